@@ -1,0 +1,26 @@
+# Helpers that give every library, test and benchmark the same shape.
+
+# ek_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest executable per library, each case registered in CTest. Its
+# main (tests/support/EkTestMain.cpp) fixes the environment.
+function(ek_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
+    target_compile_definitions(${name} PRIVATE
+        EK_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+        EK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    set(properties TIMEOUT 300)
+    if(ARG_LABELS)
+        list(JOIN ARG_LABELS "\\;" labels)
+        list(APPEND properties LABELS "${labels}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand.
+function(ek_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

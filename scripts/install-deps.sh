@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every system package the project needs, and only what dpkg says is
+# missing. This is the one place that lists system packages.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config python3 git
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # Qt 5.15
+    qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev-tools
+    # FFmpeg 5.1 and its command-line tool (tests generate media with it)
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
+    # compression, archives, 3D models, audio tempo, schemas
+    zlib1g-dev libquazip1-qt5-dev libassimp-dev libsoundtouch-dev
+    libflatbuffers-dev flatbuffers-compiler
+    # OpenGL through EGL on Mesa (llvmpipe runs without a display)
+    libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+    # audio output
+    libasound2-dev
+    # real windows in tests, fonts
+    xvfb xauth fonts-dejavu-core fontconfig
+    # reference tools used by tests
+    zip unzip libxml2-utils imagemagick
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+    SUDO=()
+elif command -v sudo >/dev/null; then
+    SUDO=(sudo)
+else
+    echo "install-deps: missing packages (${missing[*]}) and neither root nor sudo" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update
+"${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
