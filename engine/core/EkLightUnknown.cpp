@@ -4,6 +4,8 @@ EkResult CEkLightUnknown::NonDelegatingQueryInterface(const SEkGuid& iid, void**
 {
     if (!object)
         return EkErrNullPointer;
+    // The identity answer is the non-delegating part itself, the same pointer
+    // through every interface; it is released through that part.
     if (iid == EkIID_IUnknown) {
         *object = static_cast<IEkNonDelegatingUnknown*>(this);
         NonDelegatingAddRef();

@@ -45,6 +45,18 @@ public:
     ~Counted() override { ++g_destroyed; }
 };
 
+// The IUnknown answer is the object's non-delegating part; every other
+// answer is the interface itself.
+void releaseAnswer(const SEkGuid& iid, void* out)
+{
+    if (iid == EkIID_IUnknown)
+        static_cast<IEkNonDelegatingUnknown*>(out)->NonDelegatingRelease();
+    else if (iid == kIID_Shape)
+        static_cast<IShape*>(out)->Release();
+    else
+        static_cast<IColour*>(out)->Release();
+}
+
 uint32_t countOf(Square* square)
 {
     square->AddRef();
@@ -87,7 +99,7 @@ TEST(EkLightUnknown, QueriesFollowTheResultTable)
         }
         EXPECT_EQ(countOf(square), before + (c.addsReference ? 1 : 0));
         if (c.addsReference)
-            static_cast<IUnknown*>(out)->Release();
+            releaseAnswer(c.iid, out);
     }
     square->Release();
 }
