@@ -125,6 +125,8 @@ public:
     float toFloat(bool* ok = nullptr) const;
 
 private:
+    friend CEkByteArray EkUncompress(const unsigned char* data, int nbytes);
+    // Takes over the caller's reference to the block.
     explicit CEkByteArray(CEkArrayData* block) noexcept : d(block) {}
     static void release(CEkArrayData* block)
     {
@@ -132,8 +134,12 @@ private:
             CEkArrayData::deallocate(block);
     }
     void detach();
+    // Whether the bytes lie inside this array's block (terminator included).
+    bool pointsInto(const char* bytes) const;
+    void appendBytes(const char* bytes, int len);
     // Makes room for `extra` more bytes (never shared, raw or too small afterwards).
     void reserveExtra(int extra);
+    void replaceSameLength(const char* before, int len, const char* after);
     void replaceWithShorter(const char* before, int beforeLen, const char* after, int afterLen);
     void replaceWithLonger(const char* before, int beforeLen, const char* after, int afterLen);
 
