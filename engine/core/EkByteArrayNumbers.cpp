@@ -72,7 +72,8 @@ long long EkStrToLongLong(const char* text, bool* ok, int base)
     if (!text)
         return failed<long long>(ok);
     const char* start = skipSpace(text);
-    char* end = nullptr;
+    // An invalid base leaves the end pointer unset: start from "nothing converted".
+    char* end = const_cast<char*>(start);
     errno = 0;
     const long long value = std::strtoll(start, &end, base);
     // Nothing converted gives 0; a range error gives the largest or smallest value.
@@ -88,7 +89,7 @@ unsigned long long EkStrToULongLong(const char* text, bool* ok, int base)
     const char* start = skipSpace(text);
     if (*start == '-')
         return failed<unsigned long long>(ok);
-    char* end = nullptr;
+    char* end = const_cast<char*>(start);
     errno = 0;
     const unsigned long long value = std::strtoull(start, &end, base);
     if (end == start || errno == ERANGE || !onlySpaceLeft(end))
@@ -205,7 +206,7 @@ double CEkByteArray::toDouble(bool* ok) const
     const char* start = skipSpace(text.constData());
     if (!*start)
         return failed<double>(ok);
-    char* end = nullptr;
+    char* end = const_cast<char*>(start);
     errno = 0;
     const double value = strtod_l(start, &end, cLocale());
     if (end == start || !onlySpaceLeft(end))
