@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <random>
 #include <set>
 
 #include <string>
@@ -265,6 +266,30 @@ TEST(EkByteArray, ReplaceWithLongerTextWorksAcrossBatches)
     EXPECT_EQ(spaced.size(), 18001);
     EXPECT_TRUE(spaced.startsWith(".a.a"));
     EXPECT_TRUE(spaced.endsWith("a.a."));
+}
+
+TEST(EkByteArray, ReplaceAgreesWithQByteArrayOnRandomText)
+{
+    std::mt19937 rng(116);
+    auto randomBytes = [&rng](int maxLength) {
+        std::string text(size_t(rng() % unsigned(maxLength + 1)), ' ');
+        for (char& c : text)
+            c = char('a' + rng() % 3);
+        return text;
+    };
+    for (int round = 0; round < 500; ++round) {
+        const std::string text = randomBytes(round < 450 ? 60 : 20000);
+        const std::string before = randomBytes(4);
+        const std::string after = randomBytes(6);
+        CEkByteArray ours(text.data(), int(text.size()));
+        QByteArray theirs(text.data(), int(text.size()));
+        ours.replace(CEkByteArray(before.data(), int(before.size())),
+                     CEkByteArray(after.data(), int(after.size())));
+        theirs.replace(QByteArray(before.data(), int(before.size())),
+                       QByteArray(after.data(), int(after.size())));
+        ASSERT_EQ(str(ours), theirs.toStdString())
+            << "'" << text << "': '" << before << "' -> '" << after << "'";
+    }
 }
 
 TEST(EkByteArray, SearchTable)
