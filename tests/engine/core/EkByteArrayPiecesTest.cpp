@@ -1,18 +1,11 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace {
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
-} // namespace
 
 TEST(EkByteArray, PiecesShareTheWholeAndCopyParts)
 {
@@ -47,7 +40,7 @@ TEST(EkByteArray, SplitKeepsEmptyPieces)
     for (const Case& c : cases) {
         std::vector<std::string> pieces;
         for (const CEkByteArray& piece : CEkByteArray(c.text).split(','))
-            pieces.push_back(str(piece));
+            pieces.push_back(EkTestBytes(piece));
         EXPECT_EQ(pieces, c.pieces) << c.text;
     }
 }
@@ -69,9 +62,9 @@ TEST(EkByteArray, TrimmedAndSimplified)
     };
     for (const Case& c : cases) {
         const CEkByteArray a(c.text);
-        EXPECT_EQ(str(a.trimmed()), c.trimmed) << c.text;
-        EXPECT_EQ(str(a.simplified()), c.simplified) << c.text;
-        EXPECT_EQ(str(CEkByteArray(c.text).trimmed()), c.trimmed) << c.text;
+        EXPECT_EQ(EkTestBytes(a.trimmed()), c.trimmed) << c.text;
+        EXPECT_EQ(EkTestBytes(a.simplified()), c.simplified) << c.text;
+        EXPECT_EQ(EkTestBytes(CEkByteArray(c.text).trimmed()), c.trimmed) << c.text;
     }
     const CEkByteArray single("a b");
     EXPECT_TRUE(single.simplified().isSharedWith(single));

@@ -1,20 +1,13 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
 #include <random>
 #include <string>
-
-namespace {
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
-} // namespace
 
 TEST(EkByteArray, ReplaceTable)
 {
@@ -37,7 +30,7 @@ TEST(EkByteArray, ReplaceTable)
     for (const Case& c : cases) {
         CEkByteArray a(c.text, -1);
         a.replace(CEkByteArray(c.before, -1), CEkByteArray(c.after, -1));
-        EXPECT_EQ(str(a), c.expected) << c.text << ": " << c.before << " -> " << c.after;
+        EXPECT_EQ(EkTestBytes(a), c.expected) << c.text << ": " << c.before << " -> " << c.after;
     }
 
     CEkByteArray null;
@@ -66,13 +59,13 @@ TEST(EkByteArray, ReplaceWithLongerTextWorksAcrossBatches)
     std::string expected;
     for (int i = 0; i < 10000; ++i)
         expected += "xyz";
-    EXPECT_EQ(str(a), expected);
+    EXPECT_EQ(EkTestBytes(a), expected);
 
     CEkByteArray spaced;
     for (int i = 0; i < 9000; ++i)
         spaced.append("a-", 2);
     spaced.replace("-", 1, "", 0);
-    EXPECT_EQ(str(spaced), std::string(9000, 'a'));
+    EXPECT_EQ(EkTestBytes(spaced), std::string(9000, 'a'));
     spaced.replace("", 0, ".", 1);
     EXPECT_EQ(spaced.size(), 18001);
     EXPECT_TRUE(spaced.startsWith(".a.a"));
@@ -98,7 +91,7 @@ TEST(EkByteArray, ReplaceAgreesWithQByteArrayOnRandomText)
                      CEkByteArray(after.data(), int(after.size())));
         theirs.replace(QByteArray(before.data(), int(before.size())),
                        QByteArray(after.data(), int(after.size())));
-        ASSERT_EQ(str(ours), theirs.toStdString())
+        ASSERT_EQ(EkTestBytes(ours), theirs.toStdString())
             << "'" << text << "': '" << before << "' -> '" << after << "'";
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -7,15 +9,6 @@
 #include <functional>
 #include <set>
 #include <string>
-
-namespace {
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
-} // namespace
 
 TEST(EkByteArray, ConstructionGivesNullEmptyOrACopy)
 {
@@ -46,7 +39,7 @@ TEST(EkByteArray, ConstructionGivesNullEmptyOrACopy)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(c.array.isNull(), c.null) << "case " << i;
-        EXPECT_EQ(str(c.array), c.content) << "case " << i;
+        EXPECT_EQ(EkTestBytes(c.array), c.content) << "case " << i;
         EXPECT_EQ(c.array.constData()[c.array.size()], '\0') << "case " << i;
     }
 }
@@ -198,7 +191,7 @@ TEST(EkByteArray, AppendPrependInsertTable)
     for (const Case& c : cases) {
         CEkByteArray a(c.start);
         c.edit(a);
-        EXPECT_EQ(str(a), c.expected) << "from " << c.start;
+        EXPECT_EQ(EkTestBytes(a), c.expected) << "from " << c.start;
         EXPECT_EQ(a.constData()[a.size()], '\0');
     }
 }
@@ -244,10 +237,10 @@ TEST(EkByteArray, ComparisonTable)
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const Case& c : cases) {
-        EXPECT_EQ(sign(EkByteArrayCompare(c.a, c.b)), c.sign) << str(c.a);
+        EXPECT_EQ(sign(EkByteArrayCompare(c.a, c.b)), c.sign) << EkTestBytes(c.a);
         const CEkByteArray b(c.b, -1);
-        if (c.b && str(c.a).find('\0') == std::string::npos) {
-            EXPECT_EQ(sign(EkByteArrayCompare(c.a, b)), c.sign) << str(c.a);
+        if (c.b && EkTestBytes(c.a).find('\0') == std::string::npos) {
+            EXPECT_EQ(sign(EkByteArrayCompare(c.a, b)), c.sign) << EkTestBytes(c.a);
         }
     }
     EXPECT_EQ(CEkByteArray(), CEkByteArray(""));

@@ -1,5 +1,7 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +53,6 @@ CEkByteArray uncompress(const std::string& input)
     return EkUncompress(reinterpret_cast<const unsigned char*>(input.data()), int(input.size()));
 }
 
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
 } // namespace
 
 TEST(EkUncompress, InflatesPayloadsMadeByPythonsZlib)
@@ -76,7 +73,7 @@ TEST(EkUncompress, InflatesPayloadsMadeByPythonsZlib)
         EkLogCapture capture;
         const CEkByteArray result = uncompress(python(c.expression));
         EXPECT_FALSE(result.isNull()) << c.name;
-        EXPECT_EQ(str(result), c.expected) << c.name;
+        EXPECT_EQ(EkTestBytes(result), c.expected) << c.name;
         EXPECT_EQ(result.constData()[result.size()], '\0') << c.name;
         EXPECT_TRUE(capture.messages().empty()) << c.name << ": " << capture.text();
     }
