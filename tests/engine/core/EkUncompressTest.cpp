@@ -39,10 +39,10 @@ std::string python(const std::string& expression)
     return made[expression] = out;
 }
 
-std::string payload()
+std::string payload(int repeats = 400)
 {
     std::string bytes;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < repeats; ++i)
         for (int b = 0; b < 256; ++b)
             bytes += char(b);
     return bytes;
@@ -68,6 +68,10 @@ TEST(EkUncompress, InflatesPayloadsMadeByPythonsZlib)
         {"prefix too large", "prefixed(len(payload) * 3, payload)", payload()},
         {"declared size 0", "prefixed(0, b'abc')", "abc"},
         {"empty payload", "prefixed(0, b'')", ""},
+        // Outputs of several megabytes are faulted in while inflate runs.
+        {"16 MB output", "prefixed(16 << 20, bytes(range(256)) * 65536)", payload(65536)},
+        {"16 MB output, prefix too small", "prefixed(9 << 20, bytes(range(256)) * 65536)",
+         payload(65536)},
     };
     for (const Case& c : cases) {
         EkLogCapture capture;
