@@ -104,8 +104,7 @@ CEkByteArray CEkByteArray::trimmed() &&
     int end = d->size;
     trimBounds(bytes, &begin, &end);
     std::memmove(bytes, bytes + begin, size_t(end - begin));
-    bytes[end - begin] = 0;
-    d->size = end - begin;
+    resize(end - begin);
     return std::move(*this);
 }
 

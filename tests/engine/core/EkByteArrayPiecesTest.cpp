@@ -79,6 +79,8 @@ TEST(EkByteArray, TrimmedAndSimplified)
     const CEkByteArray trimmed = std::move(temporary).trimmed();
     EXPECT_EQ(trimmed, "in place");
     EXPECT_EQ(trimmed.constData(), block);
+    CEkByteArray blanks("    ");
+    EXPECT_TRUE(std::move(blanks).trimmed().isEmpty());
 }
 
 TEST(EkByteArray, LowerCaseAndHex)
