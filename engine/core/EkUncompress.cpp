@@ -5,9 +5,7 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <thread>
 
 namespace {
 
@@ -18,8 +16,6 @@ constexpr uint64_t kMaxOutput = 0x7FFFFFE7;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
 constexpr uintptr_t kHugePage = 2u << 20;
-// Below this an output buffer is cheap to fault in on the inflating thread.
-constexpr uint64_t kPrefaultMinimum = 8u << 20;
 
 // The 2 MB-aligned part of the block's first `capacity` bytes.
 bool hugePageRange(CEkArrayData* block, uint64_t capacity, uintptr_t* first, uintptr_t* last)
@@ -39,34 +35,6 @@ void adviseLargePages(CEkArrayData* block, uint64_t capacity)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Faults in the far three quarters of a large fresh buffer on a helper thread
-// while inflate fills the near part, so that the first touch of the pages
-// overlaps the work instead of adding to it. The kernel only maps pages; it
-// never changes bytes inflate has written.
-class BackgroundPrefault {
-public:
-    BackgroundPrefault(CEkArrayData* block, uint64_t capacity)
-    {
-        uintptr_t first, last;
-        if (capacity < kPrefaultMinimum || !hugePageRange(block, capacity, &first, &last))
-            return;
-        first = std::max(first, (first + (last - first) / 4) & ~(kHugePage - 1));
-        m_thread = std::thread([first, last] {
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-        });
-    }
-    BackgroundPrefault(const BackgroundPrefault&) = delete;
-    BackgroundPrefault& operator=(const BackgroundPrefault&) = delete;
-    ~BackgroundPrefault()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::thread m_thread;
-};
-
 CEkByteArray corrupted(CEkArrayData* block)
 {
     if (block)
@@ -79,7 +47,6 @@ CEkByteArray corrupted(CEkArrayData* block)
 int inflateInto(CEkArrayData* block, uint64_t length, const unsigned char* stream, uLong streamSize,
                 uLongf* produced)
 {
-    const BackgroundPrefault prefault(block, length + 1);
     *produced = uLongf(length);
     return uncompress(static_cast<Bytef*>(block->data()), produced, stream, streamSize);
 }
