@@ -5,3 +5,10 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
+
+# Tests run python3's standard library as a reference. Debian's interpreter is
+# preferred: a version manager's shim in PATH can cost seconds per start.
+find_program(EK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT EK_PYTHON3)
+    find_program(EK_PYTHON3 NAMES python3 REQUIRED)
+endif()

@@ -9,7 +9,8 @@ function(ek_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
     target_compile_definitions(${name} PRIVATE
         EK_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
-        EK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+        EK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        EK_TEST_PYTHON="${EK_PYTHON3}")
     set(properties TIMEOUT 300)
     if(ARG_LABELS)
         list(JOIN ARG_LABELS "\\;" labels)

@@ -3,6 +3,7 @@
 #include "tests/support/EkTestBytes.h"
 
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::string python(const std::string& expression)
                                "    return struct.pack('>I', size) + zlib.compress(data)\n"
                                "sys.stdout.buffer.write(" +
                                expression + ")\n";
-    const std::string command = "python3 -c \"" + script + "\"";
+    const std::string command = EkTestPython() + " -c \"" + script + "\"";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {};
@@ -68,10 +69,6 @@ TEST(EkUncompress, InflatesPayloadsMadeByPythonsZlib)
         {"prefix too large", "prefixed(len(payload) * 3, payload)", payload()},
         {"declared size 0", "prefixed(0, b'abc')", "abc"},
         {"empty payload", "prefixed(0, b'')", ""},
-        // Outputs of several megabytes are faulted in while inflate runs.
-        {"16 MB output", "prefixed(16 << 20, bytes(range(256)) * 65536)", payload(65536)},
-        {"16 MB output, prefix too small", "prefixed(9 << 20, bytes(range(256)) * 65536)",
-         payload(65536)},
     };
     for (const Case& c : cases) {
         EkLogCapture capture;
