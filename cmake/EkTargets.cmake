@@ -19,9 +19,10 @@ function(ek_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand.
+# ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand. Name
+# each pair BM_<work>_Ek and BM_<work>_<Reference> to get its ratio printed.
 function(ek_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_bench_main)
 endfunction()
