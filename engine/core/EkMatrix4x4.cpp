@@ -182,43 +182,6 @@ CEkVector4D operator*(const CEkMatrix4x4& a, const CEkVector4D& v)
     return CEkVector4D{out[0], out[1], out[2], out[3]};
 }
 
-CEkPointF CEkMatrix4x4::map(const CEkPointF& p) const
-{
-    if (m_flags == Identity)
-        return p;
-    if (m_flags <= (Translation | Scale))
-        return CEkPointF(p.x * m[0][0] + m[3][0], p.y * m[1][1] + m[3][1]);
-    float x = p.x * m[0][0] + p.y * m[1][0] + m[3][0];
-    float y = p.x * m[0][1] + p.y * m[1][1] + m[3][1];
-    if (m_flags > (Translation | Scale | Rotation2D | Rotation)) {
-        const float w = p.x * m[0][3] + p.y * m[1][3] + m[3][3];
-        if (w != 1.0f) {
-            x /= w;
-            y /= w;
-        }
-    }
-    return CEkPointF(x, y);
-}
-
-CEkVector3D CEkMatrix4x4::map(const CEkVector3D& v) const
-{
-    const float x = v.x(), y = v.y(), z = v.z();
-    if (m_flags == Identity)
-        return v;
-    if (m_flags <= (Translation | Scale))
-        return CEkVector3D(x * m[0][0] + m[3][0], y * m[1][1] + m[3][1], z * m[2][2] + m[3][2]);
-    if (m_flags <= (Translation | Scale | Rotation2D))
-        return CEkVector3D(x * m[0][0] + y * m[1][0] + m[3][0], x * m[0][1] + y * m[1][1] + m[3][1],
-                           z * m[2][2] + m[3][2]);
-    float out[3];
-    for (int r = 0; r < 3; ++r)
-        out[r] = x * m[0][r] + y * m[1][r] + z * m[2][r] + m[3][r];
-    const float w = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
-    if (w != 1.0f)
-        return CEkVector3D(out[0] / w, out[1] / w, out[2] / w);
-    return CEkVector3D(out[0], out[1], out[2]);
-}
-
 CEkMatrix4x4 CEkMatrix4x4::inverted(bool* invertible) const
 {
     CEkMatrix4x4 inv;
