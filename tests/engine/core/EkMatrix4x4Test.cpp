@@ -295,3 +295,36 @@ TEST(EkMatrix4x4, FuzzyCompareIsRelative)
     EXPECT_TRUE(EkFuzzyCompare(1e20, 1e20 + 1e7));
     EXPECT_FALSE(EkFuzzyCompare(0.0, 1e-300));
 }
+
+TEST(EkMatrix4x4, QuarterTurnSequencesMatchQtExactly)
+{
+    std::mt19937 random(90);
+    const float quarterTurns[] = {90.0f, -90.0f, 180.0f, -180.0f, 270.0f, -270.0f};
+    const float axes[][3] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
+    for (int sequence = 0; sequence < 200; ++sequence) {
+        CEkMatrix4x4 m;
+        QMatrix4x4 q;
+        for (int step = 0; step < 6; ++step) {
+            const float* axis = axes[random() % 3];
+            const float turn = quarterTurns[random() % 6];
+            const float offset = float(int(random() % 21) - 10);
+            switch (random() % 3) {
+            case 0:
+                m.rotate(turn, axis[0], axis[1], axis[2]);
+                q.rotate(turn, axis[0], axis[1], axis[2]);
+                break;
+            case 1:
+                m.translate(offset, -offset, 2 * offset);
+                q.translate(offset, -offset, 2 * offset);
+                break;
+            default:
+                m.scale(2.0f, 0.5f, 4.0f);
+                q.scale(2.0f, 0.5f, 4.0f);
+                break;
+            }
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(m(r, c), q(r, c)) << r << "," << c;
+        }
+    }
+}

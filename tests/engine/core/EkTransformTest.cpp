@@ -256,3 +256,35 @@ TEST(EkTransform, PointsFollowAPlacementThatTurnsAndGrows)
     EXPECT_EQ(turned.x, 0.0f);
     EXPECT_EQ(turned.y, 2.0f);
 }
+
+TEST(EkTransform, QuarterTurnSequencesMatchQtExactly)
+{
+    std::mt19937 random(90);
+    const float quarterTurns[] = {90.0f, -90.0f, 180.0f, 270.0f, -270.0f};
+    for (int sequence = 0; sequence < 200; ++sequence) {
+        CEkTransform t;
+        QTransform q;
+        for (int step = 0; step < 6; ++step) {
+            const float turn = quarterTurns[random() % 5];
+            const float offset = float(int(random() % 21) - 10);
+            const float factor = random() % 2 ? 2.0f : 0.5f;
+            switch (random() % 3) {
+            case 0:
+                t.rotate(turn);
+                q.rotate(turn);
+                break;
+            case 1:
+                t.translate(offset, -offset);
+                q.translate(offset, -offset);
+                break;
+            default:
+                t.scale(factor, 1.0f / factor);
+                q.scale(factor, 1.0f / factor);
+                break;
+            }
+            expectExactly(t, {float(q.m11()), float(q.m12()), float(q.m13()), float(q.m21()),
+                              float(q.m22()), float(q.m23()), float(q.dx()), float(q.dy()),
+                              float(q.m33())});
+        }
+    }
+}
