@@ -1,0 +1,35 @@
+#include "engine/core/EkVector3D.h"
+
+#include <QVector3D>
+#include <gtest/gtest.h>
+
+TEST(EkVector3D, LengthsAndUnitVectors)
+{
+    const CEkVector3D v(3, 4, 12);
+    EXPECT_EQ(v.length(), 13.0f);
+    const CEkVector3D n = v.normalized();
+    EXPECT_FLOAT_EQ(n.x(), 3.0f / 13.0f);
+    EXPECT_FLOAT_EQ(n.z(), 12.0f / 13.0f);
+
+    CEkVector3D inPlace = v;
+    inPlace.normalize();
+    EXPECT_EQ(inPlace.x(), n.x());
+    EXPECT_EQ(inPlace.y(), n.y());
+
+    // A vector of (near) zero length has no direction: normalize leaves it,
+    // normalized gives the zero vector.
+    CEkVector3D tiny(1e-7f, 0, 0);
+    tiny.normalize();
+    EXPECT_EQ(tiny.x(), 1e-7f);
+    EXPECT_EQ(CEkVector3D(1e-7f, 0, 0).normalized().x(), 0.0f);
+    EXPECT_EQ(CEkVector3D(1, 0, 0).normalized().x(), 1.0f);
+}
+
+TEST(EkVector3D, CrossProductAgreesWithQt)
+{
+    const CEkVector3D c = CEkVector3D::crossProduct(CEkVector3D(1, 2, 3), CEkVector3D(-4, 5, 0.5f));
+    const QVector3D q = QVector3D::crossProduct(QVector3D(1, 2, 3), QVector3D(-4, 5, 0.5f));
+    EXPECT_EQ(c.x(), q.x());
+    EXPECT_EQ(c.y(), q.y());
+    EXPECT_EQ(c.z(), q.z());
+}
