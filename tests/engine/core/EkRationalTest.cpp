@@ -1,14 +1,13 @@
 #include "engine/core/EkRational.h"
 
 #include "tests/support/EkLogCapture.h"
-#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestProcess.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
 }
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -93,20 +92,18 @@ TEST(EkRational, RescaleAgreesWithExactIntegerArithmetic)
                                "    r = (abs(a) * b + c // 2) // c\n"
                                "    r = -r if a < 0 else r\n"
                                "    print(r if -2**63 <= r < 2**63 else 'none')\n";
-    const std::string command = "python3 -c \"" + script + "\" " + input;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[64];
+    int status = 0;
+    std::istringstream lines(EkReadCommandOutput(EkPythonCommand(script, input), &status));
+    ASSERT_EQ(status, 0);
     size_t index = 0, compared = 0;
-    while (fgets(line, sizeof line, pipe) && index < triples.size()) {
+    for (std::string line; std::getline(lines, line) && index < triples.size();) {
         const Triple& t = triples[index++];
-        if (std::string(line) == "none\n")
+        if (line == "none")
             continue;
         ASSERT_EQ(EkRescaleRounded(t.a, t.b, t.c), std::stoll(line))
             << t.a << " " << t.b << " " << t.c;
         ++compared;
     }
-    EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(index, triples.size());
     EXPECT_GT(compared, triples.size() / 2);
 }

@@ -3,7 +3,7 @@
 #include "tests/support/EkTestBytes.h"
 
 #include "tests/support/EkLogCapture.h"
-#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +28,9 @@ std::string python(const std::string& expression)
                                "    return struct.pack('>I', size) + zlib.compress(data)\n"
                                "sys.stdout.buffer.write(" +
                                expression + ")\n";
-    const std::string command = EkTestPython() + " -c \"" + script + "\"";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    char buffer[65536];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << expression;
+    int status = 0;
+    const std::string out = EkReadCommandOutput(EkPythonCommand(script), &status);
+    EXPECT_EQ(status, 0) << expression;
     return made[expression] = out;
 }
 

@@ -1,11 +1,12 @@
 #include "engine/core/EkUuid.h"
 
 #include "engine/core/EkString.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <sstream>
 #include <random>
 #include <string>
 
@@ -46,16 +47,15 @@ TEST(EkUuid, ParseAndPrintAgreeWithQUuid)
 
 TEST(EkUuid, ParseAndPrintAgreeWithPython)
 {
-    FILE* pipe = popen("python3 -c \"import uuid\n"
-                       "for _ in range(200):\n"
-                       "    u = uuid.uuid4()\n"
-                       "    print(str(u).upper(), u.hex)\"",
-                       "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[128];
+    int status = 0;
+    std::istringstream lines(EkReadCommandOutput(EkPythonCommand("import uuid\n"
+                                                                 "for _ in range(200):\n"
+                                                                 "    u = uuid.uuid4()\n"
+                                                                 "    print(str(u).upper(), u.hex)"),
+                                                 &status));
+    ASSERT_EQ(status, 0);
     int count = 0;
-    while (fgets(line, sizeof line, pipe)) {
-        const std::string entry(line);
+    for (std::string entry; std::getline(lines, entry);) {
         const std::string upper = entry.substr(0, 36);
         const std::string hex = entry.substr(37, 32);
         const CEkUuid id{CEkString(upper.c_str())};
@@ -67,7 +67,6 @@ TEST(EkUuid, ParseAndPrintAgreeWithPython)
         EXPECT_EQ(id.data4[7], std::stoul(hex.substr(30, 2), nullptr, 16));
         ++count;
     }
-    EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(count, 200);
 }
 

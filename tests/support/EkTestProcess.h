@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/support/EkTestPaths.h"
+
+#include <cstdio>
+#include <string>
+
+// Runs a shell command and returns what it wrote to standard output; the exit
+// status lands in *status when asked for.
+inline std::string EkReadCommandOutput(const std::string& command, int* status = nullptr)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        if (status)
+            *status = -1;
+        return output;
+    }
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int exitStatus = pclose(pipe);
+    if (status)
+        *status = exitStatus;
+    return output;
+}
+
+// A shell command that runs `script` with the reference python3, followed by
+// `arguments` (already quoted as the shell needs).
+inline std::string EkPythonCommand(const std::string& script, const std::string& arguments = {})
+{
+    std::string quoted = "'";
+    for (char c : script)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    return EkTestPython() + " -c " + quoted + (arguments.empty() ? "" : " " + arguments);
+}
