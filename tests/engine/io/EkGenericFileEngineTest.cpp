@@ -230,13 +230,17 @@ TEST(EkGenericFileEngine, RunningOutOfDescriptorsIsAResourceError)
     const std::string path = EkFreshTestFolder() + "/f";
     EkWriteFile(path, "x");
     const std::string result = EkRunInChild([&] {
+        // One open and close first, so that a sanitizer's checks of these
+        // calls (which need descriptors of their own) are already made.
+        CEkGenericFileEngine engine(EkStr(path));
+        engine.open(kRead);
+        engine.close();
         // Use up every descriptor the limit leaves.
         struct rlimit limit = {32, 32};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return std::string("setrlimit failed");
         while (::open("/dev/null", O_RDONLY) >= 0) {
         }
-        CEkGenericFileEngine engine(EkStr(path));
         const bool opened = engine.open(kRead);
         return std::string(opened ? "opened" : "failed") + " " + describeError(engine);
     });
