@@ -16,6 +16,9 @@ namespace {
 
 using MetaData = CEkFileSystemMetaData;
 
+// Writes of at least this many bytes bypass the stream's buffer.
+constexpr int64_t kDirectWriteSize = 16384;
+
 constexpr uint32_t kRead = CEkIODevice::ReadOnly;
 constexpr uint32_t kWrite = CEkIODevice::WriteOnly;
 constexpr uint32_t kAppend = CEkIODevice::Append;
@@ -154,6 +157,47 @@ int64_t CEkGenericFileEnginePrivate::readLineStream(char* data, int64_t maxlen)
     return count;
 }
 
+int64_t CEkGenericFileEnginePrivate::writeBuffered(const char* data, int64_t len)
+{
+    int64_t total = 0;
+    while (total < len) {
+        errno = 0;
+        const size_t written = std::fwrite(data + total, 1, size_t(len - total), fh);
+        total += int64_t(written);
+        if (written == 0 && errno != EINTR)
+            break;
+        if (errno == EINTR)
+            clearerr(fh);
+    }
+    return total;
+}
+
+int64_t CEkGenericFileEnginePrivate::writeDescriptor(const char* data, int64_t len)
+{
+    // The stream would first top up its small buffer and so split every
+    // large block into two system writes; once it holds nothing, the block
+    // goes to the descriptor in one.
+    if (std::fflush(fh) != 0)
+        return 0;
+    int64_t total = 0;
+    errno = 0;
+    while (total < len) {
+        const ssize_t written = ::write(fd, data + total, size_t(len - total));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        total += written;
+    }
+    // The stream keeps its own idea of the position: give it the real one.
+    const int errorNumber = errno;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position >= 0)
+        fseeko(fh, position, SEEK_SET);
+    errno = errorNumber;
+    return total;
+}
+
 int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
 {
     if (!fh)
@@ -166,16 +210,8 @@ int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
         metaData.clearFlags(MetaData::SizeAttribute);
         return 0;
     }
-    int64_t total = 0;
-    while (total < len) {
-        errno = 0;
-        const size_t written = std::fwrite(data + total, 1, size_t(len - total), fh);
-        total += int64_t(written);
-        if (written == 0 && errno != EINTR)
-            break;
-        if (errno == EINTR)
-            clearerr(fh);
-    }
+    const int64_t total =
+        len >= kDirectWriteSize ? writeDescriptor(data, len) : writeBuffered(data, len);
     if (total) {
         metaData.clearFlags(MetaData::SizeAttribute);
         return total;

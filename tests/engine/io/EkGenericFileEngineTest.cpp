@@ -109,6 +109,28 @@ TEST(EkGenericFileEngine, SwitchingFromWritingToReadingFlushesFirst)
     EXPECT_EQ(EkReadFile(path), "ab234XY789tail");
 }
 
+TEST(EkGenericFileEngine, LargeAndSmallWritesKeepOnePosition)
+{
+    const std::string path = EkFreshTestFolder() + "/f";
+    const std::string large(70000, 'L');
+    for (const uint32_t mode : {kRead | kWrite, kRead | kAppend}) {
+        EkWriteFile(path, "start");
+        auto engine = engineFor(path);
+        ASSERT_TRUE(engine->open(mode));
+        if (!(mode & kAppend)) {
+            ASSERT_TRUE(engine->seek(5));
+        }
+        EXPECT_EQ(engine->write("small", 5), 5);
+        EXPECT_EQ(engine->write(large.data(), int64_t(large.size())), int64_t(large.size()));
+        EXPECT_EQ(engine->pos(), int64_t(10 + large.size()));
+        EXPECT_EQ(engine->write("end", 3), 3);
+        EXPECT_EQ(engine->size(), int64_t(13 + large.size()));
+        ASSERT_TRUE(engine->seek(0));
+        EXPECT_EQ(readAllFrom(*engine), "startsmall" + large + "end") << mode;
+        EXPECT_TRUE(engine->close());
+    }
+}
+
 TEST(EkGenericFileEngine, ReadsStopAtTheEndWithZero)
 {
     const std::string path = EkFreshTestFolder() + "/f";
