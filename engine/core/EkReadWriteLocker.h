@@ -2,42 +2,28 @@
 
 #include <QReadWriteLock>
 
-// Scoped holders of the toolkit's read-write lock that guards engine objects
-// read from several threads. A null lock is accepted and does nothing.
-class CEkReadLocker {
+// A scoped holder of the toolkit's read-write lock that guards engine objects
+// read from several threads: locked on construction, unlocked on destruction.
+// A null lock is accepted and does nothing.
+template <void (QReadWriteLock::*Lock)()>
+class CEkScopedReadWriteLock {
 public:
-    explicit CEkReadLocker(QReadWriteLock* lock) : m_lock(lock)
+    explicit CEkScopedReadWriteLock(QReadWriteLock* lock) : m_lock(lock)
     {
         if (m_lock)
-            m_lock->lockForRead();
+            (m_lock->*Lock)();
     }
-    ~CEkReadLocker()
+    ~CEkScopedReadWriteLock()
     {
         if (m_lock)
             m_lock->unlock();
     }
-    CEkReadLocker(const CEkReadLocker&) = delete;
-    CEkReadLocker& operator=(const CEkReadLocker&) = delete;
+    CEkScopedReadWriteLock(const CEkScopedReadWriteLock&) = delete;
+    CEkScopedReadWriteLock& operator=(const CEkScopedReadWriteLock&) = delete;
 
 private:
     QReadWriteLock* m_lock;
 };
 
-class CEkWriteLocker {
-public:
-    explicit CEkWriteLocker(QReadWriteLock* lock) : m_lock(lock)
-    {
-        if (m_lock)
-            m_lock->lockForWrite();
-    }
-    ~CEkWriteLocker()
-    {
-        if (m_lock)
-            m_lock->unlock();
-    }
-    CEkWriteLocker(const CEkWriteLocker&) = delete;
-    CEkWriteLocker& operator=(const CEkWriteLocker&) = delete;
-
-private:
-    QReadWriteLock* m_lock;
-};
+using CEkReadLocker = CEkScopedReadWriteLock<&QReadWriteLock::lockForRead>;
+using CEkWriteLocker = CEkScopedReadWriteLock<&QReadWriteLock::lockForWrite>;
