@@ -328,7 +328,7 @@ void CEkObject::killTimer(int id)
     if (it == ids.end()) {
         ekWarning("CEkObject::killTimer(): Error: timer id %d is not valid for object %p (%s), "
                   "timer has not been killed",
-                  id, static_cast<void*>(this), "");
+                  id, static_cast<void*>(this), objectName().toUtf8().constData());
         return;
     }
     data->timerList.unregisterTimer(id);
@@ -383,4 +383,16 @@ void CEkObject::moveToThread(CEkThread* target)
 CEkThread* CEkObject::thread() const
 {
     return d_ptr->threadData.load()->thread.load();
+}
+
+CEkString CEkObject::objectName() const
+{
+    return d_ptr->extraData ? d_ptr->extraData->objectName : CEkString();
+}
+
+void CEkObject::setObjectName(const CEkString& name)
+{
+    if (objectName() == name)
+        return;
+    d_ptr->extra().objectName = name;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkEvent.h"
+#include "engine/core/EkString.h"
 
 class CEkObjectPrivate;
 class CEkThread;
@@ -40,6 +41,10 @@ public:
 
     void moveToThread(CEkThread* target);
     CEkThread* thread() const;
+
+    // Empty until set.
+    CEkString objectName() const;
+    void setObjectName(const CEkString& name);
 
 protected:
     virtual void timerEvent(CEkTimerEvent* event);

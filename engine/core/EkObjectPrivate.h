@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EkString.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@ public:
     // Created on first use.
     struct ExtraData {
         std::vector<int> runningTimers; // in start order
+        CEkString objectName;
     };
 
     ExtraData& extra();

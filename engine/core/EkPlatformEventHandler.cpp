@@ -53,11 +53,14 @@ std::atomic<uint64_t> g_nextId{0};
 QObject* g_bridge = nullptr;
 std::mutex g_bridgeMutex;
 
-void postNotifier(uint64_t id)
+// False when there is no bridge object to notify yet.
+bool postNotifier(uint64_t id)
 {
     std::lock_guard<std::mutex> lock(g_bridgeMutex);
-    if (g_bridge)
-        QCoreApplication::postEvent(g_bridge, new CEkQtEventNotifier(id));
+    if (!g_bridge)
+        return false;
+    QCoreApplication::postEvent(g_bridge, new CEkQtEventNotifier(id));
+    return true;
 }
 
 } // namespace
@@ -86,9 +89,9 @@ private:
     // One event at a time, the handler looked up anew each time: a handler
     // destroyed by an earlier onEvent (or inside a nested loop) stops the
     // drain, and a nested drain of the same handler goes on with the queue in
-    // order. A drain delivers what was queued when it began; whatever came
-    // meanwhile gets a notifier of its own, so a handler that posts to itself
-    // cannot keep the GUI thread here.
+    // order. A drain delivers what was queued when it began; what came
+    // meanwhile is left to a notifier in flight or to a new one, so a handler
+    // that posts to itself cannot keep the GUI thread here.
     static void drain(uint64_t id)
     {
         Registry& r = registry();
@@ -96,7 +99,7 @@ private:
         auto it = r.handlers.find(id);
         if (it == r.handlers.end())
             return;
-        for (size_t left = it->second.handler->queuedCount(); left > 0; --left) {
+        for (size_t left = it->second.handler->beginDrain(); left > 0; --left) {
             CEkPlatformEventHandler* handler = it->second.handler;
             CEkEvent* event = handler->takeEvent(0);
             if (!event)
@@ -113,8 +116,7 @@ private:
             if (--it->second.dispatches == 0)
                 r.dispatchDone.notify_all();
         }
-        if (it->second.handler->queuedCount() > 0)
-            postNotifier(id);
+        it->second.handler->notifyIfStranded();
     }
 };
 
@@ -170,15 +172,44 @@ void CEkPlatformEventHandler::postEvent(CEkPlatformEventHandler* handler, CEkEve
         std::lock_guard<std::mutex> lock(handler->m_mutex);
         wasEmpty = handler->m_queue.empty();
         handler->m_queue.push_back(event);
+        if (wasEmpty)
+            ++handler->m_notifiersInFlight;
     }
     if (wasEmpty)
-        postNotifier(handler->m_id);
+        handler->sendNotifier();
 }
 
 size_t CEkPlatformEventHandler::queuedCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_queue.size();
+}
+
+void CEkPlatformEventHandler::sendNotifier()
+{
+    if (postNotifier(m_id))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_notifiersInFlight;
+}
+
+size_t CEkPlatformEventHandler::beginDrain()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_notifiersInFlight > 0)
+        --m_notifiersInFlight;
+    return m_queue.size();
+}
+
+void CEkPlatformEventHandler::notifyIfStranded()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty() || m_notifiersInFlight > 0)
+            return;
+        ++m_notifiersInFlight;
+    }
+    sendNotifier();
 }
 
 void CEkPlatformEventHandler::sendPostedEvents(CEkPlatformEventHandler* handler, int eventType)

@@ -36,10 +36,20 @@ private:
     // Takes the oldest queued event of the type (0: any) out, or null.
     CEkEvent* takeEvent(int eventType);
     size_t queuedCount();
+    // Posts the notifier counted in m_notifiersInFlight, or uncounts it when
+    // there is no bridge object yet.
+    void sendNotifier();
+    // A drain from a notifier begins: that notifier is used up. Returns the
+    // number of events queued now.
+    size_t beginDrain();
+    // After a drain: queued events that no notifier in flight will deliver
+    // get a new one.
+    void notifyIfStranded();
 
     const uint64_t m_id;
     std::mutex m_mutex;
     std::deque<CEkEvent*> m_queue;
+    int m_notifiersInFlight = 0; // guarded by m_mutex
 };
 
 // Creates the bridge object once, on the GUI thread, as a child of the

@@ -1,5 +1,7 @@
 #include "engine/core/EkReplyEvent.h"
 
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkSyncEvent.h"
 
 CEkReplyEvent::~CEkReplyEvent()
@@ -13,4 +15,13 @@ void CEkReplyEvent::reply()
         m_reply->set();
         m_reply = nullptr;
     }
+}
+
+void EkWaitForReply(CEkSyncEvent& answered, const CEkString& operation, uint32_t firstWaitMs)
+{
+    if (answered.wait(firstWaitMs))
+        return;
+    CEkMessageLogger().critical() << operation << " within " << firstWaitMs / 1000
+                                  << " seconds. System may freeze!";
+    answered.wait(CEkSyncEvent::kWaitForever);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/core/EkEvent.h"
+#include "engine/core/EkString.h"
+
+#include <cstdint>
 
 class CEkSyncEvent;
 
@@ -18,3 +21,10 @@ public:
 private:
     CEkSyncEvent* m_reply;
 };
+
+// The sender's side of a request with reply: waits `firstWaitMs`, then logs
+// the critical message "<operation> within <seconds> seconds. System may
+// freeze!" (for example "Unable to stop streaming component Output Thread")
+// and waits on without limit.
+void EkWaitForReply(CEkSyncEvent& answered, const CEkString& operation,
+                    uint32_t firstWaitMs = 5000);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,6 +46,22 @@ void applyPriority(EkThreadPriority priority)
                 int(priority), current);
     else
         ekCritical("CEkThread::start: Failed to set thread priority");
+}
+
+// Linux keeps 15 bytes of a thread name; the cut never splits a UTF-8 sequence.
+void applyName(const CEkByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    constexpr int kLongestName = 15;
+    int length = utf8.size();
+    if (length > kLongestName) {
+        length = kLongestName;
+        while (length > 0 && (static_cast<unsigned char>(utf8.at(length)) & 0xC0) == 0x80)
+            --length;
+    }
+    const std::string name(utf8.constData(), size_t(length));
+    pthread_setname_np(pthread_self(), name.c_str());
 }
 
 // Joins a native thread that has finished (or is finishing) outside the lock.
@@ -112,11 +129,14 @@ void* CEkThreadPrivate::startRoutine(void* arg)
     const uint32_t tid = EkCurrentThreadId();
     d->data->threadId = tid;
     EkThreadPriority priority;
+    CEkByteArray name;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->threadId = tid;
         priority = d->priority;
+        name = d->nativeName;
     }
+    applyName(name);
     applyPriority(priority);
     thread->run();
     // After finish the thread object may be gone: nothing of it is touched.
@@ -169,6 +189,7 @@ void CEkThread::start(EkThreadPriority priority)
     d->exited.store(false);
     d->returnCode = 0;
     d->priority = priority;
+    d->nativeName = objectName().toUtf8();
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);

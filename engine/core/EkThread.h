@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-enum EkThreadPriority {
+enum EkThreadPriority : int {
     EkIdlePriority = 0,
     EkLowestPriority = 1,
     EkLowPriority = 2,

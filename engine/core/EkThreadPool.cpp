@@ -9,6 +9,9 @@ CEkThreadPool::CEkThreadPool(int workerCount, const char* name)
     const int count = workerCount < 1 ? 1 : workerCount;
     for (int i = 0; i < count; ++i) {
         auto* worker = new CEkThreadPoolWorker(this, i);
+        CEkByteArray workerName = m_name;
+        workerName.append('-').append(CEkByteArray::number(i));
+        worker->setObjectName(CEkString::fromUtf8(workerName));
         worker->start(EkInheritPriority);
         m_workers.push_back(worker);
     }

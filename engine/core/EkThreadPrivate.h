@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EkByteArray.h"
 #include "engine/core/EkObjectPrivate.h"
 #include "engine/core/EkThread.h"
 
@@ -38,6 +39,8 @@ public:
     uint32_t threadId = 0;
     int32_t waiters = 0;
     CEkThreadData* data;
+    // The object name as the native thread's name, taken at start.
+    CEkByteArray nativeName;
 
 private:
     static void* startRoutine(void* arg);
