@@ -1,11 +1,11 @@
 #include "engine/io/EkGenericFileEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkDir.h"
 #include "engine/io/EkFileSystemEngine.h"
 #include "engine/io/EkGenericFileEngine_p.h"
 #include "engine/io/EkIODevice.h"
-#include "engine/io/EkIoErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +70,7 @@ bool CEkGenericFileEnginePrivate::openStream(const char* mode)
     } while (!fh && errno == EINTR);
     if (!fh) {
         const int errorNumber = errno;
-        setError(openFailureCode(errorNumber), EkIoErrorText(errorNumber));
+        setError(openFailureCode(errorNumber), EkErrorString(errorNumber));
         return false;
     }
     fd = fileno(fh);
@@ -95,7 +95,7 @@ int64_t CEkGenericFileEnginePrivate::readStream(char* data, int64_t len)
     if (!fh)
         return -1;
     if (len < 0) {
-        setError(CEkFileDevice::ReadError, EkIoErrorText(EINVAL));
+        setError(CEkFileDevice::ReadError, EkErrorString(EINVAL));
         return -1;
     }
     int64_t total = 0;
@@ -121,7 +121,7 @@ int64_t CEkGenericFileEnginePrivate::readStream(char* data, int64_t len)
     }
     if (total)
         return total;
-    setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+    setError(CEkFileDevice::ReadError, EkErrorString(errno));
     return -1;
 }
 
@@ -149,7 +149,7 @@ int64_t CEkGenericFileEnginePrivate::readLineStream(char* data, int64_t maxlen)
     funlockfile(fh);
     if (failed) {
         if (!atEnd)
-            setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+            setError(CEkFileDevice::ReadError, EkErrorString(errno));
         return -1;
     }
     if (count < maxlen)
@@ -203,7 +203,7 @@ int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
     if (!fh)
         return -1;
     if (len < 0) {
-        setError(CEkFileDevice::WriteError, EkIoErrorText(EINVAL));
+        setError(CEkFileDevice::WriteError, EkErrorString(EINVAL));
         return -1;
     }
     if (len == 0) {
@@ -217,7 +217,7 @@ int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
         return total;
     }
     const int errorNumber = errno;
-    setError(writeFailureCode(errorNumber), EkIoErrorText(errorNumber));
+    setError(writeFailureCode(errorNumber), EkErrorString(errorNumber));
     return -1;
 }
 
@@ -290,7 +290,7 @@ bool CEkGenericFileEngine::open(uint32_t openMode)
         } while (result != 0 && errno == EINTR);
         if (result != 0) {
             const int errorNumber = errno;
-            setError(openFailureCode(errorNumber), EkIoErrorText(errorNumber));
+            setError(openFailureCode(errorNumber), EkErrorString(errorNumber));
             return false;
         }
     }
@@ -314,7 +314,7 @@ bool CEkGenericFileEngine::close()
     if (!flushed)
         return false;
     if (result != 0) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errorNumber));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errorNumber));
         return false;
     }
     return true;
@@ -334,7 +334,7 @@ bool CEkGenericFileEngine::flush()
     d->lastIOCommand = CEkGenericFileEnginePrivate::IOFlushCommand;
     if (!failed)
         return true;
-    setError(writeFailureCode(errorNumber), EkIoErrorText(errorNumber));
+    setError(writeFailureCode(errorNumber), EkErrorString(errorNumber));
     return false;
 }
 
@@ -356,7 +356,7 @@ int64_t CEkGenericFileEngine::size() const
     d->tried = false;
     d->metaData.clearFlags(MetaData::SizeAttribute);
     if (!d->doStat(MetaData::SizeAttribute)) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errno));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errno));
         return 0;
     }
     return d->metaData.size;
@@ -369,7 +369,7 @@ int64_t CEkGenericFileEngine::pos() const
         return 0;
     const int64_t position = ftello(d->fh);
     if (position == -1)
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errno));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errno));
     return position;
 }
 
@@ -387,7 +387,7 @@ bool CEkGenericFileEngine::seek(int64_t pos)
         result = fseeko(d->fh, pos, SEEK_SET);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+        setError(CEkFileDevice::ReadError, EkErrorString(errno));
         return false;
     }
     return true;
@@ -410,11 +410,11 @@ bool CEkGenericFileEngine::isSequential() const
 bool CEkGenericFileEngine::remove()
 {
     CEkGenericFileEnginePrivate* d = d_func();
-    int errorNumber = 0;
-    const bool removed = CEkFileSystemEngine::removeFile(d->fileEntry, errorNumber);
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    const bool removed = CEkFileSystemEngine::removeFile(d->fileEntry, error);
     d->metaData.clear();
     if (!removed)
-        setError(CEkFileDevice::RemoveError, EkIoErrorText(errorNumber));
+        setError(CEkFileDevice::RemoveError, error.toString());
     return removed;
 }
 
@@ -430,10 +430,10 @@ bool CEkGenericFileEngine::renameOverwrite(const CEkString& newName)
 
 bool CEkGenericFileEngine::renameWith(RenameCall call, const CEkString& newName)
 {
-    int errorNumber = 0;
-    if (call(d_func()->fileEntry, CEkFileSystemEntry(newName), errorNumber))
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    if (call(d_func()->fileEntry, CEkFileSystemEntry(newName), error))
         return true;
-    setError(CEkFileDevice::RenameError, EkIoErrorText(errorNumber));
+    setError(CEkFileDevice::RenameError, error.toString());
     return false;
 }
 
@@ -501,10 +501,10 @@ uint32_t CEkGenericFileEngine::fileFlags(uint32_t type) const
 
 bool CEkGenericFileEngine::setPermissions(uint32_t permissions)
 {
-    int errorNumber = 0;
-    if (CEkFileSystemEngine::setPermissions(d_func()->fileEntry, permissions, errorNumber))
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    if (CEkFileSystemEngine::setPermissions(d_func()->fileEntry, permissions, error))
         return true;
-    setError(CEkFileDevice::PermissionsError, EkIoErrorText(errorNumber));
+    setError(CEkFileDevice::PermissionsError, error.toString());
     return false;
 }
 
