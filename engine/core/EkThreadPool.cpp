@@ -43,7 +43,9 @@ void CEkThreadPool::start(CEkRunnable* runnable)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(runnable);
     }
-    m_workAvailable.notify_all();
+    // One unit needs one worker: waking them all would send all but one
+    // straight back to sleep.
+    m_workAvailable.notify_one();
 }
 
 void CEkThreadPoolWorker::run()
@@ -58,9 +60,10 @@ void CEkThreadPoolWorker::run()
             lock.unlock();
             runnable->m_result = runnable->run();
             runnable->m_completion.set();
+            // Released outside the lock: the last reference deletes the unit.
+            runnable->release();
             lock.lock();
             pool->m_progress.notify_all();
-            runnable->release();
         }
         if (!m_stop)
             pool->m_workAvailable.wait(lock);
