@@ -5,3 +5,5 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
+# Build-time tools of our own (tools/build) run on python3.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -88,10 +89,16 @@ void CEkLoggerContext::log(const char* text)
         return;
     const LocalTime t = localNow(*m_clock);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d] ", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    CEkByteArray line(stamp);
-    line += text;
+    const int stampLength =
+        std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d] ", t.year, t.month,
+                      t.day, t.hour, t.minute, t.second);
+    // One allocation per line: the caller's whole cost is this, one format
+    // and one lock.
+    const size_t textLength = std::strlen(text);
+    CEkByteArray line(stampLength + int(textLength), CEkByteArray::Uninitialized);
+    char* out = line.data();
+    std::memcpy(out, stamp, size_t(stampLength));
+    std::memcpy(out + stampLength, text, textLength);
 
     bool wasEmpty;
     {
