@@ -65,15 +65,20 @@ char* writeDigits(unsigned long long value, int base, char* end)
     return end;
 }
 
+// The C library leaves the end pointer unset for other bases.
+bool parsableBase(int base)
+{
+    return base == 0 || (base >= 2 && base <= 36);
+}
+
 } // namespace
 
 long long EkStrToLongLong(const char* text, bool* ok, int base)
 {
-    if (!text)
+    if (!text || !parsableBase(base))
         return failed<long long>(ok);
     const char* start = skipSpace(text);
-    // An invalid base leaves the end pointer unset: start from "nothing converted".
-    char* end = const_cast<char*>(start);
+    char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(start, &end, base);
     // Nothing converted gives 0; a range error gives the largest or smallest value.
@@ -84,12 +89,12 @@ long long EkStrToLongLong(const char* text, bool* ok, int base)
 
 unsigned long long EkStrToULongLong(const char* text, bool* ok, int base)
 {
-    if (!text)
+    if (!text || !parsableBase(base))
         return failed<unsigned long long>(ok);
     const char* start = skipSpace(text);
     if (*start == '-')
         return failed<unsigned long long>(ok);
-    char* end = const_cast<char*>(start);
+    char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(start, &end, base);
     if (end == start || errno == ERANGE || !onlySpaceLeft(end))
@@ -206,7 +211,7 @@ double CEkByteArray::toDouble(bool* ok) const
     const char* start = skipSpace(text.constData());
     if (!*start)
         return failed<double>(ok);
-    char* end = const_cast<char*>(start);
+    char* end = nullptr;
     errno = 0;
     const double value = strtod_l(start, &end, cLocale());
     if (end == start || !onlySpaceLeft(end))
