@@ -2,13 +2,12 @@
 
 #include "engine/core/EkDebugOutput.h"
 #include "engine/core/EkMessageLogger.h"
-
-#include <QStandardPaths>
+#include "engine/io/EkDir.h"
+#include "engine/io/EkStandardLocations.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -32,13 +31,6 @@ LocalTime localNow(const CEkLoggerClock& clock)
     if (!clock.localTime(&t))
         return {};
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
-
-std::string applicationDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        .toLocal8Bit()
-        .toStdString();
 }
 
 } // namespace
@@ -67,8 +59,8 @@ CEkLoggerContext* CEkLoggerContext::instance()
     return g_instanceAlive.load(std::memory_order_acquire) ? &holder.context : nullptr;
 }
 
-CEkLoggerContext::CEkLoggerContext(std::string folder, const CEkLoggerClock* clock)
-    : m_clock(clock ? clock : &g_systemClock), m_tag("rezevuriruro"), m_folder(std::move(folder))
+CEkLoggerContext::CEkLoggerContext(const CEkString& folder, const CEkLoggerClock* clock)
+    : m_clock(clock ? clock : &g_systemClock), m_tag("rezevuriruro"), m_folder(folder)
 {
     m_worker = std::thread(&CEkLoggerContext::run, this);
 }
@@ -89,9 +81,8 @@ void CEkLoggerContext::log(const char* text)
         return;
     const LocalTime t = localNow(*m_clock);
     char stamp[64];
-    const int stampLength =
-        std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d] ", t.year, t.month,
-                      t.day, t.hour, t.minute, t.second);
+    const int stampLength = std::snprintf(stamp, sizeof stamp, "[%04d-%02d-%02d %02d:%02d:%02d] ",
+                                          t.year, t.month, t.day, t.hour, t.minute, t.second);
     // One allocation per line: the caller's whole cost is this, one format
     // and one lock.
     const size_t textLength = std::strlen(text);
@@ -168,18 +159,21 @@ bool CEkLoggerContext::openLogFile()
         return false;
 
     const LocalTime t = localNow(*m_clock);
-    std::string path = (m_folder.empty() ? applicationDataFolder() : m_folder) + "/log/";
-    std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
+    CEkString folder =
+        (m_folder.isEmpty() ? EkWritableLocation(EkAppDataLocation) : m_folder) + "/log/";
+    CEkDir::mkpath(folder);
     char date[16];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year, t.month, t.day);
-    path += m_tag + "(" + date + ").log";
+    const CEkByteArray path = (folder + CEkString("%1(%2).log").arg(m_tag).arg(date)).toLocal8Bit();
 
-    m_file = std::fopen(path.c_str(), "ab");
+    m_file = std::fopen(path.constData(), "ab");
     if (!m_file) {
         m_openFailed = true;
         m_lastFailedOpen = now;
-        EkOutputDebugString(("Failed to create log file: " + path + "\n").c_str());
+        CEkByteArray message("Failed to create log file: ");
+        message += path;
+        message += '\n';
+        EkOutputDebugString(message.constData());
         return false;
     }
     m_fileYear = t.year;

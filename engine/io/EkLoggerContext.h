@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/EkByteArray.h"
+#include "engine/core/EkString.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,7 +33,8 @@ public:
 
     // An empty folder means the application-data location. The clock must
     // outlive the logger; null means the system's clocks.
-    explicit CEkLoggerContext(std::string folder = {}, const CEkLoggerClock* clock = nullptr);
+    explicit CEkLoggerContext(const CEkString& folder = CEkString(),
+                              const CEkLoggerClock* clock = nullptr);
     // Writes every line still queued, then closes the file.
     ~CEkLoggerContext();
     CEkLoggerContext(const CEkLoggerContext&) = delete;
@@ -49,8 +50,8 @@ private:
     bool openLogFile();
 
     const CEkLoggerClock* m_clock;
-    std::string m_tag;
-    std::string m_folder;
+    CEkString m_tag;
+    CEkString m_folder;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

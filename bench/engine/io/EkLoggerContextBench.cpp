@@ -15,7 +15,7 @@ void FlaggedLogCall_Ek(benchmark::State& state)
 {
     const auto folder = std::filesystem::temp_directory_path() / "ek-bench-log";
     {
-        CEkLoggerContext logger(folder.string());
+        CEkLoggerContext logger(CEkString(folder.c_str()));
         for (auto _ : state)
             logger.log(kMessage);
     }

@@ -97,7 +97,7 @@ TEST(EkLoggerContext, WritesTimeStampedLinesToTheDaysFile)
     const fs::path folder = freshFolder("format");
     FakeClock clock(k20260531_235959);
     {
-        CEkLoggerContext logger(folder.string(), &clock);
+        CEkLoggerContext logger(CEkString(folder.c_str()), &clock);
         logger.log("first message");
         logger.log("");
         logger.log("second, 100%");
@@ -111,7 +111,7 @@ TEST(EkLoggerContext, StartsANewFileAfterMidnight)
     const fs::path folder = freshFolder("rollover");
     FakeClock clock(k20260531_235959);
     {
-        CEkLoggerContext logger(folder.string(), &clock);
+        CEkLoggerContext logger(CEkString(folder.c_str()), &clock);
         logger.log("before midnight");
         ASSERT_TRUE(eventually([&] { return fs::exists(logFile(folder, "2026-05-31")); }));
         // Two seconds later it is the next day, and the flush interval is
@@ -134,7 +134,7 @@ TEST(EkLoggerContext, UnwritableFolderReportsOnceAndWaitsThirtySeconds)
     EkLogCapture capture;
     FakeClock clock(k20260531_235959);
     {
-        CEkLoggerContext logger(blocker.string(), &clock);
+        CEkLoggerContext logger(CEkString(blocker.c_str()), &clock);
         logger.log("lost");
         ASSERT_TRUE(eventually([&] { return failureLines(capture) == 1; }));
         logger.log("also lost");
@@ -147,7 +147,7 @@ TEST(EkLoggerContext, UnwritableFolderReportsOnceAndWaitsThirtySeconds)
     capture.clear();
     FakeClock laterClock(k20260531_235959);
     {
-        CEkLoggerContext logger(blocker.string(), &laterClock);
+        CEkLoggerContext logger(CEkString(blocker.c_str()), &laterClock);
         logger.log("lost");
         ASSERT_TRUE(eventually([&] { return failureLines(capture) == 1; }));
         laterClock.advance(31);
@@ -167,7 +167,7 @@ TEST(EkLoggerContext, CallersAreNeverBlockedAndQueuedLinesAreWrittenAtStop)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     FakeClock clock(k20260531_235959);
-    auto* logger = new CEkLoggerContext(folder.string(), &clock);
+    auto* logger = new CEkLoggerContext(CEkString(folder.c_str()), &clock);
     constexpr int kLines = 2000;
     auto callers = std::async(std::launch::async, [&] {
         for (int i = 0; i < kLines; ++i)
