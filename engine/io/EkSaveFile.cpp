@@ -81,6 +81,15 @@ bool CEkSaveFile::open(OpenMode mode)
     }
 
     const CEkFileInfo target(d->fileName);
+    // Through a link the save replaces the file the link ends at and keeps
+    // the link; a link that ends nowhere cannot be saved through.
+    d->finalFileName = d->fileName;
+    if (target.isSymLink() && !resolveLink(d->fileName, &d->finalFileName)) {
+        setError(OpenError,
+                 "Cannot resolve the symbolic link " + d->fileName + ": " + EkIoErrorText(errno));
+        return false;
+    }
+
     if (target.exists() && !target.isWritable()) {
         setError(WriteError, CEkString("Existing file is not writable"));
         d->writeError = WriteError;
@@ -89,15 +98,6 @@ bool CEkSaveFile::open(OpenMode mode)
     if (target.isDir()) {
         setError(WriteError, CEkString("Filename refers to a directory"));
         d->writeError = WriteError;
-        return false;
-    }
-
-    // Through a link the save replaces the file the link ends at and keeps
-    // the link; a link that ends nowhere cannot be saved through.
-    d->finalFileName = d->fileName;
-    if (target.isSymLink() && !resolveLink(d->fileName, &d->finalFileName)) {
-        setError(OpenError,
-                 "Cannot resolve the symbolic link " + d->fileName + ": " + EkIoErrorText(errno));
         return false;
     }
 
