@@ -1,12 +1,12 @@
 #include "engine/io/EkResourceRegistry.h"
 
+#include "engine/io/EkFile.h"
 #include "engine/io/EkResourceBundles.h"
 #include "engine/io/EkResourceRoot.h"
 
 #include "tests/engine/io/EkResourceTestTrees.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace EkResourceTest;
 
@@ -76,24 +76,20 @@ TEST(EkResourceRegistry, RegistersOnceAndKnowsOnlyVersionsOneAndTwo)
     EXPECT_TRUE(packed.unregisterTree());
 }
 
+// The application's default images, read back as the editor reads them.
 TEST(EkResourceRegistry, DefaultImagesAre1280By720)
 {
-    CEkResourceRoot* app = registeredRoots().front();
     const struct {
-        const char16_t* path;
+        const char* name;
         unsigned char colourType; // 2 RGB, 6 RGB with alpha
-    } images[] = {{u"/default_black.png", 2}, {u"/default_transparent.png", 6}};
+    } images[] = {{":/default_black.png", 2}, {":/default_transparent.png", 6}};
     for (const auto& image : images) {
-        const int node = app->findNode(image.path);
-        ASSERT_GT(node, 0);
-        int64_t length = 0;
-        const unsigned char* stored = app->data(node, &length);
-        // Stored compressed: 4 bytes of inflated length, then a zlib stream.
-        ASSERT_TRUE(app->isCompressed(node));
-        std::vector<unsigned char> png(be32(stored));
-        uLongf inflated = png.size();
-        ASSERT_EQ(uncompress(png.data(), &inflated, stored + 4, uLong(length - 4)), Z_OK);
-        EXPECT_EQ(pngSize(png.data()), std::make_pair(1280u, 720u));
-        EXPECT_EQ(png[25], image.colourType);
+        CEkFile file{CEkString(image.name)};
+        ASSERT_TRUE(file.open(CEkIODevice::ReadOnly)) << image.name;
+        const CEkByteArray png = file.readAll();
+        ASSERT_GT(png.size(), 26);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(png.constData());
+        EXPECT_EQ(pngSize(bytes), std::make_pair(1280u, 720u));
+        EXPECT_EQ(bytes[25], image.colourType);
     }
 }
