@@ -211,23 +211,23 @@ bool CEkFileSystemEngine::removeDirectory(const CEkFileSystemEntry& entry, bool 
     return true;
 }
 
-bool CEkFileSystemEngine::removeFile(const CEkFileSystemEntry& entry, int& error)
+bool CEkFileSystemEngine::removeFile(const CEkFileSystemEntry& entry, CEkSystemError& error)
 {
     if (::unlink(EkNativePathBytes(entry).constData()) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::renameFile(const CEkFileSystemEntry& source,
-                                     const CEkFileSystemEntry& target, int& error)
+                                     const CEkFileSystemEntry& target, CEkSystemError& error)
 {
     const CEkByteArray from = EkNativePathBytes(source);
     const CEkByteArray to = EkNativePathBytes(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS)
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
+    if (error.error() != EINVAL && error.error() != ENOSYS)
         return false;
     // A file system without the no-replace flag: a hard link fails on an
     // existing target, so a file moves without replacing anything.
@@ -235,21 +235,22 @@ bool CEkFileSystemEngine::renameFile(const CEkFileSystemEntry& source,
         ::unlink(from.constData());
         return true;
     }
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::renameOverwriteFile(const CEkFileSystemEntry& source,
-                                              const CEkFileSystemEntry& target, int& error)
+                                              const CEkFileSystemEntry& target,
+                                              CEkSystemError& error)
 {
     if (::rename(EkNativePathBytes(source).constData(), EkNativePathBytes(target).constData()) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::setPermissions(const CEkFileSystemEntry& entry, uint32_t permissions,
-                                         int& error)
+                                         CEkSystemError& error)
 {
     // Like the system this design comes from, a request without any read or
     // write bit changes nothing.
@@ -257,7 +258,7 @@ bool CEkFileSystemEngine::setPermissions(const CEkFileSystemEntry& entry, uint32
         return false;
     if (::chmod(EkNativePathBytes(entry).constData(), modeFromPermissions(permissions)) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::StandardLibraryError);
     return false;
 }
 

@@ -1,11 +1,11 @@
 #include "engine/io/EkResourceFileEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkAbstractFileEngine_p.h"
 #include "engine/io/EkFileSystemEngine.h"
 #include "engine/io/EkGenericFileEngine.h"
 #include "engine/io/EkIODevice.h"
-#include "engine/io/EkIoErrorText.h"
 #include "engine/io/EkResourceInfo.h"
 
 #include <cerrno>
@@ -85,7 +85,7 @@ bool CEkResourceFileEngine::open(uint32_t openMode)
     if (openMode & CEkIODevice::WriteOnly)
         return false;
     if (!d()->resource.ensureInitialized()) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(ENOENT));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(ENOENT));
         return false;
     }
     // A damaged entry must not pass for an empty file.

@@ -1,9 +1,9 @@
 #include "engine/io/EkSaveFile.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkFileDevice_p.h"
 #include "engine/io/EkFileInfo.h"
-#include "engine/io/EkIoErrorText.h"
 #include "engine/io/EkTemporaryFileEngine.h"
 
 #include <cerrno>
@@ -86,7 +86,7 @@ bool CEkSaveFile::open(OpenMode mode)
     d->finalFileName = d->fileName;
     if (target.isSymLink() && !resolveLink(d->fileName, &d->finalFileName)) {
         setError(OpenError,
-                 "Cannot resolve the symbolic link " + d->fileName + ": " + EkIoErrorText(errno));
+                 "Cannot resolve the symbolic link " + d->fileName + ": " + EkErrorString(errno));
         return false;
     }
 

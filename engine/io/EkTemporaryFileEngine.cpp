@@ -1,10 +1,10 @@
 #include "engine/io/EkTemporaryFileEngine.h"
 
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkFileDevice.h"
 #include "engine/io/EkFileSystemEngine.h"
 #include "engine/io/EkGenericFileEngine_p.h"
 #include "engine/io/EkIODevice.h"
-#include "engine/io/EkIoErrorText.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -135,7 +135,7 @@ bool CEkTemporaryFileEngine::createUniqueFile()
         // A name taken by anything (a directory too) means: try the next one.
         const bool taken = error == EEXIST || (error == EACCES && ::lstat(path.c_str(), &st) == 0);
         if (!taken || !nextName(path, begin, end)) {
-            setError(CEkFileDevice::OpenError, EkIoErrorText(error));
+            setError(CEkFileDevice::OpenError, EkNativeErrorString(error));
             return false;
         }
     }
