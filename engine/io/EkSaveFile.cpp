@@ -17,6 +17,8 @@ public:
     CEkString fileName;
     CEkString finalFileName;
     CEkFileDevice::FileError writeError = CEkFileDevice::NoError;
+    // Kept for the failed commit to report, after close has cleared the error.
+    CEkString writeErrorText;
 };
 
 namespace {
@@ -126,8 +128,14 @@ int64_t CEkSaveFile::writeData(const char* data, int64_t size)
     if (d->writeError != NoError)
         return -1;
     const int64_t written = CEkFileDevice::writeData(data, size);
-    if (error() != NoError)
+    // A short write (the disk filled up part way) leaves the new file
+    // incomplete just as a failed one does: it must never be committed.
+    if (written >= 0 && written < size && error() == NoError)
+        setError(WriteError, CEkString("Not all bytes could be written"));
+    if (error() != NoError) {
         d->writeError = error();
+        d->writeErrorText = errorString();
+    }
     return written;
 }
 
@@ -144,13 +152,16 @@ bool CEkSaveFile::commit()
     // The temporary engine's close only flushes and rewinds; the file is
     // still open for the sync.
     CEkFileDevice::close();
-    if (error() != NoError && d->writeError == NoError)
+    if (error() != NoError && d->writeError == NoError) {
         d->writeError = error();
+        d->writeErrorText = errorString();
+    }
     if (!d->fileEngine->syncToDisk() && d->writeError == NoError) {
         d->writeError = WriteError;
-        setError(WriteError, d->fileEngine->errorString());
+        d->writeErrorText = d->fileEngine->errorString();
     }
     if (d->writeError != NoError) {
+        setError(d->writeError, d->writeErrorText);
         discard();
         d->writeError = NoError;
         return false;
