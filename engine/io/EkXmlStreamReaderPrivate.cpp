@@ -3,6 +3,7 @@
 #include "engine/io/EkXmlCharClasses.h"
 #include "engine/io/EkXmlGrammar.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace EkXml;
@@ -87,21 +88,42 @@ bool CEkXmlStreamReaderPrivate::refill()
     for (;;) {
         if (m_refused || m_error)
             return false;
-        std::string chunk;
+        const char* data;
+        size_t size;
         if (m_hasDevice) {
-            chunk.resize(8192);
-            const int64_t n = m_read(&chunk[0], 8192);
-            chunk.resize(n > 0 ? size_t(n) : 0);
+            m_chunk.resize(8192);
+            const int64_t n = m_read(&m_chunk[0], 8192);
+            data = m_chunk.data();
+            size = n > 0 ? size_t(n) : 0;
         }
         else {
-            chunk.swap(m_pending);
+            // The data buffer is decoded in slices, so the decoded text never
+            // holds much more than the token being read.
+            if (!m_mib && !m_locked && m_pendingPos == 0 && !utf8Valid(m_pending))
+                m_decoderFailed = true;
+            data = m_pending.data() + m_pendingPos;
+            size = std::min(m_pending.size() - m_pendingPos, size_t(65536));
+            m_pendingPos += size;
         }
-        if (chunk.empty()) {
+        if (size == 0) {
             m_inputEnd = true;
             return false;
         }
+        if (m_locked && m_checkpoint.pos > 0) {
+            // Text before the token being read is never needed again.
+            const size_t drop = m_checkpoint.pos;
+            m_buf.erase(0, drop);
+            m_base += int64_t(drop);
+            m_pos -= drop;
+            m_checkpoint.pos = 0;
+        }
         const size_t before = m_buf.size();
-        if (!decodePending(chunk.data(), chunk.size()))
+        const bool decoded = decodePending(data, size);
+        if (!m_hasDevice && m_pendingPos == m_pending.size()) {
+            m_pending.clear();
+            m_pendingPos = 0;
+        }
+        if (!decoded)
             return false;
         if (m_buf.size() > before) {
             m_inputEnd = false;
@@ -179,6 +201,28 @@ int utf8Sequence(const unsigned char* p, size_t avail, uint32_t* codePoint)
 
 } // namespace
 
+// Whether the bytes hold no invalid UTF-8 sequence (a cut-off end is not one):
+// a byte array is checked whole up front, as if it had been decoded at once.
+bool CEkXmlStreamReaderPrivate::utf8Valid(const std::string& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        uint32_t cp;
+        const int n = utf8Sequence(p, size_t(end - p), &cp);
+        if (n == 0)
+            return false;
+        if (n < 0)
+            break;
+        p += n;
+    }
+    return true;
+}
+
 void CEkXmlStreamReaderPrivate::decodeBytes(const char* data, size_t size)
 {
     size_t old = m_buf.size();
@@ -249,7 +293,7 @@ void CEkXmlStreamReaderPrivate::decodeBytes(const char* data, size_t size)
     m_buf.resize(size_t(out - m_buf.data()));
 }
 
-bool CEkXmlStreamReaderPrivate::available()
+bool CEkXmlStreamReaderPrivate::availableSlow()
 {
     for (;;) {
         if (!m_frames.empty()) {
@@ -271,7 +315,7 @@ void CEkXmlStreamReaderPrivate::popFrame()
     m_frames.pop_back();
 }
 
-int CEkXmlStreamReaderPrivate::peek()
+int CEkXmlStreamReaderPrivate::peekSlow()
 {
     if (!available())
         return -1;
@@ -296,7 +340,7 @@ int CEkXmlStreamReaderPrivate::peekAt(size_t ahead)
     return m_buf[m_pos + ahead];
 }
 
-int CEkXmlStreamReaderPrivate::next()
+int CEkXmlStreamReaderPrivate::nextSlow()
 {
     if (!available())
         return -1;
@@ -343,7 +387,8 @@ void CEkXmlStreamReaderPrivate::checkpoint()
     m_checkpoint.lineStart = m_lineStart;
     m_checkpoint.textLen = m_text.size();
     m_checkpoint.dtdTextLen = m_dtdText.size();
-    m_checkpoint.frames = m_frames;
+    if (!m_frames.empty() || !m_checkpoint.frames.empty())
+        m_checkpoint.frames = m_frames;
     m_checkpoint.expanded = *m_sharedExpanded;
 }
 
@@ -525,7 +570,7 @@ bool CEkXmlStreamReaderPrivate::atEnd() const
 {
     if (m_inputEnd && (m_type == EkXmlEndDocument ||
                        (m_type == EkXmlInvalid && m_error == EkXmlErrorPrematureEnd)))
-        return m_hasDevice ? m_deviceAtEnd() : m_pending.empty();
+        return m_hasDevice ? m_deviceAtEnd() : m_pending.size() == m_pendingPos;
     return m_inputEnd || m_type == EkXmlInvalid;
 }
 
@@ -572,12 +617,6 @@ int CEkXmlStreamReaderPrivate::readNext()
     }
     resetToken();
     m_type = EkXmlNoToken;
-    // Drop consumed input once it is no longer needed for a retry.
-    if (m_frames.empty() && m_locked && m_pos > 65536 && m_pos * 2 > m_buf.size()) {
-        m_buf.erase(0, m_pos);
-        m_base += int64_t(m_pos);
-        m_pos = 0;
-    }
     checkpoint();
     bool ok;
     switch (m_phase) {
@@ -918,7 +957,7 @@ bool CEkXmlStreamReaderPrivate::parseCharacters()
             break;
         if (c == '&') {
             const size_t depth = m_frames.size();
-            const size_t at = depth ? m_frames.back().pos : m_pos;
+            const int64_t at = depth ? int64_t(m_frames.back().pos) : position();
             const size_t before = m_text.size();
             bool unresolved = false;
             if (!parseReferenceInContent(&unresolved))
@@ -931,9 +970,9 @@ bool CEkXmlStreamReaderPrivate::parseCharacters()
                 m_name = SEkXmlSpan();
                 m_type = EkXmlNoToken;
                 if (depth)
-                    m_frames.back().pos = at;
+                    m_frames.back().pos = size_t(at);
                 else
-                    m_pos = at;
+                    m_pos = size_t(at - m_base);
                 break;
             }
             if (m_text.size() > before)
@@ -1287,10 +1326,8 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
     int qnStart, qnLen, prefixLen;
     if (!scanName(&qnStart, &qnLen, &prefixLen))
         return false;
-    struct SRaw {
-        int qn, qnLen, prefixLen, value, valueLen;
-    };
-    std::vector<SRaw> raw;
+    std::vector<SRawAttribute>& raw = m_rawAttributes;
+    raw.clear();
     for (;;) {
         bool space = false;
         if (!skipSpace(&space))
@@ -1309,7 +1346,7 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
         }
         if (!space || terminalOf(c) != TLetter)
             return syntaxError(T(TGreater) | T(TSlash) | (space ? T(TLetter) : 0));
-        SRaw a;
+        SRawAttribute a;
         if (!scanName(&a.qn, &a.qnLen, &a.prefixLen) || !skipSpace())
             return false;
         if (!expect('=', T(TEqual)) || !skipSpace() || !parseAttributeValue(&a.value, &a.valueLen))
@@ -1323,14 +1360,13 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
         return std::u16string_view(m_text.data() + pos, size_t(len));
     };
     const int namespaceCount = int(m_namespaces.size());
-    std::vector<bool> isDeclaration(raw.size(), false);
     for (size_t i = 0; i < raw.size(); ++i) {
-        const SRaw& a = raw[i];
+        SRawAttribute& a = raw[i];
         const std::u16string_view qn = text(a.qn, a.qnLen);
         const bool isDefault = qn == u"xmlns";
         if (!isDefault && !(a.prefixLen == 5 && qn.substr(0, 6) == u"xmlns:"))
             continue;
-        isDeclaration[i] = true;
+        a.isDeclaration = true;
         const std::u16string_view prefix = isDefault ? std::u16string_view() : qn.substr(6);
         const std::u16string_view uri = text(a.value, a.valueLen);
         if (!checkNamespaceDeclaration(prefix, uri, isDefault))
@@ -1340,7 +1376,9 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
             {isDefault ? SEkXmlSpan{a.qn, 0} : SEkXmlSpan{a.qn + 6, a.qnLen - 6},
              SEkXmlSpan{a.value, a.valueLen}});
     }
-    const std::u16string elementName(text(qnStart, qnLen));
+    std::u16string elementName;
+    if (!m_attributeDeclarations.empty())
+        elementName.assign(text(qnStart, qnLen));
     // Declared defaults for namespace declarations, then normalisation of
     // attributes declared with a type other than CDATA.
     if (!m_attributeDeclarations.empty()) {
@@ -1349,7 +1387,7 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
                 d.elementName != elementName)
                 continue;
             bool written = false;
-            for (const SRaw& a : raw)
+            for (const SRawAttribute& a : raw)
                 written = written || text(a.qn, a.qnLen) == d.qualifiedName;
             if (written)
                 continue;
@@ -1360,7 +1398,7 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
             m_tagNamespaceDeclarations.push_back(
                 {appendText(isDefault ? std::u16string() : d.name), appendText(d.defaultValue)});
         }
-        for (SRaw& a : raw) {
+        for (SRawAttribute& a : raw) {
             for (const SAttributeDeclaration& d : m_attributeDeclarations) {
                 if (d.isCDATA || d.elementName != elementName ||
                     d.qualifiedName != text(a.qn, a.qnLen))
@@ -1394,12 +1432,12 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
     m_qualifiedName = SEkXmlSpan{qnStart, qnLen};
     m_prefix = SEkXmlSpan{qnStart, prefixLen};
     m_name = SEkXmlSpan{qnStart + (prefixLen ? prefixLen + 1 : 0), int(localName.size())};
-    const std::u16string uri = ns ? ns->uri : std::u16string();
+    const std::u16string_view uri = ns ? std::u16string_view(ns->uri) : std::u16string_view();
     // Attributes.
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (isDeclaration[i])
+        if (raw[i].isDeclaration)
             continue;
-        const SRaw& a = raw[i];
+        const SRawAttribute& a = raw[i];
         SEkXmlAttributeData attribute;
         attribute.qualifiedName = SEkXmlSpan{a.qn, a.qnLen};
         attribute.prefix = SEkXmlSpan{a.qn, a.prefixLen};
@@ -1429,7 +1467,7 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
             d.elementName != elementName)
             continue;
         bool written = false;
-        for (const SRaw& a : raw)
+        for (const SRawAttribute& a : raw)
             written = written || text(a.qn, a.qnLen) == d.qualifiedName;
         if (written)
             continue;
@@ -1455,7 +1493,7 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
     tag.storeStart = int(m_tagStore.size());
     tag.qnameLen = qnLen;
     tag.prefixLen = prefixLen;
-    m_tagStore.append(elementName);
+    m_tagStore.append(text(qnStart, qnLen));
     tag.uriStart = int(m_tagStore.size());
     tag.uriLen = int(uri.size());
     m_tagStore.append(uri);

@@ -160,6 +160,10 @@ private:
         bool isCDATA = false;
         bool isNamespaceDeclaration = false;
     };
+    struct SRawAttribute {
+        int qn, qnLen, prefixLen, value, valueLen;
+        bool isDeclaration = false;
+    };
     struct SCheckpoint {
         size_t pos;
         int64_t lineCount;
@@ -175,10 +179,25 @@ private:
     bool refill();
     bool decodePending(const char* data, size_t size);
     void decodeBytes(const char* data, size_t size);
-    bool available();
-    int peek();
+    static bool utf8Valid(const std::string& bytes);
+    // The common case inline: a unit of the document itself is at hand.
+    bool available() { return (m_frames.empty() && m_pos < m_buf.size()) || availableSlow(); }
+    int peek() { return m_frames.empty() && m_pos < m_buf.size() ? m_buf[m_pos] : peekSlow(); }
+    int next()
+    {
+        if (m_frames.empty() && m_pos < m_buf.size() && !m_echo) {
+            const char16_t c = m_buf[m_pos];
+            if (c != '\r' && c != '\n') {
+                ++m_pos;
+                return c;
+            }
+        }
+        return nextSlow();
+    }
+    bool availableSlow();
+    int peekSlow();
+    int nextSlow();
     int peekAt(size_t ahead);
-    int next();
     void skip(size_t n);
     bool isInEntity() const { return !m_frames.empty(); }
     void popFrame();
@@ -252,9 +271,11 @@ private:
     ReadFunction m_read;
     AtEndFunction m_deviceAtEnd;
     bool m_hasDevice = false;
-    std::string m_pending; // data buffer: bytes not yet taken
-    std::string m_raw;     // bytes kept for re-decoding until the encoding is locked
-    int m_mib = 0;         // 0 none yet, 106 UTF-8, 4 Latin-1
+    std::string m_pending; // data buffer: bytes not yet taken, from m_pendingPos on
+    size_t m_pendingPos = 0;
+    std::string m_chunk; // one device read
+    std::string m_raw;   // bytes kept for re-decoding until the encoding is locked
+    int m_mib = 0;       // 0 none yet, 106 UTF-8, 4 Latin-1
     bool m_locked = false;
     bool m_refused = false;
     bool m_decoderFailed = false;
@@ -287,6 +308,7 @@ private:
     bool m_rootSeen = false;
     bool m_normalizeAttributes = false;
     std::vector<SEkXmlAttributeData> m_attributes;
+    std::vector<SRawAttribute> m_rawAttributes; // the start tag being read
     std::vector<SEkXmlNamespaceDeclarationData> m_tagNamespaceDeclarations;
     std::vector<SEkXmlEntityDeclarationData> m_entityDeclarations;
     std::vector<SEkXmlNotationDeclarationData> m_notationDeclarations;
