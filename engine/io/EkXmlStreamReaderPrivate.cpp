@@ -1,5 +1,8 @@
 #include "engine/io/EkXmlStreamReaderPrivate.h"
 
+#include "engine/core/EkByteArray.h"
+#include "engine/core/EkString.h"
+#include "engine/core/EkTextDecoder.h"
 #include "engine/io/EkXmlCharClasses.h"
 #include "engine/io/EkXmlGrammar.h"
 
@@ -79,7 +82,7 @@ void CEkXmlStreamReaderPrivate::setDevice(ReadFunction read, AtEndFunction atEnd
 
 void CEkXmlStreamReaderPrivate::setLockedUtf8()
 {
-    m_mib = 106;
+    m_mib = CEkTextDecoder::Utf8Mib;
     m_locked = true;
 }
 
@@ -99,8 +102,6 @@ bool CEkXmlStreamReaderPrivate::refill()
         else {
             // The data buffer is decoded in slices, so the decoded text never
             // holds much more than the token being read.
-            if (!m_mib && !m_locked && m_pendingPos == 0 && !utf8Valid(m_pending))
-                m_decoderFailed = true;
             data = m_pending.data() + m_pendingPos;
             size = std::min(m_pending.size() - m_pendingPos, size_t(65536));
             m_pendingPos += size;
@@ -148,7 +149,7 @@ bool CEkXmlStreamReaderPrivate::decodePending(const char* data, size_t size)
             m_refused = true;
             return false;
         }
-        m_mib = 106;
+        m_mib = CEkTextDecoder::Utf8Mib;
         decodeBytes(m_raw.data(), m_raw.size());
     }
     else {
@@ -161,136 +162,13 @@ bool CEkXmlStreamReaderPrivate::decodePending(const char* data, size_t size)
     return true;
 }
 
-namespace {
-
-// One UTF-8 sequence: its length, 0 when invalid, -2 when cut off.
-int utf8Sequence(const unsigned char* p, size_t avail, uint32_t* codePoint)
-{
-    const unsigned char lead = p[0];
-    int need;
-    uint32_t cp, lowest;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    }
-    if (lead < 0xC2 || lead > 0xF4)
-        return 0;
-    if (lead < 0xE0)
-        need = 2, cp = lead & 0x1F, lowest = 0x80;
-    else if (lead < 0xF0)
-        need = 3, cp = lead & 0x0F, lowest = 0x800;
-    else
-        need = 4, cp = lead & 0x07, lowest = 0x10000;
-    if (avail < size_t(need)) {
-        for (size_t i = 1; i < avail && i < 3; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return 0;
-        }
-        return -2;
-    }
-    for (int i = 1; i < need; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < lowest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        return 0;
-    *codePoint = cp;
-    return need;
-}
-
-} // namespace
-
-// Whether the bytes hold no invalid UTF-8 sequence (a cut-off end is not one):
-// a byte array is checked whole up front, as if it had been decoded at once.
-bool CEkXmlStreamReaderPrivate::utf8Valid(const std::string& bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        uint32_t cp;
-        const int n = utf8Sequence(p, size_t(end - p), &cp);
-        if (n == 0)
-            return false;
-        if (n < 0)
-            break;
-        p += n;
-    }
-    return true;
-}
-
 void CEkXmlStreamReaderPrivate::decodeBytes(const char* data, size_t size)
 {
-    size_t old = m_buf.size();
-    if (m_mib == 4) {
-        m_buf.resize(old + size);
-        for (size_t i = 0; i < size; ++i)
-            m_buf[old + i] = static_cast<unsigned char>(data[i]);
-        return;
-    }
-    // A sequence cut by the previous chunk is completed first.
-    std::string joined;
-    if (m_partialLen) {
-        joined.assign(reinterpret_cast<const char*>(m_partial), size_t(m_partialLen));
-        joined.append(data, size);
-        data = joined.data();
-        size = joined.size();
-        m_partialLen = 0;
-    }
-    m_buf.resize(old + size);
-    char16_t* out = &m_buf[old];
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const unsigned char* end = p + size;
-    while (p < end) {
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    out[i] = p[i];
-                out += 8, p += 8;
-                m_headerDone = true;
-                continue;
-            }
-        }
-        if (*p < 0x80) {
-            *out++ = *p++;
-            m_headerDone = true;
-            continue;
-        }
-        uint32_t cp = 0;
-        const int n = utf8Sequence(p, size_t(end - p), &cp);
-        if (n == -2) {
-            m_partialLen = int(end - p);
-            std::memcpy(m_partial, p, size_t(m_partialLen));
-            break;
-        }
-        if (n == 0) {
-            *out++ = 0xFFFD;
-            m_decoderFailed = true;
-            m_headerDone = true;
-            ++p;
-            continue;
-        }
-        p += n;
-        if (!m_headerDone) {
-            m_headerDone = true;
-            if (cp == 0xFEFF)
-                continue;
-        }
-        if (cp < 0x10000) {
-            *out++ = char16_t(cp);
-        }
-        else {
-            *out++ = char16_t((cp >> 10) + 0xD7C0);
-            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
-        }
-    }
-    m_buf.resize(size_t(out - m_buf.data()));
+    if (!m_decoder)
+        m_decoder = std::make_unique<CEkTextDecoder>(m_mib);
+    const CEkString text = m_decoder->toUnicode(data, int(size));
+    m_buf.append(text.utf16(), size_t(text.size()));
+    m_decoderFailed = m_decoder->hasFailure();
 }
 
 bool CEkXmlStreamReaderPrivate::availableSlow()
@@ -1716,24 +1594,15 @@ bool CEkXmlStreamReaderPrivate::parseXmlDeclaration()
             return raise("%1 is an invalid encoding name.", value);
         if (m_locked)
             continue;
-        std::string lower;
-        for (char16_t c : value)
-            lower += char((c >= 'A' && c <= 'Z') ? c + 32 : c);
-        int mib = 0;
-        if (lower == "utf-8")
-            mib = 106;
-        else if (lower == "iso-8859-1" || lower == "iso8859-1" || lower == "cp819" ||
-                 lower == "ibm819" || lower == "iso-ir-100" || lower == "csisolatin1")
-            mib = 4;
+        const std::string ascii(value.begin(), value.end()); // an EncName is ASCII
+        const int mib = EkMibForCodecName(CEkByteArray(ascii.data(), int(ascii.size())));
         if (!mib)
             return raise("Encoding %1 is unsupported", value);
         if (mib != m_mib) {
             // Everything read so far is decoded again with the declared encoding.
             m_mib = mib;
             m_buf.clear();
-            m_partialLen = 0;
-            m_decoderFailed = false;
-            m_headerDone = false;
+            m_decoder.reset();
             decodeBytes(m_raw.data(), m_raw.size());
         }
     }

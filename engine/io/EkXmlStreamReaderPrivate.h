@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CEkTextDecoder;
+
 // The parsing machinery behind CEkXmlStreamReader: a hand-written recursive
 // descent parser over decoded UTF-16 text that produces one token per call.
 // A token is parsed from a checkpoint; when the input runs out in the middle
@@ -179,7 +181,6 @@ private:
     bool refill();
     bool decodePending(const char* data, size_t size);
     void decodeBytes(const char* data, size_t size);
-    static bool utf8Valid(const std::string& bytes);
     // The common case inline: a unit of the document itself is at hand.
     bool available() { return (m_frames.empty() && m_pos < m_buf.size()) || availableSlow(); }
     int peek() { return m_frames.empty() && m_pos < m_buf.size() ? m_buf[m_pos] : peekSlow(); }
@@ -279,9 +280,7 @@ private:
     bool m_locked = false;
     bool m_refused = false;
     bool m_decoderFailed = false;
-    bool m_headerDone = false;
-    unsigned char m_partial[4];
-    int m_partialLen = 0;
+    std::unique_ptr<CEkTextDecoder> m_decoder; // created on the first read
     bool m_sourceFinal = false;
     bool m_inputEnd = false;
 
