@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <functional>
+#include <random>
+#include <set>
 
 #include <string>
 
@@ -148,16 +150,19 @@ TEST(EkByteArray, AppendingToAnEmptyArraySharesAndGrowsByPowersOfTwo)
     a.append(other);
     EXPECT_TRUE(a.isSharedWith(other));
 
+    // Every block an append grows into is a power of two, header included.
     CEkByteArray b;
-    int reallocations = 0;
-    const char* last = nullptr;
+    std::set<int> capacities;
     for (int i = 0; i < 10000; ++i) {
         b.append('z');
-        if (b.constData() != last && b.capacity() < 4096)
-            ++reallocations, last = b.constData();
+        capacities.insert(b.capacity());
     }
     EXPECT_EQ(b.size(), 10000);
-    EXPECT_LT(reallocations, 20);
+    for (const int capacity : capacities) {
+        const int block = capacity + 1 + int(sizeof(CEkArrayData));
+        EXPECT_EQ(block & (block - 1), 0) << capacity;
+    }
+    EXPECT_LE(capacities.size(), 14u);
 
     CEkByteArray self("ab");
     self.append(self);
@@ -261,6 +266,30 @@ TEST(EkByteArray, ReplaceWithLongerTextWorksAcrossBatches)
     EXPECT_EQ(spaced.size(), 18001);
     EXPECT_TRUE(spaced.startsWith(".a.a"));
     EXPECT_TRUE(spaced.endsWith("a.a."));
+}
+
+TEST(EkByteArray, ReplaceAgreesWithQByteArrayOnRandomText)
+{
+    std::mt19937 rng(116);
+    auto randomBytes = [&rng](int maxLength) {
+        std::string text(size_t(rng() % unsigned(maxLength + 1)), ' ');
+        for (char& c : text)
+            c = char('a' + rng() % 3);
+        return text;
+    };
+    for (int round = 0; round < 500; ++round) {
+        const std::string text = randomBytes(round < 450 ? 60 : 20000);
+        const std::string before = randomBytes(4);
+        const std::string after = randomBytes(6);
+        CEkByteArray ours(text.data(), int(text.size()));
+        QByteArray theirs(text.data(), int(text.size()));
+        ours.replace(CEkByteArray(before.data(), int(before.size())),
+                     CEkByteArray(after.data(), int(after.size())));
+        theirs.replace(QByteArray(before.data(), int(before.size())),
+                       QByteArray(after.data(), int(after.size())));
+        ASSERT_EQ(str(ours), theirs.toStdString())
+            << "'" << text << "': '" << before << "' -> '" << after << "'";
+    }
 }
 
 TEST(EkByteArray, SearchTable)
@@ -395,4 +424,11 @@ TEST(EkByteArray, LowerCaseAndHex)
     EXPECT_EQ(CEkByteArray("MiXeD \xc0\xd7\xde\xdf").toLower(), "mixed \xe0\xd7\xfe\xdf");
     EXPECT_EQ(CEkByteArray("\x01\xab\xff", 3).toHex(), "01abff");
     EXPECT_TRUE(CEkByteArray("").toHex().isNull());
+}
+
+TEST(EkByteArrayDeathTest, ABlockBeyondTheSizeLimitEndsTheProcessWithAMessage)
+{
+    // The largest array holds 0x7FFFFFE6 bytes; one more cannot have a block.
+    EXPECT_DEATH(CEkByteArray(0x7FFFFFE7, 'x'), "cannot allocate");
+    EXPECT_DEATH(CEkByteArray(0x7FFFFFF0, CEkByteArray::Uninitialized), "cannot allocate");
 }

@@ -119,6 +119,12 @@ TEST(EkUncompress, FailuresLogOneWarningAndGiveNull)
     EkLogCapture capture;
     EXPECT_TRUE(EkUncompress(nullptr, 10).isNull());
     EXPECT_EQ(capture.messages(), std::vector<std::string>{"EkUncompress: Data is null\n"});
+    capture.clear();
+    // A negative byte count is no input at all, never a length to read.
+    EXPECT_TRUE(uncompress(whole.substr(0, 0)).isNull());
+    EXPECT_TRUE(EkUncompress(reinterpret_cast<const unsigned char*>(whole.data()), -5).isNull());
+    EXPECT_EQ(capture.messages(),
+              std::vector<std::string>(2, "EkUncompress: Input data is corrupted\n"));
 }
 
 TEST(EkUncompress, FirstBufferIsBoundedByWhatTheInputCanExpandTo)

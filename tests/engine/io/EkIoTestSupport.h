@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/EkByteArray.h"
+#include "engine/core/EkString.h"
+#include "tests/support/EkTestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+inline CEkString EkStr(const std::string& text)
+{
+    return CEkString::fromUtf8(text.data(), int(text.size()));
+}
+
+inline std::string EkU8(const CEkString& text)
+{
+    const CEkByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline std::string EkBytes(const CEkByteArray& bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline std::string EkReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void EkWriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A fresh, empty folder in the build tree for the running test.
+inline std::string EkFreshTestFolder()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path =
+        EkTestBinaryDir() + "/work/" + info->test_suite_name() + "." + info->name();
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+// Runs body in a forked child and returns the text it produced.
+inline std::string EkRunInChild(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string result = body();
+        const ssize_t written = ::write(fds[1], result.data(), result.size());
+        ::_exit(written == ssize_t(result.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char chunk[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
