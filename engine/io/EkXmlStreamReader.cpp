@@ -1,6 +1,7 @@
 #include "engine/io/EkXmlStreamReader.h"
 
 #include "engine/core/EkByteArray.h"
+#include "engine/io/EkIODevice.h"
 #include "engine/io/EkXmlStreamReaderPrivate.h"
 
 #include <cstring>
@@ -23,7 +24,8 @@ struct CEkXmlStreamReader::Private : CEkXmlStreamReaderPrivate {
             else
                 textCopy.resize(n);
             if (n)
-                std::memcpy(static_cast<void*>(textCopy.writableData()), source.data(), size_t(n) * 2);
+                std::memcpy(static_cast<void*>(textCopy.writableData()), source.data(),
+                            size_t(n) * 2);
             textCurrent = true;
         }
         return textCopy;
@@ -54,16 +56,15 @@ CEkXmlStreamReader::CEkXmlStreamReader(const CEkString& text) : d(new Private)
     d->setSourceFinal(true);
 }
 
-CEkXmlStreamReader::CEkXmlStreamReader() : d(new Private) {}
+CEkXmlStreamReader::CEkXmlStreamReader(CEkIODevice* device) : d(new Private)
+{
+    d->setDevice([device](char* data, int64_t size) { return device->read(data, size); },
+                 [device] { return device->atEnd(); });
+}
 
 CEkXmlStreamReader::~CEkXmlStreamReader()
 {
     delete d;
-}
-
-void CEkXmlStreamReader::addData(const CEkByteArray& data)
-{
-    d->addData(data.constData(), size_t(data.size()));
 }
 
 CEkXmlStreamReader::TokenType CEkXmlStreamReader::readNext()
@@ -119,9 +120,9 @@ CEkXmlStreamAttributes CEkXmlStreamReader::attributes() const
     if (!d->attributesCurrent) {
         d->attributeCache = CEkXmlStreamAttributes();
         for (const SEkXmlAttributeData& a : d->attributes()) {
-            d->attributeCache.append(CEkXmlStreamAttribute(d->shared(a.name), d->shared(a.namespaceUri),
-                                                       d->shared(a.qualifiedName),
-                                                       d->shared(a.value), a.isDefault));
+            d->attributeCache.append(
+                CEkXmlStreamAttribute(d->shared(a.name), d->shared(a.namespaceUri),
+                                      d->shared(a.qualifiedName), d->shared(a.value), a.isDefault));
         }
         d->attributesCurrent = true;
     }

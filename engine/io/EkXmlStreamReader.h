@@ -7,6 +7,7 @@
 #include <vector>
 
 class CEkByteArray;
+class CEkIODevice;
 class CEkXmlStreamReaderPrivate;
 
 // A view of part of a string that keeps the string alive, so attribute data
@@ -110,14 +111,14 @@ public:
     // Text is read as UTF-8 with the encoding locked: a declaration in it is
     // tested for syntax only.
     explicit CEkXmlStreamReader(const CEkString& text);
-    // Input that arrives piece by piece through addData; an input that ends
-    // early gives ErrorPrematureEnd and reading resumes once more is added.
-    CEkXmlStreamReader();
+    // The device is read in pieces of 8192 bytes and must stay open while the
+    // reader uses it; the reader never closes or deletes it. An input that
+    // ends early gives ErrorPrematureEnd while the device is not at its end,
+    // and reading resumes once the device has more.
+    explicit CEkXmlStreamReader(CEkIODevice* device);
     ~CEkXmlStreamReader();
     CEkXmlStreamReader(const CEkXmlStreamReader&) = delete;
     CEkXmlStreamReader& operator=(const CEkXmlStreamReader&) = delete;
-
-    void addData(const CEkByteArray& data);
 
     TokenType readNext();
     TokenType tokenType() const;

@@ -124,8 +124,10 @@ bool CEkXmlStreamReaderPrivate::refill()
             m_pending.clear();
             m_pendingPos = 0;
         }
-        if (!decoded)
+        if (!decoded) {
+            m_buf.resize(before); // nothing of a badly encoded piece is read
             return false;
+        }
         if (m_buf.size() > before) {
             m_inputEnd = false;
             return true;
@@ -230,8 +232,7 @@ int CEkXmlStreamReaderPrivate::nextSlow()
         c = m_buf[m_pos++];
         if (c == '\r') {
             // A carriage return at the end of the input waits for what follows.
-            if (m_pos >= m_buf.size() && !refill() && !m_sourceFinal &&
-                !(m_hasDevice && m_deviceAtEnd())) {
+            if (m_pos >= m_buf.size() && !refill() && !atFinalEnd()) {
                 --m_pos;
                 return -1;
             }
@@ -510,6 +511,8 @@ int CEkXmlStreamReaderPrivate::readNext()
     }
     if (!ok && m_error == EkXmlErrorPrematureEnd)
         rollback();
+    else if (m_error)
+        m_type = EkXmlInvalid; // an error met while reading ahead ends the token
     return m_type;
 }
 
@@ -548,13 +551,8 @@ bool CEkXmlStreamReaderPrivate::skipSpace(bool* any)
         const int c = peek();
         if (!isSpace(c))
             break;
-        if (m_frames.empty() && c == '\r' && m_pos + 1 >= m_buf.size()) {
-            if (next() < 0)
-                return false;
-        }
-        else {
-            next();
-        }
+        if (next() < 0)
+            return premature();
         found = true;
         if (m_phase == PhaseProlog || m_phase == PhaseEpilog)
             m_pendingSpace += char16_t(c == '\r' ? '\n' : c);
@@ -624,7 +622,7 @@ bool CEkXmlStreamReaderPrivate::scanName(int* start, int* len, int* prefixLen)
             if (!refill()) {
                 if (m_error)
                     return false;
-                if (m_sourceFinal || (m_hasDevice && m_deviceAtEnd()))
+                if (atFinalEnd())
                     break;
                 return premature();
             }
@@ -677,11 +675,14 @@ bool CEkXmlStreamReaderPrivate::parseTopLevel()
         if (m_error)
             return false;
         if (m_phase == PhaseEpilog) {
+            // More may follow the root element while the source is not done.
+            if (!atFinalEnd())
+                return premature();
             m_type = EkXmlEndDocument;
             m_phase = PhaseDone;
             return true;
         }
-        if (m_sourceFinal || (m_hasDevice && m_deviceAtEnd()))
+        if (atFinalEnd())
             return raise("Start tag expected.");
         return premature();
     }
@@ -859,11 +860,11 @@ bool CEkXmlStreamReaderPrivate::parseCharacters()
         }
         if (c == ']') {
             const int d = peekAt(1);
-            if (d == -1)
+            if (d == -1 && !atFinalEnd())
                 return premature();
             if (d == ']') {
                 const int e = peekAt(2);
-                if (e == -1)
+                if (e == -1 && !atFinalEnd())
                     return premature();
                 if (e == '>')
                     return raise("Sequence ']]>' not allowed in content.");
@@ -876,9 +877,17 @@ bool CEkXmlStreamReaderPrivate::parseCharacters()
             return syntaxError(kMany);
         // Inside an entity's text: line breaks are data, everything else plain.
         if (!m_frames.empty()) {
-            if (!isSpace(c))
-                whitespace = false;
-            m_text += char16_t(next());
+            SFrame& frame = m_frames.back();
+            const std::u16string& value = frame.entity->value;
+            size_t i = frame.pos;
+            for (; i < value.size(); ++i) {
+                const char16_t u = value[i];
+                if (u == '<' || u == '&' || u == ']' || (u < 0x20 && !isSpace(u)) || u >= 0xFFFE)
+                    break;
+                whitespace = whitespace && isSpace(u);
+            }
+            m_text.append(value, frame.pos, i - frame.pos);
+            frame.pos = i;
         }
     }
     if (m_text.size() == start)

@@ -125,7 +125,7 @@ public:
     // Caps on entity expansion per document: a few nested declarations can
     // otherwise expand to gigabytes ("billion laughs").
     static constexpr int kMaxEntityDepth = 64;
-    static constexpr int64_t kMaxExpandedUnits = int64_t(64) << 20;
+    static constexpr int64_t kMaxExpandedUnits = int64_t(16) << 20;
 
 private:
     struct SEntity {
@@ -200,6 +200,8 @@ private:
     int nextSlow();
     int peekAt(size_t ahead);
     void skip(size_t n);
+    // No more input will come: the whole input was given, or the device is done.
+    bool atFinalEnd() const { return m_sourceFinal || (m_hasDevice && m_deviceAtEnd()); }
     bool isInEntity() const { return !m_frames.empty(); }
     void popFrame();
     int64_t position() const { return m_base + int64_t(m_pos); }

@@ -86,14 +86,29 @@ struct CEkXmlStreamWriter::Private {
         for (int i = 0; i < n; ++i) {
             const char* replacement = nullptr;
             switch (s[i].unicode()) {
-            case '<': replacement = "&lt;"; break;
-            case '>': replacement = "&gt;"; break;
-            case '&': replacement = "&amp;"; break;
-            case '"': replacement = "&quot;"; break;
-            case '\n': replacement = attribute ? "&#10;" : nullptr; break;
-            case '\r': replacement = attribute ? "&#13;" : nullptr; break;
-            case '\t': replacement = attribute ? "&#9;" : nullptr; break;
-            default: break;
+            case '<':
+                replacement = "&lt;";
+                break;
+            case '>':
+                replacement = "&gt;";
+                break;
+            case '&':
+                replacement = "&amp;";
+                break;
+            case '"':
+                replacement = "&quot;";
+                break;
+            case '\n':
+                replacement = attribute ? "&#10;" : nullptr;
+                break;
+            case '\r':
+                replacement = attribute ? "&#13;" : nullptr;
+                break;
+            case '\t':
+                replacement = attribute ? "&#9;" : nullptr;
+                break;
+            default:
+                break;
             }
             if (!replacement)
                 continue;
