@@ -25,10 +25,10 @@ struct SContentTable {
     {
         for (int c = 0; c < 128; ++c)
             cls[c] = c < 0x20 ? CStop : CPlain;
-        cls[' '] = cls['\t'] = CSpace;
-        cls['\n'] = CLineFeed;
-        cls['\r'] = CReturn;
-        cls['<'] = cls['&'] = cls[']'] = CStop;
+        cls[int(' ')] = cls[int('\t')] = CSpace;
+        cls[int('\n')] = CLineFeed;
+        cls[int('\r')] = CReturn;
+        cls[int('<')] = cls[int('&')] = cls[int(']')] = CStop;
     }
 };
 const SContentTable kContent;
@@ -589,9 +589,11 @@ bool CEkXmlStreamReaderPrivate::matchKeyword(const char* keyword, bool* matched)
 
 bool CEkXmlStreamReaderPrivate::scanName(int* start, int* len, int* prefixLen)
 {
-    // The first unit is known to be of the letter class.
+    // The first unit is known to be of the letter class and is taken even
+    // when it would end a name ("^").
     *start = int(m_text.size());
     *prefixLen = 0;
+    m_text += char16_t(next());
     for (;;) {
         if (m_frames.empty()) {
             const char16_t* b = m_buf.data();
@@ -640,7 +642,7 @@ bool CEkXmlStreamReaderPrivate::scanName(int* start, int* len, int* prefixLen)
             continue;
     }
     *len = int(m_text.size()) - *start;
-    if (*prefixLen == *len) {
+    if (*prefixLen && *prefixLen == *len) {
         // A name may not end with its colon: the colon is given back.
         m_text.pop_back();
         --*len;
@@ -1504,8 +1506,10 @@ bool CEkXmlStreamReaderPrivate::parseProcessingInstruction()
             return false;
         if (isXml)
             return raise("XML declaration not at start of document.");
-        if (!EkXmlIsNCName(target.data(), int(target.size())))
-            return raise("%1 is an invalid processing instruction name.", target);
+        // The text buffer may have moved while the data was read.
+        const std::u16string name(view(m_piTarget));
+        if (!EkXmlIsNCName(name.data(), int(name.size())))
+            return raise("%1 is an invalid processing instruction name.", name);
     }
     else {
         return syntaxError(T(TSpace) | T(TQuestion));

@@ -185,6 +185,8 @@ TEST(EkXmlStreamReaderTest, ErrorMessages)
         {"<!DOCTYPE a [<!ENTITY x SYSTEM 'x'>]><a b='&x;'/>",
          "Invalid 3 Reference to external entity 'x' in attribute value."},
         {"<a>&nope;</a>", "Invalid 3 Entity 'nope' not declared."},
+        {"<a>&^;</a>", "Invalid 3 Entity '^' not declared."},
+        {"<^a/>", "Invalid 3 Invalid XML name."},
         {"<a b='&nope;'/>", "Invalid 3 Entity 'nope' not declared."},
         {"<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'a'><a>&nope;</a>",
          "Invalid 3 Entity 'nope' not declared."},
@@ -199,6 +201,9 @@ TEST(EkXmlStreamReaderTest, ErrorMessages)
         const std::string doc = c.doc[0] == '\xff' ? std::string(c.doc, 8) : std::string(c.doc);
         EXPECT_EQ(lastToken(doc), c.tokens) << doc;
     }
+    // The target is checked after long data has grown the text buffer.
+    EXPECT_EQ(lastToken("<a><?p:q " + std::string(5000, 'd') + "?></a>"),
+              "Invalid 3 p:q is an invalid processing instruction name.");
 }
 
 // Entity expansion is capped per document: nested declarations that would
