@@ -41,8 +41,6 @@ bool CEkXmlStreamReaderPrivate::requireSpace()
 
 bool CEkXmlStreamReaderPrivate::parseDeclaredName(std::u16string* name, int* prefixLen)
 {
-    if (terminalOf(peek()) != TLetter)
-        return syntaxError(T(TLetter));
     int start, len, prefix;
     if (!scanName(&start, &len, &prefix))
         return false;
@@ -377,22 +375,12 @@ bool CEkXmlStreamReaderPrivate::parseElementDeclaration()
             if (!matched)
                 return syntaxError(T(TPCData));
             bool names = false;
-            for (;;) {
-                if (!skipSpace())
-                    return false;
-                const int c = peek();
-                if (c == ')') {
-                    next();
-                    break;
-                }
-                if (c != '|')
-                    return syntaxError(T(TRParen) | T(TPipe));
-                next();
+            const auto name = [this] {
                 std::u16string child;
-                if (!skipSpace() || !parseDeclaredName(&child))
-                    return false;
-                names = true;
-            }
+                return parseDeclaredName(&child);
+            };
+            if (!parseMoreAlternatives(name, &names))
+                return false;
             if (names || peek() == '*') {
                 if (!expect('*', T(TStar)))
                     return false;
@@ -403,6 +391,27 @@ bool CEkXmlStreamReaderPrivate::parseElementDeclaration()
         }
     }
     return skipSpace() && expect('>', T(TGreater));
+}
+
+bool CEkXmlStreamReaderPrivate::parseMoreAlternatives(const std::function<bool()>& item, bool* any)
+{
+    // After the first alternative: more, each after "|", up to ")".
+    for (;;) {
+        if (!skipSpace())
+            return false;
+        const int c = peek();
+        if (c == ')') {
+            next();
+            return true;
+        }
+        if (c != '|')
+            return syntaxError(T(TRParen) | T(TPipe));
+        next();
+        if (!skipSpace() || !item())
+            return false;
+        if (any)
+            *any = true;
+    }
 }
 
 bool CEkXmlStreamReaderPrivate::parseGroupBody(int depth)
@@ -512,29 +521,14 @@ bool CEkXmlStreamReaderPrivate::parseAttlistDeclaration()
         if (type < 0 && peek() != '(')
             return syntaxError(T(TLParen) | T(TCDataType) | T(TId) | T(TIdRef) | T(TNotation));
         if (type < 0 || type == 8) {
+            // A list of notation names or of name tokens.
             next();
-            for (;;) {
-                if (!skipSpace())
-                    return false;
-                if (type == 8) {
-                    std::u16string notation;
-                    if (!parseDeclaredName(&notation))
-                        return false;
-                }
-                else if (!parseNmtoken()) {
-                    return false;
-                }
-                if (!skipSpace())
-                    return false;
-                const int e = peek();
-                if (e == ')') {
-                    next();
-                    break;
-                }
-                if (e != '|')
-                    return syntaxError(T(TRParen) | T(TPipe));
-                next();
-            }
+            const auto item = [this, type] {
+                std::u16string notation;
+                return type == 8 ? parseDeclaredName(&notation) : parseNmtoken();
+            };
+            if (!skipSpace() || !item() || !parseMoreAlternatives(item))
+                return false;
         }
         if (!requireSpace())
             return false;

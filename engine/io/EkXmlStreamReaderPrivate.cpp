@@ -587,10 +587,12 @@ bool CEkXmlStreamReaderPrivate::matchKeyword(const char* keyword, bool* matched)
     return true;
 }
 
-bool CEkXmlStreamReaderPrivate::scanName(int* start, int* len, int* prefixLen)
+bool CEkXmlStreamReaderPrivate::scanName(int* start, int* len, int* prefixLen, uint64_t expected)
 {
-    // The first unit is known to be of the letter class and is taken even
-    // when it would end a name ("^").
+    // A name starts with a unit of the letter class, taken even when it
+    // would end a name ("^").
+    if (terminalOf(peek()) != TLetter)
+        return syntaxError(expected);
     *start = int(m_text.size());
     *prefixLen = 0;
     m_text += char16_t(next());
@@ -954,10 +956,8 @@ bool CEkXmlStreamReaderPrivate::parseCharacterReference(std::u16string& out, boo
 bool CEkXmlStreamReaderPrivate::parseReferenceName(std::u16string& name)
 {
     // After "&" or "%": a name and ";".
-    if (terminalOf(peek()) != TLetter)
-        return syntaxError(T(THash) | T(TLetter));
     int start, len, prefixLen;
-    if (!scanName(&start, &len, &prefixLen))
+    if (!scanName(&start, &len, &prefixLen, T(THash) | T(TLetter)))
         return false;
     name.assign(m_text, size_t(start), size_t(len));
     m_text.resize(size_t(start));
@@ -1398,8 +1398,6 @@ bool CEkXmlStreamReaderPrivate::parseStartTag()
 bool CEkXmlStreamReaderPrivate::parseEndTag()
 {
     skip(2); // "</"
-    if (terminalOf(peek()) != TLetter)
-        return syntaxError(T(TLetter));
     int qnStart, qnLen, prefixLen;
     if (!scanName(&qnStart, &qnLen, &prefixLen) || !skipSpace() || !expect('>', T(TGreater)))
         return false;
@@ -1483,8 +1481,6 @@ bool CEkXmlStreamReaderPrivate::parseCData()
 bool CEkXmlStreamReaderPrivate::parseProcessingInstruction()
 {
     skip(2); // "<?"
-    if (terminalOf(peek()) != TLetter)
-        return syntaxError(T(TLetter));
     int start, len, prefixLen;
     if (!scanName(&start, &len, &prefixLen))
         return false;

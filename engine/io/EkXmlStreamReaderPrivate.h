@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/io/EkXmlGrammar.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -229,7 +231,8 @@ private:
     bool parseCData();
     bool parseProcessingInstruction();
     bool finishStartTag(int qnameStart, int qnameLen, int prefixLen);
-    bool scanName(int* start, int* len, int* prefixLen);
+    bool scanName(int* start, int* len, int* prefixLen,
+                  uint64_t expected = EkXml::T(EkXml::TLetter));
     bool scanUntil(const char16_t* delimiter, int delimiterLen, SEkXmlSpan* out);
     bool skipSpace(bool* any = nullptr);
     bool expect(char16_t c, uint64_t expectedMask);
@@ -256,6 +259,7 @@ private:
     bool parseElementDeclaration();
     bool parseContentParticle(int depth);
     bool parseGroupBody(int depth);
+    bool parseMoreAlternatives(const std::function<bool()>& item, bool* any = nullptr);
     bool parseAttlistDeclaration();
     bool parseExternalId(bool allowPublicOnly, std::u16string* publicId, std::u16string* systemId);
     bool finishDoctype();

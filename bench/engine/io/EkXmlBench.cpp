@@ -57,11 +57,12 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-void BM_XmlRead_Ek(benchmark::State& state)
+template <class Reader, class Bytes>
+void readBytes(benchmark::State& state)
 {
-    const CEkByteArray bytes(document().data(), int(document().size()));
+    const Bytes bytes(document().data(), int(document().size()));
     for (auto _ : state) {
-        CEkXmlStreamReader reader(bytes);
+        Reader reader(bytes);
         int64_t tokens = 0;
         while (!reader.atEnd()) {
             reader.readNext();
@@ -72,19 +73,14 @@ void BM_XmlRead_Ek(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
 }
 
+void BM_XmlRead_Ek(benchmark::State& state)
+{
+    readBytes<CEkXmlStreamReader, CEkByteArray>(state);
+}
+
 void BM_XmlRead_Qt(benchmark::State& state)
 {
-    const QByteArray bytes(document().data(), int(document().size()));
-    for (auto _ : state) {
-        QXmlStreamReader reader(bytes);
-        int64_t tokens = 0;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            ++tokens;
-        }
-        benchmark::DoNotOptimize(tokens);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document().size()));
+    readBytes<QXmlStreamReader, QByteArray>(state);
 }
 
 // Reading from a device, with the reader's heap use sampled every 1000
@@ -131,19 +127,20 @@ void BM_XmlReadDevice_Qt(benchmark::State& state)
 // Writes a document of the same shape with about as many elements.
 constexpr int kClips = 100000;
 
-void BM_XmlWrite_Ek(benchmark::State& state)
+template <class Writer, class String>
+void writeDocument(benchmark::State& state)
 {
-    const CEkString scene("scene"), clip("clip"), id("id"), name("name"), title("title");
-    const CEkString text("Caption text with <markup> & \"quotes\"");
-    const CEkString comment("keyframe");
+    const String scene("scene"), clip("clip"), id("id"), name("name"), title("title");
+    const String text("Caption text with <markup> & \"quotes\"");
+    const String comment("keyframe");
     for (auto _ : state) {
-        CEkString out;
-        CEkXmlStreamWriter writer(&out);
+        String out;
+        Writer writer(&out);
         writer.writeStartDocument();
         writer.writeStartElement(scene);
         for (int i = 0; i < kClips; ++i) {
             writer.writeStartElement(clip);
-            writer.writeAttribute(id, CEkString::number(i));
+            writer.writeAttribute(id, String::number(i));
             writer.writeAttribute(name, text);
             writer.writeStartElement(title);
             writer.writeCharacters(text);
@@ -157,30 +154,14 @@ void BM_XmlWrite_Ek(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kClips);
 }
 
+void BM_XmlWrite_Ek(benchmark::State& state)
+{
+    writeDocument<CEkXmlStreamWriter, CEkString>(state);
+}
+
 void BM_XmlWrite_Qt(benchmark::State& state)
 {
-    const QString scene("scene"), clip("clip"), id("id"), name("name"), title("title");
-    const QString text("Caption text with <markup> & \"quotes\"");
-    const QString comment("keyframe");
-    for (auto _ : state) {
-        QString out;
-        QXmlStreamWriter writer(&out);
-        writer.writeStartDocument();
-        writer.writeStartElement(scene);
-        for (int i = 0; i < kClips; ++i) {
-            writer.writeStartElement(clip);
-            writer.writeAttribute(id, QString::number(i));
-            writer.writeAttribute(name, text);
-            writer.writeStartElement(title);
-            writer.writeCharacters(text);
-            writer.writeEndElement();
-            writer.writeComment(comment);
-            writer.writeEndElement();
-        }
-        writer.writeEndDocument();
-        benchmark::DoNotOptimize(out.size());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kClips);
+    writeDocument<QXmlStreamWriter, QString>(state);
 }
 
 } // namespace

@@ -115,6 +115,10 @@ TEST(EkXmlStreamReaderTest, GoldenTokenStreams)
          "StartDocument v= e=\nComment [in]\nDTD [ <!DOCTYPE a [<!--in--><!ENTITY % p '<!ENTITY e "
          "\"v\">'> <!ENTITY e \"v\"> ]>] a public= system=\nStartElement {}a name=a prefix=\n"
          "Characters [v]\nEndElement {}a\nEndDocument\n"},
+        {"<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e 'dropped'>]><a>&e;</a>",
+         "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e "
+         "'dropped'>]>] a public= system=\nStartElement {}a name=a prefix=\nEntityReference e\n"
+         "EndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]><a>&x;</a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]>] a public= system=\n"
          "StartElement {}a name=a prefix=\nEndElement {}a\nEndDocument\n"},
