@@ -41,6 +41,14 @@ const Versions k106From110 = {{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 1, 3},
                               {1, 2, 0}, {1, 2, 1}, {1, 2, 2}};
 const Versions kUpto103 = {{1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}};
 
+const CEkStringList& namesOrLast(const EkFaceModelTable<CEkStringList>& table106,
+                                 const EkFaceModelTable<CEkStringList>& table240,
+                                 const EkFaceModelVersion& version, EkFaceLandmarkScheme scheme)
+{
+    return EkFaceModelEntryOrLast(scheme == EkFaceLandmarkScheme::Points106 ? table106 : table240,
+                                  version);
+}
+
 } // namespace
 
 const EkFaceModelTable<CEkStringList> EkFaceDetectorTensorNames106 = table<CEkStringList>({
@@ -100,10 +108,7 @@ const std::unordered_set<uint64_t> EkXSDetectorModelTypes = {0x1, 0x4, 0x100, 0x
 const CEkStringList& EkFaceDetectorTensorNames(const EkFaceModelVersion& version,
                                                EkFaceLandmarkScheme scheme)
 {
-    return EkFaceModelEntryOrLast(scheme == EkFaceLandmarkScheme::Points106
-                                      ? EkFaceDetectorTensorNames106
-                                      : EkFaceDetectorTensorNames240,
-                                  version);
+    return namesOrLast(EkFaceDetectorTensorNames106, EkFaceDetectorTensorNames240, version, scheme);
 }
 
 const EkFaceSessionValues* EkFaceDetectorSessionValues(const EkFaceModelVersion& version,
@@ -144,10 +149,8 @@ bool EkFaceLandmarkDescriptor(const EkFaceModelVersion& version, EkFaceLandmarkS
 const CEkStringList& EkCascadeFaceDetectorTensorNames(const EkFaceModelVersion& version,
                                                       EkFaceLandmarkScheme scheme)
 {
-    return EkFaceModelEntryOrLast(scheme == EkFaceLandmarkScheme::Points106
-                                      ? EkCascadeFaceDetectorTensorNames106
-                                      : EkCascadeFaceDetectorTensorNames240,
-                                  version);
+    return namesOrLast(EkCascadeFaceDetectorTensorNames106, EkCascadeFaceDetectorTensorNames240,
+                       version, scheme);
 }
 
 bool EkIsXSDetectorModelType(uint64_t modelFlags)

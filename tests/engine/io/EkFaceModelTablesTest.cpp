@@ -28,6 +28,12 @@ uint32_t bits(float value)
     return out;
 }
 
+std::string describe(const EkFaceModelVersion& v, Scheme scheme)
+{
+    return std::to_string(v.major) + '.' + std::to_string(v.minor) + '.' + std::to_string(v.patch) +
+           (scheme == Scheme::Points106 ? " in 106" : " in 240");
+}
+
 const EkFaceModelVersion kNewest106 = {1, 3, 0};
 
 TEST(EkFaceModelTablesTest, VersionsOrderMajorMinorPatch)
@@ -62,8 +68,7 @@ TEST(EkFaceModelTablesTest, DetectorNamesFallBackToTheNewestEntry)
         {{2, 0, 0}, Scheme::Points240, boxes, cascade4},
     };
     for (const SNamesCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.version.major << '.' << c.version.minor << '.'
-                                        << c.version.patch << " scheme " << int(c.scheme));
+        SCOPED_TRACE(describe(c.version, c.scheme));
         EXPECT_EQ(toNames(EkFaceDetectorTensorNames(c.version, c.scheme)), c.detector);
         EXPECT_EQ(toNames(EkCascadeFaceDetectorTensorNames(c.version, c.scheme)), c.cascade);
     }
@@ -132,9 +137,7 @@ TEST(EkFaceModelTablesTest, LandmarkNamesAndNormalisationBySchemeAndSession)
          0x3C008081},
     };
     for (const SLandmarkCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.version.major << '.' << c.version.minor << '.' << c.version.patch
-                     << " scheme " << int(c.scheme) << " inputs " << c.sessionListsInputs);
+        SCOPED_TRACE(describe(c.version, c.scheme) + (c.sessionListsInputs ? ", inputs" : ""));
         SEkFaceLandmarkDescriptor descriptor;
         ASSERT_TRUE(
             EkFaceLandmarkDescriptor(c.version, c.scheme, c.sessionListsInputs, &descriptor));
