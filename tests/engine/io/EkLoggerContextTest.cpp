@@ -232,9 +232,10 @@ TEST(EkLoggerContext, DayChangesUnderFaketime)
     if (std::system("command -v faketime > /dev/null") != 0)
         GTEST_SKIP() << "faketime is not installed";
     const fs::path data = freshFolder("faketime");
-    const std::string command = "env TZ=UTC XDG_DATA_HOME='" + data.string() +
-                                "' faketime -f '@2026-05-31 23:59:58 x10' '" EK_LOGGER_PROBE
-                                "' 2> /dev/null";
+    // A sanitizer runtime accepts faketime's library loaded ahead of it.
+    const std::string command =
+        "env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC XDG_DATA_HOME='" + data.string() +
+        "' faketime -f '@2026-05-31 23:59:58 x10' '" EK_LOGGER_PROBE "' 2> /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string before = readFile(logFile(data, "2026-05-31"));
     const std::string after = readFile(logFile(data, "2026-06-01"));
