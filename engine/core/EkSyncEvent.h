@@ -1,17 +1,17 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // A waitable signal. With automatic reset a successful wait consumes it; with
-// manual reset it stays signalled until reset.
+// manual reset it stays signalled until reset. One word, so that it costs
+// little inside every pool unit and every request with a reply.
 class CEkSyncEvent {
 public:
     static constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
     explicit CEkSyncEvent(bool manualReset = false, bool initiallySignalled = false)
-        : m_manualReset(manualReset), m_signalled(initiallySignalled)
+        : m_manualReset(manualReset), m_state(initiallySignalled ? kSignalled : 0)
     {
     }
     CEkSyncEvent(const CEkSyncEvent&) = delete;
@@ -24,10 +24,14 @@ public:
     bool wait(uint32_t msecs = kWaitForever);
 
 private:
-    bool consume();
+    // Bit 0: signalled; the bits above count the threads inside wait. Kept in
+    // one word so that set touches nothing after the change that may release a
+    // waiter, which may then destroy the event at once.
+    static constexpr uint32_t kSignalled = 1;
+    static constexpr uint32_t kOneWaiter = 2;
+
+    bool tryConsume(uint32_t& state, uint32_t leaving);
 
     const bool m_manualReset;
-    bool m_signalled;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
+    std::atomic<uint32_t> m_state;
 };

@@ -39,11 +39,25 @@ void CEkThreadPool::start(CEkRunnable* runnable)
     if (!runnable)
         return;
     runnable->addRef();
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(runnable);
+        wake = claimWakeUp();
     }
-    m_workAvailable.notify_all();
+    if (wake)
+        m_workAvailable.notify_one();
+}
+
+// Called with the mutex held. Wakes one idle worker at a time: a woken worker
+// that finds more units queued wakes the next, so a burst of small units does
+// not pay a wake-up per unit on the submitting thread.
+bool CEkThreadPool::claimWakeUp()
+{
+    if (m_idleWorkers == 0 || m_wakeUpPending || m_queue.empty())
+        return false;
+    m_wakeUpPending = true;
+    return true;
 }
 
 void CEkThreadPoolWorker::run()
@@ -55,14 +69,22 @@ void CEkThreadPoolWorker::run()
             // The queue's reference becomes this worker's.
             CEkRunnable* runnable = pool->m_queue.front();
             pool->m_queue.pop_front();
+            const bool wakeNext = pool->claimWakeUp();
             lock.unlock();
+            if (wakeNext)
+                pool->m_workAvailable.notify_one();
             runnable->m_result = runnable->run();
             runnable->m_completion.set();
+            // Released outside the lock: the last reference deletes the unit.
+            runnable->release();
             lock.lock();
             pool->m_progress.notify_all();
-            runnable->release();
         }
-        if (!m_stop)
+        if (!m_stop) {
+            ++pool->m_idleWorkers;
             pool->m_workAvailable.wait(lock);
+            --pool->m_idleWorkers;
+            pool->m_wakeUpPending = false;
+        }
     }
 }

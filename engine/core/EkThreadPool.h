@@ -31,10 +31,14 @@ public:
 private:
     friend class CEkThreadPoolWorker;
 
+    bool claimWakeUp();
+
     CEkByteArray m_name;
     std::vector<CEkThreadPoolWorker*> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_workAvailable;
     std::condition_variable m_progress;
     std::deque<CEkRunnable*> m_queue;
+    int m_idleWorkers = 0;
+    bool m_wakeUpPending = false;
 };

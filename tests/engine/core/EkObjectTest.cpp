@@ -22,6 +22,14 @@ TEST(EkObject, PostingToANullReceiverDeletesTheEventAndWarns)
     EXPECT_TRUE(capture.contains("CEkObject::notify: Unexpected null receiver\n"));
 }
 
+TEST(EkObject, TheNameIsEmptyUntilSet)
+{
+    EkTestObject object;
+    EXPECT_TRUE(object.objectName().isEmpty());
+    object.setObjectName(CEkString("Asset Package Worker"));
+    EXPECT_EQ(object.objectName(), CEkString("Asset Package Worker"));
+}
+
 TEST(EkObject, DefaultDispatchHandlesRuntimeAndComponentTypes)
 {
     struct {

@@ -59,6 +59,7 @@ TEST(EkTimer, KillTimerRefusalsAndNoOps)
     EXPECT_TRUE(
         capture.contains("CEkObject::killTimer: Timers cannot be stopped from another thread\n"));
     capture.clear();
+    worker.object->setObjectName(CEkString("Waveform Engine Worker"));
     runOn(worker.object, [&] {
         worker.object->killTimer(0); // nothing, no timers yet either
         const int id = worker.object->startTimer(100000);
@@ -67,6 +68,7 @@ TEST(EkTimer, KillTimerRefusalsAndNoOps)
         worker.object->killTimer(id + 1);
         EXPECT_TRUE(capture.contains("CEkObject::killTimer(): Error: timer id " +
                                      std::to_string(id + 1) + " is not valid for object"));
+        EXPECT_TRUE(capture.contains(" (Waveform Engine Worker), timer has not been killed\n"));
         worker.object->killTimer(id);
     });
 }

@@ -59,6 +59,17 @@ TEST(EkGenericFileEngine, OpenModesTable)
     EXPECT_EQ(engine->error(), CEkFileDevice::OpenError);
 }
 
+TEST(EkGenericFileEngine, NamesReachTheSystemAsUtf8)
+{
+    const std::string path = EkFreshTestFolder() + "/caf\xC3\xA9 \xE6\x96\x87.txt";
+    auto engine = engineFor(path);
+    ASSERT_TRUE(engine->open(kWrite));
+    EXPECT_EQ(engine->write("x", 1), 1);
+    EXPECT_TRUE(engine->close());
+    EXPECT_EQ(EkReadFile(path), "x");
+    EXPECT_EQ(EkU8(engine->fileName(EkBaseName)), "caf\xC3\xA9 \xE6\x96\x87.txt");
+}
+
 TEST(EkGenericFileEngine, SwitchingFromWritingToReadingFlushesFirst)
 {
     const std::string path = EkFreshTestFolder() + "/f";
