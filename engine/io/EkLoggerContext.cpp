@@ -51,7 +51,15 @@ int64_t CEkLoggerClock::monotonicNanoseconds() const
 CEkLoggerContext* CEkLoggerContext::instance()
 {
     struct Holder {
-        Holder() { g_instanceAlive.store(true, std::memory_order_release); }
+        Holder()
+        {
+            // The worker looks the folder up at every open, also while it
+            // writes its last lines at exit (a new day's file, say). Asking
+            // once now makes the toolkit's own statics behind that lookup
+            // older than this logger, so they are destroyed after it.
+            EkWritableLocation(EkAppDataLocation);
+            g_instanceAlive.store(true, std::memory_order_release);
+        }
         ~Holder() { g_instanceAlive.store(false, std::memory_order_release); }
         CEkLoggerContext context;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EkString.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string_view>
@@ -24,6 +26,7 @@ public:
     virtual ~CEkResourceRoot() = default;
 
     // Compiled trees are program data, always mounted at ":/".
+    virtual CEkString mappingRoot() const { return CEkString(); }
     virtual int type() const { return 0; }
 
     bool equals(int version, const unsigned char* tree, const unsigned char* names,

@@ -223,3 +223,24 @@ TEST(EkLoggerContext, FlaggedEngineMessagesReachTheApplicationDataFolder)
     EXPECT_EQ(text.size(), std::string("[2026-05-31 23:59:59] flagged 7\n").size()) << text;
     EXPECT_NE(text.find("] flagged 7\n"), std::string::npos);
 }
+
+// The same day change seen from outside: the real logger of a program whose
+// clock faketime sets to just before midnight and runs ten times as fast.
+// The second line is still queued when the program exits.
+TEST(EkLoggerContext, DayChangesUnderFaketime)
+{
+    if (std::system("command -v faketime > /dev/null") != 0)
+        GTEST_SKIP() << "faketime is not installed";
+    const fs::path data = freshFolder("faketime");
+    // A sanitizer runtime accepts faketime's library loaded ahead of it.
+    const std::string command =
+        "env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC XDG_DATA_HOME='" + data.string() +
+        "' faketime -f '@2026-05-31 23:59:58 x10' '" EK_LOGGER_PROBE "' 2> /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string before = readFile(logFile(data, "2026-05-31"));
+    const std::string after = readFile(logFile(data, "2026-06-01"));
+    EXPECT_EQ(before.rfind("[2026-05-31 23:59:5", 0), 0u) << before;
+    EXPECT_EQ(before.substr(before.size() - 18), "] before midnight\n");
+    EXPECT_EQ(after.rfind("[2026-06-01 00:00:", 0), 0u) << after;
+    EXPECT_EQ(after.substr(after.size() - 17), "] after midnight\n");
+}
