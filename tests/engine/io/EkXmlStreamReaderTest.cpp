@@ -202,7 +202,7 @@ TEST(EkXmlStreamReaderTest, ErrorMessages)
         {"<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</a>", "Invalid 3 Invalid entity value."},
     };
     for (const SGolden& c : cases) {
-        const std::string doc = c.doc[0] == '\xff' ? std::string(c.doc, 8) : std::string(c.doc);
+        const std::string doc = c.doc[0] == '\xff' ? std::string(c.doc, 6) : std::string(c.doc);
         EXPECT_EQ(lastToken(doc), c.tokens) << doc;
     }
     // The target is checked after long data has grown the text buffer.
