@@ -51,7 +51,11 @@ struct CEkXmlStreamWriter::Private {
     }
     SPiece add(const CEkString& s) { return add(CEkStringRef(&s)); }
     CEkStringRef ref(SPiece p) const { return CEkStringRef(&store, p.pos, p.len); }
-    void write(const char* ascii) { target->append(CEkLatin1String(ascii)); }
+    template <int N>
+    void write(const char (&ascii)[N])
+    {
+        target->append(CEkLatin1String(ascii, N - 1));
+    }
     void write(SPiece p) { target->append(ref(p)); }
 
     void closeStartTag()
@@ -77,51 +81,47 @@ struct CEkXmlStreamWriter::Private {
         write("\"");
     }
 
-    // Escapes in one new string that is appended at once; attribute values
-    // also keep their line breaks and tabs as character references.
+    // Escapes into the target, runs of plain text in one piece; attribute
+    // values also keep their line breaks and tabs as character references.
     void writeEscaped(const CEkChar* s, int n, bool attribute)
     {
-        CEkString escaped;
         int run = 0;
         for (int i = 0; i < n; ++i) {
-            const char* replacement = nullptr;
+            CEkLatin1String replacement;
             switch (s[i].unicode()) {
             case '<':
-                replacement = "&lt;";
+                replacement = CEkLatin1String("&lt;", 4);
                 break;
             case '>':
-                replacement = "&gt;";
+                replacement = CEkLatin1String("&gt;", 4);
                 break;
             case '&':
-                replacement = "&amp;";
+                replacement = CEkLatin1String("&amp;", 5);
                 break;
             case '"':
-                replacement = "&quot;";
+                replacement = CEkLatin1String("&quot;", 6);
                 break;
             case '\n':
-                replacement = attribute ? "&#10;" : nullptr;
+                replacement = attribute ? CEkLatin1String("&#10;", 5) : CEkLatin1String();
                 break;
             case '\r':
-                replacement = attribute ? "&#13;" : nullptr;
+                replacement = attribute ? CEkLatin1String("&#13;", 5) : CEkLatin1String();
                 break;
             case '\t':
-                replacement = attribute ? "&#9;" : nullptr;
+                replacement = attribute ? CEkLatin1String("&#9;", 4) : CEkLatin1String();
                 break;
             default:
-                break;
-            }
-            if (!replacement)
                 continue;
-            escaped.append(s + run, i - run);
-            escaped.append(CEkLatin1String(replacement));
+            }
+            if (replacement.isNull())
+                continue;
+            if (i > run)
+                target->append(s + run, i - run);
+            target->append(replacement);
             run = i + 1;
         }
-        if (run == 0) {
-            target->append(s, n);
-            return;
-        }
-        escaped.append(s + run, n - run);
-        target->append(escaped);
+        if (n > run)
+            target->append(s + run, n - run);
     }
 
     void popTag(const STag& tag)
