@@ -98,7 +98,8 @@ TEST(EkXmlStreamReaderTest, GoldenTokenStreams)
          "EndElement {urn:d}b\nEndElement {urn:p}p:a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY e '<b>x</b>'><!ENTITY t 'text'>]><a>1&t;2&e;3</a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY e '<b>x</b>'><!ENTITY t 'text'>]>] a "
-         "public= system=\nStartElement {}a name=a prefix=\nCharacters [1text2]\n"
+         "public= system= entity(e    <b>x</b>) entity(t    text)\n"
+         "StartElement {}a name=a prefix=\nCharacters [1text2]\n"
          "StartElement {}b name=b prefix=\nCharacters [x]\nEndElement {}b\nCharacters [3]\n"
          "EndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a SYSTEM 'a.dtd'><a>x&u;y</a>",
@@ -108,19 +109,23 @@ TEST(EkXmlStreamReaderTest, GoldenTokenStreams)
         {"<!DOCTYPE a [<!ENTITY lt 'no'><!ATTLIST a n NMTOKEN #IMPLIED d CDATA 'dv'>]>"
          "<a n='  a   b '>&lt;<a d='w'/></a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY lt 'no'><!ATTLIST a n NMTOKEN #IMPLIED d "
-         "CDATA 'dv'>]>] a public= system=\nStartElement {}a name=a prefix= [n {}n=a b] "
+         "CDATA 'dv'>]>] a public= system= entity(lt    no)\nStartElement {}a name=a prefix= "
+         "[n {}n=a b] "
          "[d {}d=dv default]\nCharacters [<]\nStartElement {}a name=a prefix= [d {}d=w]\n"
          "EndElement {}a\nEndElement {}a\nEndDocument\n"},
         {" <!DOCTYPE a [<!--in--><!ENTITY % p '<!ENTITY e \"v\">'> %p; ]><a>&e;</a>",
          "StartDocument v= e=\nComment [in]\nDTD [ <!DOCTYPE a [<!--in--><!ENTITY % p '<!ENTITY e "
-         "\"v\">'> <!ENTITY e \"v\"> ]>] a public= system=\nStartElement {}a name=a prefix=\n"
+         "\"v\">'> <!ENTITY e \"v\"> ]>] a public= system= entity(p    <!ENTITY e \"v\">) "
+         "entity(e    v)\nStartElement {}a name=a prefix=\n"
          "Characters [v]\nEndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e 'dropped'>]><a>&e;</a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e "
-         "'dropped'>]>] a public= system=\nStartElement {}a name=a prefix=\nEntityReference e\n"
+         "'dropped'>]>] a public= system= entity(p  p.dtd  )\nStartElement {}a name=a prefix=\n"
+         "EntityReference e\n"
          "EndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]><a>&x;</a>",
-         "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]>] a public= system=\n"
+         "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]>] a public= system= "
+         "entity(x  x.xml  )\n"
          "StartElement {}a name=a prefix=\nEndElement {}a\nEndDocument\n"},
     };
     for (const SGolden& c : cases)
@@ -360,10 +365,10 @@ TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
 // or an endless loop.
 TEST(EkXmlStreamReaderTest, ByteFlippedDocumentsEndCleanly)
 {
-    const std::vector<std::string> docs = generatedCorpus(31, 40);
+    const std::vector<std::string> docs = generatedCorpus(31, 100);
     std::mt19937 random(3);
     for (const std::string& original : docs) {
-        for (int flip = 0; flip < 40; ++flip) {
+        for (int flip = 0; flip < 100; ++flip) {
             std::string doc = original;
             for (int n = 1 + int(random() % 3); n > 0; --n)
                 doc[random() % doc.size()] ^= char(1u << (random() % 8));
