@@ -50,16 +50,6 @@ CEkBufferPrivate* CEkBuffer::d_func() const
     return static_cast<CEkBufferPrivate*>(d_ptr);
 }
 
-CEkByteArray& CEkBuffer::buffer()
-{
-    return *d_func()->buf;
-}
-
-const CEkByteArray& CEkBuffer::data() const
-{
-    return *d_func()->buf;
-}
-
 bool CEkBuffer::open(OpenMode mode)
 {
     if (mode & (Append | Truncate))

@@ -17,10 +17,6 @@ public:
     // Seeking a writable buffer beyond its end fills the gap with zero bytes.
     bool seek(int64_t pos) override;
 
-    // The array in use.
-    CEkByteArray& buffer();
-    const CEkByteArray& data() const;
-
 protected:
     int64_t readData(char* data, int64_t maxSize) override;
     int64_t writeData(const char* data, int64_t size) override;

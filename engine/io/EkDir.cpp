@@ -2,15 +2,11 @@
 
 #include "engine/core/EkVarLengthArray.h"
 #include "engine/io/EkFileSystemEngine.h"
+#include "engine/io/EkPathChars.h"
 
 #include <algorithm>
 
 namespace {
-
-bool isAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 
 // Length of the root that cleaning leaves alone: "//server/" (or the whole
 // path when nothing follows the server name), "X:" with the "/" after it
@@ -23,7 +19,7 @@ int rootLength(const char16_t* p, int n)
             ++i;
         return i < n ? i + 1 : n;
     }
-    if (n >= 2 && p[1] == u':' && isAsciiLetter(p[0]))
+    if (n >= 2 && p[1] == u':' && EkIsAsciiLetter(p[0]))
         return (n >= 3 && p[2] == u'/') ? 3 : 2;
     return (n >= 1 && p[0] == u'/') ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/io/EkFileSystemEngine.h"
 
 #include "engine/io/EkDir.h"
+#include "engine/io/EkPathChars.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,12 +30,6 @@ CEkByteArray idFromStat(const struct stat& st)
         std::snprintf(text, sizeof text, "%llx:%016llx", static_cast<unsigned long long>(st.st_dev),
                       static_cast<unsigned long long>(st.st_ino));
     return CEkByteArray(text, n);
-}
-
-bool isAsciiLetter(CEkChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
 // A name with a leading dot is hidden; "." and ".." only point at entries.
@@ -144,7 +139,8 @@ CEkFileSystemEntry CEkFileSystemEngine::absoluteName(const CEkFileSystemEntry& e
         result = entry.filePath();
     else
         result = CEkDir::fromNativeSeparators(nativeAbsoluteFilePath(entry.filePath()));
-    if (!result.isEmpty() && !result.startsWith(CEkChar(u'/')) && isAsciiLetter(result.at(0)))
+    if (!result.isEmpty() && !result.startsWith(CEkChar(u'/')) &&
+        EkIsAsciiLetter(result.at(0).unicode()))
         result = result.left(1).toUpper() + result.mid(1);
     return CEkFileSystemEntry(result, CEkFileSystemEntry::FromInternalPath());
 }
@@ -198,7 +194,8 @@ bool CEkFileSystemEngine::removeDirectory(const CEkFileSystemEntry& entry, bool 
     int oldSlash = 0;
     while (slash > 0) {
         const CEkString chunk = dir.left(slash);
-        if (chunk.size() == 2 && isAsciiLetter(chunk.at(0)) && chunk.at(1) == CEkChar(u':'))
+        if (chunk.size() == 2 && EkIsAsciiLetter(chunk.at(0).unicode()) &&
+            chunk.at(1) == CEkChar(u':'))
             return true;
         bool existed = false;
         if (!EkIsDirPath(chunk, &existed))
@@ -211,23 +208,23 @@ bool CEkFileSystemEngine::removeDirectory(const CEkFileSystemEntry& entry, bool 
     return true;
 }
 
-bool CEkFileSystemEngine::removeFile(const CEkFileSystemEntry& entry, int& error)
+bool CEkFileSystemEngine::removeFile(const CEkFileSystemEntry& entry, CEkSystemError& error)
 {
     if (::unlink(EkNativePathBytes(entry).constData()) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::renameFile(const CEkFileSystemEntry& source,
-                                     const CEkFileSystemEntry& target, int& error)
+                                     const CEkFileSystemEntry& target, CEkSystemError& error)
 {
     const CEkByteArray from = EkNativePathBytes(source);
     const CEkByteArray to = EkNativePathBytes(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS)
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
+    if (error.error() != EINVAL && error.error() != ENOSYS)
         return false;
     // A file system without the no-replace flag: a hard link fails on an
     // existing target, so a file moves without replacing anything.
@@ -235,29 +232,29 @@ bool CEkFileSystemEngine::renameFile(const CEkFileSystemEntry& source,
         ::unlink(from.constData());
         return true;
     }
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::renameOverwriteFile(const CEkFileSystemEntry& source,
-                                              const CEkFileSystemEntry& target, int& error)
+                                              const CEkFileSystemEntry& target,
+                                              CEkSystemError& error)
 {
     if (::rename(EkNativePathBytes(source).constData(), EkNativePathBytes(target).constData()) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::NativeError);
     return false;
 }
 
 bool CEkFileSystemEngine::setPermissions(const CEkFileSystemEntry& entry, uint32_t permissions,
-                                         int& error)
+                                         CEkSystemError& error)
 {
-    // Like the system this design comes from, a request without any read or
-    // write bit changes nothing.
+    // A request without any read or write bit is refused without a call.
     if ((permissions & 0x6666) == 0)
         return false;
     if (::chmod(EkNativePathBytes(entry).constData(), modeFromPermissions(permissions)) == 0)
         return true;
-    error = errno;
+    error = CEkSystemError(errno, CEkSystemError::StandardLibraryError);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkByteArray.h"
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkFileSystemEntry.h"
 #include "engine/io/EkFileSystemMetaData.h"
 
@@ -8,7 +9,7 @@
 
 // The engine's layer directly above the system's file calls. The operations
 // keep no state and may run on any thread at once. Failures that callers turn
-// into file errors report the system's error number through `error`.
+// into file errors report the system's error through `error`.
 class CEkFileSystemEngine {
 public:
     static CEkFileSystemEntry absoluteName(const CEkFileSystemEntry& entry);
@@ -18,14 +19,15 @@ public:
     static bool createDirectory(const CEkFileSystemEntry& entry, bool createParents);
     // With parents, stops with true at the first level that cannot be removed.
     static bool removeDirectory(const CEkFileSystemEntry& entry, bool removeEmptyParents);
-    static bool removeFile(const CEkFileSystemEntry& entry, int& error);
+    static bool removeFile(const CEkFileSystemEntry& entry, CEkSystemError& error);
     // Never replaces an existing target.
     static bool renameFile(const CEkFileSystemEntry& source, const CEkFileSystemEntry& target,
-                           int& error);
+                           CEkSystemError& error);
     // Replaces an existing target.
     static bool renameOverwriteFile(const CEkFileSystemEntry& source,
-                                    const CEkFileSystemEntry& target, int& error);
-    static bool setPermissions(const CEkFileSystemEntry& entry, uint32_t permissions, int& error);
+                                    const CEkFileSystemEntry& target, CEkSystemError& error);
+    static bool setPermissions(const CEkFileSystemEntry& entry, uint32_t permissions,
+                               CEkSystemError& error);
 
     // Metadata of the entry itself: a symbolic link is reported as a link
     // whose type and size are those of its target (when there is one).

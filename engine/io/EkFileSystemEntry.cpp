@@ -2,14 +2,9 @@
 
 #include "engine/io/EkDir.h"
 #include "engine/io/EkFileSystemEngine.h"
+#include "engine/io/EkPathChars.h"
 
 namespace {
-
-bool isAsciiLetter(CEkChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
 
 bool hasDriveColon(const CEkString& path)
 {
@@ -158,7 +153,7 @@ bool CEkFileSystemEntry::isAbsolute() const
     resolveFilePath();
     if (m_filePath.startsWith(CEkChar(u'/')))
         return true;
-    return m_filePath.size() >= 3 && isAsciiLetter(m_filePath.at(0)) &&
+    return m_filePath.size() >= 3 && EkIsAsciiLetter(m_filePath.at(0).unicode()) &&
            m_filePath.at(1) == CEkChar(u':') && m_filePath.at(2) == CEkChar(u'/');
 }
 
@@ -196,7 +191,7 @@ bool CEkFileSystemEntry::isClean() const
 bool CEkFileSystemEntry::isDriveRoot() const
 {
     resolveFilePath();
-    return m_filePath.size() == 3 && isAsciiLetter(m_filePath.at(0)) &&
+    return m_filePath.size() == 3 && EkIsAsciiLetter(m_filePath.at(0).unicode()) &&
            m_filePath.at(1) == CEkChar(u':') && m_filePath.at(2) == CEkChar(u'/');
 }
 

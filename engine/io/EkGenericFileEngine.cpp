@@ -1,11 +1,11 @@
 #include "engine/io/EkGenericFileEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkDir.h"
 #include "engine/io/EkFileSystemEngine.h"
 #include "engine/io/EkGenericFileEngine_p.h"
 #include "engine/io/EkIODevice.h"
-#include "engine/io/EkIoErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,9 @@
 namespace {
 
 using MetaData = CEkFileSystemMetaData;
+
+// Writes of at least this many bytes bypass the stream's buffer.
+constexpr int64_t kDirectWriteSize = 16384;
 
 constexpr uint32_t kRead = CEkIODevice::ReadOnly;
 constexpr uint32_t kWrite = CEkIODevice::WriteOnly;
@@ -67,7 +70,7 @@ bool CEkGenericFileEnginePrivate::openStream(const char* mode)
     } while (!fh && errno == EINTR);
     if (!fh) {
         const int errorNumber = errno;
-        setError(openFailureCode(errorNumber), EkIoErrorText(errorNumber));
+        setError(openFailureCode(errorNumber), EkErrorString(errorNumber));
         return false;
     }
     fd = fileno(fh);
@@ -92,7 +95,7 @@ int64_t CEkGenericFileEnginePrivate::readStream(char* data, int64_t len)
     if (!fh)
         return -1;
     if (len < 0) {
-        setError(CEkFileDevice::ReadError, EkIoErrorText(EINVAL));
+        setError(CEkFileDevice::ReadError, EkErrorString(EINVAL));
         return -1;
     }
     int64_t total = 0;
@@ -118,7 +121,7 @@ int64_t CEkGenericFileEnginePrivate::readStream(char* data, int64_t len)
     }
     if (total)
         return total;
-    setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+    setError(CEkFileDevice::ReadError, EkErrorString(errno));
     return -1;
 }
 
@@ -146,7 +149,7 @@ int64_t CEkGenericFileEnginePrivate::readLineStream(char* data, int64_t maxlen)
     funlockfile(fh);
     if (failed) {
         if (!atEnd)
-            setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+            setError(CEkFileDevice::ReadError, EkErrorString(errno));
         return -1;
     }
     if (count < maxlen)
@@ -154,18 +157,8 @@ int64_t CEkGenericFileEnginePrivate::readLineStream(char* data, int64_t maxlen)
     return count;
 }
 
-int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
+int64_t CEkGenericFileEnginePrivate::writeBuffered(const char* data, int64_t len)
 {
-    if (!fh)
-        return -1;
-    if (len < 0) {
-        setError(CEkFileDevice::WriteError, EkIoErrorText(EINVAL));
-        return -1;
-    }
-    if (len == 0) {
-        metaData.clearFlags(MetaData::SizeAttribute);
-        return 0;
-    }
     int64_t total = 0;
     while (total < len) {
         errno = 0;
@@ -176,12 +169,55 @@ int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
         if (errno == EINTR)
             clearerr(fh);
     }
+    return total;
+}
+
+int64_t CEkGenericFileEnginePrivate::writeDescriptor(const char* data, int64_t len)
+{
+    // The stream would first top up its small buffer and so split every
+    // large block into two system writes; once it holds nothing, the block
+    // goes to the descriptor in one.
+    if (std::fflush(fh) != 0)
+        return 0;
+    int64_t total = 0;
+    errno = 0;
+    while (total < len) {
+        const ssize_t written = ::write(fd, data + total, size_t(len - total));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        total += written;
+    }
+    // The stream keeps its own idea of the position: give it the real one.
+    const int errorNumber = errno;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position >= 0)
+        fseeko(fh, position, SEEK_SET);
+    errno = errorNumber;
+    return total;
+}
+
+int64_t CEkGenericFileEnginePrivate::writeStream(const char* data, int64_t len)
+{
+    if (!fh)
+        return -1;
+    if (len < 0) {
+        setError(CEkFileDevice::WriteError, EkErrorString(EINVAL));
+        return -1;
+    }
+    if (len == 0) {
+        metaData.clearFlags(MetaData::SizeAttribute);
+        return 0;
+    }
+    const int64_t total =
+        len >= kDirectWriteSize ? writeDescriptor(data, len) : writeBuffered(data, len);
     if (total) {
         metaData.clearFlags(MetaData::SizeAttribute);
         return total;
     }
     const int errorNumber = errno;
-    setError(writeFailureCode(errorNumber), EkIoErrorText(errorNumber));
+    setError(writeFailureCode(errorNumber), EkErrorString(errorNumber));
     return -1;
 }
 
@@ -254,7 +290,7 @@ bool CEkGenericFileEngine::open(uint32_t openMode)
         } while (result != 0 && errno == EINTR);
         if (result != 0) {
             const int errorNumber = errno;
-            setError(openFailureCode(errorNumber), EkIoErrorText(errorNumber));
+            setError(openFailureCode(errorNumber), EkErrorString(errorNumber));
             return false;
         }
     }
@@ -278,7 +314,7 @@ bool CEkGenericFileEngine::close()
     if (!flushed)
         return false;
     if (result != 0) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errorNumber));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errorNumber));
         return false;
     }
     return true;
@@ -298,7 +334,7 @@ bool CEkGenericFileEngine::flush()
     d->lastIOCommand = CEkGenericFileEnginePrivate::IOFlushCommand;
     if (!failed)
         return true;
-    setError(writeFailureCode(errorNumber), EkIoErrorText(errorNumber));
+    setError(writeFailureCode(errorNumber), EkErrorString(errorNumber));
     return false;
 }
 
@@ -320,7 +356,7 @@ int64_t CEkGenericFileEngine::size() const
     d->tried = false;
     d->metaData.clearFlags(MetaData::SizeAttribute);
     if (!d->doStat(MetaData::SizeAttribute)) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errno));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errno));
         return 0;
     }
     return d->metaData.size;
@@ -333,7 +369,7 @@ int64_t CEkGenericFileEngine::pos() const
         return 0;
     const int64_t position = ftello(d->fh);
     if (position == -1)
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errno));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errno));
     return position;
 }
 
@@ -351,7 +387,7 @@ bool CEkGenericFileEngine::seek(int64_t pos)
         result = fseeko(d->fh, pos, SEEK_SET);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        setError(CEkFileDevice::ReadError, EkIoErrorText(errno));
+        setError(CEkFileDevice::ReadError, EkErrorString(errno));
         return false;
     }
     return true;
@@ -374,11 +410,11 @@ bool CEkGenericFileEngine::isSequential() const
 bool CEkGenericFileEngine::remove()
 {
     CEkGenericFileEnginePrivate* d = d_func();
-    int errorNumber = 0;
-    const bool removed = CEkFileSystemEngine::removeFile(d->fileEntry, errorNumber);
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    const bool removed = CEkFileSystemEngine::removeFile(d->fileEntry, error);
     d->metaData.clear();
     if (!removed)
-        setError(CEkFileDevice::RemoveError, EkIoErrorText(errorNumber));
+        setError(CEkFileDevice::RemoveError, error.toString());
     return removed;
 }
 
@@ -394,10 +430,10 @@ bool CEkGenericFileEngine::renameOverwrite(const CEkString& newName)
 
 bool CEkGenericFileEngine::renameWith(RenameCall call, const CEkString& newName)
 {
-    int errorNumber = 0;
-    if (call(d_func()->fileEntry, CEkFileSystemEntry(newName), errorNumber))
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    if (call(d_func()->fileEntry, CEkFileSystemEntry(newName), error))
         return true;
-    setError(CEkFileDevice::RenameError, EkIoErrorText(errorNumber));
+    setError(CEkFileDevice::RenameError, error.toString());
     return false;
 }
 
@@ -465,10 +501,10 @@ uint32_t CEkGenericFileEngine::fileFlags(uint32_t type) const
 
 bool CEkGenericFileEngine::setPermissions(uint32_t permissions)
 {
-    int errorNumber = 0;
-    if (CEkFileSystemEngine::setPermissions(d_func()->fileEntry, permissions, errorNumber))
+    CEkSystemError error(0, CEkSystemError::NoScope);
+    if (CEkFileSystemEngine::setPermissions(d_func()->fileEntry, permissions, error))
         return true;
-    setError(CEkFileDevice::PermissionsError, EkIoErrorText(errorNumber));
+    setError(CEkFileDevice::PermissionsError, error.toString());
     return false;
 }
 

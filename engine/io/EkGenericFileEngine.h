@@ -3,6 +3,7 @@
 #include "engine/io/EkAbstractFileEngine.h"
 
 class CEkFileSystemEntry;
+class CEkSystemError;
 class CEkGenericFileEnginePrivate;
 
 // The file engine for files on disk: a C stream opened in binary mode, with
@@ -42,7 +43,8 @@ protected:
     explicit CEkGenericFileEngine(CEkGenericFileEnginePrivate& dd);
 
 private:
-    using RenameCall = bool (*)(const CEkFileSystemEntry&, const CEkFileSystemEntry&, int&);
+    using RenameCall = bool (*)(const CEkFileSystemEntry&, const CEkFileSystemEntry&,
+                                CEkSystemError&);
 
     CEkGenericFileEnginePrivate* d_func() const;
     bool renameWith(RenameCall call, const CEkString& newName);

@@ -1,8 +1,8 @@
 // Memory mapping of the generic file engine: one view per map call, found
 // again by the address handed out.
+#include "engine/core/EkSystemError.h"
 #include "engine/io/EkGenericFileEngine_p.h"
 #include "engine/io/EkIODevice.h"
-#include "engine/io/EkIoErrorText.h"
 
 #include <cerrno>
 #include <sys/mman.h>
@@ -12,28 +12,28 @@
 unsigned char* CEkGenericFileEnginePrivate::map(int64_t offset, int64_t size, int flags)
 {
     if (openMode == 0) {
-        setError(CEkFileDevice::PermissionsError, EkIoErrorText(EACCES));
+        setError(CEkFileDevice::PermissionsError, EkErrorString(EACCES));
         return nullptr;
     }
     if (offset < 0 || size < 0 || (offset == 0 && size == 0)) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(EINVAL));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(EINVAL));
         return nullptr;
     }
     if (fd < 0) {
-        setError(CEkFileDevice::PermissionsError, EkIoErrorText(EACCES));
+        setError(CEkFileDevice::PermissionsError, EkErrorString(EACCES));
         return nullptr;
     }
     // A view past the end of the file would fault on first touch; like a
     // mapping of the whole file, it is refused. Size 0 maps to the end.
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(errno));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(errno));
         return nullptr;
     }
     if (size == 0)
         size = st.st_size - offset;
     if (size <= 0 || offset + size > st.st_size) {
-        setError(CEkFileDevice::UnspecifiedError, EkIoErrorText(EINVAL));
+        setError(CEkFileDevice::UnspecifiedError, EkErrorString(EINVAL));
         return nullptr;
     }
 
@@ -58,7 +58,7 @@ unsigned char* CEkGenericFileEnginePrivate::map(int64_t offset, int64_t size, in
         const int errorNumber = errno;
         setError(errorNumber == EACCES || errorNumber == EPERM ? CEkFileDevice::PermissionsError
                                                                : CEkFileDevice::UnspecifiedError,
-                 EkIoErrorText(errorNumber));
+                 EkErrorString(errorNumber));
         return nullptr;
     }
     unsigned char* address = static_cast<unsigned char*>(view) + extra;
@@ -70,12 +70,12 @@ bool CEkGenericFileEnginePrivate::unmap(unsigned char* address)
 {
     const auto found = maps.find(address);
     if (found == maps.end()) {
-        setError(CEkFileDevice::PermissionsError, EkIoErrorText(EACCES));
+        setError(CEkFileDevice::PermissionsError, EkNativeErrorString(EACCES));
         return false;
     }
     const SMapping mapping = found->second;
     if (::munmap(address - mapping.extra, mapping.length) != 0) {
-        setError(CEkFileDevice::PermissionsError, EkIoErrorText(errno));
+        setError(CEkFileDevice::PermissionsError, EkErrorString(errno));
         return false;
     }
     maps.erase(found);

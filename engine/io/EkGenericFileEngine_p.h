@@ -25,6 +25,9 @@ public:
     int64_t readStream(char* data, int64_t len);
     int64_t readLineStream(char* data, int64_t maxlen);
     int64_t writeStream(const char* data, int64_t len);
+    // The two ways of writeStream; each returns the bytes written and leaves errno.
+    int64_t writeBuffered(const char* data, int64_t len);
+    int64_t writeDescriptor(const char* data, int64_t len);
 
     unsigned char* map(int64_t offset, int64_t size, int flags);
     bool unmap(unsigned char* address);

@@ -216,12 +216,6 @@ CEkIODevice::OpenMode CEkIODevice::openMode() const
     return d_ptr->openMode;
 }
 
-void CEkIODevice::setOpenMode(OpenMode mode)
-{
-    d_ptr->openMode = mode;
-    d_ptr->accessMode = CEkIODevicePrivate::Unset;
-}
-
 void CEkIODevice::setErrorString(const CEkString& text)
 {
     d_ptr->errorString = text;

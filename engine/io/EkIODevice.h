@@ -71,7 +71,7 @@ protected:
     // Bytes written or -1.
     virtual int64_t writeData(const char* data, int64_t size) = 0;
 
-    void setOpenMode(OpenMode mode);
+    // File devices keep the error text of their last failure.
     void setErrorString(const CEkString& text);
 
     CEkIODevicePrivate* d_ptr;

@@ -58,7 +58,8 @@ private:
     mutable CEkGenericFileEngine m_engine;
 };
 
-// One file of the benchmark size, written once and then kept in the cache.
+// One file of the benchmark size, written once, kept in the cache while the
+// benchmarks run and removed at exit.
 const std::string& cachedFile()
 {
     static const std::string path = [] {
@@ -72,6 +73,7 @@ const std::string& cachedFile()
             std::fwrite(block.data(), 1, block.size(), out);
         if (out)
             std::fclose(out);
+        std::atexit([] { ::unlink((benchFolder() + "/ek-bench-read.bin").c_str()); });
         return file;
     }();
     return path;

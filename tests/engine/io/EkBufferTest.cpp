@@ -96,10 +96,11 @@ TEST(EkBuffer, SeekingBeyondTheEndFillsWhenWritableAndFailsOtherwise)
 
 TEST(EkBuffer, TextModeTranslatesLineEndsBothWays)
 {
-    CEkBuffer buffer;
+    CEkByteArray array;
+    CEkBuffer buffer(&array);
     buffer.open(CEkIODevice::WriteOnly | CEkIODevice::Text);
     EXPECT_EQ(buffer.write("a\nb\n"), 4);
-    EXPECT_EQ(EkBytes(buffer.data()), "a\r\nb\r\n");
+    EXPECT_EQ(EkBytes(array), "a\r\nb\r\n");
     buffer.close();
     buffer.open(CEkIODevice::ReadOnly | CEkIODevice::Text);
     EXPECT_EQ(EkBytes(buffer.readAll()), "a\nb\n");
@@ -157,6 +158,8 @@ TEST(EkBuffer, InternalArrayStartsEmpty)
     EXPECT_EQ(buffer.size(), 0);
     buffer.open(CEkIODevice::ReadWrite);
     buffer.write("xyz");
-    EXPECT_EQ(EkBytes(buffer.buffer()), "xyz");
+    EXPECT_EQ(buffer.size(), 3);
+    buffer.seek(0);
+    EXPECT_EQ(EkBytes(buffer.readAll()), "xyz");
     EXPECT_EQ(EkU8(buffer.errorString()), "Unknown error");
 }

@@ -58,10 +58,11 @@ TEST(EkFileSystemEngine, RenameNeverReplacesAnExistingTarget)
     const std::string base = EkFreshTestFolder();
     EkWriteFile(base + "/a", "first");
     EkWriteFile(base + "/b", "second");
-    int error = 0;
+    CEkSystemError error(0, CEkSystemError::NoScope);
     EXPECT_FALSE(
         CEkFileSystemEngine::renameFile(entryOf(base + "/a"), entryOf(base + "/b"), error));
-    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(error.error(), EEXIST);
+    EXPECT_EQ(EkU8(error.toString()), "File exists");
     EXPECT_EQ(EkReadFile(base + "/a"), "first");
     EXPECT_EQ(EkReadFile(base + "/b"), "second");
 
@@ -75,7 +76,7 @@ TEST(EkFileSystemEngine, RenameNeverReplacesAnExistingTarget)
 
     EXPECT_TRUE(CEkFileSystemEngine::removeFile(entryOf(base + "/b"), error));
     EXPECT_FALSE(CEkFileSystemEngine::removeFile(entryOf(base + "/b"), error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(error.error(), ENOENT);
 }
 
 TEST(EkFileSystemEngine, IdentityIsTheSameThroughEverySpellingOfThePath)
@@ -162,7 +163,7 @@ TEST(EkFileSystemEngine, PermissionsComeFromTheModeBits)
     EXPECT_TRUE(data.entryFlags & M::UserReadPermission);
     EXPECT_TRUE(data.entryFlags & M::UserExecutePermission);
 
-    int error = 0;
+    CEkSystemError error(0, CEkSystemError::NoScope);
     // Execute bits alone change nothing.
     EXPECT_FALSE(
         CEkFileSystemEngine::setPermissions(entryOf(path), M::OwnerExecutePermission, error));
@@ -174,7 +175,7 @@ TEST(EkFileSystemEngine, PermissionsComeFromTheModeBits)
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_FALSE(CEkFileSystemEngine::setPermissions(entryOf(base + "/missing"),
                                                      M::OwnerReadPermission, error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(error.error(), ENOENT);
 }
 
 TEST(EkFileSystemEngine, AbsoluteNames)

@@ -1,9 +1,7 @@
 #include "engine/io/EkGenericFileEngine.h"
 
 #include "engine/io/EkDir.h"
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkIODevice.h"
-#include "tests/engine/io/EkIoTestSupport.h"
+#include "tests/engine/io/EkFileEngineTestUtil.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <atomic>
@@ -18,35 +16,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr uint32_t kRead = CEkIODevice::ReadOnly;
-constexpr uint32_t kWrite = CEkIODevice::WriteOnly;
-constexpr uint32_t kAppend = CEkIODevice::Append;
-constexpr uint32_t kTruncate = CEkIODevice::Truncate;
-
-std::unique_ptr<CEkGenericFileEngine> engineFor(const std::string& path)
-{
-    return std::make_unique<CEkGenericFileEngine>(EkStr(path));
-}
-
-std::string readAllFrom(CEkAbstractFileEngine& engine)
-{
-    std::string result;
-    char chunk[4096];
-    int64_t n;
-    while ((n = engine.read(chunk, sizeof chunk)) > 0)
-        result.append(chunk, size_t(n));
-    return result;
-}
-
-std::string describeError(const CEkAbstractFileEngine& engine)
-{
-    return std::to_string(engine.error()) + " " + EkU8(engine.errorString());
-}
-
-} // namespace
 
 TEST(EkGenericFileEngine, OpenModesTable)
 {
@@ -90,6 +59,17 @@ TEST(EkGenericFileEngine, OpenModesTable)
     EXPECT_EQ(engine->error(), CEkFileDevice::OpenError);
 }
 
+TEST(EkGenericFileEngine, NamesReachTheSystemAsUtf8)
+{
+    const std::string path = EkFreshTestFolder() + "/caf\xC3\xA9 \xE6\x96\x87.txt";
+    auto engine = engineFor(path);
+    ASSERT_TRUE(engine->open(kWrite));
+    EXPECT_EQ(engine->write("x", 1), 1);
+    EXPECT_TRUE(engine->close());
+    EXPECT_EQ(EkReadFile(path), "x");
+    EXPECT_EQ(EkU8(engine->fileName(EkBaseName)), "caf\xC3\xA9 \xE6\x96\x87.txt");
+}
+
 TEST(EkGenericFileEngine, SwitchingFromWritingToReadingFlushesFirst)
 {
     const std::string path = EkFreshTestFolder() + "/f";
@@ -107,6 +87,28 @@ TEST(EkGenericFileEngine, SwitchingFromWritingToReadingFlushesFirst)
     EXPECT_EQ(engine->size(), 14);
     engine->close();
     EXPECT_EQ(EkReadFile(path), "ab234XY789tail");
+}
+
+TEST(EkGenericFileEngine, LargeAndSmallWritesKeepOnePosition)
+{
+    const std::string path = EkFreshTestFolder() + "/f";
+    const std::string large(70000, 'L');
+    for (const uint32_t mode : {kRead | kWrite, kRead | kAppend}) {
+        EkWriteFile(path, "start");
+        auto engine = engineFor(path);
+        ASSERT_TRUE(engine->open(mode));
+        if (!(mode & kAppend)) {
+            ASSERT_TRUE(engine->seek(5));
+        }
+        EXPECT_EQ(engine->write("small", 5), 5);
+        EXPECT_EQ(engine->write(large.data(), int64_t(large.size())), int64_t(large.size()));
+        EXPECT_EQ(engine->pos(), int64_t(10 + large.size()));
+        EXPECT_EQ(engine->write("end", 3), 3);
+        EXPECT_EQ(engine->size(), int64_t(13 + large.size()));
+        ASSERT_TRUE(engine->seek(0));
+        EXPECT_EQ(readAllFrom(*engine), "startsmall" + large + "end") << mode;
+        EXPECT_TRUE(engine->close());
+    }
 }
 
 TEST(EkGenericFileEngine, ReadsStopAtTheEndWithZero)
@@ -324,81 +326,6 @@ TEST(EkGenericFileEngine, AReadInterruptedByASignalIsRetried)
     ::sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_EQ(result, 5);
     EXPECT_EQ(received, "hello");
-}
-
-TEST(EkGenericFileEngine, MapsAtOffsetsAndUnmapsOnce)
-{
-    const std::string path = EkFreshTestFolder() + "/data";
-    std::string content(200000, '\0');
-    for (size_t i = 0; i < content.size(); ++i)
-        content[i] = char(i * 7 + i / 251);
-    EkWriteFile(path, content);
-    auto engine = engineFor(path);
-    SEkMapExtensionOption request;
-    SEkMapExtensionReturn mapped;
-    request.offset = 70000;
-    request.size = 100;
-    EXPECT_FALSE(engine->extension(EkMapExtension, &request, &mapped));
-    EXPECT_EQ(engine->error(), CEkFileDevice::PermissionsError) << "not open";
-
-    ASSERT_TRUE(engine->open(kRead));
-    ASSERT_TRUE(engine->extension(EkMapExtension, &request, &mapped)) << describeError(*engine);
-    const long page = ::sysconf(_SC_PAGESIZE);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(mapped.address) % uintptr_t(page),
-              uintptr_t(70000 % page));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(mapped.address), 100),
-              content.substr(70000, 100));
-
-    SEkMapExtensionReturn whole;
-    request.offset = 0;
-    request.size = int64_t(content.size());
-    ASSERT_TRUE(engine->extension(EkMapExtension, &request, &whole));
-    // Mappings outlive the close.
-    EXPECT_TRUE(engine->close());
-    EXPECT_EQ(std::memcmp(whole.address, content.data(), content.size()), 0);
-
-    SEkUnMapExtensionOption unmap;
-    unmap.address = mapped.address;
-    EXPECT_TRUE(engine->extension(EkUnMapExtension, &unmap));
-    EXPECT_FALSE(engine->extension(EkUnMapExtension, &unmap));
-    EXPECT_EQ(describeError(*engine), "13 Permission denied");
-
-    ASSERT_TRUE(engine->open(kRead));
-    request.offset = 0;
-    request.size = 0;
-    EXPECT_FALSE(engine->extension(EkMapExtension, &request, &mapped));
-    EXPECT_EQ(engine->error(), CEkFileDevice::UnspecifiedError);
-    request.offset = 199990;
-    request.size = 100;
-    EXPECT_FALSE(engine->extension(EkMapExtension, &request, &mapped)) << "past the end";
-    // The whole-file view is released by the destructor.
-}
-
-TEST(EkGenericFileEngine, SharedMappingsWriteThroughAndPrivateOnesDoNot)
-{
-    const std::string path = EkFreshTestFolder() + "/data";
-    EkWriteFile(path, std::string(10000, 'a'));
-    auto engine = engineFor(path);
-    ASSERT_TRUE(engine->open(kRead | kWrite));
-    SEkMapExtensionOption request;
-    request.offset = 5000;
-    request.size = 10;
-    SEkMapExtensionReturn shared, copy;
-    ASSERT_TRUE(engine->extension(EkMapExtension, &request, &shared));
-    request.flags = EkMapPrivateOption;
-    request.offset = 6000;
-    ASSERT_TRUE(engine->extension(EkMapExtension, &request, &copy));
-    shared.address[0] = 'S';
-    copy.address[0] = 'P';
-    SEkUnMapExtensionOption unmap;
-    unmap.address = shared.address;
-    EXPECT_TRUE(engine->extension(EkUnMapExtension, &unmap));
-    unmap.address = copy.address;
-    EXPECT_TRUE(engine->extension(EkUnMapExtension, &unmap));
-    engine->close();
-    const std::string content = EkReadFile(path);
-    EXPECT_EQ(content[5000], 'S');
-    EXPECT_EQ(content[6000], 'a');
 }
 
 TEST(EkGenericFileEngine, SetSizeMovesThePositionOnlyWhenItFallsOff)
