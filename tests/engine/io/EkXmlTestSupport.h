@@ -149,12 +149,15 @@ struct EkQtReaderView {
 
 // A device whose data arrives piece by piece, as from a network: it is at its
 // end only once the last piece has come and has been read.
-class CEkXmlChunkDevice : public CEkBuffer {
+struct SEkXmlChunkBytes {
+    CEkByteArray bytes;
+};
+class CEkXmlChunkDevice : private SEkXmlChunkBytes, public CEkBuffer {
 public:
-    CEkXmlChunkDevice() { open(ReadWrite); }
+    CEkXmlChunkDevice() : CEkBuffer(&bytes) { open(ReadOnly); }
     void deliver(const std::string& piece, bool last)
     {
-        buffer().append(piece.data(), int(piece.size()));
+        bytes.append(piece.data(), int(piece.size()));
         m_complete = last;
     }
     bool atEnd() const override { return m_complete && CEkBuffer::atEnd(); }
