@@ -285,23 +285,21 @@ TEST(EkXmlStreamReaderTest, ChunkedInputGivesTheTokensOfWholeInput)
 }
 
 // Accept and reject as xmllint does, on generated documents and on mutations
-// of them. Intended differences, all following the reader's rules:
+// of them; xmllint's namespace errors count as refusals (it reports them but
+// exits with 0). Intended differences, each following the reader's rules:
 // - an entity whose text holds markup may be used in an attribute value,
-//   where its "<" is data (xmllint refuses any "<" there);
-// - only UTF-8 and ISO-8859-1 are read, so documents in other encodings are
-//   refused (the generated ones are UTF-8 or ISO-8859-1 only);
-// - external subsets and entities are never read: xmllint does not read them
-//   either without --loaddtd, but it reports undeclared entities after an
-//   external subset only as warnings, where the reader gives them as
-//   EntityReference tokens; both accept;
-// - xmllint also refuses what the reader does not check: characters outside
-//   the XML character range in text and attribute values (the reader takes
-//   them as its grammar's letter class), an attribute declared twice as a
-//   namespace declaration (xmlns twice), undeclared prefixes in document type
-//   declarations, and entity values that are not balanced although never
-//   used;
-// - the reader checks each entity's value as content once, even when it is
-//   only used in attribute values.
+//   where its "<" is data; xmllint refuses it (the documents here use such
+//   entities in text only);
+// - only UTF-8 and ISO-8859-1 are read (the documents here use no other);
+// - external subsets and entities are never read; after an external subset
+//   an undeclared entity in an attribute value stays as written, where
+//   xmllint refuses it;
+// - namespace names are not checked for URI syntax;
+// - a prefix declared twice on one tag is not refused (the documents here
+//   declare each prefix once per tag);
+// - libxml2 takes a declaration keyword without the white space the grammar
+//   requires after it ("<!DOCTYPEroot"); the reader refuses it.
+// intendedXmllintDifference recognises the last cases met by mutations.
 TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
 {
     const std::string dir = EkTestBinaryDir() + "/xmllint-corpus";
