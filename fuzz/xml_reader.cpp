@@ -12,9 +12,12 @@
 
 namespace {
 
-class CPieceDevice : public CEkBuffer {
+struct SPieceBytes {
+    CEkByteArray bytes;
+};
+class CPieceDevice : public SPieceBytes, public CEkBuffer {
 public:
-    CPieceDevice() { open(ReadWrite); }
+    CPieceDevice() : CEkBuffer(&bytes) { open(ReadOnly); }
     bool complete = false;
     bool atEnd() const override { return complete && CEkBuffer::atEnd(); }
 };
@@ -29,7 +32,7 @@ std::vector<int> tokens(CEkXmlStreamReader& reader, CPieceDevice* device, const 
         if (device && type == CEkXmlStreamReader::Invalid &&
             reader.error() == CEkXmlStreamReader::ErrorPrematureEnd && fed < size) {
             const size_t n = std::min<size_t>(7, size - fed);
-            device->buffer().append(reinterpret_cast<const char*>(data) + fed, int(n));
+            device->bytes.append(reinterpret_cast<const char*>(data) + fed, int(n));
             fed += n;
             device->complete = fed == size;
             continue;

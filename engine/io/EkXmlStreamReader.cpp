@@ -187,6 +187,24 @@ std::vector<SEkXmlStreamNamespaceDeclaration> CEkXmlStreamReader::namespaceDecla
     return declarations;
 }
 
+std::vector<SEkXmlStreamEntityDeclaration> CEkXmlStreamReader::entityDeclarations() const
+{
+    std::vector<SEkXmlStreamEntityDeclaration> declarations;
+    for (const SEkXmlEntityDeclarationData& e : d->entityDeclarations()) {
+        declarations.push_back({d->ref(e.name), d->ref(e.notationName), d->ref(e.systemId),
+                                d->ref(e.publicId), d->ref(e.value)});
+    }
+    return declarations;
+}
+
+std::vector<SEkXmlStreamNotationDeclaration> CEkXmlStreamReader::notationDeclarations() const
+{
+    std::vector<SEkXmlStreamNotationDeclaration> declarations;
+    for (const SEkXmlNotationDeclarationData& n : d->notationDeclarations())
+        declarations.push_back({d->ref(n.name), d->ref(n.systemId), d->ref(n.publicId)});
+    return declarations;
+}
+
 bool CEkXmlStreamReader::isStandaloneDocument() const
 {
     return d->isStandalone();

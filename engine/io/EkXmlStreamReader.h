@@ -85,6 +85,14 @@ struct SEkXmlStreamNamespaceDeclaration {
     CEkStringRef namespaceUri;
 };
 
+// An entity or notation declaration of the current document type declaration.
+struct SEkXmlStreamEntityDeclaration {
+    CEkStringRef name, notationName, systemId, publicId, value;
+};
+struct SEkXmlStreamNotationDeclaration {
+    CEkStringRef name, systemId, publicId;
+};
+
 // Pull parser for XML 1.0 documents with namespaces: one token per readNext.
 // It checks well-formedness, parses the internal subset of a document type
 // declaration and expands internal entities; it never reads anything from
@@ -141,6 +149,8 @@ public:
     CEkStringRef dtdPublicId() const;
     CEkStringRef dtdSystemId() const;
     std::vector<SEkXmlStreamNamespaceDeclaration> namespaceDeclarations() const;
+    std::vector<SEkXmlStreamEntityDeclaration> entityDeclarations() const;
+    std::vector<SEkXmlStreamNotationDeclaration> notationDeclarations() const;
     bool isStandaloneDocument() const;
     bool isWhitespace() const;
     bool isCDATA() const;

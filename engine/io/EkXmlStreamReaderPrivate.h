@@ -204,7 +204,6 @@ private:
     void skip(size_t n);
     // No more input will come: the whole input was given, or the device is done.
     bool atFinalEnd() const { return m_sourceFinal || (m_hasDevice && m_deviceAtEnd()); }
-    bool isInEntity() const { return !m_frames.empty(); }
     void popFrame();
     int64_t position() const { return m_base + int64_t(m_pos); }
     void lineBreak() { ++m_lineCount, m_lineStart = position(); }
@@ -309,7 +308,6 @@ private:
     bool m_isWhitespace = true;
     bool m_isCDATA = false;
     bool m_isEmptyElement = false;
-    bool m_pendingEndElement = false;
     bool m_rootSeen = false;
     bool m_normalizeAttributes = false;
     std::vector<SEkXmlAttributeData> m_attributes;
@@ -345,7 +343,6 @@ private:
     std::unordered_map<std::u16string, std::unique_ptr<SEntity>> m_generalEntities;
     std::unordered_map<std::u16string, std::unique_ptr<SEntity>> m_parameterEntities;
     std::vector<SAttributeDeclaration> m_attributeDeclarations;
-    size_t m_attlistStart = 0;
     bool m_isEntityChecker = false;
     std::unique_ptr<CEkXmlStreamReaderPrivate> m_checker;
     int64_t* m_sharedExpanded = nullptr; // the owning reader's expansion count

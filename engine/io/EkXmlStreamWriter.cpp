@@ -3,6 +3,7 @@
 #include "engine/core/EkString.h"
 #include "engine/io/EkXmlStreamReader.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,14 +52,22 @@ struct CEkXmlStreamWriter::Private {
     }
     SPiece add(const CEkString& s) { return add(CEkStringRef(&s)); }
     CEkStringRef ref(SPiece p) const { return CEkStringRef(&store, p.pos, p.len); }
-    void write(const char* ascii) { target->append(CEkLatin1String(ascii)); }
+    // Markup goes in as UTF-16 literals: no widening per call.
+    template <int N>
+    void write(const char16_t (&markup)[N])
+    {
+        if (N == 2)
+            target->append(CEkChar(markup[0]));
+        else
+            target->append(reinterpret_cast<const CEkChar*>(markup), N - 1);
+    }
     void write(SPiece p) { target->append(ref(p)); }
 
     void closeStartTag()
     {
         if (!inStartTag)
             return;
-        write(">");
+        write(u">");
         inStartTag = false;
         firstUnwritten = int(declarations.size());
     }
@@ -66,62 +75,59 @@ struct CEkXmlStreamWriter::Private {
     void writeDeclaration(const SDeclaration& declaration)
     {
         if (declaration.prefix.len) {
-            write(" xmlns:");
+            write(u" xmlns:");
             write(declaration.prefix);
-            write("=\"");
+            write(u"=\"");
         }
         else {
-            write(" xmlns=\"");
+            write(u" xmlns=\"");
         }
         write(declaration.uri);
-        write("\"");
+        write(u"\"");
     }
 
-    // Escapes in one new string that is appended at once; attribute values
-    // also keep their line breaks and tabs as character references.
+    // Escapes into the target, runs of plain text in one piece; attribute
+    // values also keep their line breaks and tabs as character references.
     void writeEscaped(const CEkChar* s, int n, bool attribute)
     {
-        CEkString escaped;
         int run = 0;
         for (int i = 0; i < n; ++i) {
-            const char* replacement = nullptr;
+            const char16_t* replacement;
             switch (s[i].unicode()) {
             case '<':
-                replacement = "&lt;";
+                replacement = u"&lt;";
                 break;
             case '>':
-                replacement = "&gt;";
+                replacement = u"&gt;";
                 break;
             case '&':
-                replacement = "&amp;";
+                replacement = u"&amp;";
                 break;
             case '"':
-                replacement = "&quot;";
+                replacement = u"&quot;";
                 break;
             case '\n':
-                replacement = attribute ? "&#10;" : nullptr;
+                replacement = attribute ? u"&#10;" : nullptr;
                 break;
             case '\r':
-                replacement = attribute ? "&#13;" : nullptr;
+                replacement = attribute ? u"&#13;" : nullptr;
                 break;
             case '\t':
-                replacement = attribute ? "&#9;" : nullptr;
+                replacement = attribute ? u"&#9;" : nullptr;
                 break;
             default:
-                break;
+                continue;
             }
             if (!replacement)
                 continue;
-            escaped.append(s + run, i - run);
-            escaped.append(CEkLatin1String(replacement));
+            if (i > run)
+                target->append(s + run, i - run);
+            target->append(reinterpret_cast<const CEkChar*>(replacement),
+                           int(std::char_traits<char16_t>::length(replacement)));
             run = i + 1;
         }
-        if (run == 0) {
-            target->append(s, n);
-            return;
-        }
-        escaped.append(s + run, n - run);
-        target->append(escaped);
+        if (n > run)
+            target->append(s + run, n - run);
     }
 
     void popTag(const STag& tag)
@@ -172,7 +178,7 @@ CEkXmlStreamWriter::~CEkXmlStreamWriter()
 void CEkXmlStreamWriter::writeStartDocument()
 {
     d->closeStartTag();
-    d->write("<?xml version=\"1.0\"?>");
+    d->write(u"<?xml version=\"1.0\"?>");
 }
 
 void CEkXmlStreamWriter::writeStartElement(const CEkString& qualifiedName)
@@ -183,7 +189,7 @@ void CEkXmlStreamWriter::writeStartElement(const CEkString& qualifiedName)
     tag.declarationCount = d->firstUnwritten;
     tag.name = d->add(qualifiedName);
     d->tags.push_back(tag);
-    d->write("<");
+    d->write(u"<");
     d->target->append(qualifiedName);
     d->inStartTag = true;
     for (size_t i = size_t(d->firstUnwritten); i < d->declarations.size(); ++i)
@@ -192,30 +198,30 @@ void CEkXmlStreamWriter::writeStartElement(const CEkString& qualifiedName)
 
 void CEkXmlStreamWriter::writeAttribute(const CEkString& qualifiedName, const CEkString& value)
 {
-    d->write(" ");
+    d->write(u" ");
     d->target->append(qualifiedName);
-    d->write("=\"");
+    d->write(u"=\"");
     d->writeEscaped(value.unicode(), value.size(), true);
-    d->write("\"");
+    d->write(u"\"");
 }
 
 void CEkXmlStreamWriter::writeAttribute(const CEkXmlStreamAttribute& attribute)
 {
     const CEkStringRef value = attribute.value();
     if (attribute.namespaceUri().isEmpty()) {
-        d->write(" ");
+        d->write(u" ");
         d->target->append(attribute.qualifiedName());
     }
     else {
         const SPiece prefix = d->prefixFor(attribute.namespaceUri());
-        d->write(" ");
+        d->write(u" ");
         d->write(prefix);
-        d->write(":");
+        d->write(u":");
         d->target->append(attribute.name());
     }
-    d->write("=\"");
+    d->write(u"=\"");
     d->writeEscaped(value.unicode(), value.size(), true);
-    d->write("\"");
+    d->write(u"\"");
 }
 
 void CEkXmlStreamWriter::writeAttributes(const CEkXmlStreamAttributes& attributes)
@@ -233,9 +239,9 @@ void CEkXmlStreamWriter::writeCharacters(const CEkString& text)
 void CEkXmlStreamWriter::writeComment(const CEkString& text)
 {
     d->closeStartTag();
-    d->write("<!--");
+    d->write(u"<!--");
     d->target->append(text);
-    d->write("-->");
+    d->write(u"-->");
 }
 
 void CEkXmlStreamWriter::writeEndElement()
@@ -245,18 +251,18 @@ void CEkXmlStreamWriter::writeEndElement()
     const STag tag = d->tags.back();
     if (d->inStartTag) {
         // No content: the element ends as "/>".
-        d->write("/>");
+        d->write(u"/>");
         d->inStartTag = false;
         d->popTag(tag);
         return;
     }
-    d->write("</");
+    d->write(u"</");
     if (tag.declaration.prefix.len) {
         d->write(tag.declaration.prefix);
-        d->write(":");
+        d->write(u":");
     }
     d->write(tag.name);
-    d->write(">");
+    d->write(u">");
     d->popTag(tag);
 }
 
@@ -264,5 +270,5 @@ void CEkXmlStreamWriter::writeEndDocument()
 {
     while (!d->tags.empty())
         writeEndElement();
-    d->write("\n");
+    d->write(u"\n");
 }

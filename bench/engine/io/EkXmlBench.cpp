@@ -166,9 +166,10 @@ void BM_XmlWrite_Qt(benchmark::State& state)
 
 } // namespace
 
+// The writer runs first, before the large document shapes the heap.
+BENCHMARK(BM_XmlWrite_Ek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlWrite_Qt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlRead_Qt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadDevice_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadDevice_Qt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlWrite_Ek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlWrite_Qt)->Unit(benchmark::kMillisecond);

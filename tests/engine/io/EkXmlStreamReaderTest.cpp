@@ -98,7 +98,8 @@ TEST(EkXmlStreamReaderTest, GoldenTokenStreams)
          "EndElement {urn:d}b\nEndElement {urn:p}p:a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY e '<b>x</b>'><!ENTITY t 'text'>]><a>1&t;2&e;3</a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY e '<b>x</b>'><!ENTITY t 'text'>]>] a "
-         "public= system=\nStartElement {}a name=a prefix=\nCharacters [1text2]\n"
+         "public= system= entity(e    <b>x</b>) entity(t    text)\n"
+         "StartElement {}a name=a prefix=\nCharacters [1text2]\n"
          "StartElement {}b name=b prefix=\nCharacters [x]\nEndElement {}b\nCharacters [3]\n"
          "EndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a SYSTEM 'a.dtd'><a>x&u;y</a>",
@@ -108,19 +109,23 @@ TEST(EkXmlStreamReaderTest, GoldenTokenStreams)
         {"<!DOCTYPE a [<!ENTITY lt 'no'><!ATTLIST a n NMTOKEN #IMPLIED d CDATA 'dv'>]>"
          "<a n='  a   b '>&lt;<a d='w'/></a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY lt 'no'><!ATTLIST a n NMTOKEN #IMPLIED d "
-         "CDATA 'dv'>]>] a public= system=\nStartElement {}a name=a prefix= [n {}n=a b] "
+         "CDATA 'dv'>]>] a public= system= entity(lt    no)\nStartElement {}a name=a prefix= "
+         "[n {}n=a b] "
          "[d {}d=dv default]\nCharacters [<]\nStartElement {}a name=a prefix= [d {}d=w]\n"
          "EndElement {}a\nEndElement {}a\nEndDocument\n"},
         {" <!DOCTYPE a [<!--in--><!ENTITY % p '<!ENTITY e \"v\">'> %p; ]><a>&e;</a>",
          "StartDocument v= e=\nComment [in]\nDTD [ <!DOCTYPE a [<!--in--><!ENTITY % p '<!ENTITY e "
-         "\"v\">'> <!ENTITY e \"v\"> ]>] a public= system=\nStartElement {}a name=a prefix=\n"
+         "\"v\">'> <!ENTITY e \"v\"> ]>] a public= system= entity(p    <!ENTITY e \"v\">) "
+         "entity(e    v)\nStartElement {}a name=a prefix=\n"
          "Characters [v]\nEndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e 'dropped'>]><a>&e;</a>",
          "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.dtd'>%p;<!ENTITY e "
-         "'dropped'>]>] a public= system=\nStartElement {}a name=a prefix=\nEntityReference e\n"
+         "'dropped'>]>] a public= system= entity(p  p.dtd  )\nStartElement {}a name=a prefix=\n"
+         "EntityReference e\n"
          "EndElement {}a\nEndDocument\n"},
         {"<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]><a>&x;</a>",
-         "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]>] a public= system=\n"
+         "StartDocument v= e=\nDTD [<!DOCTYPE a [<!ENTITY x SYSTEM 'x.xml'>]>] a public= system= "
+         "entity(x  x.xml  )\n"
          "StartElement {}a name=a prefix=\nEndElement {}a\nEndDocument\n"},
     };
     for (const SGolden& c : cases)
@@ -202,7 +207,7 @@ TEST(EkXmlStreamReaderTest, ErrorMessages)
         {"<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</a>", "Invalid 3 Invalid entity value."},
     };
     for (const SGolden& c : cases) {
-        const std::string doc = c.doc[0] == '\xff' ? std::string(c.doc, 8) : std::string(c.doc);
+        const std::string doc = c.doc[0] == '\xff' ? std::string(c.doc, 6) : std::string(c.doc);
         EXPECT_EQ(lastToken(doc), c.tokens) << doc;
     }
     // The target is checked after long data has grown the text buffer.
@@ -280,23 +285,21 @@ TEST(EkXmlStreamReaderTest, ChunkedInputGivesTheTokensOfWholeInput)
 }
 
 // Accept and reject as xmllint does, on generated documents and on mutations
-// of them. Intended differences, all following the reader's rules:
+// of them; xmllint's namespace errors count as refusals (it reports them but
+// exits with 0). Intended differences, each following the reader's rules:
 // - an entity whose text holds markup may be used in an attribute value,
-//   where its "<" is data (xmllint refuses any "<" there);
-// - only UTF-8 and ISO-8859-1 are read, so documents in other encodings are
-//   refused (the generated ones are UTF-8 or ISO-8859-1 only);
-// - external subsets and entities are never read: xmllint does not read them
-//   either without --loaddtd, but it reports undeclared entities after an
-//   external subset only as warnings, where the reader gives them as
-//   EntityReference tokens; both accept;
-// - xmllint also refuses what the reader does not check: characters outside
-//   the XML character range in text and attribute values (the reader takes
-//   them as its grammar's letter class), an attribute declared twice as a
-//   namespace declaration (xmlns twice), undeclared prefixes in document type
-//   declarations, and entity values that are not balanced although never
-//   used;
-// - the reader checks each entity's value as content once, even when it is
-//   only used in attribute values.
+//   where its "<" is data; xmllint refuses it (the documents here use such
+//   entities in text only);
+// - only UTF-8 and ISO-8859-1 are read (the documents here use no other);
+// - external subsets and entities are never read; after an external subset
+//   an undeclared entity in an attribute value stays as written, where
+//   xmllint refuses it;
+// - namespace names are not checked for URI syntax;
+// - a prefix declared twice on one tag is not refused (the documents here
+//   declare each prefix once per tag);
+// - libxml2 takes a declaration keyword without the white space the grammar
+//   requires after it ("<!DOCTYPEroot"); the reader refuses it.
+// intendedXmllintDifference recognises the last cases met by mutations.
 TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
 {
     const std::string dir = EkTestBinaryDir() + "/xmllint-corpus";
@@ -360,10 +363,10 @@ TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
 // or an endless loop.
 TEST(EkXmlStreamReaderTest, ByteFlippedDocumentsEndCleanly)
 {
-    const std::vector<std::string> docs = generatedCorpus(31, 40);
+    const std::vector<std::string> docs = generatedCorpus(31, 100);
     std::mt19937 random(3);
     for (const std::string& original : docs) {
-        for (int flip = 0; flip < 40; ++flip) {
+        for (int flip = 0; flip < 100; ++flip) {
             std::string doc = original;
             for (int n = 1 + int(random() % 3); n > 0; --n)
                 doc[random() % doc.size()] ^= char(1u << (random() % 8));

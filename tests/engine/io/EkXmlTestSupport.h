@@ -75,8 +75,16 @@ std::string EkXmlDumpToken(const Reader& r, int type, const Attributes& attribut
     case 7:
         return "Comment [" + EkXmlUtf8(r.text()) + "]";
     case 8:
-        return "DTD [" + EkXmlUtf8(r.text()) + "] " + EkXmlUtf8(r.dtdName()) +
+        line = "DTD [" + EkXmlUtf8(r.text()) + "] " + EkXmlUtf8(r.dtdName()) +
                " public=" + EkXmlUtf8(r.dtdPublicId()) + " system=" + EkXmlUtf8(r.dtdSystemId());
+        for (const auto& e : r.entityDeclarations())
+            line += " entity(" + EkXmlUtf8(e.name) + " " + EkXmlUtf8(e.notationName) + " " +
+                    EkXmlUtf8(e.systemId) + " " + EkXmlUtf8(e.publicId) + " " + EkXmlUtf8(e.value) +
+                    ")";
+        for (const auto& n : r.notationDeclarations())
+            line += " notation(" + EkXmlUtf8(n.name) + " " + EkXmlUtf8(n.systemId) + " " +
+                    EkXmlUtf8(n.publicId) + ")";
+        return line;
     case 9:
         return "EntityReference " + EkXmlUtf8(r.name());
     case 10:
@@ -110,6 +118,26 @@ struct EkQtReaderView {
     QStringRef dtdSystemId() const { return r.dtdSystemId(); }
     QStringRef processingInstructionTarget() const { return r.processingInstructionTarget(); }
     QStringRef processingInstructionData() const { return r.processingInstructionData(); }
+    struct SEntity {
+        QStringRef name, notationName, systemId, publicId, value;
+    };
+    struct SNotation {
+        QStringRef name, systemId, publicId;
+    };
+    std::vector<SEntity> entityDeclarations() const
+    {
+        std::vector<SEntity> out;
+        for (const QXmlStreamEntityDeclaration& e : r.entityDeclarations())
+            out.push_back({e.name(), e.notationName(), e.systemId(), e.publicId(), e.value()});
+        return out;
+    }
+    std::vector<SNotation> notationDeclarations() const
+    {
+        std::vector<SNotation> out;
+        for (const QXmlStreamNotationDeclaration& n : r.notationDeclarations())
+            out.push_back({n.name(), n.systemId(), n.publicId()});
+        return out;
+    }
     std::vector<SEkQtNamespaceDeclaration> namespaceDeclarations() const
     {
         std::vector<SEkQtNamespaceDeclaration> out;
@@ -121,12 +149,12 @@ struct EkQtReaderView {
 
 // A device whose data arrives piece by piece, as from a network: it is at its
 // end only once the last piece has come and has been read.
-struct SEkXmlChunkStore {
+struct SEkXmlChunkBytes {
     CEkByteArray bytes;
 };
-class CEkXmlChunkDevice : private SEkXmlChunkStore, public CEkBuffer {
+class CEkXmlChunkDevice : private SEkXmlChunkBytes, public CEkBuffer {
 public:
-    CEkXmlChunkDevice() : CEkBuffer(&bytes) { open(ReadWrite); }
+    CEkXmlChunkDevice() : CEkBuffer(&bytes) { open(ReadOnly); }
     void deliver(const std::string& piece, bool last)
     {
         bytes.append(piece.data(), int(piece.size()));
@@ -204,7 +232,6 @@ public:
         std::string doc;
         m_entities.clear();
         m_markup.clear();
-        m_defaults.clear();
         if (chance(2))
             doc += pick({"<?xml version=\"1.0\"?>", "<?xml version='1.0' encoding=\"UTF-8\"?>",
                          "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>",
@@ -290,7 +317,6 @@ private:
                 const bool token = attribute == "tok";
                 s += "<!ATTLIST " + element + " " + attribute + (token ? " NMTOKEN" : " CDATA") +
                      (token ? " \"  one  two \"" : " 'default value'") + ">";
-                m_defaults.push_back(element);
                 break;
             }
             case 3:
@@ -450,6 +476,5 @@ private:
     bool m_markupFreeAttributes;
     std::vector<std::string> m_entities;
     std::vector<bool> m_markup;
-    std::vector<std::string> m_defaults;
     int m_depth = 0;
 };
