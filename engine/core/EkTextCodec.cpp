@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,9 +55,9 @@ inline void widenAscii(char16_t*& out, const uchar*& src, const uchar* end)
 inline int decodeSequence(uchar lead, char16_t*& out, const uchar*& src, const uchar* end)
 {
     if ((lead & 0xF0) == 0xE0 && end - src >= 2) {
-        const uchar b1 = src[0];
-        const uchar b2 = src[1];
-        if (isContinuation(b1) && isContinuation(b2)) {
+        const unsigned b1 = src[0];
+        const unsigned b2 = src[1];
+        if (((b1 | b2 << 8) & 0xC0C0) == 0x8080) {
             const char16_t cp = char16_t(((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
             if (cp >= 0x800 && !CEkChar::isSurrogate(cp)) {
                 *out++ = cp;
@@ -71,31 +72,36 @@ inline int decodeSequence(uchar lead, char16_t*& out, const uchar*& src, const u
 // Decodes up to the end or to a sequence that the end cuts off, whose start
 // it returns (else null). Each broken sequence writes one replacement for its
 // lead byte, is counted, and decoding goes on with the next byte.
-const uchar* decodeBody(char16_t*& out, const uchar*& src, const uchar* end, char16_t replacement,
-                        int* invalid)
+const uchar* decodeBody(char16_t*& output, const uchar*& input, const uchar* end,
+                        char16_t replacement, int* invalid)
 {
-    while (src < end) {
+    char16_t* out = output;
+    const uchar* src = input;
+    const uchar* cutOff = nullptr;
+    while (src < end && !cutOff) {
         widenAscii(out, src, end);
         // Non-ASCII runs stay here until the next ASCII byte, which goes back
         // to the block copy.
         while (src < end) {
-            const uchar lead = *src;
+            const uchar lead = *src++;
             if (lead < 0x80) {
                 *out++ = lead;
-                ++src;
                 break;
             }
-            ++src;
             const int used = decodeSequence(lead, out, src, end);
-            if (used == -2)
-                return src - 1;
+            if (used == -2) {
+                cutOff = src - 1;
+                break;
+            }
             if (used == -1) {
                 *out++ = replacement;
                 ++*invalid;
             }
         }
     }
-    return nullptr;
+    output = out;
+    input = cutOff ? cutOff : src;
+    return cutOff;
 }
 
 bool startsWithUtf8Bom(const uchar* src, const uchar* end)
@@ -317,19 +323,24 @@ char* EkUtf8EncodeToBuffer(char* buffer, const CEkChar* units, size_t count)
     const char16_t* src = reinterpret_cast<const char16_t*>(units);
     const char16_t* const end = src + count;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
     while (src < end) {
-        // ASCII 16 units at a time; the output has three bytes per unit of
-        // room, so storing a whole block is safe.
+        // ASCII 16 units at a time; the output has room for at least one
+        // byte per unit still to come, so storing a whole block is safe.
+        // Units from 0x80 narrow to 0x80-0xFF or saturate to 0xFF or 0, so a
+        // byte that is not above 0 marks a unit for the scalar loop (a zero
+        // unit goes there too, harmlessly).
+        const char16_t* nextAscii = end;
         while (end - src >= 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-            const __m128i asciiA = _mm_cmpeq_epi16(_mm_and_si128(a, nonAscii), zero);
-            const __m128i asciiB = _mm_cmpeq_epi16(_mm_and_si128(b, nonAscii), zero);
+            const __m128i packed =
+                _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
             const unsigned mask =
-                ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(asciiA, asciiB))) & 0xFFFF;
+                ~unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(packed, zero))) & 0xFFFF;
             if (mask) {
+                // The scalar loop takes the block up to its last marked unit,
+                // so the next block load is likely to be all ASCII.
+                nextAscii = src + (31 - __builtin_clz(mask)) + 1;
                 const int ascii = countTrailingZeros(mask);
                 src += ascii;
                 out += ascii;
@@ -338,13 +349,14 @@ char* EkUtf8EncodeToBuffer(char* buffer, const CEkChar* units, size_t count)
             src += 16;
             out += 16;
         }
-        while (src < end) {
+        do {
+            if (src >= end)
+                break;
             const char16_t u = *src++;
             if (u < 0x80) {
                 *out++ = uchar(u);
-                break;
             }
-            if (u < 0x800) {
+            else if (u < 0x800) {
                 *out++ = uchar(0xC0 | (u >> 6));
                 *out++ = uchar(0x80 | (u & 0x3F));
             }
@@ -364,28 +376,48 @@ char* EkUtf8EncodeToBuffer(char* buffer, const CEkChar* units, size_t count)
                 // An unpaired surrogate cannot be encoded.
                 *out++ = '?';
             }
-        }
+        } while (src < nextAscii);
     }
     return reinterpret_cast<char*>(out);
 }
+
+namespace {
+
+// Bytes the encoder writes at most: one per ASCII unit, three per other
+// unit (a surrogate pair takes four, a lone surrogate one). Sizing by this
+// instead of three bytes per unit leaves at most half of the block unused, so
+// the result is not shrunk, and its tail not handed back to the system, on
+// every call.
+size_t utf8UpperBound(const char16_t* units, size_t count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    size_t ascii = 0;
+    size_t i = 0;
+    while (i + 16 <= count) {
+        // Per-byte counts, emptied before they can wrap; a zero unit counts as
+        // non-ASCII, which only loosens the bound.
+        __m128i lanes = zero;
+        for (int step = 0; step < 255 && i + 16 <= count; ++step, i += 16) {
+            const __m128i packed =
+                _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8)));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpgt_epi8(packed, zero));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        ascii += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    }
+    for (; i < count; ++i)
+        ascii += units[i] < 0x80;
+    return ascii + (count - ascii) * 3;
+}
+
+} // namespace
 
 CEkByteArray EkUtf8Encode(const CEkChar* units, int count)
 {
     if (count <= 0)
         return CEkByteArray("", 0);
-    size_t room = size_t(count) * 3;
-    if (room > kEkMaxBlockSize / 2) {
-        // Three bytes per unit would pass the block size limit although the
-        // text itself may fit: measure it first.
-        char scratch[48];
-        room = 0;
-        for (int i = 0; i < count; i += 16) {
-            const int n = count - i < 16 ? count - i : 16;
-            // A pair split at the chunk edge counts 3 + 3 instead of 4 bytes,
-            // which only overestimates.
-            room += size_t(EkUtf8EncodeToBuffer(scratch, units + i, size_t(n)) - scratch) + 2;
-        }
-    }
+    const size_t room = utf8UpperBound(reinterpret_cast<const char16_t*>(units), size_t(count));
     if (room > size_t(0x7FFFFFE6))
         EkArrayAllocationFailure("EkUtf8Encode");
     CEkByteArray result(int(room), CEkByteArray::Uninitialized);

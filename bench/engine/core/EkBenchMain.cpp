@@ -4,6 +4,7 @@
 // "_Ek" for the engine and any other suffix ("_Qt", "_Zlib") for the reference.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,12 +20,14 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
+            // "BM_Work_Ek/arguments": the side sits between the last '_' and any '/'.
             const std::string name = run.benchmark_name();
-            const size_t cut = name.rfind('_');
+            const size_t slash = std::min(name.find('/'), name.size());
+            const size_t cut = name.rfind('_', slash);
             if (cut == std::string::npos)
                 continue;
-            const std::string work = name.substr(0, cut);
-            const std::string side = name.substr(cut + 1);
+            const std::string work = name.substr(0, cut) + name.substr(slash);
+            const std::string side = name.substr(cut + 1, slash - cut - 1);
             if (side == "Ek")
                 m_engine[work] = run.GetAdjustedRealTime();
             else

@@ -83,6 +83,11 @@ TEST(EkByteArrayMatcher, EdgeCases)
     EXPECT_EQ(EkFindByteArray(ten, 10, -3, "56", 2), -1);
     EXPECT_EQ(EkFindByteArray(ten, 10, 0, ten, 10), 0);
     EXPECT_EQ(EkFindByteArray(ten, 9, 0, ten, 10), -1);
+    // Negative lengths find nothing and read nothing.
+    EXPECT_EQ(EkFindByteArray(ten, -5, 0, "1", 1), -1);
+    EXPECT_EQ(EkFindByteArray(ten, 10, 0, "1", -1), -1);
+    EXPECT_EQ(CEkByteArrayMatcher("12", 2).indexIn(ten, -600), -1);
+    EXPECT_EQ(CEkByteArrayMatcher("12", -2).indexIn(ten, 10, 3), 3);
     // A start far before the beginning with a needle longer than the haystack.
     EXPECT_EQ(EkFindByteArray(ten, 10, -20, "0123456789ab", 12), -1);
 }
