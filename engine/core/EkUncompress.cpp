@@ -1,0 +1,77 @@
+#include "engine/core/EkByteArray.h"
+
+#include "engine/core/EkMessageLogger.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+
+namespace {
+
+// The output buffer may not reach the largest byte-array capacity.
+constexpr uint64_t kMaxOutput = 0x7FFFFFE7;
+// Deflate expands at most about 1032 times: a buffer larger than that for the
+// input at hand can never be needed, whatever the size prefix claims.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+CEkByteArray corrupted(CEkArrayData* block)
+{
+    if (block)
+        CEkArrayData::deallocate(block);
+    ekWarning("EkUncompress: Input data is corrupted");
+    return CEkByteArray();
+}
+
+} // namespace
+
+CEkByteArray EkUncompress(const unsigned char* data, int nbytes)
+{
+    if (!data) {
+        ekWarning("EkUncompress: Data is null");
+        return CEkByteArray();
+    }
+    if (nbytes <= 4) {
+        if (nbytes == 4 && !(data[0] | data[1] | data[2] | data[3]))
+            return CEkByteArray();
+        return corrupted(nullptr);
+    }
+    const uint64_t declared = (uint64_t(data[0]) << 24) | (uint64_t(data[1]) << 16) |
+                              (uint64_t(data[2]) << 8) | uint64_t(data[3]);
+    uint64_t length = declared ? declared : 1;
+    if (length >= kMaxOutput)
+        return corrupted(nullptr);
+    const uint64_t possible = uint64_t(nbytes - 4) * kMaxDeflateRatio;
+    if (length > possible)
+        length = possible;
+
+    // Room for the output and its terminator, even when the prefix says 0.
+    CEkArrayData* block = CEkArrayData::allocate(1, 8, length + 1, 0);
+    if (!block)
+        return corrupted(nullptr);
+    while (true) {
+        uLongf produced = uLongf(length);
+        const int status =
+            uncompress(static_cast<Bytef*>(block->data()), &produced, data + 4, uLong(nbytes - 4));
+        if (status == Z_OK) {
+            block->size = int(produced);
+            static_cast<char*>(block->data())[produced] = 0;
+            return CEkByteArray(block);
+        }
+        if (status == Z_BUF_ERROR) {
+            length *= 2;
+            if (length >= kMaxOutput)
+                return corrupted(block);
+            CEkArrayData* grown = CEkArrayData::reallocateUnaligned(block, 1, length + 1, 0);
+            if (!grown)
+                return corrupted(block);
+            block = grown;
+            continue;
+        }
+        CEkArrayData::deallocate(block);
+        if (status == Z_MEM_ERROR)
+            ekWarning("EkUncompress: Z_MEM_ERROR: Not enough memory");
+        else
+            ekWarning("EkUncompress: Z_DATA_ERROR: Input data is corrupted");
+        return CEkByteArray();
+    }
+}
