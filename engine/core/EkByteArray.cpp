@@ -216,20 +216,21 @@ void CEkByteArray::clear()
     d = CEkArrayData::sharedNull();
 }
 
-void CEkByteArray::reserveExtra(int extra)
+void CEkByteArray::growBy(int extra)
 {
     const int64_t needed = int64_t(d->size) + extra;
     if (needed > kMaxByteArraySize)
         EkArrayAllocationFailure("CEkByteArray");
-    if (d->needsDetach() || uint64_t(needed) + 1 > d->alloc)
-        reallocData(unsigned(needed) + 1, d->detachOptions() | CEkArrayData::Grow);
+    reallocData(unsigned(needed) + 1, d->detachOptions() | CEkArrayData::Grow);
 }
 
-bool CEkByteArray::pointsInto(const char* bytes) const
+inline void CEkByteArray::appendBytes(const char* bytes, int len)
 {
-    const auto address = reinterpret_cast<uintptr_t>(bytes);
-    const auto begin = reinterpret_cast<uintptr_t>(constData());
-    return address >= begin && address <= begin + uintptr_t(size());
+    reserveExtra(len);
+    char* out = static_cast<char*>(d->data());
+    std::memcpy(out + d->size, bytes, size_t(len));
+    d->size += len;
+    out[d->size] = 0;
 }
 
 CEkByteArray& CEkByteArray::append(const CEkByteArray& other)
@@ -270,15 +271,6 @@ CEkByteArray& CEkByteArray::append(const char* data, int len)
         return append(CEkByteArray(data, len));
     appendBytes(data, len);
     return *this;
-}
-
-void CEkByteArray::appendBytes(const char* bytes, int len)
-{
-    reserveExtra(len);
-    char* out = static_cast<char*>(d->data());
-    std::memcpy(out + d->size, bytes, size_t(len));
-    d->size += len;
-    out[d->size] = 0;
 }
 
 CEkByteArray& CEkByteArray::prepend(const CEkByteArray& other)

@@ -135,10 +135,21 @@ private:
     }
     void detach();
     // Whether the bytes lie inside this array's block (terminator included).
-    bool pointsInto(const char* bytes) const;
+    bool pointsInto(const char* bytes) const
+    {
+        const auto address = reinterpret_cast<uintptr_t>(bytes);
+        const auto begin = reinterpret_cast<uintptr_t>(constData());
+        return address >= begin && address <= begin + uintptr_t(size());
+    }
     void appendBytes(const char* bytes, int len);
-    // Makes room for `extra` more bytes (never shared, raw or too small afterwards).
-    void reserveExtra(int extra);
+    // Makes room for `extra` more bytes (never shared, raw or too small
+    // afterwards); inline because every append passes here.
+    void reserveExtra(int extra)
+    {
+        if (d->needsDetach() || uint64_t(d->size) + uint64_t(extra) + 1 > d->alloc)
+            growBy(extra);
+    }
+    void growBy(int extra);
     void replaceSameLength(const char* before, int len, const char* after);
     void replaceWithShorter(const char* before, int beforeLen, const char* after, int afterLen);
     void replaceWithLonger(const char* before, int beforeLen, const char* after, int afterLen);

@@ -40,6 +40,9 @@ int findByHash(const char* haystack, int haystackLen, int from, const char* need
 int EkFindByteArray(const char* haystack, int haystackLen, int from, const char* needle,
                     int needleLen)
 {
+    // Negative lengths are nothing to search, never a length to read.
+    if (haystackLen < 0 || needleLen < 0)
+        return -1;
     if (from < 0)
         from += haystackLen;
     if (uint32_t(from) + uint32_t(needleLen) > uint32_t(haystackLen))
@@ -71,6 +74,8 @@ int EkFindByteArray(const char* haystack, int haystackLen, int from, const char*
 int EkBoyerMooreFind(const unsigned char* haystack, int haystackLen, int from,
                      const unsigned char* needle, int needleLen, const unsigned char* skipTable)
 {
+    if (haystackLen < 0 || needleLen < 0)
+        return -1;
     if (needleLen == 0)
         return from <= haystackLen ? from : -1;
     const int64_t end = haystackLen;

@@ -65,11 +65,17 @@ char* writeDigits(unsigned long long value, int base, char* end)
     return end;
 }
 
+// The C library leaves the end pointer unset for other bases.
+bool parsableBase(int base)
+{
+    return base == 0 || (base >= 2 && base <= 36);
+}
+
 } // namespace
 
 long long EkStrToLongLong(const char* text, bool* ok, int base)
 {
-    if (!text)
+    if (!text || !parsableBase(base))
         return failed<long long>(ok);
     const char* start = skipSpace(text);
     char* end = nullptr;
@@ -83,7 +89,7 @@ long long EkStrToLongLong(const char* text, bool* ok, int base)
 
 unsigned long long EkStrToULongLong(const char* text, bool* ok, int base)
 {
-    if (!text)
+    if (!text || !parsableBase(base))
         return failed<unsigned long long>(ok);
     const char* start = skipSpace(text);
     if (*start == '-')

@@ -2,6 +2,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,6 +14,20 @@ constexpr uint64_t kMaxOutput = 0x7FFFFFE7;
 // Deflate expands at most about 1032 times: a buffer larger than that for the
 // input at hand can never be needed, whatever the size prefix claims.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Large outputs are faulted in 2 MB pages where the system allows: with 4 KB
+// pages the first touch of a fresh 64 MB buffer can cost as much as inflating it.
+void adviseLargePages(CEkArrayData* block, uint64_t capacity)
+{
+    constexpr uintptr_t kHugePage = 2u << 20;
+    if (capacity < 2 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (start + uintptr_t(capacity)) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 CEkByteArray corrupted(CEkArrayData* block)
 {
@@ -48,6 +63,7 @@ CEkByteArray EkUncompress(const unsigned char* data, int nbytes)
     CEkArrayData* block = CEkArrayData::allocate(1, 8, length + 1, 0);
     if (!block)
         return corrupted(nullptr);
+    adviseLargePages(block, length + 1);
     while (true) {
         uLongf produced = uLongf(length);
         const int status =
@@ -65,6 +81,7 @@ CEkByteArray EkUncompress(const unsigned char* data, int nbytes)
             if (!grown)
                 return corrupted(block);
             block = grown;
+            adviseLargePages(block, length + 1);
             continue;
         }
         CEkArrayData::deallocate(block);
