@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+class CEkDebug;
+
 enum EkLogLevel { EkLogDebug = 0, EkLogWarning = 1, EkLogCritical = 2 };
 
 // Process-wide filter: 0 admits nothing, 1 critical only, 2 warning and
@@ -35,6 +37,10 @@ public:
     void debug(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void warning(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void critical(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // Streams at the same levels (EkDebug.h).
+    CEkDebug debug() const;
+    CEkDebug warning() const;
+    CEkDebug critical() const;
 
 private:
     void write(int level, const char* format, va_list args) const;
