@@ -18,9 +18,10 @@ function(ek_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand.
+# ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand. The
+# shared main (bench/support/EkBenchMain.cpp) prints engine / reference ratios.
 function(ek_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/EkBenchMain.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
