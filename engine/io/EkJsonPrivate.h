@@ -167,6 +167,7 @@ struct Data {
     Data& operator=(const Data&) = delete;
 
     Base* root() { return reinterpret_cast<Base*>(raw + kHeaderSize); }
+    const Base* root() const { return reinterpret_cast<const Base*>(raw + kHeaderSize); }
     // Rewrites the raw block without holes; only the root is rewritten.
     void compact();
 
