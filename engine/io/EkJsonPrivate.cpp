@@ -145,7 +145,10 @@ Data* Data::copyOf(const Base* container, int size)
 
 Data* Data::emptyObject(int reserve)
 {
-    Data* d = allocate(kHeaderSize + kContainerHeaderSize + reserve);
+    // Four bytes beyond the header and the root: the room of a first table slot.
+    const int size = kHeaderSize + kContainerHeaderSize + 4 + reserve;
+    Data* d = allocate(size);
+    std::memset(d->raw + kHeaderSize, 0, size_t(size - kHeaderSize));
     Base* root = d->root();
     root->size = kContainerHeaderSize;
     root->setHeader(true, 0);

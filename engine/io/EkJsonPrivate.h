@@ -175,7 +175,7 @@ struct Data {
     static Data* allocate(int size);
     // A new owner whose root is a copy of the container (header written).
     static Data* copyOf(const Base* container, int size);
-    // A block with an empty object root and room for reserve more bytes.
+    // A block of reserve + 24 bytes with an empty object root.
     static Data* emptyObject(int reserve);
     static void writeHeader(char* raw);
 };

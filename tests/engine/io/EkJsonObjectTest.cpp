@@ -135,7 +135,7 @@ TEST(EkJsonObjectTest, DetachMakesTheBlockItsOwn)
     CEkJsonObject empty;
     ASSERT_TRUE(empty.detach(100));
     EXPECT_TRUE(empty.isEmpty());
-    EXPECT_EQ(ObjectPeek::block(empty)->alloc, 8 + 12 + 100);
+    EXPECT_EQ(ObjectPeek::block(empty)->alloc, 100 + 24);
 
     const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkBytes("{\"a\":{\"b\":true}}"));
     CEkJsonObject root = doc.object();
