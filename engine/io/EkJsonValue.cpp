@@ -6,22 +6,22 @@
 using namespace CEkJsonPrivate;
 
 CEkJsonValue::CEkJsonValue(Data* d, const Base* container, Value word)
-    : m_double(0), m_type(EkJsonType(word.type()))
+    : m_type(EkJsonType(word.type()))
 {
     const char* data = container->start() + word.offset();
     switch (word.type()) {
     case BoolValue:
-        m_bool = word.toBool();
+        m_payload.boolean = word.toBool();
         break;
     case DoubleValue:
-        m_double = word.toDouble(container->start());
+        m_payload.number = word.toDouble(container->start());
         break;
     case StringValue:
         m_string = textToString(Text::at(data, word.isInline()));
         break;
     case ArrayValue:
     case ObjectValue:
-        m_base = reinterpret_cast<Base*>(const_cast<char*>(data));
+        m_payload.container = reinterpret_cast<Base*>(const_cast<char*>(data));
         m_d = d;
         takeRef(m_d);
         break;
@@ -31,7 +31,7 @@ CEkJsonValue::CEkJsonValue(Data* d, const Base* container, Value word)
 }
 
 CEkJsonValue::CEkJsonValue(const CEkJsonValue& other)
-    : m_double(other.m_double), m_string(other.m_string), m_d(other.m_d), m_type(other.m_type)
+    : m_payload(other.m_payload), m_string(other.m_string), m_d(other.m_d), m_type(other.m_type)
 {
     takeRef(m_d);
 }
@@ -40,7 +40,7 @@ CEkJsonValue& CEkJsonValue::operator=(const CEkJsonValue& other)
 {
     takeRef(other.m_d);
     dropRef(m_d);
-    m_double = other.m_double;
+    m_payload = other.m_payload;
     m_string = other.m_string;
     m_d = other.m_d;
     m_type = other.m_type;
@@ -54,12 +54,12 @@ CEkJsonValue::~CEkJsonValue()
 
 bool CEkJsonValue::toBool(bool defaultValue) const
 {
-    return m_type == EkJsonTypeBool ? m_bool : defaultValue;
+    return m_type == EkJsonTypeBool ? m_payload.boolean : defaultValue;
 }
 
 double CEkJsonValue::toDouble(double defaultValue) const
 {
-    return m_type == EkJsonTypeDouble ? m_double : defaultValue;
+    return m_type == EkJsonTypeDouble ? m_payload.number : defaultValue;
 }
 
 int CEkJsonValue::toInt(int defaultValue) const
@@ -68,10 +68,11 @@ int CEkJsonValue::toInt(int defaultValue) const
         return defaultValue;
     // Only values that survive the round trip through int are integers;
     // the range test keeps the conversion itself defined.
-    if (!(m_double >= -2147483648.0 && m_double < 2147483648.0))
+    const double d = m_payload.number;
+    if (!(d >= -2147483648.0 && d < 2147483648.0))
         return defaultValue;
-    const int i = int(m_double);
-    return double(i) == m_double ? i : defaultValue;
+    const int i = int(d);
+    return double(i) == d ? i : defaultValue;
 }
 
 CEkString CEkJsonValue::toString() const
@@ -83,12 +84,12 @@ CEkJsonObject CEkJsonValue::toObject() const
 {
     if (m_type != EkJsonTypeObject)
         return CEkJsonObject();
-    return CEkJsonObject(m_d, static_cast<CEkJsonPrivate::Object*>(m_base));
+    return CEkJsonObject(m_d, static_cast<CEkJsonPrivate::Object*>(m_payload.container));
 }
 
 CEkJsonArray CEkJsonValue::toArray() const
 {
     if (m_type != EkJsonTypeArray)
         return CEkJsonArray();
-    return CEkJsonArray(m_d, static_cast<CEkJsonPrivate::Array*>(m_base));
+    return CEkJsonArray(m_d, static_cast<CEkJsonPrivate::Array*>(m_payload.container));
 }

@@ -41,11 +41,13 @@ public:
     CEkJsonArray toArray() const;
 
 private:
-    union {
-        bool m_bool;
-        double m_double;
-        CEkJsonPrivate::Base* m_base;
+    union Payload {
+        bool boolean;
+        double number;
+        CEkJsonPrivate::Base* container;
     };
+
+    Payload m_payload = {};
     CEkString m_string;
     CEkJsonPrivate::Data* m_d = nullptr;
     EkJsonType m_type;
