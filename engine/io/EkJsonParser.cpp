@@ -32,6 +32,28 @@ inline bool isPlainAscii(char c)
     return static_cast<unsigned char>(c) < 0x80 && c != '"' && c != '\\';
 }
 
+// The end of a run of plain characters, eight bytes at a time while they last.
+const char* skipPlainAscii(const char* p, const char* end)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t quote = x ^ (kOnes * '"');
+        const uint64_t backslash = x ^ (kOnes * '\\');
+        // A high bit set in a byte of x, or a zero byte in quote or backslash.
+        const uint64_t special =
+            (x | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHighs;
+        if (special)
+            break;
+        p += 8;
+    }
+    while (p < end && isPlainAscii(*p))
+        ++p;
+    return p;
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -563,8 +585,7 @@ bool CEkJsonParser::parseStringAsLatin1(int lengthPosition, bool* fits)
         const char* here = m_json;
         if (isPlainAscii(*m_json)) {
             // A run of plain bytes goes over in one copy.
-            while (m_json < m_end && isPlainAscii(*m_json))
-                ++m_json;
+            m_json = skipPlainAscii(m_json, m_end);
             if (m_json - start > kLatin1SourceLimit) {
                 m_json = here;
                 return true;
@@ -599,16 +620,15 @@ bool CEkJsonParser::parseStringAsUtf16(int lengthPosition)
     while (m_json < m_end && *m_json != '"') {
         if (isPlainAscii(*m_json)) {
             const char* run = m_json;
-            while (m_json < m_end && isPlainAscii(*m_json))
-                ++m_json;
+            m_json = skipPlainAscii(m_json, m_end);
             const int n = int(m_json - run);
             const int at = reserveSpace(2 * n);
             if (at < 0)
                 return false;
             char* out = m_data + at;
             for (int i = 0; i < n; ++i) {
-                out[2 * i] = run[i];
-                out[2 * i + 1] = 0;
+                const uint16_t unit = static_cast<unsigned char>(run[i]);
+                std::memcpy(out + 2 * i, &unit, 2);
             }
             continue;
         }
