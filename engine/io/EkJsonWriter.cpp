@@ -2,6 +2,7 @@
 
 #include "engine/core/EkByteArray.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -263,7 +264,10 @@ const Base kEmptyArray = {kContainerHeaderSize, 0, 0};
 
 void containerToJson(const Base* b, CEkByteArray& out, int indent, bool compact)
 {
-    Output output(out, int(b->size) + 4);
+    // The binary size is close to the compact text's; indentation typically
+    // doubles it. A good first guess saves copying the text as it grows.
+    const long binary = long(b->size) + 4;
+    Output output(out, int(std::min(compact ? binary : 2 * binary, 0x7FFFFF00L - out.size())));
     Writer writer(output, compact);
     writer.containerText(b, indent);
     writer.newline();
