@@ -6,6 +6,9 @@
 
 class QByteArray;
 
+// The largest byte array: its block, header included, stays below 2^31 bytes.
+constexpr int kEkMaxByteArraySize = 0x7FFFFFE6;
+
 // The engine's implicitly shared, copy-on-write array of bytes. One zero byte
 // always follows the contents inside the block (except for arrays made with
 // fromRawData), so constData() can be handed to C functions.

@@ -78,22 +78,23 @@ int EkBoyerMooreFind(const unsigned char* haystack, int haystackLen, int from,
         return -1;
     if (needleLen == 0)
         return from <= haystackLen ? from : -1;
-    const int64_t end = haystackLen;
-    int64_t current = int64_t(from) + needleLen - 1;
+    if (int64_t(from) + needleLen > haystackLen)
+        return -1;
+    const unsigned char* current = haystack + from + needleLen - 1;
+    const unsigned char* const end = haystack + haystackLen;
     while (current < end) {
-        int64_t skip = skipTable[haystack[current]];
+        unsigned skip = skipTable[*current];
         if (skip == 0) {
             // The last byte matches: compare backwards.
             int matched = 0;
-            while (matched < needleLen &&
-                   haystack[current - matched] == needle[needleLen - 1 - matched])
+            while (matched < needleLen && current[-matched] == needle[needleLen - 1 - matched])
                 ++matched;
             if (matched == needleLen)
-                return int(current - (needleLen - 1));
+                return int(current - haystack) - (needleLen - 1);
             // Past a byte the pattern's tail does not hold, the pattern can jump over it.
-            skip = skipTable[haystack[current - matched]] == needleLen ? needleLen - matched : 1;
+            skip = skipTable[current[-matched]] == needleLen ? unsigned(needleLen - matched) : 1u;
         }
-        if (current > end - skip)
+        if (unsigned(end - current) < skip)
             break;
         current += skip;
     }

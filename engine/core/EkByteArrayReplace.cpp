@@ -112,7 +112,7 @@ void CEkByteArray::replaceWithLonger(const char* before, int beforeLen, const ch
             break;
         const int oldSize = d->size;
         const int64_t newSize = int64_t(oldSize) + int64_t(count) * growth;
-        if (newSize > 0x7FFFFFE6)
+        if (newSize > kEkMaxByteArraySize)
             EkArrayAllocationFailure("CEkByteArray::replace");
         resize(int(newSize));
         if (index != -1)

@@ -32,41 +32,35 @@ int firstSetUnit(unsigned byteMask)
     return __builtin_ctz(byteMask) / 2;
 }
 
-// The rolling-hash search for short haystacks or needles.
-int findByHash(const char16_t* haystack, int length, int from, const char16_t* needle, int size,
-               CaseSensitivity cs)
+// The rolling-hash search for short haystacks or needles, compiled once per
+// case mode.
+template <bool Folded>
+int findByHash(const char16_t* haystack, int length, int from, const char16_t* needle, int size)
 {
+    const auto unitAt = [](const char16_t* p, const char16_t* buffer) -> uint32_t {
+        return Folded ? foldedAt(p, buffer) : *p;
+    };
     const unsigned shift = unsigned(size - 1);
     uint32_t needleHash = 0;
     uint32_t windowHash = 0;
-    const char16_t* window = haystack + from;
     for (int i = 0; i < size; ++i) {
-        needleHash =
-            (needleHash << 1) + (cs == CaseSensitive ? needle[i] : foldedAt(needle + i, needle));
-        windowHash =
-            (windowHash << 1) + (cs == CaseSensitive ? window[i] : foldedAt(window + i, haystack));
+        needleHash = (needleHash << 1) + unitAt(needle + i, needle);
+        windowHash = (windowHash << 1) + unitAt(haystack + from + i, haystack);
     }
-    const auto unitAt = [&](int index) -> uint32_t {
-        return cs == CaseSensitive ? haystack[index] : foldedAt(haystack + index, haystack);
-    };
-    windowHash -= unitAt(from + size - 1);
+    windowHash -= unitAt(haystack + from + size - 1, haystack);
+    const CEkChar* pattern = reinterpret_cast<const CEkChar*>(needle);
     for (int p = from; p <= length - size; ++p) {
-        windowHash += unitAt(p + size - 1);
+        windowHash += unitAt(haystack + p + size - 1, haystack);
         if (windowHash == needleHash) {
-            const bool equal =
-                cs == CaseSensitive
-                    ? EkCompareUtf16(reinterpret_cast<const CEkChar*>(haystack + p),
-                                     reinterpret_cast<const CEkChar*>(needle), size) == 0
-                    : EkCompareUtf16CaseInsensitive(
-                          reinterpret_cast<const CEkChar*>(haystack + p),
-                          reinterpret_cast<const CEkChar*>(haystack + p + size),
-                          reinterpret_cast<const CEkChar*>(needle),
-                          reinterpret_cast<const CEkChar*>(needle + size)) == 0;
+            const CEkChar* window = reinterpret_cast<const CEkChar*>(haystack + p);
+            const bool equal = Folded ? EkCompareUtf16CaseInsensitive(window, window + size,
+                                                                      pattern, pattern + size) == 0
+                                      : EkCompareUtf16(window, pattern, size) == 0;
             if (equal)
                 return p;
         }
         if (shift < 32)
-            windowHash -= unitAt(p) << shift;
+            windowHash -= unitAt(haystack + p, haystack) << shift;
         windowHash <<= 1;
     }
     return -1;
@@ -147,7 +141,9 @@ int EkFindString(const CEkChar* haystack, int length, int from, const CEkChar* n
         EkBuildSkipTable(needle, needleLength, table, cs);
         return EkFindStringBoyerMoore(haystack, length, from, needle, needleLength, table, cs);
     }
-    return findByHash(raw(haystack), length, from, raw(needle), needleLength, cs);
+    if (cs == CaseSensitive)
+        return findByHash<false>(raw(haystack), length, from, raw(needle), needleLength);
+    return findByHash<true>(raw(haystack), length, from, raw(needle), needleLength);
 }
 
 void EkBuildSkipTable(const CEkChar* needle, int needleLength, uint8_t* skipTable,
@@ -163,20 +159,19 @@ void EkBuildSkipTable(const CEkChar* needle, int needleLength, uint8_t* skipTabl
     }
 }
 
-int EkFindStringBoyerMoore(const CEkChar* haystack, int length, int from, const CEkChar* needle,
-                           int needleLength, const uint8_t* skipTable, CaseSensitivity cs)
+namespace {
+
+// The skip-table search, compiled once per case mode so that the inner loop
+// carries no mode test.
+template <bool Folded>
+int findBySkipTable(const char16_t* start, int length, int from, const char16_t* pattern,
+                    int needleLength, const uint8_t* skipTable)
 {
-    if (from < 0)
-        from = 0;
-    if (needleLength == 0)
-        return from > length ? -1 : from;
-    const char16_t* const start = raw(haystack);
     const char16_t* const end = start + length;
-    const char16_t* const pattern = raw(needle);
     const int last = needleLength - 1;
     const char16_t* current = start + from + last;
-    const auto unitAt = [&](const char16_t* p, const char16_t* buffer) -> char32_t {
-        return cs == CaseSensitive ? *p : foldedAt(p, buffer);
+    const auto unitAt = [](const char16_t* p, const char16_t* buffer) -> char32_t {
+        return Folded ? foldedAt(p, buffer) : *p;
     };
     while (current < end) {
         int skip = skipTable[unitAt(current, start) & 0xFF];
@@ -195,6 +190,23 @@ int EkFindStringBoyerMoore(const CEkChar* haystack, int length, int from, const 
         current += skip;
     }
     return -1;
+}
+
+} // namespace
+
+int EkFindStringBoyerMoore(const CEkChar* haystack, int length, int from, const CEkChar* needle,
+                           int needleLength, const uint8_t* skipTable, CaseSensitivity cs)
+{
+    if (from < 0)
+        from = 0;
+    if (needleLength == 0)
+        return from > length ? -1 : from;
+    if (from >= length)
+        return -1;
+    if (cs == CaseSensitive)
+        return findBySkipTable<false>(raw(haystack), length, from, raw(needle), needleLength,
+                                      skipTable);
+    return findBySkipTable<true>(raw(haystack), length, from, raw(needle), needleLength, skipTable);
 }
 
 int EkCompareUtf16(const CEkChar* a, const CEkChar* b, int length)

@@ -55,9 +55,9 @@ inline void widenAscii(char16_t*& out, const uchar*& src, const uchar* end)
 inline int decodeSequence(uchar lead, char16_t*& out, const uchar*& src, const uchar* end)
 {
     if ((lead & 0xF0) == 0xE0 && end - src >= 2) {
-        const uchar b1 = src[0];
-        const uchar b2 = src[1];
-        if (isContinuation(b1) && isContinuation(b2)) {
+        const unsigned b1 = src[0];
+        const unsigned b2 = src[1];
+        if (((b1 | b2 << 8) & 0xC0C0) == 0x8080) {
             const char16_t cp = char16_t(((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
             if (cp >= 0x800 && !CEkChar::isSurrogate(cp)) {
                 *out++ = cp;
@@ -72,31 +72,36 @@ inline int decodeSequence(uchar lead, char16_t*& out, const uchar*& src, const u
 // Decodes up to the end or to a sequence that the end cuts off, whose start
 // it returns (else null). Each broken sequence writes one replacement for its
 // lead byte, is counted, and decoding goes on with the next byte.
-const uchar* decodeBody(char16_t*& out, const uchar*& src, const uchar* end, char16_t replacement,
-                        int* invalid)
+const uchar* decodeBody(char16_t*& output, const uchar*& input, const uchar* end,
+                        char16_t replacement, int* invalid)
 {
-    while (src < end) {
+    char16_t* out = output;
+    const uchar* src = input;
+    const uchar* cutOff = nullptr;
+    while (src < end && !cutOff) {
         widenAscii(out, src, end);
         // Non-ASCII runs stay here until the next ASCII byte, which goes back
         // to the block copy.
         while (src < end) {
-            const uchar lead = *src;
+            const uchar lead = *src++;
             if (lead < 0x80) {
                 *out++ = lead;
-                ++src;
                 break;
             }
-            ++src;
             const int used = decodeSequence(lead, out, src, end);
-            if (used == -2)
-                return src - 1;
+            if (used == -2) {
+                cutOff = src - 1;
+                break;
+            }
             if (used == -1) {
                 *out++ = replacement;
                 ++*invalid;
             }
         }
     }
-    return nullptr;
+    output = out;
+    input = cutOff ? cutOff : src;
+    return cutOff;
 }
 
 bool startsWithUtf8Bom(const uchar* src, const uchar* end)

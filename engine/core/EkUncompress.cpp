@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -15,19 +17,55 @@ constexpr uint64_t kMaxOutput = 0x7FFFFFE7;
 // input at hand can never be needed, whatever the size prefix claims.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 
+constexpr uintptr_t kHugePage = 2u << 20;
+// Below this an output buffer is cheap to fault in on the inflating thread.
+constexpr uint64_t kPrefaultMinimum = 8u << 20;
+
+// The 2 MB-aligned part of the block's first `capacity` bytes.
+bool hugePageRange(CEkArrayData* block, uint64_t capacity, uintptr_t* first, uintptr_t* last)
+{
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    *first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    *last = (start + uintptr_t(capacity)) & ~(kHugePage - 1);
+    return *last > *first;
+}
+
 // Large outputs are faulted in 2 MB pages where the system allows: with 4 KB
 // pages the first touch of a fresh 64 MB buffer can cost as much as inflating it.
 void adviseLargePages(CEkArrayData* block, uint64_t capacity)
 {
-    constexpr uintptr_t kHugePage = 2u << 20;
-    if (capacity < 2 * kHugePage)
-        return;
-    const auto start = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (start + uintptr_t(capacity)) & ~(kHugePage - 1);
-    if (last > first)
+    uintptr_t first, last;
+    if (capacity >= 2 * kHugePage && hugePageRange(block, capacity, &first, &last))
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
+
+// Faults in the far three quarters of a large fresh buffer on a helper thread
+// while inflate fills the near part, so that the first touch of the pages
+// overlaps the work instead of adding to it. The kernel only maps pages; it
+// never changes bytes inflate has written.
+class BackgroundPrefault {
+public:
+    BackgroundPrefault(CEkArrayData* block, uint64_t capacity)
+    {
+        uintptr_t first, last;
+        if (capacity < kPrefaultMinimum || !hugePageRange(block, capacity, &first, &last))
+            return;
+        first = std::max(first, (first + (last - first) / 4) & ~(kHugePage - 1));
+        m_thread = std::thread([first, last] {
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        });
+    }
+    BackgroundPrefault(const BackgroundPrefault&) = delete;
+    BackgroundPrefault& operator=(const BackgroundPrefault&) = delete;
+    ~BackgroundPrefault()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 CEkByteArray corrupted(CEkArrayData* block)
 {
@@ -35,6 +73,15 @@ CEkByteArray corrupted(CEkArrayData* block)
         CEkArrayData::deallocate(block);
     ekWarning("EkUncompress: Input data is corrupted");
     return CEkByteArray();
+}
+
+// One-shot inflate of the zlib stream into the block's first `length` bytes.
+int inflateInto(CEkArrayData* block, uint64_t length, const unsigned char* stream, uLong streamSize,
+                uLongf* produced)
+{
+    const BackgroundPrefault prefault(block, length + 1);
+    *produced = uLongf(length);
+    return uncompress(static_cast<Bytef*>(block->data()), produced, stream, streamSize);
 }
 
 } // namespace
@@ -65,9 +112,8 @@ CEkByteArray EkUncompress(const unsigned char* data, int nbytes)
         return corrupted(nullptr);
     adviseLargePages(block, length + 1);
     while (true) {
-        uLongf produced = uLongf(length);
-        const int status =
-            uncompress(static_cast<Bytef*>(block->data()), &produced, data + 4, uLong(nbytes - 4));
+        uLongf produced = 0;
+        const int status = inflateInto(block, length, data + 4, uLong(nbytes - 4), &produced);
         if (status == Z_OK) {
             block->size = int(produced);
             static_cast<char*>(block->data())[produced] = 0;

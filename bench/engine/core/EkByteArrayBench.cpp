@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -215,6 +216,11 @@ void BM_Uncompress64MB_Ek(benchmark::State& state)
     }
 }
 
+void BM_Uncompress64MBFreshBuffer_Ek(benchmark::State& state)
+{
+    BM_Uncompress64MB_Ek(state);
+}
+
 void BM_Uncompress64MB_Zlib(benchmark::State& state)
 {
     const Compressed& c = compressed64MB();
@@ -227,7 +233,23 @@ void BM_Uncompress64MB_Zlib(benchmark::State& state)
     }
 }
 
+// The same work when zlib, like EkUncompress, must write into fresh memory:
+// shows how much of the gap above is the first touch of the output pages.
+void BM_Uncompress64MBFreshBuffer_Zlib(benchmark::State& state)
+{
+    const Compressed& c = compressed64MB();
+    for (auto _ : state) {
+        std::unique_ptr<Bytef[]> buffer(new Bytef[c.size]);
+        uLongf produced = c.size;
+        uncompress(buffer.get(), &produced, reinterpret_cast<const Bytef*>(c.input.data()) + 4,
+                   uLong(c.input.size() - 4));
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
 BENCHMARK(BM_Uncompress64MB_Ek)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Uncompress64MB_Zlib)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Uncompress64MBFreshBuffer_Ek)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Uncompress64MBFreshBuffer_Zlib)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

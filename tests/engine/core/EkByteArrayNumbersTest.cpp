@@ -1,48 +1,41 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <string>
 
-namespace {
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
-} // namespace
-
 TEST(EkByteArrayNumbers, FormatsIntegersInAnyBase)
 {
-    EXPECT_EQ(str(CEkByteArray::number(-1, 16)), "ffffffff");
-    EXPECT_EQ(str(CEkByteArray::number(-1)), "-1");
-    EXPECT_EQ(str(CEkByteArray::number(-255LL, 16)), "ffffffffffffff01");
-    EXPECT_EQ(str(CEkByteArray::number(-255LL, 10)), "-255");
-    EXPECT_EQ(str(CEkByteArray::number(35, 36)), "z");
-    EXPECT_EQ(str(CEkByteArray::number(0)), "0");
-    EXPECT_EQ(str(CEkByteArray::number(5u, 2)), "101");
-    EXPECT_EQ(str(CEkByteArray::number(LLONG_MIN)), "-9223372036854775808");
-    EXPECT_EQ(str(CEkByteArray::number(ULLONG_MAX)), "18446744073709551615");
-    EXPECT_EQ(str(CEkByteArray::number(ULLONG_MAX, 36)), "3w5e11264sgsf");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(-1, 16)), "ffffffff");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(-1)), "-1");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(-255LL, 16)), "ffffffffffffff01");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(-255LL, 10)), "-255");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(35, 36)), "z");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(0)), "0");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(5u, 2)), "101");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(LLONG_MIN)), "-9223372036854775808");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(ULLONG_MAX)), "18446744073709551615");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(ULLONG_MAX, 36)), "3w5e11264sgsf");
     // A base no digit table covers is taken as 10 rather than dividing by 0.
-    EXPECT_EQ(str(CEkByteArray::number(42, 0)), "42");
-    EXPECT_EQ(str(CEkByteArray::number(42, 37)), "42");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(42, 0)), "42");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(42, 37)), "42");
 
     CEkByteArray a("previous content");
     a.setNum(12LL);
-    EXPECT_EQ(str(a), "12");
+    EXPECT_EQ(EkTestBytes(a), "12");
 }
 
 TEST(EkByteArrayNumbers, FormatsDoublesThroughPrintf)
 {
-    EXPECT_EQ(str(CEkByteArray::number(0.1, 'g', 17)), "0.10000000000000001");
-    EXPECT_EQ(str(CEkByteArray::number(1.0, 'g', 6)), "1");
-    EXPECT_EQ(str(CEkByteArray::number(1.5, 'f', 3)), "1.500");
-    EXPECT_EQ(str(CEkByteArray::number(1.5, 'e', -1)), "1.500000e+00");
-    EXPECT_EQ(str(CEkByteArray::number(-INFINITY)), "-inf");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(0.1, 'g', 17)), "0.10000000000000001");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(1.0, 'g', 6)), "1");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(1.5, 'f', 3)), "1.500");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(1.5, 'e', -1)), "1.500000e+00");
+    EXPECT_EQ(EkTestBytes(CEkByteArray::number(-INFINITY)), "-inf");
     // The result is cut at 127 characters.
     EXPECT_EQ(CEkByteArray::number(1e300, 'f', 20).size(), 127);
     // Only the floating-point letters: any other would read a missing argument.

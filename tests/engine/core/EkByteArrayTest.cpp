@@ -1,23 +1,14 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
 #include <functional>
-#include <random>
 #include <set>
-
 #include <string>
-
-namespace {
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
-}
-
-} // namespace
 
 TEST(EkByteArray, ConstructionGivesNullEmptyOrACopy)
 {
@@ -48,7 +39,7 @@ TEST(EkByteArray, ConstructionGivesNullEmptyOrACopy)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(c.array.isNull(), c.null) << "case " << i;
-        EXPECT_EQ(str(c.array), c.content) << "case " << i;
+        EXPECT_EQ(EkTestBytes(c.array), c.content) << "case " << i;
         EXPECT_EQ(c.array.constData()[c.array.size()], '\0') << "case " << i;
     }
 }
@@ -200,95 +191,8 @@ TEST(EkByteArray, AppendPrependInsertTable)
     for (const Case& c : cases) {
         CEkByteArray a(c.start);
         c.edit(a);
-        EXPECT_EQ(str(a), c.expected) << "from " << c.start;
+        EXPECT_EQ(EkTestBytes(a), c.expected) << "from " << c.start;
         EXPECT_EQ(a.constData()[a.size()], '\0');
-    }
-}
-
-TEST(EkByteArray, ReplaceTable)
-{
-    struct Case {
-        const char* text;
-        const char* before;
-        const char* after;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"ab", "", "-", "-a-b-"},
-        {"aaaaa", "aa", "b", "bba"},
-        {"hello world", "o", "0", "hell0 w0rld"},
-        {"abcabc", "bc", "", "aa"},
-        {"abc", "x", "yy", "abc"},
-        {"abc", "abc", "abcabc", "abcabc"},
-        {"a.b.c", ".", "::", "a::b::c"},
-        {"", "", "x", "x"},
-    };
-    for (const Case& c : cases) {
-        CEkByteArray a(c.text, -1);
-        a.replace(CEkByteArray(c.before, -1), CEkByteArray(c.after, -1));
-        EXPECT_EQ(str(a), c.expected) << c.text << ": " << c.before << " -> " << c.after;
-    }
-
-    CEkByteArray null;
-    null.replace(CEkByteArray(""), CEkByteArray("x"));
-    EXPECT_TRUE(null.isNull());
-
-    CEkByteArray negative("abc");
-    negative.replace("b", -1, "xyz", 3);
-    negative.replace("b", 1, "xyz", -3);
-    EXPECT_EQ(negative, "abc");
-
-    // Patterns taken from the array's own bytes.
-    CEkByteArray self("abcabc");
-    self.replace(self.constData(), 1, self.constData() + 1, 2);
-    EXPECT_EQ(self, "bcbcbcbc");
-    CEkByteArray whole("xy");
-    whole.replace(CEkByteArray("y"), whole);
-    EXPECT_EQ(whole, "xxy");
-}
-
-TEST(EkByteArray, ReplaceWithLongerTextWorksAcrossBatches)
-{
-    CEkByteArray a(10000, 'a');
-    a.replace("a", 1, "xyz", 3);
-    ASSERT_EQ(a.size(), 30000);
-    std::string expected;
-    for (int i = 0; i < 10000; ++i)
-        expected += "xyz";
-    EXPECT_EQ(str(a), expected);
-
-    CEkByteArray spaced;
-    for (int i = 0; i < 9000; ++i)
-        spaced.append("a-", 2);
-    spaced.replace("-", 1, "", 0);
-    EXPECT_EQ(str(spaced), std::string(9000, 'a'));
-    spaced.replace("", 0, ".", 1);
-    EXPECT_EQ(spaced.size(), 18001);
-    EXPECT_TRUE(spaced.startsWith(".a.a"));
-    EXPECT_TRUE(spaced.endsWith("a.a."));
-}
-
-TEST(EkByteArray, ReplaceAgreesWithQByteArrayOnRandomText)
-{
-    std::mt19937 rng(116);
-    auto randomBytes = [&rng](int maxLength) {
-        std::string text(size_t(rng() % unsigned(maxLength + 1)), ' ');
-        for (char& c : text)
-            c = char('a' + rng() % 3);
-        return text;
-    };
-    for (int round = 0; round < 500; ++round) {
-        const std::string text = randomBytes(round < 450 ? 60 : 20000);
-        const std::string before = randomBytes(4);
-        const std::string after = randomBytes(6);
-        CEkByteArray ours(text.data(), int(text.size()));
-        QByteArray theirs(text.data(), int(text.size()));
-        ours.replace(CEkByteArray(before.data(), int(before.size())),
-                     CEkByteArray(after.data(), int(after.size())));
-        theirs.replace(QByteArray(before.data(), int(before.size())),
-                       QByteArray(after.data(), int(after.size())));
-        ASSERT_EQ(str(ours), theirs.toStdString())
-            << "'" << text << "': '" << before << "' -> '" << after << "'";
     }
 }
 
@@ -333,97 +237,14 @@ TEST(EkByteArray, ComparisonTable)
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const Case& c : cases) {
-        EXPECT_EQ(sign(EkByteArrayCompare(c.a, c.b)), c.sign) << str(c.a);
+        EXPECT_EQ(sign(EkByteArrayCompare(c.a, c.b)), c.sign) << EkTestBytes(c.a);
         const CEkByteArray b(c.b, -1);
-        if (c.b && str(c.a).find('\0') == std::string::npos) {
-            EXPECT_EQ(sign(EkByteArrayCompare(c.a, b)), c.sign) << str(c.a);
+        if (c.b && EkTestBytes(c.a).find('\0') == std::string::npos) {
+            EXPECT_EQ(sign(EkByteArrayCompare(c.a, b)), c.sign) << EkTestBytes(c.a);
         }
     }
     EXPECT_EQ(CEkByteArray(), CEkByteArray(""));
     EXPECT_LT(CEkByteArray("a"), CEkByteArray("a\0", 2));
-}
-
-TEST(EkByteArray, PiecesShareTheWholeAndCopyParts)
-{
-    const CEkByteArray a("abcdefghij");
-    EXPECT_TRUE(a.left(10).isSharedWith(a));
-    EXPECT_TRUE(a.left(0).isEmpty());
-    EXPECT_FALSE(a.left(-1).isNull());
-    EXPECT_EQ(a.left(3), "abc");
-    EXPECT_EQ(a.mid(-3, 5), "ab");
-    EXPECT_TRUE(a.mid(11).isNull());
-    EXPECT_TRUE(a.mid(10).isEmpty());
-    EXPECT_FALSE(a.mid(10).isNull());
-    EXPECT_TRUE(a.mid(0, -1).isSharedWith(a));
-    EXPECT_EQ(a.mid(7), "hij");
-    EXPECT_EQ(a.leftJustified(12, '.'), "abcdefghij..");
-    EXPECT_TRUE(a.leftJustified(5).isSharedWith(a));
-    EXPECT_EQ(a.leftJustified(5, ' ', true), "abcde");
-}
-
-TEST(EkByteArray, SplitKeepsEmptyPieces)
-{
-    struct Case {
-        const char* text;
-        std::vector<std::string> pieces;
-    };
-    const Case cases[] = {
-        {",a,,b,", {"", "a", "", "b", ""}},
-        {"abc", {"abc"}},
-        {"", {""}},
-        {",", {"", ""}},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> pieces;
-        for (const CEkByteArray& piece : CEkByteArray(c.text).split(','))
-            pieces.push_back(str(piece));
-        EXPECT_EQ(pieces, c.pieces) << c.text;
-    }
-}
-
-TEST(EkByteArray, TrimmedAndSimplified)
-{
-    struct Case {
-        const char* text;
-        const char* trimmed;
-        const char* simplified;
-    };
-    const Case cases[] = {
-        {"  a \t\n b  ", "a \t\n b", "a b"},
-        {"a\tb", "a\tb", "a b"},
-        {"a b", "a b", "a b"},
-        {" \r\n\v\f", "", ""},
-        {"\x85x\xa0", "\x85x\xa0", "\x85x\xa0"},
-        {"", "", ""},
-    };
-    for (const Case& c : cases) {
-        const CEkByteArray a(c.text);
-        EXPECT_EQ(str(a.trimmed()), c.trimmed) << c.text;
-        EXPECT_EQ(str(a.simplified()), c.simplified) << c.text;
-        EXPECT_EQ(str(CEkByteArray(c.text).trimmed()), c.trimmed) << c.text;
-    }
-    const CEkByteArray single("a b");
-    EXPECT_TRUE(single.simplified().isSharedWith(single));
-    EXPECT_TRUE(single.trimmed().isSharedWith(single));
-    const CEkByteArray tab("a\tb");
-    EXPECT_FALSE(tab.simplified().isSharedWith(tab));
-    EXPECT_TRUE(CEkByteArray("   ").trimmed().isEmpty());
-
-    // A temporary that owns its block is trimmed in place.
-    CEkByteArray temporary("  in place  ");
-    const char* block = temporary.constData();
-    const CEkByteArray trimmed = std::move(temporary).trimmed();
-    EXPECT_EQ(trimmed, "in place");
-    EXPECT_EQ(trimmed.constData(), block);
-}
-
-TEST(EkByteArray, LowerCaseAndHex)
-{
-    const CEkByteArray lower("already lower 123 \xdf");
-    EXPECT_TRUE(lower.toLower().isSharedWith(lower));
-    EXPECT_EQ(CEkByteArray("MiXeD \xc0\xd7\xde\xdf").toLower(), "mixed \xe0\xd7\xfe\xdf");
-    EXPECT_EQ(CEkByteArray("\x01\xab\xff", 3).toHex(), "01abff");
-    EXPECT_TRUE(CEkByteArray("").toHex().isNull());
 }
 
 TEST(EkByteArrayDeathTest, ABlockBeyondTheSizeLimitEndsTheProcessWithAMessage)

@@ -110,7 +110,8 @@ TEST(EkTextCodec, Utf8EncodingAgreesWithQtOnRandomUnits)
 
 TEST(EkTextCodec, Utf8DecodingTable)
 {
-    // Qt accepts these too; the table pins the system's own rules.
+    // Qt's decoder gives the same units on every row; the table pins the
+    // system's own rules.
     const DecodeCase cases[] = {
         {{0xEF, 0xBB, 0xBF, 0x41}, {u'A'}},
         {{0xC0, 0x80}, {0xFFFD, 0xFFFD}},
@@ -260,6 +261,9 @@ TEST(EkTextCodec, Ucs4DecodingDetectsByteOrder)
     EXPECT_EQ(CEkString::fromUcs4(marks, 4), EkUnits({u'A', 0xFEFF, u'B'}));
     EXPECT_EQ(EkUcs4Decode("\x00\x00\xFE\xFF\x00\x00\x00\x43", 8), CEkString("C"));
 
+    // Surrogate values and values past U+10FFFF become U+FFFD. Qt differs
+    // here: it passes a surrogate value through and writes a broken pair for
+    // a value past U+10FFFF.
     const char32_t invalid[] = {0xD800, 0x110000, 0x44};
     EXPECT_EQ(CEkString::fromUcs4(invalid, 3), EkUnits({0xFFFD, 0xFFFD, u'D'}));
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(EkTextDecoder, Utf8SequencesSplitBetweenCallsDecodeWhole)
 {
     CEkTextDecoder decoder(CEkTextDecoder::Utf8Mib);
@@ -29,6 +31,20 @@ TEST(EkTextDecoder, Utf8SequencesSplitBetweenCallsDecodeWhole)
     cut.toUnicode("\xE2\x82", 2);
     EXPECT_EQ(cut.toUnicode("", 0), EkUnits({0xFFFD}));
     EXPECT_TRUE(cut.hasFailure());
+}
+
+TEST(EkTextDecoder, FedAtEverySplitPointEqualsDecodingWhole)
+{
+    const std::string text =
+        "\xE4\xB8\xAD\xE6\x96\x87 text \xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC end";
+    const CEkString whole = CEkString::fromUtf8(text.data(), int(text.size()));
+    for (size_t split = 1; split < text.size(); ++split) {
+        CEkTextDecoder decoder(CEkTextDecoder::Utf8Mib);
+        CEkString joined = decoder.toUnicode(text.data(), int(split));
+        joined.append(decoder.toUnicode(text.data() + split, int(text.size() - split)));
+        EXPECT_EQ(joined, whole) << split;
+        EXPECT_FALSE(decoder.hasFailure());
+    }
 }
 
 TEST(EkTextDecoder, Latin1AndUnsupportedNumbers)

@@ -1,5 +1,7 @@
 #include "engine/core/EkByteArray.h"
 
+#include "tests/support/EkTestBytes.h"
+
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +39,10 @@ std::string python(const std::string& expression)
     return made[expression] = out;
 }
 
-std::string payload()
+std::string payload(int repeats = 400)
 {
     std::string bytes;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < repeats; ++i)
         for (int b = 0; b < 256; ++b)
             bytes += char(b);
     return bytes;
@@ -49,11 +51,6 @@ std::string payload()
 CEkByteArray uncompress(const std::string& input)
 {
     return EkUncompress(reinterpret_cast<const unsigned char*>(input.data()), int(input.size()));
-}
-
-std::string str(const CEkByteArray& a)
-{
-    return std::string(a.constData(), size_t(a.size()));
 }
 
 } // namespace
@@ -71,12 +68,16 @@ TEST(EkUncompress, InflatesPayloadsMadeByPythonsZlib)
         {"prefix too large", "prefixed(len(payload) * 3, payload)", payload()},
         {"declared size 0", "prefixed(0, b'abc')", "abc"},
         {"empty payload", "prefixed(0, b'')", ""},
+        // Outputs of several megabytes are faulted in while inflate runs.
+        {"16 MB output", "prefixed(16 << 20, bytes(range(256)) * 65536)", payload(65536)},
+        {"16 MB output, prefix too small", "prefixed(9 << 20, bytes(range(256)) * 65536)",
+         payload(65536)},
     };
     for (const Case& c : cases) {
         EkLogCapture capture;
         const CEkByteArray result = uncompress(python(c.expression));
         EXPECT_FALSE(result.isNull()) << c.name;
-        EXPECT_EQ(str(result), c.expected) << c.name;
+        EXPECT_EQ(EkTestBytes(result), c.expected) << c.name;
         EXPECT_EQ(result.constData()[result.size()], '\0') << c.name;
         EXPECT_TRUE(capture.messages().empty()) << c.name << ": " << capture.text();
     }
