@@ -67,9 +67,9 @@ public:
         m_out.put(isObject ? '{' : '[');
         newline();
         if (isObject)
-            objectContent(static_cast<const Object*>(b), indent + 1);
+            objectContentToJson(static_cast<const Object*>(b), indent + 1);
         else
-            arrayContent(static_cast<const Array*>(b), indent + 1);
+            arrayContentToJson(static_cast<const Array*>(b), indent + 1);
         spaces(indent);
         m_out.put(isObject ? '}' : ']');
     }
@@ -87,38 +87,38 @@ private:
         std::memset(m_out.reserve(4 * indent), ' ', size_t(4 * indent));
     }
 
-    void objectContent(const Object* o, int indent)
+    void objectContentToJson(const Object* o, int indent)
     {
         const int n = o->length();
         for (int i = 0; i < n; ++i) {
             const Entry* e = o->entryAt(i);
             spaces(indent);
             m_out.put('"');
-            escaped(e->key());
+            escapedString(e->key());
             m_out.put('"');
             m_out.put(':');
             if (!m_compact)
                 m_out.put(' ');
-            value(e->value(), o, indent);
+            valueToJson(e->value(), o, indent);
             if (i + 1 < n)
                 m_out.put(',');
             newline();
         }
     }
 
-    void arrayContent(const Array* a, int indent)
+    void arrayContentToJson(const Array* a, int indent)
     {
         const int n = a->length();
         for (int i = 0; i < n; ++i) {
             spaces(indent);
-            value(a->at(i), a, indent);
+            valueToJson(a->at(i), a, indent);
             if (i + 1 < n)
                 m_out.put(',');
             newline();
         }
     }
 
-    void value(Value v, const Base* container, int indent)
+    void valueToJson(Value v, const Base* container, int indent)
     {
         const char* data = container->start() + v.offset();
         switch (v.type()) {
@@ -133,7 +133,7 @@ private:
             break;
         case StringValue:
             m_out.put('"');
-            escaped(Text::at(data, v.isInline()));
+            escapedString(Text::at(data, v.isInline()));
             m_out.put('"');
             break;
         case ArrayValue:
@@ -167,7 +167,7 @@ private:
         m_out.unreserve(int(at + kRoom - r.ptr));
     }
 
-    void escaped(const Text& text)
+    void escapedString(const Text& text)
     {
         if (text.latin1) {
             const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data);
