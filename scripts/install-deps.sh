@@ -7,7 +7,7 @@ PACKAGES=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config python3 git
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev faketime
     # Qt 5.15
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev-tools
     # FFmpeg 5.1 and its command-line tool (tests generate media with it)
