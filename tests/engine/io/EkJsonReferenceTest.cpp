@@ -12,7 +12,7 @@
 
 #include "tests/engine/io/EkJsonTestSupport.h"
 #include "tests/support/EkJsonTestDocuments.h"
-#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <QJsonDocument>
 
@@ -51,15 +51,8 @@ std::string runPython(const std::string& name, const std::string& program)
 {
     const std::string script = folder() + "/" + name + ".py";
     writeFile(script, program);
-    std::string output;
-    FILE* pipe = ::popen(("python3 " + script + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return "cannot run python3";
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = ::pclose(pipe);
+    int status = 0;
+    std::string output = EkReadCommandOutput(EkTestPython() + " " + script + " 2>&1", &status);
     if (status != 0)
         output += "\nexit status " + std::to_string(status);
     return output;
