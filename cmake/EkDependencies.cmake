@@ -8,12 +8,12 @@ find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
 
-# Tests run python3's standard library as a reference. Debian's interpreter is
-# preferred: a version manager's shim in PATH can cost seconds per start.
+# python3 runs our build-time tools (tools/build) and, in tests, the standard
+# library as a reference. Debian's interpreter is preferred: a version
+# manager's shim in PATH can cost seconds per start.
 find_program(EK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT EK_PYTHON3)
-    find_program(EK_PYTHON3 NAMES python3 REQUIRED)
+if(EK_PYTHON3)
+    set(Python3_EXECUTABLE ${EK_PYTHON3})
 endif()
-
-# Build-time tools of our own (tools/build) run on python3.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(EK_PYTHON3 ${Python3_EXECUTABLE})

@@ -20,7 +20,8 @@ function(ek_test name)
 endfunction()
 
 # ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand. Name
-# each pair BM_<work>_Ek and BM_<work>_<Reference> to get its ratio printed.
+# each pair BM_<work>_Ek and BM_<work>_<Reference> to get its ratio printed;
+# "--ek_<name>=value" arguments reach the program through EkBenchOption.
 function(ek_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

@@ -2,15 +2,38 @@
 // pair the engine's time over the reference's on the same work. A pair is
 // two benchmarks whose names differ only in the suffix after the last '_':
 // "_Ek" for the engine and any other suffix ("_Qt", "_Zlib") for the reference.
+#include "bench/support/EkBenchOptions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::map<std::string, std::string>& options()
+{
+    static std::map<std::string, std::string> values;
+    return values;
+}
+
+// Keeps the "--ek_name=value" arguments and removes them from argv.
+void takeOptions(int* argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        if (std::strncmp(argv[i], "--ek_", 5) == 0 && equals)
+            options()[std::string(argv[i] + 5, size_t(equals - argv[i] - 5))] = equals + 1;
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -56,8 +79,15 @@ private:
 
 } // namespace
 
+const char* EkBenchOption(const char* name, const char* fallback)
+{
+    const auto found = options().find(name);
+    return found == options().end() ? fallback : found->second.c_str();
+}
+
 int main(int argc, char** argv)
 {
+    takeOptions(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/EkEvent.h"
-#include "engine/core/EkString.h"
 
 class CEkObjectPrivate;
+class CEkString;
 class CEkThread;
 class CEkTimerEvent;
 

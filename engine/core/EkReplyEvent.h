@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/EkEvent.h"
-#include "engine/core/EkString.h"
 
 #include <cstdint>
 
+class CEkString;
 class CEkSyncEvent;
 
 // A request whose sender blocks until the receiver answers. Deleting it

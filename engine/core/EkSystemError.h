@@ -5,7 +5,7 @@
 // Texts of C-runtime and native system error codes, for the file layer.
 class CEkSystemError {
 public:
-    enum ErrorScope { NoScope = 0, StandardLibraryError = 1, NativeError = 2 };
+    enum ErrorScope : int { NoScope = 0, StandardLibraryError = 1, NativeError = 2 };
 
     CEkSystemError(int code, ErrorScope scope) : m_code(code), m_scope(scope) {}
 

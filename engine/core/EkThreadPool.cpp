@@ -1,6 +1,7 @@
 #include "engine/core/EkThreadPool.h"
 
 #include "engine/core/EkRunnable.h"
+#include "engine/core/EkString.h"
 #include "engine/core/EkThreadPoolWorker.h"
 
 CEkThreadPool::CEkThreadPool(int workerCount, const char* name)

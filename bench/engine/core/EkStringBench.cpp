@@ -1,8 +1,8 @@
 // String work done by the engine's class (_Ek) beside the same work done by
 // QString (_Qt); EkBenchMain prints the ratios.
 //
-// The UTF-8 conversions run on EK_STRING_BENCH_MB megabytes of text (8 by
-// default; EK_STRING_BENCH_MB=100 for the full-size run).
+// The UTF-8 conversions run on --ek_string_mb megabytes of text (8 by
+// default; --ek_string_mb=100 for the full-size run).
 #include "engine/core/EkString.h"
 
 #include <benchmark/benchmark.h>
@@ -12,14 +12,16 @@
 
 #include <cstdlib>
 #include <random>
+#include "bench/support/EkBenchOptions.h"
+
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 size_t textBytes()
 {
-    const char* megabytes = std::getenv("EK_STRING_BENCH_MB");
-    const long value = megabytes ? std::strtol(megabytes, nullptr, 10) : 0;
+    const long value = std::atol(EkBenchOption("string_mb", "8"));
     return size_t(value > 0 ? value : 8) << 20;
 }
 

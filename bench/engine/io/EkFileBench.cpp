@@ -1,6 +1,6 @@
 // File work done by the engine (_Ek) beside the same work done by QFile and
-// QDir (_Qt); the shared benchmark main prints the ratios. Files are EK_BENCH_FILE_MB
-// megabytes (64 by default; 512 for the full-size run).
+// QDir (_Qt); the shared benchmark main prints the ratios. Files are
+// --ek_file_mb megabytes (64 by default; --ek_file_mb=512 for the full-size run).
 #include "engine/io/EkDir.h"
 #include "engine/io/EkGenericFileEngine.h"
 #include "engine/io/EkIODevice.h"
@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QString>
 
+#include "bench/support/EkBenchOptions.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,8 +24,7 @@ namespace {
 
 int64_t fileBytes()
 {
-    const char* megabytes = std::getenv("EK_BENCH_FILE_MB");
-    const long value = megabytes ? std::atol(megabytes) : 0;
+    const long value = std::atol(EkBenchOption("file_mb", "64"));
     return int64_t(value > 0 ? value : 64) << 20;
 }
 

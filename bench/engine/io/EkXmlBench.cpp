@@ -1,7 +1,7 @@
 // XML reading and writing by the engine (_Ek) beside QXmlStreamReader and
 // QXmlStreamWriter (_Qt) on the same documents; the shared benchmark main
-// prints the ratios. The document is EK_BENCH_XML_MB megabytes (default 10;
-// EK_BENCH_XML_MB=50 for the full-size run).
+// prints the ratios. The document is --ek_xml_mb megabytes (default 10;
+// --ek_xml_mb=50 for the full-size run).
 #include "engine/core/EkByteArray.h"
 #include "engine/core/EkString.h"
 #include "engine/io/EkBuffer.h"
@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QString>
+#include "bench/support/EkBenchOptions.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,8 +26,7 @@ namespace {
 
 size_t documentBytes()
 {
-    const char* mb = std::getenv("EK_BENCH_XML_MB");
-    return size_t(mb ? std::max(1, std::atoi(mb)) : 10) << 20;
+    return size_t(std::max(1, std::atoi(EkBenchOption("xml_mb", "10")))) << 20;
 }
 
 // A scene-description-like document: namespaced elements with attributes,

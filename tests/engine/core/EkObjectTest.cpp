@@ -1,5 +1,6 @@
 #include "engine/core/EkObject.h"
 
+#include "engine/core/EkString.h"
 #include "engine/core/EkThread.h"
 #include "tests/engine/core/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"

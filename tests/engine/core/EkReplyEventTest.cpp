@@ -1,5 +1,6 @@
 #include "engine/core/EkReplyEvent.h"
 
+#include "engine/core/EkString.h"
 #include "engine/core/EkSyncEvent.h"
 #include "tests/engine/core/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"

@@ -18,6 +18,11 @@ TEST(EkSyncEvent, AutomaticResetConsumesTheSignalManualResetKeepsIt)
         EXPECT_TRUE(manual.wait(0));
     manual.reset();
     EXPECT_FALSE(manual.wait(0));
+
+    automatic.set();
+    automatic.set(); // already signalled: counts once
+    EXPECT_TRUE(automatic.wait(0));
+    EXPECT_FALSE(automatic.wait(0));
     EXPECT_FALSE(manual.wait(5)); // a timed wait that runs out
 }
 
@@ -25,7 +30,6 @@ TEST(EkSyncEvent, SetWakesAllWaitersAndOnlyOneConsumesAnAutomaticSignal)
 {
     constexpr int kWaiters = 4;
     CEkSyncEvent event;
-    CEkSyncEvent allDone(true);
     std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < kWaiters; ++i) {
@@ -34,9 +38,8 @@ TEST(EkSyncEvent, SetWakesAllWaitersAndOnlyOneConsumesAnAutomaticSignal)
                 ++woken;
         });
     }
-    // Each set releases exactly one waiter; setting twice in a row counts once.
+    // Each set releases one waiter; the others go back to waiting.
     for (int i = 0; i < kWaiters; ++i) {
-        event.set();
         event.set();
         while (woken < i + 1)
             std::this_thread::yield();

@@ -64,14 +64,14 @@ TEST(EkThreadStorage, AnEngineThreadsValuesAreDestroyedWhenItFinishes)
     CEkThreadStorage storage(&recordDestroyed);
     CEkThreadStorage other(&recordDestroyed);
     int values[] = {10, 20};
-    EkWorkerThread worker;
-    runOn(worker.object, [&] {
-        storage.set(&values[0]);
-        other.set(&values[1]);
-    });
-    runOn(worker.object, [&] { EXPECT_TRUE(g_destroyed.empty()); });
-    worker.thread.quit();
-    ASSERT_TRUE(worker.thread.wait(kDeadlockGuardMs));
+    {
+        EkWorkerThread worker;
+        runOn(worker.object, [&] {
+            storage.set(&values[0]);
+            other.set(&values[1]);
+        });
+        runOn(worker.object, [&] { EXPECT_TRUE(g_destroyed.empty()); });
+    } // the thread finishes here
     // Destroyed from the highest slot down.
     EXPECT_EQ(g_destroyed, (std::vector<int>{20, 10}));
 }

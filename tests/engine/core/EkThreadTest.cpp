@@ -1,5 +1,6 @@
 #include "engine/core/EkThread.h"
 
+#include "engine/core/EkString.h"
 #include "engine/core/EkSyncEvent.h"
 #include "engine/core/EkThreadStorage.h"
 #include "tests/engine/core/EkThreadTestHelpers.h"
@@ -138,6 +139,29 @@ TEST(EkThread, DestroyingARunningThreadLogsAndWaitsForItToFinish)
     delete thread;
     EXPECT_TRUE(EkBlockedThread::ended);
     releaser.join();
+}
+
+TEST(EkThread, TheNativeThreadTakesTheObjectNameCutTo15Bytes)
+{
+    struct {
+        const char* objectName;
+        const char* nativeName;
+    } const cases[] = {
+        {"Output Thread", "Output Thread"},
+        {"Video Processor Thread", "Video Processor"},
+        {"\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4",
+         "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"},
+    };
+    for (const auto& c : cases) {
+        char observed[16] = {};
+        EkCustomThread thread([&](EkCustomThread*) {
+            pthread_getname_np(pthread_self(), observed, sizeof observed);
+        });
+        thread.setObjectName(CEkString(c.objectName));
+        thread.start();
+        ASSERT_TRUE(thread.wait(kDeadlockGuardMs));
+        EXPECT_STREQ(observed, c.nativeName);
+    }
 }
 
 TEST(EkThread, StackSizeTakesEffectAtTheNextStart)

@@ -1,6 +1,7 @@
 // Timers of objects on engine threads, and the timer list's ordering.
 #include "engine/core/EkElapsedTimer.h"
 #include "engine/core/EkObject.h"
+#include "engine/core/EkString.h"
 #include "engine/core/EkTimerList.h"
 #include "tests/engine/core/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"

@@ -1,7 +1,7 @@
 #include "engine/io/EkXmlStreamReader.h"
 
 #include "tests/engine/io/EkXmlTestSupport.h"
-#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -331,20 +332,16 @@ TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
         files += " " + path;
     }
     const std::string command = "xmllint --noout --nonet" + files + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
+    std::istringstream report(EkReadCommandOutput(command));
     // xmllint reports namespace errors but still exits with 0; both kinds
     // of error count as a refusal here.
     std::map<size_t, std::string> refused;
-    char line[4096];
-    while (fgets(line, sizeof line, pipe)) {
-        const std::string l(line);
+    for (std::string l; std::getline(report, l);) {
         if (l.rfind(dir + "/doc", 0) != 0 || (l.find(": parser error") == std::string::npos &&
                                               l.find(": namespace error") == std::string::npos))
             continue;
-        refused.emplace(std::stoul(l.substr(dir.size() + 4)), l.substr(l.find(" error : ") + 9));
+        refused.emplace(std::stoul(l.substr(dir.size() + 4)), l.substr(l.find(" error : ") + 9) + "\n");
     }
-    pclose(pipe);
     int disagreements = 0;
     for (size_t i = 0; i < docs.size(); ++i) {
         const std::string ours = lastToken(docs[i]);

@@ -13,6 +13,7 @@
 #include "engine/core/EkObject.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkReplyEvent.h"
+#include "engine/core/EkString.h"
 #include "engine/core/EkSyncEvent.h"
 #include "engine/core/EkThread.h"
 
