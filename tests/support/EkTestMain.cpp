@@ -6,7 +6,10 @@
 
 // Fontconfig keeps its configuration for the life of the process and Qt
 // never finishes it: not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv)
 {
