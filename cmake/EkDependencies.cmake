@@ -14,3 +14,5 @@ find_program(EK_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT EK_PYTHON3)
     find_program(EK_PYTHON3 NAMES python3 REQUIRED)
 endif()
+# Build-time tools of our own (tools/build) run on python3.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)

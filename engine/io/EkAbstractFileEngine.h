@@ -78,6 +78,10 @@ public:
     CEkAbstractFileEngine(const CEkAbstractFileEngine&) = delete;
     CEkAbstractFileEngine& operator=(const CEkAbstractFileEngine&) = delete;
 
+    // The engine for a name: the resource engine for ":" names, else the
+    // generic engine over the file system.
+    static CEkAbstractFileEngine* create(const CEkString& fileName);
+
     virtual ~CEkAbstractFileEngine();
     virtual bool open(uint32_t openMode);
     virtual bool close();

@@ -16,4 +16,13 @@ public:
     static CEkChar separator();
     // The process's current directory with "/" separators.
     static CEkString currentPath();
+
+    // Creates the directory and its missing parents; absolute paths only.
+    static bool mkpath(const CEkString& path);
+    // Deletes the directory with everything in it; absolute paths only. Links
+    // inside are removed as links, never followed.
+    static bool removeRecursively(const CEkString& path);
+
+private:
+    static bool rmdir(const CEkString& path);
 };

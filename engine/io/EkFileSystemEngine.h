@@ -10,8 +10,15 @@
 // The engine's layer directly above the system's file calls. The operations
 // keep no state and may run on any thread at once. Failures that callers turn
 // into file errors report the system's error through `error`.
+class CEkAbstractFileEngine;
+
 class CEkFileSystemEngine {
 public:
+    // The engine that serves a name the native layer does not: a resource
+    // engine for a name whose first character is ":"; null otherwise.
+    static CEkAbstractFileEngine* resolveEngine(const CEkFileSystemEntry& entry,
+                                                CEkFileSystemMetaData& metaData);
+
     static CEkFileSystemEntry absoluteName(const CEkFileSystemEntry& entry);
     static CEkFileSystemEntry currentPath();
 
