@@ -77,22 +77,32 @@ TEST(EkZipWriter, ZippedFolderExtractsToTheSameTree)
 TEST(EkZipWriter, ZippingFailsWithThePathLogged)
 {
     const std::string work = EkFreshTestFolder();
-    const std::string archive = work + "/out.zip";
-    CEkZipWriter writer(EkStr(archive), CEkIODevice::WriteOnly | CEkIODevice::Truncate);
     {
+        CEkZipWriter writer(EkStr(work + "/missing.zip"),
+                            CEkIODevice::WriteOnly | CEkIODevice::Truncate);
         EkLogCapture log;
         EXPECT_FALSE(EkZipDirectory(&writer, EkStr(work + "/missing"), EkStr("")));
         EXPECT_EQ(log.text(), "path is not exist\n");
     }
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+
+    // A file its reader may not open; root reads everything, so a child that
+    // runs as root gives up its rights first.
     const std::string source = work + "/source";
     fs::create_directories(source);
     EkWriteFile(source + "/locked.txt", "secret");
     fs::permissions(source + "/locked.txt", fs::perms::none);
-    EkLogCapture log;
-    EXPECT_FALSE(EkZipDirectory(&writer, EkStr(source), EkStr("")));
-    EXPECT_TRUE(log.contains(source + "/locked.txt")) << log.text();
+    fs::permissions(work, fs::perms::all);
+    const std::string result = EkRunInChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return std::string("cannot drop root");
+        CEkZipWriter writer(EkStr(work + "/locked.zip"),
+                            CEkIODevice::WriteOnly | CEkIODevice::Truncate);
+        EkLogCapture log;
+        const bool zipped = EkZipDirectory(&writer, EkStr(source), EkStr(""));
+        return std::string(zipped ? "true\n" : "false\n") + log.text();
+    });
+    EXPECT_EQ(result.rfind("false\n", 0), 0u) << result;
+    EXPECT_NE(result.find(source + "/locked.txt"), std::string::npos) << result;
 }
 
 // Writing to a place that cannot be opened records the status and writes
