@@ -1,5 +1,7 @@
 #include "engine/io/EkPackedAssetFile.h"
 
+#include "engine/io/EkZipWriter.h"
+
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestProcess.h"
@@ -109,6 +111,19 @@ protected:
         return zip;
     }
 
+    // A ZIP written by the engine's own writer (every entry deflated).
+    fs::path makeEngineZip(const std::string& name, const std::vector<std::string>& contents)
+    {
+        const fs::path zip = m_folder / name;
+        CEkZipWriter writer(CEkString(zip.c_str()), CEkIODevice::WriteOnly);
+        for (size_t i = 0; i < contents.size(); ++i)
+            writer.addEntry(CEkZipWriter::File, CEkString(("f" + std::to_string(i)).c_str()),
+                            CEkByteArray(contents[i].data(), int(contents[i].size())));
+        writer.close();
+        EXPECT_EQ(writer.status(), CEkZipWriter::NoError);
+        return zip;
+    }
+
     int write(const fs::path& zip, const fs::path& output, uint32_t version, uint32_t offset = 16,
               uint32_t type = 13)
     {
@@ -177,18 +192,20 @@ protected:
 
 TEST_F(EkPackedAssetFileTest, VersionOneCarriesTheZipUnchanged)
 {
-    const fs::path zip = makeZip("v1.zip", {"hello", "world, world"}, false);
+    const fs::path zip = makeEngineZip("v1.zip", {"hello", "world, world"});
     for (uint32_t offset : {16u, 24u}) {
         SCOPED_TRACE(offset);
         const fs::path package = m_folder / "v1.ekap";
+        const fs::path restored = m_folder / "v1.restored.zip";
         ASSERT_EQ(write(zip, package, 1, offset, 7), 0);
-        const SDecoded d = decode(package, m_folder / "v1.restored.zip");
+        const SDecoded d = decode(package, restored);
         EXPECT_EQ(d.magic, "EKAP");
         EXPECT_EQ(d.version, 1u);
         EXPECT_EQ(d.offset, offset);
         EXPECT_EQ(d.type, 7u);
         EXPECT_TRUE(d.padding);
-        EXPECT_EQ(readFile(package).substr(offset), readFile(zip));
+        EXPECT_EQ(readFile(restored), readFile(zip));
+        expectValidZip(restored);
     }
 }
 
@@ -225,11 +242,16 @@ TEST_F(EkPackedAssetFileTest, VersionTwoRestoresByteForByte)
         {"marks.zip", {"PKPKPKPK", "aPKPKPKPKPKPKPKPKPKPKPKPKPKPKPK", text}, true},
         {"deflated.zip", {text, text + text, "tiny"}, false},
     };
-    for (const auto& z : zips) {
-        SCOPED_TRACE(z.name);
-        const fs::path zip = makeZip(z.name, z.contents, z.store);
-        const fs::path package = m_folder / (std::string(z.name) + ".ekap");
-        const fs::path restored = m_folder / (std::string(z.name) + ".restored");
+    std::vector<fs::path> inputs;
+    for (const auto& z : zips)
+        inputs.push_back(makeZip(z.name, z.contents, z.store));
+    // The engine's own archives: central directories at even offsets.
+    inputs.push_back(makeEngineZip("engine.zip", {text, "PKPKPK", std::string(1000, 'P')}));
+    inputs.push_back(makeEngineZip("engine2.zip", {"a", text + "x"}));
+    for (const fs::path& zip : inputs) {
+        SCOPED_TRACE(zip.filename().string());
+        const fs::path package = zip.string() + ".ekap";
+        const fs::path restored = zip.string() + ".restored";
         ASSERT_EQ(write(zip, package, 2), 0);
         const SDecoded d = decode(package, restored);
         EXPECT_EQ(d.magic, "EKAP");
