@@ -245,7 +245,7 @@ TEST_F(EkPackedAssetFileTest, VersionTwoRestoresByteForByte)
     std::vector<fs::path> inputs;
     for (const auto& z : zips)
         inputs.push_back(makeZip(z.name, z.contents, z.store));
-    // The engine's own archives: central directories at even offsets.
+    // The engine's own archives, central directories at 1030 and 985.
     inputs.push_back(makeEngineZip("engine.zip", {text, "PKPKPK", std::string(1000, 'P')}));
     inputs.push_back(makeEngineZip("engine2.zip", {"a", text + "x"}));
     for (const fs::path& zip : inputs) {
