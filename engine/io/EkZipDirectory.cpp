@@ -1,0 +1,56 @@
+#include "engine/core/EkMessageLogger.h"
+#include "engine/io/EkDirIterator.h"
+#include "engine/io/EkFile.h"
+#include "engine/io/EkFileInfo.h"
+#include "engine/io/EkMakePath.h"
+#include "engine/io/EkZipWriter.h"
+
+namespace {
+
+CEkString entryName(const CEkString& prefix, const CEkString& name)
+{
+    CEkString path = prefix.isEmpty() ? name : prefix + CEkChar('/') + name;
+    return path.replace(CEkChar('\\'), CEkChar('/'));
+}
+
+} // namespace
+
+bool EkZipDirectory(CEkZipWriter* writer, const CEkString& path, const CEkString& prefix)
+{
+    if (!EkDirExists(path)) {
+        ekCritical("path is not exist");
+        return false;
+    }
+    if (!prefix.isEmpty()) {
+        CEkString name = prefix;
+        name.replace(CEkChar('\\'), CEkChar('/'));
+        if (!name.endsWith(CEkChar('/')))
+            name += CEkChar('/');
+        writer->addEntry(CEkZipWriter::Directory, name, CEkByteArray());
+    }
+    CEkDirIterator it(path, CEkDirIterator::Dirs | CEkDirIterator::Files |
+                                CEkDirIterator::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const CEkFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            // The whole folder name: "fonts.old" must not merge into "fonts".
+            if (!EkZipDirectory(writer, info.filePath(), entryName(prefix, info.fileName())))
+                return false;
+        }
+        else if (info.exists()) {
+            CEkFile file(info.filePath());
+            const CEkByteArray contents =
+                file.open(CEkIODevice::ReadOnly) ? file.readAll() : CEkByteArray();
+            if (file.error() != CEkFileDevice::NoError) {
+                ekWarning("EkZipDirectory: cannot read \"%s\": %s",
+                          info.filePath().toUtf8().constData(),
+                          file.errorString().toUtf8().constData());
+                return false;
+            }
+            writer->addEntry(CEkZipWriter::File, entryName(prefix, info.fileName()), contents);
+            file.close();
+        }
+    }
+    return true;
+}

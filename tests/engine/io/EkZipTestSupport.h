@@ -1,0 +1,114 @@
+#pragma once
+#include "engine/io/EkZipReader.h"
+
+#include "tests/engine/io/EkIoTestSupport.h"
+#include "tests/support/EkTestProcess.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+// Runs a shell command and fails the test when it does not succeed.
+inline std::string EkZipRun(const std::string& command)
+{
+    int status = 0;
+    const std::string output = EkReadCommandOutput(command, &status);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+    return output;
+}
+
+// Runs a python3 script with the archive path as sys.argv[1].
+inline void EkZipPython(const std::string& script, const std::string& archive)
+{
+    EkZipRun(EkPythonCommand("import sys, zipfile, struct\n" + script, "'" + archive + "'"));
+}
+
+// (length, name) of every entry as `unzip -l` lists it, trailing "/" dropped.
+inline std::vector<std::pair<int64_t, std::string>> EkUnzipListing(const std::string& archive)
+{
+    std::vector<std::pair<int64_t, std::string>> entries;
+    std::istringstream lines(EkZipRun("unzip -l '" + archive + "'"));
+    const std::regex row(R"(^\s*(\d+)\s+\S+\s+\S+\s+(.*)$)");
+    int dashes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("---------", 0) == 0) {
+            ++dashes;
+            continue;
+        }
+        std::smatch match;
+        if (dashes == 1 && std::regex_match(line, match, row)) {
+            std::string name = match[2];
+            while (!name.empty() && name.back() == '/')
+                name.pop_back();
+            entries.emplace_back(std::stoll(match[1]), name);
+        }
+    }
+    return entries;
+}
+
+inline std::vector<std::pair<int64_t, std::string>> EkEngineListing(const CEkZipReader& reader)
+{
+    std::vector<std::pair<int64_t, std::string>> entries;
+    for (const CEkZipFileInfo& info : reader.fileInfoList())
+        entries.emplace_back(info.size, EkU8(info.filePath));
+    return entries;
+}
+
+inline std::string EkZipDigest(const std::string& contents)
+{
+    return std::to_string(contents.size()) + ":" +
+           std::to_string(std::hash<std::string>()(contents));
+}
+
+// A small tree with text, compressible and incompressible binary data, an
+// empty file, nested folders, a folder with a dot and a non-ASCII name.
+inline void EkZipMakeTree(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root + "/sub/deeper");
+    fs::create_directories(root + "/fonts.old");
+    fs::create_directories(root + "/empty-folder");
+    EkWriteFile(root + "/a.txt", "alpha\nbeta\n");
+    EkWriteFile(root + "/empty.txt", "");
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    EkWriteFile(root + "/sub/lines.txt", text);
+    std::mt19937 random(7);
+    std::string noise(300000, '\0');
+    for (char& c : noise)
+        c = char(random());
+    EkWriteFile(root + "/sub/deeper/noise.bin", noise);
+    EkWriteFile(root + "/fonts.old/font.ttf", "not really a font");
+    EkWriteFile(root + "/sub/\xc3\xa9t\xc3\xa9.txt", "summer");
+}
+
+// Every regular file below `root`: relative path and a short digest of its
+// contents (size and hash), so that a mismatch prints briefly.
+inline std::vector<std::pair<std::string, std::string>> EkZipTreeFiles(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_symlink() && entry.is_regular_file())
+            files.emplace_back(fs::relative(entry.path(), root).string(),
+                               EkZipDigest(EkReadFile(entry.path().string())));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every folder below `root`, relative.
+inline std::vector<std::string> EkZipTreeFolders(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && !entry.is_symlink())
+            folders.push_back(fs::relative(entry.path(), root).string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
