@@ -1,5 +1,6 @@
 #include "engine/io/EkJsonParser.h"
 
+#include "engine/core/EkTextCodec.h"
 #include "engine/core/EkVarLengthArray.h"
 
 #include <cerrno>
@@ -501,44 +502,15 @@ bool CEkJsonParser::scanEscape(char32_t* character)
 
 bool CEkJsonParser::scanUtf8(char32_t* character)
 {
-    const unsigned char lead = static_cast<unsigned char>(*m_json);
-    int extra;
-    char32_t code;
-    char32_t minimum;
-    if (lead < 0x80) {
-        *character = lead;
-        ++m_json;
-        return true;
-    }
-    if (lead < 0xC2 || lead > 0xF4)
+    // One well-formed sequence, or the error at its lead byte.
+    char16_t units[2];
+    char16_t* out = units;
+    const auto* lead = reinterpret_cast<const unsigned char*>(m_json);
+    const unsigned char* in = lead + 1;
+    if (EkUtf8DecodeSequence(*lead, out, in, reinterpret_cast<const unsigned char*>(m_end)) < 0)
         return fail(EkJsonErrorIllegalUtf8);
-    if (lead < 0xE0) {
-        extra = 1;
-        code = lead & 0x1F;
-        minimum = 0x80;
-    }
-    else if (lead < 0xF0) {
-        extra = 2;
-        code = lead & 0x0F;
-        minimum = 0x800;
-    }
-    else {
-        extra = 3;
-        code = lead & 0x07;
-        minimum = 0x10000;
-    }
-    if (m_end - m_json <= extra)
-        return fail(EkJsonErrorIllegalUtf8);
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char b = static_cast<unsigned char>(m_json[i]);
-        if ((b & 0xC0) != 0x80)
-            return fail(EkJsonErrorIllegalUtf8);
-        code = (code << 6) | (b & 0x3F);
-    }
-    if (code < minimum || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return fail(EkJsonErrorIllegalUtf8);
-    m_json += extra + 1;
-    *character = code;
+    *character = out - units == 2 ? CEkChar::surrogateToUcs4(units[0], units[1]) : units[0];
+    m_json = reinterpret_cast<const char*>(in);
     return true;
 }
 
