@@ -9,8 +9,7 @@ namespace {
 
 // A static block: the header followed by zero elements, so that the null and
 // the empty container both read as a terminated, empty sequence.
-struct StaticBlock
-{
+struct StaticBlock {
     CEkArrayData header;
     alignas(8) char zeros[8];
 };
@@ -35,9 +34,18 @@ size_t nextPowerOfTwoAbove(size_t value)
 static_assert(sizeof(CEkArrayData) == 24, "the header layout is part of the block format");
 static_assert(alignof(CEkArrayData) == 8);
 
-CEkArrayData* CEkArrayData::sharedNull() { return &g_sharedNull.header; }
-CEkArrayData* CEkArrayData::sharedEmpty() { return &g_sharedEmpty.header; }
-CEkArrayData* CEkArrayData::unsharableEmpty() { return &g_unsharableEmpty.header; }
+CEkArrayData* CEkArrayData::sharedNull()
+{
+    return &g_sharedNull.header;
+}
+CEkArrayData* CEkArrayData::sharedEmpty()
+{
+    return &g_sharedEmpty.header;
+}
+CEkArrayData* CEkArrayData::unsharableEmpty()
+{
+    return &g_unsharableEmpty.header;
+}
 
 size_t CEkArrayData::calculateBlockSize(size_t* capacity, size_t objectSize, size_t headerSize,
                                         unsigned options)

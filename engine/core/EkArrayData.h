@@ -7,8 +7,7 @@
 // Header of every shared, copy-on-write array block (strings and byte arrays).
 // The elements follow the header in the same heap allocation; a raw block is
 // a header alone whose offset points at memory the caller owns.
-struct CEkArrayData
-{
+struct CEkArrayData {
     enum AllocationOption : unsigned {
         CapacityReserved = 0x1,
         Unsharable = 0x2,
@@ -57,8 +56,8 @@ struct CEkArrayData
 
     static CEkArrayData* allocate(size_t objectSize, size_t alignment, size_t capacity,
                                   unsigned options = 0);
-    static CEkArrayData* reallocateUnaligned(CEkArrayData* data, size_t objectSize,
-                                             size_t capacity, unsigned options = 0);
+    static CEkArrayData* reallocateUnaligned(CEkArrayData* data, size_t objectSize, size_t capacity,
+                                             unsigned options = 0);
     static void deallocate(CEkArrayData* data);
     static size_t calculateBlockSize(size_t* capacity, size_t objectSize, size_t headerSize,
                                      unsigned options);

@@ -2,8 +2,7 @@
 
 // Clamping of (position, length) requests shared by the string and byte-array
 // containers.
-struct CEkContainerImplHelper
-{
+struct CEkContainerImplHelper {
     enum CutResult { Null = 0, Empty = 1, Full = 2, Subset = 3 };
 
     // A negative length means "to the end"; a negative position shortens the

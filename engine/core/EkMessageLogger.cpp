@@ -19,8 +19,14 @@ constexpr int kDebugLogFilterLevel = 3;
 
 } // namespace
 
-int EkLogFilterLevel() { return g_filterLevel.load(std::memory_order_relaxed); }
-void EkSetLogFilterLevel(int level) { g_filterLevel.store(level, std::memory_order_relaxed); }
+int EkLogFilterLevel()
+{
+    return g_filterLevel.load(std::memory_order_relaxed);
+}
+void EkSetLogFilterLevel(int level)
+{
+    g_filterLevel.store(level, std::memory_order_relaxed);
+}
 
 bool EkLogLevelAdmitted(int level, int filter)
 {
@@ -36,8 +42,14 @@ bool EkLogLevelAdmitted(int level, int filter)
     }
 }
 
-bool EkLogToFileForAll() { return g_toFileForAll.load(std::memory_order_relaxed); }
-void EkSetLogToFileForAll(bool enabled) { g_toFileForAll.store(enabled, std::memory_order_relaxed); }
+bool EkLogToFileForAll()
+{
+    return g_toFileForAll.load(std::memory_order_relaxed);
+}
+void EkSetLogToFileForAll(bool enabled)
+{
+    g_toFileForAll.store(enabled, std::memory_order_relaxed);
+}
 
 EkLogFileWriter EkSetLogFileWriter(EkLogFileWriter writer)
 {
@@ -113,8 +125,7 @@ void EkDebugLogError(const char* format, ...)
 }
 
 // Records are never shared between threads, so the count is a plain integer.
-struct CEkDebugLogMessage::Record
-{
+struct CEkDebugLogMessage::Record {
     int ref = 1;
     int level;
     std::string text;
@@ -136,7 +147,10 @@ CEkDebugLogMessage& CEkDebugLogMessage::operator=(const CEkDebugLogMessage& othe
     return *this;
 }
 
-CEkDebugLogMessage::~CEkDebugLogMessage() { release(); }
+CEkDebugLogMessage::~CEkDebugLogMessage()
+{
+    release();
+}
 
 void CEkDebugLogMessage::release()
 {

@@ -24,8 +24,7 @@ void EkWriteLogMessageWithContext(const char* text, int level, const char* file,
 
 // printf-style engine logging, built at the call site:
 //   CEkMessageLogger().warning("CEkFile::open: %s", reason);
-class CEkMessageLogger
-{
+class CEkMessageLogger {
 public:
     CEkMessageLogger() = default;
     CEkMessageLogger(const char* file, int line, const char* function, bool toFile = false)
@@ -61,8 +60,7 @@ void EkDebugLogWrite(const char* text, int level);
 void EkDebugLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A stream into the second sink; the last copy to go writes the text.
-class CEkDebugLogMessage
-{
+class CEkDebugLogMessage {
 public:
     explicit CEkDebugLogMessage(int level = EkLogCritical);
     CEkDebugLogMessage(const CEkDebugLogMessage& other);

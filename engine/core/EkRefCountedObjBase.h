@@ -6,8 +6,7 @@
 // Intrusive reference count of plain engine objects. The creator holds the
 // first reference; whoever drops the last one runs the destructor on its own
 // thread.
-class CEkRefCountedObjBase
-{
+class CEkRefCountedObjBase {
 public:
     CEkRefCountedObjBase() = default;
     CEkRefCountedObjBase(const CEkRefCountedObjBase&) = delete;

@@ -7,7 +7,10 @@
 // and compare with single codes only where they react differently.
 using EkResult = int32_t;
 
-constexpr EkResult ekResultCode(uint32_t bits) { return static_cast<EkResult>(bits); }
+constexpr EkResult ekResultCode(uint32_t bits)
+{
+    return static_cast<EkResult>(bits);
+}
 
 constexpr EkResult EkOk = 0;
 constexpr EkResult EkErrOutOfMemory = ekResultCode(0x86666000u);
@@ -36,5 +39,11 @@ constexpr EkResult EkErrReaderOpen = ekResultCode(0x86667008u);
 constexpr EkResult EkErrReaderStart = ekResultCode(0x8666700au);
 constexpr EkResult EkErrCaptureNotInitialized = ekResultCode(0x86667010u);
 
-constexpr bool EkSucceeded(EkResult result) { return result >= 0; }
-constexpr bool EkFailed(EkResult result) { return result < 0; }
+constexpr bool EkSucceeded(EkResult result)
+{
+    return result >= 0;
+}
+constexpr bool EkFailed(EkResult result)
+{
+    return result < 0;
+}

@@ -9,8 +9,7 @@
 // An array with inline storage for Prealloc elements, for temporary
 // conversion buffers: it reaches the heap only beyond that count.
 template <typename T, int Prealloc>
-class CEkVarLengthArray
-{
+class CEkVarLengthArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memcpy");
     static_assert(Prealloc > 0);
 

@@ -9,8 +9,7 @@
 
 // Captures the engine's debugger output for the life of the object and
 // restores the log settings it found.
-class EkLogCapture
-{
+class EkLogCapture {
 public:
     EkLogCapture()
         : m_previousSink(EkSetDebugOutputSink(&EkLogCapture::record)),

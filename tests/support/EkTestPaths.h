@@ -4,7 +4,16 @@
 
 // Where a test may write (inside the build tree), where fixtures live, and
 // the reference tools it may run.
-inline std::string EkTestBinaryDir() { return EK_TEST_BINARY_DIR; }
-inline std::string EkTestDataDir() { return EK_TEST_DATA_DIR; }
+inline std::string EkTestBinaryDir()
+{
+    return EK_TEST_BINARY_DIR;
+}
+inline std::string EkTestDataDir()
+{
+    return EK_TEST_DATA_DIR;
+}
 // The python3 interpreter that tests run as a reference implementation.
-inline std::string EkTestPython() { return EK_TEST_PYTHON; }
+inline std::string EkTestPython()
+{
+    return EK_TEST_PYTHON;
+}

@@ -10,9 +10,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include "bench/support/EkBenchOptions.h"
 #include <cstdlib>
 #include <random>
-#include "bench/support/EkBenchOptions.h"
 
 #include <cstdlib>
 #include <string>

@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/EkBenchOptions.h"
 #include <QBuffer>
 #include <QString>
-#include "bench/support/EkBenchOptions.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

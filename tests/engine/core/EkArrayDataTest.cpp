@@ -8,8 +8,7 @@
 
 TEST(EkContainerImplHelper, MidClassifiesAndClamps)
 {
-    struct Case
-    {
+    struct Case {
         int length, position, requested;
         CEkContainerImplHelper::CutResult result;
         int outPosition, outLength;
@@ -58,8 +57,7 @@ TEST(EkArrayData, ZeroCapacityReturnsTheStaticEmptiesWithoutAllocating)
 
 TEST(EkArrayData, GrowRoundsToThePowerOfTwoAbove)
 {
-    struct Case
-    {
+    struct Case {
         size_t capacity, objectSize, headerSize, blockSize;
     } cases[] = {
         {76, 1, 24, 128},  // 100 bytes -> 128

@@ -9,20 +9,17 @@ constexpr SEkGuid kIID_Shape = {0x1a2b3c4d, 0x0001, 0x0002, {1, 2, 3, 4, 5, 6, 7
 constexpr SEkGuid kIID_Colour = {0x1a2b3c4d, 0x0001, 0x0002, {1, 2, 3, 4, 5, 6, 7, 9}};
 constexpr SEkGuid kIID_Missing = {0xdeadbeef, 0, 0, {0}};
 
-struct IShape : IUnknown
-{
+struct IShape : IUnknown {
     virtual int corners() = 0;
 };
-struct IColour : IUnknown
-{
+struct IColour : IUnknown {
     virtual int rgb() = 0;
 };
 
 int g_destroyed = 0;
 
 // A concrete engine class as every one is written: base first, then interfaces.
-class Square : public CEkLightUnknown, public IShape, public IColour
-{
+class Square : public CEkLightUnknown, public IShape, public IColour {
 public:
     EK_DECLARE_IUNKNOWN
     ~Square() override { ++g_destroyed; }
@@ -39,8 +36,7 @@ public:
     int rgb() override { return 0xff0000; }
 };
 
-class Counted : public CEkRefCountedObjBase
-{
+class Counted : public CEkRefCountedObjBase {
 public:
     ~Counted() override { ++g_destroyed; }
 };
@@ -78,16 +74,18 @@ TEST(EkLightUnknown, NewObjectStartsAtOneAndReleaseDeletes)
 TEST(EkLightUnknown, QueriesFollowTheResultTable)
 {
     auto* square = new Square;
-    struct Case
-    {
+    struct Case {
         SEkGuid iid;
         bool nullOut;
         EkResult expected;
         bool addsReference;
     } cases[] = {
-        {kIID_Shape, false, EkOk, true},          {kIID_Colour, false, EkOk, true},
-        {EkIID_IUnknown, false, EkOk, true},      {kIID_Missing, false, EkErrNoInterface, false},
-        {kIID_Shape, true, EkErrNullPointer, false}, {EkIID_IUnknown, true, EkErrNullPointer, false},
+        {kIID_Shape, false, EkOk, true},
+        {kIID_Colour, false, EkOk, true},
+        {EkIID_IUnknown, false, EkOk, true},
+        {kIID_Missing, false, EkErrNoInterface, false},
+        {kIID_Shape, true, EkErrNullPointer, false},
+        {EkIID_IUnknown, true, EkErrNullPointer, false},
         {kIID_Missing, true, EkErrNullPointer, false},
     };
     for (const Case& c : cases) {

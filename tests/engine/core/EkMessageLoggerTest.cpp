@@ -9,11 +9,13 @@
 namespace {
 
 std::vector<std::string> g_fileLines;
-void recordFileLine(const char* text) { g_fileLines.emplace_back(text); }
+void recordFileLine(const char* text)
+{
+    g_fileLines.emplace_back(text);
+}
 
 // Installs a recording daily-log writer for the test's lifetime.
-struct FileWriterCapture
-{
+struct FileWriterCapture {
     FileWriterCapture() : previous(EkSetLogFileWriter(&recordFileLine)) { g_fileLines.clear(); }
     ~FileWriterCapture() { EkSetLogFileWriter(previous); }
     EkLogFileWriter previous;
@@ -72,7 +74,8 @@ TEST(EkMessageLogger, OnlyFlaggedMessagesReachTheFile)
     FileWriterCapture file;
     ekWarning("not for the file");
     CEkMessageLogger(true).critical("Capture error occurred in capture device(index= %d", 0);
-    EXPECT_EQ(g_fileLines, std::vector<std::string>{"Capture error occurred in capture device(index= 0"});
+    EXPECT_EQ(g_fileLines,
+              std::vector<std::string>{"Capture error occurred in capture device(index= 0"});
 
     EkSetLogToFileForAll(true);
     ekDebug("everything");
@@ -93,7 +96,9 @@ TEST(EkDebugLogMessage, SecondSinkEndsInCrLfAndNeverReachesTheFile)
     EkLogCapture capture;
     FileWriterCapture file;
     EkDebugLogError("tracker %d lost", 3);
-    { CEkDebugLogMessage(2) << "model " << 7 << " failed"; }
+    {
+        CEkDebugLogMessage(2) << "model " << 7 << " failed";
+    }
     {
         CEkDebugLogMessage first;
         CEkDebugLogMessage copy = first;

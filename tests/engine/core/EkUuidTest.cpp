@@ -6,8 +6,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -48,11 +48,12 @@ TEST(EkUuid, ParseAndPrintAgreeWithQUuid)
 TEST(EkUuid, ParseAndPrintAgreeWithPython)
 {
     int status = 0;
-    std::istringstream lines(EkReadCommandOutput(EkPythonCommand("import uuid\n"
-                                                                 "for _ in range(200):\n"
-                                                                 "    u = uuid.uuid4()\n"
-                                                                 "    print(str(u).upper(), u.hex)"),
-                                                 &status));
+    std::istringstream lines(
+        EkReadCommandOutput(EkPythonCommand("import uuid\n"
+                                            "for _ in range(200):\n"
+                                            "    u = uuid.uuid4()\n"
+                                            "    print(str(u).upper(), u.hex)"),
+                            &status));
     ASSERT_EQ(status, 0);
     int count = 0;
     for (std::string entry; std::getline(lines, entry);) {

@@ -77,10 +77,9 @@ inline PackedTree packFolder(const fs::path& folder, bool compress = true)
         "blocks = p.pack(p.scan(sys.argv[2]), sys.argv[4] == '1')\n"
         "for name, block in zip(('tree', 'names', 'data'), blocks):\n"
         "    open(sys.argv[3] + '/' + name, 'wb').write(block)\n";
-    const std::string command =
-        EkPythonCommand(script, "'" + fs::path(EK_PACK_RESOURCES_TOOL).parent_path().string() +
-                                    "' '" + folder.string() + "' '" + out.string() + "' " +
-                                    (compress ? "1" : "0"));
+    const std::string command = EkPythonCommand(
+        script, "'" + fs::path(EK_PACK_RESOURCES_TOOL).parent_path().string() + "' '" +
+                    folder.string() + "' '" + out.string() + "' " + (compress ? "1" : "0"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     PackedTree packed{readBlock(out / "tree"), readBlock(out / "names"), readBlock(out / "data")};
     // Blocks of an empty tree may be empty; keep a readable byte behind them.

@@ -340,7 +340,8 @@ TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
         if (l.rfind(dir + "/doc", 0) != 0 || (l.find(": parser error") == std::string::npos &&
                                               l.find(": namespace error") == std::string::npos))
             continue;
-        refused.emplace(std::stoul(l.substr(dir.size() + 4)), l.substr(l.find(" error : ") + 9) + "\n");
+        refused.emplace(std::stoul(l.substr(dir.size() + 4)),
+                        l.substr(l.find(" error : ") + 9) + "\n");
     }
     int disagreements = 0;
     for (size_t i = 0; i < docs.size(); ++i) {
