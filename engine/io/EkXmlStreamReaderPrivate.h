@@ -12,6 +12,10 @@
 
 class CEkTextDecoder;
 
+// The namespaces every document has bound, whatever it declares.
+inline constexpr char16_t kXmlNamespace[] = u"http://www.w3.org/XML/1998/namespace";
+inline constexpr char16_t kXmlnsNamespace[] = u"http://www.w3.org/2000/xmlns/";
+
 // The parsing machinery behind CEkXmlStreamReader: a hand-written recursive
 // descent parser over decoded UTF-16 text that produces one token per call.
 // A token is parsed from a checkpoint; when the input runs out in the middle
