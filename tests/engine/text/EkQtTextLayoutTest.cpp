@@ -125,8 +125,9 @@ TEST_F(EkTextLayoutTest, HorizontalLayoutAgreesWithTheToolkitsParagraphLayout)
                                 c.lineSpacing, ideal ? -1 : maxWidth);
 
             ASSERT_EQ(laidOut->lineCount(), int(expected.size()));
-            if (c.wrapMode == 1 || c.wrapMode == 3 || c.wrapMode == 4)
+            if (c.wrapMode == 1 || c.wrapMode == 3 || c.wrapMode == 4) {
                 EXPECT_GT(laidOut->lineCount(), 1);
+            }
             int serial = 0;
             for (int line = 0; line < laidOut->lineCount(); ++line) {
                 const QRectF& rect = expected[size_t(line)].rect;
