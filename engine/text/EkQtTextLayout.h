@@ -13,7 +13,6 @@
 
 class QString;
 class QTextDocument;
-class QTextLine;
 
 // The text layout over Qt's paragraph layout. Horizontal text is measured by
 // a QTextDocument built in the constructor and turned into glyph records on

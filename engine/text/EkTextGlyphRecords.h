@@ -6,6 +6,7 @@
 
 class QTextDocument;
 class QTextLayout;
+class QTextLine;
 
 // What horizontal and vertical layouts share: walking the document's lines
 // and turning the glyphs of a run into records.
