@@ -22,7 +22,7 @@ PACKAGES=(
     # real windows in tests, fonts
     xvfb xauth fonts-dejavu-core fontconfig
     # reference tools used by tests
-    zip unzip libxml2-utils imagemagick
+    zip unzip libxml2-utils imagemagick opencolorio-tools
 )
 
 missing=()

@@ -1,0 +1,35 @@
+#include "tools/lutconv/LutInfo.h"
+#include "tools/lutconv/LutSizeLine.h"
+#include "tools/lutconv/LutSourceLines.h"
+#include "tools/lutconv/LutTable.h"
+#include "tools/lutconv/ReadLutFile.h"
+
+// "LUT: 3 N", then 3 N lines of one integer each, 0 to N - 1 standing for 0
+// to 1: the red curve, the green and the blue.
+EkResult ReadTextLut(const QString& path, LutInfo* record)
+{
+    if (const EkResult suffix = LutCheckSuffix(path, "lut"); EkFailed(suffix))
+        return suffix;
+    record->is3D = false;
+    LutSourceLines lines(path);
+    if (!lines.isOpen())
+        return EkErrFileOpen;
+    QString line;
+    if (!lines.find(&line, LutHasKeyword("LUT:"), false))
+        return EkErrUnexpected;
+    const QStringList size = LutLineParts(line);
+    if (size.size() != 3 || size[0] != "LUT:" || size[1] != "3")
+        return EkErrUnexpected;
+    if (const EkResult prepared = LutPrepare(record, false, size[2].toUInt()); EkFailed(prepared))
+        return prepared;
+    const float scale = float(record->N - 1);
+    const uint64_t limit = record->tableF.size();
+    uint64_t filled = 0;
+    // A line of blanks gives no value but still counts toward the limit.
+    for (uint64_t k = 0; k < limit && lines.nextNonBlank(&line); ++k) {
+        const QStringList parts = LutNonEmptyParts(line);
+        if (!parts.isEmpty())
+            record->tableF[filled++] = float(parts[0].toInt()) / scale;
+    }
+    return LutFinish(record);
+}
