@@ -1,34 +1,55 @@
 #include "tools/lutconv/LutSourceLines.h"
 
+#include "tools/lutconv/LutTable.h"
+
 #include <QRegularExpression>
 
-LutSourceLines::LutSourceLines(const QString& path) : m_file(path)
+bool LutSourceLines::open(const QString& path)
 {
-    if (m_file.open(QIODevice::ReadOnly))
-        m_stream.setDevice(&m_file);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_stream.setDevice(&m_file);
+    return true;
 }
 
-bool LutSourceLines::next(QString* line)
+bool LutSourceLines::next()
 {
-    return isOpen() && m_stream.readLineInto(line);
+    return m_file.isOpen() && m_stream.readLineInto(&m_line);
 }
 
-bool LutSourceLines::find(QString* line, const std::function<bool(const QString&)>& test,
-                          bool fromCurrent)
+bool LutSourceLines::find(const std::function<bool(const QString&)>& test, bool fromCurrent)
 {
-    if (fromCurrent && test(*line))
+    if (fromCurrent && test(m_line))
         return true;
-    while (next(line)) {
-        if (test(*line))
+    while (next()) {
+        if (test(m_line))
             return true;
     }
     return false;
 }
 
-bool LutSourceLines::nextNonBlank(QString* line)
+bool LutSourceLines::nextNonBlank()
 {
-    return find(
-        line, [](const QString& text) { return !text.isEmpty(); }, false);
+    return find([](const QString& text) { return !text.isEmpty(); }, false);
+}
+
+EkResult LutOpenAtSizeLine(LutSourceLines* lines, const QString& path, const char* suffix,
+                           const char* keyword, int partCount, QStringList* parts)
+{
+    if (const EkResult suffixResult = LutCheckSuffix(path, suffix); EkFailed(suffixResult))
+        return suffixResult;
+    if (!lines->open(path))
+        return EkErrFileOpen;
+    if (!lines->find(LutHasKeyword(keyword), false))
+        return EkErrUnexpected;
+    *parts = LutLineParts(lines->current());
+    return parts->size() == partCount ? EkOk : EkErrUnexpected;
+}
+
+std::function<bool(const QString&)> LutHasKeyword(const char* keyword)
+{
+    return [keyword](const QString& line) { return line.contains(QLatin1String(keyword)); };
 }
 
 QStringList LutLineParts(const QString& line)
@@ -73,4 +94,10 @@ bool LutAllIntegers(const QStringList& parts)
 bool LutAllUnsigned(const QStringList& parts)
 {
     return allConvert(parts, [](const QString& part, bool* ok) { part.toUInt(ok); });
+}
+
+bool LutIsFirstFloatEntry(const QString& line)
+{
+    const QStringList parts = LutLineParts(line);
+    return parts.size() == 3 && LutAllFloats(parts);
 }

@@ -63,14 +63,14 @@ void LutStoreEntry(LutInfo* lut, uint64_t k, const QStringList& parts, LutEntryO
         components[c] = parts[c].toFloat();
 }
 
-void LutReadEntries(LutSourceLines& lines, const QString* first, LutInfo* lut, LutEntryOrder order)
+void LutReadEntries(LutSourceLines& lines, bool fromCurrent, LutInfo* lut, LutEntryOrder order)
 {
     const uint64_t limit = entryCount(*lut);
     uint64_t k = 0;
-    if (first && k < limit)
-        LutStoreEntry(lut, k++, LutLineParts(*first), order);
-    for (QString line; k < limit && lines.nextNonBlank(&line);)
-        LutStoreEntry(lut, k++, LutLineParts(line), order);
+    if (fromCurrent)
+        LutStoreEntry(lut, k++, LutLineParts(lines.current()), order);
+    while (k < limit && lines.nextNonBlank())
+        LutStoreEntry(lut, k++, LutLineParts(lines.current()), order);
 }
 
 uint8_t LutComponentByte(float value)

@@ -29,9 +29,9 @@ EkResult LutPrepare(LutInfo* lut, bool is3D, uint32_t levelCount);
 enum class LutEntryOrder { File, RedFastest };
 void LutStoreEntry(LutInfo* lut, uint64_t k, const QStringList& parts, LutEntryOrder order);
 
-// The 3D entries: entry 0 is *first when given, then every later non-blank
-// line, up to N^3.
-void LutReadEntries(LutSourceLines& lines, const QString* first, LutInfo* lut, LutEntryOrder order);
+// The 3D entries, up to N^3: the current line when fromCurrent is set, then
+// every later non-blank line.
+void LutReadEntries(LutSourceLines& lines, bool fromCurrent, LutInfo* lut, LutEntryOrder order);
 
 // Ends a read: curves of more than 256 points are resampled to 256 and the
 // byte table is derived. Returns 0.

@@ -48,18 +48,17 @@ EkResult Read3dlLut(const QString& path, LutInfo* record)
     if (const EkResult suffix = LutCheckSuffix(path, "3dl"); EkFailed(suffix))
         return suffix;
     record->is3D = true;
-    LutSourceLines lines(path);
-    if (!lines.isOpen())
+    LutSourceLines lines;
+    if (!lines.open(path))
         return EkErrFileOpen;
-    QString line;
     int bits = 0;
     const auto levelLineOrMesh = [&bits](const QString& text) {
         bits = std::max(bits, meshOutputBits(text));
         return isLevelLine(text);
     };
-    if (!lines.find(&line, levelLineOrMesh, false))
+    if (!lines.find(levelLineOrMesh, false))
         return EkErrUnexpected;
-    const QStringList shaper = LutNonEmptyParts(line);
+    const QStringList shaper = LutNonEmptyParts(lines.current());
     if (const EkResult prepared = LutPrepare(record, true, uint32_t(shaper.size()));
         EkFailed(prepared))
         return prepared;
@@ -68,15 +67,15 @@ EkResult Read3dlLut(const QString& path, LutInfo* record)
     for (uint32_t i = 0; i < record->N; ++i)
         record->levels[i] = inputScale > 0 ? float(shaper[int(i)].toUInt()) / inputScale : 0.0f;
 
-    if (!lines.find(&line, isFirstEntry, false))
+    if (!lines.find(isFirstEntry, false))
         return EkErrUnexpected;
     const uint64_t limit = uint64_t(record->N) * record->N * record->N;
     std::vector<uint32_t> values(limit * 3, 0);
     uint32_t largest = 0;
     for (uint64_t k = 0; k < limit; ++k) {
-        if (k > 0 && !lines.nextNonBlank(&line))
+        if (k > 0 && !lines.nextNonBlank())
             break;
-        const QStringList parts = LutNonEmptyParts(line);
+        const QStringList parts = LutNonEmptyParts(lines.current());
         for (int c = 0; c < 3 && c < parts.size(); ++c) {
             values[k * 3 + c] = uint32_t(parts[c].toInt());
             largest = std::max(largest, values[k * 3 + c]);

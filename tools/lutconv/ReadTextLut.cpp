@@ -1,5 +1,4 @@
 #include "tools/lutconv/LutInfo.h"
-#include "tools/lutconv/LutSizeLine.h"
 #include "tools/lutconv/LutSourceLines.h"
 #include "tools/lutconv/LutTable.h"
 #include "tools/lutconv/ReadLutFile.h"
@@ -8,26 +7,22 @@
 // to 1: the red curve, the green and the blue.
 EkResult ReadTextLut(const QString& path, LutInfo* record)
 {
-    if (const EkResult suffix = LutCheckSuffix(path, "lut"); EkFailed(suffix))
-        return suffix;
     record->is3D = false;
-    LutSourceLines lines(path);
-    if (!lines.isOpen())
-        return EkErrFileOpen;
-    QString line;
-    if (!lines.find(&line, LutHasKeyword("LUT:"), false))
-        return EkErrUnexpected;
-    const QStringList size = LutLineParts(line);
-    if (size.size() != 3 || size[0] != "LUT:" || size[1] != "3")
-        return EkErrUnexpected;
-    if (const EkResult prepared = LutPrepare(record, false, size[2].toUInt()); EkFailed(prepared))
-        return prepared;
+    LutSourceLines lines;
+    QStringList size;
+    EkResult result = LutOpenAtSizeLine(&lines, path, "lut", "LUT:", 3, &size);
+    if (EkSucceeded(result) && (size[0] != "LUT:" || size[1] != "3"))
+        result = EkErrUnexpected;
+    if (EkSucceeded(result))
+        result = LutPrepare(record, false, size[2].toUInt());
+    if (EkFailed(result))
+        return result;
     const float scale = float(record->N - 1);
     const uint64_t limit = record->tableF.size();
     uint64_t filled = 0;
     // A line of blanks gives no value but still counts toward the limit.
-    for (uint64_t k = 0; k < limit && lines.nextNonBlank(&line); ++k) {
-        const QStringList parts = LutNonEmptyParts(line);
+    for (uint64_t k = 0; k < limit && lines.nextNonBlank(); ++k) {
+        const QStringList parts = LutNonEmptyParts(lines.current());
         if (!parts.isEmpty())
             record->tableF[filled++] = float(parts[0].toInt()) / scale;
     }

@@ -2,6 +2,7 @@
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/tools/EkToolTestSupport.h"
 
 #include <QImage>
 
@@ -65,13 +66,4 @@ inline std::vector<uint8_t> EkRgba(const QImage& image)
         }
     }
     return bytes;
-}
-
-// Runs a shell command that must succeed; returns its standard output.
-inline std::string EkRunTool(const std::string& command)
-{
-    int status = 0;
-    const std::string output = EkReadCommandOutput(command, &status);
-    EXPECT_EQ(status, 0) << command;
-    return output;
 }

@@ -52,8 +52,8 @@ print(len(data), fields[0].decode(), *fields[1:], last, 'ok' if ok else 'bad'))"
 TEST(LutInfo, EngineReadsWhatIsWritten)
 {
     const std::string work = EkFreshTestFolder();
-    EkRun("ociobakelut --slope 0.9 1.1 1.0 --format iridas_cube --cubesize 17 '" + work +
-          "/in.cube'");
+    EkRunTool("ociobakelut --slope 0.9 1.1 1.0 --format iridas_cube --cubesize 17 '" + work +
+              "/in.cube'");
     LutInfo lut;
     ASSERT_EQ(ReadLutFile(EkQs(work + "/in.cube"), &lut), EkOk);
     ASSERT_EQ(lut.writeXsLut(1, EkQs(work + "/out.xslut")), EkOk);

@@ -2,6 +2,7 @@
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/tools/EkToolTestSupport.h"
 #include "tools/lutconv/LutInfo.h"
 
 #include <cstdio>
@@ -32,17 +33,5 @@ inline std::string EkLutSummary(const LutInfo& lut)
 // Runs one of this folder's python3 scripts.
 inline std::string EkLutScript(const std::string& script, const std::string& arguments)
 {
-    int status = 0;
-    const std::string output = EkReadCommandOutput(
-        EkTestPython() + " '" + EK_LUT_SCRIPTS + "/" + script + "' " + arguments, &status);
-    EXPECT_EQ(status, 0) << script << " " << arguments;
-    return output;
-}
-
-inline std::string EkRun(const std::string& command)
-{
-    int status = 0;
-    const std::string output = EkReadCommandOutput(command, &status);
-    EXPECT_EQ(status, 0) << command;
-    return output;
+    return EkRunTool(EkTestPython() + " '" + EK_LUT_SCRIPTS + "/" + script + "' " + arguments);
 }

@@ -82,9 +82,9 @@ TEST(MainWindow, ConvertsABatchAndReportsEachFailure)
     const std::string work = EkFreshTestFolder();
     const std::string out = work + "/out";
     std::filesystem::create_directories(out);
-    EkRun("ociobakelut --slope 1.1 0.9 1 --format iridas_cube --cubesize 17 '" + work +
-          "/film.look.cube'");
-    EkRun("ociobakelut --slope 1.1 0.9 1 --format flame '" + work + "/grade.3dl'");
+    EkRunTool("ociobakelut --slope 1.1 0.9 1 --format iridas_cube --cubesize 17 '" + work +
+              "/film.look.cube'");
+    EkRunTool("ociobakelut --slope 1.1 0.9 1 --format flame '" + work + "/grade.3dl'");
     EkWriteFile(work + "/curve.cube", "LUT_1D_SIZE 4\n0 0 0\n1 1 1\n");
     EkWriteFile(work + "/notes.txt", "LUT_3D_SIZE 2\n");
     EkWriteFile(work + "/.cube", "LUT_3D_SIZE 2\n");

@@ -21,10 +21,10 @@ const std::string& samples()
         std::filesystem::create_directories(path);
         const std::string grade =
             "ociobakelut --slope 1.1 0.9 1.0 --offset -0.01 0.02 0 --power 1 1.2 0.8 --sat 1.3 ";
-        EkRun(grade + "--format iridas_cube --cubesize 33 '" + path + "/iridas.cube'");
-        EkRun(grade + "--format flame --cubesize 17 '" + path + "/flame.3dl'");
-        EkRun(grade + "--format lustre '" + path + "/lustre.3dl'");
-        EkRun(grade + "--format houdini '" + path + "/houdini.lut'");
+        EkRunTool(grade + "--format iridas_cube --cubesize 33 '" + path + "/iridas.cube'");
+        EkRunTool(grade + "--format flame --cubesize 17 '" + path + "/flame.3dl'");
+        EkRunTool(grade + "--format lustre '" + path + "/lustre.3dl'");
+        EkRunTool(grade + "--format houdini '" + path + "/houdini.lut'");
         EkLutScript("LutSamples.py", "'" + path + "'");
         return path;
     }();
@@ -42,9 +42,9 @@ std::string ffmpegLut3d(const std::string& lutPath, uint32_t n, const std::strin
     }
     const std::string in = work + "/grid.rgb", out = work + "/graded.rgb";
     EkWriteFile(in, pixels);
-    EkRun("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(n * n) + "x" +
-          std::to_string(n) + " -i '" + in + "' -vf \"lut3d=file='" + lutPath +
-          "':interp=nearest\" -f rawvideo -pix_fmt rgb24 '" + out + "'");
+    EkRunTool("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(n * n) + "x" +
+              std::to_string(n) + " -i '" + in + "' -vf \"lut3d=file='" + lutPath +
+              "':interp=nearest\" -f rawvideo -pix_fmt rgb24 '" + out + "'");
     return EkReadFile(out);
 }
 

@@ -60,6 +60,17 @@ OpenResult openCaf(const std::string& path)
     return result;
 }
 
+// Writes a valid file changed by edit as <work>/<name>.caf and opens it.
+OpenResult openEdited(const std::string& work, const char* name,
+                      const std::function<void(CafBytes&)>& edit, std::string* path)
+{
+    *path = work + "/" + name + ".caf";
+    CafBytes bytes;
+    edit(bytes);
+    EkWriteFile(*path, bytes.bytes);
+    return openCaf(*path);
+}
+
 } // namespace
 
 // Each refusal is reported with the path, only the first fault in the
@@ -112,11 +123,8 @@ TEST(EkCafFileReading, HeaderChecksInOrderWithTheirMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = work + "/" + c.name + ".caf";
-        CafBytes bytes;
-        c.edit(bytes);
-        EkWriteFile(path, bytes.bytes);
-        const OpenResult result = openCaf(path);
+        std::string path;
+        const OpenResult result = openEdited(work, c.name, c.edit, &path);
         EXPECT_EQ(result.opened, c.opens);
         std::string expected;
         if (*c.message)
@@ -163,11 +171,8 @@ TEST(EkCafFileReading, HeaderValuesAndTheirReplacements)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = work + "/" + c.name + ".caf";
-        CafBytes bytes;
-        c.edit(bytes);
-        EkWriteFile(path, bytes.bytes);
-        const OpenResult result = openCaf(path);
+        std::string path;
+        const OpenResult result = openEdited(work, c.name, c.edit, &path);
         ASSERT_TRUE(result.opened);
         EXPECT_EQ(result.header.width, 64u);
         EXPECT_EQ(result.header.height, 48u);
