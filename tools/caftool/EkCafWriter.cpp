@@ -32,17 +32,16 @@ CEkCafWriter* CEkCafWriter::open(const QString& path, int codec, int width, int 
     writer->m_loopMode = loopMode;
     writer->m_spareValue = spareValue;
     writer->m_file.setFileName(path);
-    if (!writer->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!writer->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         qWarning() << "Failed to open file " << path;
         writer->m_failed = true;
     }
-    else {
-        writer->seekTo(EkCafFirstPayloadOffset);
+    else if (!writer->seekTo(EkCafFirstPayloadOffset)) {
+        // The file was made before the seek failed: it must not stay.
+        writer->closeAndRemove();
     }
     if (writer->m_failed) {
         qWarning() << "Failed to intialize " << path;
-        // The file was made before the seek failed: it must not stay.
-        writer->closeAndRemove();
         delete writer;
         return nullptr;
     }
@@ -66,9 +65,7 @@ bool CEkCafWriter::writeAll(const char* data, qint64 size)
 void CEkCafWriter::closeAndRemove()
 {
     m_file.close();
-    // An unopened file object was never created: only remove what was opened.
-    if (QFileInfo::exists(m_path))
-        QFile::remove(m_path);
+    QFile::remove(m_path);
 }
 
 bool CEkCafWriter::writeFrame(const QImage& image, int quality)

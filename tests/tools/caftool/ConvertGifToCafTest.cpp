@@ -15,14 +15,16 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the caftool program with the given (already quoted) arguments.
-ToolRun runCaftool(const std::string& arguments, const std::string& folder)
+// Runs the caftool program with the given (already quoted) arguments, after
+// the shell commands of setup.
+ToolRun runCaftool(const std::string& arguments, const std::string& folder,
+                   const std::string& setup = "")
 {
     const std::string errFile = folder + "/stderr.txt";
     int status = 0;
     ToolRun run;
     run.out = EkReadCommandOutput(
-        std::string(EK_CAFTOOL) + " " + arguments + " 2>'" + errFile + "'", &status);
+        "(" + setup + "exec " + EK_CAFTOOL + " " + arguments + ") 2>'" + errFile + "'", &status);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = EkReadFile(errFile);
     return run;
@@ -193,19 +195,26 @@ TEST(ConvertGifToCaf, CaftoolFailuresExitOneWithAMessageAndNoFile)
         std::string source;
         std::string destination;
         std::string message;
+        std::string setup;
     } cases[] = {
-        {"png-named-gif", work + "/picture.gif", work + "/out1", " is not a gif file!"},
-        {"truncated", work + "/truncated.gif", work + "/out2", " gif file!"},
-        {"empty", work + "/empty.gif", work + "/out3", " is not a gif file!"},
-        {"missing", work + "/absent.gif", work + "/out4", " is not a gif file!"},
-        {"uncreatable-folder", good, work + "/a-file/sub", "Failed to make path "},
+        {"png-named-gif", work + "/picture.gif", work + "/out1", " is not a gif file!", ""},
+        {"truncated", work + "/truncated.gif", work + "/out2", " gif file!", ""},
+        {"empty", work + "/empty.gif", work + "/out3", " is not a gif file!", ""},
+        {"missing", work + "/absent.gif", work + "/out4", " is not a gif file!", ""},
+        {"uncreatable-folder", good, work + "/a-file/sub", "Failed to make path ", ""},
+        // A folder stands where the file would go.
+        {"unopenable-file", good, work + "/out6", "Failed to open file ", ""},
+        // Files may not grow past 2 KiB: the first frame cannot be written.
+        {"write-fails", good, work + "/out7", "Failed to write frame to ",
+         "ulimit -f 4; trap '' XFSZ; "},
     };
+    std::filesystem::create_directories(work + "/out6/customimage.caf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = runCaftool("'" + c.source + "' '" + c.destination + "'", work);
+        const ToolRun run = runCaftool("'" + c.source + "' '" + c.destination + "'", work, c.setup);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(c.destination + "/customimage.caf"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.destination + "/customimage.caf"));
     }
 }
 
