@@ -24,7 +24,7 @@ PACKAGES=(
     # CJK and colour emoji fonts for caption text layout
     fonts-wqy-microhei fonts-noto-color-emoji
     # reference tools used by tests
-    zip unzip libxml2-utils imagemagick
+    zip unzip libxml2-utils imagemagick opencolorio-tools
 )
 
 missing=()
