@@ -1,0 +1,40 @@
+#include "engine/io/EkFileIODevice.h"
+
+#include "engine/io/EkFileDevice.h"
+
+#include <QtGlobal>
+
+bool CEkFileIODevice::open(OpenMode mode)
+{
+    if (!m_file || !m_file->isOpen())
+        return false;
+    if (!(mode & ReadOnly)) {
+        qWarning("CEkFileIODevice::open: Buffer access not specified");
+        return false;
+    }
+    if (mode & WriteOnly) {
+        qWarning("CEkFileIODevice::open: write access not permited!");
+        return false;
+    }
+    return QIODevice::open(mode);
+}
+
+qint64 CEkFileIODevice::size() const
+{
+    return m_file ? m_file->size() : 0;
+}
+
+bool CEkFileIODevice::seek(qint64 pos)
+{
+    return m_file && m_file->seek(pos) && QIODevice::seek(pos);
+}
+
+bool CEkFileIODevice::atEnd() const
+{
+    return m_file && m_file->atEnd();
+}
+
+qint64 CEkFileIODevice::readData(char* data, qint64 maxSize)
+{
+    return m_file ? m_file->read(data, maxSize) : -1;
+}
