@@ -31,7 +31,10 @@ bool CEkFileIODevice::seek(qint64 pos)
 
 bool CEkFileIODevice::atEnd() const
 {
-    return m_file && m_file->atEnd();
+    // The buffer puts the engine file's position ahead of what was read, or
+    // behind after a seek inside the buffer: only this device's position
+    // against the file's size tells.
+    return m_file && QIODevice::atEnd();
 }
 
 qint64 CEkFileIODevice::readData(char* data, qint64 maxSize)

@@ -15,6 +15,7 @@ public:
     qint64 size() const override;
     // Moves the engine file first, this device only when that worked.
     bool seek(qint64 pos) override;
+    // At the engine file's size; false without a file.
     bool atEnd() const override;
     bool canReadLine() const override { return false; }
 
