@@ -60,9 +60,10 @@ protected:
     SEkImagePosition m_imagePosition;
     SEkRational m_pixelAspectRatio = {1, 1};
     SEkRational m_proxyScale = {1, 1};
+    // Set by the frame class's constructor, under the lock afterwards.
+    int32_t m_displayRotation = 0;
 
 private:
-    int32_t m_displayRotation = 0;
     int64_t m_timestamp = EkNoTime;
     int64_t m_auxValue = 0;
     // Names compare byte by byte, a prefix first.

@@ -1,6 +1,5 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 
-#include "engine/render/frames/EkHostImageBlock.h"
 #include "engine/render/frames/EkHostVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 
@@ -33,17 +32,9 @@ EkResult CEkHostVideoFrameAllocator::AllocateVideoFrame(
         return EkErrInvalidArg;
 
     const uint32_t alignment = m_rowAlignment ? uint32_t(m_rowAlignment) : 4;
-    const uint32_t width = uint32_t(size.width);
-    const uint32_t height = uint32_t(size.height);
-    void* block = EkAllocHostImageBlock(EkcImageBufferSize(pixelFormat, width, height, alignment));
-    if (!block)
-        return EkErrOutOfMemory;
-    SEkImagePlanes planes;
-    EkcGetImagePlanesLayout(&planes, static_cast<uint8_t*>(block), pixelFormat, width, height,
-                            alignment);
-    *frame = new CEkHostVideoFrame(planes, pixelFormat, size, pixelAspectRatio, proxyScale,
-                                   displayRotation);
-    return EkOk;
+    *frame = CEkHostVideoFrame::create(pixelFormat, size, alignment, pixelAspectRatio, proxyScale,
+                                       displayRotation);
+    return *frame ? EkOk : EkErrOutOfMemory;
 }
 
 EkResult EkCreateHostVideoFrameAllocator(int32_t rowAlignment, IEkVideoFrameAllocator** allocator)

@@ -41,7 +41,7 @@ CEkQImageVideoFrame::CEkQImageVideoFrame(const QImage& image, int32_t pixelForma
     m_pixelFormat = pixelFormat;
     m_memoryLocation = EkMemoryLocationHost;
     m_imagePosition = {image.width(), image.height(), 0, 0};
-    SetDisplayRotation(displayRotation);
+    m_displayRotation = displayRotation;
 }
 
 EkResult CEkQImageVideoFrame::GetHostPlanes(SEkImagePlanes* planes)
