@@ -1,20 +1,14 @@
 #include "engine/io/EkByteArrayIODevice.h"
 
-#include <QtGlobal>
+#include "engine/io/EkReadOnlyOpenMode.h"
 
 #include <algorithm>
 #include <cstring>
 
 bool CEkByteArrayIODevice::open(OpenMode mode)
 {
-    if (!(mode & ReadOnly)) {
-        qWarning("CEkByteArrayIODevice::open: Buffer access not specified");
+    if (!EkIsReadOnlyOpenMode(mode, "CEkByteArrayIODevice"))
         return false;
-    }
-    if (mode & WriteOnly) {
-        qWarning("CEkByteArrayIODevice::open: write access not permited!");
-        return false;
-    }
     return QIODevice::open(mode | Unbuffered);
 }
 

@@ -1,21 +1,14 @@
 #include "engine/io/EkFileIODevice.h"
 
 #include "engine/io/EkFileDevice.h"
-
-#include <QtGlobal>
+#include "engine/io/EkReadOnlyOpenMode.h"
 
 bool CEkFileIODevice::open(OpenMode mode)
 {
     if (!m_file || !m_file->isOpen())
         return false;
-    if (!(mode & ReadOnly)) {
-        qWarning("CEkFileIODevice::open: Buffer access not specified");
+    if (!EkIsReadOnlyOpenMode(mode, "CEkFileIODevice"))
         return false;
-    }
-    if (mode & WriteOnly) {
-        qWarning("CEkFileIODevice::open: write access not permited!");
-        return false;
-    }
     return QIODevice::open(mode);
 }
 
