@@ -1,6 +1,6 @@
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
-#include "engine/core/EkReadWriteLocker.h"
+#include <mutex>
 
 CEkBaseVideoFrame::~CEkBaseVideoFrame()
 {
@@ -32,40 +32,40 @@ EkResult CEkBaseVideoFrame::GetProxyScale(SEkRational* scale)
 
 EkResult CEkBaseVideoFrame::SetDisplayRotation(int32_t quarterTurns)
 {
-    CEkWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     m_displayRotation = quarterTurns;
     return EkOk;
 }
 
 int32_t CEkBaseVideoFrame::GetDisplayRotation()
 {
-    CEkReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     return m_displayRotation;
 }
 
 EkResult CEkBaseVideoFrame::SetTimestamp(int64_t timestamp)
 {
-    CEkWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     m_timestamp = timestamp;
     return EkOk;
 }
 
 int64_t CEkBaseVideoFrame::GetTimestamp()
 {
-    CEkReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     return m_timestamp;
 }
 
 EkResult CEkBaseVideoFrame::SetAuxValue(int64_t value)
 {
-    CEkWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     m_auxValue = value;
     return EkOk;
 }
 
 int64_t CEkBaseVideoFrame::GetAuxValue()
 {
-    CEkReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     return m_auxValue;
 }
 
@@ -73,7 +73,7 @@ void CEkBaseVideoFrame::SetAttribute(const char* name, const CEkVariant& value)
 {
     if (!name)
         return;
-    CEkWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     m_attributes[name] = value;
 }
 
@@ -81,14 +81,14 @@ CEkVariant CEkBaseVideoFrame::GetAttribute(const char* name)
 {
     if (!name)
         return CEkVariant();
-    CEkReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     const auto found = m_attributes.find(name);
     return found == m_attributes.end() ? CEkVariant() : found->second;
 }
 
 EkResult CEkBaseVideoFrame::SetArbitraryData(const SEkGuid& id, IUnknown* object)
 {
-    CEkWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     const auto found = m_attachedData.find(id);
     if (!object) {
         if (found != m_attachedData.end()) {
@@ -112,7 +112,7 @@ EkResult CEkBaseVideoFrame::GetArbitraryData(const SEkGuid& id, IUnknown** objec
 {
     if (!object)
         return EkErrNullPointer;
-    CEkReadLocker locker(&m_lock);
+    std::shared_lock<std::shared_mutex> locker(m_lock);
     const auto found = m_attachedData.find(id);
     if (found == m_attachedData.end()) {
         *object = nullptr;

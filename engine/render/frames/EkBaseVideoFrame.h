@@ -2,10 +2,9 @@
 
 #include "engine/render/frames/EkVideoFrame.h"
 
-#include <QReadWriteLock>
-
 #include <cstring>
 #include <map>
+#include <shared_mutex>
 #include <string>
 
 // Writes a value to an out pointer of a frame operation.
@@ -69,5 +68,6 @@ private:
     // Names compare byte by byte, a prefix first.
     std::map<std::string, CEkVariant> m_attributes;
     std::map<SEkGuid, IUnknown*, SEkGuidLess> m_attachedData;
-    QReadWriteLock m_lock;
+    // POSIX's read-write lock, which ThreadSanitizer sees through.
+    std::shared_mutex m_lock;
 };

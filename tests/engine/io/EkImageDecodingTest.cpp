@@ -218,9 +218,16 @@ TEST_F(EkImageDecodingTest, TargetSizesScaleWhileDecoding)
 
 TEST_F(EkImageDecodingTest, RegionsDecodeTheirRectangle)
 {
+    EkRunIn(m_folder, "ffmpeg -loglevel error -f lavfi -i testsrc2=size=160x120 -frames:v 1 "
+                      "wide.png");
+    const QImage wider = readFile(file("wide.png"));
+    const QImage corner = EkReadImageFileRegion(path(file("wide.png")), 0, 0, 99, 49);
+    EXPECT_EQ(corner.size(), QSize(100, 50));
+    EXPECT_EQ(corner, wider.copy(0, 0, 100, 50));
+
     const QImage whole = readFile(file("src.png"));
-    const QImage region = EkReadImageFileRegion(path(file("src.png")), 10, 5, 49, 24);
-    EXPECT_EQ(region, whole.copy(10, 5, 40, 20));
+    EXPECT_EQ(EkReadImageFileRegion(path(file("src.png")), 10, 5, 49, 24),
+              whole.copy(10, 5, 40, 20));
     EXPECT_EQ(EkReadImageFileRegion(path(file("src.png")), 0, 0, 63, 47), whole);
 
     EkQtMessageCapture messages;
