@@ -1,7 +1,5 @@
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
-#include <mutex>
-
 CEkBaseVideoFrame::~CEkBaseVideoFrame()
 {
     for (const auto& entry : m_attachedData)
@@ -32,41 +30,35 @@ EkResult CEkBaseVideoFrame::GetProxyScale(SEkRational* scale)
 
 EkResult CEkBaseVideoFrame::SetDisplayRotation(int32_t quarterTurns)
 {
-    std::unique_lock<std::shared_mutex> locker(m_lock);
-    m_displayRotation = quarterTurns;
+    store(&m_displayRotation, quarterTurns);
     return EkOk;
 }
 
 int32_t CEkBaseVideoFrame::GetDisplayRotation()
 {
-    std::shared_lock<std::shared_mutex> locker(m_lock);
-    return m_displayRotation;
+    return load(m_displayRotation);
 }
 
 EkResult CEkBaseVideoFrame::SetTimestamp(int64_t timestamp)
 {
-    std::unique_lock<std::shared_mutex> locker(m_lock);
-    m_timestamp = timestamp;
+    store(&m_timestamp, timestamp);
     return EkOk;
 }
 
 int64_t CEkBaseVideoFrame::GetTimestamp()
 {
-    std::shared_lock<std::shared_mutex> locker(m_lock);
-    return m_timestamp;
+    return load(m_timestamp);
 }
 
 EkResult CEkBaseVideoFrame::SetAuxValue(int64_t value)
 {
-    std::unique_lock<std::shared_mutex> locker(m_lock);
-    m_auxValue = value;
+    store(&m_auxValue, value);
     return EkOk;
 }
 
 int64_t CEkBaseVideoFrame::GetAuxValue()
 {
-    std::shared_lock<std::shared_mutex> locker(m_lock);
-    return m_auxValue;
+    return load(m_auxValue);
 }
 
 void CEkBaseVideoFrame::SetAttribute(const char* name, const CEkVariant& value)

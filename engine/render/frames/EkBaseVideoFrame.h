@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 
@@ -63,6 +64,20 @@ protected:
     int32_t m_displayRotation = 0;
 
 private:
+    // One field written or read under the lock.
+    template <typename T>
+    void store(T* field, T value)
+    {
+        std::unique_lock<std::shared_mutex> locker(m_lock);
+        *field = value;
+    }
+    template <typename T>
+    T load(const T& field)
+    {
+        std::shared_lock<std::shared_mutex> locker(m_lock);
+        return field;
+    }
+
     int64_t m_timestamp = EkNoTime;
     int64_t m_auxValue = 0;
     // Names compare byte by byte, a prefix first.
