@@ -250,15 +250,17 @@ CEkString EkUtf8DecodeStateful(const char* bytes, int length, EkConverterState* 
             replacement = 0;
     }
 
-    CEkString result = bufferString(size_t(length) + 1);
+    // One unit per byte, new or kept from the previous call, and one more
+    // for a surrogate pair that completes a kept sequence.
+    const int keptCount = state ? state->remainingChars : 0;
+    CEkString result = bufferString(size_t(length) + size_t(keptCount) + 1);
     char16_t* const begin = unitsOf(result);
     char16_t* out = begin;
     int invalid = 0;
 
-    if (state && state->remainingChars) {
+    if (keptCount) {
         // Complete the sequence that the previous call cut off.
         uchar kept[4];
-        const int keptCount = state->remainingChars;
         std::memcpy(kept, state->stateData, size_t(keptCount));
         const int added = int(std::min<ptrdiff_t>(end - src, 4 - keptCount));
         std::memcpy(kept + keptCount, src, size_t(added));
