@@ -5,6 +5,7 @@
 // padded argument; without an escape it is the format itself.
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkString.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <algorithm>
 #include <climits>
@@ -90,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              ? format.size() - escapes.units +
                                    escapes.count * std::max(std::abs(width), argument.size())
                              : format.size();
-    if (result.size() != expected || (!escapes.count && result != format))
-        std::abort();
+    EkFuzzCheck(result.size() == expected && (escapes.count || result == format));
     return 0;
 }

@@ -4,23 +4,17 @@
 #include "engine/core/EkBezierCurve.h"
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkString.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 double timeOf(const EkBezierCurve* curve, const EkBezierCurvePoint* point)
 {
     double record[10];
-    check(EkGetBezierCurvePointData(curve, point, record) == 0);
+    EkFuzzCheck(EkGetBezierCurvePointData(curve, point, record) == 0);
     return record[0];
 }
 
@@ -31,18 +25,18 @@ void exercise(const EkBezierCurve* curve)
     for (EkBezierCurvePoint* p = EkGetBezierCurveFirstPoint(curve); p;
          p = EkGetBezierCurveNextPoint(curve, p), ++count) {
         const double x = timeOf(curve, p);
-        check(x >= previous);
+        EkFuzzCheck(x >= previous);
         previous = x;
         for (double at : {x, x - 0.5, x + 0.25}) {
             EkEvaluateBezierCurve(curve, at);
             EkEvaluateBezierCurveEx(curve, at, true);
         }
     }
-    check(count == EkGetBezierCurvePointCount(curve));
+    EkFuzzCheck(count == EkGetBezierCurvePointCount(curve));
     for (EkBezierCurvePoint* p = EkGetBezierCurveLastPoint(curve); p;
          p = EkGetBezierCurvePrevPoint(curve, p))
         --count;
-    check(count == 0);
+    EkFuzzCheck(count == 0);
 }
 
 } // namespace
@@ -57,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     exercise(curve);
 
     EkBezierCurve* copy = EkCreateBezierCurve();
-    check(EkCopyBezierCurve(curve, copy) == 0);
-    check(EkGetBezierCurvePointCount(copy) == EkGetBezierCurvePointCount(curve));
+    EkFuzzCheck(EkCopyBezierCurve(curve, copy) == 0);
+    EkFuzzCheck(EkGetBezierCurvePointCount(copy) == EkGetBezierCurvePointCount(curve));
     EkBezierCurvePoint* first = EkGetBezierCurveFirstPoint(curve);
     EkBezierCurvePoint* last = EkGetBezierCurveLastPoint(curve);
     EkBezierCurve* left = nullptr;

@@ -5,23 +5,13 @@
 // within the int range.
 #include "engine/core/EkByteArray.h"
 #include "engine/core/EkString.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,16 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool ok = false;
     const long long wide = text.toLongLong(&ok, base);
     if (ok)
-        check(CEkString::number(wide).toLongLong() == wide);
+        EkFuzzCheck(CEkString::number(wide).toLongLong() == wide);
     bool intOk = false;
     const int narrow = text.toInt(&intOk, base);
-    check(intOk == (ok && wide >= INT_MIN && wide <= INT_MAX));
-    check(narrow == (intOk ? wide : 0));
+    EkFuzzCheck(intOk == (ok && wide >= INT_MIN && wide <= INT_MAX));
+    EkFuzzCheck(narrow == (intOk ? wide : 0));
 
     bool doubleOk = false;
     const double value = text.toDouble(&doubleOk);
     if (doubleOk && std::isfinite(value))
-        check(CEkString::number(value, 'g', 17).toDouble() == value);
+        EkFuzzCheck(CEkString::number(value, 'g', 17).toDouble() == value);
 
     // Bytes without a zero byte read the same as Latin-1 text and as a
     // C string.
@@ -54,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const long long c = EkStrToLongLong(terminated.c_str(), &cOk, base);
         bool latin1Ok = false;
         const long long latin1 = CEkString::fromLatin1(bytes, length).toLongLong(&latin1Ok, base);
-        check(c == latin1 && cOk == latin1Ok);
+        EkFuzzCheck(c == latin1 && cOk == latin1Ok);
         bool arrayOk = false;
-        check(CEkByteArray(bytes, length).toLongLong(&arrayOk, base) == c && arrayOk == cOk);
+        EkFuzzCheck(CEkByteArray(bytes, length).toLongLong(&arrayOk, base) == c && arrayOk == cOk);
     }
     return 0;
 }

@@ -6,10 +6,10 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkString.h"
 #include "engine/io/EkPackedAssetFile.h"
+#include "fuzz/support/EkFuzzCheck.h"
 #include "fuzz/support/EkFuzzScratch.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,16 +19,9 @@ namespace {
 
 uint32_t u32At(const std::string& bytes, size_t at)
 {
-    if (at + 4 > bytes.size())
-        std::abort();
+    EkFuzzCheck(at + 4 <= bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 // The archive as a reader restores it from the payload.
@@ -37,21 +30,21 @@ std::string restore(const std::string& payload, uint32_t version)
     if (version < 2)
         return payload;
     const uint32_t tableSize = u32At(payload, 0);
-    check(tableSize >= 4 && (tableSize - 4) % 12 == 0 && tableSize <= payload.size());
+    EkFuzzCheck(tableSize >= 4 && (tableSize - 4) % 12 == 0 && tableSize <= payload.size());
     std::string archive = payload.substr(tableSize);
     uint64_t end = 0;
     for (uint32_t at = 4; at < tableSize; at += 12) {
         const uint32_t offset = u32At(payload, at);
         const uint32_t length = u32At(payload, at + 4);
         const uint32_t flag = u32At(payload, at + 8);
-        check(offset == end && flag <= 1 && uint64_t(offset) + length <= archive.size());
+        EkFuzzCheck(offset == end && flag <= 1 && uint64_t(offset) + length <= archive.size());
         if (flag == 1) {
             for (uint32_t i = offset; i < offset + length; ++i)
                 archive[i] = char(~archive[i]);
         }
         end = uint64_t(offset) + length;
     }
-    check(end == archive.size());
+    EkFuzzCheck(end == archive.size());
     return archive;
 }
 
@@ -71,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0; // not taken as a ZIP archive
         std::ifstream in(output, std::ios::binary);
         const std::string file{std::istreambuf_iterator<char>(in), {}};
-        check(file.size() >= header.payloadOffset && file.compare(0, 4, "EKAP") == 0);
-        check(u32At(file, 4) == version && u32At(file, 8) == header.payloadOffset &&
-              u32At(file, 12) == 13);
-        check(file.find_first_not_of(' ', 16) >= header.payloadOffset);
+        EkFuzzCheck(file.size() >= header.payloadOffset && file.compare(0, 4, "EKAP") == 0);
+        EkFuzzCheck(u32At(file, 4) == version && u32At(file, 8) == header.payloadOffset &&
+                    u32At(file, 12) == 13);
+        EkFuzzCheck(file.find_first_not_of(' ', 16) >= header.payloadOffset);
         const std::string restored = restore(file.substr(header.payloadOffset), version);
-        check(restored.size() == size && std::memcmp(restored.data(), data, size) == 0);
+        EkFuzzCheck(restored.size() == size && std::memcmp(restored.data(), data, size) == 0);
     }
     return 0;
 }

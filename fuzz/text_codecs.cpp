@@ -6,10 +6,10 @@
 #include "engine/core/EkByteArray.h"
 #include "engine/core/EkString.h"
 #include "engine/core/EkTextCodec.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -31,12 +31,6 @@ private:
     uint32_t m_state;
 };
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void checkSplitEqualsWhole(const Decode& decode, const char* text, int size, uint8_t seed)
 {
     EkConverterState whole;
@@ -49,9 +43,9 @@ void checkSplitEqualsWhole(const Decode& decode, const char* text, int size, uin
         joined.append(decode(text + at, piece, &split));
         at += piece;
     }
-    check(joined == expected);
-    check(split.invalidChars == whole.invalidChars);
-    check(split.remainingChars == whole.remainingChars);
+    EkFuzzCheck(joined == expected);
+    EkFuzzCheck(split.invalidChars == whole.invalidChars);
+    EkFuzzCheck(split.remainingChars == whole.remainingChars);
 }
 
 } // namespace
@@ -75,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CEkString decoded = CEkString::fromUtf8(text, length);
     const CEkByteArray encoded = decoded.toUtf8();
     if (decoded.isEmpty() || decoded.at(0).unicode() != 0xFEFF)
-        check(CEkString::fromUtf8(encoded.constData(), encoded.size()) == decoded);
+        EkFuzzCheck(CEkString::fromUtf8(encoded.constData(), encoded.size()) == decoded);
     return 0;
 }

@@ -4,11 +4,11 @@
 // within the byte-array limit.
 #include "engine/core/EkByteArray.h"
 #include "engine/core/EkMessageLogger.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,8 +19,7 @@ namespace {
 bool inflateWhole(const uint8_t* data, size_t size, std::string* out)
 {
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        std::abort();
+    EkFuzzCheck(inflateInit(&stream) == Z_OK);
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = uInt(size);
     char buffer[16384];
@@ -49,11 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool inflated = inflateWhole(data + 4, size - 4, &expected);
     const uint32_t declared =
         uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
-    if (!result.isNull() &&
-        (!inflated || size_t(result.size()) != expected.size() ||
-         std::memcmp(result.constData(), expected.data(), expected.size()) != 0))
-        std::abort();
-    if (result.isNull() && inflated && declared < 0x7FFFFFE7u)
-        std::abort();
+    EkFuzzCheck(result.isNull() ||
+                (inflated && size_t(result.size()) == expected.size() &&
+                 std::memcmp(result.constData(), expected.data(), expected.size()) == 0));
+    EkFuzzCheck(!result.isNull() || !inflated || declared >= 0x7FFFFFE7u);
     return 0;
 }

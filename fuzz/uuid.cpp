@@ -3,9 +3,9 @@
 // same id.
 #include "engine/core/EkString.h"
 #include "engine/core/EkUuid.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CEkUuid id(CEkString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
     const CEkString text = id.toString();
-    if (!wellFormed(text) || CEkUuid(text) != id)
-        std::abort();
+    EkFuzzCheck(wellFormed(text) && CEkUuid(text) == id);
     return 0;
 }

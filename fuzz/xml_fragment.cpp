@@ -4,20 +4,10 @@
 // '>'; only wanted attributes are returned.
 #include "engine/core/EkMessageLogger.h"
 #include "engine/io/EkXmlFragment.h"
+#include "fuzz/support/EkFuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const CEkString tag = EkExtractXmlTag(text, tagName);
     if (!tag.isNull()) {
-        check(text.indexOf(tag) >= 0);
+        EkFuzzCheck(text.indexOf(tag) >= 0);
         CEkString opening("<");
         opening += tagName;
-        check(tag.startsWith(opening) && tag.endsWith(CEkChar('>')));
+        EkFuzzCheck(tag.startsWith(opening) && tag.endsWith(CEkChar('>')));
     }
 
     const CEkStringHashSet wanted = {tagName, CEkString("id"), CEkString("name")};
     for (const auto& [name, value] : EkParseXmlAttributes(text, wanted))
-        check(wanted.count(name) == 1);
+        EkFuzzCheck(wanted.count(name) == 1);
     return 0;
 }

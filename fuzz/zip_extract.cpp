@@ -4,6 +4,7 @@
 // climbs out shows up there.
 #include "engine/core/EkMessageLogger.h"
 #include "engine/io/EkZipReader.h"
+#include "fuzz/support/EkFuzzCheck.h"
 #include "fuzz/support/EkFuzzScratch.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ constexpr int64_t kMaxDeclared = 1 << 20;
 
 bool inside(const fs::path& path, const fs::path& folder)
 {
-    const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return end == folder.end();
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
+           folder.end();
 }
 
 } // namespace
@@ -45,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Links are listed, not followed.
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const fs::path& path = entry.path();
-        if (path != archive && !inside(destination, path) && !inside(path, destination))
-            std::abort();
+        EkFuzzCheck(path == archive || inside(destination, path) || inside(path, destination));
     }
     fs::remove_all(root / "a");
     return 0;
