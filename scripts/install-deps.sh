@@ -21,8 +21,10 @@ PACKAGES=(
     libasound2-dev
     # real windows in tests, fonts
     xvfb xauth fonts-dejavu-core fontconfig
+    # CJK and colour emoji fonts for caption text layout
+    fonts-wqy-microhei fonts-noto-color-emoji
     # reference tools used by tests
-    zip unzip libxml2-utils imagemagick
+    zip unzip libxml2-utils imagemagick opencolorio-tools
 )
 
 missing=()
