@@ -117,6 +117,14 @@ SEEDS = {
         'short': b'{67c8770b-44f1-410a-ab9a-f9b5446f13e',
         'bad-dash': b'{67c8770b_44f1-410a-ab9a-f9b5446f13ee}',
     },
+    'complex_render': {
+        'layers': b"<complexRender><layer component='bodyAndOutline' outlineWidth='2.5' "
+                  b"blurRadius='3' color='1,0,0,0.5' transX='3' transY='-4' opacity='0.25'/>"
+                  b"<layer component='solidBodyAndOutline' fillMode='image' opacity='7'/>"
+                  b"</complexRender>",
+        'broken': b"<complexRender><layer component='outline' outlineWidth='-3' "
+                  b"opacity='-7' color='x'/><layer",
+    },
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
         'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',
