@@ -3,6 +3,7 @@
 #include "engine/core/EkString.h"
 #include "engine/core/EkTextCodec.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -65,7 +66,8 @@ ArgEscapes findArgEscapes(const CEkString& format)
 CEkString replaceArgEscapes(const CEkString& format, const ArgEscapes& escapes, int fieldWidth,
                             const CEkString& argument, CEkChar fill, bool zeroPadAfterSign)
 {
-    const int width = std::abs(fieldWidth);
+    // INT_MIN has no positive counterpart: it pads on the right like -INT_MAX.
+    const int width = std::abs(std::max(fieldWidth, -INT_MAX));
     const int textSize = argument.size();
     const int padding = width > textSize ? width - textSize : 0;
     const long long total =

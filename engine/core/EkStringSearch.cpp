@@ -130,10 +130,12 @@ int EkFindString(const CEkChar* haystack, int length, int from, const CEkChar* n
         return -1;
     if (from < 0)
         from = 0;
+    // A start made non-negative may leave too little haystack for the
+    // needle; answer before any window is read.
+    if (needleLength > length - from)
+        return -1;
     if (!needleLength)
         return from;
-    if (!length)
-        return -1;
     if (needleLength == 1)
         return EkFindChar(haystack, length, needle[0], from, cs);
     if (length > 500 && needleLength > 5) {
@@ -288,13 +290,15 @@ bool matchesAt(const CEkChar* haystack, const CEkChar* needle, int length, CaseS
 }
 
 // The answers shared by the prefix and suffix tests before any unit is read;
-// -1 when the units must be compared.
+// -1 when the units must be compared. A null string starts and ends only
+// with a null needle; every other string with a null or empty one, in both
+// case modes.
 int trivialAffixAnswer(const CEkChar* haystack, int length, const CEkChar* needle, int needleLength)
 {
     if (!haystack)
         return needle ? 0 : 1;
-    if (length == 0)
-        return needleLength == 0 ? 1 : 0;
+    if (needleLength == 0)
+        return 1;
     if (needleLength > length)
         return 0;
     return -1;

@@ -236,8 +236,12 @@ CEkString EkUtf8ToString(const char* bytes, int length, bool* invalid)
 
 CEkString EkUtf8DecodeStateful(const char* bytes, int length, EkConverterState* state)
 {
+    if (length <= 0) {
+        // Nothing new: an unfinished sequence stays for the next call.
+        return CEkString(CEkLatin1String(""));
+    }
     const uchar* src = reinterpret_cast<const uchar*>(bytes);
-    const uchar* const end = src + (length > 0 ? length : 0);
+    const uchar* const end = src + length;
     bool headerDone = false;
     char16_t replacement = kReplacement;
     if (state) {
@@ -246,56 +250,61 @@ CEkString EkUtf8DecodeStateful(const char* bytes, int length, EkConverterState* 
             replacement = 0;
     }
 
-    CEkString result = bufferString(size_t(end - src) + 1);
+    // One unit per byte, new or kept from the previous call, and one more
+    // for a surrogate pair that completes a kept sequence.
+    const int keptCount = state ? state->remainingChars : 0;
+    CEkString result = bufferString(size_t(length) + size_t(keptCount) + 1);
     char16_t* const begin = unitsOf(result);
     char16_t* out = begin;
     int invalid = 0;
 
-    if (state && state->remainingChars) {
+    if (keptCount) {
         // Complete the sequence that the previous call cut off.
         uchar kept[4];
-        const int keptCount = state->remainingChars;
         std::memcpy(kept, state->stateData, size_t(keptCount));
         const int added = int(std::min<ptrdiff_t>(end - src, 4 - keptCount));
         std::memcpy(kept + keptCount, src, size_t(added));
         const uchar* cursor = kept + 1;
         const int used = EkUtf8DecodeSequence(kept[0], out, cursor, kept + keptCount + added);
-        if (used == -1 || (used == -2 && added == 0)) {
-            *out++ = replacement;
-            ++invalid;
-        }
-        else if (used == -2) {
+        if (used == -2) {
             state->remainingChars = keptCount + added;
             std::memcpy(state->stateData, kept, size_t(keptCount + added));
             return CEkString();
         }
+        if (used == -1) {
+            // As in one piece: the lead and each kept continuation byte
+            // after it are one replacement apiece, and the new bytes are
+            // decoded from their start.
+            for (int i = 0; i < keptCount; ++i)
+                *out++ = replacement;
+            invalid += keptCount;
+        }
         else {
-            if (!headerDone) {
-                headerDone = true;
-                if (out[-1] == 0xFEFF)
-                    --out;
-            }
+            if (!headerDone && out[-1] == 0xFEFF)
+                --out;
             src += used - keptCount;
         }
+        headerDone = true;
     }
 
-    // Only the first character of the main input may be a byte-order mark.
-    const uchar* const mainStart = src;
-    while (!headerDone && src < end) {
+    // The first byte of the stream ends the header, valid or not, so only a
+    // byte-order mark that opens the stream is dropped, however the input is
+    // split.
+    if (!headerDone) {
         const uchar lead = *src++;
         const int used = EkUtf8DecodeSequence(lead, out, src, end);
-        if (used >= 0) {
-            headerDone = true;
-            if (src == mainStart + 3 && out[-1] == 0xFEFF)
-                --out;
-        }
-        else if (used == -1) {
-            *out++ = replacement;
-            ++invalid;
+        if (used == -2) {
+            --src; // cut off: kept below for the next call
         }
         else {
-            --src;
-            break;
+            headerDone = true;
+            if (used == -1) {
+                *out++ = replacement;
+                ++invalid;
+            }
+            else if (out[-1] == 0xFEFF) {
+                --out;
+            }
         }
     }
 

@@ -67,11 +67,12 @@ std::vector<SSegment> segmentTable(const CEkByteArray& zip)
         }
         i += 2;
     }
+    // In file order, each segment starting where the one before it ends: the
+    // gap before the first run only when there is one; between runs always,
+    // even when empty, in front of the run that follows it.
     std::vector<SSegment> table;
     uint32_t end = 0;
     for (size_t k = 0; k < plain.size(); ++k) {
-        // The gap before the first run only when there is one; between runs
-        // always, even when empty.
         if (k > 0 || plain[k].offset > 0)
             table.push_back({end, plain[k].offset - end, 1});
         table.push_back(plain[k]);
@@ -79,10 +80,6 @@ std::vector<SSegment> segmentTable(const CEkByteArray& zip)
     }
     if (end < n)
         table.push_back({end, n - end, 1});
-    // On equal offsets the plain run comes before the empty gap.
-    std::stable_sort(table.begin(), table.end(), [](const SSegment& a, const SSegment& b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.flag < b.flag;
-    });
     return table;
 }
 

@@ -153,3 +153,15 @@ TEST(EkStringFormatDeathTest, AResultPastTheBlockLimitEndsWithAMessage)
         },
         "CEkString::arg: cannot allocate the array block");
 }
+
+TEST(EkStringFormatDeathTest, AFieldWidthOfIntMinAsksForTheLargestPadding)
+{
+    // INT_MIN pads like -INT_MAX, which no block can hold: every form ends
+    // with the allocation message, none negates INT_MIN.
+    const int width = std::numeric_limits<int>::min();
+    const CEkString format("%1");
+    EXPECT_DEATH(format.arg(CEkString("x"), width), "cannot allocate the array block");
+    EXPECT_DEATH(format.arg(7ll, width), "cannot allocate the array block");
+    EXPECT_DEATH(format.arg(7ull, width), "cannot allocate the array block");
+    EXPECT_DEATH(format.arg(0.5, width), "cannot allocate the array block");
+}

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <random>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,7 +46,66 @@ int foldedIndexOf(std::vector<char16_t> haystack, std::vector<char16_t> needle, 
     return qt(haystack).indexOf(qt(needle), from);
 }
 
+// Units that end where an unreadable page begins, so that a read past the
+// last unit faults in every build, not only under AddressSanitizer.
+class CGuardedUnits {
+public:
+    explicit CGuardedUnits(const std::vector<char16_t>& units)
+    {
+        m_page = size_t(sysconf(_SC_PAGESIZE));
+        m_base = static_cast<char*>(
+            mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(m_base + m_page, m_page, PROT_NONE);
+        char16_t* start = reinterpret_cast<char16_t*>(m_base + m_page) - units.size();
+        std::copy(units.begin(), units.end(), start);
+        m_units = reinterpret_cast<const CEkChar*>(start);
+    }
+    ~CGuardedUnits() { munmap(m_base, 2 * m_page); }
+    CGuardedUnits(const CGuardedUnits&) = delete;
+    CGuardedUnits& operator=(const CGuardedUnits&) = delete;
+
+    const CEkChar* units() const { return m_units; }
+
+private:
+    size_t m_page = 0;
+    char* m_base = nullptr;
+    const CEkChar* m_units = nullptr;
+};
+
 } // namespace
+
+TEST(EkStringSearch, NoSearchReadsPastTheHaystack)
+{
+    // Needles that begin like the haystack and run past its end, from
+    // starts that count back further than the haystack is long.
+    std::mt19937 rng(11);
+    for (int length : {0, 1, 2, 3, 7, 600}) {
+        const std::vector<char16_t> text = randomText(rng, length);
+        const CGuardedUnits haystack(text);
+        for (int needleLength : {0, 2, 3, 6, 9}) {
+            std::vector<char16_t> needle(text.begin(),
+                                         text.begin() + std::min(length, needleLength));
+            const std::vector<char16_t> tail = randomText(rng, needleLength - int(needle.size()));
+            needle.insert(needle.end(), tail.begin(), tail.end());
+            const CEkChar* n = reinterpret_cast<const CEkChar*>(needle.data());
+            for (int from : {-length - needleLength, -needleLength, -1, 0, 1, length}) {
+                EXPECT_EQ(
+                    EkFindString(haystack.units(), length, from, n, needleLength, CaseSensitive),
+                    qt(text).indexOf(qt(needle), from))
+                    << length << " " << needleLength << " " << from;
+                EXPECT_EQ(
+                    EkFindString(haystack.units(), length, from, n, needleLength, CaseInsensitive),
+                    foldedIndexOf(text, needle, from))
+                    << length << " " << needleLength << " " << from;
+            }
+        }
+    }
+    // The same through the string members.
+    for (CaseSensitivity cs : {CaseSensitive, CaseInsensitive}) {
+        EXPECT_EQ(CEkString("a").indexOf(CEkString("abc"), -3, cs), -1);
+        EXPECT_EQ(CEkString("ab").indexOf(CEkLatin1String("abc"), -3, cs), -1);
+    }
+}
 
 TEST(EkStringSearch, CaseSensitiveSearchAgreesWithQt)
 {
@@ -176,6 +237,10 @@ TEST(EkStringSearch, PrefixAndSuffixTests)
         {empty, CEkString(), CaseSensitive, true, true},
         {empty, CEkString(""), CaseSensitive, true, true},
         {text, CEkString(), CaseSensitive, true, true},
+        {text, CEkString(), CaseInsensitive, true, true},
+        {text, CEkString(""), CaseInsensitive, true, true},
+        {null, CEkString(), CaseInsensitive, true, true},
+        {empty, CEkString(), CaseInsensitive, true, true},
         {text, CEkString("He"), CaseSensitive, true, false},
         {text, CEkString("he"), CaseSensitive, false, false},
         {text, CEkString("hE"), CaseInsensitive, true, false},

@@ -192,10 +192,12 @@ TEST(EkTextCodec, StatefulDecodingCarriesUnfinishedSequences)
     EXPECT_EQ(EkUtf8DecodeStateful("\xAC", 1, &state), EkUnits({0x20AC}));
     EXPECT_EQ(state.invalidChars, 0);
 
+    // An empty call leaves the cut-off sequence waiting for its end.
     EkConverterState cut;
     EkUtf8DecodeStateful("\xE2\x82", 2, &cut);
-    EXPECT_EQ(EkUtf8DecodeStateful("", 0, &cut), EkUnits({0xFFFD}));
-    EXPECT_EQ(cut.invalidChars, 1);
+    EXPECT_TRUE(EkUtf8DecodeStateful("", 0, &cut).isEmpty());
+    EXPECT_EQ(cut.remainingChars, 2);
+    EXPECT_EQ(cut.invalidChars, 0);
 
     EkConverterState toNull(EkConverterState::ConvertInvalidToNull);
     EXPECT_EQ(EkUtf8DecodeStateful("a\xFF", 2, &toNull), EkUnits({u'a', 0}));

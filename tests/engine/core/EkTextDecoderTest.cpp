@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 TEST(EkTextDecoder, Utf8SequencesSplitBetweenCallsDecodeWhole)
@@ -27,23 +29,58 @@ TEST(EkTextDecoder, Utf8SequencesSplitBetweenCallsDecodeWhole)
     EXPECT_EQ(split.toUnicode(CEkByteArray("\xAC")), EkUnits({0x20AC}));
     EXPECT_FALSE(split.hasFailure());
 
-    CEkTextDecoder cut(CEkTextDecoder::Utf8Mib);
-    cut.toUnicode("\xE2\x82", 2);
-    EXPECT_EQ(cut.toUnicode("", 0), EkUnits({0xFFFD}));
-    EXPECT_TRUE(cut.hasFailure());
+    // An empty call between the halves keeps the unfinished sequence.
+    CEkTextDecoder paused(CEkTextDecoder::Utf8Mib);
+    EXPECT_TRUE(paused.toUnicode("\xC3", 1).isEmpty());
+    EXPECT_TRUE(paused.toUnicode("", 0).isEmpty());
+    EXPECT_EQ(paused.toUnicode("\xA9", 1), EkUnits({0xE9}));
+    EXPECT_FALSE(paused.hasFailure());
 }
 
-TEST(EkTextDecoder, FedAtEverySplitPointEqualsDecodingWhole)
+TEST(EkTextDecoder, AnySplitDecodesLikeTheWholeInput)
 {
-    const std::string text =
-        "\xE4\xB8\xAD\xE6\x96\x87 text \xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC end";
-    const CEkString whole = CEkString::fromUtf8(text.data(), int(text.size()));
-    for (size_t split = 1; split < text.size(); ++split) {
-        CEkTextDecoder decoder(CEkTextDecoder::Utf8Mib);
-        CEkString joined = decoder.toUnicode(text.data(), int(split));
-        joined.append(decoder.toUnicode(text.data() + split, int(text.size() - split)));
-        EXPECT_EQ(joined, whole) << split;
-        EXPECT_FALSE(decoder.hasFailure());
+    // Valid sequences of every length, a leading byte-order mark, and broken
+    // input: stray continuation bytes, overlong forms, an encoded surrogate,
+    // a value above U+10FFFF, leads cut off by ASCII or by another lead, and
+    // a sequence cut off at the very end.
+    const std::string pieces[] = {"\xEF\xBB\xBF",
+                                  "plain ascii text, long enough for a block ",
+                                  "\xC3\xA9",
+                                  "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xE4\xB8\xAD\xE6\x96\x87",
+                                  "\x80",
+                                  "\xBF\xBF",
+                                  "\xC0\x80",
+                                  "\xC1",
+                                  "\xE0\x80\x80",
+                                  "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80",
+                                  "\xF5",
+                                  "\xFF",
+                                  "\xE2\x82\x41",
+                                  "\xF0\x9F\xC0\x41",
+                                  "\xF0\x9F\x98\xE2",
+                                  "\xC3\xC3\xA9",
+                                  "\xF0\x9F"};
+    std::mt19937 rng(13);
+    for (int round = 0; round < 300; ++round) {
+        std::string input;
+        for (int i = 0; i < 12; ++i)
+            input += pieces[rng() % std::size(pieces)];
+        CEkTextDecoder whole(CEkTextDecoder::Utf8Mib);
+        const CEkString expected = whole.toUnicode(input.data(), int(input.size()));
+
+        CEkTextDecoder split(CEkTextDecoder::Utf8Mib);
+        CEkString joined;
+        for (size_t at = 0; at < input.size();) {
+            // Empty pieces too, and now and then a long one.
+            const size_t size = std::min(input.size() - at, size_t(rng() % 4 ? rng() % 4 : 40));
+            joined.append(split.toUnicode(input.data() + at, int(size)));
+            at += size;
+        }
+        ASSERT_EQ(joined, expected) << round;
+        ASSERT_EQ(split.hasFailure(), whole.hasFailure()) << round;
     }
 }
 

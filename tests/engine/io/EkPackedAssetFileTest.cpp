@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +61,19 @@ print('centraldirectory', struct.unpack('<I', payload[at + 16:at + 20])[0])
 open(sys.argv[2], 'wb').write(payload)
 )PY";
 
+// Archives the files of a folder in name order: out, "stored" or
+// "deflated", folder.
+const char* const kPythonZip = R"PY(
+import os, sys, zipfile
+out, method, folder = sys.argv[1:4]
+compression = zipfile.ZIP_STORED if method == 'stored' else zipfile.ZIP_DEFLATED
+with zipfile.ZipFile(out, 'w', compression) as archive:
+    for name in sorted(os.listdir(folder)):
+        archive.write(os.path.join(folder, name), name)
+)PY";
+
+enum class EZipTool { InfoZip, Python, Engine };
+using Entries = std::vector<std::pair<std::string, std::string>>;
 using Entry = std::tuple<uint32_t, uint32_t, uint32_t>;
 
 struct SDecoded {
@@ -68,6 +82,14 @@ struct SDecoded {
     bool padding = false, tableSize = false, covered = false, marks = false, broken = false;
     std::vector<Entry> entries;
 };
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
 
 std::string readFile(const fs::path& path)
 {
@@ -86,41 +108,44 @@ protected:
     {
         m_folder = fs::path(EkTestBinaryDir()) / ("packed-" + std::to_string(getpid()));
         fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "in");
+        fs::create_directories(m_folder);
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
-    // A ZIP made by Info-ZIP from files of the given contents, stored (-0)
-    // or deflated, without extra fields, so offsets are known.
-    fs::path makeZip(const std::string& name, const std::vector<std::string>& contents, bool store)
+    // An archive of (name, content) entries made by Info-ZIP or python3's
+    // zipfile, stored or deflated, without extra fields, so offsets are
+    // known; or by the engine's own writer, which deflates every entry.
+    fs::path makeZip(const std::string& name, EZipTool tool, const Entries& entries,
+                     bool store = true)
     {
-        std::string names;
-        for (size_t i = 0; i < contents.size(); ++i) {
-            const std::string file = std::string(1, char('a' + i)) + ".txt";
-            writeFile(m_folder / "in" / file, contents[i]);
-            names += " " + file;
+        const fs::path zip = m_folder / name;
+        if (tool == EZipTool::Engine) {
+            CEkZipWriter writer(CEkString(zip.c_str()), CEkIODevice::WriteOnly);
+            for (const auto& [entryName, content] : entries)
+                writer.addEntry(CEkZipWriter::File, CEkString(entryName.c_str()),
+                                CEkByteArray(content.data(), int(content.size())));
+            writer.close();
+            EXPECT_EQ(writer.status(), CEkZipWriter::NoError);
+            return zip;
         }
-        const fs::path zip = m_folder / name;
+        const fs::path in = m_folder / "in";
+        fs::create_directories(in);
+        std::string names;
+        for (const auto& [entryName, content] : entries) {
+            writeFile(in / entryName, content);
+            names += " '" + entryName + "'";
+        }
+        const std::string command =
+            tool == EZipTool::InfoZip
+                ? "cd '" + in.string() + "' && zip -q -X " + (store ? "-0 '" : "-9 '") +
+                      zip.string() + "'" + names
+                : EkPythonCommand(kPythonZip, "'" + zip.string() + "' " +
+                                                  (store ? "stored '" : "deflated '") +
+                                                  in.string() + "'");
         int status = -1;
-        EkReadCommandOutput("cd '" + (m_folder / "in").string() + "' && zip -q -X " +
-                                (store ? "-0 " : "-9 ") + "'" + zip.string() + "'" + names,
-                            &status);
+        EkReadCommandOutput(command, &status);
         EXPECT_EQ(status, 0);
-        fs::remove_all(m_folder / "in");
-        fs::create_directories(m_folder / "in");
-        return zip;
-    }
-
-    // A ZIP written by the engine's own writer (every entry deflated).
-    fs::path makeEngineZip(const std::string& name, const std::vector<std::string>& contents)
-    {
-        const fs::path zip = m_folder / name;
-        CEkZipWriter writer(CEkString(zip.c_str()), CEkIODevice::WriteOnly);
-        for (size_t i = 0; i < contents.size(); ++i)
-            writer.addEntry(CEkZipWriter::File, CEkString(("f" + std::to_string(i)).c_str()),
-                            CEkByteArray(contents[i].data(), int(contents[i].size())));
-        writer.close();
-        EXPECT_EQ(writer.status(), CEkZipWriter::NoError);
+        fs::remove_all(in);
         return zip;
     }
 
@@ -192,7 +217,8 @@ protected:
 
 TEST_F(EkPackedAssetFileTest, VersionOneCarriesTheZipUnchanged)
 {
-    const fs::path zip = makeEngineZip("v1.zip", {"hello", "world, world"});
+    const fs::path zip =
+        makeZip("v1.zip", EZipTool::Engine, {{"f0", "hello"}, {"f1", "world, world"}});
     for (uint32_t offset : {16u, 24u}) {
         SCOPED_TRACE(offset);
         const fs::path package = m_folder / "v1.ekap";
@@ -213,7 +239,7 @@ TEST_F(EkPackedAssetFileTest, VersionTwoTableForAKnownLayout)
 {
     // Two stored one-byte files: local headers of 36 bytes at 0 and 36, the
     // central directory at 72.
-    const fs::path zip = makeZip("small.zip", {"x", "y"}, true);
+    const fs::path zip = makeZip("small.zip", EZipTool::InfoZip, {{"a.txt", "x"}, {"b.txt", "y"}});
     const fs::path package = m_folder / "small.ekap";
     ASSERT_EQ(write(zip, package, 2), 0);
     const SDecoded d = decode(package, m_folder / "small.restored.zip");
@@ -230,24 +256,40 @@ TEST_F(EkPackedAssetFileTest, VersionTwoRestoresByteForByte)
     std::string text;
     for (int i = 0; i < 400; ++i)
         text += "line " + std::to_string(i * 7919 % 1000) + " PKPK\n";
+    // "PK" at an even offset right where a plain run ends starts the next
+    // one: the empty gap between them belongs in front of it. Local headers
+    // are 30 bytes plus the name, so a one-byte lead before "PKPK..." data
+    // after a five-byte name, or a name of "PK"s, lines the marks up.
+    const std::string marks = "x" + repeated("PK", 40);
+    const std::string markName = repeated("PK", 12);
     const struct {
         const char* name;
-        std::vector<std::string> contents;
+        EZipTool tool;
+        Entries entries;
         bool store;
     } zips[] = {
-        {"even.zip", {"x", "y"}, true},
+        {"even.zip", EZipTool::InfoZip, {{"a.txt", "x"}, {"b.txt", "y"}}, true},
         // One byte more: the central directory at an odd offset.
-        {"odd.zip", {"xy"}, true},
-        // "PK" inside stored data gives plain runs of its own.
-        {"marks.zip", {"PKPKPKPK", "aPKPKPKPKPKPKPKPKPKPKPKPKPKPKPK", text}, true},
-        {"deflated.zip", {text, text + text, "tiny"}, false},
+        {"odd.zip", EZipTool::InfoZip, {{"a.txt", "xy"}}, true},
+        {"marks.zip",
+         EZipTool::InfoZip,
+         {{"a.txt", "PKPKPKPK"}, {"b.txt", "a" + repeated("PK", 15)}, {"c.txt", text}},
+         true},
+        {"marks-even.zip", EZipTool::InfoZip, {{"a.txt", marks}, {"b.txt", marks}}, true},
+        {"deflated.zip", EZipTool::InfoZip, {{"a.txt", text}, {"b.txt", text + text}}, false},
+        {"python.zip", EZipTool::Python, {{"a.txt", marks}, {markName, "y"}}, true},
+        {"python-deflated.zip", EZipTool::Python, {{"a.txt", text}, {"b.txt", "PKPK"}}, false},
+        // The engine's own archives, central directories at 1030 and 985.
+        {"engine.zip",
+         EZipTool::Engine,
+         {{"f0", text}, {"f1", "PKPKPK"}, {"f2", std::string(1000, 'P')}},
+         false},
+        {"engine2.zip", EZipTool::Engine, {{"f0", "a"}, {"f1", text + "x"}}, false},
+        {"engine-marks.zip", EZipTool::Engine, {{markName, "a"}, {"f1", marks}}, false},
     };
     std::vector<fs::path> inputs;
     for (const auto& z : zips)
-        inputs.push_back(makeZip(z.name, z.contents, z.store));
-    // The engine's own archives, central directories at 1030 and 985.
-    inputs.push_back(makeEngineZip("engine.zip", {text, "PKPKPK", std::string(1000, 'P')}));
-    inputs.push_back(makeEngineZip("engine2.zip", {"a", text + "x"}));
+        inputs.push_back(makeZip(z.name, z.tool, z.entries, z.store));
     for (const fs::path& zip : inputs) {
         SCOPED_TRACE(zip.filename().string());
         const fs::path package = zip.string() + ".ekap";
@@ -277,7 +319,7 @@ TEST_F(EkPackedAssetFileTest, VersionTwoRestoresByteForByte)
 TEST_F(EkPackedAssetFileTest, TrailingMarkAtTheVeryEndIsReadSafely)
 {
     // "PK\1" ends the file at an even offset: the byte after it is missing.
-    const fs::path zip = makeZip("tail.zip", {"x", "y"}, true);
+    const fs::path zip = makeZip("tail.zip", EZipTool::InfoZip, {{"a.txt", "x"}, {"b.txt", "y"}});
     std::string bytes = readFile(zip);
     bytes.resize(bytes.size() + bytes.size() % 2, ' ');
     bytes += std::string("PK\1", 3);
@@ -290,7 +332,7 @@ TEST_F(EkPackedAssetFileTest, TrailingMarkAtTheVeryEndIsReadSafely)
 
 TEST_F(EkPackedAssetFileTest, RefusesWithoutTouchingTheOutput)
 {
-    const fs::path zip = makeZip("ok.zip", {"x"}, true);
+    const fs::path zip = makeZip("ok.zip", EZipTool::InfoZip, {{"a.txt", "x"}});
     const fs::path text = m_folder / "not-a-zip.txt";
     writeFile(text, "PK but not a ZIP archive at all");
     const fs::path existing = m_folder / "existing.ekap";
@@ -319,8 +361,8 @@ TEST_F(EkPackedAssetFileTest, RefusesWithoutTouchingTheOutput)
     for (const auto& entry : fs::directory_iterator(m_folder))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"a-folder.ekap", "existing.ekap", "in",
-                                              "not-a-zip.txt", "ok.zip"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"a-folder.ekap", "existing.ekap", "not-a-zip.txt",
+                                              "ok.zip"}));
 }
 
 } // namespace

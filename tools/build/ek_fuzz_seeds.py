@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target in fuzz/: one folder per target
+under the given folder, each seed a small file, then a ".written" stamp.
+
+The seeds are ordinary and awkward inputs for each parser; archives and zlib
+streams are made here with python's zipfile and zlib, with fixed times, so the
+corpus is the same on every build.
+"""
+import io
+import os
+import shutil
+import struct
+import sys
+import zipfile
+import zlib
+
+TIME = (2020, 1, 2, 3, 4, 6)
+
+
+def archive(entries, compression=zipfile.ZIP_DEFLATED):
+    """A ZIP archive of (name, bytes, mode) entries; mode None for a file."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', compression) as z:
+        for name, data, mode in entries:
+            info = zipfile.ZipInfo(name, TIME)
+            info.compress_type = compression
+            info.create_system = 3
+            info.external_attr = (mode if mode else 0o100644) << 16
+            z.writestr(info, data)
+    return out.getvalue()
+
+
+def files(*pairs, compression=zipfile.ZIP_DEFLATED):
+    return archive([(name, data, None) for name, data in pairs], compression)
+
+
+def prefixed(data, declared=None):
+    size = len(data) if declared is None else declared
+    return struct.pack('>I', size) + zlib.compress(data)
+
+
+ARCHIVES = {
+    'plain': files(('a.txt', b'hello\n'), ('dir/b.txt', b'PKPK' * 20)),
+    'stored': files(('x' + 'PK' * 6, b'x' + b'PK' * 40), ('y', b''),
+                    compression=zipfile.ZIP_STORED),
+    'folders': archive([('dir/', b'', 0o040755), ('dir/sub/', b'', 0o040755),
+                        ('dir/sub/c.txt', b'c' * 300, None)]),
+    'climbing': files(('../up.txt', b'up'), ('/absolute.txt', b'abs'),
+                      ('a/../../b.txt', b'b'), ('./', b'')),
+    'link': archive([('link', b'../outside', 0o120777),
+                     ('link/escaped.txt', b'x', None)]),
+    'empty': files(),
+}
+
+TEXT = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<!DOCTYPE r [<!ENTITY e "entity">]>\n'
+        '<r id="1" name=\'n\' xmlns:p="urn:p"><p:c>&e;&amp;&#233;'
+        '<![CDATA[<raw>]]></p:c><!-- note --><?pi data?><empty/></r>\n')
+
+SEEDS = {
+    'json_parser': {
+        'object': b'{"a":[1,2.5,-0,true,false,null,"x\\u00e9\\ud83d\\ude00"],"b":{}}',
+        'array': b'[1e308, -1e-308, "", [], {"": ""}, 12345678901234567890]',
+        'cut': b'{"a": [1, 2',
+    },
+    'xml_reader': {
+        'document': TEXT.encode(),
+        'latin1': b'<?xml version="1.0" encoding="ISO-8859-1"?><r a="\xe9">\xe9</r>',
+        'mismatched': b'<a><b></a>',
+        'bom': b'\xef\xbb\xbf<r>\xe2\x82\xac</r>',
+    },
+    'zip_reader': ARCHIVES,
+    'zip_extract': ARCHIVES,
+    'packed_asset': {name: ARCHIVES[name] for name in ('plain', 'stored', 'empty')},
+    'uncompress': {
+        'text': prefixed(b'compressed text ' * 40),
+        'short-prefix': prefixed(b'x' * 5000, declared=10),
+        'zero-prefix': prefixed(b'abc', declared=0),
+        'cut': prefixed(b'y' * 1000)[:12],
+        'empty': prefixed(b''),
+    },
+    'text_codecs': {
+        'utf8': b'\x07\xef\xbb\xbfplain \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xe4\xb8\xad',
+        'broken': b'\x2a\x80\xbf\xc0\x80\xe0\x80\x80\xed\xa0\x80\xf4\x90\x80\x80'
+                  b'\xf0\x9f\xc0\x41\xe2\x82\x41\xf0\x9f',
+        'utf16': b'\x03' + '\ufeffwide \u20ac\U0001f600'.encode('utf-16-be'),
+        'utf32': b'\x11' + '\ufeffwide \U0001f600'.encode('utf-32-le'),
+    },
+    'bezier_curve': {
+        'ease': b'(0,0)(0,0)(0.4,0)(1,1)(0.6,1)(1,1)',
+        'jump': b'(0,0)(-1,0)(1,0)(2,5)(1,5)(3,5)(2,1)(1,1)(3,1)(4,0)(3,0)(5,0)',
+        'broken': b'(a,b)(1)(,)(1,2,3)(4,5)(6,7',
+        'extremes': b'(nan,1)(inf,2)(-inf,3)(1e308,0)(-1e308,0)(0,0)(1e-300,1)(0,1)(1,1)',
+    },
+    'xml_fragment': {
+        'tag': b'item\n<list><itemize/><item id="1" name=\'x\'/></list>',
+        'prefix': b'textTrack\n<textTrackStyle a="1"/><textTrack id="2" >',
+        'unclosed': b'a\n<a id="1"',
+        'document': b'r\n' + TEXT.encode(),
+    },
+    'numbers': {
+        'decimal': b'\x0a 42 ',
+        'hex': b'\x10 0x1A',
+        'auto-octal': b'\x000777',
+        'lowest': b'\x0a-9223372036854775808',
+        'beyond': b'\x0a18446744073709551616',
+        'int-edge': b'\x0a2147483648',
+        'double': b'\x0a 1.5e-310 ',
+        'infinite': b'\x0ainf',
+        'base36': b'\x24zz',
+        'bad-base': b'\x2512',
+        'wide-digit': b'\x0a\xd9\xa1',
+    },
+    'uuid': {
+        'braced': b'{67c8770b-44f1-410a-ab9a-f9b5446f13ee}',
+        'bare-upper': b'67C8770B-44F1-410A-AB9A-F9B5446F13EE and more',
+        'short': b'{67c8770b-44f1-410a-ab9a-f9b5446f13e',
+        'bad-dash': b'{67c8770b_44f1-410a-ab9a-f9b5446f13ee}',
+    },
+    'complex_render': {
+        'layers': b"<complexRender><layer component='bodyAndOutline' outlineWidth='2.5' "
+                  b"blurRadius='3' color='1,0,0,0.5' transX='3' transY='-4' opacity='0.25'/>"
+                  b"<layer component='solidBodyAndOutline' fillMode='image' opacity='7'/>"
+                  b"</complexRender>",
+        'broken': b"<complexRender><layer component='outline' outlineWidth='-3' "
+                  b"opacity='-7' color='x'/><layer",
+    },
+    'arg': {
+        'padded': b'\x05*\x00%1 of %2\x00ab',
+        'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',
+        'unsigned': b'\x080\x02[%1]\x00ff',
+        'double': b'\x070\x03%2 %1 100%\x00-2.5',
+        'missing': b'\x00 \x00100%\x00x',
+    },
+}
+
+
+def main():
+    root = sys.argv[1]
+    for target, seeds in SEEDS.items():
+        folder = os.path.join(root, target)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name), 'wb') as f:
+                f.write(data)
+    with open(os.path.join(root, '.written'), 'w') as f:
+        f.write('\n'.join(sorted(SEEDS)) + '\n')
+
+
+if __name__ == '__main__':
+    main()
