@@ -57,6 +57,23 @@ TEXT = ('<?xml version="1.0" encoding="UTF-8"?>\n'
         '<r id="1" name=\'n\' xmlns:p="urn:p"><p:c>&e;&amp;&#233;'
         '<![CDATA[<raw>]]></p:c><!-- note --><?pi data?><empty/></r>\n')
 
+def png(width, height, rows, colour_type=6):
+    """A PNG with the given raw rows (each led by its filter byte)."""
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    header = struct.pack('>IIBBBBB', width, height, 8, colour_type, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
+            + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def bmp(width, height):
+    """A 24-bit bottom-up BMP of grey pixels."""
+    row = bytes([128] * (width * 3)) + bytes((-width * 3) % 4)
+    pixels = row * height
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + 40 + len(pixels), 0, 0, 54) + info + pixels
+
+
 SEEDS = {
     'json_parser': {
         'object': b'{"a":[1,2.5,-0,true,false,null,"x\\u00e9\\ud83d\\ude00"],"b":{}}',
@@ -124,6 +141,14 @@ SEEDS = {
                   b"</complexRender>",
         'broken': b"<complexRender><layer component='outline' outlineWidth='-3' "
                   b"opacity='-7' color='x'/><layer",
+    },
+    'image_from_data': {
+        'rgba-2x2': png(2, 2, b'\x00' + b'\xff\x00\x00\xff\x00\xff\x00\x80'
+                               + b'\x00' + b'\x00\x00\xff\xff\xff\xff\xff\x00'),
+        'grey-3x1': png(3, 1, b'\x00\x00\x80\xff', colour_type=0),
+        'truncated-png': png(2, 2, b'\x00' * 18)[:40],
+        'bmp-3x2': bmp(3, 2),
+        'not-an-image': b'GIF8',
     },
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
