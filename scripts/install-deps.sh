@@ -15,6 +15,8 @@ PACKAGES=(
     # compression, archives, 3D models, audio tempo, schemas
     zlib1g-dev libquazip1-qt5-dev libassimp-dev libsoundtouch-dev
     libflatbuffers-dev flatbuffers-compiler
+    # the inference runtime's test references (model builder, numpy arrays)
+    python3-flatbuffers python3-numpy
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     # audio output

@@ -2,6 +2,7 @@
 
 #include "engine/inference/runtime/XnTensor.h"
 #include "tests/support/XnModelBuilder.h"
+#include "tests/support/XnModelReader.h"
 
 #include <gtest/gtest.h>
 
@@ -195,13 +196,18 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// Verifies a copy in a heap block of exactly the buffer's size, so that
+// AddressSanitizer sees any read past it; a buffer that passes is then read
+// whole, every field of every table.
 bool Verify(const std::vector<uint8_t>& buffer)
 {
-    // A heap block of exactly the buffer's size: AddressSanitizer sees any read past it.
     std::unique_ptr<uint8_t[]> exact(new uint8_t[buffer.size()]);
     if (!buffer.empty())
         std::memcpy(exact.get(), buffer.data(), buffer.size());
-    return XnVerifyModelBuffer(exact.get(), buffer.size());
+    if (!XnVerifyModelBuffer(exact.get(), buffer.size()))
+        return false;
+    EXPECT_GT(XnReadModel(exact.get()), 0u);
+    return true;
 }
 
 // Python that writes one op per union member, every field of its table (and
