@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -88,15 +87,28 @@ const std::vector<DealCase>& DealCases()
     return cases;
 }
 
-int ThreadsOfThisProcess()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
+// Counts the workers that ended: each worker that ran a part arms its
+// thread's marker, whose destructor runs as the thread ends.
+std::atomic<int> g_endedWorkers{0};
+struct EndMarker {
+    bool armed = false;
+    ~EndMarker()
+    {
+        if (armed)
+            ++g_endedWorkers;
     }
-    return count;
+};
+thread_local EndMarker t_endMarker;
+
+// Runs a part on every thread, arming the workers' markers.
+void ArmWorkers(CXnThreadPool& pool)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    pool.Enqueue({[&](int32_t) {
+                      if (std::this_thread::get_id() != caller)
+                          t_endMarker.armed = true;
+                  },
+                  pool.ThreadCount()});
 }
 
 std::string RunProbe(const std::string& wrapper, const std::string& arguments)
@@ -117,15 +129,17 @@ TEST(XnThreadPool, SleepingWorkersTakeEveryThreadCountthPart)
     }
 }
 
-TEST(XnThreadPool, DestructionJoinsEveryWorker)
+TEST(XnThreadPool, DestructionReturnsAfterEveryWaitingWorkerEnded)
 {
-    const int before = ThreadsOfThisProcess();
     for (const uint32_t flags : {0u, uint32_t(CXnThreadPool::SleepingWorkers)}) {
+        g_endedWorkers = 0;
         {
             CXnThreadPool pool(5, flags);
-            EXPECT_EQ(ThreadsOfThisProcess(), before + 4);
+            pool.Activate();
+            ArmWorkers(pool);
+            pool.Deactivate(); // the workers go back to waiting on the wake condition
         }
-        EXPECT_EQ(ThreadsOfThisProcess(), before);
+        EXPECT_EQ(g_endedWorkers.load(), 4) << flags;
     }
 }
 
@@ -237,13 +251,13 @@ TEST(XnThreadPoolSpinning, AnInactivePoolRunsEverythingOnTheCallerInOrder)
     EXPECT_EQ(RunAndRecord(sleeping, 2), (Deal{{0}, {{1}}}));
 }
 
-TEST(XnThreadPoolSpinning, DestroyingAnActivePoolReturns)
+TEST(XnThreadPoolSpinning, DestroyingAnActivePoolReturnsAfterTheWorkersEnded)
 {
-    const int before = ThreadsOfThisProcess();
+    g_endedWorkers = 0;
     {
         CXnThreadPool pool(4, 0);
         pool.Activate();
-        EXPECT_EQ(RunAndRecord(pool, 4).workers.size(), 3u);
+        ArmWorkers(pool);
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(g_endedWorkers.load(), 3);
 }
