@@ -47,6 +47,20 @@ std::string PythonList(const std::vector<int32_t>& values)
     return text + "]";
 }
 
+// Runs `body` with numpy once per tuple (bound to `names`) and returns what it
+// printed.
+std::string ReferenceRows(const std::string& names, const std::vector<std::string>& tuples,
+                          const std::string& body)
+{
+    std::string script = "for " + names + " in [";
+    for (const std::string& tuple : tuples)
+        script += "(" + tuple + "),";
+    int status = 0;
+    const std::string output = XnRunModelScript(script + "]:\n" + body, &status);
+    EXPECT_EQ(status, 0);
+    return output;
+}
+
 std::vector<int32_t> ReadInts(std::istream& in, size_t count)
 {
     std::vector<int32_t> values(count);
@@ -90,16 +104,14 @@ TEST(XnTensor, SizesCountsAndStridesFollowTheLayoutLikeNumpyArrays)
         {{}, CXnTensorLayout::NCHW, kFloat32},
         {{}, CXnTensorLayout::NC4HW4, kInt8},
     };
-    std::string script = "for shape, layout, size in [";
+    std::vector<std::string> tuples;
     for (const GeometryCase& c : cases)
-        script += "(" + PythonList(c.shape) + ",'" + LayoutName(c.layout) + "'," +
-                  std::to_string(c.type.bytes()) + "),";
-    script += "]:\n"
-              "    nbytes, count, strides = reference.geometry(shape, layout, size)\n"
-              "    print(nbytes, count, *strides)\n";
-    int status = 0;
-    std::istringstream expected(XnRunModelScript(script, &status));
-    ASSERT_EQ(status, 0);
+        tuples.push_back(PythonList(c.shape) + ",'" + LayoutName(c.layout) + "'," +
+                         std::to_string(c.type.bytes()));
+    std::istringstream expected(
+        ReferenceRows("shape, layout, size", tuples,
+                      "    nbytes, count, strides = reference.geometry(shape, layout, size)\n"
+                      "    print(nbytes, count, *strides)\n"));
 
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(PythonList(c.shape) + " " + LayoutName(c.layout));
@@ -140,16 +152,14 @@ TEST(XnTensor, ExtentsAreReorderedOnlyBetweenLayoutGroupsAndAboveThreeDimensions
         {{1, 5, 7, 3}, CXnTensorLayout::NHWC, CXnTensorLayout::NHWCAlt},
         {{1, 5, 7, 3}, CXnTensorLayout::NHWC, CXnTensorLayout::Unknown},
     };
-    std::string script = "for shape, source, target in [";
+    std::vector<std::string> tuples;
     for (const Case& c : cases)
-        script += "(" + PythonList(c.shape) + ",'" + LayoutName(c.source) + "','" +
-                  LayoutName(c.target) + "'),";
-    script += "]:\n"
-              "    extents = reference.reordered_extents(shape, source, target)\n"
-              "    print(*extents, *reference.geometry(extents, target, 2)[2])\n";
-    int status = 0;
-    std::istringstream expected(XnRunModelScript(script, &status));
-    ASSERT_EQ(status, 0);
+        tuples.push_back(PythonList(c.shape) + ",'" + LayoutName(c.source) + "','" +
+                         LayoutName(c.target) + "'");
+    std::istringstream expected(
+        ReferenceRows("shape, source, target", tuples,
+                      "    extents = reference.reordered_extents(shape, source, target)\n"
+                      "    print(*extents, *reference.geometry(extents, target, 2)[2])\n"));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(PythonList(c.shape) + " " + LayoutName(c.source) + " to " +
