@@ -55,3 +55,52 @@ def reordered_extents(shape, source_layout, layout):
     elif len(shape) > 3 and source_layout in CHANNEL_FIRST and layout in CHANNEL_LAST:
         axes = [0] + axes[2:] + [1]
     return list(np.empty(shape, dtype=np.uint8).transpose(axes).shape)
+
+
+def nhwc_from_nchw(nchw):
+    """The channel-last memory of a [N, C, ...] array."""
+    axes = [0] + list(range(2, nchw.ndim)) + [1]
+    return np.ascontiguousarray(nchw.transpose(axes)).reshape(-1)
+
+
+EXP_CLAMP = np.float32(87)
+EXP_COEFFICIENTS = np.array([0x3C088889, 0x3D2AAAAB, 0x3E2AAAAB], dtype=np.uint32).view(np.float32)
+
+
+def _exp_polynomial(r):
+    c5, c4, c3 = EXP_COEFFICIENTS
+    one, half = np.float32(1), np.float32(0.5)
+    return ((((r * c5 + c4) * r + c3) * r + half) * r + one) * r + one
+
+
+def exp_neg(src):
+    """exp(-src) in float32, operation by operation as the kernel computes it:
+    4-lane rule (nearest n, exponent-bit scaling) for the first len // 4 * 4
+    values, scalar rule (truncated n, multiplied by 2^n) for the rest."""
+    src = np.asarray(src, dtype=np.float32)
+    ln2 = np.log(np.float32(2))
+    inv_ln2 = np.float32(1) / ln2
+    x = np.minimum(np.maximum(-src, -EXP_CLAMP), EXP_CLAMP)
+    vectors = len(src) // 4 * 4
+    out = np.empty_like(src)
+
+    xv = x[:vectors]
+    n = np.rint(xv * inv_ln2).astype(np.int32)
+    p = _exp_polynomial(xv - n.astype(np.float32) * ln2)
+    out[:vectors] = (p.view(np.int32) + (n << 23)).view(np.float32)
+
+    xs = x[vectors:]
+    n = np.trunc(xs / ln2).astype(np.int32)
+    p = _exp_polynomial(xs - n.astype(np.float32) * ln2)
+    out[vectors:] = p * ((n + 127) << 23).astype(np.int32).view(np.float32)
+    return out
+
+
+def quantize_int8(src, scale, lower, upper):
+    """Blocks of 4 floats times the 4 scales, rounded half away from zero,
+    saturated to int16 then int8, clamped to [lower, upper]."""
+    t = np.asarray(src, dtype=np.float32).reshape(-1, 4) * np.asarray(scale, dtype=np.float32)
+    t = t + np.copysign(np.float32(0.5), t)
+    q = np.clip(np.trunc(t).astype(np.int64), -32768, 32767)
+    q = np.clip(q, -128, 127)
+    return np.minimum(np.maximum(q, lower), upper).astype(np.int8).reshape(-1)
