@@ -104,3 +104,33 @@ def quantize_int8(src, scale, lower, upper):
     q = np.clip(np.trunc(t).astype(np.int64), -32768, 32767)
     q = np.clip(q, -128, 127)
     return np.minimum(np.maximum(q, lower), upper).astype(np.int8).reshape(-1)
+
+
+def tile_source(matrix, stride):
+    """The left matrix (columns x l) stored NC4HW4 along l with `stride`
+    positions per block of 4 k: element (x, k) at ((k // 4) * stride + x) * 4 + k % 4."""
+    columns, l = matrix.shape
+    src = np.zeros(((l + 3) // 4, stride, 4), dtype=np.float32)
+    for k in range(l):
+        src[k // 4, :columns, k % 4] = matrix[:, k]
+    return src.reshape(-1)
+
+
+def tile_pack(matrix):
+    """12-column tiles of l rows, then the remaining columns as l rows."""
+    full = matrix.shape[0] // 12 * 12
+    parts = [matrix[t:t + 12].T.reshape(-1) for t in range(0, full, 12)]
+    return np.concatenate(parts + [matrix[full:].T.reshape(-1)])
+
+
+def tile_multiply(matrix, b_blocks, post=None, bias=None):
+    """C[y][x][j] = sum over k in order of A(x, k) * B[y][k][j] in float32,
+    then the optional post step; shape (blocks, columns, 4)."""
+    acc = matrix[None, :, 0, None] * b_blocks[:, None, 0, :]
+    for k in range(1, matrix.shape[1]):
+        acc = acc + matrix[None, :, k, None] * b_blocks[:, None, k, :]
+    if post is not None:
+        if bias is not None:
+            acc = acc + bias.reshape(-1, 1, 4)
+        acc = np.minimum(np.maximum(acc, post[2]), post[3])
+    return acc.astype(np.float32)
