@@ -16,7 +16,8 @@ PACKAGES=(
     zlib1g-dev libquazip1-qt5-dev libassimp-dev libsoundtouch-dev
     libflatbuffers-dev flatbuffers-compiler
     # the inference runtime's test references (model builder, numpy arrays)
-    python3-flatbuffers python3-numpy
+    # and its kernels' benchmark reference
+    python3-flatbuffers python3-numpy libopenblas-dev
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     # audio output

@@ -4,7 +4,8 @@
 
 // The tiled single-precision matrix multiply of the convolutions:
 // C[y][x][j] = sum over k (in increasing order) of A[k][x] * B[y][k][j] for
-// output block y of 4 channels, column x of the tile and lane j.
+// output block y of 4 channels, column x of the tile and lane j. The wide
+// path (XnKernelPaths.h) fuses each multiply with its addition.
 //
 // Tile parameters, six 64-bit words: A row stride in bytes (partial tiles),
 // l, h (output channels, taken as ceil(h / 4) blocks), C block stride in

@@ -1,5 +1,7 @@
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
+
 #include "tests/support/XnModelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +53,10 @@ private:
     size_t m_offset = 0;
 };
 
-} // namespace
-
-// numpy packs and multiplies in float32 in the kernels' order of summation:
-// the results must match bit for bit, and stay close to float64.
-TEST(XnTileKernels, PackedTilesMultiplyInTheStatedOrder)
+// numpy packs and multiplies in float32 in the kernels' order of summation.
+// The exact path must match it bit for bit, the wide path within rounding;
+// both stay close to float64.
+void ExpectTilesLikeNumpy(bool exactPath)
 {
     const std::vector<Case> cases = Cases();
     std::string script = "rng = np.random.default_rng(12)\n"
@@ -125,14 +126,36 @@ TEST(XnTileKernels, PackedTilesMultiplyInTheStatedOrder)
                         continue;
                     }
                     const uint64_t at = (y * c.columns + first) * 4 + i;
-                    ASSERT_EQ(std::memcmp(&value, &expected[at], 4), 0)
-                        << "block " << y << " value " << i << ": " << value << " vs "
-                        << expected[at];
+                    const double tolerance = 1e-4 * (1 + std::sqrt(double(c.l)));
+                    if (exactPath) {
+                        ASSERT_EQ(std::memcmp(&value, &expected[at], 4), 0)
+                            << "block " << y << " value " << i << ": " << value << " vs "
+                            << expected[at];
+                    }
+                    else {
+                        ASSERT_NEAR(value, expected[at], tolerance) << "block " << y;
+                    }
                     if (c.post == Post::None) {
-                        EXPECT_NEAR(value, exact[at], 1e-4 * (1 + std::sqrt(double(c.l))));
+                        EXPECT_NEAR(value, exact[at], tolerance);
                     }
                 }
             }
         }
     }
+}
+
+} // namespace
+
+TEST(XnTileKernels, TheExactPathMultipliesInTheStatedOrderBitForBit)
+{
+    XnForceBaselineKernels(true);
+    ExpectTilesLikeNumpy(true);
+    XnForceBaselineKernels(false);
+}
+
+TEST(XnTileKernels, TheWidePathStaysWithinRoundingOfTheExactOne)
+{
+    if (!XnWideKernelsActive())
+        GTEST_SKIP() << "no AVX2 with FMA on this processor";
+    ExpectTilesLikeNumpy(false);
 }
