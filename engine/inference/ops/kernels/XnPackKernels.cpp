@@ -157,3 +157,56 @@ void CopyC4BlocksStrided(const float* src, float* dst, int srcStride, int dstStr
     for (long k = 0; k < count; ++k)
         _mm_storeu_ps(dst + k * dstStride, _mm_loadu_ps(src + k * srcStride));
 }
+
+namespace {
+
+// Element (channel c, pixel i) of a planar or a channel-last batch.
+inline long PlainIndex(bool channelLast, long c, long i, long area, long channels)
+{
+    return channelLast ? i * channels + c : c * area + i;
+}
+
+void PackBytes(uint8_t* dst, const uint8_t* src, int area, int channels, bool channelLast)
+{
+    const long blocks = (channels + 3) / 4;
+    for (long z = 0; z < blocks; ++z) {
+        for (long i = 0; i < area; ++i) {
+            for (long lane = 0; lane < 4; ++lane) {
+                const long c = 4 * z + lane;
+                dst[(z * area + i) * 4 + lane] =
+                    c < channels ? src[PlainIndex(channelLast, c, i, area, channels)] : 0;
+            }
+        }
+    }
+}
+
+void UnpackBytes(uint8_t* dst, const uint8_t* src, int area, int channels, bool channelLast)
+{
+    for (long c = 0; c < channels; ++c) {
+        for (long i = 0; i < area; ++i)
+            dst[PlainIndex(channelLast, c, i, area, channels)] =
+                src[((c / 4) * area + i) * 4 + c % 4];
+    }
+}
+
+} // namespace
+
+void PackC4Bytes(uint8_t* dst, const uint8_t* src, int area, int channels)
+{
+    PackBytes(dst, src, area, channels, false);
+}
+
+void UnpackC4Bytes(uint8_t* dst, const uint8_t* src, int area, int channels)
+{
+    UnpackBytes(dst, src, area, channels, false);
+}
+
+void PackC4FromChannelLastBytes(uint8_t* dst, const uint8_t* src, int area, int channels)
+{
+    PackBytes(dst, src, area, channels, true);
+}
+
+void UnpackC4ToChannelLastBytes(uint8_t* dst, const uint8_t* src, int area, int channels)
+{
+    UnpackBytes(dst, src, area, channels, true);
+}

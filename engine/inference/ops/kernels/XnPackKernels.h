@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Packing between the plain layouts and NC4HW4, one batch of 4-byte
 // elements at a time. In NC4HW4 the 4 channels 4z..4z+3 of pixel i are the
 // floats at (z * area + i) * 4; the lanes past the last channel are 0 after
@@ -19,3 +21,9 @@ void UnpackC4ToChannelLast(float* dst, const float* src, int area, int channels)
 void PackC4ByLayout(float* dst, const float* src, int channels, int area, unsigned char planar);
 // Copies `count` vectors of 4 floats, the source first; strides in floats.
 void CopyC4BlocksStrided(const float* src, float* dst, int srcStride, int dstStride, int count);
+
+// The same four packings for 1-byte elements (int8 and uint8 tensors).
+void PackC4Bytes(uint8_t* dst, const uint8_t* src, int area, int channels);
+void UnpackC4Bytes(uint8_t* dst, const uint8_t* src, int area, int channels);
+void PackC4FromChannelLastBytes(uint8_t* dst, const uint8_t* src, int area, int channels);
+void UnpackC4ToChannelLastBytes(uint8_t* dst, const uint8_t* src, int area, int channels);
