@@ -65,3 +65,37 @@ public:
 
     const uint32_t type;
 };
+
+// What the runtime's user asks of a backend; the runtime passes a zeroed record.
+struct CXnBackendConfig {
+    int32_t mode = 0;  // 2 keeps the convolution factory from choosing Winograd
+    int32_t power = 0; // 1 keeps the pool's workers active for the backend's life
+    uint64_t reserved = 0;
+    // Bit 0: workers sleep on a condition variable instead of spinning; bit 1:
+    // workers are pinned to processors; bit 2: executions check their float
+    // inputs and outputs for NaN and infinity.
+    uint8_t flags = 0;
+};
+
+struct CXnBackendInfo {
+    int32_t type = XnBackendCPU;
+    int32_t threadCount = 1;
+    const CXnBackendConfig* config = nullptr; // may be null
+};
+
+// Makes the backends of one type.
+class CXnBackendCreator {
+public:
+    virtual ~CXnBackendCreator() = default;
+    // A new backend (count 1), or null.
+    virtual CXnBackend* OnCreate(const CXnBackendInfo& info) const = 0;
+};
+
+// The process-wide registry of backend creators by type; it owns them. False
+// (and the creator deleted) when the type is taken.
+bool XnInsertBackendCreator(int32_t type, CXnBackendCreator* creator);
+// The creator of the type, or null; the CPU backend's creator is entered
+// under type 0 on the first call.
+const CXnBackendCreator* XnGetBackendCreator(int32_t type);
+// A backend of the info's type, or null with a log line.
+CXnBackend* XnCreateBackend(const CXnBackendInfo& info);

@@ -2,6 +2,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/runtime/XnAlignedMemory.h"
+#include "engine/inference/runtime/XnBackend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,14 +92,26 @@ CXnTensor* CXnTensor::Create(const std::vector<int32_t>& shape, CXnElementType t
     return tensor;
 }
 
-CXnTensor* CXnTensor::CreateHostTensorFrom(const CXnTensor* source)
+CXnTensor* CXnTensor::CreateHostTensorFrom(const CXnTensor* source, bool copy)
 {
     CXnTensor* tensor = CreateWithShape(source->shape(), source->type, source->layout);
     if (tensor && tensor->size() != 0 && !tensor->AllocateHost()) {
         tensor->release();
         return nullptr;
     }
+    if (tensor && copy && source->backend)
+        source->backend->OnCopyBuffer(source, tensor);
     return tensor;
+}
+
+bool CXnTensor::CopyFromHostTensor(const CXnTensor* hostTensor)
+{
+    return backend && backend->OnCopyBuffer(hostTensor, this);
+}
+
+bool CXnTensor::CopyToHostTensor(CXnTensor* hostTensor) const
+{
+    return backend && backend->OnCopyBuffer(this, hostTensor);
 }
 
 void CXnTensor::CopyShape(const CXnTensor* source, CXnTensor* destination, bool copyLayout)

@@ -69,8 +69,9 @@ public:
     static CXnTensor* CreateWithShape(const std::vector<int32_t>& shape, CXnElementType type,
                                       CXnTensorLayout layout);
     // A host tensor of the source's shape, type and layout with memory of its
-    // own; null when the memory cannot be had.
-    static CXnTensor* CreateHostTensorFrom(const CXnTensor* source);
+    // own, holding the source's data when `copy` and the source lives on a
+    // backend; null when the memory cannot be had.
+    static CXnTensor* CreateHostTensorFrom(const CXnTensor* source, bool copy);
     static void CopyShape(const CXnTensor* source, CXnTensor* destination, bool copyLayout);
 
     // Byte size and element count: the product of the extents (the NC4HW4
@@ -94,6 +95,11 @@ public:
     bool AllocateHost();
     // Frees every handle element and sets it to null.
     void ReleaseHandles();
+    // Copies a host tensor's data in, or this tensor's data out to a host
+    // tensor, through the backend, converting the layout. False without a
+    // backend or when the copy failed.
+    bool CopyFromHostTensor(const CXnTensor* hostTensor);
+    bool CopyToHostTensor(CXnTensor* hostTensor) const;
 
     Dimension dim[kMaxDimensions];
     uint64_t device = 0;

@@ -102,12 +102,10 @@ CXnErrorCode XnConvertLayoutBatches(const void* source, void* destination, Layou
     return CXnErrorCode::NotSupported;
 }
 
-CXnErrorCode CPUTensorConvert(const CXnTensor* source, CXnTensor* destination)
+CXnErrorCode XnCopyWhenSameLayout(const CXnTensor* source, CXnTensor* destination, bool* copied)
 {
-    // Without memory on both sides there is nothing to convert.
-    if (!source->host || !destination->host)
-        return CXnErrorCode::InvalidInput;
-    if (source->dimensions <= 1 || source->layout == destination->layout) {
+    *copied = source->dimensions <= 1 || source->layout == destination->layout;
+    if (*copied) {
         const int64_t bytes = source->size();
         if (bytes > 0)
             std::memcpy(destination->host, source->host, size_t(bytes));
@@ -117,15 +115,33 @@ CXnErrorCode CPUTensorConvert(const CXnTensor* source, CXnTensor* destination)
         EkDebugLogError("Unknown data format!");
         return CXnErrorCode::InvalidValue;
     }
+    return CXnErrorCode::NoError;
+}
+
+XnConversionGeometry XnConversionGeometryOf(const CXnTensor* source)
+{
     const int n = source->dimensions;
     const bool channelLast = XnIsChannelLast(source->layout);
-    const int channels = channelLast ? source->dim[n - 1].extent : source->dim[1].extent;
     int area = 1;
     for (int i = channelLast ? 1 : 2, end = channelLast ? n - 1 : n; i < end; ++i)
         area *= source->dim[i].extent;
+    return {source->dim[0].extent, area,
+            channelLast ? source->dim[n - 1].extent : source->dim[1].extent, source->type.bytes()};
+}
+
+CXnErrorCode CPUTensorConvert(const CXnTensor* source, CXnTensor* destination)
+{
+    // Without memory on both sides there is nothing to convert.
+    if (!source->host || !destination->host)
+        return CXnErrorCode::InvalidInput;
+    bool copied = false;
+    const CXnErrorCode checked = XnCopyWhenSameLayout(source, destination, &copied);
+    if (copied || checked != CXnErrorCode::NoError)
+        return checked;
+    const XnConversionGeometry g = XnConversionGeometryOf(source);
     const CXnErrorCode result =
         XnConvertLayoutBatches(source->host, destination->host, source->layout, destination->layout,
-                               source->dim[0].extent, area, channels, source->type.bytes());
+                               g.batch, g.area, g.channels, g.width);
     if (result != CXnErrorCode::NoError)
         EkDebugLogError("Error in CPUTensorConvert");
     return result;

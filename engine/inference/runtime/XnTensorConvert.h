@@ -3,6 +3,20 @@
 #include "engine/inference/runtime/XnExecution.h"
 #include "engine/inference/runtime/XnTensor.h"
 
+// The first steps of every conversion: a byte copy when there is nothing to
+// convert (one dimension or less, or one layout; *copied set), InvalidValue
+// for an Unknown layout ("Unknown data format!").
+CXnErrorCode XnCopyWhenSameLayout(const CXnTensor* source, CXnTensor* destination, bool* copied);
+
+// What a conversion reads from its source tensor.
+struct XnConversionGeometry {
+    int batch;
+    int area;
+    int channels;
+    int width; // bytes per element
+};
+XnConversionGeometry XnConversionGeometryOf(const CXnTensor* source);
+
 // Converts the source tensor's data into the destination's layout on the
 // calling thread, batch by batch; the source gives the geometry (batch,
 // channels, area, element width). Tensors of at most one dimension, or of

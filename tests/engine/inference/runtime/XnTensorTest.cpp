@@ -299,13 +299,13 @@ TEST(XnTensor, MakersGiveNullWhenTheMemoryCannotBeHad)
         EXPECT_FALSE(shaped->AllocateHost());
         EXPECT_EQ(shaped->host, nullptr);
         EXPECT_EQ(shaped->ownsHost, 0);
-        EXPECT_EQ(CXnTensor::CreateHostTensorFrom(shaped.get()), nullptr);
+        EXPECT_EQ(CXnTensor::CreateHostTensorFrom(shaped.get(), false), nullptr);
     }
     EXPECT_EQ(CXnTensor::Create({1, 1, 1, 1, 1, 1, 1}, kFloat32, nullptr, CXnTensorLayout::NCHW),
               nullptr);
 
     TensorPtr source(CXnTensor::CreateWithShape({1, 6, 2, 2}, kInt8, CXnTensorLayout::NC4HW4));
-    TensorPtr host(CXnTensor::CreateHostTensorFrom(source.get()));
+    TensorPtr host(CXnTensor::CreateHostTensorFrom(source.get(), false));
     ASSERT_TRUE(host && host->host);
     EXPECT_EQ(host->shape(), source->shape());
     EXPECT_EQ(host->layout, CXnTensorLayout::NC4HW4);
