@@ -2,7 +2,9 @@
 
 #include "tests/support/EkTestProcess.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 // Runs a python3 script over the model builder (tests/support/python) and the
 // generated Python schema, and returns what it writes to standard output:
@@ -19,3 +21,25 @@ inline std::string XnRunModelScript(const std::string& script, int* status = nul
     return EkReadCommandOutput(
         "PYTHONPATH='" EK_XN_PYTHON_PATH "' " + EkPythonCommand(prelude + script), status);
 }
+
+// Reads consecutive arrays out of what a script emitted; a short read gives
+// zeros (and AllRead tells).
+class XnEmittedArrays {
+public:
+    explicit XnEmittedArrays(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    template <typename T>
+    std::vector<T> Next(size_t count)
+    {
+        std::vector<T> values(count);
+        if (m_offset + count * sizeof(T) <= m_bytes.size())
+            std::memcpy(values.data(), m_bytes.data() + m_offset, count * sizeof(T));
+        m_offset += count * sizeof(T);
+        return values;
+    }
+    bool AllRead() const { return m_offset == m_bytes.size(); }
+
+private:
+    std::string m_bytes;
+    size_t m_offset = 0;
+};

@@ -40,24 +40,6 @@ out = [data, bias, scale, line, a, b,
 emit(b''.join(np.ascontiguousarray(x).tobytes() for x in out))
 )";
 
-class Arrays {
-public:
-    explicit Arrays(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::vector<float> Next(size_t count)
-    {
-        std::vector<float> values(count);
-        if (m_offset + count * 4 <= m_bytes.size())
-            std::memcpy(values.data(), m_bytes.data() + m_offset, count * 4);
-        m_offset += count * 4;
-        return values;
-    }
-    bool AllRead() const { return m_offset == m_bytes.size(); }
-
-private:
-    std::string m_bytes;
-    size_t m_offset = 0;
-};
-
 // Same bits, NaN included.
 void ExpectSameBits(const std::vector<float>& actual, const std::vector<float>& expected)
 {
@@ -79,18 +61,19 @@ std::vector<float> Rows(const std::vector<float>& matrix, int width, int stride)
 TEST(XnArithmeticKernels, ResultsEqualNumpyFloat32OperationByOperation)
 {
     int status = 0;
-    Arrays arrays(XnRunModelScript(kScript, &status));
+    XnEmittedArrays arrays(XnRunModelScript(kScript, &status));
     ASSERT_EQ(status, 0);
-    const std::vector<float> data = arrays.Next(kC4), bias = arrays.Next(12),
-                             scale = arrays.Next(12), line = arrays.Next(23),
-                             a = arrays.Next(kRows * kAStride), b = arrays.Next(kRows * kBStride);
+    const std::vector<float> data = arrays.Next<float>(kC4), bias = arrays.Next<float>(12),
+                             scale = arrays.Next<float>(12), line = arrays.Next<float>(23),
+                             a = arrays.Next<float>(kRows * kAStride),
+                             b = arrays.Next<float>(kRows * kBStride);
     const float post[4] = {9.0f, 0.5f, -1.25f, 2.75f};
 
     using InPlace = void (*)(float*, const float*, int, int);
     for (const InPlace kernel : {AddBiasC4, AddBiasReluC4, AddBiasRelu6C4}) {
         std::vector<float> inPlace = data;
         kernel(inPlace.data(), bias.data(), kPixels, kBlocks);
-        ExpectSameBits(inPlace, arrays.Next(kC4));
+        ExpectSameBits(inPlace, arrays.Next<float>(kC4));
     }
 
     // The destination's blocks lie a vector apart: the gaps stay untouched.
@@ -104,15 +87,15 @@ TEST(XnArithmeticKernels, ResultsEqualNumpyFloat32OperationByOperation)
         blocks.insert(blocks.end(), start, start + kPixels * 4);
         gaps.insert(gaps.end(), start + kPixels * 4, start + dstBlockStride);
     }
-    ExpectSameBits(blocks, arrays.Next(kC4));
+    ExpectSameBits(blocks, arrays.Next<float>(kC4));
     EXPECT_EQ(gaps, std::vector<float>(gaps.size(), kUntouched));
 
     std::vector<float> scaled = data;
     ScaleBiasC4(scaled.data(), scaled.data(), bias.data(), scale.data(), kPixels, kBlocks);
-    ExpectSameBits(scaled, arrays.Next(kC4));
+    ExpectSameBits(scaled, arrays.Next<float>(kC4));
     std::vector<float> line2 = line;
     ScaleAddLine(line2.data(), line2.data(), -0.5f, 1.5f, 23);
-    ExpectSameBits(line2, arrays.Next(23));
+    ExpectSameBits(line2, arrays.Next<float>(23));
 
     using Matrix = void (*)(float*, const float*, const float*, int, int, int, int, int);
     const std::vector<std::pair<Matrix, int>> matrices = {
@@ -123,7 +106,7 @@ TEST(XnArithmeticKernels, ResultsEqualNumpyFloat32OperationByOperation)
         const int floats = kernel == MatrixAddC4 || kernel == MatrixSubC4 ? 4 * width : width;
         std::vector<float> c(size_t(kRows * kCStride), kUntouched);
         kernel(c.data(), a.data(), b.data(), width, kCStride, kAStride, kBStride, kRows);
-        ExpectSameBits(Rows(c, floats, kCStride), arrays.Next(size_t(kRows * floats)));
+        ExpectSameBits(Rows(c, floats, kCStride), arrays.Next<float>(size_t(kRows * floats)));
         // Nothing written between the rows.
         for (int r = 0; r < kRows; ++r) {
             for (int k = floats; k < kCStride; ++k)

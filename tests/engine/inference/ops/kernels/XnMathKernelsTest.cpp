@@ -11,15 +11,6 @@
 
 namespace {
 
-template <typename T>
-std::vector<T> FromBytes(const std::string& bytes, size_t offset, size_t count)
-{
-    std::vector<T> values(count);
-    if (offset + count * sizeof(T) <= bytes.size())
-        std::memcpy(values.data(), bytes.data() + offset, count * sizeof(T));
-    return values;
-}
-
 std::string Floats(const std::vector<float>& values)
 {
     std::string text = "np.array([";
@@ -52,9 +43,9 @@ TEST(XnMathKernels, ExpNegLineMatchesItsFloat32EmulationBitForBit)
                                  "np.exp(-np.clip(src.astype(np.float64), -87, 87)).tobytes())\n",
                              &status);
         ASSERT_EQ(status, 0);
-        const std::vector<float> expected = FromBytes<float>(bytes, 0, size_t(count));
-        const std::vector<double> exact =
-            FromBytes<double>(bytes, size_t(count) * 4, size_t(count));
+        XnEmittedArrays arrays(bytes);
+        const std::vector<float> expected = arrays.Next<float>(size_t(count));
+        const std::vector<double> exact = arrays.Next<double>(size_t(count));
 
         std::vector<float> dst(static_cast<size_t>(count));
         ExpNegLine(dst.data(), input.data(), count);
@@ -103,7 +94,7 @@ TEST(XnMathKernels, QuantisationRoundsHalfAwayFromZeroSaturatesAndClamps)
         std::vector<int8_t> dst(size_t(4 * blocks + 4), 77);
         QuantizeFloatToInt8C4(src.data(), dst.data(), blocks, scale, -100, 90);
         EXPECT_EQ(std::vector<int8_t>(dst.begin(), dst.end() - 4),
-                  FromBytes<int8_t>(bytes, 0, size_t(4 * blocks)))
+                  XnEmittedArrays(bytes).Next<int8_t>(size_t(4 * blocks)))
             << blocks << " blocks";
         EXPECT_EQ(std::vector<int8_t>(dst.end() - 4, dst.end()), std::vector<int8_t>(4, 77));
     }

@@ -44,27 +44,19 @@ std::vector<Reference> References(const std::vector<Case>& cases)
               "    emit(planar.tobytes() + reference.nhwc_from_nchw(planar).tobytes()\n"
               "         + reference.nc4hw4_pack(planar).tobytes())\n";
     int status = 0;
-    const std::string bytes = XnRunModelScript(script, &status);
+    XnEmittedArrays arrays(XnRunModelScript(script, &status));
     EXPECT_EQ(status, 0);
     std::vector<Reference> references;
-    size_t offset = 0;
-    const auto take = [&](size_t count) {
-        std::vector<float> values(count);
-        if (offset + count * 4 <= bytes.size())
-            std::memcpy(values.data(), bytes.data() + offset, count * 4);
-        offset += count * 4;
-        return values;
-    };
     for (const Case& c : cases) {
         const size_t plain = size_t(c.channels * c.area);
         const size_t packed = size_t((c.channels + 3) / 4 * 4 * c.area);
         Reference reference;
-        reference.planar = take(plain);
-        reference.channelLast = take(plain);
-        reference.packed = take(packed);
+        reference.planar = arrays.Next<float>(plain);
+        reference.channelLast = arrays.Next<float>(plain);
+        reference.packed = arrays.Next<float>(packed);
         references.push_back(std::move(reference));
     }
-    EXPECT_EQ(offset, bytes.size());
+    EXPECT_TRUE(arrays.AllRead());
     return references;
 }
 

@@ -36,23 +36,6 @@ std::vector<Case> Cases()
     return cases;
 }
 
-class Floats {
-public:
-    explicit Floats(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::vector<float> Next(size_t count)
-    {
-        std::vector<float> values(count);
-        if (m_offset + count * 4 <= m_bytes.size())
-            std::memcpy(values.data(), m_bytes.data() + m_offset, count * 4);
-        m_offset += count * 4;
-        return values;
-    }
-
-private:
-    std::string m_bytes;
-    size_t m_offset = 0;
-};
-
 // numpy packs and multiplies in float32 in the kernels' order of summation.
 // The exact path must match it bit for bit, the wide path within rounding;
 // both stay close to float64.
@@ -76,7 +59,7 @@ void ExpectTilesLikeNumpy(bool exactPath)
          reference.tile_pack(a), b, bias, c, exact.astype(np.float32)]))
 )";
     int status = 0;
-    Floats arrays(XnRunModelScript(script, &status));
+    XnEmittedArrays arrays(XnRunModelScript(script, &status));
     ASSERT_EQ(status, 0);
     const float post[4] = {0.0f, 1.0f, -2.5f, 3.5f};
 
@@ -85,12 +68,12 @@ void ExpectTilesLikeNumpy(bool exactPath)
                      std::to_string(c.h) + ", post " + std::to_string(int(c.post)));
         const uint64_t blocks = (c.h + 3) / 4;
         const uint64_t stride = c.columns + 2;
-        const std::vector<float> source = arrays.Next((c.l + 3) / 4 * stride * 4);
-        const std::vector<float> packedExpected = arrays.Next(c.columns * c.l);
-        const std::vector<float> b = arrays.Next(blocks * c.l * 4);
-        const std::vector<float> bias = arrays.Next(blocks * 4);
-        const std::vector<float> expected = arrays.Next(blocks * c.columns * 4);
-        const std::vector<float> exact = arrays.Next(blocks * c.columns * 4);
+        const std::vector<float> source = arrays.Next<float>((c.l + 3) / 4 * stride * 4);
+        const std::vector<float> packedExpected = arrays.Next<float>(c.columns * c.l);
+        const std::vector<float> b = arrays.Next<float>(blocks * c.l * 4);
+        const std::vector<float> bias = arrays.Next<float>(blocks * 4);
+        const std::vector<float> expected = arrays.Next<float>(blocks * c.columns * 4);
+        const std::vector<float> exact = arrays.Next<float>(blocks * c.columns * 4);
 
         std::vector<float> packed(c.columns * c.l + 4, kUntouched);
         PackTileE12(packed.data(), source.data(), c.columns, c.l, stride);
