@@ -1,6 +1,8 @@
 #include "engine/inference/ops/kernels/XnMathKernels.h"
 
-#include <emmintrin.h>
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
+
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -54,6 +56,30 @@ inline __m128 ExpNegVector(__m128 value, __m128 ln2, __m128 invLn2)
     return _mm_castsi128_ps(scaled);
 }
 
+// The 4-lane rule on 8 lanes at once: the same operations in the same order
+// (no fused steps), so the bits are those of the 4-lane path.
+__attribute__((target("avx2"))) void ExpNegVectorsWide(float* dst, const float* src, int count,
+                                                       float ln2, float invLn2)
+{
+    const __m256 vLn2 = _mm256_set1_ps(ln2);
+    const __m256 vInvLn2 = _mm256_set1_ps(invLn2);
+    const __m256 low = _mm256_set1_ps(-kClamp);
+    const __m256 high = _mm256_set1_ps(kClamp);
+    for (int k = 0; k < count; k += 8) {
+        const __m256 negated = _mm256_xor_ps(_mm256_loadu_ps(src + k), _mm256_set1_ps(-0.0f));
+        const __m256 x = _mm256_min_ps(_mm256_max_ps(negated, low), high);
+        const __m256i n = _mm256_cvtps_epi32(_mm256_mul_ps(x, vInvLn2));
+        const __m256 r = _mm256_sub_ps(x, _mm256_mul_ps(_mm256_cvtepi32_ps(n), vLn2));
+        __m256 p = _mm256_add_ps(_mm256_mul_ps(r, _mm256_set1_ps(kC5)), _mm256_set1_ps(kC4));
+        p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(kC3));
+        p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(0.5f));
+        p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(1.0f));
+        p = _mm256_add_ps(_mm256_mul_ps(p, r), _mm256_set1_ps(1.0f));
+        const __m256i scaled = _mm256_add_epi32(_mm256_castps_si256(p), _mm256_slli_epi32(n, 23));
+        _mm256_storeu_ps(dst + k, _mm256_castsi256_ps(scaled));
+    }
+}
+
 float ExpNegScalar(float value, float ln2)
 {
     float x = -value;
@@ -78,6 +104,10 @@ void ExpNegLine(float* dst, const float* src, int count)
     const __m128 invLn2 = _mm_set1_ps(constants.invLn2);
     const int vectors = count / 4;
     int v = 0;
+    if (XnWideKernelsActive()) {
+        v = vectors / 2 * 2;
+        ExpNegVectorsWide(dst, src, 4 * v, constants.ln2, constants.invLn2);
+    }
     for (; v + 4 <= vectors; v += 4) {
         for (int k = 0; k < 4; ++k) {
             const int at = 4 * (v + k);

@@ -1,5 +1,6 @@
 #include "engine/inference/ops/kernels/XnMathKernels.h"
 #include "engine/inference/ops/kernels/XnInt8Kernels.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 
 #include "tests/support/XnModelBuilder.h"
 
@@ -47,9 +48,13 @@ TEST(XnMathKernels, ExpNegLineMatchesItsFloat32EmulationBitForBit)
         const std::vector<float> expected = arrays.Next<float>(size_t(count));
         const std::vector<double> exact = arrays.Next<double>(size_t(count));
 
+        // The 8-lane path gives the bits of the 4-lane one.
         std::vector<float> dst(static_cast<size_t>(count));
-        ExpNegLine(dst.data(), input.data(), count);
-        ASSERT_EQ(std::memcmp(dst.data(), expected.data(), dst.size() * 4), 0);
+        for (const bool baseline : {true, false}) {
+            XnForceBaselineKernels(baseline);
+            ExpNegLine(dst.data(), input.data(), count);
+            ASSERT_EQ(std::memcmp(dst.data(), expected.data(), dst.size() * 4), 0) << baseline;
+        }
         // The fifth-degree polynomial over |r| <= ln2 / 2 with float32 steps
         // stays within 7.3e-6 of exp over [-87, 87] (numpy, 2 million points).
         for (int k = 0; k < count / 4 * 4; ++k)
