@@ -1,10 +1,11 @@
 # Helpers that give every library, test and benchmark the same shape.
 
-# ek_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>])
 # One GoogleTest executable per library, each case registered in CTest. Its
-# main (tests/support/EkTestMain.cpp) fixes the environment.
+# main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
+# SERIAL run alone (RUN_SERIAL), for those that keep every processor busy.
 function(ek_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
     target_compile_definitions(${name} PRIVATE
@@ -16,7 +17,14 @@ function(ek_test name)
         list(JOIN ARG_LABELS "\\;" labels)
         list(APPEND properties LABELS "${labels}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    if(ARG_SERIAL)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_SERIAL}"
+            PROPERTIES ${properties})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_SERIAL}"
+            PROPERTIES ${properties} RUN_SERIAL TRUE)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    endif()
 endfunction()
 
 # ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand. Name

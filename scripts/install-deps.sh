@@ -17,6 +17,9 @@ PACKAGES=(
     # compression, archives, 3D models, audio tempo, schemas
     zlib1g-dev libquazip1-qt5-dev libassimp-dev libsoundtouch-dev
     libflatbuffers-dev flatbuffers-compiler
+    # the inference runtime's test references (model builder, numpy arrays)
+    # and its kernels' benchmark reference
+    python3-flatbuffers python3-numpy libopenblas-dev
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     # audio output

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/inference/runtime/XnModel_generated.h"
+
+#include <cstdint>
+
+// True when `size` bytes at `buffer` hold a model the runtime may read in
+// place: the FlatBuffers verifier over the whole schema (nesting depth 64, at
+// most 1,000,000 tables, aligned fields, no file identifier) and operator
+// parameter member ids no higher than the schema's last. Reads only; writes
+// no message.
+bool XnVerifyModelBuffer(const void* buffer, uint64_t size);
+
+// The root of a verified buffer; every pointer read from it lives as long as
+// the buffer.
+inline const xn::XnModel* XnGetModel(const void* buffer)
+{
+    return xn::GetXnModel(buffer);
+}
