@@ -1,0 +1,202 @@
+#include "engine/render/api/XraContext.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkThread.h"
+#include "engine/core/EkThreadStorage.h"
+#include "engine/render/api/XraCommandBuffer.h"
+#include "engine/render/api/XraResource.h"
+#include "engine/render/api/XraSyncObject.h"
+#include "engine/render/opengl/XraOglDevice.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Each thread's cell holds its current context; the cell goes with the thread.
+CEkThreadStorage& currentContextSlot()
+{
+    static CEkThreadStorage slot([](void* cell) { delete static_cast<CXraContext**>(cell); });
+    return slot;
+}
+
+} // namespace
+
+CXraContext* CXraContext::Create(const InitParams* params, int32_t options)
+{
+    if (!params || !params->device || params->device->GetDeviceType() != XraDeviceOpenGL)
+        return nullptr;
+    return XraCreateOglContext(*params, options);
+}
+
+CXraContext::CXraContext(CXraDevice* device, int32_t options)
+    : m_device(device), m_options(options), m_uploadQueue(std::make_unique<CXraUploadQueue>())
+{
+    m_device->RegisterContext(this);
+}
+
+CXraContext::~CXraContext()
+{
+    if (GetCurrentContext() == this) {
+        ekWarning("You should call DoneCurrent() before destructing CXraContext!");
+        SetCurrentContext(nullptr);
+    }
+    detachRegisteredObjects();
+    m_device->UnregisterContext(this);
+    std::free(m_scratch);
+}
+
+void CXraContext::detachRegisteredObjects()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_resources.empty()) {
+        ekWarning("Destructing a CXraContext object with %d unreleased resources!",
+                  int(m_resources.size()));
+        for (CXraResource* resource : m_resources)
+            resource->m_context = nullptr;
+        m_resources.clear();
+    }
+    if (!m_syncObjects.empty()) {
+        ekWarning("Destructing a CXraContext object with %d unreleased sync objects!",
+                  int(m_syncObjects.size()));
+        for (CXraSyncObject* sync : m_syncObjects)
+            sync->m_context = nullptr;
+        m_syncObjects.clear();
+    }
+}
+
+void CXraContext::RegisterResource(CXraResource* resource)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_resources.insert(resource);
+}
+
+void CXraContext::UnregisterResource(CXraResource* resource)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_resources.erase(resource);
+}
+
+void CXraContext::RegisterSyncObject(CXraSyncObject* sync)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_syncObjects.insert(sync);
+}
+
+void CXraContext::UnregisterSyncObject(CXraSyncObject* sync)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_syncObjects.erase(sync);
+}
+
+CXraContext* CXraContext::GetCurrentContext()
+{
+    void** cell = currentContextSlot().get();
+    return cell ? *static_cast<CXraContext**>(*cell) : nullptr;
+}
+
+CXraContext* CXraContext::SetCurrentContext(CXraContext* context)
+{
+    CEkThreadStorage& slot = currentContextSlot();
+    void** cell = slot.get();
+    if (!cell)
+        cell = slot.set(new CXraContext*(nullptr));
+    return std::exchange(*static_cast<CXraContext**>(*cell), context);
+}
+
+bool CXraContext::MakeCurrent()
+{
+    if (CXraContext* current = GetCurrentContext())
+        return current == this;
+    if (m_isCurrent || !MakeCurrentImpl())
+        return false;
+    m_ownerThread.store(CEkThread::currentThread());
+    SetCurrentContext(this);
+    m_isCurrent = true;
+    return true;
+}
+
+void CXraContext::DoneCurrent()
+{
+    if (GetCurrentContext() != this)
+        return;
+    DoneCurrentImpl();
+    SetCurrentContext(nullptr);
+    m_isCurrent = false;
+}
+
+bool CXraContext::IsOwnerThread() const
+{
+    return CEkThread::currentThread() == m_ownerThread.load();
+}
+
+bool CXraContext::CheckOwnerThread() const
+{
+    if (IsOwnerThread())
+        return true;
+    ekCritical("You are accessing XRAA context in a wrong thread!");
+    return false;
+}
+
+void CXraContext::SetGpuIdentification(int32_t vendorId, int32_t familyId, int32_t seriesId,
+                                       int32_t model)
+{
+    m_vendorId = vendorId;
+    m_gpuFamilyId = familyId;
+    m_gpuSeriesId = seriesId;
+    m_gpuModel = model;
+}
+
+bool CXraContext::isIdle(const char* refusal) const
+{
+    if (GetState() == EXraContextState::Idle)
+        return true;
+    ekCritical("%s", refusal);
+    return false;
+}
+
+CXraCommandBuffer* CXraContext::BeginCommandEncoding(int32_t arg)
+{
+    if (!isIdle("Try to begin command encoding while command buffer is not idle!"))
+        return nullptr;
+    m_commandBuffer = CXraRef<CXraCommandBuffer>::Adopt(GetCommandBuffer(arg));
+    if (!m_commandBuffer)
+        return nullptr;
+    setState(EXraContextState::Encoding);
+    m_commandBuffer->BeginEncoding(arg);
+    return m_commandBuffer.Get();
+}
+
+void CXraContext::EndCommandEncoding()
+{
+    if (GetState() != EXraContextState::Encoding) {
+        ekCritical("Try to end command encoding while not currently encoding commands!");
+        return;
+    }
+    m_commandBuffer->EndEncoding();
+    setState(EXraContextState::Committing);
+    m_commandBuffer->Commit();
+    setState(EXraContextState::Idle);
+    m_commandBuffer->Reset();
+    m_commandBuffer.Reset();
+}
+
+bool CXraContext::EnterExternalRenderingPhase()
+{
+    if (!isIdle("It not permitted to entering external rendering phase while command buffer is "
+                "not idle!"))
+        return false;
+    setState(EXraContextState::ExternalRendering);
+    if (EnterExternalRenderingPhaseImpl())
+        return true;
+    // A back end that could not enter leaves the context usable.
+    setState(EXraContextState::Idle);
+    return false;
+}
+
+void CXraContext::LeaveExternalRenderingPhase()
+{
+    if (GetState() != EXraContextState::ExternalRendering)
+        return;
+    LeaveExternalRenderingPhaseImpl();
+    setState(EXraContextState::Idle);
+}
