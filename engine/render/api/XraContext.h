@@ -6,6 +6,7 @@
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraSampler.h"
+#include "engine/render/api/XraSamplerCache.h"
 #include "engine/render/api/XraSize.h"
 #include "engine/render/api/XraTextureFormat.h"
 #include "engine/render/api/XraUploadQueue.h"
@@ -13,7 +14,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -131,8 +131,19 @@ public:
 
     // The cached sampler of `slot` for the description, made on first use;
     // one reference for the caller. Slots above 7 use slot 0.
+    // Inline: a hit is on every effect's draw path.
     CXraSampler* GetSampler(uint32_t slot, int32_t minFilter, int32_t magFilter, int32_t mipmapMode,
-                            int32_t addressU, int32_t addressV, int32_t addressW, int32_t reserved);
+                            int32_t addressU, int32_t addressV, int32_t addressW, int32_t reserved)
+    {
+        const SXraSamplerDesc desc{minFilter, magFilter, mipmapMode, addressU,
+                                   addressV,  addressW,  reserved};
+        CXraSampler* sampler = nullptr;
+        if (slot >= kXraSamplerSlotCount || !m_samplerCaches[slot].Find(desc, &sampler))
+            sampler = cacheSampler(slot, desc);
+        if (sampler)
+            sampler->addRef();
+        return sampler;
+    }
 
     // Buffer writes staged until CommitBufferUploads (or the next commit of
     // the command buffer).
@@ -208,11 +219,10 @@ private:
     void RegisterSyncObject(CXraSyncObject* sync);
     void UnregisterSyncObject(CXraSyncObject* sync);
     void detachRegisteredObjects();
+    // The sampler of a slot and description not found in the cache, made and cached.
+    CXraSampler* cacheSampler(uint32_t slot, const SXraSamplerDesc& desc);
     bool isIdle(const char* refusal) const;
     void setState(EXraContextState state) { m_state.store(state, std::memory_order_relaxed); }
-
-    using CSamplerCache =
-        std::unordered_map<SXraSamplerDesc, CXraRef<CXraSampler>, SXraSamplerDescHash>;
 
     // Declared first so that it goes last.
     CXraRef<CXraDevice> m_device;
@@ -230,7 +240,7 @@ private:
     std::mutex m_mutex;
     std::unordered_set<CXraResource*> m_resources;
     std::unordered_set<CXraSyncObject*> m_syncObjects;
-    CSamplerCache m_samplerCaches[kXraSamplerSlotCount];
+    CXraSamplerCache m_samplerCaches[kXraSamplerSlotCount];
     std::unique_ptr<CXraUploadQueue> m_uploadQueue;
     void* m_scratch = nullptr;
     int32_t m_scratchSize = 0;

@@ -14,30 +14,25 @@ constexpr size_t kScratchAlignment = 64;
 
 } // namespace
 
-CXraSampler* CXraContext::GetSampler(uint32_t slot, int32_t minFilter, int32_t magFilter,
-                                     int32_t mipmapMode, int32_t addressU, int32_t addressV,
-                                     int32_t addressW, int32_t reserved)
+CXraSampler* CXraContext::cacheSampler(uint32_t slot, const SXraSamplerDesc& desc)
 {
     if (slot >= kXraSamplerSlotCount) {
         ekCritical("Sampler slot index out of range!");
         slot = 0;
     }
-    const SXraSamplerDesc desc{minFilter, magFilter, mipmapMode, addressU,
-                               addressV,  addressW,  reserved};
-    CSamplerCache& cache = m_samplerCaches[slot];
-    auto cached = cache.find(desc);
-    if (cached == cache.end())
-        cached = cache.emplace(desc, CXraRef<CXraSampler>::Adopt(CreateSampler(desc))).first;
-    CXraSampler* sampler = cached->second.Get();
-    if (sampler)
-        sampler->addRef();
+    CXraSamplerCache& cache = m_samplerCaches[slot];
+    CXraSampler* sampler = nullptr;
+    if (!cache.Find(desc, &sampler)) {
+        sampler = CreateSampler(desc);
+        cache.Insert(desc, sampler);
+    }
     return sampler;
 }
 
 void CXraContext::ClearSamplerCaches()
 {
-    for (CSamplerCache& cache : m_samplerCaches)
-        cache.clear();
+    for (CXraSamplerCache& cache : m_samplerCaches)
+        cache.Clear();
 }
 
 void* CXraContext::MapBuffer(CXraBuffer* buffer, int32_t offset, int32_t length)

@@ -14,22 +14,14 @@ constexpr int64_t kStagingGranularity = 128;
 
 } // namespace
 
-SXraStagingBlock::SXraStagingBlock(SXraStagingBlock&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_capacity(std::exchange(other.m_capacity, 0))
+SXraStagingBlock CXraUploadQueue::SBucket::take()
 {
-}
-
-SXraStagingBlock& SXraStagingBlock::operator=(SXraStagingBlock&& other) noexcept
-{
-    SXraStagingBlock moved(std::move(other));
-    std::swap(m_data, moved.m_data);
-    std::swap(m_capacity, moved.m_capacity);
-    return *this;
-}
-
-SXraStagingBlock::~SXraStagingBlock()
-{
-    std::free(m_data);
+    SXraStagingBlock block = std::move(blocks[head++]);
+    if (empty()) {
+        blocks.clear();
+        head = 0;
+    }
+    return block;
 }
 
 CXraUploadQueue::CXraUploadQueue() = default;
@@ -86,8 +78,17 @@ bool CXraUploadQueue::queue(std::vector<SXraPendingUpload>& list, CXraBuffer* bu
     SXraStagingBlock block = AcquireStagingBlock(length);
     if (!block)
         return false;
-    list.push_back({CXraRef<CXraBuffer>(buffer), offset, std::move(block), length});
+    retain(buffer);
+    list.push_back({buffer, offset, std::move(block), length});
     return true;
+}
+
+void CXraUploadQueue::retain(CXraBuffer* buffer)
+{
+    if (buffer == m_lastRetained)
+        return;
+    m_retained.try_emplace(buffer, buffer);
+    m_lastRetained = buffer;
 }
 
 SXraStagingBlock CXraUploadQueue::AcquireStagingBlock(int32_t size)
@@ -97,19 +98,17 @@ SXraStagingBlock CXraUploadQueue::AcquireStagingBlock(int32_t size)
     if (m_pooledCount) {
         const auto bySize = [](const SBucket& b, int32_t n) { return b.capacity < n; };
         auto bucket = std::lower_bound(m_buckets.begin(), m_buckets.end(), size, bySize);
-        while (bucket != m_buckets.end() && bucket->blocks.empty())
+        while (bucket != m_buckets.end() && bucket->empty())
             ++bucket;
         if (bucket != m_buckets.end()) {
-            SXraStagingBlock block = std::move(bucket->blocks.back());
-            bucket->blocks.pop_back();
             --m_pooledCount;
-            return block;
+            return bucket->take();
         }
         // Nothing fits: the largest block gives its memory back before a
         // larger one is made, so the pool does not keep growing.
         auto largest = std::find_if(m_buckets.rbegin(), m_buckets.rend(),
-                                    [](const SBucket& b) { return !b.blocks.empty(); });
-        largest->blocks.pop_back();
+                                    [](const SBucket& b) { return !b.empty(); });
+        largest->take();
         --m_pooledCount;
     }
     const int64_t capacity =
@@ -123,11 +122,14 @@ SXraStagingBlock CXraUploadQueue::AcquireStagingBlock(int32_t size)
 void CXraUploadQueue::pool(SXraStagingBlock block)
 {
     const int32_t capacity = block.GetCapacity();
-    const auto bySize = [](const SBucket& b, int32_t n) { return b.capacity < n; };
-    auto bucket = std::lower_bound(m_buckets.begin(), m_buckets.end(), capacity, bySize);
-    if (bucket == m_buckets.end() || bucket->capacity != capacity)
-        bucket = m_buckets.insert(bucket, SBucket{capacity, {}});
-    bucket->blocks.push_back(std::move(block));
+    if (m_lastBucket >= m_buckets.size() || m_buckets[m_lastBucket].capacity != capacity) {
+        const auto bySize = [](const SBucket& b, int32_t n) { return b.capacity < n; };
+        auto bucket = std::lower_bound(m_buckets.begin(), m_buckets.end(), capacity, bySize);
+        if (bucket == m_buckets.end() || bucket->capacity != capacity)
+            bucket = m_buckets.insert(bucket, SBucket{capacity, {}, 0});
+        m_lastBucket = size_t(bucket - m_buckets.begin());
+    }
+    m_buckets[m_lastBucket].blocks.push_back(std::move(block));
     ++m_pooledCount;
 }
 
@@ -136,6 +138,12 @@ void CXraUploadQueue::RecycleCommittedBlocks()
     for (SXraPendingUpload& upload : m_pending)
         pool(std::move(upload.block));
     m_pending.clear();
+    // Buffers still mapped stay held.
+    std::unordered_map<CXraBuffer*, CXraRef<CXraBuffer>> retained;
+    retained.swap(m_retained);
+    m_lastRetained = nullptr;
+    for (const SXraPendingUpload& mapping : m_mappings)
+        retain(mapping.buffer);
 }
 
 void CXraUploadQueue::FreePooledBlocks()
@@ -148,6 +156,6 @@ std::vector<int32_t> CXraUploadQueue::GetPooledCapacities() const
 {
     std::vector<int32_t> capacities;
     for (const SBucket& bucket : m_buckets)
-        capacities.insert(capacities.end(), bucket.blocks.size(), bucket.capacity);
+        capacities.insert(capacities.end(), bucket.blocks.size() - bucket.head, bucket.capacity);
     return capacities;
 }

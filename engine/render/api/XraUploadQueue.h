@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CXraBuffer;
@@ -13,9 +16,22 @@ class SXraStagingBlock {
 public:
     SXraStagingBlock() = default;
     SXraStagingBlock(void* data, int32_t capacity) : m_data(data), m_capacity(capacity) {}
-    SXraStagingBlock(SXraStagingBlock&& other) noexcept;
-    SXraStagingBlock& operator=(SXraStagingBlock&& other) noexcept;
-    ~SXraStagingBlock();
+    SXraStagingBlock(SXraStagingBlock&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    SXraStagingBlock& operator=(SXraStagingBlock&& other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_capacity, other.m_capacity);
+        return *this;
+    }
+    ~SXraStagingBlock()
+    {
+        if (m_data)
+            std::free(m_data);
+    }
 
     void* GetData() const { return m_data; }
     int32_t GetCapacity() const { return m_capacity; }
@@ -27,9 +43,10 @@ private:
 };
 
 // A write waiting for the next commit: `length` bytes of the block go to
-// [offset, offset + length) of the buffer.
+// [offset, offset + length) of the buffer, which the queue keeps alive until
+// then.
 struct SXraPendingUpload {
-    CXraRef<CXraBuffer> buffer;
+    CXraBuffer* buffer = nullptr;
     int32_t offset = 0;
     SXraStagingBlock block;
     int32_t length = 0;
@@ -55,7 +72,8 @@ public:
 
     // In the order they were queued.
     const std::vector<SXraPendingUpload>& GetPendingUploads() const { return m_pending; }
-    // Returns the blocks of every pending upload to the pool and forgets them.
+    // Returns the blocks of every pending upload to the pool and forgets them
+    // and the buffers they held.
     void RecycleCommittedBlocks();
     void FreePooledBlocks();
 
@@ -68,20 +86,34 @@ public:
     std::vector<int32_t> GetPooledCapacities() const;
 
 private:
-    // Free blocks of one capacity. Buckets stay when they run empty, so that a
-    // steady stream of writes does not allocate for the pool itself.
+    // Free blocks of one capacity, taken oldest first from `head` on.
+    // Buckets stay when they run empty, so that a steady stream of writes
+    // does not allocate for the pool itself, and reuses its blocks in the
+    // order it made them.
     struct SBucket {
         int32_t capacity;
         std::vector<SXraStagingBlock> blocks;
+        size_t head = 0;
+
+        bool empty() const { return head == blocks.size(); }
+        SXraStagingBlock take();
     };
 
     bool queue(std::vector<SXraPendingUpload>& list, CXraBuffer* buffer, int32_t offset,
                int32_t length, const char* outOfRangeMessage);
     void pool(SXraStagingBlock block);
+    void retain(CXraBuffer* buffer);
 
     // Sorted by capacity.
     std::vector<SBucket> m_buckets;
     size_t m_pooledCount = 0;
+    // Where the last block went back: commits return runs of one capacity.
+    size_t m_lastBucket = 0;
     std::vector<SXraPendingUpload> m_pending;
     std::vector<SXraPendingUpload> m_mappings;
+    // One reference per buffer with a pending upload or a live mapping, not
+    // one per write: writes come in runs to the same buffer, and counting
+    // each would cost two atomic operations apiece.
+    std::unordered_map<CXraBuffer*, CXraRef<CXraBuffer>> m_retained;
+    CXraBuffer* m_lastRetained = nullptr;
 };

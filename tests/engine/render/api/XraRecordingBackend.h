@@ -341,7 +341,7 @@ protected:
             XraCall("CommitBufferUploadsImpl", GetUploadQueue().GetPendingUploads().size()));
         if (writeUploads) {
             for (const SXraPendingUpload& upload : GetUploadQueue().GetPendingUploads()) {
-                auto* buffer = static_cast<XraTestBuffer*>(upload.buffer.Get());
+                auto* buffer = static_cast<XraTestBuffer*>(upload.buffer);
                 buffer->contents.resize(size_t(buffer->GetSize()));
                 std::memcpy(buffer->contents.data() + upload.offset, upload.block.GetData(),
                             size_t(upload.length));
