@@ -1,5 +1,7 @@
 #include "tests/engine/render/api/XraTestFixture.h"
 
+#include <algorithm>
+
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -60,4 +62,21 @@ TEST_F(XraContextTest, SamplersAreMadeOncePerSlotAndDescription)
     EXPECT_NE(fresh.Get(), cached.Get());
     EXPECT_EQ(context->calls, (Calls{"ReleaseCachedResourcesImpl", "ReleaseCachedResourcesImpl 0",
                                      "CreateSampler"}));
+}
+
+TEST_F(XraContextTest, ASlotKeepsManyDescriptionsAndRemembersFailures)
+{
+    std::vector<CXraRef<CXraSampler>> first;
+    for (int32_t i = 0; i < 100; ++i)
+        first.push_back(request(context, {5, {1, 1, 0, 0, 0, 0, i}}));
+    for (int32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(request(context, {5, {1, 1, 0, 0, 0, 0, i}}).Get(), first[size_t(i)].Get()) << i;
+    EXPECT_EQ(std::count(context->calls.begin(), context->calls.end(), "CreateSampler"), 100);
+
+    // A sampler the back end could not make is cached as null too.
+    context->samplerCreationFails = true;
+    context->calls.clear();
+    EXPECT_FALSE(request(context, {6, {2, 2, 0, 0, 0, 0, 0}}));
+    EXPECT_FALSE(request(context, {6, {2, 2, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(context->calls, Calls{"CreateSampler"});
 }

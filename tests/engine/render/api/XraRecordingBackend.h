@@ -260,6 +260,7 @@ public:
     std::vector<std::string> calls;
     std::set<int32_t> features;
     bool enterExternalSucceeds = true;
+    bool samplerCreationFails = false;
     // The commit writes the staged bytes into the test buffers' contents.
     bool writeUploads = true;
 
@@ -314,7 +315,7 @@ public:
     CXraSampler* CreateSampler(const SXraSamplerDesc& desc) override
     {
         calls.push_back("CreateSampler");
-        return new XraTestSampler(this, desc);
+        return samplerCreationFails ? nullptr : new XraTestSampler(this, desc);
     }
 
 protected:
