@@ -2,22 +2,19 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkThread.h"
-#include "engine/core/EkThreadStorage.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraResource.h"
 #include "engine/render/api/XraSyncObject.h"
 #include "engine/render/opengl/XraOglDevice.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
-// Each thread's cell holds its current context; the cell goes with the thread.
-CEkThreadStorage& currentContextSlot()
-{
-    static CEkThreadStorage slot([](void* cell) { delete static_cast<CXraContext**>(cell); });
-    return slot;
-}
+// A plain thread-local word: nothing to allocate, and nothing to free when
+// the thread ends.
+thread_local CXraContext* t_currentContext = nullptr;
 
 } // namespace
 
@@ -90,17 +87,12 @@ void CXraContext::UnregisterSyncObject(CXraSyncObject* sync)
 
 CXraContext* CXraContext::GetCurrentContext()
 {
-    void** cell = currentContextSlot().get();
-    return cell ? *static_cast<CXraContext**>(*cell) : nullptr;
+    return t_currentContext;
 }
 
 CXraContext* CXraContext::SetCurrentContext(CXraContext* context)
 {
-    CEkThreadStorage& slot = currentContextSlot();
-    void** cell = slot.get();
-    if (!cell)
-        cell = slot.set(new CXraContext*(nullptr));
-    return std::exchange(*static_cast<CXraContext**>(*cell), context);
+    return std::exchange(t_currentContext, context);
 }
 
 bool CXraContext::MakeCurrent()
