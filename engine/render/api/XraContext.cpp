@@ -44,45 +44,15 @@ CXraContext::~CXraContext()
 
 void CXraContext::detachRegisteredObjects()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_resources.empty()) {
-        ekWarning("Destructing a CXraContext object with %d unreleased resources!",
-                  int(m_resources.size()));
-        for (CXraResource* resource : m_resources)
-            resource->m_context = nullptr;
-        m_resources.clear();
-    }
-    if (!m_syncObjects.empty()) {
+    // Objects released afterwards find no context and leave it alone.
+    const size_t resources = m_resources.TakeAll([](CXraResource* r) { r->m_context = nullptr; });
+    if (resources)
+        ekWarning("Destructing a CXraContext object with %d unreleased resources!", int(resources));
+    const size_t syncObjects =
+        m_syncObjects.TakeAll([](CXraSyncObject* sync) { sync->m_context = nullptr; });
+    if (syncObjects)
         ekWarning("Destructing a CXraContext object with %d unreleased sync objects!",
-                  int(m_syncObjects.size()));
-        for (CXraSyncObject* sync : m_syncObjects)
-            sync->m_context = nullptr;
-        m_syncObjects.clear();
-    }
-}
-
-void CXraContext::RegisterResource(CXraResource* resource)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_resources.insert(resource);
-}
-
-void CXraContext::UnregisterResource(CXraResource* resource)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_resources.erase(resource);
-}
-
-void CXraContext::RegisterSyncObject(CXraSyncObject* sync)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_syncObjects.insert(sync);
-}
-
-void CXraContext::UnregisterSyncObject(CXraSyncObject* sync)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_syncObjects.erase(sync);
+                  int(syncObjects));
 }
 
 CXraContext* CXraContext::GetCurrentContext()

@@ -4,6 +4,7 @@
 #include "engine/core/EkColor.h"
 #include "engine/core/EkMatrix4x4.h"
 #include "engine/render/api/XraDevice.h"
+#include "engine/render/api/XraLockedSet.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraSampler.h"
 #include "engine/render/api/XraSamplerCache.h"
@@ -13,8 +14,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <unordered_set>
 #include <vector>
 
 class CEkThread;
@@ -214,10 +213,10 @@ protected:
 private:
     friend class CXraResource;
     friend class CXraSyncObject;
-    void RegisterResource(CXraResource* resource);
-    void UnregisterResource(CXraResource* resource);
-    void RegisterSyncObject(CXraSyncObject* sync);
-    void UnregisterSyncObject(CXraSyncObject* sync);
+    void RegisterResource(CXraResource* resource) { m_resources.Insert(resource); }
+    void UnregisterResource(CXraResource* resource) { m_resources.Erase(resource); }
+    void RegisterSyncObject(CXraSyncObject* sync) { m_syncObjects.Insert(sync); }
+    void UnregisterSyncObject(CXraSyncObject* sync) { m_syncObjects.Erase(sync); }
     void detachRegisteredObjects();
     // The sampler of a slot and description not found in the cache, made and cached.
     CXraSampler* cacheSampler(uint32_t slot, const SXraSamplerDesc& desc);
@@ -235,11 +234,9 @@ private:
     std::atomic<CEkThread*> m_ownerThread{nullptr};
     const int32_t m_options;
     CEkMatrix4x4 m_clipSpaceCorrection;
-    // Resources and fences may be released on any thread: both sets are
-    // guarded by the mutex.
-    std::mutex m_mutex;
-    std::unordered_set<CXraResource*> m_resources;
-    std::unordered_set<CXraSyncObject*> m_syncObjects;
+    // Resources and fences may be released on any thread.
+    CXraLockedSet<CXraResource> m_resources;
+    CXraLockedSet<CXraSyncObject> m_syncObjects;
     CXraSamplerCache m_samplerCaches[kXraSamplerSlotCount];
     std::unique_ptr<CXraUploadQueue> m_uploadQueue;
     void* m_scratch = nullptr;

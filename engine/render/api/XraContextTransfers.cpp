@@ -47,19 +47,24 @@ bool resolveClearRect(const SXraSize& size, uint32_t x, uint32_t y, uint32_t& wi
     return inside(size, x, y, width, height);
 }
 
+// The texture-writing transfers refuse another context's textures.
+bool ownedBy(const CXraContext* context, const CXraTexture* texture, const char* refusal)
+{
+    if (texture->GetContext() == context)
+        return true;
+    ekCritical("%s", refusal);
+    return false;
+}
+
 } // namespace
 
 bool CXraContext::ClearTexture(CXraTexture* texture, const SEkColor& color, uint32_t x, uint32_t y,
                                uint32_t width, uint32_t height, uint32_t face, uint32_t level)
 {
     const SXraSize size = addressedLevelSize(texture, face, level);
-    if (size.width <= 0)
-        return false;
-    if (texture->GetContext() != this) {
-        ekCritical("It's not allowed to clear a texture comes from other thread!");
-        return false;
-    }
-    if (!resolveClearRect(size, x, y, width, height))
+    if (size.width <= 0 ||
+        !ownedBy(this, texture, "It's not allowed to clear a texture comes from other thread!") ||
+        !resolveClearRect(size, x, y, width, height))
         return false;
     if (!isIdle("You can't clear texture while command buffer is not idle!"))
         return false;
@@ -85,13 +90,10 @@ bool CXraContext::UploadTexture(CXraTexture* texture, const void* data, uint32_t
     if (!data || width == 0 || height == 0)
         return false;
     const SXraSize size = addressedLevelSize(texture, face, level);
-    if (size.width <= 0)
-        return false;
-    if (texture->GetContext() != this) {
-        ekCritical("It's not allowed to upload image data to texture comes from other thread!");
-        return false;
-    }
-    if (!inside(size, x, y, width, height))
+    if (size.width <= 0 ||
+        !ownedBy(this, texture,
+                 "It's not allowed to upload image data to texture comes from other thread!") ||
+        !inside(size, x, y, width, height))
         return false;
     if (!isIdle("You can't upload texture while command buffer is not idle!"))
         return false;

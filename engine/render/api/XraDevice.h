@@ -2,9 +2,9 @@
 
 #include "engine/core/EkRefCountedObjBase.h"
 
+#include "engine/render/api/XraLockedSet.h"
+
 #include <cstdint>
-#include <mutex>
-#include <unordered_set>
 
 class CXraContext;
 
@@ -23,8 +23,8 @@ public:
 
     // Called by the context's constructor and destructor only; contexts may
     // come and go on different threads.
-    void RegisterContext(CXraContext* context);
-    void UnregisterContext(CXraContext* context);
+    void RegisterContext(CXraContext* context) { m_contexts.Insert(context); }
+    void UnregisterContext(CXraContext* context) { m_contexts.Erase(context); }
 
 protected:
     explicit CXraDevice(int32_t type) : m_type(type) {}
@@ -32,6 +32,5 @@ protected:
 
 private:
     const int32_t m_type;
-    std::mutex m_mutex;
-    std::unordered_set<CXraContext*> m_contexts;
+    CXraLockedSet<CXraContext> m_contexts;
 };

@@ -15,27 +15,14 @@ SXraShaderResourceBinding
 SXraShaderResourceBinding::MakeUniformBufferRange(int32_t binding, uint32_t stages,
                                                   CXraBuffer* buffer, int32_t offset, int32_t size)
 {
-    SXraShaderResourceBinding entry;
-    entry.binding = binding;
-    entry.stages = stages;
-    entry.kind = XraBindingUniformBuffer;
-    entry.resource = buffer;
-    entry.offset = offset;
-    entry.size = size;
-    return entry;
+    return {binding, stages, XraBindingUniformBuffer, buffer, nullptr, offset, size};
 }
 
 SXraShaderResourceBinding SXraShaderResourceBinding::MakeTexture(int32_t binding, uint32_t stages,
                                                                  CXraTexture* texture,
                                                                  CXraSampler* sampler)
 {
-    SXraShaderResourceBinding entry;
-    entry.binding = binding;
-    entry.stages = stages;
-    entry.kind = XraBindingSampledTexture;
-    entry.resource = texture;
-    entry.sampler = sampler;
-    return entry;
+    return {binding, stages, XraBindingSampledTexture, texture, sampler, 0, 0};
 }
 
 CXraShaderResourceBindings::CXraShaderResourceBindings(CXraContext* context,
