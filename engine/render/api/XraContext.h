@@ -230,7 +230,7 @@ private:
     int32_t m_gpuFamilyId = 0;
     int32_t m_gpuSeriesId = 0;
     int32_t m_gpuModel = 0;
-    bool m_isCurrent = false;
+    std::atomic<bool> m_isCurrent{false};
     std::atomic<CEkThread*> m_ownerThread{nullptr};
     const int32_t m_options;
     CEkMatrix4x4 m_clipSpaceCorrection;
