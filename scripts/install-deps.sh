@@ -10,6 +10,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev faketime
     # Qt 5.15
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev-tools
+    # TIFF and WebP decoding beside Qt's own PNG, JPEG, GIF and BMP
+    qt5-image-formats-plugins
     # FFmpeg 5.1 and its command-line tool (tests generate media with it)
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
     # compression, archives, 3D models, audio tempo, schemas
@@ -21,8 +23,10 @@ PACKAGES=(
     libasound2-dev
     # real windows in tests, fonts
     xvfb xauth fonts-dejavu-core fontconfig
+    # CJK and colour emoji fonts for caption text layout
+    fonts-wqy-microhei fonts-noto-color-emoji
     # reference tools used by tests
-    zip unzip libxml2-utils imagemagick
+    zip unzip libxml2-utils imagemagick opencolorio-tools
 )
 
 missing=()

@@ -5,6 +5,7 @@
 // BM_JsonParsePeakMemory reports the peak memory each parser adds while
 // reading the text, as a multiple of the text's size.
 #include "bench/support/EkBenchOptions.h"
+#include "bench/support/EkPeakMemory.h"
 #include "engine/core/EkByteArray.h"
 #include "engine/io/EkJsonDocument.h"
 #include "engine/io/EkJsonWriter.h"
@@ -17,11 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <malloc.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -115,54 +112,16 @@ void BM_JsonWriteCompact_Qt(benchmark::State& state)
 }
 BENCHMARK(BM_JsonWriteCompact_Qt)->Unit(benchmark::kMillisecond);
 
-long statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, std::strlen(field), field) == 0)
-            return std::atol(line.c_str() + std::strlen(field) + 1);
-    }
-    return -1;
-}
-
-// Peak resident memory added while parsing, in a child so that neither
-// parser sees the other's freed pages.
-template <typename Parse>
-double peakBytesWhileParsing(Parse parse)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Pages the parent freed but kept would hide new allocations.
-        ::malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak mark
-        const long before = statusKilobytes("VmRSS:");
-        parse();
-        const double added = double(statusKilobytes("VmHWM:") - before) * 1024;
-        (void)!::write(fds[1], &added, sizeof added);
-        ::_exit(0);
-    }
-    double added = -1;
-    (void)!::read(fds[0], &added, sizeof added);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    ::waitpid(child, nullptr, 0);
-    return added;
-}
-
 void BM_JsonParsePeakMemory(benchmark::State& state)
 {
     double engine = 0;
     double qt = 0;
     for (auto _ : state) {
-        engine = peakBytesWhileParsing([] {
+        engine = EkPeakBytesAdded([] {
             const CEkJsonDocument doc = CEkJsonDocument::fromJson(engineText());
             benchmark::DoNotOptimize(doc);
         });
-        qt = peakBytesWhileParsing([] {
+        qt = EkPeakBytesAdded([] {
             const QJsonDocument doc = QJsonDocument::fromJson(qtText());
             benchmark::DoNotOptimize(doc);
         });

@@ -1,0 +1,121 @@
+#include "engine/render/frames/EkPlatformImage.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/render/frames/EkQImageVideoFrame.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QTransform>
+
+#include <cstring>
+
+namespace {
+
+uint8_t toByte(float value)
+{
+    return uint8_t(int(value * 255.0f + 0.5f));
+}
+
+} // namespace
+
+CEkPlatformImage::CEkPlatformImage(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    m_image = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (!m_image.isNull())
+        m_kind = KindRgbaPremultiplied;
+}
+
+CEkPlatformImage::CEkPlatformImage(const CEkPlatformImage& other)
+    : m_kind(other.m_kind), m_image(other.m_image)
+{
+}
+
+CEkPlatformImage& CEkPlatformImage::operator=(const CEkPlatformImage& other)
+{
+    delete m_painter;
+    m_painter = nullptr;
+    m_kind = other.m_kind;
+    m_image = other.m_image;
+    return *this;
+}
+
+CEkPlatformImage::~CEkPlatformImage()
+{
+    delete m_painter;
+}
+
+bool CEkPlatformImage::beginPaint()
+{
+    if (isNull())
+        return false;
+    if (!m_painter)
+        m_painter = new QPainter(&m_image);
+    return true;
+}
+
+bool CEkPlatformImage::setWorldRect(float x, float y, float width, float height)
+{
+    if (!beginPaint())
+        return false;
+    QTransform transform;
+    transform.scale(m_image.width() / double(width), m_image.height() / double(height));
+    transform.translate(-x, -y);
+    m_painter->setWorldTransform(transform, false);
+    return true;
+}
+
+void CEkPlatformImage::fill(const SEkColor& color)
+{
+    if (!isNull())
+        m_image.fill(QColor::fromRgbF(color.red, color.green, color.blue, color.alpha));
+}
+
+void CEkPlatformImage::FillBorder(const SEkColor& color)
+{
+    EkFillImageBorder(&m_image, color);
+}
+
+void EkFillImageBorder(QImage* image, const SEkColor& color)
+{
+    if (image->isNull())
+        return;
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888 &&
+        format != QImage::Format_RGBA8888_Premultiplied) {
+        ekDebug("FillBorder: Unsupported image format!");
+        return;
+    }
+    const float colourScale = format == QImage::Format_RGBA8888_Premultiplied ? color.alpha : 1.0f;
+    const uint8_t pixel[4] = {toByte(color.red * colourScale), toByte(color.green * colourScale),
+                              toByte(color.blue * colourScale), toByte(color.alpha)};
+    const int width = image->width();
+    const int height = image->height();
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image->scanLine(y);
+        const auto paint = [&](int x) { std::memcpy(row + 4 * x, pixel, 4); };
+        if (y == 0 || y == height - 1) {
+            for (int x = 0; x < width; ++x)
+                paint(x);
+        }
+        else {
+            paint(0);
+            paint(width - 1);
+        }
+    }
+}
+
+void CEkPlatformImage::toVideoFrame(IEkVideoFrame** frame) const
+{
+    if (!frame)
+        return;
+    *frame = nullptr;
+    if (!isNull())
+        EkCreateQImageVideoFrame(m_image, 0, frame);
+}
+
+QImage EkImageFromHolder(const CEkPlatformImage* holder)
+{
+    return holder ? holder->image() : QImage();
+}
