@@ -150,6 +150,12 @@ SEEDS = {
         'bmp-3x2': bmp(3, 2),
         'not-an-image': b'GIF8',
     },
+    'model_buffer': {
+        # A root table with no fields: every field at its default.
+        'empty-model': struct.pack('<IHHi', 8, 4, 4, 4),
+        'root-past-end': struct.pack('<I', 4096) + bytes(8),
+        'four-bytes': b'\x04\x00\x00\x00',
+    },
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
         'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',
