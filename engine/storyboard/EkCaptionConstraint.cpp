@@ -1,0 +1,73 @@
+#include "engine/storyboard/EkCaptionConstraint.h"
+
+#include <vector>
+
+namespace {
+
+// The sixteen variables, keys made once per thread and values set in place,
+// so that evaluating a constraint allocates nothing.
+class ConstraintVariables {
+public:
+    ConstraintVariables()
+    {
+        static const char* const names[] = {"cl",   "cr",   "ct",  "cb",  "chc", "cvc",
+                                            "cw",   "ch",   "ccl", "ccr", "cct", "ccb",
+                                            "cchc", "ccvc", "ccw", "cch"};
+        for (int i = 0; i < 16; ++i)
+            m_slots[i] = &m_map[CEkByteArray(names[i])];
+    }
+
+    const SEkExprInstanceVars& set(const SEkRect& caption, const SEkRect& compound)
+    {
+        setBox(0, caption);
+        setBox(8, compound);
+        return m_map;
+    }
+
+private:
+    void setBox(int first, const SEkRect& box)
+    {
+        const float values[] = {box.left,
+                                box.right,
+                                box.top,
+                                box.bottom,
+                                (box.left + box.right) / 2.0f,
+                                (box.top + box.bottom) / 2.0f,
+                                box.right - box.left,
+                                box.top - box.bottom};
+        for (int i = 0; i < 8; ++i)
+            *m_slots[first + i] = CEkVariant(values[i]);
+    }
+
+    SEkExprInstanceVars m_map;
+    CEkVariant* m_slots[16];
+};
+
+} // namespace
+
+bool EkCompileExpressionList(const CEkStringRef& text, int count,
+                             CEkStoryboardExpressionPtr* expressions)
+{
+    if (text.isEmpty())
+        return false;
+    const std::vector<CEkStringRef> parts = text.split(CEkChar(u':'));
+    if (int(parts.size()) != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        expressions[i].reset(EkCompileExpression(parts[size_t(i)].toLatin1(), 0));
+        if (!expressions[i])
+            return false;
+    }
+    return true;
+}
+
+float EkEvaluateCaptionConstraint(const CEkStoryboardExpressionPtr& expression,
+                                  const SEkRect& captionBox, const SEkRect& compoundBox)
+{
+    if (!expression)
+        return 0.0f;
+    thread_local ConstraintVariables variables;
+    SEkExpressionContext context;
+    context.instanceVars = &variables.set(captionBox, compoundBox);
+    return expression->evaluate(context).toFloat();
+}
