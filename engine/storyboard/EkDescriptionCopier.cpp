@@ -16,16 +16,6 @@ bool isExcluded(const CEkStringRef& name, std::initializer_list<const char*> exc
     return false;
 }
 
-// The attribute under its name as written in the input: the namespace
-// declarations are copied too, so its prefix stays bound.
-void writeAttribute(const CEkXmlStreamAttribute& attribute, CEkXmlStreamWriter& writer)
-{
-    if (attribute.namespaceUri().isEmpty())
-        writer.writeAttribute(attribute);
-    else
-        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-}
-
 } // namespace
 
 CEkString CEkDescriptionCopier::copy(const CEkString& description, bool writeDeclaration)
@@ -82,6 +72,16 @@ void CEkDescriptionCopier::writeAttributesExcept(const CEkXmlStreamAttributes& a
         if (!isExcluded(attribute.qualifiedName(), excluded))
             writeAttribute(attribute, writer);
     }
+}
+
+// The namespace declarations are copied too, so the attribute's prefix stays bound.
+void CEkDescriptionCopier::writeAttribute(const CEkXmlStreamAttribute& attribute,
+                                          CEkXmlStreamWriter& writer)
+{
+    if (attribute.namespaceUri().isEmpty())
+        writer.writeAttribute(attribute);
+    else
+        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
 }
 
 void CEkDescriptionCopier::writeNumber(CEkXmlStreamWriter& writer, const char* name, double value)

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+class CEkXmlStreamAttribute;
 class CEkXmlStreamAttributes;
 class CEkXmlStreamWriter;
 
@@ -30,6 +31,8 @@ protected:
     static void writeAttributesExcept(const CEkXmlStreamAttributes& attributes,
                                       std::initializer_list<const char*> excluded,
                                       CEkXmlStreamWriter& writer);
+    // One attribute under its name as the input wrote it.
+    static void writeAttribute(const CEkXmlStreamAttribute& attribute, CEkXmlStreamWriter& writer);
     // A number in the 'g' format with six significant digits.
     static void writeNumber(CEkXmlStreamWriter& writer, const char* name, double value);
 };
