@@ -5,10 +5,9 @@
 #include "engine/core/EkTransform.h"
 #include "engine/storyboard/EkCountedRef.h"
 #include "engine/storyboard/EkStoryboardExpression.h"
+#include "engine/text/EkStoryboardCaptionComplexRender.h"
 
 #include <cstdint>
-
-class CEkStoryboardCaptionComplexRender;
 
 // The layout attributes of a caption description's "textTrack" element (and
 // the scene size of its "storyboard"), as the project model keeps them
