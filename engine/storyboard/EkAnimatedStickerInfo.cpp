@@ -149,10 +149,8 @@ bool EkReadAnimatedStickerInfo(const CEkString& description, const CEkString& pa
 
 bool EkParseStickerConstraint(const CEkStringRef& text, int count, SEkStickerConstraintTerm* terms)
 {
-    if (text.isEmpty())
-        return false;
-    const std::vector<CEkStringRef> parts = text.split(CEkChar(u':'));
-    if (int(parts.size()) != count)
+    std::vector<CEkStringRef> parts;
+    if (!EkSplitConstraintList(text, count, parts))
         return false;
     for (int i = 0; i < count; ++i) {
         if (!parseTerm(parts[size_t(i)], terms[i]))

@@ -1,5 +1,7 @@
 #include "engine/storyboard/EkCaptionConstraint.h"
 
+#include "engine/storyboard/EkConstraintFitter.h"
+
 #include <vector>
 
 namespace {
@@ -48,10 +50,8 @@ private:
 bool EkCompileExpressionList(const CEkStringRef& text, int count,
                              CEkStoryboardExpressionPtr* expressions)
 {
-    if (text.isEmpty())
-        return false;
-    const std::vector<CEkStringRef> parts = text.split(CEkChar(u':'));
-    if (int(parts.size()) != count)
+    std::vector<CEkStringRef> parts;
+    if (!EkSplitConstraintList(text, count, parts))
         return false;
     for (int i = 0; i < count; ++i) {
         expressions[i].reset(EkCompileExpression(parts[size_t(i)].toLatin1(), 0));

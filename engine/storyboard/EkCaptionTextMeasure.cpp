@@ -63,35 +63,31 @@ int32_t layoutFlags(const SEkCaptionLayoutInfo& info)
     return info.verticalLayout ? 6 : 4;
 }
 
+// One axis of the anchoring rule: code 1 starts the span at the point, 2
+// ends it there, others centre it.
+void placeSpan(float size, float at, int code, float* low, float* high)
+{
+    if (code == 1) {
+        *low = at;
+        *high = at + size;
+    }
+    else if (code == 2) {
+        *high = at;
+        *low = at - size;
+    }
+    else {
+        *low = at - size / 2.0f;
+        *high = *low + size;
+    }
+}
+
 } // namespace
 
 SEkRect EkPlaceRectAtAnchor(float width, float height, float x, float y, int alignX, int alignY)
 {
     SEkRect r;
-    if (alignX == 1) {
-        r.left = x;
-        r.right = x + width;
-    }
-    else if (alignX == 2) {
-        r.right = x;
-        r.left = x - width;
-    }
-    else {
-        r.left = x - width / 2.0f;
-        r.right = r.left + width;
-    }
-    if (alignY == 1) {
-        r.bottom = y;
-        r.top = y + height;
-    }
-    else if (alignY == 2) {
-        r.top = y;
-        r.bottom = y - height;
-    }
-    else {
-        r.bottom = y - height / 2.0f;
-        r.top = r.bottom + height;
-    }
+    placeSpan(width, x, alignX, &r.left, &r.right);
+    placeSpan(height, y, alignY, &r.bottom, &r.top);
     return r;
 }
 

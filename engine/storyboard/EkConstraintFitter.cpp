@@ -51,3 +51,11 @@ SEkRect EkNormalizeConstraintBox(const SEkRect& box)
         normalized.top = normalized.bottom + 1.0f;
     return normalized;
 }
+
+bool EkSplitConstraintList(const CEkStringRef& text, int count, std::vector<CEkStringRef>& parts)
+{
+    if (text.isEmpty())
+        return false;
+    parts = text.split(CEkChar(u':'));
+    return int(parts.size()) == count;
+}

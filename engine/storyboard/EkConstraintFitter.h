@@ -2,6 +2,8 @@
 
 #include "engine/storyboard/EkDescriptionCopier.h"
 
+#include <vector>
+
 // The fitting pass shared by caption and sticker descriptions: a "track"
 // whose constraint gives four edges gets a new centre and size; a "param" or
 // "key" gets a new value while inside a "transform" effect, once any
@@ -33,6 +35,10 @@ private:
     bool m_constrained = false;
 };
 
-// Both boxes of a fitting pass are at least one unit wide and high.
+// The parts of a ':'-separated constraint list, empty ones kept; false for
+// an empty text or another number of parts.
+bool EkSplitConstraintList(const CEkStringRef& text, int count, std::vector<CEkStringRef>& parts);
+
 struct SEkRect;
+// Both boxes of a fitting pass are at least one unit wide and high.
 SEkRect EkNormalizeConstraintBox(const SEkRect& box);

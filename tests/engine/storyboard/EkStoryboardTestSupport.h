@@ -3,26 +3,14 @@
 #include "engine/core/EkString.h"
 #include "engine/io/EkFile.h"
 
+#include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestProcess.h"
-
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// Caption boxes measure text, and text layout needs a GUI application; the
-// test main picks the offscreen platform.
-inline void EkEnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_ek_storyboard";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
-}
 
 // A file of the engine's resource trees, or an empty string.
 inline CEkString EkReadResourceText(const char* path)
