@@ -7,7 +7,9 @@
 namespace {
 
 // The sixteen variables, keys made once per thread and values set in place,
-// so that evaluating a constraint allocates nothing.
+// so that evaluating a constraint allocates nothing. A pass evaluates every
+// constraint of a description with the same two boxes: a box equal to the
+// last one leaves its eight values as they are.
 class ConstraintVariables {
 public:
     ConstraintVariables()
@@ -22,13 +24,19 @@ public:
     const SEkExprInstanceVars& set(const SEkRect& caption, const SEkRect& compound)
     {
         setBox(0, caption);
-        setBox(8, compound);
+        setBox(1, compound);
         return m_map;
     }
 
 private:
-    void setBox(int first, const SEkRect& box)
+    void setBox(int which, const SEkRect& box)
     {
+        SEkRect& last = m_boxes[which];
+        if (m_valid[which] && box.left == last.left && box.top == last.top &&
+            box.right == last.right && box.bottom == last.bottom)
+            return;
+        last = box;
+        m_valid[which] = true;
         const float values[] = {box.left,
                                 box.right,
                                 box.top,
@@ -38,11 +46,13 @@ private:
                                 box.right - box.left,
                                 box.top - box.bottom};
         for (int i = 0; i < 8; ++i)
-            *m_slots[first + i] = CEkVariant(values[i]);
+            *m_slots[which * 8 + i] = CEkVariant(values[i]);
     }
 
     SEkExprInstanceVars m_map;
     CEkVariant* m_slots[16];
+    SEkRect m_boxes[2];
+    bool m_valid[2] = {false, false};
 };
 
 } // namespace

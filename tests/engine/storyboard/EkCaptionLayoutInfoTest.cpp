@@ -207,6 +207,16 @@ TEST(EkCaptionLayoutInfoTest, ConstraintVariablesDescribeBothBoxes)
         EXPECT_FLOAT_EQ(EkEvaluateCaptionConstraint(expression, captionBox, compoundBox), c.value);
     }
     EXPECT_EQ(EkEvaluateCaptionConstraint(nullptr, captionBox, compoundBox), 0.0f);
+
+    // Boxes that change between calls, one side at a time.
+    CEkStoryboardExpressionPtr sum;
+    const CEkString text("cw + ccw");
+    ASSERT_TRUE(EkCompileExpressionList(&text, 1, &sum));
+    const SEkRect wide{0.0f, 1.0f, 1000.0f, 0.0f};
+    EXPECT_EQ(EkEvaluateCaptionConstraint(sum, captionBox, compoundBox), 1300.0f);
+    EXPECT_EQ(EkEvaluateCaptionConstraint(sum, wide, compoundBox), 1900.0f);
+    EXPECT_EQ(EkEvaluateCaptionConstraint(sum, wide, wide), 2000.0f);
+    EXPECT_EQ(EkEvaluateCaptionConstraint(sum, captionBox, compoundBox), 1300.0f);
 }
 
 } // namespace
