@@ -4,8 +4,34 @@
 #include "engine/io/EkXmlStreamWriter.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Descriptions use a handful of element names: each is made into a string
+// once per copy rather than once per element (up to a few dozen names, so
+// that a document of many names does not search long). The result is valid
+// until the next call.
+class ElementNames {
+public:
+    const CEkString& get(const CEkStringRef& name)
+    {
+        for (const CEkString& known : m_names) {
+            if (known == name)
+                return known;
+        }
+        if (m_names.size() < 32) {
+            m_names.push_back(name.toString());
+            return m_names.back();
+        }
+        m_other = name.toString();
+        return m_other;
+    }
+
+private:
+    std::vector<CEkString> m_names;
+    CEkString m_other;
+};
 
 bool isExcluded(const CEkStringRef& name, std::initializer_list<const char*> excluded)
 {
@@ -20,7 +46,11 @@ bool isExcluded(const CEkStringRef& name, std::initializer_list<const char*> exc
 
 CEkString CEkDescriptionCopier::copy(const CEkString& description, bool writeDeclaration)
 {
+    // The output is about as long as the input: room for it up front.
     CEkString output;
+    output.resize(description.size() + description.size() / 4 + 64);
+    output.truncate(0);
+    ElementNames names;
     CEkXmlStreamWriter writer(&output);
     if (writeDeclaration)
         writer.writeStartDocument();
@@ -28,7 +58,7 @@ CEkString CEkDescriptionCopier::copy(const CEkString& description, bool writeDec
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case CEkXmlStreamReader::StartElement:
-            writer.writeStartElement(reader.qualifiedName().toString());
+            writer.writeStartElement(names.get(reader.qualifiedName()));
             for (const SEkXmlStreamNamespaceDeclaration& declaration :
                  reader.namespaceDeclarations()) {
                 CEkString name("xmlns");
