@@ -74,6 +74,18 @@ def bmp(width, height):
     return b'BM' + struct.pack('<IHHI', 14 + 40 + len(pixels), 0, 0, 54) + info + pixels
 
 
+def default_captions():
+    """The engine's own default caption descriptions, read from resources/."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                          'resources', 'storyboard', 'appfx', 'storyboard')
+    return {name: open(os.path.join(folder, name), 'rb').read() for name in sorted(os.listdir(folder))}
+
+
+STICKER = (b"<storyboard sceneWidth='720' sceneHeight='1280'><track source='a.png' "
+           b"width='100' height='100' stickerConstraint='shc*0.5'><param name='transX' "
+           b"stickerConstraint='sw*0.2+x'/><key time='0' value='1'/></track></storyboard>")
+
+
 SEEDS = {
     'json_parser': {
         'object': b'{"a":[1,2.5,-0,true,false,null,"x\\u00e9\\ud83d\\ude00"],"b":{}}',
@@ -156,6 +168,16 @@ SEEDS = {
         'root-past-end': struct.pack('<I', 4096) + bytes(8),
         'four-bytes': b'\x04\x00\x00\x00',
     },
+    'storyboard_expression': {
+        'arithmetic': b'1 - 2 * 3 - 4',
+        'functions': b'min(max(a, b), 3) + wiggle(2, 10) + random(0, 1)',
+        'strings': b'"ab" + a',
+        'broken': b'min((1), 2',
+    },
+    'caption_layout_reader': default_captions(),
+    'caption_fitting': default_captions(),
+    'caption_retiming': default_captions(),
+    'sticker_fitting': {'track': STICKER, 'broken': STICKER[:90]},
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
         'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',

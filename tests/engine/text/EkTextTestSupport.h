@@ -3,7 +3,7 @@
 #include "engine/io/EkFont.h"
 #include "engine/text/EkQtTextLayout.h"
 
-#include <QGuiApplication>
+#include "tests/support/EkGuiApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,9 @@ struct EkReleaseRef {
 template <class T>
 using EkRef = std::unique_ptr<T, EkReleaseRef>;
 
-// Text layout needs a GUI application; the test main picks the offscreen platform.
 class EkTextLayoutTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_ek_text";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EkEnsureGuiApplication(); }
 
     // An installed font at a pixel size; vertical fonts keep letter spacing
     // off the toolkit font.
