@@ -112,20 +112,28 @@ void CEkProjTrack::shiftClipsAfter(int first, int count, int indexDelta, int64_t
         return;
     const auto begin = m_clips.begin() + first;
     const auto stop = m_clips.begin() + end;
-    // The clips of the range hold one contiguous run of keys in the in-point map.
-    if (timeDelta != 0) {
-        m_clipsByInPoint.erase(m_clipsByInPoint.lower_bound((*begin)->m_inPoint),
-                               m_clipsByInPoint.upper_bound((*(stop - 1))->m_inPoint));
-    }
-    for (auto clip = begin; clip != stop; ++clip) {
+    for (auto clip = begin; clip != stop; ++clip)
         (*clip)->m_index += indexDelta;
+    if (timeDelta == 0)
+        return;
+    // The clips of the range hold one contiguous run of keys in the in-point
+    // map; their nodes are taken out and put back under the new keys without
+    // reallocating. A key that is taken already is not put back.
+    std::vector<std::map<int64_t, CEkProjClip*>::node_type> nodes;
+    nodes.reserve(size_t(end - first));
+    auto entry = m_clipsByInPoint.lower_bound((*begin)->m_inPoint);
+    const auto last = m_clipsByInPoint.upper_bound((*(stop - 1))->m_inPoint);
+    while (entry != last)
+        nodes.push_back(m_clipsByInPoint.extract(entry++));
+    for (auto clip = begin; clip != stop; ++clip) {
         (*clip)->m_inPoint += timeDelta;
         (*clip)->m_outPoint += timeDelta;
     }
-    if (timeDelta != 0) {
-        auto hint = m_clipsByInPoint.lower_bound((*begin)->m_inPoint);
-        for (auto clip = begin; clip != stop; ++clip)
-            hint = std::next(m_clipsByInPoint.emplace_hint(hint, (*clip)->m_inPoint, *clip));
+    auto hint = m_clipsByInPoint.lower_bound((*begin)->m_inPoint);
+    for (auto& node : nodes) {
+        node.key() = node.mapped()->m_inPoint;
+        const auto placed = m_clipsByInPoint.insert(hint, std::move(node));
+        hint = std::next(placed);
     }
 }
 
