@@ -137,17 +137,13 @@ void CEkProjClip::setFadeOutDuration(int64_t duration)
 void CEkProjClip::getVolumeGain(float* left, float* right) const
 {
     std::shared_lock<std::shared_mutex> lock(m_propertyLock);
-    if (left)
-        *left = m_leftGain;
-    if (right)
-        *right = m_rightGain;
+    m_gain.get(left, right);
 }
 
 void CEkProjClip::setVolumeGain(float left, float right)
 {
     std::unique_lock<std::shared_mutex> lock(m_propertyLock);
-    m_leftGain = std::max(left, 0.0f);
-    m_rightGain = std::max(right, 0.0f);
+    m_gain.set(left, right);
 }
 
 int CEkProjClip::getAudioStreamCount() const

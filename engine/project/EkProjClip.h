@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/project/EkProjObject.h"
+#include "engine/project/EkProjVolumeGain.h"
 
 #include <shared_mutex>
 
@@ -83,8 +84,7 @@ private:
 
     // Fades and gains are read live by the engine.
     mutable std::shared_mutex m_propertyLock;
-    float m_leftGain = 1.0f;
-    float m_rightGain = 1.0f;
+    SEkProjVolumeGain m_gain;
     int64_t m_fadeInDuration = 0;
     int64_t m_fadeOutDuration = 0;
 };

@@ -84,17 +84,13 @@ CEkProjTransition* CEkProjTrack::getTransitionBySourceClipIndex(int sourceClipIn
 void CEkProjTrack::getVolumeGain(float* left, float* right) const
 {
     std::shared_lock<std::shared_mutex> lock(m_gainLock);
-    if (left)
-        *left = m_leftGain;
-    if (right)
-        *right = m_rightGain;
+    m_gain.get(left, right);
 }
 
 void CEkProjTrack::setVolumeGain(float left, float right)
 {
     std::unique_lock<std::shared_mutex> lock(m_gainLock);
-    m_leftGain = std::max(left, 0.0f);
-    m_rightGain = std::max(right, 0.0f);
+    m_gain.set(left, right);
 }
 
 void CEkProjTrack::notify()

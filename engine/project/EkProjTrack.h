@@ -2,6 +2,7 @@
 
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/EkProjVolumeGain.h"
 
 #include <deque>
 #include <map>
@@ -141,6 +142,9 @@ private:
                         int64_t* inPoint);
     void removeClipInternal(int index, bool keepGap);
     int64_t rippleDelta(const CEkProjClip* clip, int64_t delta) const;
+    // Moves the clip's out point and the clips after it by delta; refuses a
+    // delta that would leave the time range.
+    bool rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const char* operation);
 
     CEkProjTimeline* m_timeline;
     int32_t m_trackType;
@@ -151,8 +155,7 @@ private:
     std::map<int32_t, CEkProjTransition*> m_transitions;
 
     mutable std::shared_mutex m_gainLock;
-    float m_leftGain = 1.0f;
-    float m_rightGain = 1.0f;
+    SEkProjVolumeGain m_gain;
 
     mutable std::mutex m_filterLock;
     std::unique_ptr<CEkProjTrackFilterList> m_filterLists[FilterListCount];

@@ -16,6 +16,19 @@ int64_t CEkProjTrack::rippleDelta(const CEkProjClip* clip, int64_t delta) const
     return delta;
 }
 
+bool CEkProjTrack::rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const char* operation)
+{
+    if (EkIsSaturated(delta) || !EkTimeSumFits(m_duration, delta)) {
+        EkLogTimeOutOfRange(operation);
+        return false;
+    }
+    EditScope edit(this);
+    notify();
+    shiftClipsAfter(clip->m_index + 1, -1, 0, delta);
+    clip->m_outPoint += delta;
+    return true;
+}
+
 int64_t CEkProjTrack::changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool ripple)
 {
     const int64_t oldTrimIn = clip->m_trimIn;
@@ -26,14 +39,8 @@ int64_t CEkProjTrack::changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool r
     if (ripple) {
         const int64_t moved = clip->getTimelineDurationForFileDuration(trimIn - oldTrimIn);
         const int64_t delta = rippleDelta(clip, moved == INT64_MIN ? INT64_MAX : -moved);
-        if (EkIsSaturated(moved) || !EkTimeSumFits(m_duration, delta)) {
-            EkLogTimeOutOfRange("CEkProjTrack::changeClipTrimIn");
+        if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimIn"))
             return oldTrimIn;
-        }
-        EditScope edit(this);
-        notify();
-        shiftClipsAfter(index + 1, -1, 0, delta);
-        clip->m_outPoint += delta;
         clip->m_trimIn = trimIn;
         return trimIn;
     }
@@ -64,15 +71,9 @@ int64_t CEkProjTrack::changeClipTrimOut(CEkProjClip* clip, int64_t trimOut, bool
     if (ripple) {
         const int64_t delta = rippleDelta(
             clip, clip->getTimelineDurationForFileDuration(EkSaturatedAdd(trimOut, -oldTrimOut)));
-        if (EkIsSaturated(delta) || !EkTimeSumFits(m_duration, delta)) {
-            EkLogTimeOutOfRange("CEkProjTrack::changeClipTrimOut");
+        if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimOut"))
             return oldTrimOut;
-        }
-        EditScope edit(this);
-        notify();
-        shiftClipsAfter(index + 1, -1, 0, delta);
         clip->m_trimOut = trimOut;
-        clip->m_outPoint += delta;
         return trimOut;
     }
     int64_t outPoint = std::max(clip->getTimelinePosByClipPos(trimOut), clip->m_inPoint + 1);

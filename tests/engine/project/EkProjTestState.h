@@ -92,6 +92,12 @@ inline EkTimelineState EkStateOf(const CEkProjTimeline* timeline)
     return state;
 }
 
+// What the log sink receives for one critical message, or nothing for "".
+inline std::vector<std::string> EkLogLines(const std::string& message)
+{
+    return message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message + "\n"};
+}
+
 // A timeline of the application's default settings on a recording context,
 // with one video track and one audio track.
 class EkProjTimelineFixture : public testing::Test {

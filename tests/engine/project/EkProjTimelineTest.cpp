@@ -88,8 +88,7 @@ TEST(EkTimelineSettings, CreationChecksGiveTheirLines)
                                         << c.fps.den << " " << c.rate << " " << c.format << " "
                                         << c.channels << " flags " << c.contextFlags);
         EXPECT_EQ(accepted, message.empty());
-        EXPECT_EQ(log.messages(), message.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{message + "\n"});
+        EXPECT_EQ(log.messages(), EkLogLines(message));
     }
 }
 
@@ -111,7 +110,7 @@ TEST_F(EkProjTimelineTest, SettingsAndVideoSize)
     appendClips(videoTrack, {S});
     struct Case {
         uint32_t width, height;
-        bool changed;
+        bool accepted;
         const char* message;
         uint32_t flag;
     };
@@ -130,13 +129,14 @@ TEST_F(EkProjTimelineTest, SettingsAndVideoSize)
         const SEkVideoResolution old = timeline->getVideoResolution();
         context.engineTimelineDrops = 0;
         EkLogCapture log;
-        EXPECT_TRUE(timeline->changeVideoSize(c.width, c.height, false) == c.changed ||
-                    (c.width == old.imageWidth && c.height == old.imageHeight));
-        const std::string message = c.message;
-        EXPECT_EQ(log.messages(), message.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{message + "\n"});
+        EXPECT_EQ(timeline->changeVideoSize(c.width, c.height, false), c.accepted);
+        EXPECT_EQ(log.messages(), EkLogLines(c.message));
+        // The same size is accepted without dropping the engine timeline.
         const bool same = c.width == old.imageWidth && c.height == old.imageHeight;
-        EXPECT_EQ(context.engineTimelineDrops, c.changed && !same ? 1 : 0);
+        EXPECT_EQ(context.engineTimelineDrops, c.accepted && !same ? 1 : 0);
+        const SEkVideoResolution now = timeline->getVideoResolution();
+        EXPECT_EQ(now.imageWidth, c.accepted ? c.width : old.imageWidth);
+        EXPECT_EQ(now.imageHeight, c.accepted ? c.height : old.imageHeight);
         EXPECT_EQ(timeline->getAspectRatioFlag(), c.flag);
         EXPECT_EQ(EkStateOf(timeline), before);
     }

@@ -309,8 +309,7 @@ TEST_F(EkProjTrackTest, RefusalsLogTheirLineAndChangeNothing)
         context.engineTimelineDrops = 0;
         EXPECT_EQ(c.call(), c.refused);
         const std::string& expected = c.message;
-        EXPECT_EQ(log.messages(), expected.empty() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{expected + "\n"});
+        EXPECT_EQ(log.messages(), EkLogLines(expected));
         EXPECT_EQ(EkStateOf(timeline), before);
         EXPECT_EQ(context.engineTimelineDrops, 0);
     }
