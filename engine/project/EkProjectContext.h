@@ -7,6 +7,7 @@
 class CEkAppFxInstance;
 class CEkProjObject;
 class CEkProjTimeline;
+struct IEkEffectContext;
 
 // What the project model needs to know about a media file.
 struct SEkAVFileInfo {
@@ -51,4 +52,7 @@ public:
     virtual void destroyEngineTimeline(CEkProjTimeline* timeline) = 0;
     // Tells the registered project-object listener the object is going away.
     virtual void notifyProjectObjectDetached(CEkProjObject* object) = 0;
+    // Releases an effect context's resources on the video processor's thread;
+    // false, doing nothing, when the streaming engine has no video processor.
+    virtual bool releaseEffectContextResources(IEkEffectContext* context) = 0;
 };

@@ -36,6 +36,7 @@ public:
     bool checkVideoSize(uint32_t, uint32_t) override { return true; }
     void destroyEngineTimeline(CEkProjTimeline*) override {}
     void notifyProjectObjectDetached(CEkProjObject*) override {}
+    bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
 };
 
 struct Project {

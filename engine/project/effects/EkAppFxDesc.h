@@ -82,6 +82,8 @@ public:
     CEkAppFxDesc(const CEkAppFxDesc&) = delete;
     CEkAppFxDesc& operator=(const CEkAppFxDesc&) = delete;
 
+    // A new instance bound to this descriptor, with one reference.
+    virtual CEkAppFxInstance* createInstance();
     virtual CEkByteArray getName() const = 0;
     virtual bool isTransition() const { return false; }
     virtual bool isVideoFx() const = 0;

@@ -60,9 +60,19 @@ public:
             onDestroyEngineTimeline(timeline);
     }
     void notifyProjectObjectDetached(CEkProjObject* object) override { detached.push_back(object); }
+    // A video processor that records the contexts handed to it, when there is one.
+    bool releaseEffectContextResources(IEkEffectContext* context) override
+    {
+        if (!hasVideoProcessor)
+            return false;
+        releasedOnVideoProcessor.push_back(context);
+        return true;
+    }
 
     std::vector<std::string> calls;
     std::vector<CEkProjObject*> detached;
+    bool hasVideoProcessor = false;
+    std::vector<IEkEffectContext*> releasedOnVideoProcessor;
     int engineTimelineDrops = 0;
     // Runs at each drop, so a test can see the project as it was then.
     std::function<void(CEkProjTimeline*)> onDestroyEngineTimeline;

@@ -5,31 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
 const char* const kItems[][2] = {{"low", "Low"}, {"mid", "Mittel"}, {"high", "Hoch \xc3\xbc"}};
 
-// A descriptor whose parameters a test defines.
-class TestDesc : public CEkAppFxDesc {
-public:
-    explicit TestDesc(std::function<void(TestDesc*)> define = {}) : m_define(std::move(define)) {}
-
-    CEkByteArray getName() const override { return CEkByteArray("Test Fx"); }
-    bool isVideoFx() const override { return true; }
-
-protected:
-    void defineParams() override
-    {
-        if (m_define)
-            m_define(this);
-    }
-
-private:
-    std::function<void(TestDesc*)> m_define;
-};
+using TestDesc = EkFxTestDesc;
 
 class EkAppFxDescTest : public testing::Test {
 protected:
