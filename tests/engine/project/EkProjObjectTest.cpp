@@ -1,6 +1,8 @@
 #include "engine/project/EkProjObject.h"
 
+#include "engine/project/effects/EkAppFxInstance.h"
 #include "tests/engine/project/EkProjTestState.h"
+#include "tests/engine/project/effects/EkFxTestEngine.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,26 @@ TEST_F(EkProjObjectTest, BuiltInEffectsByName)
     EXPECT_EQ(context.calls, (std::vector<std::string>{"createVideoAppFxInstance No Such Effect",
                                                        "createAudioAppFxInstance Audio Fading",
                                                        "createVideoAppFxInstance Fade"}));
+
+    // Registered descriptors give instances of their own.
+    EkFxTestEngineDescriptor* engine = new EkFxTestEngineDescriptor;
+    EkFxTestDesc fade;
+    EkFxTestDesc fading({}, false);
+    fade.init(engine);
+    fading.init(engine);
+    context.videoFx["Fade"] = &fade;
+    context.audioFx["Audio Fading"] = &fading;
+    CEkAppFxInstance* video = videoTrack->createDefaultVideoTransitionFxInstance();
+    CEkAppFxInstance* audio = audioTrack->createDefaultAudioTransitionFxInstance();
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(video->getDescriptor(), &fade);
+    EXPECT_EQ(audio->getDescriptor(), &fading);
+    for (CEkAppFxInstance* fx : {video, audio}) {
+        fx->releaseEngineEffects(&context);
+        fx->release();
+    }
+    engine->Release();
 }
 
 TEST_F(EkProjObjectTest, DetachTellsTheContextOnceForEveryObjectAndThenRefuses)

@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
+#include "engine/project/effects/EkAppFxDesc.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <cmath>
@@ -31,17 +32,14 @@ public:
         *info = cached->second.second;
         return true;
     }
+    // Instances of the descriptors registered below.
     CEkAppFxInstance* createVideoAppFxInstance(const CEkString& name) override
     {
-        calls.push_back(std::string("createVideoAppFxInstance ") + name.toUtf8().constData());
-        ekCritical("Unknown video AppFx name %s", name.toUtf8().constData());
-        return nullptr;
+        return createInstance(videoFx, "video", name);
     }
     CEkAppFxInstance* createAudioAppFxInstance(const CEkString& name) override
     {
-        calls.push_back(std::string("createAudioAppFxInstance ") + name.toUtf8().constData());
-        ekCritical("Unknown audio AppFx name %s", name.toUtf8().constData());
-        return nullptr;
+        return createInstance(audioFx, "audio", name);
     }
     CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
     int64_t defaultImageDuration() const override { return 4000000; }
@@ -70,6 +68,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::map<std::string, CEkAppFxDesc*> videoFx, audioFx;
     std::vector<CEkProjObject*> detached;
     bool hasVideoProcessor = false;
     std::vector<IEkEffectContext*> releasedOnVideoProcessor;
@@ -78,6 +77,19 @@ public:
     std::function<void(CEkProjTimeline*)> onDestroyEngineTimeline;
 
 private:
+    CEkAppFxInstance* createInstance(const std::map<std::string, CEkAppFxDesc*>& registry,
+                                     const std::string& kind, const CEkString& name)
+    {
+        const std::string key = name.toUtf8().constData();
+        calls.push_back("create" + std::string(kind == "video" ? "Video" : "Audio") +
+                        "AppFxInstance " + key);
+        const auto found = registry.find(key);
+        if (found != registry.end())
+            return found->second->createInstance();
+        ekCritical("Unknown %s AppFx name %s", kind.c_str(), key.c_str());
+        return nullptr;
+    }
+
     // Type, size, audio streams and duration as ffprobe reports them.
     static std::pair<bool, SEkAVFileInfo> probe(const std::string& file)
     {
