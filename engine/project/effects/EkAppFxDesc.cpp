@@ -58,7 +58,7 @@ bool CEkAppFxDesc::addEngineParam(const char* name, const CEkString& label, int3
     }
     if (fixedValue && !setFixedEngineParamVal(id, *fixedValue, false))
         return false;
-    m_params.emplace(CEkByteArray(name), SEkFxParamDefEntry{label, *definition});
+    insertParam(name, SEkFxParamDefEntry{label, *definition});
     return true;
 }
 
@@ -108,9 +108,18 @@ bool CEkAppFxDesc::addParam(const char* name, const SEkFxParamDef& definition)
 {
     if (!name || !*name)
         return false;
-    m_params.emplace(CEkByteArray(name),
-                     SEkFxParamDefEntry{CEkString::fromLatin1(name), definition});
+    insertParam(name, SEkFxParamDefEntry{CEkString::fromLatin1(name), definition});
     return true;
+}
+
+void CEkAppFxDesc::insertParam(const char* name, SEkFxParamDefEntry entry)
+{
+    entry.index = getParamCount();
+    const auto inserted = m_params.emplace(CEkByteArray(name), std::move(entry));
+    if (!inserted.second)
+        return;
+    const CEkByteArray& key = inserted.first->first;
+    m_paramsByName.emplace(std::string_view(key.constData(), size_t(key.size())), &*inserted.first);
 }
 
 bool CEkAppFxDesc::setFixedEngineParamVal(int32_t id, const SEkFxParamVal& value,
@@ -130,6 +139,12 @@ bool CEkAppFxDesc::setFixedEngineParamVal(int32_t id, const SEkFxParamVal& value
     m_fixedValues.push_back(SEkFxFixedParamVal{id, definition->clampValue(value),
                                                descriptionFile && value.type == EkFxParamString});
     return true;
+}
+
+const CEkAppFxDesc::Param* CEkAppFxDesc::findParam(std::string_view name) const
+{
+    const auto found = m_paramsByName.find(name);
+    return found == m_paramsByName.end() ? nullptr : found->second;
 }
 
 const SEkFxParamDef* CEkAppFxDesc::findParamDef(const CEkByteArray& name) const

@@ -6,6 +6,7 @@
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,10 +28,12 @@ enum EkAppFxCommonParamId : int32_t {
     EkRegionStoryboardResourceDirParamId = -100800,
 };
 
-// One published parameter.
+// One published parameter; index counts the parameters in the order they
+// were added.
 struct SEkFxParamDefEntry {
     CEkString label;
     SEkFxParamDef definition;
+    int index = 0;
 };
 
 // A parameter as getParamDef and getAllParamsInfo report it; the name points
@@ -111,6 +114,11 @@ public:
     bool setFixedEngineParamVal(int32_t id, const SEkFxParamVal& value, bool descriptionFile);
 
     const SEkFxParamDef* findParamDef(const CEkByteArray& name) const;
+    using Param = std::pair<const CEkByteArray, SEkFxParamDefEntry>;
+    // The table's own name and entry of a Latin-1 name, or null; a lookup
+    // that copies nothing.
+    const Param* findParam(std::string_view name) const;
+    int getParamCount() const { return int(m_params.size()); }
     bool getParamDef(const CEkByteArray& name, SEkFxParamInfo* info) const;
     const SEkFxMenuDef* findMenu(const CEkByteArray& name) const;
     bool getMenuInfo(const CEkByteArray& name, SEkFxMenuInfo* info) const;
@@ -129,6 +137,10 @@ private:
 
     IEkEffectDescriptor* m_engineDescriptor = nullptr;
     std::vector<SEkFxFixedParamVal> m_fixedValues;
+    void insertParam(const char* name, SEkFxParamDefEntry entry);
+
     std::unordered_map<CEkByteArray, SEkFxParamDefEntry, NameHash> m_params;
+    // The same entries by views of their names, for lookups without copies.
+    std::unordered_map<std::string_view, const Param*> m_paramsByName;
     std::unordered_map<CEkByteArray, SEkFxMenuDef, NameHash> m_menus;
 };

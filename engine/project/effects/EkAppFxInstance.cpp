@@ -14,7 +14,8 @@ CEkAppFxInstance* CEkAppFxDesc::createInstance()
     return new CEkAppFxInstance(this);
 }
 
-CEkAppFxInstance::CEkAppFxInstance(CEkAppFxDesc* descriptor) : m_descriptor(descriptor)
+CEkAppFxInstance::CEkAppFxInstance(CEkAppFxDesc* descriptor)
+    : m_descriptor(descriptor), m_values(size_t(descriptor->getParamCount()))
 {
     IEkEffectDescriptor* engine = nullptr;
     descriptor->getEngineEffectDescriptor(&engine);
@@ -39,13 +40,13 @@ CEkAppFxInstance::~CEkAppFxInstance()
     }
 }
 
-const SEkFxParamDef* CEkAppFxInstance::definitionOf(const CEkByteArray& name) const
+const CEkAppFxInstance::Param* CEkAppFxInstance::paramOf(const char* name) const
 {
-    const SEkFxParamDef* definition = m_descriptor->findParamDef(name);
-    if (!definition)
-        ekCritical("Invalid parameter id %s for %s", name.constData(),
-                   m_descriptor->getName().constData());
-    return definition;
+    CEkByteArray holder;
+    const Param* param = m_descriptor->findParam(EkFxParamName(name, &holder));
+    if (!param)
+        ekCritical("Invalid parameter id %s for %s", name, m_descriptor->getName().constData());
+    return param;
 }
 
 bool CEkAppFxInstance::rejectsNaN(const CEkByteArray& name, const SEkFxParamVal& value) const
@@ -57,14 +58,14 @@ bool CEkAppFxInstance::rejectsNaN(const CEkByteArray& name, const SEkFxParamVal&
     return true;
 }
 
-void CEkAppFxInstance::plainValueLocked(const CEkByteArray& name, const SEkFxParamDef& definition,
-                                        SEkFxParamVal* value) const
+void CEkAppFxInstance::plainValueLocked(const Param& param, SEkFxParamVal* value) const
 {
-    const auto own = m_values.find(name);
-    if (own != m_values.end()) {
-        *value = own->second.value;
+    const StoredValue& own = m_values[size_t(param.second.index)];
+    if (own.set) {
+        *value = own.value;
         return;
     }
+    const SEkFxParamDef& definition = param.second.definition;
     for (const SEkFxFixedParamVal& fixed : m_descriptor->getFixedEngineParamVals()) {
         if (fixed.id == definition.id) {
             *value = fixed.value;
@@ -76,21 +77,21 @@ void CEkAppFxInstance::plainValueLocked(const CEkByteArray& name, const SEkFxPar
 
 bool CEkAppFxInstance::getParamVal(const char* name, SEkFxParamVal* value) const
 {
-    const CEkByteArray key = EkFxParamName(name);
-    const SEkFxParamDef* definition = definitionOf(key);
-    if (!definition || !value)
+    const Param* param = paramOf(name);
+    if (!param || !value)
         return false;
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    plainValueLocked(key, *definition, value);
+    plainValueLocked(*param, value);
     return true;
 }
 
 void CEkAppFxInstance::setParamVal(const char* name, const SEkFxParamVal& value, bool notify)
 {
-    const CEkByteArray key = EkFxParamName(name);
-    const SEkFxParamDef* definition = definitionOf(key);
-    if (!definition)
+    const Param* param = paramOf(name);
+    if (!param)
         return;
+    const CEkByteArray& key = param->first;
+    const SEkFxParamDef* definition = &param->second.definition;
     if (definition->type != value.type) {
         ekCritical("Parameter type mismatch for %s", m_descriptor->getName().constData());
         return;
@@ -105,7 +106,10 @@ void CEkAppFxInstance::setParamVal(const char* name, const SEkFxParamVal& value,
     }
     const SEkFxParamVal clamped = definition->clampValue(value);
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    m_values[key] = StoredValue{definition->id, clamped};
+    StoredValue& stored = m_values[size_t(param->second.index)];
+    stored.set = true;
+    stored.engineId = definition->id;
+    stored.value = clamped;
 }
 
 bool CEkAppFxInstance::getParamValAtTime(const char* name, int64_t time, SEkFxParamVal* value) const
@@ -113,14 +117,13 @@ bool CEkAppFxInstance::getParamValAtTime(const char* name, int64_t time, SEkFxPa
     if (!value)
         return false;
     value->type = EkFxParamNone;
-    const CEkByteArray key = EkFxParamName(name);
-    const SEkFxParamDef* definition = definitionOf(key);
-    if (!definition)
+    const Param* param = paramOf(name);
+    if (!param)
         return false;
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    const auto record = m_keyframes.find(key);
+    const auto record = m_keyframes.find(param->first);
     if (record == m_keyframes.end()) {
-        plainValueLocked(key, *definition, value);
+        plainValueLocked(*param, value);
         return true;
     }
     return evaluateKeyframes(record->second, time, value);
@@ -237,7 +240,10 @@ void CEkAppFxInstance::setParamValue(const char* name, const SEkFxParamVal& valu
 
 const SEkFxMenuDef* CEkAppFxInstance::menuOf(const char* name) const
 {
-    const SEkFxMenuDef* menu = m_descriptor->findMenu(EkFxParamName(name));
+    CEkByteArray holder;
+    const std::string_view latin1 = EkFxParamName(name, &holder);
+    const SEkFxMenuDef* menu =
+        m_descriptor->findMenu(CEkByteArray(latin1.data(), int(latin1.size())));
     if (!menu)
         ekCritical("Invalid menu id %s for %s", name, m_descriptor->getName().constData());
     return menu;

@@ -9,6 +9,7 @@
 #include <map>
 #include <shared_mutex>
 #include <unordered_set>
+#include <vector>
 
 class CEkAssetPackageManager;
 class CEkMaskGeneratorRegionInfo;
@@ -132,18 +133,21 @@ protected:
     ~CEkAppFxInstance() override;
 
 private:
+    // A value the instance holds for one parameter of its descriptor.
     struct StoredValue {
-        int32_t engineId;
+        bool set = false;
+        int32_t engineId = 0;
         SEkFxParamVal value;
     };
 
-    // The definition of a name, logging undefined names.
-    const SEkFxParamDef* definitionOf(const CEkByteArray& name) const;
+    using Param = CEkAppFxDesc::Param;
+    // The descriptor's entry of a name, logging undefined names. Its name is
+    // the one to store: it outlives the caller's text.
+    const Param* paramOf(const char* name) const;
     const SEkFxMenuDef* menuOf(const char* name) const;
     bool rejectsNaN(const CEkByteArray& name, const SEkFxParamVal& value) const;
     // Callers hold the lock.
-    void plainValueLocked(const CEkByteArray& name, const SEkFxParamDef& definition,
-                          SEkFxParamVal* value) const;
+    void plainValueLocked(const Param& param, SEkFxParamVal* value) const;
     bool evaluateKeyframes(const SEkFxKeyframes& record, int64_t time, SEkFxParamVal* value) const;
     void applyKeyframesToSettings(IEkEffectSettings* settings) const;
     bool applyCommonParamToSettings(IEkEffectSettings* settings, int32_t id,
@@ -164,8 +168,9 @@ private:
 
     mutable std::shared_mutex m_lock;
     bool m_intensityBlend = false;
-    // Ordered by name, so settings receive them in a fixed order.
-    std::map<CEkByteArray, StoredValue> m_values;
+    // By the parameter's index in the descriptor, which never changes after
+    // the descriptor's init; settings receive them in that order.
+    std::vector<StoredValue> m_values;
     std::map<CEkByteArray, SEkFxKeyframes> m_keyframes;
     CEkExpressionVarCtx::Variables m_exprVars;
     std::unordered_set<CEkAppFxInstance*> m_linked;

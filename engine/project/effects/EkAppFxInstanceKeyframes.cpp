@@ -99,10 +99,11 @@ bool CEkAppFxInstance::evaluateKeyframes(const SEkFxKeyframes& record, int64_t t
 
 bool CEkAppFxInstance::setKeyframe(const char* name, int64_t time, const SEkFxParamVal& value)
 {
-    const CEkByteArray key = EkFxParamName(name);
-    const SEkFxParamDef* definition = definitionOf(key);
-    if (!definition)
+    const Param* param = paramOf(name);
+    if (!param)
         return false;
+    const CEkByteArray& key = param->first;
+    const SEkFxParamDef* definition = &param->second.definition;
     if (definition->type != value.type) {
         ekCritical("Set key frame: Parameter type mismatch!");
         return false;
@@ -123,33 +124,32 @@ bool CEkAppFxInstance::setFloatValAtTime(const char* name, double value, int64_t
 
 bool CEkAppFxInstance::copyKeyframesFrom(const char* name, EkFxKeyframeList keyframes)
 {
-    const CEkByteArray key = EkFxParamName(name);
-    const SEkFxParamDef* definition = definitionOf(key);
-    if (!definition)
+    const Param* param = paramOf(name);
+    if (!param)
         return false;
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    SEkFxKeyframes& record = m_keyframes[key];
-    record.engineId = definition->id;
+    SEkFxKeyframes& record = m_keyframes[param->first];
+    record.engineId = param->second.definition.id;
     record.keyframes = std::move(keyframes);
     return true;
 }
 
 bool CEkAppFxInstance::removeAllKeyframes(const char* name)
 {
-    const CEkByteArray key = EkFxParamName(name);
-    if (!definitionOf(key))
+    const Param* param = paramOf(name);
+    if (!param)
         return false;
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    return m_keyframes.erase(key) != 0;
+    return m_keyframes.erase(param->first) != 0;
 }
 
 bool CEkAppFxInstance::hasKeyframe(const char* name) const
 {
-    const CEkByteArray key = EkFxParamName(name);
-    if (!definitionOf(key))
+    const Param* param = paramOf(name);
+    if (!param)
         return false;
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    const auto record = m_keyframes.find(key);
+    const auto record = m_keyframes.find(param->first);
     return record != m_keyframes.end() && !record->second.keyframes.empty();
 }
 
@@ -157,18 +157,20 @@ void CEkAppFxInstance::getKeyframes(const char* name, EkFxKeyframeList* keyframe
 {
     keyframes->clear();
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    const auto record = m_keyframes.find(EkFxParamName(name));
+    CEkByteArray holder;
+    const std::string_view latin1 = EkFxParamName(name, &holder);
+    const auto record = m_keyframes.find(CEkByteArray(latin1.data(), int(latin1.size())));
     if (record != m_keyframes.end())
         *keyframes = record->second.keyframes;
 }
 
 int64_t CEkAppFxInstance::findKeyframeTime(const char* name, int64_t time, int mode) const
 {
-    const CEkByteArray key = EkFxParamName(name);
-    if (!definitionOf(key))
+    const Param* param = paramOf(name);
+    if (!param)
         return -1;
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    const auto record = m_keyframes.find(key);
+    const auto record = m_keyframes.find(param->first);
     if (record == m_keyframes.end())
         return -1;
     const EkFxKeyframeList& keyframes = record->second.keyframes;

@@ -79,9 +79,9 @@ void CEkAppFxInstance::setupEffectSettings(IEkEffectSettings* settings)
             else
                 settings->SetParamValue(fixed.id, fixed.value);
         }
-        for (const auto& entry : m_values) {
-            const StoredValue& stored = entry.second;
-            if (!applyCommonParamToSettings(settings, stored.engineId, stored.value) &&
+        for (const StoredValue& stored : m_values) {
+            if (stored.set &&
+                !applyCommonParamToSettings(settings, stored.engineId, stored.value) &&
                 stored.engineId >= 0)
                 settings->SetParamValue(stored.engineId, stored.value);
         }

@@ -4,16 +4,21 @@
 #include "engine/core/EkString.h"
 
 #include <cstring>
+#include <string_view>
 
-// Effect parameter names come as UTF-8 and are looked up as Latin-1 bytes;
-// ASCII is both, so it is taken as it stands.
-inline CEkByteArray EkFxParamName(const char* name)
+// Effect parameter names come as UTF-8 and are looked up as Latin-1 bytes.
+// ASCII is both and is looked up in place; other text goes through the
+// holder, whose bytes the view then shows.
+inline std::string_view EkFxParamName(const char* name, CEkByteArray* holder)
 {
-    for (const char* c = name; *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return CEkString(name).toLatin1();
+    const char* c = name;
+    for (; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            *holder = CEkString(name).toLatin1();
+            return std::string_view(holder->constData(), size_t(holder->size()));
+        }
     }
-    return CEkByteArray(name);
+    return std::string_view(name, size_t(c - name));
 }
 
 // Two misspelt names of published effects, read as the right ones by the

@@ -158,17 +158,18 @@ TEST_F(EkAppFxInstanceTest, SetupWritesDescriptorValuesOwnValuesKeyframesThenPac
         "SetIntensityBlendFlag 0",
         "SetStringVal 500 fx/a.b/style9v16.xml",
         "SetParamValue 200 type 2 0.75",
-        // Own values in name order, the common ones through their setters.
-        "SetRegional 1",
-        "SetFilterIntensity 0.5",
-        "SetIgnoreRegionBackground 1",
+        // Own values in the order of definition, the common ones through
+        // their setters.
         "SetParamValue 100 type 1 4",
-        "SetRegionCoordinateSystemType 1",
+        "SetFilterIntensity 0.5",
         "SetRegionData null",
+        "SetRegional 1",
+        "SetInverseRegion 1",
+        "SetIgnoreRegionBackground 1",
         "SetRegionalFeatherWidth 2",
+        "SetRegionCoordinateSystemType 1",
         "SetRegionStoryboardDescription <sb/>",
         "SetRegionStoryboardResourceDir /res",
-        "SetInverseRegion 1",
         // The keyframes at 400 us after the in point override.
         "SetParamValue 100 type 1 8",
         "applyAssetPackageParams",
