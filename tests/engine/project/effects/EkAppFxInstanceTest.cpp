@@ -283,3 +283,55 @@ TEST_F(EkAppFxInstanceTest, AnUnreleasedVideoInstanceWarnsWhenDestroyed)
             lines(video ? "A CEkAppFxInstance object was not destroyed before destruction!" : ""));
     }
 }
+
+TEST_F(EkAppFxInstanceTest, DescriptorValuesForOneIdAreAllWrittenButTheFirstAnswers)
+{
+    desc.setFixedEngineParamVal(100, SEkFxParamVal::fromInt(1), false);
+    desc.setFixedEngineParamVal(100, SEkFxParamVal::fromInt(3), false);
+    CEkAppFxInstance* fx = desc.createInstance();
+    EXPECT_EQ(fx->getIntVal("Level"), 1);
+    EkFxRecordingSettings* settings = new EkFxRecordingSettings(0, 0, 0);
+    fx->setupEffectSettings(settings);
+    EXPECT_EQ(settings->calls, (std::vector<std::string>{
+                                   "SetIntensityBlendFlag 0", "SetStringVal 500 fx/a.b/style.xml",
+                                   "SetParamValue 200 type 2 0.75", "SetParamValue 100 type 1 1",
+                                   "SetParamValue 100 type 1 3", "applyAssetPackageParams"}));
+    settings->Release();
+    fx->releaseEngineEffects(nullptr);
+    fx->release();
+}
+
+TEST_F(EkAppFxInstanceTest, DerivedValuesAndTheRegionContext)
+{
+    // A descriptor that keeps "Amount" at a tenth of "Level".
+    class DerivingDesc : public EkFxTestDesc {
+    public:
+        using EkFxTestDesc::EkFxTestDesc;
+        void onParamChanged(const CEkByteArray& name, const SEkFxParamVal& value,
+                            std::map<CEkByteArray, SEkFxParamVal>* derived) override
+        {
+            if (name == CEkByteArray("Level"))
+                (*derived)[CEkByteArray("Amount")] =
+                    SEkFxParamVal::fromFloat(value.intValue() / 10.0);
+        }
+    };
+    DerivingDesc deriving(defineTestParams);
+    deriving.init(engine);
+    CEkAppFxInstance* fx = deriving.createInstance();
+    fx->setIntVal("Level", 3);
+    EXPECT_DOUBLE_EQ(fx->getFloatVal("Amount"), 0.3);
+
+    // The region context comes from the storyboard descriptor the caller passes.
+    IEkEffectContext* region = nullptr;
+    fx->getRegionEffect(nullptr, &region, true);
+    EXPECT_EQ(region, nullptr);
+    fx->getRegionEffect(engine, &region, true);
+    ASSERT_NE(region, nullptr);
+    IEkEffectContext* effect = nullptr;
+    fx->getEngineEffect(&effect, false);
+    EXPECT_EQ(effect, nullptr);
+    fx->releaseEngineEffects(nullptr);
+    EXPECT_EQ(static_cast<EkFxCountingContext*>(region)->resourceReleases, 1);
+    region->Release();
+    fx->release();
+}
