@@ -4,6 +4,7 @@
 #include "engine/core/EkColor.h"
 #include "engine/core/EkString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CEkFxArbitraryData;
@@ -32,6 +33,24 @@ struct SEkPosition3D {
     float y = 0.0f;
     float z = 0.0f;
 };
+
+// A T read from, or written to the start of, a byte area (the rest zeroed).
+template <typename T, size_t N>
+T EkReadFromArea(const unsigned char (&area)[N])
+{
+    static_assert(sizeof(T) <= N, "value too large for the area");
+    T value;
+    __builtin_memcpy(&value, area, sizeof(T));
+    return value;
+}
+
+template <typename T, size_t N>
+void EkWriteToArea(unsigned char (&area)[N], const T& value)
+{
+    static_assert(sizeof(T) <= N, "value too large for the area");
+    __builtin_memset(area, 0, N);
+    __builtin_memcpy(area, &value, sizeof(T));
+}
 
 // Stores a counted object into a slot: the new object gains its reference
 // before the old one loses its own, so assigning the held object is safe.
@@ -70,17 +89,12 @@ struct SEkFxParamVal {
     template <typename T>
     T read() const
     {
-        static_assert(sizeof(T) <= sizeof(area), "parameter value too large");
-        T value;
-        __builtin_memcpy(&value, area, sizeof(T));
-        return value;
+        return EkReadFromArea<T>(area);
     }
     template <typename T>
     void write(const T& value)
     {
-        static_assert(sizeof(T) <= sizeof(area), "parameter value too large");
-        __builtin_memset(area, 0, sizeof(area));
-        __builtin_memcpy(area, &value, sizeof(T));
+        EkWriteToArea(area, value);
     }
 
     alignas(8) unsigned char area[16] = {};
@@ -126,17 +140,12 @@ struct SEkFxParamDef {
     template <typename T>
     T limitsAs() const
     {
-        static_assert(sizeof(T) <= sizeof(limits), "limits too large");
-        T value;
-        __builtin_memcpy(&value, limits, sizeof(T));
-        return value;
+        return EkReadFromArea<T>(limits);
     }
     template <typename T>
     void setLimits(const T& value)
     {
-        static_assert(sizeof(T) <= sizeof(limits), "limits too large");
-        __builtin_memset(limits, 0, sizeof(limits));
-        __builtin_memcpy(limits, &value, sizeof(T));
+        EkWriteToArea(limits, value);
     }
 
     int32_t id = 0;
