@@ -45,7 +45,7 @@ void CEkProjTrack::detach(IEkProjectContext* context)
         clip->release();
     }
     m_clips.clear();
-    m_clipsByInPoint.clear();
+    m_inPoints.clear();
     {
         std::lock_guard<std::mutex> lock(m_filterLock);
         for (auto& list : m_filterLists)
@@ -66,10 +66,10 @@ CEkProjClip* CEkProjTrack::getClipByTimelinePosition(int64_t position) const
 {
     if (!isAttached())
         return nullptr;
-    auto entry = m_clipsByInPoint.upper_bound(position);
-    if (entry == m_clipsByInPoint.begin())
+    const auto after = std::upper_bound(m_inPoints.begin(), m_inPoints.end(), position);
+    if (after == m_inPoints.begin())
         return nullptr;
-    CEkProjClip* clip = std::prev(entry)->second;
+    CEkProjClip* clip = m_clips[size_t(after - m_inPoints.begin() - 1)];
     return position < clip->m_outPoint ? clip : nullptr;
 }
 
@@ -108,61 +108,43 @@ void CEkProjTrack::shiftClipsAfter(int first, int count, int indexDelta, int64_t
         return;
     const auto begin = m_clips.begin() + first;
     const auto stop = m_clips.begin() + end;
-    for (auto clip = begin; clip != stop; ++clip)
-        (*clip)->m_index += indexDelta;
+    for (auto clip = begin; clip != stop; ++clip) {
+        CEkProjClip* shifted = *clip;
+        shifted->m_index += indexDelta;
+        shifted->m_inPoint += timeDelta;
+        shifted->m_outPoint += timeDelta;
+    }
     if (timeDelta == 0)
         return;
-    // The clips of the range hold one contiguous run of keys in the in-point
-    // map; their nodes are taken out and put back under the new keys without
-    // reallocating. A key that is taken already is not put back.
-    std::vector<std::map<int64_t, CEkProjClip*>::node_type> nodes;
-    nodes.reserve(size_t(end - first));
-    auto entry = m_clipsByInPoint.lower_bound((*begin)->m_inPoint);
-    const auto last = m_clipsByInPoint.upper_bound((*(stop - 1))->m_inPoint);
-    while (entry != last)
-        nodes.push_back(m_clipsByInPoint.extract(entry++));
-    for (auto clip = begin; clip != stop; ++clip) {
-        (*clip)->m_inPoint += timeDelta;
-        (*clip)->m_outPoint += timeDelta;
-    }
-    auto hint = m_clipsByInPoint.lower_bound((*begin)->m_inPoint);
-    for (auto& node : nodes) {
-        node.key() = node.mapped()->m_inPoint;
-        const auto placed = m_clipsByInPoint.insert(hint, std::move(node));
-        hint = std::next(placed);
-    }
+    for (int i = first; i < end; ++i)
+        m_inPoints[size_t(i)] += timeDelta;
 }
 
 int CEkProjTrack::firstClipIndexAtOrAfter(int64_t position) const
 {
-    const auto entry = m_clipsByInPoint.lower_bound(position);
-    return entry == m_clipsByInPoint.end() ? getClipCount() : entry->second->m_index;
+    return int(std::lower_bound(m_inPoints.begin(), m_inPoints.end(), position) -
+               m_inPoints.begin());
 }
 
 void CEkProjTrack::insertClipAt(int index, CEkProjClip* clip)
 {
     clip->m_index = index;
     m_clips.insert(m_clips.begin() + index, clip);
-    m_clipsByInPoint.emplace(clip->m_inPoint, clip);
+    m_inPoints.insert(m_inPoints.begin() + index, clip->m_inPoint);
 }
 
 CEkProjClip* CEkProjTrack::takeClipAt(int index)
 {
     CEkProjClip* clip = m_clips[size_t(index)];
     m_clips.erase(m_clips.begin() + index);
-    const auto entry = m_clipsByInPoint.find(clip->m_inPoint);
-    if (entry != m_clipsByInPoint.end() && entry->second == clip)
-        m_clipsByInPoint.erase(entry);
+    m_inPoints.erase(m_inPoints.begin() + index);
     return clip;
 }
 
 void CEkProjTrack::rekeyInPoint(CEkProjClip* clip, int64_t inPoint)
 {
-    const auto entry = m_clipsByInPoint.find(clip->m_inPoint);
-    if (entry != m_clipsByInPoint.end() && entry->second == clip)
-        m_clipsByInPoint.erase(entry);
     clip->m_inPoint = inPoint;
-    m_clipsByInPoint.emplace(inPoint, clip);
+    m_inPoints[size_t(clip->m_index)] = inPoint;
 }
 
 bool CEkProjTrack::storeTransition(int sourceClipIndex, CEkProjTransition* transition)

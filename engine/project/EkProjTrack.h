@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 class CEkProjClip;
 class CEkProjTransition;
@@ -151,7 +152,9 @@ private:
     int32_t m_index;
     int64_t m_duration = 0;
     std::deque<CEkProjClip*> m_clips;
-    std::map<int64_t, CEkProjClip*> m_clipsByInPoint;
+    // The in points of the clips in index order: the index by timeline
+    // position, searched without touching the clips themselves.
+    std::vector<int64_t> m_inPoints;
     std::map<int32_t, CEkProjTransition*> m_transitions;
 
     mutable std::shared_mutex m_gainLock;
