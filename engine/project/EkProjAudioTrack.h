@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/project/EkProjTrack.h"
+
+// A track of audio clips; it refuses image files.
+class CEkProjAudioTrack : public CEkProjTrack {
+public:
+    CEkProjAudioTrack(CEkProjTimeline* timeline, int32_t index, IEkProjectContext* context)
+        : CEkProjTrack(timeline, AudioTrack, EkProjAudioTrackType, index, context)
+    {
+    }
+
+protected:
+    CEkProjClip* createClip(bool image) override;
+    bool acceptsFile(const CEkString& path, int32_t avFileType) const override;
+};

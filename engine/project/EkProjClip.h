@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/project/EkProjObject.h"
+#include "engine/project/EkProjVolumeGain.h"
+
+#include <shared_mutex>
+
+class CEkProjTrack;
+
+// One clip on a track: the stretch [trim in, trim out) of a media file shown
+// over [in point, out point) of the timeline at a constant speed. Clips are
+// created by their track, which carries out every edit that moves clips.
+class CEkProjClip : public CEkProjObject {
+public:
+    enum ClipType { VideoClip = 0, AudioClip = 1 };
+
+    void detach(IEkProjectContext* context) override;
+    // Stores the path (the video clip also reads the file information).
+    virtual void setFilePath(const CEkString& path);
+    // Records whether the source is an image (the video clip's business) and
+    // answers the stored flag.
+    virtual bool setAVFileType(bool) { return false; }
+    // A new clip of the same class and kind, for the right part of a split.
+    virtual CEkProjClip* createSibling(CEkProjTrack* track) const = 0;
+
+    CEkProjTrack* getTrack() const { return m_track; }
+    CEkProjTimeline* getOwningTimeline() const;
+    int32_t clipType() const { return m_clipType; }
+    int32_t getIndex() const { return m_index; }
+    const CEkString& getFilePath() const { return m_filePath; }
+    int64_t getInPoint() const { return m_inPoint; }
+    int64_t getOutPoint() const { return m_outPoint; }
+    int64_t getTrimIn() const { return m_trimIn; }
+    int64_t getTrimOut() const { return m_trimOut; }
+    double getSpeed() const { return m_speed; }
+    bool getKeepPitch() const { return m_keepPitch; }
+    double getStartSpeed() const { return m_startSpeed; }
+    double getEndSpeed() const { return m_endSpeed; }
+
+    // Mappings at constant speed, rounded half up; plain sums at speed 1.0.
+    // Values beyond the int64 range saturate.
+    int64_t getTimelineDurationForFileDuration(int64_t fileDuration) const;
+    int64_t getTimelinePosByClipPos(int64_t filePosition) const;
+    int64_t getClipPosByTimelinePos(int64_t timelinePosition) const;
+
+    // Trim edits through the track; they answer the resulting trim point.
+    int64_t changeTrimInPoint(int64_t trimIn, bool ripple);
+    int64_t changeTrimOutPoint(int64_t trimOut, bool ripple);
+    bool moveTrimPoint(int64_t offset);
+
+    // Speed clamped to [0.01, 100]; the track re-times the clip. NaN changes nothing.
+    void changeSpeed(double speed, bool keepPitch);
+    bool changeFilePath(const CEkString& path);
+
+    int64_t getFadeInDuration() const;
+    int64_t getFadeOutDuration() const;
+    void setFadeInDuration(int64_t duration);
+    void setFadeOutDuration(int64_t duration);
+    void getVolumeGain(float* left, float* right) const;
+    void setVolumeGain(float left, float right);
+
+    // Audio streams of the file; 0 when detached or unreadable.
+    int getAudioStreamCount() const;
+
+protected:
+    CEkProjClip(CEkProjTrack* track, int32_t clipType, int32_t objectType,
+                IEkProjectContext* context);
+
+private:
+    friend class CEkProjTrack;
+
+    CEkProjTrack* m_track;
+    int32_t m_clipType;
+    int32_t m_index = 0;
+    CEkString m_filePath;
+    int64_t m_inPoint = 0;
+    int64_t m_outPoint = 0;
+    int64_t m_trimIn = 0;
+    int64_t m_trimOut = 0;
+    double m_speed = 1.0;
+    bool m_keepPitch = false;
+    double m_startSpeed = 1.0;
+    double m_endSpeed = 1.0;
+
+    // Fades and gains are read live by the engine.
+    mutable std::shared_mutex m_propertyLock;
+    SEkProjVolumeGain m_gain;
+    int64_t m_fadeInDuration = 0;
+    int64_t m_fadeOutDuration = 0;
+};

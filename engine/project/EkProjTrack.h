@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/project/EkProjObject.h"
+#include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/EkProjVolumeGain.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+class CEkProjClip;
+class CEkProjTransition;
+struct SEkAVFileInfo;
+
+// The clips of one track in index and time order, the transitions between
+// touching clips, the track's gains and its in-point ordered filter lists.
+// Clips never overlap: clip i + 1 starts at or after the out point of clip i.
+// Every edit that changes what the engine renders drops the timeline's
+// compiled engine timeline once, before it changes anything; refusals log a
+// critical line and change nothing.
+class CEkProjTrack : public CEkProjObject {
+public:
+    enum TrackType { VideoTrack = 0, AudioTrack = 1 };
+    // The five filter lists, in the order the track keeps them.
+    enum FilterListKind {
+        TrackVideoFxList,
+        TrackFilterList,
+        AnimatedStickerList,
+        CaptionList,
+        CompoundCaptionList,
+        FilterListCount
+    };
+
+    void detach(IEkProjectContext* context) override;
+
+    CEkProjTimeline* getTimeline() const { return m_timeline; }
+    int32_t getTrackType() const { return m_trackType; }
+    int32_t getIndex() const { return m_index; }
+    int64_t getDuration() const { return m_duration; }
+    int getClipCount() const { return int(m_clips.size()); }
+
+    CEkProjClip* getClipByIndex(int index) const;
+    // The clip whose [in point, out point) holds the position; null in a gap.
+    CEkProjClip* getClipByTimelinePosition(int64_t position) const;
+    CEkProjTransition* getTransitionBySourceClipIndex(int sourceClipIndex) const;
+    int getTransitionCount() const { return int(m_transitions.size()); }
+
+    void getVolumeGain(float* left, float* right) const;
+    void setVolumeGain(float left, float right);
+
+    // Free placement over [in point, in point + timeline duration), replacing
+    // what lies there; answers the new clip's index or -1. The out pointer
+    // receives the clip with a reference for the caller.
+    int addClip(const CEkString& path, int64_t inPoint, int64_t trimIn, int64_t trimOut,
+                CEkProjClip** clip = nullptr);
+    int addClipAtInPoint(const CEkString& path, int64_t inPoint, CEkProjClip** clip = nullptr);
+    int addClipWithSpeed(const CEkString& path, int64_t inPoint, double speed, bool keepPitch,
+                         CEkProjClip** clip = nullptr);
+
+    // Ripple insertion before the clip at the index (appending past the end).
+    int insertClip(const CEkString& path, int index, CEkProjClip** clip = nullptr);
+    int appendClip(const CEkString& path, CEkProjClip** clip = nullptr);
+    int insertClipWithTrim(const CEkString& path, int64_t trimIn, int64_t trimOut, int index,
+                           CEkProjClip** clip = nullptr);
+    int appendClipWithTrim(const CEkString& path, int64_t trimIn, int64_t trimOut,
+                           CEkProjClip** clip = nullptr);
+    // The whole file, without the theme checks and without dropping the
+    // engine timeline (the theme code does that).
+    int insertClipFromFile(const CEkString& path, int index, CEkProjClip** clip = nullptr);
+
+    bool moveClip(int from, int to);
+    // Moves one clip to a new position; on false nothing has moved.
+    bool changeClipInPoint(int index, int64_t inPoint, bool insert, bool keepGap);
+    bool removeClip(int index, bool keepGap);
+    bool splitClip(int index, int64_t position);
+    // Removes everything on [start, end).
+    bool clearTimeRange(int64_t start, int64_t end, bool keepGap);
+
+    int64_t changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool ripple);
+    int64_t changeClipTrimOut(CEkProjClip* clip, int64_t trimOut, bool ripple);
+    bool changeClipTrimPointsByOffset(CEkProjClip* clip, int64_t offset);
+    int64_t trimClipStartTo(CEkProjClip* clip, int64_t position);
+    int64_t trimClipEndTo(CEkProjClip* clip, int64_t position);
+    // Whether the clip and those after it stay in range at the speed.
+    bool canRetimeClip(const CEkProjClip* clip, double speed) const;
+    void updateClipAfterSpeedChange(CEkProjClip* clip);
+
+    // Stores the transition under the source index (taking a reference)
+    // unless one is stored there already; answers whether it was stored.
+    bool storeTransition(int sourceClipIndex, CEkProjTransition* transition);
+    void removeTransitionAfter(int sourceClipIndex);
+    // Re-keys the transitions in [first, last] (all from first on when last
+    // is negative) by delta; a transition whose new key is taken is dropped.
+    void renumberTransitions(int first, int last, int delta);
+
+    // Under the filter lock, for the kind of filter the caller holds.
+    std::mutex& filterLock() const { return m_filterLock; }
+    CEkProjTrackFilterList* filterList(FilterListKind kind) const
+    {
+        return m_filterLists[kind].get();
+    }
+
+protected:
+    CEkProjTrack(CEkProjTimeline* timeline, int32_t trackType, int32_t objectType, int32_t index,
+                 IEkProjectContext* context);
+    ~CEkProjTrack() override;
+
+    virtual CEkProjClip* createClip(bool image) = 0;
+    // Whether a file of this type may go on this track; logs the refusal.
+    virtual bool acceptsFile(const CEkString& path, int32_t avFileType) const = 0;
+
+private:
+    friend class CEkProjTimeline;
+    class EditScope;
+
+    // Placement helpers shared by the editing operations.
+    void notify();
+    void shiftClipsAfter(int first, int count, int indexDelta, int64_t timeDelta);
+    int firstClipIndexAtOrAfter(int64_t position) const;
+    void insertClipAt(int index, CEkProjClip* clip);
+    CEkProjClip* takeClipAt(int index);
+    void rekeyInPoint(CEkProjClip* clip, int64_t inPoint);
+    CEkProjTransition* takeTransitionAfter(int sourceClipIndex);
+    void dropTransition(CEkProjTransition* transition);
+    int32_t themeRoleAt(int index) const;
+    bool checkThemeInsertion(int position) const;
+    bool checkThemeMove(int from, int to) const;
+    bool checkThemeRemoval(int index) const;
+    bool checkThemeClear(int64_t start, int64_t end) const;
+    void updateDuration();
+
+    // The whole file, or the given trim, inserted at the index.
+    int insertClipInternal(const CEkString& path, bool wholeFile, int64_t trimIn, int64_t trimOut,
+                           int index, bool fromFile, CEkProjClip** clip);
+    int addClipInternal(const CEkString& path, int64_t inPoint, int64_t trimIn, int64_t trimOut,
+                        double speed, bool keepPitch, CEkProjClip** clip);
+    int64_t wholeFileDuration(const SEkAVFileInfo& info) const;
+    void moveClipInternal(int from, int to);
+    bool placeMovedClip(CEkProjClip* clip, int64_t target, bool insert, bool keepGap,
+                        int64_t* inPoint);
+    void removeClipInternal(int index, bool keepGap);
+    int64_t rippleDelta(const CEkProjClip* clip, int64_t delta) const;
+    // Moves the clip's out point and the clips after it by delta; refuses a
+    // delta that would leave the time range.
+    bool rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const char* operation);
+
+    CEkProjTimeline* m_timeline;
+    int32_t m_trackType;
+    int32_t m_index;
+    int64_t m_duration = 0;
+    std::deque<CEkProjClip*> m_clips;
+    // The in points of the clips in index order: the index by timeline
+    // position, searched without touching the clips themselves.
+    std::vector<int64_t> m_inPoints;
+    std::map<int32_t, CEkProjTransition*> m_transitions;
+
+    mutable std::shared_mutex m_gainLock;
+    SEkProjVolumeGain m_gain;
+
+    mutable std::mutex m_filterLock;
+    std::unique_ptr<CEkProjTrackFilterList> m_filterLists[FilterListCount];
+
+    // Nested edits (a move that splits, a clear that trims) drop the engine
+    // timeline once and update the duration once, at the outermost edit.
+    int m_editDepth = 0;
+    bool m_notifiedInEdit = false;
+};

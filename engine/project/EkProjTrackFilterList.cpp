@@ -1,0 +1,119 @@
+#include "engine/project/EkProjTrackFilterList.h"
+
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjTrack.h"
+#include "engine/project/effects/EkProjTrackFilter.h"
+
+#include <iterator>
+
+CEkProjTrackFilterList::~CEkProjTrackFilterList()
+{
+    clear();
+    for (auto& entry : m_entries)
+        entry.second->release();
+}
+
+bool CEkProjTrackFilterList::add(CEkProjTrackFilter* filter)
+{
+    if (!filter || filter->m_list || filter->m_previous || filter->m_next)
+        return false;
+    insert(filter, filter->getInPoint());
+    return true;
+}
+
+void CEkProjTrackFilterList::insert(CEkProjTrackFilter* filter, int64_t key)
+{
+    filter->addRef();
+    link(m_entries.emplace_hint(m_entries.upper_bound(key), key, filter));
+}
+
+void CEkProjTrackFilterList::link(Entries::iterator entry)
+{
+    CEkProjTrackFilter* filter = entry->second;
+    filter->m_previous = entry == m_entries.begin() ? nullptr : std::prev(entry)->second;
+    const auto after = std::next(entry);
+    filter->m_next = after == m_entries.end() ? nullptr : after->second;
+    if (filter->m_previous)
+        filter->m_previous->m_next = filter;
+    if (filter->m_next)
+        filter->m_next->m_previous = filter;
+    filter->m_list = this;
+}
+
+CEkProjTrackFilterList::Entries::iterator
+CEkProjTrackFilterList::find(const CEkProjTrackFilter* filter)
+{
+    const auto range = m_entries.equal_range(filter->getInPoint());
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        if (entry->second == filter)
+            return entry;
+    }
+    return m_entries.end();
+}
+
+void CEkProjTrackFilterList::relink(CEkProjTrackFilter* filter, int64_t key)
+{
+    const auto entry = find(filter);
+    if (entry == m_entries.end())
+        return;
+    filter->unlink();
+    m_entries.erase(entry);
+    link(m_entries.emplace_hint(m_entries.upper_bound(key), key, filter));
+}
+
+CEkProjTrackFilter* CEkProjTrackFilterList::first() const
+{
+    return m_entries.empty() ? nullptr : m_entries.begin()->second;
+}
+
+CEkProjTrackFilter* CEkProjTrackFilterList::next(const CEkProjTrackFilter* filter) const
+{
+    return filter && filter->m_list == this ? filter->m_next : nullptr;
+}
+
+void CEkProjTrackFilterList::filtersAt(int64_t position,
+                                       std::vector<CEkProjTrackFilter*>* filters) const
+{
+    for (auto entry = m_entries.begin(); entry != m_entries.end() && entry->first <= position;
+         ++entry) {
+        CEkProjTrackFilter* filter = entry->second;
+        const int64_t outPoint = filter->getOutPoint() == CEkProjTrackFilter::OpenOutPoint
+                                     ? m_owner->getDuration()
+                                     : filter->getOutPoint();
+        if (outPoint > position)
+            filters->push_back(filter);
+    }
+}
+
+CEkProjTrackFilter* CEkProjTrackFilterList::remove(CEkProjTrackFilter* filter)
+{
+    if (!filter || filter->m_list != this)
+        return nullptr;
+    const auto entry = find(filter);
+    if (entry == m_entries.end())
+        return nullptr;
+    const auto after = std::next(entry);
+    CEkProjTrackFilter* following = after == m_entries.end() ? nullptr : after->second;
+    CEkProjTimeline* timeline = m_owner->getTimeline();
+    filter->detach(timeline ? timeline->context() : nullptr);
+    filter->unlink();
+    filter->m_list = nullptr;
+    m_entries.erase(entry);
+    filter->release();
+    return following;
+}
+
+void CEkProjTrackFilterList::clear()
+{
+    CEkProjTimeline* timeline = m_owner->getTimeline();
+    if (!timeline)
+        return;
+    for (auto& entry : m_entries) {
+        CEkProjTrackFilter* filter = entry.second;
+        filter->detach(timeline->context());
+        filter->m_previous = filter->m_next = nullptr;
+        filter->m_list = nullptr;
+        filter->release();
+    }
+    m_entries.clear();
+}

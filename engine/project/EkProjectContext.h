@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/EkString.h"
+
+#include <cstdint>
+
+class CEkAppFxInstance;
+class CEkProjObject;
+class CEkProjTimeline;
+struct IEkEffectContext;
+
+// What the project model needs to know about a media file.
+struct SEkAVFileInfo {
+    enum Type { AudioVideo = 0, AudioOnly = 1, Image = 2 };
+
+    int32_t avFileType = AudioVideo;
+    int32_t width = 0;
+    int32_t height = 0;
+    // Quarter turns; 1 and 3 exchange width and height.
+    int32_t rotation = 0;
+    int32_t audioStreamCount = 0;
+    int64_t duration = 0;
+};
+
+// The streaming context as the project objects see it. The context lives in
+// a library above this one, so the project model reaches it only through this
+// interface, which the context's private part implements.
+class IEkProjectContext {
+public:
+    // Creation flag that turns off automatic default transitions.
+    static constexpr int32_t NoAutomaticTransitions = 0x20000;
+
+    virtual ~IEkProjectContext() = default;
+
+    // File information through the context's per-path cache.
+    virtual bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) = 0;
+    // A new counted instance of the built-in effect registered under the
+    // name, or null after logging "Unknown video AppFx name " / "Unknown audio
+    // AppFx name " followed by the name.
+    virtual CEkAppFxInstance* createVideoAppFxInstance(const CEkString& name) = 0;
+    virtual CEkAppFxInstance* createAudioAppFxInstance(const CEkString& name) = 0;
+
+    virtual CEkString defaultAudioTransitionName() const = 0;
+    virtual int64_t defaultImageDuration() const = 0;
+    virtual int64_t defaultTransitionDuration() const = 0;
+    // The flags the context was created with.
+    virtual int32_t creationFlags() const = 0;
+    // The video size check, with its critical messages, for the flags above.
+    virtual bool checkVideoSize(uint32_t width, uint32_t height) = 0;
+
+    // Stops streaming and drops the compiled engine timeline of the timeline.
+    virtual void destroyEngineTimeline(CEkProjTimeline* timeline) = 0;
+    // Tells the registered project-object listener the object is going away.
+    virtual void notifyProjectObjectDetached(CEkProjObject* object) = 0;
+    // Releases an effect context's resources on the video processor's thread;
+    // false, doing nothing, when the streaming engine has no video processor.
+    virtual bool releaseEffectContextResources(IEkEffectContext* context) = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// Small media files made with ffmpeg on first use in each test process, in a
+// folder of the process's own that goes away when the process ends.
+class EkProjTestMedia {
+public:
+    static const EkProjTestMedia& instance()
+    {
+        static EkProjTestMedia media;
+        return media;
+    }
+
+    // 10 s of testsrc2 video with a sine sound track.
+    std::string video() const { return videoOf(10); }
+    // Video with sound of exactly 4 s and 5 s.
+    std::string video4s() const { return videoOf(4); }
+    std::string video5s() const { return videoOf(5); }
+    // 3 s of a sine tone, no picture.
+    std::string audio() const
+    {
+        return made("sine3s.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3");
+    }
+    std::string image() const
+    {
+        return made("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    }
+
+private:
+    EkProjTestMedia()
+        : m_folder(std::filesystem::path(EkTestBinaryDir()) /
+                   ("project-media-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(m_folder);
+    }
+    ~EkProjTestMedia()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::string videoOf(int seconds) const
+    {
+        const std::string d = std::to_string(seconds);
+        return made("video" + d + "s.mp4",
+                    "-f lavfi -i testsrc2=size=32x32:rate=5:duration=" + d +
+                        " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + d +
+                        " -c:v libx264 -preset ultrafast -c:a aac -shortest");
+    }
+    // The file's path, made by ffmpeg with the arguments when it is missing.
+    std::string made(const std::string& name, const std::string& arguments) const
+    {
+        const std::string path = (m_folder / name).string();
+        if (!std::filesystem::exists(path)) {
+            int status = 0;
+            const std::string command = "ffmpeg -v error -y " + arguments + " " + path + " 2>&1";
+            EkReadCommandOutput(command, &status);
+            if (status != 0)
+                ADD_FAILURE() << "could not make test media: " << command;
+        }
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};

@@ -1,0 +1,134 @@
+#include "engine/project/effects/EkFxArbitraryData.h"
+
+#include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
+#include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Data : public CEkFxArbitraryData {};
+
+SEkMaskRegion polygon(std::vector<float> points, float translationX)
+{
+    SEkMaskRegion region;
+    region.points = std::move(points);
+    region.translationX = translationX;
+    return region;
+}
+
+SEkMaskRegion ellipse(float a)
+{
+    SEkMaskRegion region;
+    region.shape = SEkMaskRegion::Ellipse;
+    region.ellipseA = a;
+    region.ellipseB = a / 2;
+    return region;
+}
+
+// The interpolated object; the caller releases it.
+CEkFxArbitraryData* between(CEkFxArbitraryData* from, CEkFxArbitraryData* to, float t)
+{
+    CEkFxArbitraryData* out = nullptr;
+    from->interpolate(to, t, &out);
+    return out;
+}
+
+} // namespace
+
+TEST(EkFxArbitraryData, BaseStepsAtOne)
+{
+    Data* a = new Data;
+    Data* b = new Data;
+    const std::pair<float, CEkFxArbitraryData*> cases[] = {
+        {0.0f, a}, {0.999f, a}, {1.0f, b}, {2.0f, b}};
+    for (const auto& c : cases) {
+        CEkFxArbitraryData* out = between(a, b, c.first);
+        EXPECT_EQ(out, c.second) << c.first;
+        out->release();
+    }
+    EXPECT_EQ(between(a, nullptr, 1.0f), nullptr);
+    a->interpolate(b, 0.5f, nullptr);
+    EXPECT_EQ(a->refCount(), 1);
+    EXPECT_EQ(b->refCount(), 1);
+
+    EkLogCapture log;
+    EXPECT_FALSE(a->CopyTo(b));
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"CEkFxArbitraryData::CopyTo() not implemented!\n"});
+    a->release();
+    b->release();
+}
+
+TEST(EkFxArbitraryData, MaskRegionsInterpolateWhenCompatible)
+{
+    auto* from = new CEkMaskGeneratorRegionInfo;
+    auto* to = new CEkMaskGeneratorRegionInfo;
+    EXPECT_TRUE(from->isEmpty());
+    from->regions() = {polygon({0, 0, 10, 0}, 0), ellipse(4)};
+    to->regions() = {polygon({10, 0, 20, 0}, 8), ellipse(8)};
+
+    auto* mid = static_cast<CEkMaskGeneratorRegionInfo*>(between(from, to, 0.5f));
+    ASSERT_NE(mid, from);
+    ASSERT_EQ(mid->regions().size(), 2u);
+    EXPECT_EQ(mid->regions()[0].points, (std::vector<float>{5, 0, 15, 0}));
+    EXPECT_EQ(mid->regions()[0].translationX, 4.0f);
+    EXPECT_EQ(mid->regions()[0].scaleX, 1.0f);
+    EXPECT_EQ(mid->regions()[0].ellipseA, 0.0f);
+    EXPECT_EQ(mid->regions()[1].shape, SEkMaskRegion::Ellipse);
+    EXPECT_EQ(mid->regions()[1].ellipseA, 6.0f);
+    EXPECT_EQ(mid->regions()[1].ellipseB, 3.0f);
+    EXPECT_TRUE(mid->regions()[1].points.empty());
+    mid->release();
+
+    // A polygon against an ellipse: a step.
+    to->regions()[1] = polygon({1, 1}, 0);
+    CEkFxArbitraryData* half = between(from, to, 0.5f);
+    CEkFxArbitraryData* end = between(from, to, 1.0f);
+    EXPECT_EQ(half, from);
+    EXPECT_EQ(end, to);
+    half->release();
+    end->release();
+    from->release();
+    to->release();
+}
+
+TEST(EkFxArbitraryData, MorphWeightsOfNamesOnOneSideOnly)
+{
+    auto* from = new CEkStoryboard3DMorphingInfo;
+    auto* to = new CEkStoryboard3DMorphingInfo;
+    from->weights()[CEkByteArray("smile")] = 0.2f;
+    from->weights()[CEkByteArray("blink")] = 1.0f;
+    to->weights()[CEkByteArray("blink")] = 0.0f;
+    to->weights()[CEkByteArray("frown")] = 0.8f;
+    auto* mid = static_cast<CEkStoryboard3DMorphingInfo*>(between(from, to, 0.5f));
+    ASSERT_EQ(mid->weights().size(), 3u);
+    EXPECT_FLOAT_EQ(mid->weights()[CEkByteArray("smile")], 0.1f);
+    EXPECT_FLOAT_EQ(mid->weights()[CEkByteArray("blink")], 0.5f);
+    EXPECT_FLOAT_EQ(mid->weights()[CEkByteArray("frown")], 0.4f);
+    mid->release();
+    // Without another morphing object: the base step.
+    CEkFxArbitraryData* step = between(from, nullptr, 0.5f);
+    EXPECT_EQ(step, from);
+    step->release();
+    from->release();
+    to->release();
+}
+
+TEST(EkFxArbitraryData, ExpressionVariablesCopy)
+{
+    auto* source = new CEkExpressionVarCtx;
+    auto* target = new CEkExpressionVarCtx;
+    source->variables()[CEkString("speed")] = CEkVariant(3);
+    target->variables()[CEkString("old")] = CEkVariant(true);
+    EXPECT_TRUE(source->CopyTo(source));
+    EXPECT_EQ(source->variables().size(), 1u);
+    EXPECT_TRUE(source->CopyTo(target));
+    EXPECT_EQ(target->variables().size(), 1u);
+    EXPECT_EQ(target->variables().count(CEkString("speed")), 1u);
+    EXPECT_FALSE(source->CopyTo(nullptr));
+    source->release();
+    target->release();
+}
