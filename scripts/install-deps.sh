@@ -23,6 +23,8 @@ PACKAGES=(
     xvfb xauth fonts-dejavu-core fontconfig
     # reference tools used by tests
     zip unzip libxml2-utils imagemagick
+    # bsdtar, a third ZIP writer and reader for the archive tests
+    libarchive-tools
 )
 
 missing=()
