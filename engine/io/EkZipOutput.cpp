@@ -36,7 +36,8 @@ bool writeAll(int fd, const char* data, int64_t size)
 
 uint32_t EkProcessUmask()
 {
-    // Setting the mask to read it would race with files other threads make.
+    // Setting the mask to read it would race with files other threads make,
+    // so that is done only where the process's status cannot be read.
     if (FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[256];
         unsigned mask = 0;

@@ -54,6 +54,7 @@ public:
     // land outside the destination or pass through a symbolic link, whose
     // data is refused or damaged, or that cannot be written is logged and
     // left out while the others are written. Each makes the result false.
+    // An entry that names the destination itself (bsdtar's "./") is skipped.
     bool extractAll(const CEkString& destination) const;
 
 private:
@@ -62,7 +63,7 @@ private:
     // an entry that would land outside it or pass through a symbolic link.
     bool safeTarget(const CEkString& destination, int index, const CEkString& filePath,
                     CEkString* target) const;
-    // Write one entry; false, with a warning, when it is refused, damaged or
+    // Writes one entry; false, with a warning, when it is refused, damaged or
     // cannot be written.
     bool extractFolder(const CEkString& destination, int index, const CEkZipFileInfo& info,
                        uint32_t umask) const;
