@@ -2,6 +2,7 @@
 
 #include "engine/core/EkSystemError.h"
 #include "engine/io/EkDir.h"
+#include "engine/io/EkMakePath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +56,10 @@ uint32_t EkProcessUmask()
 
 bool EkZipMakeFolders(const CEkString& path, CEkString* reason)
 {
+    // Most files go into a folder that is already there: one look, not a
+    // try at every level of the path.
+    if (EkDirExists(path))
+        return true;
     errno = 0;
     return CEkDir::mkpath(path) || fail(reason, errno);
 }
