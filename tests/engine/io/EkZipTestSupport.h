@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -50,22 +49,23 @@ inline std::vector<std::pair<int64_t, std::string>> EkUnzipListing(const std::st
 {
     std::vector<std::pair<int64_t, std::string>> entries;
     std::istringstream lines(EkZipRun("unzip -l '" + archive + "'"));
-    const std::regex row(R"(^\s*(\d+)\s+\S+\s+\S+\s+(.*)$)");
     int dashes = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("---------", 0) == 0) {
             ++dashes;
             continue;
         }
-        std::smatch match;
-        if (dashes == 1 && std::regex_match(line, match, row)) {
-            std::string name = match[2];
-            if (name.rfind("./", 0) == 0)
-                name.erase(0, 2);
-            while (!name.empty() && name.back() == '/')
-                name.pop_back();
-            entries.emplace_back(std::stoll(match[1]), name);
-        }
+        // Length, date and time, then the name, which may hold spaces.
+        std::istringstream row(line);
+        int64_t length = 0;
+        std::string date, time, name;
+        if (dashes != 1 || !(row >> length >> date >> time >> std::ws) || !std::getline(row, name))
+            continue;
+        if (name.rfind("./", 0) == 0)
+            name.erase(0, 2);
+        while (!name.empty() && name.back() == '/')
+            name.pop_back();
+        entries.emplace_back(length, name);
     }
     return entries;
 }
