@@ -1,11 +1,14 @@
 #include "engine/io/EkZipCentralDirectory.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkTextCodec.h"
+#include "engine/io/EkCp437.h"
 #include "engine/io/EkZipReader.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -13,6 +16,14 @@ namespace {
 constexpr int kEndRecordSize = 22;
 constexpr int kMaxCommentSize = 65535;
 constexpr int kLocalHeaderSize = 30;
+// The zip64 end-record locator sits right before the end record.
+constexpr int kZip64LocatorSize = 20;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+// Counts and sizes that a zip64 archive saturates in the end record.
+constexpr uint32_t kSaturatedCount = 0xFFFF;
+constexpr uint32_t kSaturatedSize = 0xFFFFFFFF;
+constexpr const char* kZip64Message =
+    "Zip: zip64 archives (over 65535 entries or 4 GiB) are not supported";
 constexpr uint32_t kHighestVersion = 20;
 // Deflate cannot expand its input by more than about 1032 to 1.
 constexpr int64_t kMaxInflateRatio = 1032;
@@ -77,6 +88,30 @@ bool inflateRaw(const CEkByteArray& input, uint32_t expected, CEkByteArray& out)
     return false;
 }
 
+// Whether two entries share bytes or an entry runs into the central
+// directory: many central headers over one local header are how an archive
+// of kilobytes extracts to gigabytes. Each range is the least the entry
+// takes, as the local extra field may be shorter than the central one.
+bool entriesOverlap(const std::vector<SEkZipCentralHeader>& headers, int64_t directoryOffset)
+{
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    ranges.reserve(headers.size());
+    for (const SEkZipCentralHeader& header : headers) {
+        const int64_t start = header.field32(SEkZipCentralHeader::LocalHeaderOffset);
+        ranges.emplace_back(start, start + kLocalHeaderSize +
+                                       header.field16(SEkZipCentralHeader::NameLength) +
+                                       header.field32(SEkZipCentralHeader::CompressedSize));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    int64_t previousEnd = 0;
+    for (const auto& range : ranges) {
+        if (range.first < previousEnd)
+            return true;
+        previousEnd = range.second;
+    }
+    return previousEnd > directoryOffset;
+}
+
 CEkString normalisedPath(CEkString path)
 {
     path.replace(CEkChar('\\'), CEkChar('/'));
@@ -133,8 +168,11 @@ int EkZipOpenStatus(bool opened, CEkFileDevice::FileError error,
 
 void CEkZipCentralDirectory::scan(CEkZipSource& source)
 {
+    whole = false;
     CEkByteArray head;
-    if (!readExactly(source, 0, 4, head) || EkZipRead32(bytes(head)) != EkZipLocalHeaderSignature) {
+    // An archive without entries is its end record alone.
+    const uint32_t signature = readExactly(source, 0, 4, head) ? EkZipRead32(bytes(head)) : 0;
+    if (signature != EkZipLocalHeaderSignature && signature != EkZipEndOfDirectorySignature) {
         ekWarning("Zip: not a zip file!");
         return;
     }
@@ -163,42 +201,71 @@ void CEkZipCentralDirectory::scan(CEkZipSource& source)
     comment = tail.mid(int(record + kEndRecordSize),
                        std::min(actualCommentLength, declaredCommentLength));
 
-    int64_t pos = EkZipRead32(end + 16);
-    const int count = int(EkZipRead16(end + 10));
+    const int64_t directoryOffset = EkZipRead32(end + 16);
+    const int64_t directorySize = EkZipRead32(end + 12);
+    const uint32_t count = EkZipRead16(end + 10);
+    const int64_t locatorStart = tailStart + record - kZip64LocatorSize;
+    CEkByteArray locator;
+    const bool zip64Locator = locatorStart >= 0 && readExactly(source, locatorStart, 4, locator) &&
+                              EkZipRead32(bytes(locator)) == kZip64LocatorSignature;
+    if (zip64Locator || directoryOffset == kSaturatedSize || directorySize == kSaturatedSize) {
+        ekWarning(kZip64Message);
+        return;
+    }
+    int64_t directoryEnd = directoryOffset;
+    if (!readHeaders(source, int(count), &directoryEnd))
+        return;
+    if (directoryEnd - directoryOffset != directorySize) {
+        if (count == kSaturatedCount)
+            ekWarning(kZip64Message);
+        else
+            ekWarning("Zip: the central directory does not match its end record");
+        return;
+    }
+    if (entriesOverlap(headers, directoryOffset)) {
+        ekWarning("Zip: entries overlap each other or the central directory, refused");
+        return;
+    }
+    whole = true;
+}
+
+bool CEkZipCentralDirectory::readHeaders(CEkZipSource& source, int count, int64_t* pos)
+{
     for (int i = 0; i < count; ++i) {
         SEkZipCentralHeader header;
         CEkByteArray fixed;
-        if (!readExactly(source, pos, SEkZipCentralHeader::FixedSize, fixed)) {
+        if (!readExactly(source, *pos, SEkZipCentralHeader::FixedSize, fixed)) {
             ekWarning("Zip: Failed to read complete header, index may be incomplete");
-            return;
+            return false;
         }
         std::memcpy(header.fixed, fixed.constData(), SEkZipCentralHeader::FixedSize);
         if (EkZipRead32(header.fixed) != EkZipCentralHeaderSignature) {
             ekWarning("Zip: invalid header signature, index may be incomplete");
-            return;
+            return false;
         }
-        pos += SEkZipCentralHeader::FixedSize;
+        *pos += SEkZipCentralHeader::FixedSize;
         const int nameLength = int(header.field16(SEkZipCentralHeader::NameLength));
-        if (!readExactly(source, pos, nameLength, header.name)) {
+        if (!readExactly(source, *pos, nameLength, header.name)) {
             ekWarning("Zip: Failed to read filename from zip index, index may be incomplete");
-            return;
+            return false;
         }
-        pos += nameLength;
+        *pos += nameLength;
         const int extraLength = int(header.field16(SEkZipCentralHeader::ExtraLength));
-        if (!readExactly(source, pos, extraLength, header.extra)) {
+        if (!readExactly(source, *pos, extraLength, header.extra)) {
             ekWarning("Zip: Failed to read extra field in zip file, skipping file, index may be "
                       "incomplete");
-            return;
+            return false;
         }
-        pos += extraLength;
+        *pos += extraLength;
         const int commentLength = int(header.field16(SEkZipCentralHeader::CommentLength));
-        if (!readExactly(source, pos, commentLength, header.comment)) {
+        if (!readExactly(source, *pos, commentLength, header.comment)) {
             ekWarning("Zip: Failed to read read file comment, index may be incomplete");
-            return;
+            return false;
         }
-        pos += commentLength;
+        *pos += commentLength;
         headers.push_back(std::move(header));
     }
+    return true;
 }
 
 CEkString CEkZipCentralDirectory::decodedName(int index) const
@@ -208,7 +275,20 @@ CEkString CEkZipCentralDirectory::decodedName(int index) const
     const int length = int(std::find(data, data + header.name.size(), '\0') - data);
     if (header.field16(SEkZipCentralHeader::Flags) & 0x0800)
         return CEkString::fromUtf8(data, length);
-    return CEkString::fromLocal8Bit(data, length);
+    // Without the flag a name is in the system code page (UTF-8 here) or, when
+    // it is no valid UTF-8, in the format's own default: old Windows archives
+    // hold such names, and two of them must not decode alike.
+    bool invalid = false;
+    EkUtf8ToString(data, length, &invalid);
+    return invalid ? EkCp437ToString(data, length) : CEkString::fromLocal8Bit(data, length);
+}
+
+int CEkZipCentralDirectory::indexOf(const CEkString& name) const
+{
+    for (int i = 0; i < int(headers.size()); ++i)
+        if (decodedName(i) == name)
+            return i;
+    return -1;
 }
 
 CEkZipFileInfo CEkZipCentralDirectory::entryInfo(int index) const

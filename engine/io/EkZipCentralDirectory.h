@@ -88,6 +88,9 @@ class CEkZipCentralDirectory {
 public:
     std::vector<SEkZipCentralHeader> headers;
     CEkByteArray comment;
+    // Set by a scan that read every entry the end record counts, from an
+    // archive within the profile whose entries do not overlap.
+    bool whole = false;
 
     // Reads the end record and the central headers. A broken archive logs why
     // and keeps the headers read before the fault.
@@ -96,8 +99,15 @@ public:
     // The entry's stored name up to its first zero byte, as the listing
     // decodes it before normalisation.
     CEkString decodedName(int index) const;
+    // The first entry whose decoded stored name is `name`, or -1.
+    int indexOf(const CEkString& name) const;
     // The uncompressed data of the entry, checked against its declared size
     // and CRC-32. A refused or damaged entry logs why and gives a null array
     // with *ok false.
     CEkByteArray entryData(CEkZipSource& source, int index, bool* ok) const;
+
+private:
+    // Appends `count` central headers read from *pos on, moving *pos past
+    // them; false, with a warning, at the first that cannot be read.
+    bool readHeaders(CEkZipSource& source, int count, int64_t* pos);
 };

@@ -5,7 +5,17 @@
 #include "engine/io/EkMakePath.h"
 #include "engine/io/EkZipWriter.h"
 
+#include <sys/stat.h>
+
 namespace {
+
+// Named pipes, sockets and devices have no contents to archive, and opening
+// a pipe blocks until a writer comes; a link counts as what it ends at.
+bool isRegularFile(const CEkString& path)
+{
+    struct stat st;
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 CEkString entryName(const CEkString& prefix, const CEkString& name)
 {
@@ -38,7 +48,7 @@ bool EkZipDirectory(CEkZipWriter* writer, const CEkString& path, const CEkString
             if (!EkZipDirectory(writer, info.filePath(), entryName(prefix, info.fileName())))
                 return false;
         }
-        else if (info.exists()) {
+        else if (isRegularFile(info.filePath())) {
             CEkFile file(info.filePath());
             const CEkByteArray contents =
                 file.open(CEkIODevice::ReadOnly) ? file.readAll() : CEkByteArray();
@@ -50,6 +60,10 @@ bool EkZipDirectory(CEkZipWriter* writer, const CEkString& path, const CEkString
             }
             writer->addEntry(CEkZipWriter::File, entryName(prefix, info.fileName()), contents);
             file.close();
+        }
+        else if (info.exists()) {
+            ekWarning("EkZipDirectory: \"%s\" is not a regular file, skipped",
+                      info.filePath().toUtf8().constData());
         }
     }
     return true;

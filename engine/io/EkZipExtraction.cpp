@@ -1,9 +1,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkStringList.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkFile.h"
 #include "engine/io/EkFileInfo.h"
-#include "engine/io/EkMakePath.h"
+#include "engine/io/EkZipOutput.h"
 #include "engine/io/EkZipReader.h"
 #include "engine/io/EkZipReader_p.h"
 
@@ -11,6 +9,26 @@ namespace {
 
 // Folders made from folder entries get these, whatever the archive says.
 constexpr uint32_t kDirectoryPermissions = 0x7775;
+
+// The mode bits an entry's permissions give, less the umask, as unzip makes
+// them: a downloaded archive does not make world-writable files.
+uint32_t maskedMode(uint32_t permissions, uint32_t umask)
+{
+    return EkZipModeFromPermissions(permissions) & ~umask;
+}
+
+// A name such as "./", which bsdtar stores for the folder it archived, names
+// the destination itself.
+bool namesDestination(CEkString name)
+{
+    name.replace(CEkChar('\\'), CEkChar('/'));
+    if (name.isEmpty() || name.startsWith(CEkChar('/')))
+        return false;
+    for (const CEkString& segment : name.split(CEkChar('/')))
+        if (!segment.isEmpty() && segment != ".")
+            return false;
+    return true;
+}
 
 // The listing strips leading "/" and "..", so the stored name is what shows
 // whether the archive meant to climb out of the destination.
@@ -67,57 +85,64 @@ bool CEkZipReader::safeTarget(const CEkString& destination, int index, const CEk
     return true;
 }
 
-bool CEkZipReader::extractFile(const CEkString& destination, int index, const CEkZipFileInfo& info,
-                               bool* ok) const
+void CEkZipReader::logUnwritable(int index, const CEkString& reason) const
+{
+    // The reason first: the log cuts a long line, and the name may be long.
+    ekWarning("Zip: %s: entry \"%s\" not written", reason.toUtf8().constData(),
+              d->directory.decodedName(index).toUtf8().constData());
+}
+
+bool CEkZipReader::extractFolder(const CEkString& destination, int index,
+                                 const CEkZipFileInfo& info, uint32_t umask) const
 {
     CEkString target;
-    if (!safeTarget(destination, index, info.filePath, &target)) {
-        *ok = false;
+    if (!safeTarget(destination, index, info.filePath, &target))
+        return false;
+    CEkString reason;
+    if (EkZipMakeFolders(target, &reason) &&
+        EkZipSetFolderMode(target, maskedMode(kDirectoryPermissions, umask), &reason))
         return true;
-    }
+    logUnwritable(index, reason);
+    return false;
+}
+
+bool CEkZipReader::extractFile(const CEkString& destination, int index, const CEkZipFileInfo& info,
+                               uint32_t umask) const
+{
+    CEkString target;
+    if (!safeTarget(destination, index, info.filePath, &target))
+        return false;
     CEkZipDeviceSource source(d->device);
     bool dataOk = false;
     const CEkByteArray data = d->directory.entryData(source, index, &dataOk);
-    if (!dataOk) {
-        *ok = false;
-        return true;
-    }
+    if (!dataOk)
+        return false;
+    CEkString reason;
     // Archives need not list the folders of their files.
-    if (!EkMakeParentPath(target))
-        return false;
-    CEkFile file(target);
-    if (!file.open(CEkIODevice::WriteOnly))
-        return false;
-    if (file.write(data.constData(), data.size()) != data.size()) {
-        ekWarning("Zip: failed to write \"%s\": %s", target.toUtf8().constData(),
-                  file.errorString().toUtf8().constData());
-        *ok = false;
-    }
-    file.setPermissions(info.permissions);
-    file.close();
-    return true;
+    if (EkZipMakeFolders(CEkFileInfo(target).path(), &reason) &&
+        EkZipWriteFile(target, data, maskedMode(info.permissions, umask), &reason))
+        return true;
+    logUnwritable(index, reason);
+    return false;
 }
 
 bool CEkZipReader::extractAll(const CEkString& destination) const
 {
     const std::vector<CEkZipFileInfo> list = fileInfoList();
+    // The scan has said why; what a damaged directory lists need not be all
+    // the archive holds, so nothing of it is installed.
+    if (!d->directory.whole)
+        return false;
+    const uint32_t umask = EkProcessUmask();
     bool ok = true;
-    for (int i = 0; i < int(list.size()); ++i) {
-        if (!list[size_t(i)].isDir)
-            continue;
-        CEkString target;
-        if (!safeTarget(destination, i, list[size_t(i)].filePath, &target)) {
-            ok = false;
-            continue;
-        }
-        if (!CEkDir::mkpath(target) || !CEkFile::setPermissions(target, kDirectoryPermissions))
-            return false;
-    }
+    for (int i = 0; i < int(list.size()); ++i)
+        if (list[size_t(i)].isDir && !namesDestination(d->directory.decodedName(i)))
+            ok = extractFolder(destination, i, list[size_t(i)], umask) && ok;
     for (const CEkZipFileInfo& info : list)
         if (info.isSymLink)
             ekWarning("Zip: We don't support symbolic link right now!");
     for (int i = 0; i < int(list.size()); ++i)
-        if (list[size_t(i)].isFile && !extractFile(destination, i, list[size_t(i)], &ok))
-            return false;
+        if (list[size_t(i)].isFile && !namesDestination(d->directory.decodedName(i)))
+            ok = extractFile(destination, i, list[size_t(i)], umask) && ok;
     return ok;
 }

@@ -114,17 +114,12 @@ CEkZipFileInfo CEkZipReader::fileInfo(int index) const
 CEkByteArray CEkZipReader::fileData(const CEkString& name) const
 {
     scan();
-    for (int i = 0; i < int(d->directory.headers.size()); ++i) {
-        const SEkZipCentralHeader& header = d->directory.headers[size_t(i)];
-        const char* raw = header.name.constData();
-        const int length = int(std::find(raw, raw + header.name.size(), '\0') - raw);
-        if (CEkString::fromLocal8Bit(raw, length) == name) {
-            CEkZipDeviceSource source(d->device);
-            bool ok = false;
-            return d->directory.entryData(source, i, &ok);
-        }
-    }
-    return CEkByteArray();
+    const int index = d->directory.indexOf(name);
+    if (index < 0)
+        return CEkByteArray();
+    CEkZipDeviceSource source(d->device);
+    bool ok = false;
+    return d->directory.entryData(source, index, &ok);
 }
 
 CEkByteArray EkReadZipEntries(const CEkByteArray& archive)

@@ -46,10 +46,15 @@ public:
     // The uncompressed data of the first entry stored under `name`, or a null
     // array when there is none or its data is refused or damaged.
     CEkByteArray fileData(const CEkString& name) const;
-    // Writes the archive's folders and files under the absolute destination.
-    // Entries that would land outside it or pass through a symbolic link are
-    // refused; entries whose data is refused or damaged are not written.
-    // Both make the result false; the other entries are still written.
+    // Writes the archive's folders and files under the absolute destination,
+    // each file through a temporary file renamed onto its name once whole,
+    // with the archive's mode bits less the process umask. An archive whose
+    // central directory is damaged, partly read, outside the profile or has
+    // overlapping entries is refused whole. Otherwise an entry that would
+    // land outside the destination or pass through a symbolic link, whose
+    // data is refused or damaged, or that cannot be written is logged and
+    // left out while the others are written. Each makes the result false.
+    // An entry that names the destination itself (bsdtar's "./") is skipped.
     bool extractAll(const CEkString& destination) const;
 
 private:
@@ -58,10 +63,13 @@ private:
     // an entry that would land outside it or pass through a symbolic link.
     bool safeTarget(const CEkString& destination, int index, const CEkString& filePath,
                     CEkString* target) const;
-    // False only when the file cannot be opened; a refused or damaged entry
-    // clears *ok and writes nothing.
+    // Writes one entry; false, with a warning, when it is refused, damaged or
+    // cannot be written.
+    bool extractFolder(const CEkString& destination, int index, const CEkZipFileInfo& info,
+                       uint32_t umask) const;
     bool extractFile(const CEkString& destination, int index, const CEkZipFileInfo& info,
-                     bool* ok) const;
+                     uint32_t umask) const;
+    void logUnwritable(int index, const CEkString& reason) const;
 
     CEkZipReaderPrivate* d;
 };

@@ -26,6 +26,8 @@ namespace {
 constexpr int kLocalHeaderSize = 30;
 constexpr int kEndRecordSize = 22;
 constexpr int kMaxNameSize = 65535;
+// The end record counts entries in 16 bits.
+constexpr size_t kMaxEntries = 65535;
 
 // Raw deflate at the default level in one call; false when memory runs out.
 bool deflateRaw(const CEkByteArray& input, CEkByteArray& out)
@@ -95,6 +97,12 @@ bool CEkZipWriter::write(const char* data, int64_t size)
 
 void CEkZipWriter::addEntry(EntryType type, const CEkString& name, const CEkByteArray& contents)
 {
+    if (d->headers.size() == kMaxEntries) {
+        ekWarning("QZip: an archive holds at most 65535 entries, \"%s\" refused",
+                  name.toUtf8().constData());
+        d->status = FileError;
+        return;
+    }
     if (!d->device->isOpen() && !d->device->open(CEkIODevice::WriteOnly)) {
         d->status = OpenError;
         return;

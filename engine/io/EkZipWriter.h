@@ -20,6 +20,8 @@ public:
     CEkZipWriter& operator=(const CEkZipWriter&) = delete;
 
     Status status() const;
+    // An entry beyond the 65535 an archive can count is refused with a
+    // warning and FileError; the archive stays whole without it.
     void addEntry(EntryType type, const CEkString& name, const CEkByteArray& contents);
     void close();
 
@@ -30,6 +32,8 @@ private:
 };
 
 // Adds the directory tree under the prefix (the archive's root when empty):
-// a folder entry for the prefix, then every file and subfolder. False, with
-// the path logged, when the directory is missing or a file cannot be read.
+// a folder entry for the prefix, then every file and subfolder; links count
+// as what they end at, and other kinds (named pipes, sockets, devices) are
+// skipped with a warning. False, with the path logged, when the directory is
+// missing or a file cannot be read.
 bool EkZipDirectory(CEkZipWriter* writer, const CEkString& path, const CEkString& prefix);

@@ -1,6 +1,7 @@
 #include "engine/core/EkRational.h"
 
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 extern "C" {
@@ -79,7 +80,7 @@ TEST(EkRational, RescaleAgreesWithFFmpeg)
 TEST(EkRational, RescaleAgreesWithExactIntegerArithmetic)
 {
     const std::vector<Triple> triples = randomTriples(5000);
-    const std::string input = EkTestBinaryDir() + "/rescale-input.txt";
+    const std::string input = EkFreshTestFolder() + "/rescale-input.txt";
     {
         std::ofstream out(input);
         for (const Triple& t : triples)

@@ -3,6 +3,7 @@
 #include "engine/io/EkDir.h"
 #include "tests/engine/io/EkFileEngineTestUtil.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestFolders.h"
 
 #include <atomic>
 #include <csignal>
@@ -205,10 +206,9 @@ TEST(EkGenericFileEngine, AFullDiskIsAResourceError)
 
 TEST(EkGenericFileEngine, PermissionDeniedForAnUnprivilegedUser)
 {
-    char folder[] = "/tmp/ek-io-perm-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    ::chmod(folder, 0755);
-    const std::string path = std::string(folder) + "/secret";
+    const std::string folder = EkFreshTestFolder();
+    ::chmod(folder.c_str(), 0755);
+    const std::string path = folder + "/secret";
     EkWriteFile(path, "secret");
     ::chmod(path.c_str(), 0600);
     const std::string result = EkRunInChild([&] {

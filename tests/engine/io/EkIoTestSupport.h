@@ -2,7 +2,7 @@
 
 #include "engine/core/EkByteArray.h"
 #include "engine/core/EkString.h"
-#include "tests/support/EkTestPaths.h"
+#include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +38,6 @@ inline std::string EkReadFile(const std::string& path)
 inline void EkWriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
-}
-
-// A fresh, empty folder in the build tree for the running test.
-inline std::string EkFreshTestFolder()
-{
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path =
-        EkTestBinaryDir() + "/work/" + info->test_suite_name() + "." + info->name();
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
 }
 
 // Runs body in a forked child and returns the text it produced.

@@ -12,6 +12,7 @@
 
 #include "tests/engine/io/EkJsonTestSupport.h"
 #include "tests/support/EkJsonTestDocuments.h"
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QJsonDocument>
@@ -21,15 +22,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
 std::string folder()
 {
-    const std::string dir = EkTestBinaryDir() + "/json_reference";
-    ::mkdir(dir.c_str(), 0755);
-    return dir;
+    return EkTestFolder();
 }
 
 void writeFile(const std::string& path, const std::string& bytes)

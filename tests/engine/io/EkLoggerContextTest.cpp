@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestPaths.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ constexpr std::time_t k20260531_235959 = 1780271999; // 2026-05-31 23:59:59 UTC
 
 fs::path freshFolder(const std::string& name)
 {
-    const fs::path folder =
-        fs::path(EkTestBinaryDir()) / "logger" / (name + "-" + std::to_string(getpid()));
+    const fs::path folder = fs::path(EkTestFolder()) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

@@ -4,6 +4,7 @@
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -106,9 +106,7 @@ class EkPackedAssetFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(EkTestBinaryDir()) / ("packed-" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_folder = EkFreshTestFolder();
     }
     void TearDown() override { fs::remove_all(m_folder); }
 

@@ -212,7 +212,8 @@ TEST(EkSaveFile, TakenNameMovesTheFirstPlaceholderLetterOn)
 
 // Saving through a symbolic link replaces the file the link ends at and
 // keeps the link; a link that ends nowhere fails at open, with nothing left
-// behind in the folder or the working directory.
+// behind. Only the test's own folders are looked at: other tests write into
+// the shared working folder at the same time.
 TEST(EkSaveFile, SavesThroughSymbolicLinks)
 {
     const std::string folder = EkFreshTestFolder();
@@ -221,7 +222,6 @@ TEST(EkSaveFile, SavesThroughSymbolicLinks)
     EkWriteFile(folder + "/real/project.xml", "old draft");
     fs::create_symlink("../real/project.xml", folder + "/links/project.xml");
     fs::create_symlink("project.xml", folder + "/links/second-hop.xml");
-    const std::vector<std::string> workingBefore = entriesOf(fs::current_path().string());
 
     ASSERT_TRUE(save(folder + "/links/second-hop.xml", "new draft"));
     EXPECT_EQ(EkReadFile(folder + "/real/project.xml"), "new draft");
@@ -246,5 +246,6 @@ TEST(EkSaveFile, SavesThroughSymbolicLinks)
         EXPECT_NE(text.find(c.link), std::string::npos) << text;
     }
     EXPECT_EQ(entriesOf(folder + "/links").size(), 5u);
-    EXPECT_EQ(entriesOf(fs::current_path().string()), workingBefore);
+    EXPECT_EQ(entriesOf(folder + "/real"), std::vector<std::string>{"project.xml"});
+    EXPECT_EQ(entriesOf(folder), (std::vector<std::string>{"links", "real"}));
 }

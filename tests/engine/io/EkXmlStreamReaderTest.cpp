@@ -1,6 +1,7 @@
 #include "engine/io/EkXmlStreamReader.h"
 
 #include "tests/engine/io/EkXmlTestSupport.h"
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -303,8 +304,7 @@ TEST(EkXmlStreamReaderTest, ChunkedInputGivesTheTokensOfWholeInput)
 // intendedXmllintDifference recognises the last cases met by mutations.
 TEST(EkXmlStreamReaderTest, AcceptRejectAgreesWithXmllint)
 {
-    const std::string dir = EkTestBinaryDir() + "/xmllint-corpus";
-    mkdir(dir.c_str(), 0755);
+    const std::string dir = EkFreshTestFolder();
     std::vector<std::string> docs = generatedCorpus(23, 150, true);
     std::mt19937 random(5);
     const char insertable[] = "<>&;\"'=/!?]-: x#%";

@@ -16,27 +16,11 @@ CEkZipReader* openReader(const std::string& archive)
     return new CEkZipReader(EkStr(archive), CEkIODevice::ReadOnly);
 }
 
-// Patches bytes of an archive in place: the python snippet gets `data`, a
-// bytearray of the file, the offsets of the first central and local headers
-// as `central` and `local`, and centralOf(name) for the others.
-void patchArchive(const std::string& archive, const std::string& edit)
-{
-    EkZipPython("data = bytearray(open(sys.argv[1], 'rb').read())\n"
-                "central = data.find(b'PK\\x01\\x02')\n"
-                "local = data.find(b'PK\\x03\\x04')\n"
-                "def centralOf(name):\n"
-                "    at = central\n"
-                "    while data[at + 46:at + 46 + len(name)] != name:\n"
-                "        at = data.find(b'PK\\x01\\x02', at + 1)\n"
-                "    return at\n" +
-                    edit + "\nopen(sys.argv[1], 'wb').write(data)\n",
-                archive);
-}
-
 } // namespace
 
 // Archives made by Info-ZIP and by python3 list as `unzip -l` lists them, give
-// each file's data as `unzip -p` does and extract to the tree they came from.
+// each file's data as `unzip -p` does and extract to the tree they came from;
+// so do bsdtar's, whose root entry "./" names the destination itself.
 TEST(EkZipReader, ToolArchivesListReadAndExtractLikeUnzip)
 {
     const std::string work = EkFreshTestFolder();
@@ -95,12 +79,20 @@ TEST(EkZipReader, ToolArchivesListReadAndExtractLikeUnzip)
                 "            path = os.path.join(root, name)\n"
                 "            if not os.path.islink(path): z.write(path)\n",
                 archive);
-    const std::unique_ptr<CEkZipReader> reader(openReader(archive));
-    EXPECT_EQ(EkEngineListing(*reader), EkUnzipListing(archive));
-    const std::string destination = work + "/out-python";
-    EXPECT_TRUE(reader->extractAll(EkStr(destination)));
-    EXPECT_EQ(EkZipTreeFiles(destination), EkZipTreeFiles(source));
-    EXPECT_EQ(EkZipTreeFolders(destination), EkZipTreeFolders(source));
+    const std::string bsdtar = work + "/bsdtar.zip";
+    fs::remove(source + "/link.txt");
+    EkZipRun("cd '" + source + "' && bsdtar --format zip -cf '" + bsdtar + "' .");
+    for (const std::string& peer : {archive, bsdtar}) {
+        SCOPED_TRACE(peer);
+        const std::unique_ptr<CEkZipReader> reader(openReader(peer));
+        EXPECT_EQ(EkEngineListing(*reader), EkUnzipListing(peer));
+        const std::string destination = peer + ".out";
+        EkLogCapture log;
+        EXPECT_TRUE(reader->extractAll(EkStr(destination)));
+        EXPECT_EQ(log.text(), "");
+        EXPECT_EQ(EkZipTreeFiles(destination), EkZipTreeFiles(source));
+        EXPECT_EQ(EkZipTreeFolders(destination), EkZipTreeFolders(source));
+    }
 }
 
 // Entries outside the profile are listed but their data is refused, each
@@ -117,9 +109,9 @@ TEST(EkZipReader, RefusesEntriesOutsideTheProfileOneByOne)
                 archive);
     // One entry needs the version of zip64; the last claims bzip2 in its local
     // header while needing version 20.
-    patchArchive(archive, "struct.pack_into('<H', data, centralOf(b'zip64.txt') + 6, 45)\n"
-                          "at = data.rfind(b'PK\\x03\\x04')\n"
-                          "struct.pack_into('<H', data, at + 8, 12)\n");
+    EkZipPatch(archive, "struct.pack_into('<H', data, centralOf(b'zip64.txt') + 6, 45)\n"
+                        "at = data.rfind(b'PK\\x03\\x04')\n"
+                        "struct.pack_into('<H', data, at + 8, 12)\n");
     EkWriteFile(work + "/secret.txt", "hidden");
     const std::string encrypted = work + "/encrypted.zip";
     EkZipRun("cd '" + work + "' && zip -q -P password '" + encrypted + "' secret.txt");
@@ -250,7 +242,7 @@ TEST(EkZipReader, DamagedEntriesGiveNoData)
         SCOPED_TRACE(c.name);
         const std::string archive = work + "/" + c.name + ".zip";
         fs::copy_file(c.source, archive);
-        patchArchive(archive, c.edit);
+        EkZipPatch(archive, c.edit);
         const std::string destination = work + "/out-" + c.name;
         const std::string name = c.source == good ? "zeros.bin" : "data.txt";
         // Under a limit of address space far below the declared 2 GB; the
@@ -285,7 +277,7 @@ TEST(EkZipReader, DamagedEntriesGiveNoData)
     // A compressed size beyond the file is clamped; the data is still whole.
     const std::string lying = work + "/lying.zip";
     fs::copy_file(good, lying);
-    patchArchive(lying, "struct.pack_into('<I', data, central + 20, 0xfffffff0)");
+    EkZipPatch(lying, "struct.pack_into('<I', data, central + 20, 0xfffffff0)");
     const std::unique_ptr<CEkZipReader> reader(openReader(lying));
     EXPECT_EQ(reader->fileData(EkStr("zeros.bin")).size(), 10 * 1024 * 1024);
 }
@@ -358,18 +350,21 @@ TEST(EkZipReader, EndRecordAndComments)
                 "    z.comment = b'c' * 65535\n",
                 base);
     const std::string data = EkReadFile(base);
+    // A file without an end record is no archive to install: extraction
+    // answers false.
     struct Case {
         const char* name;
         std::string bytes;
         size_t entries;
         const char* message;
+        bool extracted;
     } cases[] = {
-        {"longest-comment", data, 1, ""},
-        {"one-byte-too-far", data + "x", 0, "Zip: EndOfDirectory not found\n"},
-        {"shorter-comment", data.substr(0, data.size() - 10), 1,
-         "Zip: failed to parse zip file.\n"},
-        {"not-a-zip", "MZ" + data, 0, "Zip: not a zip file!\n"},
-        {"empty", "", 0, "Zip: not a zip file!\n"},
+        {"longest-comment", data, 1, "", true},
+        {"one-byte-too-far", data + "x", 0, "Zip: EndOfDirectory not found\n", false},
+        {"shorter-comment", data.substr(0, data.size() - 10), 1, "Zip: failed to parse zip file.\n",
+         true},
+        {"not-a-zip", "MZ" + data, 0, "Zip: not a zip file!\n", false},
+        {"empty", "", 0, "Zip: not a zip file!\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +375,7 @@ TEST(EkZipReader, EndRecordAndComments)
         EXPECT_EQ(reader->fileInfoList().size(), c.entries);
         EXPECT_EQ(log.text(), c.message);
         EXPECT_EQ(reader->fileData(EkStr("only.txt")).isNull(), c.entries == 0);
-        EXPECT_TRUE(reader->extractAll(EkStr(work + "/out-" + c.name)));
+        EXPECT_EQ(reader->extractAll(EkStr(work + "/out-" + c.name)), c.extracted);
     }
 
     const std::unique_ptr<CEkZipReader> missing(openReader(work + "/missing.zip"));
@@ -420,8 +415,8 @@ TEST(EkZipReader, ReadsTheOnlyEntryOfAnArchiveInMemory)
     EkZipPython("with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                 "    z.writestr('s', 'hellotail')\n",
                 stored);
-    patchArchive(stored, "import zlib\n"
-                         "struct.pack_into('<I', data, central + 24, 5)\n"
-                         "struct.pack_into('<I', data, central + 16, zlib.crc32(b'hello'))\n");
+    EkZipPatch(stored, "import zlib\n"
+                       "struct.pack_into('<I', data, central + 24, 5)\n"
+                       "struct.pack_into('<I', data, central + 16, zlib.crc32(b'hello'))\n");
     EXPECT_EQ(EkBytes(read(EkReadFile(stored))), "hello");
 }

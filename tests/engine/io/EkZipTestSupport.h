@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -27,25 +26,46 @@ inline void EkZipPython(const std::string& script, const std::string& archive)
     EkZipRun(EkPythonCommand("import sys, zipfile, struct\n" + script, "'" + archive + "'"));
 }
 
-// (length, name) of every entry as `unzip -l` lists it, trailing "/" dropped.
+// Patches bytes of an archive in place: the python snippet gets `data`, a
+// bytearray of the file, the offsets of the first central and local headers
+// as `central` and `local`, and centralOf(name) for the others.
+inline void EkZipPatch(const std::string& archive, const std::string& edit)
+{
+    EkZipPython("data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                "central = data.find(b'PK\\x01\\x02')\n"
+                "local = data.find(b'PK\\x03\\x04')\n"
+                "def centralOf(name):\n"
+                "    at = central\n"
+                "    while data[at + 46:at + 46 + len(name)] != name:\n"
+                "        at = data.find(b'PK\\x01\\x02', at + 1)\n"
+                "    return at\n" +
+                    edit + "\nopen(sys.argv[1], 'wb').write(data)\n",
+                archive);
+}
+
+// (length, name) of every entry as `unzip -l` lists it, leading "./" and
+// trailing "/" dropped.
 inline std::vector<std::pair<int64_t, std::string>> EkUnzipListing(const std::string& archive)
 {
     std::vector<std::pair<int64_t, std::string>> entries;
     std::istringstream lines(EkZipRun("unzip -l '" + archive + "'"));
-    const std::regex row(R"(^\s*(\d+)\s+\S+\s+\S+\s+(.*)$)");
     int dashes = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("---------", 0) == 0) {
             ++dashes;
             continue;
         }
-        std::smatch match;
-        if (dashes == 1 && std::regex_match(line, match, row)) {
-            std::string name = match[2];
-            while (!name.empty() && name.back() == '/')
-                name.pop_back();
-            entries.emplace_back(std::stoll(match[1]), name);
-        }
+        // Length, date and time, then the name, which may hold spaces.
+        std::istringstream row(line);
+        int64_t length = 0;
+        std::string date, time, name;
+        if (dashes != 1 || !(row >> length >> date >> time >> std::ws) || !std::getline(row, name))
+            continue;
+        if (name.rfind("./", 0) == 0)
+            name.erase(0, 2);
+        while (!name.empty() && name.back() == '/')
+            name.pop_back();
+        entries.emplace_back(length, name);
     }
     return entries;
 }

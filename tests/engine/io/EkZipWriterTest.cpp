@@ -3,6 +3,7 @@
 #include "tests/engine/io/EkZipTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -117,4 +118,63 @@ TEST(EkZipWriter, StatusOfAnArchiveThatCannotBeOpened)
     EXPECT_EQ(writer.status(), CEkZipWriter::OpenError);
     writer.close();
     EXPECT_FALSE(fs::exists(work + "/no"));
+}
+
+// The end record counts entries in 16 bits: the 65,536th entry is refused
+// with an error status, and the archive holds the 65,535 before it, whole, as
+// python3 and the engine's reader see it.
+TEST(EkZipWriter, RefusesTheEntryBeyondWhatAnArchiveCanCount)
+{
+    const std::string work = EkFreshTestFolder();
+    const std::string archive = work + "/full.zip";
+    EkLogCapture log;
+    {
+        CEkZipWriter writer(EkStr(archive), CEkIODevice::WriteOnly | CEkIODevice::Truncate);
+        for (int i = 0; i < 65535; ++i)
+            writer.addEntry(CEkZipWriter::File, EkStr(std::to_string(i)), CEkByteArray());
+        EXPECT_EQ(writer.status(), CEkZipWriter::NoError);
+        EXPECT_EQ(log.text(), "");
+        writer.addEntry(CEkZipWriter::File, EkStr("65535"), CEkByteArray("lost"));
+        EXPECT_EQ(writer.status(), CEkZipWriter::FileError);
+        EXPECT_EQ(log.text(), "QZip: an archive holds at most 65535 entries, \"65535\" refused\n");
+    }
+    EXPECT_EQ(EkZipRun(EkPythonCommand("import sys, zipfile\n"
+                                       "print(len(zipfile.ZipFile(sys.argv[1]).infolist()))\n",
+                                       "'" + archive + "'")),
+              "65535\n");
+    log.clear();
+    CEkZipReader reader(EkStr(archive), CEkIODevice::ReadOnly);
+    EXPECT_EQ(reader.fileInfoList().size(), 65535u);
+    EXPECT_EQ(log.text(), "");
+}
+
+// Only regular files, folders and links to them are archived, as `zip -r`
+// does: a named pipe (which would block the read for ever) and a socket are
+// skipped with a warning.
+TEST(EkZipWriter, ZippingSkipsWhatIsNoRegularFile)
+{
+    const std::string work = EkFreshTestFolder();
+    const std::string source = work + "/source";
+    fs::create_directories(source);
+    EkWriteFile(source + "/a.txt", "alpha");
+    fs::create_symlink("a.txt", source + "/link.txt");
+    ASSERT_EQ(::mkfifo((source + "/pipe").c_str(), 0644), 0);
+    fs::create_symlink("pipe", source + "/pipe-link");
+    EkZipRun(EkPythonCommand("import socket, sys\n"
+                             "socket.socket(socket.AF_UNIX).bind(sys.argv[1])\n",
+                             "'" + source + "/socket'"));
+    const std::string archive = work + "/out.zip";
+    EkLogCapture log;
+    {
+        CEkZipWriter writer(EkStr(archive), CEkIODevice::WriteOnly | CEkIODevice::Truncate);
+        EXPECT_TRUE(EkZipDirectory(&writer, EkStr(source), CEkString()));
+    }
+    for (const char* skipped : {"pipe", "pipe-link", "socket"})
+        EXPECT_TRUE(log.contains("EkZipDirectory: \"" + source + "/" + skipped +
+                                 "\" is not a regular file, skipped"))
+            << log.text();
+    std::vector<std::pair<int64_t, std::string>> listing = EkUnzipListing(archive);
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(listing,
+              (std::vector<std::pair<int64_t, std::string>>{{5, "a.txt"}, {5, "link.txt"}}));
 }
