@@ -62,6 +62,7 @@ void EkcReleaseImageConverter(SEkImageConverter* state)
     EkcReleaseScratchBuffers(state);
     for (int i = 0; i < 2; ++i)
         EkcFreeScratchBuffer(&state->scalingScratch[i], &state->scalingScratchSize[i]);
+    EkcFreeScratchBuffer(&state->rowScratch, &state->rowScratchSize);
 }
 
 bool EkcFindConversionRoute(int32_t sourceFormat, int32_t destinationFormat)

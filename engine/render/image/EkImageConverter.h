@@ -13,10 +13,13 @@ struct SEkImageConverter {
     uint32_t conversionScratchSize[2];
     uint8_t* scalingScratch[2];
     uint32_t scalingScratchSize[2];
+    // Row buffers of the plane scaler that are too large for a thread's stack.
+    uint8_t* rowScratch;
+    uint32_t rowScratchSize;
 };
 
 void EkcInitImageConverter(SEkImageConverter* state);
-// Frees all four scratch buffers and zeroes the state.
+// Frees every scratch buffer and zeroes the state.
 void EkcReleaseImageConverter(SEkImageConverter* state);
 // Frees only the conversion buffers.
 void EkcReleaseScratchBuffers(SEkImageConverter* state);

@@ -144,7 +144,7 @@ TEST_P(EkImageRearrangementTest, EqualsFfmpegByteForByte)
     const uint32_t width = 33, height = 17;
     const STestImage source = EkFfmpegImage("testsrc", c.from, width, height, c.fromName);
     const std::vector<uint8_t> expected =
-        EkFfmpegFrame("testsrc", width, height, c.fromName, c.toName);
+        EkFfmpegFrame("testsrc", width, height, c.fromName, std::string("-pix_fmt ") + c.toName);
     STestImage ours(c.to, width, height, 1);
     SEkImageConverter state;
     EkcInitImageConverter(&state);
@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SRearrangement{EK_PIXFMT_RGBA, "rgba", EK_PIXFMT_BGRA, "bgra"},
                     SRearrangement{EK_PIXFMT_BGRA, "bgra", EK_PIXFMT_RGBA, "rgba"},
                     SRearrangement{EK_PIXFMT_RGBA, "rgba", EK_PIXFMT_RGB24, "rgb24"},
-                    SRearrangement{EK_PIXFMT_RGBA, "rgba", EK_PIXFMT_ARGB, "argb"}));
+                    SRearrangement{EK_PIXFMT_RGBA, "rgba", EK_PIXFMT_ARGB, "argb"}),
+    [](const testing::TestParamInfo<SRearrangement>& info) {
+        return std::string(info.param.fromName) + "_to_" + info.param.toName;
+    });
 
 } // namespace

@@ -58,18 +58,19 @@ struct STestImage {
 
 // One frame of an ffmpeg source filter ("testsrc2", "testsrc") as raw bytes
 // of an ffmpeg pixel format; each plane's rows packed tightly, which is the
-// layout of a host image with alignment 1. "then" is an optional second
-// ffmpeg pass over that frame (input format, output format).
+// layout of a host image with alignment 1. A second ffmpeg pass over that
+// frame runs with the output options secondPass ("-pix_fmt nv12",
+// "-vf hflip") when they are given.
 inline std::vector<uint8_t> EkFfmpegFrame(const std::string& filter, uint32_t width,
                                           uint32_t height, const std::string& pixelFormat,
-                                          const std::string& convertedFormat = {})
+                                          const std::string& secondPass = {})
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::string command = "ffmpeg -v error -f lavfi -i " + filter + "=size=" + size +
                           ":rate=1 -frames:v 1 -pix_fmt " + pixelFormat + " -f rawvideo -";
-    if (!convertedFormat.empty())
+    if (!secondPass.empty())
         command += " | ffmpeg -v error -f rawvideo -pix_fmt " + pixelFormat + " -s " + size +
-                   " -i - -pix_fmt " + convertedFormat + " -f rawvideo -";
+                   " -i - " + secondPass + " -f rawvideo -";
     const std::string bytes = EkReadCommandOutput(command);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
