@@ -1,4 +1,5 @@
 #include "engine/render/image/EkColorCoefficients.h"
+#include "engine/render/image/EkConversionKernels.h"
 #include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkImageRows.h"
 #include "engine/render/image/EkPixelFormat.h"
@@ -117,8 +118,10 @@ void yuvToRgb(const SEkImagePlanes* source, int32_t sourceFormat, const SEkImage
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* luma = EkcImageRow(source, 0, y);
         const SEkChromaRow chroma = EkcChromaRow(source, sourceFormat, y >> 1);
-        uint8_t* out = EkcImageRow(destination, 0, y);
-        for (uint32_t x = 0; x < width; ++x, out += pixelBytes) {
+        uint8_t* row = EkcImageRow(destination, 0, y);
+        const uint32_t done = EkcYuvToRgbRowSse2(luma, chroma, row, width, k, pixelBytes);
+        uint8_t* out = row + size_t(done) * pixelBytes;
+        for (uint32_t x = done; x < width; ++x, out += pixelBytes) {
             const int16_t yv =
                 multiplyHigh(int16_t((luma[x] - k.lumaOffset[0]) * 32), k.lumaScale[0]);
             const int16_t u = int16_t((chroma.u[(x >> 1) * chroma.step] - 128) * 32);
@@ -150,9 +153,11 @@ void rgbaToYuv420(const SEkImagePlanes* source, const SEkImagePlanes* destinatio
     SEkRgbToYuvCoefficients k;
     EkcRgbToYuvCoefficients(matrix, fullRange, &k);
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* in = EkcImageRow(source, 0, y);
+        const uint8_t* row = EkcImageRow(source, 0, y);
         uint8_t* out = EkcImageRow(destination, 0, y);
-        for (uint32_t x = 0; x < width; ++x, in += 4)
+        const uint32_t done = EkcRgbaToLumaRowSse2(row, out, width, k);
+        const uint8_t* in = row + 4 * size_t(done);
+        for (uint32_t x = done; x < width; ++x, in += 4)
             out[x] = uint8_t(((in[0] * k.yr[0] + in[1] * k.yg[0] + in[2] * k.yb[0]) >> 8) +
                              k.lumaOffset[0]);
     }
@@ -160,7 +165,8 @@ void rgbaToYuv420(const SEkImagePlanes* source, const SEkImagePlanes* destinatio
         const uint8_t* top = EkcImageRow(source, 0, 2 * y);
         const uint8_t* bottom = EkcImageRow(source, 0, std::min(2 * y + 1, height - 1));
         const SEkChromaRow out = EkcChromaRow(destination, destinationFormat, y);
-        for (uint32_t x = 0; x < half(width); ++x) {
+        const uint32_t done = EkcRgbaToChromaRowSse2(top, bottom, out, width, k);
+        for (uint32_t x = done / 2; x < half(width); ++x) {
             const uint32_t left = 8 * x;
             const uint32_t right = 4 * std::min(2 * x + 1, width - 1);
             int rgb[3];
@@ -175,15 +181,20 @@ void rgbaToYuv420(const SEkImagePlanes* source, const SEkImagePlanes* destinatio
     }
 }
 
+using RowKernel = uint32_t (*)(const uint8_t* in, uint8_t* out, uint32_t width);
+
 // Four-byte pixels into pixels of outBytes bytes: output byte i is input
-// byte order[i].
+// byte order[i]. A row kernel, when given, does the start of each row.
 void shufflePixels(const SEkImagePlanes* source, const SEkImagePlanes* destination, uint32_t width,
-                   uint32_t height, const int (&order)[4], int outBytes)
+                   uint32_t height, const int (&order)[4], int outBytes, RowKernel kernel = nullptr)
 {
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* in = EkcImageRow(source, 0, y);
-        uint8_t* out = EkcImageRow(destination, 0, y);
-        for (uint32_t x = 0; x < width; ++x, in += 4, out += outBytes)
+        const uint8_t* row = EkcImageRow(source, 0, y);
+        uint8_t* outRow = EkcImageRow(destination, 0, y);
+        const uint32_t done = kernel ? kernel(row, outRow, width) : 0;
+        const uint8_t* in = row + 4 * size_t(done);
+        uint8_t* out = outRow + size_t(done) * outBytes;
+        for (uint32_t x = done; x < width; ++x, in += 4, out += outBytes)
             for (int i = 0; i < outBytes; ++i)
                 out[i] = in[order[i]];
     }
@@ -224,10 +235,10 @@ bool EkcConvertImageDirect(SEkImageConverter*, const SEkImagePlanes* source, int
     else if (sourceFormat == EK_PIXFMT_RGBA && destinationFormat == EK_PIXFMT_RGB24)
         shufflePixels(source, destination, width, height, {0, 1, 2, 3}, 3);
     else if (sourceFormat == EK_PIXFMT_RGBA && destinationFormat == EK_PIXFMT_ARGB)
-        shufflePixels(source, destination, width, height, {3, 0, 1, 2}, 4);
+        shufflePixels(source, destination, width, height, {3, 0, 1, 2}, 4, EkcRgbaToArgbRowSse2);
     else if ((sourceFormat == EK_PIXFMT_RGBA && destinationFormat == EK_PIXFMT_BGRA) ||
              (sourceFormat == EK_PIXFMT_BGRA && destinationFormat == EK_PIXFMT_RGBA))
-        shufflePixels(source, destination, width, height, {2, 1, 0, 3}, 4);
+        shufflePixels(source, destination, width, height, {2, 1, 0, 3}, 4, EkcSwapRedBlueRowSse2);
     else {
         EkDebugLogError("Direct pixel format conversion from %d to %d is not supported!",
                         sourceFormat, destinationFormat);
