@@ -32,8 +32,9 @@ TEST_P(EkImageOrientationTest, EqualsFfmpegByteForByte)
         {0, false, true, "vflip"},
     };
     const SOrientationFormat& f = GetParam();
-    // Odd sizes: the last chroma column and row stand alone.
-    const uint32_t width = 11, height = 7;
+    // Odd sizes: the last chroma column and row stand alone, and whole
+    // transpose blocks are followed by single samples both ways.
+    const uint32_t width = 37, height = 19;
     const STestImage source = EkFfmpegImage("testsrc", f.format, width, height, f.name);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filters);
