@@ -74,6 +74,20 @@ SDifference compare(const std::vector<uint8_t>& ours, const std::vector<uint8_t>
     return difference;
 }
 
+// Our conversion of source beside libswscale's.
+SDifference againstLibswscale(const STestImage& source, int32_t format, int flags, int matrix,
+                              int fullRange)
+{
+    SEkImageConverter state;
+    EkcInitImageConverter(&state);
+    STestImage ours(format, source.width, source.height, 1);
+    EXPECT_TRUE(EkcConvertImage(&state, &source.layout, source.format, source.width, source.height,
+                                &ours.layout, format, matrix, fullRange));
+    EkcReleaseImageConverter(&state);
+    const STestImage reference = referenceConversion(source, format, flags, matrix, fullRange);
+    return compare(ours.content(), reference.content());
+}
+
 // Full-range BT.2020 is left out: in the RGB to YUV direction its weights are
 // the exact inverse of the GPU upload's matrix, not BT.2020 YCbCr, so no
 // libswscale colour space matches them. With limited-range BT.709,
@@ -92,15 +106,8 @@ TEST(EkImageConverterReferenceTest, YuvToRgbAgreesWithLibswscale)
         for (const auto& set : kColorSets) {
             SCOPED_TRACE(std::to_string(format) + " matrix " + std::to_string(set.matrix) +
                          " range " + std::to_string(set.fullRange));
-            SEkImageConverter state;
-            EkcInitImageConverter(&state);
-            STestImage ours(EK_PIXFMT_RGB24, kWidth, kHeight, 1);
-            ASSERT_TRUE(EkcConvertImage(&state, &source.layout, format, kWidth, kHeight,
-                                        &ours.layout, EK_PIXFMT_RGB24, set.matrix, set.fullRange));
-            EkcReleaseImageConverter(&state);
-            const STestImage reference =
-                referenceConversion(source, EK_PIXFMT_RGB24, SWS_POINT, set.matrix, set.fullRange);
-            const SDifference difference = compare(ours.content(), reference.content());
+            const SDifference difference =
+                againstLibswscale(source, EK_PIXFMT_RGB24, SWS_POINT, set.matrix, set.fullRange);
             EXPECT_LE(difference.largest, set.largestToRgb);
             EXPECT_GE(difference.psnr, 45.0);
         }
@@ -113,16 +120,9 @@ TEST(EkImageConverterReferenceTest, RgbToYuvAgreesWithLibswscale)
     for (const auto& set : kColorSets) {
         SCOPED_TRACE("matrix " + std::to_string(set.matrix) + " range " +
                      std::to_string(set.fullRange));
-        SEkImageConverter state;
-        EkcInitImageConverter(&state);
-        STestImage ours(EK_PIXFMT_YUV420P, kWidth, kHeight, 1);
-        ASSERT_TRUE(EkcConvertImage(&state, &source.layout, EK_PIXFMT_RGBA, kWidth, kHeight,
-                                    &ours.layout, EK_PIXFMT_YUV420P, set.matrix, set.fullRange));
-        EkcReleaseImageConverter(&state);
         // The chroma of a 2x2 block is a box average.
-        const STestImage reference = referenceConversion(
+        const SDifference difference = againstLibswscale(
             source, EK_PIXFMT_YUV420P, SWS_AREA | SWS_ACCURATE_RND, set.matrix, set.fullRange);
-        const SDifference difference = compare(ours.content(), reference.content());
         EXPECT_LE(difference.largest, 2);
         EXPECT_GE(difference.psnr, 45.0);
     }
