@@ -5,6 +5,7 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets Concurrent)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
+pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
 # flatc compiles the inference runtime's model schema at build time.
 find_package(FlatBuffers CONFIG REQUIRED)
 find_package(GTest REQUIRED)

@@ -1,5 +1,6 @@
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "tests/engine/render/image/EkTestImage.h"
 
 #include "engine/core/EkThread.h"
 
@@ -9,53 +10,6 @@
 #include <vector>
 
 namespace {
-
-// A host image in a buffer of its own, rows padded to the alignment and the
-// padding filled with a marker.
-struct STestImage {
-    STestImage(int32_t format, uint32_t width, uint32_t height, uint32_t alignment,
-               uint8_t padding = 0xAA)
-        : format(format), width(width), height(height),
-          bytes(EkcImageBufferSize(format, width, height, alignment), padding)
-    {
-        EkcGetImagePlanesLayout(&layout, bytes.data(), format, width, height, alignment);
-    }
-
-    // Every meaningful byte gets a value from its plane, row and column.
-    void fillPattern(uint8_t seed)
-    {
-        forEachByte([&](int plane, uint32_t row, uint32_t column, uint8_t* byte) {
-            *byte = uint8_t(seed + plane * 71 + row * 13 + column * 7);
-        });
-    }
-
-    template <typename Visit>
-    void forEachByte(Visit visit) const
-    {
-        for (int plane = 0; plane < EkcPlaneCountOfPixelFormat(format); ++plane) {
-            uint32_t rows = 0;
-            const int32_t lineBytes =
-                EkcGetLineInfoForImagePlane(format, width, height, plane, &rows);
-            for (uint32_t row = 0; row < rows; ++row)
-                for (int32_t column = 0; column < lineBytes; ++column)
-                    visit(plane, row, uint32_t(column),
-                          layout.planes[plane] + ptrdiff_t(row) * layout.lineSizes[plane] + column);
-        }
-    }
-
-    // The meaningful bytes, row by row.
-    std::vector<uint8_t> content() const
-    {
-        std::vector<uint8_t> values;
-        forEachByte([&](int, uint32_t, uint32_t, uint8_t* byte) { values.push_back(*byte); });
-        return values;
-    }
-
-    int32_t format;
-    uint32_t width, height;
-    std::vector<uint8_t> bytes;
-    SEkImagePlanes layout;
-};
 
 const int32_t kSomeFormats[] = {EK_PIXFMT_YUV420P, EK_PIXFMT_YUYV422,   EK_PIXFMT_NV21,
                                 EK_PIXFMT_RGB24,   EK_PIXFMT_YUV422P10, EK_PIXFMT_P010};

@@ -1,0 +1,143 @@
+#include "engine/render/image/EkImageOrientation.h"
+
+#include "engine/render/image/EkPixelFormat.h"
+#include "engine/render/image/EkSamplePlanes.h"
+#include "engine/render/image/EkTransposeKernels.h"
+
+#include "engine/core/EkMessageLogger.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint32_t sampleBytes(int sampleKind)
+{
+    return sampleKind == EkcSample4Bytes ? 4 : sampleKind == EkcSample2Bytes ? 2 : 1;
+}
+
+const uint8_t* sampleAt(const uint8_t* plane, int32_t lineSize, uint32_t row, uint32_t column,
+                        uint32_t bytes)
+{
+    return plane + ptrdiff_t(row) * lineSize + size_t(column) * bytes;
+}
+
+using TransposeBlock = void (*)(const uint8_t* const* rows, size_t offset, uint8_t* const* out);
+
+// Destination row j, sample i = source row h - 1 - i, sample j (a quarter
+// turn clockwise); counterclockwise writes destination row w - 1 - j from
+// source row i. Whole blocks of source rows go through the vector
+// transposes; the remaining samples are moved one by one.
+void rotatePlane(const uint8_t* source, int32_t sourceLineSize, uint8_t* destination,
+                 int32_t destinationLineSize, const SEkSamplePlane& plane, bool clockwise)
+{
+    const uint32_t bytes = sampleBytes(plane.sampleKind);
+    const uint32_t block = plane.sampleKind == EkcSample4Bytes ? 4 : 8;
+    const TransposeBlock transpose =
+        plane.sampleKind == EkcSample4Bytes   ? EkcTransposeBlock4x4Pixels
+        : plane.sampleKind == EkcSample2Bytes ? EkcTransposeBlock8x8Words
+                                              : EkcTransposeBlock8x8Bytes;
+    auto sourceRow = [&](uint32_t i) {
+        return source + ptrdiff_t(clockwise ? plane.rows - 1 - i : i) * sourceLineSize;
+    };
+    auto destinationRow = [&](uint32_t j) {
+        return destination + ptrdiff_t(clockwise ? j : plane.width - 1 - j) * destinationLineSize;
+    };
+    auto moveSample = [&](uint32_t i, uint32_t j) {
+        std::memcpy(destinationRow(j) + size_t(i) * bytes, sourceRow(i) + size_t(j) * bytes, bytes);
+    };
+    // Columns go in bands, so that the destination rows a band writes stay
+    // in the cache while all source rows pass.
+    const uint32_t band = 256;
+    const uint32_t blockRows = plane.rows / block * block;
+    const uint32_t blockColumns = plane.width / block * block;
+    for (uint32_t first = 0; first < blockColumns; first += band) {
+        const uint32_t last = std::min(first + band, blockColumns);
+        for (uint32_t i = 0; i < blockRows; i += block) {
+            const uint8_t* rows[8];
+            for (uint32_t k = 0; k < block; ++k)
+                rows[k] = sourceRow(i + k);
+            for (uint32_t j = first; j < last; j += block) {
+                uint8_t* out[8];
+                for (uint32_t k = 0; k < block; ++k)
+                    out[k] = destinationRow(j + k) + size_t(i) * bytes;
+                transpose(rows, size_t(j) * bytes, out);
+            }
+        }
+    }
+    for (uint32_t i = 0; i < plane.rows; ++i)
+        for (uint32_t j = i < blockRows ? blockColumns : 0; j < plane.width; ++j)
+            moveSample(i, j);
+}
+
+bool rotateImagePlanes(const SEkImagePlanes* source, int32_t format, uint32_t width,
+                       uint32_t height, const SEkImagePlanes* destination, bool clockwise)
+{
+    SEkSamplePlane planes[3];
+    const int count =
+        format == EK_PIXFMT_YUV422P ? 0 : EkcSamplePlanes(format, width, height, planes);
+    if (count == 0) {
+        EkDebugLogError("Rotate image with format=%d is not supported!", format);
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        rotatePlane(source->planes[i], source->lineSizes[i], destination->planes[i],
+                    destination->lineSizes[i], planes[i], clockwise);
+    return true;
+}
+
+} // namespace
+
+bool EkcMirrorImage(const SEkImagePlanes* source, int32_t format, uint32_t width, uint32_t height,
+                    const SEkImagePlanes* destination)
+{
+    SEkSamplePlane planes[3];
+    const int count = EkcSamplePlanes(format, width, height, planes);
+    if (count == 0) {
+        EkDebugLogError("Mirror image with format=%d is not supported!", format);
+        return false;
+    }
+    for (int p = 0; p < count; ++p) {
+        const uint32_t bytes = sampleBytes(planes[p].sampleKind);
+        for (uint32_t row = 0; row < planes[p].rows; ++row) {
+            uint8_t* out = destination->planes[p] + ptrdiff_t(row) * destination->lineSizes[p];
+            for (uint32_t x = 0; x < planes[p].width; ++x)
+                std::memcpy(out + size_t(planes[p].width - 1 - x) * bytes,
+                            sampleAt(source->planes[p], source->lineSizes[p], row, x, bytes),
+                            bytes);
+        }
+    }
+    return true;
+}
+
+bool EkcRotateImage(const SEkImagePlanes* source, int32_t format, uint32_t width, uint32_t height,
+                    const SEkImagePlanes* destination, bool mirror, bool flipSource, int angle)
+{
+    SEkImagePlanes input = *source;
+    if (flipSource)
+        EkcGetFlippedImagePlanes(source, format, height, &input);
+    SEkImagePlanes flipped;
+    switch (angle) {
+    case 180:
+        EkcGetFlippedImagePlanes(destination, format, height, &flipped);
+        if (!mirror)
+            return EkcMirrorImage(&input, format, width, height, &flipped);
+        EkcCopyImage(&input, &flipped, format, width, height);
+        return true;
+    case 90:
+        if (!mirror)
+            return rotateImagePlanes(&input, format, width, height, destination, true);
+        EkcGetFlippedImagePlanes(destination, format, width, &flipped);
+        return rotateImagePlanes(&input, format, width, height, &flipped, true);
+    case 270:
+        if (!mirror)
+            return rotateImagePlanes(&input, format, width, height, destination, false);
+        EkcGetFlippedImagePlanes(&input, format, height, &input);
+        return rotateImagePlanes(&input, format, width, height, destination, true);
+    default:
+        if (mirror)
+            return EkcMirrorImage(&input, format, width, height, destination);
+        EkcCopyImage(&input, destination, format, width, height);
+        return true;
+    }
+}
