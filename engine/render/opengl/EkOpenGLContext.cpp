@@ -5,6 +5,7 @@
 #include "engine/core/EkThreadStorage.h"
 #include "engine/render/opengl/EkOpenGLContextEgl.h"
 #include "engine/render/opengl/EkOpenGLContextGroup.h"
+#include "engine/render/opengl/EkOpenGLFunctions.h"
 
 #include <GLES3/gl3.h>
 
@@ -127,7 +128,15 @@ void CEkOpenGLContext::destroy()
         m_group = nullptr;
     }
     m_platform.reset();
+    m_functions.reset();
     m_extensions.reset();
+}
+
+CEkOpenGLFunctions* CEkOpenGLContext::functions()
+{
+    if (!m_functions)
+        m_functions = std::make_unique<CEkOpenGLFunctions>(this);
+    return m_functions.get();
 }
 
 bool CEkOpenGLContext::makeCurrent()

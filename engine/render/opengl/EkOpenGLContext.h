@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 class CEkOpenGLContextGroup;
+class CEkOpenGLFunctions;
 class CEkPlatformOpenGLContext;
 
 // The engine's own OpenGL context, independent of the toolkit's widgets. It
@@ -35,6 +36,8 @@ public:
     static CEkOpenGLContextGroup* currentContextGroup();
 
     CEkOpenGLContextGroup* group() const { return m_group; }
+    // Made on first call; this context's group must be the calling thread's.
+    CEkOpenGLFunctions* functions();
     CEkPlatformOpenGLContext* platformContext() const { return m_platform.get(); }
     void* getProcAddress(const char* name) const;
     // Filled on first use from the context current on the calling thread.
@@ -64,6 +67,7 @@ private:
     CEkOpenGLContext* m_shareContext = nullptr;
     CEkOpenGLContextGroup* m_group = nullptr;
     std::unique_ptr<CEkPlatformOpenGLContext> m_platform;
+    std::unique_ptr<CEkOpenGLFunctions> m_functions;
     std::unique_ptr<std::unordered_set<std::string>> m_extensions;
     bool m_threadCheck;
     void* m_pendingNativeShareHandle = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/render/opengl/EkOpenGLContextEgl.h"
 
+#include "engine/render/opengl/EkOpenGLCapabilities.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLContextGroup.h"
+#include "engine/render/opengl/EkOpenGLFunctions.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestPaths.h"
 #include "tests/support/EkTestProcess.h"
@@ -37,9 +39,16 @@ TEST(EkOpenGLContextEglTest, ProbeInChildProcess)
     const bool valid = context.create(false, std::atoi(flags));
     const bool nothingCurrent =
         CEkOpenGLContext::currentContext() == nullptr && eglGetCurrentContext() == EGL_NO_CONTEXT;
-    std::printf("probe %d %d %d.%d %d %d\n", int(valid), int(context.isOpenGLES()),
+    int32_t features = 0;
+    int32_t extensions = 0;
+    if (valid && context.makeCurrent()) {
+        features = EkComputeOpenGLFeatureMask(context);
+        extensions = EkComputeOpenGLExtensionMask(context);
+        context.doneCurrent();
+    }
+    std::printf("probe %d %d %d.%d %d %d %#x %#x\n", int(valid), int(context.isOpenGLES()),
                 context.majorVersion(), context.minorVersion(), int(context.isCoreProfile()),
-                int(nothingCurrent));
+                int(nothingCurrent), unsigned(features), unsigned(extensions));
 }
 
 struct SMatrixRow {
@@ -58,17 +67,25 @@ std::string selfPath()
 
 TEST(EkOpenGLContextEglTest, VersionMatrix)
 {
-    // "probe valid es major.minor core nothing-current-after-create"
+    // "probe valid es major.minor core nothing-current-after-create features
+    // extensions". llvmpipe's renderer string does not name Mesa, so its ES
+    // contexts keep the RG formats; core profiles list no compatibility-only
+    // extensions (texture compression, mirrored repeat, stencil two-side and
+    // wrap); desktop 3.1 and below lack geometry shaders; ES 2.0 has no
+    // multiple render targets, RG formats or advanced blending.
     const SMatrixRow rows[] = {
-        {"", EkOpenGLCoreProfile, "probe 1 0 4.5 1 1", ""},
-        {"", 0, "probe 1 0 4.5 0 1", ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.3", EkOpenGLCoreProfile, "probe 1 0 3.3 1 1", ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.3", 0, "probe 1 0 3.3 0 1", ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.1", EkOpenGLCoreProfile, "probe 1 0 3.1 0 1", ""},
-        {"MESA_GL_VERSION_OVERRIDE=2.1", 0, "probe 1 0 2.1 0 1", ""},
-        {"", EkOpenGLES2Profile, "probe 1 1 3.2 0 1", ""},
-        {"MESA_GLES_VERSION_OVERRIDE=2.0", EkOpenGLES2Profile, "probe 1 1 2.0 0 1", ""},
-        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json", 0, "probe 0 0 0.0 0 1",
+        {"", EkOpenGLCoreProfile, "probe 1 0 4.5 1 1 0x3bfff 0x1dd9e93", ""},
+        {"", 0, "probe 1 0 4.5 0 1 0x3bfff 0x1dd9eff", ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.3", EkOpenGLCoreProfile, "probe 1 0 3.3 1 1 0x3bfff 0x1dd9e93",
+         ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.3", 0, "probe 1 0 3.3 0 1 0x3bfff 0x1dd9eff", ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.1", EkOpenGLCoreProfile, "probe 1 0 3.1 0 1 0x3bfff 0x1d59e93",
+         ""},
+        {"MESA_GL_VERSION_OVERRIDE=2.1", 0, "probe 1 0 2.1 0 1 0x3bfff 0x1d59eff", ""},
+        {"", EkOpenGLES2Profile, "probe 1 1 3.2 0 1 0x3bfff 0x1f5be92", ""},
+        {"MESA_GLES_VERSION_OVERRIDE=2.0", EkOpenGLES2Profile, "probe 1 1 2.0 0 1 0xbfff 0x125b882",
+         ""},
+        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json", 0, "probe 0 0 0.0 0 1 0 0",
          "eglGetDisplay() failed! errno=12300"},
     };
     const std::string cache = EkTestBinaryDir() + "/gl-matrix-cache-" + std::to_string(getpid());
@@ -106,6 +123,11 @@ TEST(EkOpenGLContextEglTest, ContextAnswersQuestionsWhileCurrent)
     EXPECT_TRUE(CEkOpenGLContext::parseOpenGLVersion(
         reinterpret_cast<const char*>(getString(GL_VERSION)), &major, &minor));
     EXPECT_EQ(major, context.majorVersion());
+    // The 4.5 driver has the ES commands of tables A and B itself.
+    CEkOpenGLFunctions& functions = *context.functions();
+    EXPECT_EQ(functions.entry<void*>("glClearDepthf"), context.getProcAddress("glClearDepthf"));
+    EXPECT_NE(functions.entry<void*>("glDispatchCompute"), nullptr);
+    EXPECT_TRUE(functions.testFeatureBits(EkGLFeatureMultipleRenderTargets));
     context.destroy();
     EXPECT_EQ(CEkOpenGLContext::currentContext(), nullptr);
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
