@@ -4,6 +4,8 @@
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLContextGroup.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
+#include "engine/render/opengl/XraOglContext.h"
+#include "engine/render/opengl/XraOglDevice.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestPaths.h"
 #include "tests/support/EkTestProcess.h"
@@ -46,9 +48,25 @@ TEST(EkOpenGLContextEglTest, ProbeInChildProcess)
         extensions = EkComputeOpenGLExtensionMask(context);
         context.doneCurrent();
     }
-    std::printf("probe %d %d %d.%d %d %d %#x %#x\n", int(valid), int(context.isOpenGLES()),
-                context.majorVersion(), context.minorVersion(), int(context.isCoreProfile()),
-                int(nothingCurrent), unsigned(features), unsigned(extensions));
+    // The render context over a GL context of the same kind.
+    SXraOglContextInitParams params;
+    params.device = CXraDevice::Create(XraDeviceOpenGL);
+    // Owned by the render context from here, made or not.
+    params.glContext = new CEkOpenGLContext(true);
+    params.glContext->create(false, std::atoi(flags));
+    CXraContext* render = CXraContext::Create(&params, 0);
+    auto* ogl = static_cast<CXraOglContext*>(render);
+    const bool renderNothingCurrent = CEkOpenGLContext::currentContext() == nullptr;
+    std::printf("probe %d %d %d.%d %d %d %#x %#x | %d %#x %#x %d %d\n", int(valid),
+                int(context.isOpenGLES()), context.majorVersion(), context.minorVersion(),
+                int(context.isCoreProfile()), int(nothingCurrent), unsigned(features),
+                unsigned(extensions), int(render != nullptr), ogl ? ogl->GetCapabilityWordA() : 0u,
+                ogl ? ogl->GetCapabilityWordB() : 0u, ogl ? ogl->GetLimit(1) : 0,
+                int(renderNothingCurrent));
+    if (render)
+        render->DoneCurrent();
+    delete render;
+    params.device->release();
 }
 
 struct SMatrixRow {
@@ -68,25 +86,30 @@ std::string selfPath()
 TEST(EkOpenGLContextEglTest, VersionMatrix)
 {
     // "probe valid es major.minor core nothing-current-after-create features
-    // extensions". llvmpipe's renderer string does not name Mesa, so its ES
-    // contexts keep the RG formats; core profiles list no compatibility-only
+    // extensions | render-context-made capability-word-A capability-word-B
+    // colour-attachments nothing-current-after-render-context". llvmpipe's renderer string does not
+    // name Mesa, so its ES contexts keep the RG formats; core profiles list no compatibility-only
     // extensions (texture compression, mirrored repeat, stencil two-side and
     // wrap); desktop 3.1 and below lack geometry shaders; ES 2.0 has no
     // multiple render targets, RG formats or advanced blending.
     const SMatrixRow rows[] = {
-        {"", EkOpenGLCoreProfile, "probe 1 0 4.5 1 1 0x3bfff 0x1dd9e93", ""},
-        {"", 0, "probe 1 0 4.5 0 1 0x3bfff 0x1dd9eff", ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.3", EkOpenGLCoreProfile, "probe 1 0 3.3 1 1 0x3bfff 0x1dd9e93",
+        {"", EkOpenGLCoreProfile, "probe 1 0 4.5 1 1 0x3bfff 0x1dd9e93 | 1 0x76efff6f 0xf7fbe 8 0",
          ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.3", 0, "probe 1 0 3.3 0 1 0x3bfff 0x1dd9eff", ""},
-        {"MESA_GL_VERSION_OVERRIDE=3.1", EkOpenGLCoreProfile, "probe 1 0 3.1 0 1 0x3bfff 0x1d59e93",
+        {"", 0, "probe 1 0 4.5 0 1 0x3bfff 0x1dd9eff | 1 0x77cfff6f 0xf7fbe 8 0", ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.3", EkOpenGLCoreProfile,
+         "probe 1 0 3.3 1 1 0x3bfff 0x1dd9e93 | 1 0x36ebff4f 0xf7fbe 8 0", ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.3", 0,
+         "probe 1 0 3.3 0 1 0x3bfff 0x1dd9eff | 1 0x37cbff4f 0xf7fbe 8 0", ""},
+        {"MESA_GL_VERSION_OVERRIDE=3.1", EkOpenGLCoreProfile,
+         "probe 1 0 3.1 0 1 0x3bfff 0x1d59e93 | 1 0x7cbff4b 0xb6fbe 8 0", ""},
+        {"MESA_GL_VERSION_OVERRIDE=2.1", 0,
+         "probe 1 0 2.1 0 1 0x3bfff 0x1d59eff | 1 0x709e74b 0x96fb2 1 0", ""},
+        {"", EkOpenGLES2Profile, "probe 1 1 3.2 0 1 0x3bfff 0x1f5be92 | 1 0x77cfffff 0xfefbe 8 0",
          ""},
-        {"MESA_GL_VERSION_OVERRIDE=2.1", 0, "probe 1 0 2.1 0 1 0x3bfff 0x1d59eff", ""},
-        {"", EkOpenGLES2Profile, "probe 1 1 3.2 0 1 0x3bfff 0x1f5be92", ""},
-        {"MESA_GLES_VERSION_OVERRIDE=2.0", EkOpenGLES2Profile, "probe 1 1 2.0 0 1 0xbfff 0x125b882",
-         ""},
-        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json", 0, "probe 0 0 0.0 0 1 0 0",
-         "eglGetDisplay() failed! errno=12300"},
+        {"MESA_GLES_VERSION_OVERRIDE=2.0", EkOpenGLES2Profile,
+         "probe 1 1 2.0 0 1 0xbfff 0x125b882 | 1 0x70802d8 0x80810 1 0", ""},
+        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json", 0,
+         "probe 0 0 0.0 0 1 0 0 | 0 0 0 0 1", "eglGetDisplay() failed! errno=12300"},
     };
     const std::string cache = EkTestBinaryDir() + "/gl-matrix-cache-" + std::to_string(getpid());
     for (const SMatrixRow& row : rows) {
