@@ -20,6 +20,30 @@ struct SEkGlVersion {
 constexpr SEkGlVersion kDesktopVersions[] = {{4, 6}, {4, 5}, {4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0},
                                              {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 1}, {2, 0}};
 
+// What this thread has bound, as far as engine contexts know: every EGL
+// query costs a system call in the dispatch library, so the engine asks
+// once per thread and then keeps its own record. Code that binds another
+// context on an engine thread must go through the engine's contexts.
+struct SEkEglThreadBinding {
+    bool known = false;
+    EGLenum api = EGL_NONE;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+};
+
+thread_local SEkEglThreadBinding t_binding;
+
+// The record for `api`, which is bound on return.
+SEkEglThreadBinding& bindingFor(EGLenum api)
+{
+    if (!t_binding.known || t_binding.api != api) {
+        if (eglQueryAPI() != api)
+            eglBindAPI(api);
+        t_binding = {true, api, eglGetCurrentContext(), eglGetCurrentSurface(EGL_DRAW)};
+    }
+    return t_binding;
+}
+
 // The thread's binding, put back after a context was probed on it.
 class CEkEglBindingKeeper {
 public:
@@ -31,6 +55,7 @@ public:
     }
     void restore(EGLDisplay ours) const
     {
+        t_binding.known = false;
         if (m_context != EGL_NO_CONTEXT) {
             eglBindAPI(m_api);
             eglMakeCurrent(m_display, m_draw, m_read, m_context);
@@ -64,6 +89,9 @@ CEkOpenGLContextEgl::~CEkOpenGLContextEgl()
 {
     if (m_wrap)
         return;
+    // A handle may be reused by the next context made.
+    if (t_binding.context == m_context)
+        t_binding.known = false;
     if (m_context != EGL_NO_CONTEXT)
         eglDestroyContext(m_display, m_context);
     if (m_surface != EGL_NO_SURFACE)
@@ -124,7 +152,7 @@ void CEkOpenGLContextEgl::createOwn(int32_t profileFlags)
         share = EGL_NO_CONTEXT;
 
     const CEkEglBindingKeeper binding;
-    bindApi();
+    eglBindAPI(api());
     m_context = createContext(config, share, profileFlags);
     if (m_context == EGL_NO_CONTEXT) {
         binding.restore(m_display);
@@ -194,34 +222,39 @@ void CEkOpenGLContextEgl::readVersion()
     }
 }
 
-void CEkOpenGLContextEgl::bindApi() const
+EGLenum CEkOpenGLContextEgl::api() const
 {
-    const EGLenum api = m_openGLES ? EGL_OPENGL_ES_API : EGL_OPENGL_API;
-    if (eglQueryAPI() != api)
-        eglBindAPI(api);
+    return m_openGLES ? EGL_OPENGL_ES_API : EGL_OPENGL_API;
 }
 
 bool CEkOpenGLContextEgl::makeCurrent()
 {
     if (!isValid())
         return false;
-    bindApi();
-    const bool current =
-        eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == m_surface;
-    if (m_wrap || current)
-        return current;
-    if (eglMakeCurrent(m_display, m_surface, m_surface, m_context))
+    if (m_wrap) {
+        bindingFor(api());
+        return eglGetCurrentContext() == m_context;
+    }
+    SEkEglThreadBinding& binding = bindingFor(api());
+    if (binding.context == m_context && binding.surface == m_surface)
         return true;
-    ekCritical("eglMakeCurrent() failed! errno=%d", eglGetError());
-    return false;
+    if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context)) {
+        ekCritical("eglMakeCurrent() failed! errno=%d", eglGetError());
+        return false;
+    }
+    binding.context = m_context;
+    binding.surface = m_surface;
+    return true;
 }
 
 void CEkOpenGLContextEgl::doneCurrent()
 {
     if (m_wrap || !isValid())
         return;
-    bindApi();
+    SEkEglThreadBinding& binding = bindingFor(api());
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    binding.context = EGL_NO_CONTEXT;
+    binding.surface = EGL_NO_SURFACE;
 }
 
 void* CEkOpenGLContextEgl::getProcAddress(const char* name) const

@@ -26,7 +26,7 @@ private:
     void createOwn(int32_t profileFlags);
     EGLContext createContext(EGLConfig config, EGLContext share, int32_t profileFlags);
     void readVersion();
-    void bindApi() const;
+    EGLenum api() const;
 
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLContext m_context = EGL_NO_CONTEXT;
