@@ -65,6 +65,12 @@ private:
     CEkOpenGLContext& m_context;
 };
 
+void setBits(int32_t& mask, int32_t bits, bool condition)
+{
+    if (condition)
+        mask |= bits;
+}
+
 } // namespace
 
 bool EkOpenGLVersionAtLeast(const CEkOpenGLContext& context, int32_t major, int32_t minor)
@@ -77,10 +83,7 @@ int32_t EkComputeOpenGLExtensionMask(CEkOpenGLContext& current)
 {
     const CEkCapabilityProbe p(current);
     int32_t mask = 0;
-    auto set = [&mask](int32_t bit, bool condition) {
-        if (condition)
-            mask |= bit;
-    };
+    const auto set = [&mask](int32_t bits, bool condition) { setBits(mask, bits, condition); };
     set(EkGLExtRectangleTextures, p.has("GL_ARB_texture_rectangle"));
     set(EkGLExtMipmapGeneration, p.es() || p.atLeast(1, 4) || p.has("GL_SGIS_generate_mipmap"));
     set(EkGLExtTextureCompression, p.has("GL_ARB_texture_compression"));
@@ -123,10 +126,7 @@ int32_t EkComputeOpenGLFeatureMask(CEkOpenGLContext& current)
 {
     const CEkCapabilityProbe p(current);
     int32_t mask = 0;
-    auto set = [&mask](int32_t bit, bool condition) {
-        if (condition)
-            mask |= bit;
-    };
+    const auto set = [&mask](int32_t bits, bool condition) { setBits(mask, bits, condition); };
     set(EkGLFeatureMultitexture, p.core2Or("GL_ARB_multitexture"));
     set(EkGLFeatureShaders, p.core2Or("GL_ARB_shader_objects"));
     set(EkGLFeatureCore2Bit4 | EkGLFeatureCore2Bit20 | EkGLFeatureCore2Bit800,
