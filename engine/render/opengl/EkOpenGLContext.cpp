@@ -17,18 +17,20 @@
 
 namespace {
 
-// One per thread, made on the thread's first makeCurrent. When an engine
-// thread ends with a context still current, the context is released.
+// The calling thread's current engine context. When an engine thread ends
+// with a context still current, its thread storage releases the context.
 struct EkCurrentContextSlot {
     CEkOpenGLContext* context = nullptr;
+    bool registered = false;
 };
+
+thread_local EkCurrentContextSlot t_slot;
 
 void releaseSlot(void* value)
 {
     auto* slot = static_cast<EkCurrentContextSlot*>(value);
     if (slot->context)
         slot->context->doneCurrent();
-    delete slot;
 }
 
 std::atomic<bool> g_staticsDestroyed{false};
@@ -50,13 +52,11 @@ EkCurrentContextSlot* currentSlot(bool create)
 {
     if (g_staticsDestroyed.load())
         return nullptr;
-    if (void** value = slotStorage().get())
-        return static_cast<EkCurrentContextSlot*>(*value);
-    if (!create)
-        return nullptr;
-    auto* slot = new EkCurrentContextSlot;
-    slotStorage().set(slot);
-    return slot;
+    if (create && !t_slot.registered) {
+        slotStorage().set(&t_slot);
+        t_slot.registered = true;
+    }
+    return &t_slot;
 }
 
 std::vector<std::string> splitAt(const std::string& text, char separator)
