@@ -66,6 +66,25 @@ EGLDisplay openDisplay()
 
 } // namespace
 
+namespace {
+
+// With the process mutex held.
+bool initializeDisplay(EkEglProcess& state, EGLDisplay display)
+{
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        ekCritical("eglInitialize() failed! errno=%d", eglGetError());
+        return false;
+    }
+    state.surfaceless =
+        hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    state.display = display;
+    return true;
+}
+
+} // namespace
+
 EGLDisplay EkEglDisplay()
 {
     EkEglProcess& state = process();
@@ -77,16 +96,16 @@ EGLDisplay EkEglDisplay()
         ekCritical("eglGetDisplay() failed! errno=%d", eglGetError());
         return EGL_NO_DISPLAY;
     }
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (!eglInitialize(display, &major, &minor)) {
-        ekCritical("eglInitialize() failed! errno=%d", eglGetError());
-        return EGL_NO_DISPLAY;
-    }
-    state.surfaceless =
-        hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    state.display = display;
-    return display;
+    return initializeDisplay(state, display) ? display : EGL_NO_DISPLAY;
+}
+
+bool EkEglAdoptDisplay(EGLDisplay display)
+{
+    EkEglProcess& state = process();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.display != EGL_NO_DISPLAY)
+        return state.display == display;
+    return display != EGL_NO_DISPLAY && initializeDisplay(state, display);
 }
 
 bool EkEglSurfacelessContexts()

@@ -49,6 +49,10 @@ public:
     int32_t majorVersion() const;
     int32_t minorVersion() const;
 
+    // The toolkit's global share context, when it has one on EGL, becomes the
+    // native context to share with at the next create (its display becomes
+    // the process's display); elsewhere a warning and no sharing.
+    void adoptGlobalShareContext();
     // A native context to share with at the next create, used once.
     void setNativeShareHandle(void* handle) { m_pendingNativeShareHandle = handle; }
     void* takeNativeShareHandle();

@@ -14,8 +14,7 @@ namespace {
 
 class EkGLTestEnvironment : public testing::Environment {
 public:
-    EkGLTestEnvironment()
-        : m_cache(EkTestBinaryDir() + "/gl-cache-" + std::to_string(getpid()))
+    EkGLTestEnvironment() : m_cache(EkTestBinaryDir() + "/gl-cache-" + std::to_string(getpid()))
     {
         setenv("LP_NUM_THREADS", "2", 1);
         setenv("MESA_SHADER_CACHE_DIR", m_cache.c_str(), 1);
