@@ -4,6 +4,7 @@
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLContextGroup.h"
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
+#include "tests/engine/render/opengl/EkScriptedGLDriver.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <GLES3/gl3.h>
@@ -15,71 +16,6 @@
 #include <vector>
 
 namespace {
-
-// What a scripted driver answers; its stubs read and record through it.
-struct SDriverScript {
-    bool es = false;
-    int32_t major = 2;
-    int32_t minor = 1;
-    std::string vendor = "Scripted";
-    std::string renderer = "Scripted renderer";
-    std::string extensions;
-    // Names getProcAddress knows; every name asked is counted.
-    std::set<std::string> entryPoints;
-    std::map<std::string, int> lookups;
-    std::vector<double> clearedDepths;
-};
-
-SDriverScript* g_script = nullptr;
-
-const GLubyte* GL_APIENTRY stubGetString(GLenum name)
-{
-    const std::string* text = name == GL_VENDOR       ? &g_script->vendor
-                              : name == GL_RENDERER   ? &g_script->renderer
-                              : name == GL_EXTENSIONS ? &g_script->extensions
-                                                      : nullptr;
-    return text ? reinterpret_cast<const GLubyte*>(text->c_str()) : nullptr;
-}
-
-void GL_APIENTRY stubClearDepth(double depth)
-{
-    g_script->clearedDepths.push_back(depth);
-}
-
-void GL_APIENTRY stubAnything() {}
-
-class CScriptedPlatform : public CEkPlatformOpenGLContext {
-public:
-    explicit CScriptedPlatform(CEkOpenGLContext* owner) : CEkPlatformOpenGLContext(owner, false)
-    {
-        m_majorVersion = g_script->major;
-        m_minorVersion = g_script->minor;
-    }
-    bool isOpenGLES() const override { return g_script->es; }
-    bool makeCurrent() override { return true; }
-    void doneCurrent() override {}
-    void* getProcAddress(const char* name) const override
-    {
-        ++g_script->lookups[name];
-        const std::string text(name);
-        if (text == "glGetString")
-            return reinterpret_cast<void*>(&stubGetString);
-        if (text == "glClearDepth" && g_script->entryPoints.count(text))
-            return reinterpret_cast<void*>(&stubClearDepth);
-        return g_script->entryPoints.count(text) ? reinterpret_cast<void*>(&stubAnything) : nullptr;
-    }
-};
-
-class CScriptedContext : public CEkOpenGLContext {
-public:
-    CScriptedContext() : CEkOpenGLContext(true) {}
-
-protected:
-    CEkPlatformOpenGLContext* createPlatformContext(bool, int32_t) override
-    {
-        return new CScriptedPlatform(this);
-    }
-};
 
 class EkOpenGLFunctionsTest : public testing::Test {
 protected:

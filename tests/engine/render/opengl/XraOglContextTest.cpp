@@ -4,6 +4,7 @@
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglDevice.h"
+#include "tests/engine/render/opengl/EkScriptedGLDriver.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <EGL/egl.h>
@@ -94,6 +95,69 @@ TEST_F(XraOglContextTest, OperationsOfLaterBuildsRefuseWithALogLine)
     EXPECT_EQ(context->CreateBuffer(0, 0, 16), nullptr);
     EXPECT_TRUE(log.contains("XRAA: CXraOglContext::CreateBuffer is not available in this build!"));
     context->DoneCurrent();
+}
+
+struct SScriptedRenderCase {
+    const char* name;
+    GLint maxSamples;
+    bool renderToTexture;
+    int32_t limitSamples;
+};
+
+// An ES 2 driver of vendor 5 with multisampled render-to-texture: the render
+// context fills its white texture and reports the multisampling llvmpipe
+// cannot show, unless the driver grants one sample only.
+TEST(XraOglContextScriptedTest, VendorTextureAndRenderToTextureMultisampling)
+{
+    const SScriptedRenderCase cases[] = {
+        {"four samples", 4, true, 4},
+        {"one sample clears the flags", 1, false, 1},
+    };
+    for (const SScriptedRenderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDriverScript script;
+        script.es = true;
+        script.major = 2;
+        script.minor = 0;
+        script.vendor = "ATI Technologies Inc.";
+        script.extensions = "GL_EXT_multisampled_render_to_texture GL_OES_texture_npot";
+        script.entryPoints = {"glGenFramebuffers",
+                              "glGenTextures",
+                              "glTexSubImage2D",
+                              "glFramebufferTexture2DMultisampleEXT",
+                              "glRenderbufferStorageMultisampleEXT",
+                              "glBindTexture",
+                              "glTexParameteri",
+                              "glTexImage2D",
+                              "glBindFramebuffer",
+                              "glDeleteFramebuffers",
+                              "glDeleteTextures"};
+        script.integers[GL_MAX_SAMPLES] = c.maxSamples;
+        g_script = &script;
+        CScriptedContext glContext;
+        ASSERT_TRUE(glContext.create(false, 0));
+        SXraOglContextInitParams params;
+        params.device = CXraDevice::Create(XraDeviceOpenGL);
+        params.glContext = &glContext;
+        params.keepOwnership = true;
+        {
+            std::unique_ptr<CXraOglContext> context(
+                static_cast<CXraOglContext*>(CXraContext::Create(&params, 0)));
+            ASSERT_TRUE(context);
+            EXPECT_EQ(context->GetVendorId(), 5);
+            EXPECT_EQ(script.subImagePixel, std::vector<unsigned char>(4, 255));
+            EXPECT_EQ(context->IsFeatureSupported(7), c.renderToTexture);
+            EXPECT_FALSE(context->IsFeatureSupported(6));
+            EXPECT_EQ(context->GetLimit(2), c.limitSamples);
+            EXPECT_EQ(context->GetLimit(1), 1);
+            EXPECT_FALSE(context->IsFeatureSupported(8));
+            EXPECT_TRUE(context->GetPixelFormatCaps(XraFormatL8));
+            EXPECT_TRUE(context->IsFeatureSupported(14)) << "OES npot";
+        }
+        params.device->release();
+        glContext.destroy();
+        g_script = nullptr;
+    }
 }
 
 } // namespace
