@@ -4,6 +4,7 @@ find_package(ZLIB REQUIRED)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets Concurrent)
 find_package(PkgConfig REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS EGL)
 pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
 # flatc compiles the inference runtime's model schema at build time.

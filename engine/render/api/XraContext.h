@@ -61,6 +61,8 @@ class CXraContext {
 public:
     // What a back end needs to create its context; back ends extend it.
     struct InitParams {
+        // Polymorphic so that a back end can tell its own parameters apart.
+        virtual ~InitParams() = default;
         CXraDevice* device = nullptr;
     };
 

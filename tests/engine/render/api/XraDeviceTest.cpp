@@ -60,11 +60,11 @@ TEST(XraDevice, ContextCreationRefusesMissingOrForeignDevices)
     other->release();
     EXPECT_TRUE(log.messages().empty()) << log.text();
 
-    // The OpenGL device reaches its back end, which is not part of this build.
+    // Plain parameters on the OpenGL device: the back end makes its own GL context.
     params.device = CXraDevice::Create(XraDeviceOpenGL);
-    EXPECT_EQ(CXraContext::Create(&params, 0), nullptr);
+    CXraContext* context = CXraContext::Create(&params, 0);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetDevice(), params.device);
+    delete context;
     params.device->release();
-    EXPECT_EQ(log.messages(),
-              std::vector<std::string>{
-                  "XRAA: The OpenGL render context is not available in this build!\n"});
 }

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "engine/render/api/XraContext.h"
+
+#include <cstdint>
+#include <string>
+
+class CEkOpenGLContext;
+class CEkOpenGLFunctions;
+
+// What the OpenGL render context is created over: an engine GL context (null
+// to create one) and whether the caller keeps owning it. Without
+// keepOwnership the render context owns the GL context from the Create call
+// on, whether creation succeeds or not.
+struct SXraOglContextInitParams : CXraContext::InitParams {
+    CEkOpenGLContext* glContext = nullptr;
+    bool keepOwnership = false;
+};
+
+// The render context of the OpenGL device. It probes the GL version, profile
+// and extensions of its engine GL context into two capability words and a
+// set of limits, answers the render API's capability queries from them and
+// binds its own framebuffer whenever it is made current.
+class CXraOglContext : public CXraContext {
+public:
+    CXraOglContext(CXraDevice* device, int32_t options);
+    ~CXraOglContext() override;
+
+    // False leaves nothing current; the caller discards the context.
+    bool Initialize(SXraOglContextInitParams* params);
+
+    CXraTexture* CreateTexture(EXraTextureFormat format, const SXraSize& size, int32_t sampleCount,
+                               uint32_t usage) override;
+    CXraTexture* CreateTextureFromNative(const SXraNativeTextureDesc& native,
+                                         EXraTextureFormat format, const SXraSize& size,
+                                         int32_t sampleCount, uint32_t usage) override;
+    CXraRenderBuffer* CreateRenderBuffer(const SXraRenderBufferDesc& desc) override;
+    CXraBuffer* CreateBuffer(int32_t usage, int32_t updateKind, int32_t size) override;
+    CXraGraphicsPipelineState*
+    CreateGraphicsPipelineState(const SXraGraphicsPipelineDesc& desc) override;
+    CXraComputePipelineState*
+    CreateComputePipelineState(const SXraComputePipelineDesc& desc) override;
+    CXraShaderResourceBindings*
+    CreateShaderResourceBindings(const std::vector<SXraShaderResourceBinding>& bindings) override;
+    CXraShaderResourceBindings*
+    CreateShaderResourceBindings(const SXraShaderResourceBinding* first,
+                                 const SXraShaderResourceBinding* last) override;
+    CXraSyncObject* CreateSyncObject() override;
+
+    bool IsFeatureSupported(int32_t feature) const override;
+    int32_t GetLimit(int32_t limit) const override;
+    bool GetConventionFlag(int32_t flag) const override;
+    bool GetPixelFormatCaps(int32_t format) const override;
+    bool GetDepthFormatCaps(int32_t format) const override;
+    const CEkMatrix4x4& GetClipSpaceCorrectionMatrix() const override;
+    const float* GetScreenQuadCorner(int32_t corner) const override;
+    CXraSampler* CreateSampler(const SXraSamplerDesc& desc) override;
+
+    uint32_t GetCapabilityWordA() const { return m_capsA; }
+    uint32_t GetCapabilityWordB() const { return m_capsB; }
+    uint32_t GetMultisampleFlags() const { return m_multisampleFlags; }
+    CEkOpenGLContext* GetGLContext() const { return m_glContext; }
+
+protected:
+    bool MakeCurrentImpl() override;
+    void DoneCurrentImpl() override;
+    CXraCommandBuffer* GetCommandBuffer(int32_t arg) override;
+    void ReleaseCachedResourcesImpl() override;
+    void CommitBufferUploadsImpl() override;
+    bool ClearTextureImpl(CXraTexture* texture, const SEkColor& color, uint32_t x, uint32_t y,
+                          uint32_t width, uint32_t height, uint32_t face, uint32_t level) override;
+    bool ClearRenderBufferImpl(CXraRenderBuffer* renderBuffer, const SEkColor& color, uint32_t x,
+                               uint32_t y, uint32_t width, uint32_t height) override;
+    bool UploadTextureImpl(CXraTexture* texture, const void* data, uint32_t rowPitch, uint32_t x,
+                           uint32_t y, uint32_t width, uint32_t height, uint32_t face,
+                           uint32_t level) override;
+    bool DownloadTextureImpl(CXraTexture* texture, void* data, uint32_t rowPitch, uint32_t x,
+                             uint32_t y, uint32_t width, uint32_t height, uint32_t face,
+                             uint32_t level) override;
+    bool EnterExternalRenderingPhaseImpl() override;
+    void LeaveExternalRenderingPhaseImpl() override;
+
+private:
+    void probe();
+    void probeLimits();
+    void probeMultisampling();
+    void computeCapabilityWords();
+    bool createGLObjects();
+    void deleteGLObjects();
+    void flushGLErrors() const;
+    void logOnce() const;
+    bool hasA(int bit) const { return (m_capsA >> bit) & 1u; }
+    bool hasB(int bit) const { return (m_capsB >> bit) & 1u; }
+    void setA(int bit, bool on);
+    void setB(int bit, bool on);
+    // The entry point of the function table, or resolved by name.
+    void* glEntry(const char* name) const;
+    template <typename Function>
+    Function gl(const char* name) const
+    {
+        return reinterpret_cast<Function>(glEntry(name));
+    }
+    int32_t getInteger(uint32_t name) const;
+
+    CEkOpenGLContext* m_glContext = nullptr;
+    bool m_ownsGLContext = false;
+    CEkOpenGLFunctions* m_functions = nullptr;
+    std::string m_vendor;
+    std::string m_renderer;
+    std::string m_version;
+    int32_t m_majorVersion = 0;
+    int32_t m_minorVersion = 0;
+    int32_t m_maxTextureSize = 2048;
+    int32_t m_maxDrawBuffers = 1;
+    int32_t m_maxColorAttachments = 1;
+    int32_t m_maxVertexAttributes = 8;
+    int32_t m_maxCombinedTextureUnits = 8;
+    int32_t m_maxCombinedUniformBlocks = 0;
+    int32_t m_maxCombinedStorageBlocks = 0;
+    uint32_t m_multisampleFlags = 0;
+    int32_t m_maxSamples = 0;
+    int32_t m_maxComputeGroupCount = 0;
+    int32_t m_maxComputeInvocations = 0;
+    int32_t m_maxComputeGroupSize[3] = {};
+    void* m_renderbufferStorageMultisample = nullptr;
+    void* m_renderbufferStorageMultisampleExt = nullptr;
+    void* m_blitFramebuffer = nullptr;
+    void* m_blitFramebufferExt = nullptr;
+    void* m_framebufferTexture2DMultisampleExt = nullptr;
+    void* m_texImage2DMultisample = nullptr;
+    void* m_invalidateFramebuffer = nullptr;
+    void* m_drawElementsBaseVertex = nullptr;
+    void* m_drawElementsInstancedBaseVertex = nullptr;
+    void* m_copyImageSubData = nullptr;
+    uint32_t m_capsA = 0;
+    uint32_t m_capsB = 0;
+    uint32_t m_drawFramebuffer = 0;
+    uint32_t m_readFramebuffer = 0;
+    uint32_t m_defaultVertexArray = 0;
+    uint32_t m_whiteTexture = 0;
+    bool m_everCurrent = false;
+};
