@@ -88,20 +88,27 @@ bool CEkAppFxDesc::addMenuParam(const char* name, const CEkString& label, int32_
     if (!addEngineParam(name, label, menuId))
         return false;
 
-    SEkFxMenuDef menu;
-    menu.name = key;
-    menu.label = label;
-    menu.menuId = menuId;
-    for (int32_t i = 0; i < engineMenu.itemCount; ++i)
-        menu.items.emplace_back(CEkByteArray(items[i][0]), CEkString(items[i][1]));
-    menu.defaultItemIndex = defaultIndex < 0 ? engineMenu.defaultIndex : defaultIndex;
     if (defaultIndex >= 0 && defaultIndex != engineMenu.defaultIndex &&
         !setFixedEngineParamVal(menuId, SEkFxParamVal::fromMenu(defaultIndex), false))
         return false;
+    insertMenu(key, label, menuId, items,
+               {defaultIndex < 0 ? engineMenu.defaultIndex : defaultIndex, engineMenu.itemCount});
+    return true;
+}
+
+void CEkAppFxDesc::insertMenu(const CEkByteArray& name, const CEkString& label, int32_t menuId,
+                              const char* const (*items)[2], SEkFxParamDef::MenuLimits limits)
+{
+    SEkFxMenuDef menu;
+    menu.name = name;
+    menu.label = label;
+    menu.menuId = menuId;
+    for (int32_t i = 0; i < limits.itemCount; ++i)
+        menu.items.emplace_back(CEkByteArray(items[i][0]), CEkString(items[i][1]));
+    menu.defaultItemIndex = limits.defaultIndex;
     if (menu.defaultItemIndex >= 0 && menu.defaultItemIndex < int32_t(menu.items.size()))
         menu.defaultItemId = menu.items[size_t(menu.defaultItemIndex)].first;
-    m_menus.emplace(key, std::move(menu));
-    return true;
+    m_menus.emplace(name, std::move(menu));
 }
 
 bool CEkAppFxDesc::addParam(const char* name, const SEkFxParamDef& definition)

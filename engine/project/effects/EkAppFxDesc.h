@@ -130,6 +130,11 @@ public:
 
 protected:
     virtual void defineParams() = 0;
+    // Adds a menu record of limits.itemCount (id, UTF-8 display text) items
+    // unless the name has one; its default item is the one at
+    // limits.defaultIndex when that is within the items.
+    void insertMenu(const CEkByteArray& name, const CEkString& label, int32_t menuId,
+                    const char* const (*items)[2], SEkFxParamDef::MenuLimits limits);
 
 private:
     void addCommonParams();

@@ -1,11 +1,20 @@
 #include "engine/project/effects/EkFxArbitraryData.h"
 
+#include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/effects/EkHumanMaskLandmarks.h"
+#include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
+#include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
+#include "engine/project/effects/EkStoryboard3DMaterialInfo.h"
 #include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
+#include "engine/project/effects/EkStoryboard3DSceneAnimInfo.h"
+#include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,4 +140,128 @@ TEST(EkFxArbitraryData, ExpressionVariablesCopy)
     EXPECT_FALSE(source->CopyTo(nullptr));
     source->release();
     target->release();
+}
+
+TEST(EkFxArbitraryData, FaceMakeupAndSceneDataStepAndCannotCopy)
+{
+    // Each row: a new object of the member, filled with one element when the
+    // argument is true, and that object's element count.
+    struct Member {
+        const char* name;
+        std::function<CEkFxArbitraryData*(bool)> make;
+        std::function<size_t(CEkFxArbitraryData*)> count;
+    };
+    const Member members[] = {
+        {"face landmarks",
+         [](bool filled) {
+             auto* data = new CEkFaceLandmarks2D;
+             if (filled)
+                 data->landmarks().push_back({0.5f, 0.25f});
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             return static_cast<CEkFaceLandmarks2D*>(d)->landmarks().size();
+         }},
+        {"human mask landmarks",
+         [](bool filled) {
+             auto* data = new CEkHumanMaskLandmarks;
+             if (filled)
+                 data->landmarks(1).push_back({1.0f, 2.0f});
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             auto* mask = static_cast<CEkHumanMaskLandmarks*>(d);
+             return mask->landmarks(0).size() + mask->landmarks(1).size();
+         }},
+        {"makeup layers",
+         [](bool filled) {
+             auto* data = new CEkMakeupEffectInfo;
+             if (filled) {
+                 auto layer = std::make_unique<SEkMakeupLayer>();
+                 layer->name = CEkString("lips");
+                 layer->items.push_back(std::make_unique<SEkMakeupItem>(SEkMakeupItem{2, {}}));
+                 data->layers().push_back(std::move(layer));
+             }
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             return static_cast<CEkMakeupEffectInfo*>(d)->layers().size();
+         }},
+        {"fake face landmarks",
+         [](bool filled) {
+             auto* data = new CEkStoryboard3DFakeFaceLandmarks;
+             if (filled)
+                 data->values(0).push_back(3.0f);
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             auto* face = static_cast<CEkStoryboard3DFakeFaceLandmarks*>(d);
+             return face->values(0).size() + face->values(1).size();
+         }},
+        {"materials",
+         [](bool filled) {
+             auto* data = new CEkStoryboard3DMaterialInfo;
+             if (filled)
+                 data->materials()[CEkString("skin")][0].paths[4] = CEkString("skin.png");
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             return static_cast<CEkStoryboard3DMaterialInfo*>(d)->materials().size();
+         }},
+        {"scene animations",
+         [](bool filled) {
+             auto* data = new CEkStoryboard3DSceneAnimInfo;
+             if (filled)
+                 data->selections().push_back({CEkString("hero"), CEkString("wave"), 40000});
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             return static_cast<CEkStoryboard3DSceneAnimInfo*>(d)->selections().size();
+         }},
+        {"scene texture controls",
+         [](bool filled) {
+             auto* data = new CEkStoryboard3DSceneTexControlInfo;
+             if (filled)
+                 data->controls()[CEkString("screen")] = {
+                     CEkString("a.png"), CEkString("albedo"), {1.0f}};
+             return data;
+         },
+         [](CEkFxArbitraryData* d) {
+             return static_cast<CEkStoryboard3DSceneTexControlInfo*>(d)->controls().size();
+         }},
+    };
+    for (const Member& member : members) {
+        SCOPED_TRACE(member.name);
+        CEkFxArbitraryData* from = member.make(true);
+        CEkFxArbitraryData* to = member.make(false);
+
+        EkLogCapture log;
+        EXPECT_FALSE(from->CopyTo(to));
+        EXPECT_EQ(log.messages(),
+                  std::vector<std::string>{"CEkFxArbitraryData::CopyTo() not implemented!\n"});
+        EXPECT_EQ(member.count(to), 0u);
+
+        for (const auto& step : {std::make_pair(0.5f, from), std::make_pair(1.0f, to)}) {
+            CEkFxArbitraryData* out = between(from, to, step.first);
+            EXPECT_EQ(out, step.second);
+            out->release();
+        }
+        from->interpolate(to, 0.5f, nullptr);
+        EXPECT_EQ(from->refCount(), 1);
+        EXPECT_EQ(to->refCount(), 1);
+
+        // Keyframes of such a parameter step the same way.
+        const SEkFxParamVal a = SEkFxParamVal::fromArbitraryData(from);
+        const SEkFxParamVal b = SEkFxParamVal::fromArbitraryData(to);
+        for (const auto& step :
+             {std::make_pair(int64_t(999), from), std::make_pair(int64_t(1000), to)}) {
+            SEkFxParamVal out;
+            EkInterpolateFxParamVal(a, 0, b, 1000, step.first, &out);
+            EXPECT_EQ(out.type, EkFxParamArbitrary);
+            EXPECT_EQ(out.arbitraryData, step.second);
+            EXPECT_EQ(member.count(out.arbitraryData), step.second == from ? 1u : 0u);
+        }
+        from->release();
+        to->release();
+    }
 }
