@@ -5,6 +5,8 @@
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Owning pointers over counted runtime objects.
@@ -26,5 +28,73 @@ struct XnOpBuffer {
                                     name ? builder.CreateString(name) : 0, 0, type));
     }
     const xn::Op* op() const { return flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer()); }
+    flatbuffers::FlatBufferBuilder builder;
+};
+
+// A model buffer written in place from a list of op descriptions.
+struct XnTestOp {
+    XnTestOp(int32_t type, std::string name, std::vector<int32_t> inputs,
+             std::vector<int32_t> outputs, std::vector<int32_t> inputDims = {},
+             int8_t dataFormat = xn::XnDataFormat_NCHW)
+        : type(type), name(std::move(name)), inputs(std::move(inputs)), outputs(std::move(outputs)),
+          inputDims(std::move(inputDims)), dataFormat(dataFormat)
+    {
+    }
+    // The op list holds the table of entry `index` again.
+    static XnTestOp Again(int index)
+    {
+        XnTestOp op(0, "", {}, {});
+        op.sameAs = index;
+        return op;
+    }
+    // An Input op without its parameter table.
+    static XnTestOp BareInput(std::string name, std::vector<int32_t> outputs)
+    {
+        XnTestOp op(34, std::move(name), {}, std::move(outputs));
+        op.withoutParams = true;
+        return op;
+    }
+
+    int32_t type;
+    std::string name; // empty: no name
+    std::vector<int32_t> inputs;
+    std::vector<int32_t> outputs;
+    std::vector<int32_t> inputDims; // Input ops: the declared shape
+    int8_t dataFormat;
+    int sameAs = -1;
+    bool withoutParams = false;
+};
+
+struct XnTestModel {
+    XnTestModel(const std::vector<XnTestOp>& ops, const std::vector<std::string>& tensorNames,
+                const std::vector<std::string>& outputNames = {})
+    {
+        std::vector<flatbuffers::Offset<xn::Op>> written;
+        for (const XnTestOp& op : ops) {
+            if (op.sameAs >= 0) {
+                written.push_back(written[size_t(op.sameAs)]);
+                continue;
+            }
+            flatbuffers::Offset<void> params;
+            if (op.type == 34 && !op.withoutParams) {
+                params = xn::CreateXnInputParams(builder, builder.CreateVector(op.inputDims), 1,
+                                                 xn::XnDataFormat(op.dataFormat))
+                             .Union();
+            }
+            written.push_back(
+                xn::CreateOp(builder, op.inputs.empty() ? 0 : builder.CreateVector(op.inputs),
+                             params.IsNull() ? xn::XnOpParams_NONE : xn::XnOpParams_XnInputParams,
+                             params, op.name.empty() ? 0 : builder.CreateString(op.name),
+                             op.outputs.empty() ? 0 : builder.CreateVector(op.outputs), op.type));
+        }
+        const auto opList = builder.CreateVector(written);
+        const auto outputs = builder.CreateVectorOfStrings(outputNames);
+        const auto names = builder.CreateVectorOfStrings(tensorNames);
+        builder.Finish(xn::CreateXnModel(builder, 0, 0, 0, opList, outputs, 0, 0, names));
+    }
+    const xn::XnModel* model() const
+    {
+        return flatbuffers::GetRoot<xn::XnModel>(builder.GetBufferPointer());
+    }
     flatbuffers::FlatBufferBuilder builder;
 };
