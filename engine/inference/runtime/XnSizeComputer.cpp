@@ -2,11 +2,14 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/runtime/XnModel_generated.h"
+#include "engine/inference/runtime/XnShapeRules.h"
 #include "engine/inference/runtime/XnTensor.h"
 
 CXnSizeComputerRegistry& CXnSizeComputerRegistry::Get()
 {
     static CXnSizeComputerRegistry registry;
+    static const bool filled = (XnRegisterShapeRules(registry), true);
+    (void)filled;
     return registry;
 }
 

@@ -60,7 +60,7 @@ struct XnTestOp {
     std::vector<int32_t> inputs;
     std::vector<int32_t> outputs;
     std::vector<int32_t> inputDims; // Input ops: the declared shape
-    int8_t dataFormat;
+    int8_t dataFormat;              // Input ops: declared; ConvertTensor ops: the target
     int sameAs = -1;
     bool withoutParams = false;
 };
@@ -76,15 +76,22 @@ struct XnTestModel {
                 continue;
             }
             flatbuffers::Offset<void> params;
+            xn::XnOpParams member = xn::XnOpParams_NONE;
             if (op.type == 34 && !op.withoutParams) {
+                member = xn::XnOpParams_XnInputParams;
                 params = xn::CreateXnInputParams(builder, builder.CreateVector(op.inputDims), 1,
                                                  xn::XnDataFormat(op.dataFormat))
                              .Union();
             }
+            else if (op.type == 129) {
+                member = xn::XnOpParams_XnTensorConvertParams;
+                params =
+                    xn::CreateXnTensorConvertParams(builder, 0, xn::XnDataFormat(op.dataFormat))
+                        .Union();
+            }
             written.push_back(
                 xn::CreateOp(builder, op.inputs.empty() ? 0 : builder.CreateVector(op.inputs),
-                             params.IsNull() ? xn::XnOpParams_NONE : xn::XnOpParams_XnInputParams,
-                             params, op.name.empty() ? 0 : builder.CreateString(op.name),
+                             member, params, op.name.empty() ? 0 : builder.CreateString(op.name),
                              op.outputs.empty() ? 0 : builder.CreateVector(op.outputs), op.type));
         }
         const auto opList = builder.CreateVector(written);
@@ -92,6 +99,8 @@ struct XnTestModel {
         const auto names = builder.CreateVectorOfStrings(tensorNames);
         builder.Finish(xn::CreateXnModel(builder, 0, 0, 0, opList, outputs, 0, 0, names));
     }
+    const void* data() const { return builder.GetBufferPointer(); }
+    uint64_t size() const { return builder.GetSize(); }
     const xn::XnModel* model() const
     {
         return flatbuffers::GetRoot<xn::XnModel>(builder.GetBufferPointer());
