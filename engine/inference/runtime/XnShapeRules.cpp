@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
+#include "engine/inference/runtime/XnSpatialShapeRules.h"
 #include "engine/inference/runtime/XnTensor.h"
 
 const void* XnRequireParamsImpl(const xn::Op* op, const void* params, const char* tableName)
@@ -50,4 +51,5 @@ bool CXnTensorConvertSizeComputer::OnComputeSize(const xn::Op* op,
 void XnRegisterShapeRules(CXnSizeComputerRegistry& registry)
 {
     registry.Insert(new CXnTensorConvertSizeComputer, XnOpType_ConvertTensor);
+    XnRegisterSpatialShapeRules(registry);
 }
