@@ -20,6 +20,8 @@ PACKAGES=(
     # the inference runtime's test references (model builder, numpy arrays)
     # and its kernels' benchmark reference
     python3-flatbuffers python3-numpy libopenblas-dev
+    # ONNX graphs that the runtime's tests convert into model buffers
+    python3-onnx
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     # audio output

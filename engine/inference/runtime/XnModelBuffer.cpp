@@ -1,5 +1,8 @@
 #include "engine/inference/runtime/XnModelBuffer.h"
 
+#include "engine/core/EkMessageLogger.h"
+#include "engine/inference/runtime/XnOpType.h"
+
 namespace {
 
 constexpr flatbuffers::uoffset_t kMaxDepth = 64;
@@ -33,4 +36,41 @@ bool XnVerifyModelBuffer(const void* buffer, uint64_t size)
     options.check_alignment = true;
     flatbuffers::Verifier verifier(bytes, size_t(size), options);
     return xn::VerifyXnModelBuffer(verifier) && KnownParameterMembers(xn::GetXnModel(buffer));
+}
+
+namespace {
+
+bool IndexesInRange(const flatbuffers::Vector<int32_t>* indexes, int64_t tensorCount, int32_t* bad)
+{
+    for (flatbuffers::uoffset_t i = 0; indexes && i < indexes->size(); ++i) {
+        *bad = indexes->Get(i);
+        if (*bad < 0 || *bad >= tensorCount)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool XnCheckModelGraph(const xn::XnModel* model)
+{
+    const auto* ops = model->ops();
+    const int64_t tensorCount = model->tensor_names() ? model->tensor_names()->size() : 0;
+    for (flatbuffers::uoffset_t i = 0; ops && i < ops->size(); ++i) {
+        const xn::Op* op = ops->Get(i);
+        const char* name = op->name() ? op->name()->c_str() : "";
+        int32_t bad = 0;
+        if (!IndexesInRange(op->inputs(), tensorCount, &bad) ||
+            !IndexesInRange(op->outputs(), tensorCount, &bad)) {
+            EkDebugLogError("Invalid Model, the %u op (%s) uses tensor %d of %lld!", i, name, bad,
+                            static_cast<long long>(tensorCount));
+            return false;
+        }
+        if (op->type() == XnOpType_Input &&
+            (!op->params_as_XnInputParams() || !op->outputs() || op->outputs()->size() == 0)) {
+            EkDebugLogError("Invalid Model, the %u op (%s) is an input without a shape!", i, name);
+            return false;
+        }
+    }
+    return true;
 }

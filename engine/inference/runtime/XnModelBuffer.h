@@ -17,3 +17,8 @@ inline const xn::XnModel* XnGetModel(const void* buffer)
 {
     return xn::GetXnModel(buffer);
 }
+
+// Whether the ops of a verified model may be scheduled: every op's input and
+// output indexes pick one of the tensor names, and every Input op has
+// XnInputParams and an output. Logs the first op that fails.
+bool XnCheckModelGraph(const xn::XnModel* model);

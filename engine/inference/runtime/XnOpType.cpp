@@ -175,3 +175,27 @@ const char* XnOpTypeName(int32_t type)
     }();
     return type >= 0 && type < kOpTypeSlots ? names[std::size_t(type)] : "";
 }
+
+bool XnOpNeedsInputContent(int32_t type, int index)
+{
+    switch (type) {
+    case XnOpType_Const:
+    case XnOpType_PriorBox:
+    case XnOpType_Rank:
+    case XnOpType_Shape:
+    case XnOpType_Size:
+    case XnOpType_ZerosLike:
+    case XnOpType_ZeroGrad:
+        return false;
+    case XnOpType_Crop:
+    case XnOpType_Interp:
+    case XnOpType_Padding:
+    case XnOpType_Reduction:
+    case XnOpType_Reshape:
+    case XnOpType_Resize:
+    case XnOpType_Transpose:
+        return index != 1;
+    default:
+        return true;
+    }
+}

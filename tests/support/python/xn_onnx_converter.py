@@ -1,0 +1,166 @@
+"""Turns ONNX graphs into model buffers of the runtime's schema for tests.
+
+Tensors stay in NCHW (graph inputs become Input ops declared NCHW); ops that
+work on channel blocks (convolution, pooling) read and write NC4HW4, with a
+ConvertTensor op wherever a tensor crosses between the two layouts and
+before every graph output. Convolution weights and biases are folded into
+the op's parameters. Anything the converter cannot express with the same
+meaning raises Refused.
+
+    buffer = convert(onnx_model_or_graph)
+"""
+
+import numpy as np
+import onnx
+from onnx import numpy_helper
+
+from xn_model_builder import Table, f32, i32, model_buffer, op
+
+INPUT, CONVOLUTION, DEPTHWISE, POOLING, RELU, SIGMOID, CONVERT = 34, 12, 13, 47, 69, 81, 129
+NCHW, NC4HW4 = 0, 2
+EXPLICIT, VALID, SAME = 0, 1, 2
+PACKED_SUFFIX = '#packed'
+
+
+class Refused(ValueError):
+    """The graph holds something the runtime would read differently."""
+
+
+def _attributes(node):
+    return {a.name: onnx.helper.get_attribute_value(a) for a in node.attribute}
+
+
+def _pad_mode(attributes, node):
+    auto_pad = attributes.get('auto_pad', b'NOTSET')
+    auto_pad = auto_pad.decode() if isinstance(auto_pad, bytes) else auto_pad
+    modes = {'NOTSET': EXPLICIT, 'VALID': VALID, 'SAME_UPPER': SAME}
+    if auto_pad not in modes:
+        raise Refused(f'{node.op_type} {node.name}: auto_pad {auto_pad}')
+    return modes[auto_pad]
+
+
+def _pairs(attributes, key, node, default):
+    values = list(attributes.get(key, default))
+    if len(values) != 2:
+        raise Refused(f'{node.op_type} {node.name}: {key} must hold two values')
+    return values
+
+
+class _Converter:
+    def __init__(self, graph):
+        self.graph = graph
+        self.names = []
+        self.index = {}
+        self.layout = {}
+        self.alias = {}  # an ONNX name -> the tensor that holds it now
+        self.ops = []
+        self.initializers = {t.name: numpy_helper.to_array(t) for t in graph.initializer}
+
+    def tensor(self, name):
+        if name not in self.index:
+            self.index[name] = len(self.names)
+            self.names.append(name)
+        return self.index[name]
+
+    def resolve(self, name):
+        return self.alias.get(name, name)
+
+    def in_layout(self, name, layout):
+        """The name of `name` in `layout`, adding a conversion on first need."""
+        if self.layout[name] == layout:
+            return name
+        converted = name + PACKED_SUFFIX if layout == NC4HW4 else name.removesuffix(PACKED_SUFFIX)
+        if converted not in self.layout:
+            self.ops.append(op(CONVERT, [self.tensor(name)], [self.tensor(converted)],
+                               name='convert ' + converted,
+                               params=Table('XnTensorConvertParams', destination_format=layout)))
+            self.layout[converted] = layout
+        return converted
+
+    def packed_op(self, node, op_type, params, member):
+        source = self.in_layout(self.resolve(node.input[0]), NC4HW4)
+        output = node.output[0] + PACKED_SUFFIX
+        self.alias[node.output[0]] = output
+        self.ops.append(op(op_type, [self.tensor(source)], [self.tensor(output)],
+                           name=node.name or output, params=params, member=member))
+        self.layout[output] = NC4HW4
+
+    def convolution(self, node):
+        a = _attributes(node)
+        if node.input[1] not in self.initializers:
+            raise Refused(f'Conv {node.name}: weights are not an initializer')
+        weights = self.initializers[node.input[1]].astype(np.float32)
+        outputs, per_group, kernel_y, kernel_x = weights.shape
+        group = a.get('group', 1)
+        if group != 1 and not (group == outputs and per_group == 1):
+            raise Refused(f'Conv {node.name}: group {group}')
+        biases = (self.initializers[node.input[2]] if len(node.input) > 2 and node.input[2]
+                  else np.zeros(outputs, dtype=np.float32))
+        stride_y, stride_x = _pairs(a, 'strides', node, [1, 1])
+        dilate_y, dilate_x = _pairs(a, 'dilations', node, [1, 1])
+        pads = list(a.get('pads', [0, 0, 0, 0]))  # top, left, bottom, right
+        geometry = Table('XnConvolutionGeometry', kernel_x=kernel_x, kernel_y=kernel_y,
+                         stride_x=stride_x, stride_y=stride_y, dilate_x=dilate_x,
+                         dilate_y=dilate_y, pad_mode=_pad_mode(a, node), group=group,
+                         output_count=outputs, input_count=per_group * group,
+                         pads=i32(*pads))
+        params = Table('XnConvolutionParams', geometry=geometry,
+                       weights=f32(*weights.ravel()), biases=f32(*np.ravel(biases)))
+        self.packed_op(node, CONVOLUTION if group == 1 else DEPTHWISE, params,
+                       'XnConvolutionParams')
+
+    def pooling(self, node, kind):
+        a = _attributes(node)
+        is_global = node.op_type.startswith('Global')
+        fields = dict(type=kind, is_global=is_global)
+        if not is_global:
+            if a.get('count_include_pad', 0) or a.get('storage_order', 0) or 'dilations' in a:
+                raise Refused(f'{node.op_type} {node.name}: unsupported attribute')
+            kernel_y, kernel_x = _pairs(a, 'kernel_shape', node, [])
+            stride_y, stride_x = _pairs(a, 'strides', node, [1, 1])
+            fields.update(kernel_x=kernel_x, kernel_y=kernel_y, stride_x=stride_x,
+                          stride_y=stride_y, pad_mode=_pad_mode(a, node),
+                          round_up=bool(a.get('ceil_mode', 0)),
+                          pads=i32(*a.get('pads', [0, 0, 0, 0])))
+        self.packed_op(node, POOLING, Table('XnPoolParams', **fields), 'XnPoolParams')
+
+    def activation(self, node, op_type):
+        source = self.resolve(node.input[0])
+        layout = self.layout[source]
+        output = node.output[0] + (PACKED_SUFFIX if layout == NC4HW4 else '')
+        self.alias[node.output[0]] = output
+        self.ops.append(op(op_type, [self.tensor(source)], [self.tensor(output)],
+                           name=node.name or output))
+        self.layout[output] = layout
+
+    def run(self):
+        for value in self.graph.input:
+            if value.name in self.initializers:
+                continue
+            dims = [d.dim_value if d.HasField('dim_value') else -1
+                    for d in value.type.tensor_type.shape.dim]
+            if value.type.tensor_type.elem_type != onnx.TensorProto.FLOAT:
+                raise Refused(f'input {value.name}: not float')
+            self.ops.append(op(INPUT, None, [self.tensor(value.name)], name=value.name,
+                               params=Table('XnInputParams', dims=i32(*dims), data_format=NCHW)))
+            self.layout[value.name] = NCHW
+        handlers = {
+            'Conv': self.convolution,
+            'MaxPool': lambda n: self.pooling(n, 0),
+            'GlobalMaxPool': lambda n: self.pooling(n, 0),
+            'AveragePool': lambda n: self.pooling(n, 1),
+            'GlobalAveragePool': lambda n: self.pooling(n, 1),
+            'Relu': lambda n: self.activation(n, RELU),
+            'Sigmoid': lambda n: self.activation(n, SIGMOID),
+        }
+        for node in self.graph.node:
+            if node.op_type not in handlers:
+                raise Refused(f'{node.op_type} {node.name}: no op of the same meaning')
+            handlers[node.op_type](node)
+        outputs = [self.in_layout(self.resolve(value.name), NCHW) for value in self.graph.output]
+        return model_buffer(self.ops, self.names, outputs)
+
+
+def convert(model_or_graph):
+    graph = getattr(model_or_graph, 'graph', model_or_graph)
+    return _Converter(graph).run()
