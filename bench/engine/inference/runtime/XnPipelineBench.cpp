@@ -10,6 +10,7 @@
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnPipeline.h"
 #include "engine/inference/runtime/XnSchedule.h"
+#include "tests/engine/inference/runtime/XnRuntimeTestObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,23 +23,12 @@ namespace {
 constexpr int32_t kCopyType = 450;
 constexpr int32_t kInputType = 34;
 
-class Copy : public CXnExecution {
-public:
-    using CXnExecution::CXnExecution;
-    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs) override
-    {
-        std::memcpy(outputs[0]->host, inputs[0]->host, size_t(inputs[0]->size()));
-        return CXnErrorCode::NoError;
-    }
-};
-
 class CopyCreator : public CXnCpuBackend::Creator {
 public:
     CXnExecution* OnCreate(const std::vector<CXnTensor*>&, const std::vector<CXnTensor*>&,
                            const xn::Op*, CXnBackend* backend) const override
     {
-        return new Copy(backend);
+        return new XnCopyingExecution(backend);
     }
 };
 

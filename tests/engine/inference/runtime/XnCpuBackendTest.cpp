@@ -5,6 +5,7 @@
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnTensor.h"
 #include "engine/inference/runtime/XnTensorConvert.h"
+#include "tests/engine/inference/runtime/XnRuntimeTestObjects.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,9 @@
 
 namespace {
 
-struct Released {
-    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
-};
-using TensorPtr = std::unique_ptr<CXnTensor, Released>;
-using BackendPtr = std::unique_ptr<CXnCpuBackend, Released>;
-using ExecutionPtr = std::unique_ptr<CXnExecution, Released>;
+using TensorPtr = XnTensorPtr;
+using BackendPtr = std::unique_ptr<CXnCpuBackend, XnReleased>;
+using ExecutionPtr = std::unique_ptr<CXnExecution, XnReleased>;
 
 constexpr CXnElementType kFloat32{CXnElementType::Float, 32, 1};
 // An op type slot without a name, free for the test's own creators.
@@ -32,29 +30,6 @@ BackendPtr Backend(int threads, uint32_t flags = 0)
     return BackendPtr(new CXnCpuBackend(threads, 0, 0, flags));
 }
 
-// An Op table of the given type and name, kept alive with its buffer.
-struct OpBuffer {
-    OpBuffer(int32_t type, const char* name)
-    {
-        builder.Finish(
-            xn::CreateOp(builder, 0, xn::XnOpParams_NONE, 0, builder.CreateString(name), 0, type));
-    }
-    const xn::Op* op() const { return flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer()); }
-    flatbuffers::FlatBufferBuilder builder;
-};
-
-// Copies input 0 into output 0.
-class Copying : public CXnExecution {
-public:
-    using CXnExecution::CXnExecution;
-    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs) override
-    {
-        std::memcpy(outputs[0]->host, inputs[0]->host, size_t(inputs[0]->size()));
-        return CXnErrorCode::NoError;
-    }
-};
-
 // Makes a copying execution unless told to refuse.
 class CopyingCreator : public CXnCpuBackend::Creator {
 public:
@@ -62,7 +37,7 @@ public:
     CXnExecution* OnCreate(const std::vector<CXnTensor*>&, const std::vector<CXnTensor*>&,
                            const xn::Op*, CXnBackend* backend) const override
     {
-        return m_refuse ? nullptr : new Copying(backend);
+        return m_refuse ? nullptr : new XnCopyingExecution(backend);
     }
 
 private:
@@ -148,7 +123,7 @@ TEST(XnCpuBackend, OpsWithoutACreatorOrRefusedByItAreNamedInTheLog)
     };
     for (const auto& c : cases) {
         capture.clear();
-        OpBuffer op(c.type, c.name);
+        XnOpBuffer op(c.type, c.name);
         EXPECT_EQ(backend->OnCreate({}, {}, op.op()), nullptr);
         EXPECT_EQ(capture.messages(), std::vector<std::string>{c.log});
     }
@@ -161,7 +136,7 @@ TEST(XnCpuBackend, TheNanCheckStopsRunsOnInfiniteValues)
 {
     CXnCpuBackend::AddCreator(kTestOpType + 1, new CopyingCreator(false));
     BackendPtr backend = Backend(1, 4);
-    OpBuffer op(kTestOpType + 1, "copy");
+    XnOpBuffer op(kTestOpType + 1, "copy");
     TensorPtr input(CXnTensor::Create({5}, kFloat32, nullptr, CXnTensorLayout::NCHW));
     TensorPtr output(CXnTensor::Create({5}, kFloat32, nullptr, CXnTensorLayout::NCHW));
     ExecutionPtr execution(backend->OnCreate({input.get()}, {output.get()}, op.op()));
@@ -201,7 +176,7 @@ TEST(XnCpuBackend, BackendsAreMadeByTypeThroughTheRegistry)
 TEST(XnCpuTensorConverter, BatchesSpreadOverThePoolEqualTheSingleThreadedConversion)
 {
     BackendPtr backend = Backend(4, 1);
-    OpBuffer op(kXnConvertTensorOpType, "convert");
+    XnOpBuffer op(kXnConvertTensorOpType, "convert");
     struct Case {
         std::vector<int32_t> from;
         CXnTensorLayout source, target;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/inference/runtime/XnExecution.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnRefCountedObjBase.h"
 #include "engine/inference/runtime/XnTensor.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,18 @@ inline XnTensorPtr XnShapedTensor(const std::vector<int32_t>& shape, CXnTensorLa
 {
     return XnTensorPtr(CXnTensor::CreateWithShape(shape, CXnElementType{}, layout));
 }
+
+// Copies input 0 into output 0: the simplest execution a test creator makes.
+class XnCopyingExecution : public CXnExecution {
+public:
+    using CXnExecution::CXnExecution;
+    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs) override
+    {
+        std::memcpy(outputs[0]->host, inputs[0]->host, size_t(inputs[0]->size()));
+        return CXnErrorCode::NoError;
+    }
+};
 
 // An Op table of the given type and name, kept alive with its buffer.
 struct XnOpBuffer {
