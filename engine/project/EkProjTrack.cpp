@@ -182,9 +182,11 @@ void CEkProjTrack::removeTransitionAfter(int sourceClipIndex)
 
 void CEkProjTrack::renumberTransitions(int first, int last, int delta)
 {
+    if (last < first || delta == 0)
+        return;
     const auto begin = m_transitions.lower_bound(first);
-    const auto end = last < 0 ? m_transitions.end() : m_transitions.upper_bound(last);
-    if (begin == end || delta == 0)
+    const auto end = m_transitions.upper_bound(last);
+    if (begin == end)
         return;
     std::vector<CEkProjTransition*> moved;
     for (auto entry = begin; entry != end; ++entry)

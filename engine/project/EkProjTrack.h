@@ -5,6 +5,7 @@
 #include "engine/project/EkProjVolumeGain.h"
 
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,9 +93,11 @@ public:
     // unless one is stored there already; answers whether it was stored.
     bool storeTransition(int sourceClipIndex, CEkProjTransition* transition);
     void removeTransitionAfter(int sourceClipIndex);
-    // Re-keys the transitions in [first, last] (all from first on when last
-    // is negative) by delta; a transition whose new key is taken is dropped.
+    // Re-keys the transitions in [first, last] by delta; a transition whose
+    // new key is taken is dropped. An empty range (last < first) moves none.
     void renumberTransitions(int first, int last, int delta);
+    // The last of a range that runs to the end of the sequence.
+    static constexpr int kLastTransition = std::numeric_limits<int>::max();
 
     // Under the filter lock, for the kind of filter the caller holds.
     std::mutex& filterLock() const { return m_filterLock; }

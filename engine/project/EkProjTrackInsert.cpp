@@ -85,7 +85,7 @@ int CEkProjTrack::addClipInternal(const CEkString& path, int64_t inPoint, int64_
     clip->m_trimOut = trimOut;
     shiftClipsAfter(index, -1, 1, 0);
     insertClipAt(index, clip);
-    renumberTransitions(index, -1, 1);
+    renumberTransitions(index, kLastTransition, 1);
     clip->setFilePath(path);
     handOut(clip, out);
     return index;
@@ -164,7 +164,7 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
         removeTransitionAfter(position - 1);
         shiftClipsAfter(position, -1, 1, duration);
         insertClipAt(position, clip);
-        renumberTransitions(position, -1, 1);
+        renumberTransitions(position, kLastTransition, 1);
     }
     else {
         clip->m_inPoint = m_duration;

@@ -85,7 +85,7 @@ void CEkProjTrack::removeClipInternal(int index, bool keepGap)
     clip->detach(m_timeline ? m_timeline->context() : context());
     const int64_t duration = clip->m_outPoint - clip->m_inPoint;
     shiftClipsAfter(index, -1, -1, keepGap ? 0 : -duration);
-    renumberTransitions(index + 1, -1, -1);
+    renumberTransitions(index + 1, kLastTransition, -1);
     clip->release();
 }
 
@@ -118,14 +118,14 @@ bool CEkProjTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bo
     CEkProjTransition* before = takeTransitionAfter(index - 1);
     CEkProjTransition* after = takeTransitionAfter(index);
     takeClipAt(index);
-    renumberTransitions(index + 1, -1, -1);
+    renumberTransitions(index + 1, kLastTransition, -1);
     shiftClipsAfter(index, -1, -1, keepGap ? 0 : -duration);
 
     int64_t placed = 0;
     if (!placeMovedClip(clip, target, insert, keepGap, &placed)) {
         shiftClipsAfter(index, -1, 1, keepGap ? 0 : duration);
         insertClipAt(index, clip);
-        renumberTransitions(index, -1, 1);
+        renumberTransitions(index, kLastTransition, 1);
         if (before)
             m_transitions.emplace(index - 1, before);
         if (after)
@@ -139,7 +139,7 @@ bool CEkProjTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bo
     clip->m_inPoint = placed;
     clip->m_outPoint = placed + duration;
     insertClipAt(position, clip);
-    renumberTransitions(position, -1, 1);
+    renumberTransitions(position, kLastTransition, 1);
     return true;
 }
 

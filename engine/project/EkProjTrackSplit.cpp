@@ -34,7 +34,7 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
     right->m_keepPitch = left->m_keepPitch;
     shiftClipsAfter(index + 1, -1, 1, 0);
     insertClipAt(index + 1, right);
-    renumberTransitions(index + 1, -1, 1);
+    renumberTransitions(index + 1, kLastTransition, 1);
     if (transition) {
         transition->setSourceClipIndex(index + 1);
         m_transitions.emplace(index + 1, transition);

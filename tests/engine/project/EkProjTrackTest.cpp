@@ -122,6 +122,48 @@ TEST_F(EkProjTrackTest, MovingTheFirstOfThreeTouchingClipsToTheEnd)
     EXPECT_EQ(context.engineTimelineDrops, drops);
 }
 
+TEST_F(EkProjTrackTest, MovesDropTheTransitionsAtTheirCutsAndRenumberTheRest)
+{
+    // Five clips with a transition after each of the first four; a move
+    // drops the transitions touching the moved clip's old and new places.
+    struct SCase {
+        int from, to;
+        std::vector<int> kept; // source indexes after the move
+    };
+    const SCase cases[] = {
+        // Next to the front, the cuts further on keep their places.
+        {1, 0, {2, 3}},
+        {0, 1, {2, 3}},
+        // Over two clips: only the cut between the two passed clips remains.
+        {3, 1, {2}},
+        {1, 3, {1}},
+        // End to end: the others shift by one.
+        {0, 4, {0, 1, 2}},
+        {4, 0, {1, 2, 3}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        while (videoTrack->getClipCount())
+            videoTrack->removeClip(0, false);
+        appendClips(videoTrack, {S, S, S, S, S});
+        for (int i : {0, 1, 2, 3}) {
+            CEkProjRef<CEkProjTransition> transition(
+                new CEkProjTransition(EkProjVideoTransitionType, videoTrack, i, &context));
+            ASSERT_TRUE(videoTrack->storeTransition(i, transition.get()));
+        }
+        ASSERT_TRUE(videoTrack->moveClip(c.from, c.to));
+        std::vector<int> kept;
+        for (int i = -1; i <= videoTrack->getClipCount(); ++i)
+            if (const CEkProjTransition* transition =
+                    videoTrack->getTransitionBySourceClipIndex(i)) {
+                EXPECT_EQ(transition->getSourceClipIndex(), i);
+                kept.push_back(i);
+            }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(videoTrack->getTransitionCount(), int(c.kept.size()));
+    }
+}
+
 TEST_F(EkProjTrackTest, ChangeClipInPointUnderEveryFlagCombination)
 {
     struct Case {
