@@ -77,14 +77,15 @@ uint32_t EkcYuvToRgbRowSse2(const uint8_t* luma, const SEkChromaRow& chroma, uin
 uint32_t EkcSwapRedBlueRowSse2(const uint8_t* in, uint8_t* out, uint32_t width)
 {
     const __m128i greenAlpha = _mm_set1_epi32(int32_t(0xFF00FF00));
-    const __m128i low = _mm_set1_epi32(0xFF);
     uint32_t x = 0;
     for (; x + 4 <= width; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * size_t(x)));
-        const __m128i swapped = _mm_or_si128(
-            _mm_and_si128(p, greenAlpha), _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
-                                                       _mm_and_si128(_mm_srli_epi32(p, 16), low)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)), swapped);
+        // Swapping the two 16-bit halves of each pixel puts blue where red
+        // was and red where blue was; green and alpha stay as they were.
+        const __m128i halvesSwapped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)),
+                         _mm_or_si128(_mm_and_si128(p, greenAlpha),
+                                      _mm_andnot_si128(greenAlpha, halvesSwapped)));
     }
     return x;
 }

@@ -22,52 +22,48 @@ const uint8_t* sampleAt(const uint8_t* plane, int32_t lineSize, uint32_t row, ui
     return plane + ptrdiff_t(row) * lineSize + size_t(column) * bytes;
 }
 
-using TransposeBlock = void (*)(const uint8_t* const* rows, size_t offset, uint8_t* const* out);
+using TransposeRegion = void (*)(const uint8_t* source, ptrdiff_t sourceStride,
+                                 uint8_t* destination, ptrdiff_t destinationStride, uint32_t rows,
+                                 uint32_t columns);
 
 // Destination row j, sample i = source row h - 1 - i, sample j (a quarter
 // turn clockwise); counterclockwise writes destination row w - 1 - j from
-// source row i. Whole blocks of source rows go through the vector
-// transposes; the remaining samples are moved one by one.
+// source row i. Whole blocks of samples go through the vector transposes;
+// the remaining samples are moved one by one.
 void rotatePlane(const uint8_t* source, int32_t sourceLineSize, uint8_t* destination,
                  int32_t destinationLineSize, const SEkSamplePlane& plane, bool clockwise)
 {
     const uint32_t bytes = sampleBytes(plane.sampleKind);
     const uint32_t block = plane.sampleKind == EkcSample4Bytes ? 4 : 8;
-    const TransposeBlock transpose =
-        plane.sampleKind == EkcSample4Bytes   ? EkcTransposeBlock4x4Pixels
-        : plane.sampleKind == EkcSample2Bytes ? EkcTransposeBlock8x8Words
-                                              : EkcTransposeBlock8x8Bytes;
+    const TransposeRegion transpose = plane.sampleKind == EkcSample4Bytes   ? EkcTransposePixels
+                                      : plane.sampleKind == EkcSample2Bytes ? EkcTransposeWords
+                                                                            : EkcTransposeBytes;
+    const ptrdiff_t sourceStride = clockwise ? -ptrdiff_t(sourceLineSize) : sourceLineSize;
+    const ptrdiff_t destinationStride =
+        clockwise ? destinationLineSize : -ptrdiff_t(destinationLineSize);
     auto sourceRow = [&](uint32_t i) {
         return source + ptrdiff_t(clockwise ? plane.rows - 1 - i : i) * sourceLineSize;
     };
     auto destinationRow = [&](uint32_t j) {
         return destination + ptrdiff_t(clockwise ? j : plane.width - 1 - j) * destinationLineSize;
     };
-    auto moveSample = [&](uint32_t i, uint32_t j) {
-        std::memcpy(destinationRow(j) + size_t(i) * bytes, sourceRow(i) + size_t(j) * bytes, bytes);
-    };
-    // Columns go in bands, so that the destination rows a band writes stay
-    // in the cache while all source rows pass.
-    const uint32_t band = 256;
+    // Square tiles of 64 bytes a side: the source lines a tile reads and the
+    // destination lines it writes all stay in the first-level cache, and
+    // each line is read or written whole before the tile moves on.
+    const uint32_t tile = 64 / bytes;
     const uint32_t blockRows = plane.rows / block * block;
     const uint32_t blockColumns = plane.width / block * block;
-    for (uint32_t first = 0; first < blockColumns; first += band) {
-        const uint32_t last = std::min(first + band, blockColumns);
-        for (uint32_t i = 0; i < blockRows; i += block) {
-            const uint8_t* rows[8];
-            for (uint32_t k = 0; k < block; ++k)
-                rows[k] = sourceRow(i + k);
-            for (uint32_t j = first; j < last; j += block) {
-                uint8_t* out[8];
-                for (uint32_t k = 0; k < block; ++k)
-                    out[k] = destinationRow(j + k) + size_t(i) * bytes;
-                transpose(rows, size_t(j) * bytes, out);
-            }
-        }
+    for (uint32_t i = 0; i < blockRows; i += tile) {
+        const uint32_t rows = std::min(tile, blockRows - i);
+        for (uint32_t j = 0; j < blockColumns; j += tile)
+            transpose(sourceRow(i) + size_t(j) * bytes, sourceStride,
+                      destinationRow(j) + size_t(i) * bytes, destinationStride, rows,
+                      std::min(tile, blockColumns - j));
     }
     for (uint32_t i = 0; i < plane.rows; ++i)
         for (uint32_t j = i < blockRows ? blockColumns : 0; j < plane.width; ++j)
-            moveSample(i, j);
+            std::memcpy(destinationRow(j) + size_t(i) * bytes, sourceRow(i) + size_t(j) * bytes,
+                        bytes);
 }
 
 bool rotateImagePlanes(const SEkImagePlanes* source, int32_t format, uint32_t width,

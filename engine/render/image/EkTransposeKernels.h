@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// SSE2 transposes of square blocks for quarter turns: sample k of source row
-// r (rows[r] + offset) lands at sample r of destination row k (out[k]).
-// Blocks are 8 x 8 one-byte or two-byte samples, or 4 x 4 four-byte pixels.
-void EkcTransposeBlock8x8Bytes(const uint8_t* const rows[8], size_t offset, uint8_t* const out[8]);
-void EkcTransposeBlock8x8Words(const uint8_t* const rows[8], size_t offset, uint8_t* const out[8]);
-void EkcTransposeBlock4x4Pixels(const uint8_t* const rows[4], size_t offset, uint8_t* const out[4]);
+// SSE2 transposes of a region of `rows` x `columns` samples, both multiples of
+// the block side (8 for one-byte and two-byte samples, 4 for four-byte
+// pixels): sample k of source row r (source + r * sourceStride) lands at
+// sample r of destination row k (destination + k * destinationStride).
+// Strides may be negative, which turns the transpose into a quarter turn.
+void EkcTransposeBytes(const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                       ptrdiff_t destinationStride, uint32_t rows, uint32_t columns);
+void EkcTransposeWords(const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                       ptrdiff_t destinationStride, uint32_t rows, uint32_t columns);
+void EkcTransposePixels(const uint8_t* source, ptrdiff_t sourceStride, uint8_t* destination,
+                        ptrdiff_t destinationStride, uint32_t rows, uint32_t columns);

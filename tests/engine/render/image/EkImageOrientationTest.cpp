@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct SOrientationFormat {
@@ -12,29 +14,15 @@ struct SOrientationFormat {
     const char* name;
 };
 
-class EkImageOrientationTest : public testing::TestWithParam<SOrientationFormat> {};
+struct SOrientationCase {
+    int angle;
+    bool mirror, flipSource;
+    const char* filters;
+};
 
-TEST_P(EkImageOrientationTest, EqualsFfmpegByteForByte)
+void expectEqualsFfmpeg(const SOrientationFormat& f, uint32_t width, uint32_t height,
+                        const std::vector<SOrientationCase>& cases)
 {
-    const struct {
-        int angle;
-        bool mirror, flipSource;
-        const char* filters;
-    } cases[] = {
-        {90, false, false, "transpose=1"},
-        {270, false, false, "transpose=2"},
-        {0, true, false, "hflip"},
-        {180, true, false, "vflip"},
-        {180, false, false, "hflip,vflip"},
-        {90, true, false, "hflip,transpose=1"},
-        {270, true, false, "hflip,transpose=2"},
-        {90, false, true, "vflip,transpose=1"},
-        {0, false, true, "vflip"},
-    };
-    const SOrientationFormat& f = GetParam();
-    // Odd sizes: the last chroma column and row stand alone, and whole
-    // transpose blocks are followed by single samples both ways.
-    const uint32_t width = 37, height = 19;
     const STestImage source = EkFfmpegImage("testsrc", f.format, width, height, f.name);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filters);
@@ -45,6 +33,34 @@ TEST_P(EkImageOrientationTest, EqualsFfmpegByteForByte)
         EXPECT_EQ(ours.bytes,
                   EkFfmpegFrame("testsrc", width, height, f.name, std::string("-vf ") + c.filters));
     }
+}
+
+class EkImageOrientationTest : public testing::TestWithParam<SOrientationFormat> {};
+
+TEST_P(EkImageOrientationTest, EqualsFfmpegByteForByte)
+{
+    const std::vector<SOrientationCase> cases = {
+        {90, false, false, "transpose=1"},
+        {270, false, false, "transpose=2"},
+        {0, true, false, "hflip"},
+        {180, true, false, "vflip"},
+        {180, false, false, "hflip,vflip"},
+        {90, true, false, "hflip,transpose=1"},
+        {270, true, false, "hflip,transpose=2"},
+        {90, false, true, "vflip,transpose=1"},
+        {0, false, true, "vflip"},
+    };
+    // Odd sizes: the last chroma column and row stand alone, and whole
+    // transpose blocks are followed by single samples both ways.
+    expectEqualsFfmpeg(GetParam(), 37, 19, cases);
+}
+
+TEST_P(EkImageOrientationTest, LargerQuarterTurnsEqualFfmpegByteForByte)
+{
+    // Several cache tiles each way, the last ones partial, with strips of
+    // small blocks left beside the large ones at the right and bottom.
+    expectEqualsFfmpeg(GetParam(), 157, 91,
+                       {{90, false, false, "transpose=1"}, {270, false, false, "transpose=2"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EkImageOrientationTest,
