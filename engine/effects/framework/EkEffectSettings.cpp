@@ -1,0 +1,451 @@
+#include "engine/effects/framework/EkEffectSettings.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
+#include "engine/effects/framework/EkParamConversions.h"
+#include "engine/project/effects/EkFxArbitraryData.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A value read from the start of a value area (stored or default).
+template <typename T>
+T areaAs(const unsigned char* area)
+{
+    T value;
+    std::memcpy(&value, area, sizeof(T));
+    return value;
+}
+
+} // namespace
+
+CEkEffectSettings::CEkEffectSettings(IEkEffectDescriptor* descriptor) : m_descriptor(descriptor)
+{
+    if (m_descriptor)
+        m_descriptor->AddRef();
+}
+
+CEkEffectSettings::~CEkEffectSettings()
+{
+    EkAssignCountedPtr(&m_expressionVariables, nullptr);
+    EkAssignCountedPtr(&m_regionData, nullptr);
+    if (m_descriptor)
+        m_descriptor->Release();
+}
+
+EkResult CEkEffectSettings::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
+{
+    if (iid == EkIID_IEkEffectSettings)
+        return EkGetInterface(static_cast<IEkEffectSettings*>(this), object);
+    return CEkLightUnknown::NonDelegatingQueryInterface(iid, object);
+}
+
+EkResult CEkEffectSettings::GetDescriptor(IEkEffectDescriptor** descriptor)
+{
+    if (!descriptor)
+        return EkErrNullPointer;
+    *descriptor = m_descriptor;
+    if (m_descriptor)
+        m_descriptor->AddRef();
+    return EkOk;
+}
+
+EkResult CEkEffectSettings::SetTimes(int64_t time, int64_t start, int64_t end)
+{
+    m_time = time;
+    m_start = start;
+    m_end = end;
+    return EkOk;
+}
+
+EkResult CEkEffectSettings::GetTimes(int64_t* time, int64_t* start, int64_t* end)
+{
+    if (time)
+        *time = m_time;
+    if (start)
+        *start = m_start;
+    if (end)
+        *end = m_end;
+    return EkOk;
+}
+
+void CEkEffectSettings::SetExpressionVarContext(CEkFxArbitraryData* variables)
+{
+    EkAssignCountedPtr(&m_expressionVariables, variables);
+}
+
+void CEkEffectSettings::SetRegionData(CEkFxArbitraryData* regions)
+{
+    EkAssignCountedPtr(&m_regionData, regions);
+}
+
+void CEkEffectSettings::GetRegionData(CEkFxArbitraryData** regions)
+{
+    if (!regions)
+        return;
+    *regions = m_regionData;
+    if (m_regionData)
+        m_regionData->addRef();
+}
+
+void CEkEffectSettings::SetRegionStoryboardDescription(const CEkString& description)
+{
+    m_regionDescription = description;
+}
+
+void CEkEffectSettings::SetRegionStoryboardResourceDir(const CEkString& folder)
+{
+    m_regionResourceDir = folder;
+}
+
+// Parameter values.
+
+const SEkFxParamDef* CEkEffectSettings::definitionOfKind(int32_t id, int32_t kind)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    return definition && definition->type == kind ? definition : nullptr;
+}
+
+SEkFxParamVal& CEkEffectSettings::slotFor(const SEkFxParamDef& definition)
+{
+    SEkFxParamVal& slot = m_values[definition.id];
+    slot.type = definition.type;
+    return slot;
+}
+
+const unsigned char* CEkEffectSettings::valueArea(const SEkFxParamDef& definition) const
+{
+    const auto stored = m_values.find(definition.id);
+    return stored != m_values.end() ? stored->second.area : definition.limits;
+}
+
+void CEkEffectSettings::storeInt(const SEkFxParamDef& definition, int32_t value)
+{
+    // Only the upper bound is enforced.
+    const int32_t maximum = definition.limitsAs<SEkFxParamDef::IntLimits>().maximum;
+    slotFor(definition).write(std::min(value, maximum));
+}
+
+void CEkEffectSettings::storeFloat(const SEkFxParamDef& definition, double value)
+{
+    const double maximum = definition.limitsAs<SEkFxParamDef::FloatLimits>().maximum;
+    slotFor(definition).write(value > maximum ? maximum : value);
+}
+
+void CEkEffectSettings::storeBool(const SEkFxParamDef& definition, bool value)
+{
+    slotFor(definition).write(uint8_t(value ? 1 : 0));
+}
+
+void CEkEffectSettings::storeMenu(const SEkFxParamDef& definition, uint32_t index)
+{
+    const uint32_t count = uint32_t(definition.limitsAs<SEkFxParamDef::MenuLimits>().itemCount);
+    slotFor(definition).write(int32_t(std::min(index, count - 1)));
+}
+
+void CEkEffectSettings::storePosition(const SEkFxParamDef& definition, float x, float y, float z)
+{
+    if (definition.type == EkFxParamPosition2D)
+        slotFor(definition).write(SEkPosition2D{x, y});
+    else if (definition.type == EkFxParamPosition3D)
+        slotFor(definition).write(SEkPosition3D{x, y, z});
+}
+
+void CEkEffectSettings::SetParamValue(int32_t id, const SEkFxParamVal& value)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition) {
+        SEkEffectInfo info;
+        if (m_descriptor)
+            m_descriptor->GetInfo(&info);
+        ekCritical("Invalid parameter id(%d) for '%s", id, info.name.constData());
+        return;
+    }
+    switch (definition->type) {
+    case EkFxParamArbitrary:
+        return SetArbDataVal(id, value.arbitraryData);
+    case EkFxParamInt:
+        return SetIntVal(id, value.intValue());
+    case EkFxParamFloat:
+        return SetFloatVal(id, value.floatValue());
+    case EkFxParamBool:
+        return SetBooleanVal(id, value.boolValue());
+    case EkFxParamMenu:
+        return SetMenuVal(id, uint32_t(value.menuIndex()));
+    case EkFxParamString:
+        return SetStringVal(id, value.string);
+    case EkFxParamColor:
+        return SetColorVal(id, value.colorValue());
+    case EkFxParamPosition2D: {
+        const SEkPosition2D p = value.position2DValue();
+        return SetPosition2DVal(id, p.x, p.y);
+    }
+    case EkFxParamPosition3D: {
+        const SEkPosition3D p = value.position3DValue();
+        return SetPosition3DVal(id, p.x, p.y, p.z);
+    }
+    default:
+        return;
+    }
+}
+
+void CEkEffectSettings::GetParamValue(int32_t id, SEkFxParamVal* value)
+{
+    if (!value)
+        return;
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition) {
+        value->type = EkFxParamNone;
+        return;
+    }
+    const auto stored = m_values.find(id);
+    *value = stored != m_values.end() ? stored->second : definition->defaultValue();
+    value->type = definition->type;
+}
+
+void CEkEffectSettings::SetArbDataVal(int32_t id, CEkFxArbitraryData* data)
+{
+    if (const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamArbitrary))
+        EkAssignCountedPtr(&slotFor(*definition).arbitraryData, data);
+}
+
+void CEkEffectSettings::GetArbDataVal(int32_t id, CEkFxArbitraryData** data)
+{
+    if (!data)
+        return;
+    *data = nullptr;
+    if (const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamArbitrary)) {
+        const auto stored = m_values.find(id);
+        EkAssignCountedPtr(data, stored != m_values.end() ? stored->second.arbitraryData
+                                                          : definition->defaultObject);
+    }
+}
+
+void CEkEffectSettings::SetIntVal(int32_t id, int32_t value)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return;
+    switch (definition->type) {
+    case EkFxParamInt:
+        return storeInt(*definition, value);
+    case EkFxParamFloat:
+        return storeFloat(*definition, double(value));
+    case EkFxParamBool:
+        return storeBool(*definition, value != 0);
+    case EkFxParamMenu:
+        return storeMenu(*definition, EkMenuIndexOf(value));
+    default:
+        return;
+    }
+}
+
+void CEkEffectSettings::SetFloatVal(int32_t id, double value)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return;
+    int32_t rounded = 0;
+    switch (definition->type) {
+    case EkFxParamInt:
+        if (EkRoundToInt32(value, &rounded))
+            storeInt(*definition, rounded);
+        return;
+    case EkFxParamFloat:
+        return storeFloat(*definition, value);
+    case EkFxParamBool:
+        // A NaN differs from 0 and so counts as true.
+        return storeBool(*definition, value != 0.0);
+    case EkFxParamMenu:
+        if (EkRoundToInt32(value, &rounded))
+            storeMenu(*definition, EkMenuIndexOf(rounded));
+        return;
+    default:
+        return;
+    }
+}
+
+void CEkEffectSettings::SetBooleanVal(int32_t id, bool value)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return;
+    switch (definition->type) {
+    case EkFxParamInt:
+        return storeInt(*definition, value ? 1 : 0);
+    case EkFxParamFloat:
+        return storeFloat(*definition, value ? 1.0 : 0.0);
+    case EkFxParamBool:
+        return storeBool(*definition, value);
+    default:
+        return;
+    }
+}
+
+void CEkEffectSettings::SetMenuVal(int32_t id, uint32_t index)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return;
+    switch (definition->type) {
+    case EkFxParamInt:
+        return storeInt(*definition, int32_t(index));
+    case EkFxParamFloat:
+        return storeFloat(*definition, double(index));
+    case EkFxParamMenu:
+        return storeMenu(*definition, index);
+    default:
+        return;
+    }
+}
+
+// Getters read by the definition's kind, which every stored value has.
+
+int32_t CEkEffectSettings::GetIntVal(int32_t id)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return 0;
+    const unsigned char* area = valueArea(*definition);
+    switch (definition->type) {
+    case EkFxParamInt:
+    case EkFxParamMenu:
+        return areaAs<int32_t>(area);
+    case EkFxParamFloat:
+        return EkRoundedOrZero(areaAs<double>(area));
+    case EkFxParamBool:
+        return area[0] ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+double CEkEffectSettings::GetFloatVal(int32_t id)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return 0.0;
+    const unsigned char* area = valueArea(*definition);
+    switch (definition->type) {
+    case EkFxParamInt:
+    case EkFxParamMenu:
+        return double(areaAs<int32_t>(area));
+    case EkFxParamFloat:
+        return areaAs<double>(area);
+    case EkFxParamBool:
+        return area[0] ? 1.0 : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+bool CEkEffectSettings::GetBooleanVal(int32_t id)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return false;
+    const unsigned char* area = valueArea(*definition);
+    switch (definition->type) {
+    case EkFxParamInt:
+        return areaAs<int32_t>(area) != 0;
+    case EkFxParamFloat:
+        // A NaN differs from 0 and so counts as true.
+        return areaAs<double>(area) != 0.0;
+    case EkFxParamBool:
+        return area[0] != 0;
+    default:
+        return false;
+    }
+}
+
+uint32_t CEkEffectSettings::GetMenuVal(int32_t id)
+{
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (!definition)
+        return 0;
+    const unsigned char* area = valueArea(*definition);
+    switch (definition->type) {
+    case EkFxParamInt:
+        return EkMenuIndexOf(areaAs<int32_t>(area));
+    case EkFxParamFloat:
+        return EkMenuIndexOf(EkRoundedOrZero(areaAs<double>(area)));
+    case EkFxParamMenu:
+        return uint32_t(areaAs<int32_t>(area));
+    default:
+        return 0;
+    }
+}
+
+void CEkEffectSettings::SetStringVal(int32_t id, const CEkString& value)
+{
+    if (const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamString))
+        slotFor(*definition).string = value;
+}
+
+CEkString CEkEffectSettings::GetStringVal(int32_t id)
+{
+    const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamString);
+    if (!definition)
+        return CEkString();
+    const auto stored = m_values.find(id);
+    return stored != m_values.end() ? stored->second.string : definition->defaultString;
+}
+
+void CEkEffectSettings::SetColorVal(int32_t id, const SEkColor& value)
+{
+    if (const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamColor))
+        slotFor(*definition).write(value);
+}
+
+void CEkEffectSettings::GetColorVal(int32_t id, SEkColor* value)
+{
+    if (!value)
+        return;
+    const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamColor);
+    *value = definition ? areaAs<SEkColor>(valueArea(*definition)) : SEkColor{0, 0, 0, 0};
+}
+
+void CEkEffectSettings::SetPosition2DVal(int32_t id, float x, float y)
+{
+    if (const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr)
+        storePosition(*definition, x, y, 0.0f);
+}
+
+void CEkEffectSettings::SetPosition3DVal(int32_t id, float x, float y, float z)
+{
+    if (const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr)
+        storePosition(*definition, x, y, z);
+}
+
+void CEkEffectSettings::GetPosition2DVal(int32_t id, float* x, float* y)
+{
+    float z = 0.0f;
+    GetPosition3DVal(id, x, y, &z);
+}
+
+void CEkEffectSettings::GetPosition3DVal(int32_t id, float* x, float* y, float* z)
+{
+    SEkPosition3D position;
+    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    if (definition && definition->type == EkFxParamPosition2D) {
+        const SEkPosition2D flat = areaAs<SEkPosition2D>(valueArea(*definition));
+        position = {flat.x, flat.y, 0.0f};
+    }
+    else if (definition && definition->type == EkFxParamPosition3D) {
+        position = areaAs<SEkPosition3D>(valueArea(*definition));
+    }
+    if (x)
+        *x = position.x;
+    if (y)
+        *y = position.y;
+    if (z)
+        *z = position.z;
+}
+
+void CEkEffectSettings::copyScalarValuesFrom(const CEkEffectSettings& source)
+{
+    for (const auto& [id, value] : source.m_values)
+        m_values[id] = value;
+}
