@@ -4,25 +4,40 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 
+#include <cstring>
 #include <map>
 
 namespace {
 
-// Orders keys byte-wise, the shorter first; looks C strings up without
-// building a key.
+// A name looked up without building a key: its bytes, measured once.
+struct SEkEffectNameView {
+    const char* data;
+    size_t size;
+};
+
+// Byte-wise over the common length, then the shorter first: the order of
+// EkByteArrayCompare, inline for the lookups' sake.
+inline int compareNames(const char* a, size_t aSize, const char* b, size_t bSize)
+{
+    const int common = std::memcmp(a, b, aSize < bSize ? aSize : bSize);
+    if (common)
+        return common;
+    return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
+}
+
 struct SEkEffectNameLess {
     using is_transparent = void;
     bool operator()(const CEkByteArray& a, const CEkByteArray& b) const
     {
-        return EkByteArrayCompare(a, b) < 0;
+        return compareNames(a.constData(), size_t(a.size()), b.constData(), size_t(b.size())) < 0;
     }
-    bool operator()(const CEkByteArray& a, const char* b) const
+    bool operator()(const CEkByteArray& a, const SEkEffectNameView& b) const
     {
-        return EkByteArrayCompare(a, b) < 0;
+        return compareNames(a.constData(), size_t(a.size()), b.data, b.size) < 0;
     }
-    bool operator()(const char* a, const CEkByteArray& b) const
+    bool operator()(const SEkEffectNameView& a, const CEkByteArray& b) const
     {
-        return EkByteArrayCompare(b, a) > 0;
+        return compareNames(a.data, a.size, b.constData(), size_t(b.size())) < 0;
     }
 };
 
@@ -52,7 +67,7 @@ public:
 
     const Entry* find(const char* name) const
     {
-        const auto found = m_entries.find(name);
+        const auto found = m_entries.find(SEkEffectNameView{name, std::strlen(name)});
         return found != m_entries.end() ? found->second : nullptr;
     }
 
