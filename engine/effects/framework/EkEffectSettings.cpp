@@ -102,9 +102,14 @@ void CEkEffectSettings::SetRegionStoryboardResourceDir(const CEkString& folder)
 
 // Parameter values.
 
-const SEkFxParamDef* CEkEffectSettings::definitionOfKind(int32_t id, int32_t kind)
+const SEkFxParamDef* CEkEffectSettings::definitionOf(int32_t id) const
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    return m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+}
+
+const SEkFxParamDef* CEkEffectSettings::definitionOfKind(int32_t id, int32_t kind) const
+{
+    const SEkFxParamDef* definition = definitionOf(id);
     return definition && definition->type == kind ? definition : nullptr;
 }
 
@@ -121,30 +126,6 @@ const unsigned char* CEkEffectSettings::valueArea(const SEkFxParamDef& definitio
     return stored != m_values.end() ? stored->second.area : definition.limits;
 }
 
-void CEkEffectSettings::storeInt(const SEkFxParamDef& definition, int32_t value)
-{
-    // Only the upper bound is enforced.
-    const int32_t maximum = definition.limitsAs<SEkFxParamDef::IntLimits>().maximum;
-    slotFor(definition).write(std::min(value, maximum));
-}
-
-void CEkEffectSettings::storeFloat(const SEkFxParamDef& definition, double value)
-{
-    const double maximum = definition.limitsAs<SEkFxParamDef::FloatLimits>().maximum;
-    slotFor(definition).write(value > maximum ? maximum : value);
-}
-
-void CEkEffectSettings::storeBool(const SEkFxParamDef& definition, bool value)
-{
-    slotFor(definition).write(uint8_t(value ? 1 : 0));
-}
-
-void CEkEffectSettings::storeMenu(const SEkFxParamDef& definition, uint32_t index)
-{
-    const uint32_t count = uint32_t(definition.limitsAs<SEkFxParamDef::MenuLimits>().itemCount);
-    slotFor(definition).write(int32_t(std::min(index, count - 1)));
-}
-
 void CEkEffectSettings::storePosition(const SEkFxParamDef& definition, float x, float y, float z)
 {
     if (definition.type == EkFxParamPosition2D)
@@ -155,7 +136,7 @@ void CEkEffectSettings::storePosition(const SEkFxParamDef& definition, float x, 
 
 void CEkEffectSettings::SetParamValue(int32_t id, const SEkFxParamVal& value)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    const SEkFxParamDef* definition = definitionOf(id);
     if (!definition) {
         SEkEffectInfo info;
         if (m_descriptor)
@@ -195,7 +176,7 @@ void CEkEffectSettings::GetParamValue(int32_t id, SEkFxParamVal* value)
 {
     if (!value)
         return;
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    const SEkFxParamDef* definition = definitionOf(id);
     if (!definition) {
         value->type = EkFxParamNone;
         return;
@@ -223,159 +204,105 @@ void CEkEffectSettings::GetArbDataVal(int32_t id, CEkFxArbitraryData** data)
     }
 }
 
-void CEkEffectSettings::SetIntVal(int32_t id, int32_t value)
+void CEkEffectSettings::storeNumber(int32_t id, const SEkParamNumber& value)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
+    const SEkFxParamDef* definition = definitionOf(id);
+    SEkParamNumber converted;
+    if (!definition || !EkConvertParamNumber(value, definition->type, &converted))
         return;
     switch (definition->type) {
-    case EkFxParamInt:
-        return storeInt(*definition, value);
-    case EkFxParamFloat:
-        return storeFloat(*definition, double(value));
+    case EkFxParamInt: {
+        // Only the upper bound is enforced.
+        const int32_t maximum = definition->limitsAs<SEkFxParamDef::IntLimits>().maximum;
+        slotFor(*definition).write(std::min(converted.intValue, maximum));
+        return;
+    }
+    case EkFxParamFloat: {
+        const double maximum = definition->limitsAs<SEkFxParamDef::FloatLimits>().maximum;
+        const double x = converted.floatValue;
+        slotFor(*definition).write(x > maximum ? maximum : x);
+        return;
+    }
     case EkFxParamBool:
-        return storeBool(*definition, value != 0);
-    case EkFxParamMenu:
-        return storeMenu(*definition, EkMenuIndexOf(value));
+        slotFor(*definition).write(uint8_t(converted.boolValue ? 1 : 0));
+        return;
+    case EkFxParamMenu: {
+        const auto count = uint32_t(definition->limitsAs<SEkFxParamDef::MenuLimits>().itemCount);
+        slotFor(*definition).write(int32_t(std::min(converted.menuIndex, count - 1)));
+        return;
+    }
     default:
         return;
     }
+}
+
+SEkParamNumber CEkEffectSettings::loadNumber(int32_t id, int32_t kind)
+{
+    SEkParamNumber value;
+    const SEkFxParamDef* definition = definitionOf(id);
+    if (definition) {
+        const unsigned char* area = valueArea(*definition);
+        switch (definition->type) {
+        case EkFxParamInt:
+            value = SEkParamNumber::ofInt(areaAs<int32_t>(area));
+            break;
+        case EkFxParamFloat:
+            value = SEkParamNumber::ofFloat(areaAs<double>(area));
+            break;
+        case EkFxParamBool:
+            value = SEkParamNumber::ofBool(area[0] != 0);
+            break;
+        case EkFxParamMenu:
+            value = SEkParamNumber::ofMenu(uint32_t(areaAs<int32_t>(area)));
+            break;
+        default:
+            break;
+        }
+    }
+    // Without a conversion every number kind reads as zero.
+    SEkParamNumber converted;
+    EkConvertParamNumber(value, kind, &converted);
+    return converted;
+}
+
+void CEkEffectSettings::SetIntVal(int32_t id, int32_t value)
+{
+    storeNumber(id, SEkParamNumber::ofInt(value));
 }
 
 void CEkEffectSettings::SetFloatVal(int32_t id, double value)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return;
-    int32_t rounded = 0;
-    switch (definition->type) {
-    case EkFxParamInt:
-        if (EkRoundToInt32(value, &rounded))
-            storeInt(*definition, rounded);
-        return;
-    case EkFxParamFloat:
-        return storeFloat(*definition, value);
-    case EkFxParamBool:
-        // A NaN differs from 0 and so counts as true.
-        return storeBool(*definition, value != 0.0);
-    case EkFxParamMenu:
-        if (EkRoundToInt32(value, &rounded))
-            storeMenu(*definition, EkMenuIndexOf(rounded));
-        return;
-    default:
-        return;
-    }
+    storeNumber(id, SEkParamNumber::ofFloat(value));
 }
 
 void CEkEffectSettings::SetBooleanVal(int32_t id, bool value)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return;
-    switch (definition->type) {
-    case EkFxParamInt:
-        return storeInt(*definition, value ? 1 : 0);
-    case EkFxParamFloat:
-        return storeFloat(*definition, value ? 1.0 : 0.0);
-    case EkFxParamBool:
-        return storeBool(*definition, value);
-    default:
-        return;
-    }
+    storeNumber(id, SEkParamNumber::ofBool(value));
 }
 
 void CEkEffectSettings::SetMenuVal(int32_t id, uint32_t index)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return;
-    switch (definition->type) {
-    case EkFxParamInt:
-        return storeInt(*definition, int32_t(index));
-    case EkFxParamFloat:
-        return storeFloat(*definition, double(index));
-    case EkFxParamMenu:
-        return storeMenu(*definition, index);
-    default:
-        return;
-    }
+    storeNumber(id, SEkParamNumber::ofMenu(index));
 }
-
-// Getters read by the definition's kind, which every stored value has.
 
 int32_t CEkEffectSettings::GetIntVal(int32_t id)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return 0;
-    const unsigned char* area = valueArea(*definition);
-    switch (definition->type) {
-    case EkFxParamInt:
-    case EkFxParamMenu:
-        return areaAs<int32_t>(area);
-    case EkFxParamFloat:
-        return EkRoundedOrZero(areaAs<double>(area));
-    case EkFxParamBool:
-        return area[0] ? 1 : 0;
-    default:
-        return 0;
-    }
+    return loadNumber(id, EkFxParamInt).intValue;
 }
 
 double CEkEffectSettings::GetFloatVal(int32_t id)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return 0.0;
-    const unsigned char* area = valueArea(*definition);
-    switch (definition->type) {
-    case EkFxParamInt:
-    case EkFxParamMenu:
-        return double(areaAs<int32_t>(area));
-    case EkFxParamFloat:
-        return areaAs<double>(area);
-    case EkFxParamBool:
-        return area[0] ? 1.0 : 0.0;
-    default:
-        return 0.0;
-    }
+    return loadNumber(id, EkFxParamFloat).floatValue;
 }
 
 bool CEkEffectSettings::GetBooleanVal(int32_t id)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return false;
-    const unsigned char* area = valueArea(*definition);
-    switch (definition->type) {
-    case EkFxParamInt:
-        return areaAs<int32_t>(area) != 0;
-    case EkFxParamFloat:
-        // A NaN differs from 0 and so counts as true.
-        return areaAs<double>(area) != 0.0;
-    case EkFxParamBool:
-        return area[0] != 0;
-    default:
-        return false;
-    }
+    return loadNumber(id, EkFxParamBool).boolValue;
 }
 
 uint32_t CEkEffectSettings::GetMenuVal(int32_t id)
 {
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
-    if (!definition)
-        return 0;
-    const unsigned char* area = valueArea(*definition);
-    switch (definition->type) {
-    case EkFxParamInt:
-        return EkMenuIndexOf(areaAs<int32_t>(area));
-    case EkFxParamFloat:
-        return EkMenuIndexOf(EkRoundedOrZero(areaAs<double>(area)));
-    case EkFxParamMenu:
-        return uint32_t(areaAs<int32_t>(area));
-    default:
-        return 0;
-    }
+    return loadNumber(id, EkFxParamMenu).menuIndex;
 }
 
 void CEkEffectSettings::SetStringVal(int32_t id, const CEkString& value)
@@ -409,13 +336,13 @@ void CEkEffectSettings::GetColorVal(int32_t id, SEkColor* value)
 
 void CEkEffectSettings::SetPosition2DVal(int32_t id, float x, float y)
 {
-    if (const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr)
+    if (const SEkFxParamDef* definition = definitionOf(id))
         storePosition(*definition, x, y, 0.0f);
 }
 
 void CEkEffectSettings::SetPosition3DVal(int32_t id, float x, float y, float z)
 {
-    if (const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr)
+    if (const SEkFxParamDef* definition = definitionOf(id))
         storePosition(*definition, x, y, z);
 }
 
@@ -428,7 +355,7 @@ void CEkEffectSettings::GetPosition2DVal(int32_t id, float* x, float* y)
 void CEkEffectSettings::GetPosition3DVal(int32_t id, float* x, float* y, float* z)
 {
     SEkPosition3D position;
-    const SEkFxParamDef* definition = m_descriptor ? m_descriptor->GetParamDef(id) : nullptr;
+    const SEkFxParamDef* definition = definitionOf(id);
     if (definition && definition->type == EkFxParamPosition2D) {
         const SEkPosition2D flat = areaAs<SEkPosition2D>(valueArea(*definition));
         position = {flat.x, flat.y, 0.0f};

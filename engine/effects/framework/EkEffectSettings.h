@@ -10,6 +10,7 @@
 #include <vector>
 
 class CEkFxArbitraryData;
+struct SEkParamNumber;
 struct IEkEffectDescriptor;
 
 // {6FE0FB09-E4C6-44DE-ACA0-DF5841C14DA7}
@@ -165,17 +166,19 @@ public:
 private:
     ~CEkEffectSettings() override;
 
+    const SEkFxParamDef* definitionOf(int32_t id) const;
     // The id's definition when it has the kind, else null.
-    const SEkFxParamDef* definitionOfKind(int32_t id, int32_t kind);
+    const SEkFxParamDef* definitionOfKind(int32_t id, int32_t kind) const;
     // The stored value of a defined id, inserted with the definition's kind
     // when absent.
     SEkFxParamVal& slotFor(const SEkFxParamDef& definition);
     // The value area to read for a defined id: the stored one or the default.
     const unsigned char* valueArea(const SEkFxParamDef& definition) const;
-    void storeInt(const SEkFxParamDef& definition, int32_t value);
-    void storeFloat(const SEkFxParamDef& definition, double value);
-    void storeBool(const SEkFxParamDef& definition, bool value);
-    void storeMenu(const SEkFxParamDef& definition, uint32_t index);
+    // A number converted into the definition's kind and stored by its range
+    // rules; nothing where no conversion applies.
+    void storeNumber(int32_t id, const SEkParamNumber& value);
+    // The stored value or default converted into kind; zero without a rule.
+    SEkParamNumber loadNumber(int32_t id, int32_t kind);
     void storePosition(const SEkFxParamDef& definition, float x, float y, float z);
 
     IEkEffectDescriptor* m_descriptor;
