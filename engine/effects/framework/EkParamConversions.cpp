@@ -27,26 +27,6 @@ uint32_t menuIndexOf(int32_t value)
     return value > 0 ? uint32_t(value) : 0u;
 }
 
-// The number as an int, where it has one.
-bool asInt(const SEkParamNumber& from, int32_t* value)
-{
-    switch (from.kind) {
-    case EkFxParamInt:
-        *value = from.intValue;
-        return true;
-    case EkFxParamFloat:
-        return roundToInt32(from.floatValue, value);
-    case EkFxParamBool:
-        *value = from.boolValue ? 1 : 0;
-        return true;
-    case EkFxParamMenu:
-        *value = int32_t(from.menuIndex);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool asFloat(const SEkParamNumber& from, double* value)
 {
     switch (from.kind) {
@@ -65,6 +45,21 @@ bool asFloat(const SEkParamNumber& from, double* value)
     default:
         return false;
     }
+}
+
+// The number as an int, where it has one.
+bool asInt(const SEkParamNumber& from, int32_t* value)
+{
+    if (from.kind == EkFxParamInt) {
+        *value = from.intValue;
+        return true;
+    }
+    if (from.kind == EkFxParamMenu) {
+        *value = int32_t(from.menuIndex);
+        return true;
+    }
+    double real = 0.0;
+    return asFloat(from, &real) && roundToInt32(real, value);
 }
 
 } // namespace

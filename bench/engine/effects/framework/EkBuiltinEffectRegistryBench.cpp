@@ -2,6 +2,7 @@
 // keyed by std::string over the same names.
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,96 +14,8 @@ namespace {
 
 constexpr int kLookups = 1000000;
 
-const char* const kNames[] = {"host_gpu_copier",
-                              "host_copier",
-                              "gpu_resizer",
-                              "gpu_transform2d",
-                              "gpu_compositor",
-                              "gpu_positioner",
-                              "basic cc",
-                              "beauty",
-                              "basicimageadjust",
-                              "fast blur",
-                              "gaussian blur",
-                              "dir blur",
-                              "zoom blur",
-                              "spiral blur",
-                              "lut",
-                              "color remap",
-                              "distortion",
-                              "horror",
-                              "grid",
-                              "sharpen",
-                              "shape",
-                              "water ripple",
-                              "noise wave",
-                              "tangent field",
-                              "cartoon",
-                              "page curl",
-                              "video fade",
-                              "storyboard",
-                              "storyboard wipe",
-                              "storyboard3d",
-                              "particle",
-                              "master keyer",
-                              "set alpha",
-                              "vignette",
-                              "camera distortion",
-                              "optical compensation",
-                              "signal generator",
-                              "texture style",
-                              "texture warp",
-                              "noise",
-                              "static frame",
-                              "fill color",
-                              "color offset",
-                              "tint",
-                              "chromatic aberration",
-                              "edge",
-                              "definition",
-                              "denoise",
-                              "bilateral filter",
-                              "surface blur",
-                              "highpass",
-                              "xy derivative",
-                              "mosaic",
-                              "inflation",
-                              "freckle",
-                              "neat",
-                              "local highlight",
-                              "point net",
-                              "segmentation edge",
-                              "line refiner",
-                              "line color",
-                              "line stroking",
-                              "particle blur",
-                              "glitter",
-                              "mask generator",
-                              "shape mask",
-                              "blend with mask",
-                              "video echo",
-                              "panoramic mapping",
-                              "vr rotation",
-                              "custom gpu",
-                              "plugin video fx",
-                              "ar scene",
-                              "segmentation",
-                              "custom avatar",
-                              "human mask",
-                              "advanced beauty",
-                              "general warp",
-                              "specific warp",
-                              "makeup",
-                              "skin color",
-                              "line",
-                              "multi shots",
-                              "emptiness",
-                              "hdr",
-                              "kaleido",
-                              "liquefaction",
-                              "pixel gap fill",
-                              "outer glow"};
-constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+const char* const* const kNames = kVideoEffectNames;
+constexpr size_t kNameCount = sizeof(kVideoEffectNames) / sizeof(kVideoEffectNames[0]);
 
 // Each lookup ends in the entry's function; both sides call this one.
 EkResult answerFound(const char*, IEkEffectDescriptor** descriptor)
@@ -115,7 +28,7 @@ const std::vector<SEkBuiltinVideoEffectEntry>& rows()
 {
     static const std::vector<SEkBuiltinVideoEffectEntry> entries = [] {
         std::vector<SEkBuiltinVideoEffectEntry> all;
-        for (const char* name : kNames)
+        for (const char* name : kVideoEffectNames)
             all.push_back({name, answerFound, nullptr});
         return all;
     }();

@@ -1,38 +1,12 @@
 // Render of a 32-input effect, its frame checks included, counting the heap
 // blocks it takes: the checks must take none.
+#include "bench/support/EkCountingAllocator.h"
 #include "engine/effects/framework/EkBaseVideoEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// The counting allocator: every operator new of the program goes through it.
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -73,7 +47,7 @@ void BM_Validate32Inputs_Ek(benchmark::State& state)
     effect->CreateSettings(&settings);
     effect->Render(frames, 32, frames[32], settings, nullptr, 0); // brings the renderer up
 
-    const long before = g_allocations.load();
+    const uint64_t before = EkHeapAllocationCount().load();
     long renders = 0;
     for (auto _ : state) {
         if (effect->Render(frames, 32, frames[32], settings, nullptr, 0) != EkOk)
@@ -81,7 +55,7 @@ void BM_Validate32Inputs_Ek(benchmark::State& state)
         ++renders;
     }
     state.counters["allocations_per_render"] =
-        double(g_allocations.load() - before) / double(renders ? renders : 1);
+        double(EkHeapAllocationCount().load() - before) / double(renders ? renders : 1);
     settings->Release();
     effect->Release();
     for (IEkVideoFrame* frame : frames)

@@ -68,14 +68,12 @@ protected:
 
 // One render and what its check answers. Frames are GPU RGBA8, 64 x 32 at
 // the origin, 1:1 and unscaled unless the case changes them.
+enum RenderCheckParts { kNullInputs = 1, kNullOutput = 2, kSettings = 4, kContext = 8 };
 struct RenderCheckCase {
     const char* effect;
     std::vector<Shape> inputs; // a width of -1 stands for a null input
-    bool nullInputArray;
     Shape output;
-    bool nullOutput;
-    bool withSettings;
-    bool withContext;
+    int parts; // RenderCheckParts
     EkResult result;
     std::string message; // "" when the check is silent
 };
@@ -110,163 +108,95 @@ TEST_F(EkBaseVideoEffectTest, RenderChecksInOrder)
     });
     const std::string onput = "The onput frame's memory location is not matching! video effect=";
     const RenderCheckCase cases[] = {
-        {"test gpu", {gpu}, false, gpu, true, true, false, EkErrNullPointer, ""},
-        {"test gpu", {gpu}, false, host, false, true, false, EkErrInvalidArg, onput + "test gpu"},
-        {"test nulls",
-         {host},
-         false,
-         gpu,
-         false,
-         false,
-         false,
-         EkErrInvalidArg,
-         onput + "test nulls"},
-        {"test plain",
-         {gpu, gpu},
-         false,
-         gpu,
-         false,
-         true,
-         false,
-         EkErrInvalidArg,
-         "Invalid input frame number!"},
-        {"test plain",
-         {},
-         false,
-         gpu,
-         false,
-         true,
-         false,
-         EkErrInvalidArg,
-         "Invalid input frame number!"},
-        {"test plain", {gpu}, true, gpu, false, true, false, EkErrNullPointer, ""},
+        {"test gpu", {gpu}, gpu, kNullOutput | kSettings, EkErrNullPointer, ""},
+        {"test gpu", {gpu}, host, kSettings, EkErrInvalidArg, onput + "test gpu"},
+        {"test nulls", {host}, gpu, 0, EkErrInvalidArg, onput + "test nulls"},
+        {"test plain", {gpu, gpu}, gpu, kSettings, EkErrInvalidArg, "Invalid input frame number!"},
+        {"test plain", {}, gpu, kSettings, EkErrInvalidArg, "Invalid input frame number!"},
+        {"test plain", {gpu}, gpu, kNullInputs | kSettings, EkErrNullPointer, ""},
         {"test custom",
          {gpu, nullFrame()},
-         false,
          gpu,
-         false,
-         true,
-         true,
+         kSettings | kContext,
          EkErrInvalidArg,
          "The 1th input frame is null! video effect=test custom"},
         {"test gpu",
          {hostFormat},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's pixel format is not supported! video effect=test gpu"},
         {"test gpu",
          {badFormatAndRect},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's pixel format is not supported! video effect=test gpu"},
         {"test gpu",
          {with([](Shape& s) { s.memoryLocation = EkMemoryLocationHost; })},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's memory location is not matching! video effect=test gpu"},
         {"test gpu",
          {otherRect},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's image position is not equal to that of output frame! video "
          "effect=test gpu"},
-        {"test plain", {otherRect}, false, gpu, false, true, false, EkOk, ""},
+        {"test plain", {otherRect}, gpu, kSettings, EkOk, ""},
         {"test gpu",
          {otherRatio},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's pixel apsect ratio is not equal to that of output frame! video "
          "effect=test gpu"},
-        {"test gpu", {sameRatio}, false, gpu, false, true, false, EkOk, ""},
-        {"test plain", {otherRatio}, false, gpu, false, true, false, EkOk, ""},
+        {"test gpu", {sameRatio}, gpu, kSettings, EkOk, ""},
+        {"test plain", {otherRatio}, gpu, kSettings, EkOk, ""},
         {"test gpu",
          {otherScale},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's proxy scale is not equal to that of output frame! video "
          "effect=test gpu"},
         {"test custom",
          {gpu, otherScale},
-         false,
          gpu,
-         false,
-         true,
-         true,
+         kSettings | kContext,
          EkErrInvalidArg,
          "The 1th input frame's proxy scale is not equal to that of output frame! video "
          "effect=test custom"},
         {"test plain",
          {rotated},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrInvalidArg,
          "The 0th input frame's display rotation property is not equal to that of output frame! "
          "video effect=test plain"},
         {"test gpu",
          {gpu},
-         false,
          gpu,
-         false,
-         false,
-         false,
+         0,
          EkErrNullPointer,
          "Effect settings object is missing! video effect=test gpu"},
         {"test custom",
          {gpu},
-         false,
          gpu,
-         false,
-         false,
-         false,
+         0,
          EkErrNullPointer,
          "Effect settings object is missing! video effect=test custom"},
         {"test custom",
          {gpu},
-         false,
          gpu,
-         false,
-         true,
-         false,
+         kSettings,
          EkErrNullPointer,
          "Effect context object is missing! video effect=test custom"},
-        {"test gpu", {gpu}, false, gpu, false, true, false, EkOk, ""},
-        {"test custom", {gpu, gpu}, false, gpu, false, true, true, EkOk, ""},
-        {"test nulls",
-         {nullFrame(), host, nullFrame()},
-         false,
-         host,
-         false,
-         false,
-         false,
-         EkOk,
-         ""},
+        {"test gpu", {gpu}, gpu, kSettings, EkOk, ""},
+        {"test custom", {gpu, gpu}, gpu, kSettings | kContext, EkOk, ""},
+        {"test nulls", {nullFrame(), host, nullFrame()}, host, 0, EkOk, ""},
     };
     for (const RenderCheckCase& c : cases) {
         SCOPED_TRACE(std::string(c.effect) + ": " + c.message);
@@ -274,12 +204,12 @@ TEST_F(EkBaseVideoEffectTest, RenderChecksInOrder)
         std::vector<IEkVideoFrame*> inputs;
         for (const Shape& shape : c.inputs)
             inputs.push_back(shape.rect.width < 0 ? nullptr : frame(shape));
-        IEkVideoFrame* output = c.nullOutput ? nullptr : frame(c.output);
-        IEkEffectSettings* settings = c.withSettings ? settingsOf(target) : nullptr;
-        IEkEffectContext* context = c.withContext ? contextOf(target) : nullptr;
+        IEkVideoFrame* output = (c.parts & kNullOutput) ? nullptr : frame(c.output);
+        IEkEffectSettings* settings = (c.parts & kSettings) ? settingsOf(target) : nullptr;
+        IEkEffectContext* context = (c.parts & kContext) ? contextOf(target) : nullptr;
 
         EkLogCapture log;
-        EXPECT_EQ(target->Render(c.nullInputArray ? nullptr : inputs.data(),
+        EXPECT_EQ(target->Render((c.parts & kNullInputs) ? nullptr : inputs.data(),
                                  uint32_t(inputs.size()), output, settings, context, 0),
                   c.result);
         if (c.message.empty()) {
@@ -293,7 +223,7 @@ TEST_F(EkBaseVideoEffectTest, RenderChecksInOrder)
 
         // Render mode -1 renders without any check.
         log.clear();
-        if (!c.nullInputArray && output) {
+        if (!(c.parts & kNullInputs) && output) {
             EXPECT_EQ(target->Render(inputs.data(), uint32_t(inputs.size()), output, settings,
                                      context, -1),
                       EkOk);
