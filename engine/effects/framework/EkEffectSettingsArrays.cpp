@@ -26,9 +26,10 @@ const std::vector<T>* findArray(const std::unordered_map<int32_t, std::vector<T>
     return found != arrays.end() ? &found->second : nullptr;
 }
 
-bool isIndexInside(const void* array, size_t size, int index)
+template <typename T>
+bool holdsIndex(const std::vector<T>* array, int index)
 {
-    return array && index >= 0 && size_t(index) < size;
+    return array && index >= 0 && size_t(index) < array->size();
 }
 
 void logIndexOutOfBound(int index)
@@ -71,7 +72,7 @@ int32_t CEkEffectSettings::GetIntArrayElement(int32_t id, int index)
     if (!m_descriptor || m_descriptor->GetArrayParamKind(id) != EkFxParamIntArray)
         return 0;
     const std::vector<int32_t>* array = findArray(m_intArrays, id);
-    if (!isIndexInside(array, array ? array->size() : 0, index)) {
+    if (!holdsIndex(array, index)) {
         logIndexOutOfBound(index);
         return 0;
     }
@@ -86,7 +87,7 @@ float CEkEffectSettings::GetFloatArrayElement(int32_t id, int index)
     // Unlike an int array, a float array not set answers 0 without a word.
     if (!array)
         return 0.0f;
-    if (!isIndexInside(array, array->size(), index)) {
+    if (!holdsIndex(array, index)) {
         logIndexOutOfBound(index);
         return 0.0f;
     }
