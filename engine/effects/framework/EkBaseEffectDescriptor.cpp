@@ -38,7 +38,7 @@ EkResult CEkBaseEffectDescriptor::CreateSettings(IEkEffectSettings** settings)
 {
     if (!settings)
         return EkErrNullPointer;
-    *settings = new CEkEffectSettings(this);
+    *settings = new CEkEffectSettings(this, m_definitions.size());
     return EkOk;
 }
 
@@ -47,7 +47,7 @@ EkResult CEkBaseEffectDescriptor::CreateSettingsFromValues(IEkEffectSettings* so
 {
     if (!source || !settings)
         return EkErrNullPointer;
-    auto* copy = new CEkEffectSettings(this);
+    auto* copy = new CEkEffectSettings(this, m_definitions.size());
     // Every settings object of the engine is a CEkEffectSettings.
     if (const auto* values = dynamic_cast<const CEkEffectSettings*>(source))
         copy->copyScalarValuesFrom(*values);

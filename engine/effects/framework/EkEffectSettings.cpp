@@ -21,7 +21,8 @@ T areaAs(const unsigned char* area)
 
 } // namespace
 
-CEkEffectSettings::CEkEffectSettings(IEkEffectDescriptor* descriptor) : m_descriptor(descriptor)
+CEkEffectSettings::CEkEffectSettings(IEkEffectDescriptor* descriptor, size_t definitionCount)
+    : m_descriptor(descriptor), m_definitionCount(definitionCount)
 {
     if (m_descriptor)
         m_descriptor->AddRef();
@@ -115,6 +116,9 @@ const SEkFxParamDef* CEkEffectSettings::definitionOfKind(int32_t id, int32_t kin
 
 SEkFxParamVal& CEkEffectSettings::slotFor(const SEkFxParamDef& definition)
 {
+    // One table for all values instead of growing it step by step.
+    if (m_values.empty())
+        m_values.reserve(m_definitionCount);
     SEkFxParamVal& slot = m_values[definition.id];
     slot.type = definition.type;
     return slot;

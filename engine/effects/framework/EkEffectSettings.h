@@ -97,8 +97,9 @@ class CEkEffectSettings : public CEkLightUnknown, public IEkEffectSettings {
 public:
     EK_DECLARE_IUNKNOWN
 
-    // Holds a reference to the descriptor for its whole life.
-    explicit CEkEffectSettings(IEkEffectDescriptor* descriptor);
+    // Holds a reference to the descriptor for its whole life. The number of
+    // the descriptor's definitions sizes the value table at its first value.
+    explicit CEkEffectSettings(IEkEffectDescriptor* descriptor, size_t definitionCount = 0);
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
 
@@ -198,6 +199,7 @@ private:
     int32_t m_coordinateSystem = 0;
     CEkString m_regionDescription;
     CEkString m_regionResourceDir;
+    size_t m_definitionCount;
     std::unordered_map<int32_t, SEkFxParamVal> m_values;
     std::unordered_map<int32_t, std::vector<int32_t>> m_intArrays;
     std::unordered_map<int32_t, std::vector<float>> m_floatArrays;
