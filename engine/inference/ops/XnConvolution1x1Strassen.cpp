@@ -230,6 +230,8 @@ CXnConvolution1x1Strassen::ChoosePreTransform(const XnPlaneExtents& input,
     const auto [firstRow, rowCount] = SampledRange(strideY, padY, inputHeight, output.height);
     const auto [firstColumn, columnCount] = SampledRange(strideX, padX, inputWidth, outputWidth);
     return perBlock(true, [=](const float* item, float* target) {
+        if (columnCount == 0)
+            return;
         const int64_t ix = firstColumn * strideX - padX;
         for (int64_t oy = firstRow; oy < firstRow + rowCount; ++oy) {
             const int64_t iy = oy * strideY - padY;

@@ -141,47 +141,34 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeLevel(const Operand& a, const Oper
     const Operand c11 = c.Part(0, hSub, 0, eSub), c12 = c.Part(hSub, hSub, 0, eSub);
     const Operand c21 = c.Part(0, hSub, eSub, eSub), c22 = c.Part(hSub, hSub, eSub, eSub);
 
-    const auto product = [&](const Operand& left, const Operand& right, const Operand& result) {
-        return Encode(left, right, result, nullptr, nullptr, depth + 1);
+    // Each step's element-wise job, then its half-size product. With
+    // P1 = A11 B11, P2 = A12 B21, P3 = S4 B22, P4 = A22 T4, P5 = S1 T1,
+    // P6 = S2 T2, P7 = S3 T3: C11 = P1 + P2, C12 = P1 + P6 + P5 + P3,
+    // C21 = P1 + P6 + P7 - P4, C22 = P1 + P6 + P7 + P5.
+    struct Step {
+        std::vector<RowOperation> rows;
+        bool gather; // C12, C22, C21 gather P1 + P6 with P3, P5, P7; Y becomes T4
+        Operand left, right, result;
     };
-    CXnErrorCode code;
-#define XN_ENCODE_OR_RETURN(call)                                                                  \
-    if ((code = (call)) != CXnErrorCode::NoError)                                                  \
-        return code;
-
-    AddRowJob({{xa, a11, a21, true}, {yb, b22, b12, true}});
-    XN_ENCODE_OR_RETURN(product(xa, yb, c21)); // S3 x T3
-    AddRowJob({{xa, a21, a22, false}, {yb, b12, b11, true}});
-    XN_ENCODE_OR_RETURN(product(xa, yb, c22)); // S1 x T1
-    AddRowJob({{xa, xa, a11, true}, {yb, b22, yb, true}});
-    XN_ENCODE_OR_RETURN(product(xa, yb, c12)); // S2 x T2
-    AddRowJob({{xa, a12, xa, true}});
-    XN_ENCODE_OR_RETURN(product(xa, b22, c11)); // S4 x B22
-    XN_ENCODE_OR_RETURN(product(a11, b11, xc)); // P1
-
-    // C12, C22 and C21 gather P1 + P6 with P5, P3 and P7; Y becomes T4.
-    const int32_t tasks = TaskCount();
-    m_jobs.push_back({[=](int32_t t) {
-                          for (int32_t r = t; r < hSub; r += tasks) {
-                              const float* p1 = xc.data + r * xc.stride;
-                              float* m12 = c12.data + r * c12.stride;
-                              float* m22 = c22.data + r * c22.stride;
-                              float* m21 = c21.data + r * c21.stride;
-                              const float* m11 = c11.data + r * c11.stride;
-                              for (int64_t i = 0; i < int64_t(kLanes) * eSub; ++i) {
-                                  const float u = p1[i] + m12[i];
-                                  m12[i] = (u + m22[i]) + m11[i];
-                                  m22[i] = m22[i] + (u + m21[i]);
-                                  m21[i] = u + m21[i];
-                              }
-                          }
-                          for (int32_t r = t; r < hSub; r += tasks)
-                              RowOperation{yb, yb, b21, true}.Row(r);
-                      },
-                      tasks});
-    XN_ENCODE_OR_RETURN(product(a22, yb, c11)); // P4
-    AddRowJob({{c21, c21, c11, true}});
-    XN_ENCODE_OR_RETURN(product(a12, b21, c11)); // P2
+    const Step steps[] = {
+        {{{xa, a11, a21, true}, {yb, b22, b12, true}}, false, xa, yb, c21},  // P7 = S3 T3
+        {{{xa, a21, a22, false}, {yb, b12, b11, true}}, false, xa, yb, c22}, // P5 = S1 T1
+        {{{xa, xa, a11, true}, {yb, b22, yb, true}}, false, xa, yb, c12},    // P6 = S2 T2
+        {{{xa, a12, xa, true}}, false, xa, b22, c11},                        // P3 = S4 B22
+        {{}, false, a11, b11, xc},                                           // P1
+        {{}, true, a22, yb, c11},                                            // P4
+        {{{c21, c21, c11, true}}, false, a12, b21, c11},                     // P2
+    };
+    for (const Step& step : steps) {
+        if (step.gather)
+            AddGatherJob(xc, c11, c12, c21, c22, {yb, yb, b21, true});
+        if (!step.rows.empty())
+            AddRowJob(step.rows);
+        const CXnErrorCode code =
+            Encode(step.left, step.right, step.result, nullptr, nullptr, depth + 1);
+        if (code != CXnErrorCode::NoError)
+            return code;
+    }
     AddRowJob({{c11, c11, xc, false}});
     if (post && bias)
         AddBiasClampJob(c.Part(0, 2 * hSub, 0, 2 * eSub), bias, post);
@@ -189,16 +176,43 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeLevel(const Operand& a, const Oper
     // The blocks and columns the halves leave over, each over the whole of
     // the other axis: the corner where they meet is computed twice alike.
     if (s.hRest > 0) {
-        XN_ENCODE_OR_RETURN(EncodeDirect(a, b.Part(2 * hSub, b.blocks - 2 * hSub, 0, b.extent),
-                                         c.Part(2 * hSub, s.hRest, 0, c.extent),
-                                         bias ? bias + 2 * hSub * kLanes : nullptr, post));
+        const CXnErrorCode code =
+            EncodeDirect(a, b.Part(2 * hSub, b.blocks - 2 * hSub, 0, b.extent),
+                         c.Part(2 * hSub, s.hRest, 0, c.extent),
+                         bias ? bias + 2 * hSub * kLanes : nullptr, post);
+        if (code != CXnErrorCode::NoError)
+            return code;
     }
     if (s.eRest > 0) {
-        XN_ENCODE_OR_RETURN(EncodeDirect(a.Part(0, a.blocks, 2 * eSub, s.eRest), b,
-                                         c.Part(0, c.blocks, 2 * eSub, s.eRest), bias, post));
+        return EncodeDirect(a.Part(0, a.blocks, 2 * eSub, s.eRest), b,
+                            c.Part(0, c.blocks, 2 * eSub, s.eRest), bias, post);
     }
-#undef XN_ENCODE_OR_RETURN
     return CXnErrorCode::NoError;
+}
+
+void CXnStrassenMatrixComputer::AddGatherJob(const Operand& p1, const Operand& c11,
+                                             const Operand& c12, const Operand& c21,
+                                             const Operand& c22, const RowOperation& then)
+{
+    const int32_t tasks = TaskCount();
+    m_jobs.push_back({[=](int32_t t) {
+                          for (int32_t r = t; r < c11.blocks; r += tasks) {
+                              const float* v1 = p1.data + r * p1.stride;
+                              const float* m11 = c11.data + r * c11.stride;
+                              float* m12 = c12.data + r * c12.stride;
+                              float* m21 = c21.data + r * c21.stride;
+                              float* m22 = c22.data + r * c22.stride;
+                              for (int64_t i = 0; i < int64_t(kLanes) * c11.extent; ++i) {
+                                  const float u = v1[i] + m12[i]; // P1 + P6
+                                  m12[i] = (u + m22[i]) + m11[i];
+                                  m22[i] = m22[i] + (u + m21[i]);
+                                  m21[i] = u + m21[i];
+                              }
+                          }
+                          for (int32_t r = t; r < then.c.blocks; r += tasks)
+                              then.Row(r);
+                      },
+                      tasks});
 }
 
 void CXnStrassenMatrixComputer::AddRowJob(std::vector<RowOperation> operations)

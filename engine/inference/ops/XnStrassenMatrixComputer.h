@@ -54,6 +54,8 @@ private:
     CXnErrorCode EncodeDirect(const Operand& a, const Operand& b, const Operand& c,
                               const float* bias, const float* post);
     void AddRowJob(std::vector<RowOperation> operations);
+    void AddGatherJob(const Operand& p1, const Operand& c11, const Operand& c12, const Operand& c21,
+                      const Operand& c22, const RowOperation& then);
     void AddBiasClampJob(const Operand& c, const float* bias, const float* post);
     int32_t TaskCount() const;
 
