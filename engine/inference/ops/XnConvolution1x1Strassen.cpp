@@ -2,7 +2,6 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/ops/XnPlannedBuffer.h"
-#include "engine/inference/ops/XnStaticTensors.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
@@ -72,29 +71,14 @@ CXnConvolution1x1Strassen::CXnConvolution1x1Strassen(const xn::XnConvolutionGeom
                                                      CXnBackend* backend, const float* weights,
                                                      int64_t weightCount, const float* biases,
                                                      int64_t biasCount)
-    : CXnCpuConvolution(geometry, backend)
+    : CXnCpuConvolution(geometry, backend), m_packed(backend, weightCount, 1, biases, biasCount)
 {
-    const int32_t outputChannels = int32_t(biasCount);
-    m_inputChannels = int32_t(weightCount / outputChannels);
-    m_weights = XnAcquireStaticTensor(backend, {(outputChannels + 3) / 4, m_inputChannels, 4});
-    if (!m_weights) {
+    if (!m_packed.acquired()) {
         EkDebugLogError("Not Enough Memory");
         valid = 0;
         return;
     }
-    PackC4ByLayout(static_cast<float*>(m_weights->host), weights, outputChannels, m_inputChannels,
-                   1);
-    m_biases = XnAcquireStaticBiases(backend, biases, outputChannels);
-    if (!m_biases) {
-        EkDebugLogError("Not Enough Memory");
-        valid = 0;
-    }
-}
-
-CXnConvolution1x1Strassen::~CXnConvolution1x1Strassen()
-{
-    XnReleaseStaticTensor(backend(), m_weights);
-    XnReleaseStaticTensor(backend(), m_biases);
+    PackC4ByLayout(m_packed.weightData(), weights, int(biasCount), m_packed.inputChannels(), 1);
 }
 
 CXnErrorCode CXnConvolution1x1Strassen::OnResize(const std::vector<CXnTensor*>& inputs,
@@ -102,7 +86,7 @@ CXnErrorCode CXnConvolution1x1Strassen::OnResize(const std::vector<CXnTensor*>& 
                                                  const xn::Op* op)
 {
     CXnCpuConvolution::OnResize(inputs, outputs, op);
-    if (inputs[0]->channel() != m_inputChannels)
+    if (!m_packed.Fits(inputs[0]))
         return CXnErrorCode::InvalidInput;
     const XnPlaneExtents input(inputs[0]);
     const XnPlaneExtents output(outputs[0]);
@@ -145,8 +129,8 @@ CXnErrorCode CXnConvolution1x1Strassen::EncodeUnits(const XnUnitSplit& split, fl
     CXnBufferAllocator* allocator = backend()->GetAllocator(CXnStorageKind::Dynamic);
     const std::array<float, 4> post = GetPostParameters();
     const int32_t inputBlocks = (inputChannels + 3) / 4;
-    const auto* weights = static_cast<const float*>(m_weights->host);
-    const auto* biases = static_cast<const float*>(m_biases->host);
+    const float* weights = m_packed.weightData();
+    const auto* biases = static_cast<const float*>(m_packed.biases()->host);
     for (const auto& [first, count] : split.units) {
         m_units.push_back(std::make_unique<Unit>());
         if (count <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/inference/ops/XnCpuConvolution.h"
+#include "engine/inference/ops/XnPackedWeights.h"
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
                            const std::vector<CXnTensor*>& outputs) override;
 
 protected:
-    ~CXnConvolution1x1Strassen() override;
+    ~CXnConvolution1x1Strassen() override = default;
 
 private:
     struct Unit;
@@ -56,9 +57,7 @@ private:
                              int32_t inputChannels, int32_t outputBlocks);
     void CopyBack(const float* result, float* output) const;
 
-    int32_t m_inputChannels = 0;
-    CXnTensor* m_weights = nullptr;
-    CXnTensor* m_biases = nullptr;
+    XnPackedWeights m_packed;
     std::vector<std::unique_ptr<Unit>> m_units;
     bool m_needsTransform = false;
     PreTransform m_preTransform;

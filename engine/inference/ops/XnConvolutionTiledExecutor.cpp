@@ -1,7 +1,6 @@
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
 
 #include "engine/inference/ops/XnPlannedBuffer.h"
-#include "engine/inference/ops/XnStaticTensors.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
@@ -148,41 +147,45 @@ CXnErrorCode CXnConvolutionTiledExecutorBasic::OnExecute(const std::vector<CXnTe
     return CXnErrorCode::NoError;
 }
 
+namespace {
+
+int32_t KernelPositions(const xn::XnConvolutionGeometry* geometry)
+{
+    const XnConvolutionGeometryValues values(geometry);
+    return values.kernelX * values.kernelY;
+}
+
+} // namespace
+
 CXnConvolutionTiledExecutor::CXnConvolutionTiledExecutor(const xn::XnConvolutionGeometry* geometry,
                                                          CXnBackend* backend, const float* weights,
                                                          int64_t weightCount, const float* biases,
                                                          int64_t biasCount)
-    : CXnExecution(backend)
+    : CXnExecution(backend),
+      m_packed(backend, weightCount, KernelPositions(geometry), biases, biasCount)
 {
-    const XnConvolutionGeometryValues values(geometry);
-    const int32_t outputChannels = int32_t(biasCount);
-    const int64_t positions = int64_t(values.kernelX) * values.kernelY;
-    m_inputChannels = int32_t(weightCount / outputChannels / positions);
-    const int64_t reduction = positions * m_inputChannels;
-    m_weights = XnAcquireStaticTensor(backend, {(outputChannels + 3) / 4, int32_t(reduction), 4});
-    m_biases = XnAcquireStaticBiases(backend, biases, outputChannels);
-    valid = m_weights && m_biases;
+    valid = m_packed.acquired();
     if (!valid)
         return;
     // The model's [oc][ic][k] order becomes [oc][k][ic]: kernel position
     // major, as the gathered tiles hold the rows of the left matrix.
+    const int64_t outputChannels = biasCount, positions = KernelPositions(geometry);
+    const int64_t inputChannels = m_packed.inputChannels();
+    const int64_t reduction = positions * inputChannels;
     std::vector<float> staging(size_t(outputChannels * reduction));
     for (int64_t o = 0; o < outputChannels; ++o) {
         for (int64_t k = 0; k < positions; ++k) {
-            for (int64_t j = 0; j < m_inputChannels; ++j)
-                staging[size_t((o * positions + k) * m_inputChannels + j)] =
-                    weights[(o * m_inputChannels + j) * positions + k];
+            for (int64_t j = 0; j < inputChannels; ++j)
+                staging[size_t((o * positions + k) * inputChannels + j)] =
+                    weights[(o * inputChannels + j) * positions + k];
         }
     }
-    PackC4ByLayout(static_cast<float*>(m_weights->host), staging.data(), outputChannels,
-                   int(reduction), 1);
+    PackC4ByLayout(m_packed.weightData(), staging.data(), int(outputChannels), int(reduction), 1);
     m_inner = new CXnConvolutionTiledExecutorBasic(geometry, backend);
 }
 
 CXnConvolutionTiledExecutor::~CXnConvolutionTiledExecutor()
 {
-    XnReleaseStaticTensor(backend(), m_biases);
-    XnReleaseStaticTensor(backend(), m_weights);
     if (m_inner)
         m_inner->release();
 }
@@ -191,13 +194,13 @@ CXnErrorCode CXnConvolutionTiledExecutor::OnResize(const std::vector<CXnTensor*>
                                                    const std::vector<CXnTensor*>& outputs,
                                                    const xn::Op* op)
 {
-    if (inputs[0]->channel() != m_inputChannels)
+    if (!m_packed.Fits(inputs[0]))
         return CXnErrorCode::InvalidInput;
-    return m_inner->OnResize({inputs[0], m_weights, m_biases}, outputs, op);
+    return m_inner->OnResize({inputs[0], m_packed.weights(), m_packed.biases()}, outputs, op);
 }
 
 CXnErrorCode CXnConvolutionTiledExecutor::OnExecute(const std::vector<CXnTensor*>& inputs,
                                                     const std::vector<CXnTensor*>& outputs)
 {
-    return m_inner->OnExecute({inputs[0], m_weights, m_biases}, outputs);
+    return m_inner->OnExecute({inputs[0], m_packed.weights(), m_packed.biases()}, outputs);
 }

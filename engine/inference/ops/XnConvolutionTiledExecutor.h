@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/inference/ops/XnCpuConvolution.h"
+#include "engine/inference/ops/XnPackedWeights.h"
 #include "engine/inference/runtime/XnThreadPool.h"
 
 #include <cstdint>
@@ -51,8 +52,6 @@ protected:
     ~CXnConvolutionTiledExecutor() override;
 
 private:
-    int32_t m_inputChannels = 0;
-    CXnTensor* m_weights = nullptr;
-    CXnTensor* m_biases = nullptr;
+    XnPackedWeights m_packed;
     CXnConvolutionTiledExecutorBasic* m_inner = nullptr;
 };
