@@ -86,7 +86,7 @@ CXnErrorCode CXnConvolution1x1Strassen::OnResize(const std::vector<CXnTensor*>& 
                                                  const xn::Op* op)
 {
     CXnCpuConvolution::OnResize(inputs, outputs, op);
-    if (!m_packed.Fits(inputs[0]))
+    if (!m_packed.Fits(inputs[0], outputs[0]))
         return CXnErrorCode::InvalidInput;
     const XnPlaneExtents input(inputs[0]);
     const XnPlaneExtents output(outputs[0]);

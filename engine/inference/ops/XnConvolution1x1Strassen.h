@@ -38,7 +38,7 @@ public:
                               const float* weights, int64_t weightCount, const float* biases,
                               int64_t biasCount);
 
-    // InvalidInput when input 0 does not hold the packed input channels,
+    // InvalidInput when input 0 or output 0 does not hold the packed channels,
     // OutOfMemory when the plan cannot be made.
     CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
                           const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;

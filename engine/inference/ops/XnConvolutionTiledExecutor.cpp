@@ -113,7 +113,7 @@ CXnErrorCode CXnConvolutionTiledExecutorBasic::OnResize(const std::vector<CXnTen
     const int32_t threads = static_cast<CXnCpuBackend*>(backend())->ThreadCount();
     const int32_t positions = m_geometry.kernelX * m_geometry.kernelY;
     XnPlannedBuffer columns(backend(), {threads, kTile, positions * input.blocks(), 4});
-    XnPlannedBuffer packing(backend(), {threads, positions * input.channels * kTile});
+    XnPlannedBuffer packing(backend(), {threads, positions * input.channels, kTile});
     if (!columns.acquired() || !packing.acquired())
         return CXnErrorCode::OutOfMemory;
 
@@ -194,7 +194,7 @@ CXnErrorCode CXnConvolutionTiledExecutor::OnResize(const std::vector<CXnTensor*>
                                                    const std::vector<CXnTensor*>& outputs,
                                                    const xn::Op* op)
 {
-    if (!m_packed.Fits(inputs[0]))
+    if (!m_packed.Fits(inputs[0], outputs[0]))
         return CXnErrorCode::InvalidInput;
     return m_inner->OnResize({inputs[0], m_packed.weights(), m_packed.biases()}, outputs, op);
 }

@@ -31,6 +31,7 @@ void ReleaseStatic(CXnBackend* backend, CXnTensor* tensor)
 XnPackedWeights::XnPackedWeights(CXnBackend* backend, int64_t weightCount, int32_t kernelPositions,
                                  const float* biases, int64_t biasCount)
     : m_backend(backend), m_inputChannels(int32_t(weightCount / biasCount / kernelPositions)),
+      m_outputChannels(int32_t(biasCount)),
       m_weights(AcquireStatic(backend,
                               {int32_t(biasCount + 3) / 4, kernelPositions * m_inputChannels, 4})),
       m_biases(AcquireStatic(backend, {int32_t(biasCount + 3) / 4 * 4}))
@@ -48,9 +49,9 @@ XnPackedWeights::~XnPackedWeights()
     ReleaseStatic(m_backend, m_weights);
 }
 
-bool XnPackedWeights::Fits(const CXnTensor* input) const
+bool XnPackedWeights::Fits(const CXnTensor* input, const CXnTensor* output) const
 {
-    return input->channel() == m_inputChannels;
+    return input->channel() == m_inputChannels && output->channel() == m_outputChannels;
 }
 
 float* XnPackedWeights::weightData() const

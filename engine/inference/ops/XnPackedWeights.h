@@ -21,8 +21,9 @@ public:
 
     // False when static storage was exhausted.
     bool acquired() const { return m_weights && m_biases; }
-    // Whether an input holds the channels the weights were packed for.
-    bool Fits(const CXnTensor* input) const;
+    // Whether the input and the output hold the channels the weights were
+    // packed for.
+    bool Fits(const CXnTensor* input, const CXnTensor* output) const;
 
     int32_t inputChannels() const { return m_inputChannels; }
     CXnTensor* weights() const { return m_weights; }
@@ -32,6 +33,7 @@ public:
 private:
     CXnBackend* m_backend;
     int32_t m_inputChannels;
+    int32_t m_outputChannels;
     CXnTensor* m_weights;
     CXnTensor* m_biases;
 };

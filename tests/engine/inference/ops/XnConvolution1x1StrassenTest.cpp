@@ -97,7 +97,7 @@ conv_case((1, 256, 30, 40), 256)
     XnExpectAtEveryThreadCount(cases[0], "e 1200", nullptr, 1e-4);
 }
 
-TEST(XnConvolution1x1Strassen, RefusesAnInputOfOtherChannelsAtResize)
+TEST(XnConvolution1x1Strassen, RefusesTensorsOfOtherChannelsAtResize)
 {
     const std::vector<XnConvolutionCase> cases = XnConvolutionCases("conv_case((1, 4, 3, 3), 4)");
     ASSERT_EQ(cases.size(), 1u);
@@ -109,6 +109,8 @@ TEST(XnConvolution1x1Strassen, RefusesAnInputOfOtherChannelsAtResize)
                                                               cases[0].op(), backend.get()));
     ASSERT_NE(execution, nullptr);
     EXPECT_EQ(execution->OnResize({wider.get()}, {output.get()}, cases[0].op()),
+              CXnErrorCode::InvalidInput);
+    EXPECT_EQ(execution->OnResize({input.get()}, {wider.get()}, cases[0].op()),
               CXnErrorCode::InvalidInput);
     EXPECT_EQ(execution->OnResize({input.get()}, {output.get()}, cases[0].op()),
               CXnErrorCode::NoError);
