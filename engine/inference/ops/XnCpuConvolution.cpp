@@ -31,14 +31,13 @@ XnPostFunction PostFunctionFor(const XnConvolutionGeometryValues& geometry)
 } // namespace
 
 XnConvolutionGeometryValues::XnConvolutionGeometryValues(const xn::XnConvolutionGeometry* g)
-    : kernelX(g ? g->kernel_x() : 1), kernelY(g ? g->kernel_y() : 1),
-      strideX(g ? g->stride_x() : 1), strideY(g ? g->stride_y() : 1),
-      dilateX(g ? g->dilate_x() : 1), dilateY(g ? g->dilate_y() : 1),
-      samePads(g && g->pad_mode() == xn::XnPadMode_Same), padX(g ? g->pad_x() : 0),
-      padY(g ? g->pad_y() : 0), relu(g && g->relu()), relu6(g && g->relu6())
+    : kernelX(g->kernel_x()), kernelY(g->kernel_y()), strideX(g->stride_x()),
+      strideY(g->stride_y()), dilateX(g->dilate_x()), dilateY(g->dilate_y()),
+      samePads(g->pad_mode() == xn::XnPadMode_Same), padX(g->pad_x()), padY(g->pad_y()),
+      relu(g->relu()), relu6(g->relu6())
 {
     // The factory refuses pad lists of fewer than two entries.
-    if (g && g->pads() && g->pads()->size() >= 2) {
+    if (g->pads() && g->pads()->size() >= 2) {
         padY = g->pads()->Get(0);
         padX = g->pads()->Get(1);
     }
