@@ -168,6 +168,14 @@ SEEDS = {
         'root-past-end': struct.pack('<I', 4096) + bytes(8),
         'four-bytes': b'\x04\x00\x00\x00',
     },
+    'convolution': {
+        # threads, batch, channels, height, width, kernel x/y, stride x/y,
+        # dilation x/y, pad x/y, pad mode, group, outputs, flags, pad count.
+        'tiled-3x3': bytes([1, 0, 2, 7, 7, 4, 4, 2, 2, 2, 2, 9, 9, 0, 1, 4, 32, 0]),
+        'strided-1x1': bytes([2, 1, 4, 9, 6, 2, 2, 3, 3, 2, 2, 8, 8, 2, 1, 5, 3, 0]),
+        'pad-list': bytes([0, 0, 3, 5, 5, 4, 4, 2, 2, 3, 3, 8, 8, 0, 1, 3, 4, 4, 7, 8, 9, 10]),
+        'bad-counts': bytes([0, 0, 1, 4, 4, 4, 4, 2, 2, 2, 2, 8, 8, 0, 1, 3, 8 | 16, 0, 0, 4]),
+    },
     'storyboard_expression': {
         'arithmetic': b'1 - 2 * 3 - 4',
         'functions': b'min(max(a, b), 3) + wiggle(2, 10) + random(0, 1)',

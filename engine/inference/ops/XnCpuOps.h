@@ -1,0 +1,5 @@
+#pragma once
+
+// Enters every CPU operator's creator into the CPU backend's registry.
+// Idempotent; call it before making sessions.
+void XnRegisterCpuOps();
