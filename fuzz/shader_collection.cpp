@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (shader->HasVariants()) {
         EkFuzzCheck(shader->GetReflection() != nullptr);
         for (int32_t version : {100, 120, 150, 300}) {
-            const SXraShaderVariant variant =
-                shader->FindVariant({XraShaderSourceGlsl, version, version == 100 || version == 300});
+            const SXraShaderVariant variant = shader->FindVariant(
+                {XraShaderSourceGlsl, version, version == 100 || version == 300});
             XraFlattenUniformBlocks(variant.source, shader->GetReflection());
         }
     }

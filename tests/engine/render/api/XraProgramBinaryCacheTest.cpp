@@ -50,6 +50,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_context)
+            m_context->DoneCurrent();
         m_context.reset();
         if (m_params.device)
             m_params.device->release();
