@@ -35,8 +35,10 @@ CXraProgramBinaryFile::Check parse(const std::string& file, uint32_t* format = n
     uint32_t parsedFormat = 0;
     const char* data = nullptr;
     int size = -1;
-    const CXraProgramBinaryFile::Check check = CXraProgramBinaryFile::Parse(
-        CEkByteArray(file.data(), int(file.size())), origin(), &parsedFormat, &data, &size);
+    // The binary lies inside the parsed bytes.
+    const CEkByteArray bytes(file.data(), int(file.size()));
+    const CXraProgramBinaryFile::Check check =
+        CXraProgramBinaryFile::Parse(bytes, origin(), &parsedFormat, &data, &size);
     if (format)
         *format = parsedFormat;
     if (binary && check == CXraProgramBinaryFile::Accepted)
