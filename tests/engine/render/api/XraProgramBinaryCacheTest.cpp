@@ -157,8 +157,9 @@ TEST_F(XraProgramBinaryCacheTest, RejectedFilesAreDeletedAndRebuilt)
         EXPECT_FALSE(load()) << c.name;
         EXPECT_EQ(log.text(), c.message) << c.name;
         EXPECT_FALSE(exists()) << c.name;
+        // Rebuilt from source, the next save writes a file that loads (the
+        // driver's binary names the program, so it differs byte-wise).
         compileAndSave();
-        EXPECT_EQ(readFile(m_path), good) << c.name;
         EXPECT_TRUE(load()) << c.name;
     }
 }
