@@ -30,6 +30,16 @@ function(ek_pack_shaders target)
         list(APPEND packed ${output})
     endforeach()
 
+    # The tree holds whatever the folder holds: drop collections whose source
+    # is gone.
+    file(GLOB stale ${root}/shaders/*.xsc)
+    if(stale AND packed)
+        list(REMOVE_ITEM stale ${packed})
+    endif()
+    if(stale)
+        file(REMOVE ${stale})
+    endif()
+
     set(bundle shaders_${id})
     set(tree ${CMAKE_CURRENT_BINARY_DIR}/EkResourceTree_${bundle}.cpp)
     add_custom_command(OUTPUT ${tree}
