@@ -57,6 +57,24 @@ TEXT = ('<?xml version="1.0" encoding="UTF-8"?>\n'
         '<r id="1" name=\'n\' xmlns:p="urn:p"><p:c>&e;&amp;&#233;'
         '<![CDATA[<raw>]]></p:c><!-- note --><?pi data?><empty/></r>\n')
 
+def shader_collection(version=1, cut=0):
+    """A shader collection file: a uniform block of one member and two
+    variants whose source declares it as a struct-typed uniform."""
+    def text(value):
+        return struct.pack('<I', len(value)) + value
+    block = (text(b'UniformBlock') + text(b'ubuf') + struct.pack('<ihhh', 16, 0, 0, 1) +
+             text(b'inverseMask') + struct.pack('<hiih', 1, 0, 4, 0) + struct.pack('<hh?h', 0, 0, False, 0))
+    source = (b'#version 100\nstruct UniformBlock\n{\n    float inverseMask;\n};\n'
+              b'uniform UniformBlock ubuf;\nvoid main() { gl_FragColor = vec4(ubuf.inverseMask); }\n')
+    variants = b''.join(struct.pack('<iii', 1, v, f) + text(source) + text(b'main') + struct.pack('<i', 0)
+                        for v, f in ((100, 1), (120, 0)))
+    payload = (struct.pack('<hhhh', version, 4, 0, 0) + struct.pack('<h', 1) + block +
+               struct.pack('<hhhh', 0, 0, 0, 0) + struct.pack('<iii', 0, 0, 0) +
+               struct.pack('<h', 2) + variants + struct.pack('<h', 1) +
+               struct.pack('<iiih', 1, 100, 1, 1) + struct.pack('<hhh', 0, 1, 2))
+    return prefixed(payload[:len(payload) - cut] if cut else payload)
+
+
 def png(width, height, rows, colour_type=6):
     """A PNG with the given raw rows (each led by its filter byte)."""
     def chunk(kind, body):
@@ -186,6 +204,13 @@ SEEDS = {
     'caption_fitting': default_captions(),
     'caption_retiming': default_captions(),
     'sticker_fitting': {'track': STICKER, 'broken': STICKER[:90]},
+    'shader_collection': {
+        'whole': shader_collection(),
+        'version2': shader_collection(version=2),
+        'truncated': shader_collection(cut=9),
+        'huge-length': struct.pack('>I', 10) + zlib.compress(struct.pack('<hhhh', 1, 0, 1, 0) +
+                                                            b'\xff\xff\xff\x7f'),
+    },
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
         'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',

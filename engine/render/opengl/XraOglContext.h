@@ -81,6 +81,9 @@ protected:
     void LeaveExternalRenderingPhaseImpl() override;
 
 private:
+    // The program-binary cache calls GL beside the context's own calls.
+    friend class CXraProgramBinaryCache;
+
     void probe();
     void probeLimits();
     void probeMultisampling();
