@@ -10,6 +10,20 @@
 
 namespace {
 
+// A linear map from one span of time onto another, measured from the spans'
+// starts or from their ends.
+struct TimeScaling {
+    int64_t fromStart, fromEnd, toStart, toEnd;
+    double factor;
+
+    int64_t map(int64_t time, bool backwards) const
+    {
+        if (backwards)
+            return EkSaturatedAdd(toEnd, -EkRoundTime(factor * (double(fromEnd) - double(time))));
+        return EkSaturatedAdd(toStart, EkRoundTime(factor * (double(time) - double(fromStart))));
+    }
+};
+
 void logNoCurve()
 {
     ekCritical("CurvesInfo is empty !");
@@ -128,11 +142,8 @@ int64_t CEkProjClip::getTimelinePosByClipPosCurve(bool fromEnd, int64_t filePosi
     double area = 0.0;
     if (!curveMeasures(&span, &area))
         return getTimelinePosByClipPos(filePosition);
-    if (fromEnd)
-        return EkSaturatedAdd(
-            m_outPoint, -EkRoundTime(span * (double(m_trimOut) - double(filePosition)) / area));
-    return EkSaturatedAdd(m_inPoint,
-                          EkRoundTime(span * (double(filePosition) - double(m_trimIn)) / area));
+    const TimeScaling scaling{m_trimIn, m_trimOut, m_inPoint, m_outPoint, span / area};
+    return scaling.map(filePosition, fromEnd);
 }
 
 int64_t CEkProjClip::getClipPosByTimelinePosCurve(bool fromEnd, int64_t timelinePosition) const
@@ -141,11 +152,8 @@ int64_t CEkProjClip::getClipPosByTimelinePosCurve(bool fromEnd, int64_t timeline
     double area = 0.0;
     if (!curveMeasures(&span, &area))
         return getClipPosByTimelinePos(timelinePosition);
-    if (fromEnd)
-        return EkSaturatedAdd(
-            m_trimOut, -EkRoundTime(area * (double(m_outPoint) - double(timelinePosition)) / span));
-    return EkSaturatedAdd(
-        m_trimIn, EkRoundTime(area * (double(timelinePosition) - double(m_inPoint)) / span));
+    const TimeScaling scaling{m_inPoint, m_outPoint, m_trimIn, m_trimOut, area / span};
+    return scaling.map(timelinePosition, fromEnd);
 }
 
 int64_t CEkProjClip::getClipPosByTimelinePosForEngine(int64_t timelinePosition) const

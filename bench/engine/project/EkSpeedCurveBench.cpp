@@ -1,5 +1,6 @@
 // The file position the engine asks a curve clip for (slot 17), over 100,000
-// random timeline positions inside a 10 s clip.
+// random timeline positions inside a clip that shows 10 s of its file along
+// a random curve.
 // - EnginePosition: the clip's answer from its segment table (_Ek) beside
 //   Simpson's rule over the speed curve with as many steps as it needs to
 //   land within 0.1 us of the exact answer everywhere (_Simpson, timed on
@@ -12,12 +13,12 @@
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/EkSpeedCurve.h"
+#include "tests/engine/project/EkSpeedCurveReference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,29 +27,12 @@ namespace {
 
 constexpr int kPositions = 100000;
 
-// Keyframes at x 0, 1, 2, ... with speeds between 0.2 and 5 and flat handles
-// at a third of each gap.
-std::string curveText(int keyframes)
-{
-    std::string text;
-    const auto point = [&](double x, double y) {
-        char group[64];
-        std::snprintf(group, sizeof group, "(%.6f,%.6f)", x, y);
-        text += group;
-    };
-    for (int k = 0; k < keyframes; ++k) {
-        const double speed = std::exp(1.6 * std::sin(0.7 * k));
-        point(k, speed);
-        point(k - (k > 0 ? 1.0 / 3.0 : 0.0), speed);
-        point(k + (k + 1 < keyframes ? 1.0 / 3.0 : 0.0), speed);
-    }
-    return text;
-}
-
 // One clip showing the whole 10 s file along the curve.
 struct CurveClip {
-    explicit CurveClip(int keyframes) : text(curveText(keyframes))
+    explicit CurveClip(int keyframes)
     {
+        std::mt19937 curves(keyframes);
+        text = EkRandomSpeedCurveText(curves, keyframes);
         SEkVideoResolution video;
         video.imageWidth = 1280;
         video.imageHeight = 720;
@@ -115,14 +99,8 @@ struct SimpsonPosition {
 
     double operator()(int64_t t) const
     {
-        const double h = double(t - in) * scale / steps;
-        double sum = 0.0;
-        for (int i = 0; i <= steps; ++i)
-            sum += (i == 0 || i == steps ? 1
-                    : i % 2              ? 4
-                                         : 2) *
-                   EkEvaluateBezierCurve(data.curve, data.firstX + i * h);
-        return double(trimIn) + sum * h / 3.0 / scale;
+        const double x = data.firstX + double(t - in) * scale;
+        return double(trimIn) + EkSimpsonCurveArea(data.curve, data.firstX, x, steps) / scale;
     }
     double exact(int64_t t)
     {

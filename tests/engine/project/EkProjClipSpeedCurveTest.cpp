@@ -118,16 +118,9 @@ TEST_F(EkProjClipSpeedCurveTest, TheEnginePositionFollowsTheCurveAndItsEnds)
     SEkSpeedCurveData data = EkSpeedCurveDataOf(kRising);
     const double scale = (data.lastX - data.firstX) / double(out - in);
     for (int64_t t = in + 1; t < out; t += (out - in) / 7) {
-        const int steps = 20000;
-        const double h = double(t - in) * scale / steps;
-        double sum = 0.0;
-        for (int i = 0; i <= steps; ++i)
-            sum += (i == 0 || i == steps ? 1
-                    : i % 2              ? 4
-                                         : 2) *
-                   EkEvaluateBezierCurve(data.curve, data.firstX + i * h);
-        EXPECT_NEAR(double(clip->getClipPosByTimelinePosForEngine(t)), S + sum * h / 3 / scale, 1.0)
-            << t;
+        const double area = EkSimpsonCurveArea(data.curve, data.firstX,
+                                               data.firstX + double(t - in) * scale, 20000);
+        EXPECT_NEAR(double(clip->getClipPosByTimelinePosForEngine(t)), S + area / scale, 1.0) << t;
     }
 
     // Timeline to file and back lands within a microsecond at the slowest speed.

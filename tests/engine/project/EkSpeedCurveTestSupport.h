@@ -2,42 +2,15 @@
 
 #include "engine/core/EkString.h"
 #include "engine/project/EkSpeedCurve.h"
+#include "tests/engine/project/EkSpeedCurveReference.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-// The text of a random valid speed curve: keyframes in increasing x with
-// speeds and handle heights in [0.1, 10] and handles that stay within a third
-// of the neighbouring gaps.
-inline std::string EkRandomSpeedCurveText(std::mt19937& random, int keyframes)
-{
-    std::uniform_real_distribution<double> gap(0.2, 3.0);
-    std::uniform_real_distribution<double> speed(0.1, 10.0);
-    std::uniform_real_distribution<double> reach(0.05, 0.33);
-    std::vector<double> xs{std::uniform_real_distribution<double>(-5.0, 5.0)(random)};
-    for (int k = 1; k < keyframes; ++k)
-        xs.push_back(xs.back() + gap(random));
-    std::string text;
-    const auto point = [&](double x, double y) {
-        char group[80];
-        std::snprintf(group, sizeof group, "(%.17g,%.17g)", x, y);
-        text += group;
-    };
-    for (int k = 0; k < keyframes; ++k) {
-        const double before = k > 0 ? xs[size_t(k)] - xs[size_t(k - 1)] : 0.0;
-        const double after = k + 1 < keyframes ? xs[size_t(k + 1)] - xs[size_t(k)] : 0.0;
-        point(xs[size_t(k)], speed(random));
-        point(xs[size_t(k)] - before * reach(random), speed(random));
-        point(xs[size_t(k)] + after * reach(random), speed(random));
-    }
-    return text;
-}
 
 // The converted curve of a text with its segment table; fails the test when
 // the text is not a valid curve.
