@@ -68,7 +68,8 @@ std::vector<Keyframe> remapAxis(const std::vector<Record>& records,
     for (size_t k = 0; k < records.size(); ++k) {
         Keyframe& target = keyframes[k];
         target.point = {start, records[k].v[1]};
-        target.in = k == 0 ? target.point : target.in;
+        if (k == 0)
+            target.in = target.point;
         target.out = target.point;
         if (k + 1 == records.size())
             break;
@@ -158,6 +159,12 @@ EkBezierCurve* curveOf(const std::vector<Keyframe>& keyframes)
 double segmentLength(const SEkSpeedCurveSegment& segment)
 {
     return segment.x[3] - segment.x[0];
+}
+
+// The area of a built table.
+double totalOf(const SEkSpeedCurveData& data)
+{
+    return data.segments.back().areaBefore + data.segments.back().area;
 }
 
 bool ensureTable(SEkSpeedCurveData* data)
@@ -311,7 +318,7 @@ CEkString EkSpeedCurveToString(const SEkSpeedCurveData& data)
     if (!data.valid || !data.curve || data.segments.empty())
         return CEkString();
     const double span = data.lastX - data.firstX;
-    const double total = data.segments.back().areaBefore + data.segments.back().area;
+    const double total = totalOf(data);
     if (span == 0.0 || total == 0.0)
         return CEkString();
     const auto factor = [&](size_t k) {
@@ -329,8 +336,7 @@ double EkSpeedCurveTotalArea(SEkSpeedCurveData* data)
 {
     if (!data || !ensureTable(data))
         return 0.0;
-    const SEkSpeedCurveSegment& last = data->segments.back();
-    return last.areaBefore + last.area;
+    return totalOf(*data);
 }
 
 double EkSpeedCurveAreaAt(SEkSpeedCurveData* data, double x)
