@@ -109,8 +109,10 @@ private:
     int64_t timelineDurationForEdit(int64_t fileDuration) const;
     int64_t timelinePosForEdit(int64_t filePosition, bool fromEnd) const;
     int64_t clipPosForEdit(int64_t timelinePosition, bool fromEnd) const;
-    // The span and the area of the curve; false, with the log line, without one.
-    bool curveMeasures(double* span, double* area) const;
+    // Whether a curve's table is there; logs its absence.
+    bool hasCurveData() const;
+    // The mean-speed mapping from file to timeline time or back.
+    int64_t mapAtMeanSpeed(int64_t time, bool fromEnd, bool fileToTimeline) const;
     // The two halves of the curve at a position strictly inside a segment.
     bool splitSpeedCurve(int64_t timelinePosition, std::unique_ptr<SEkSpeedCurveData>* left,
                          std::unique_ptr<SEkSpeedCurveData>* right) const;

@@ -24,9 +24,14 @@ struct TimeScaling {
     }
 };
 
-void logNoCurve()
+double spanOf(const SEkSpeedCurveData& data)
 {
-    ekCritical("CurvesInfo is empty !");
+    return data.lastX - data.firstX;
+}
+
+double meanSpeedOf(SEkSpeedCurveData* data)
+{
+    return EkSpeedCurveTotalArea(data) / spanOf(*data);
 }
 
 double speedOf(const EkBezierCurve* curve, const EkBezierCurvePoint* keyframe)
@@ -47,15 +52,22 @@ std::unique_ptr<SEkSpeedCurveData> tableOf(EkBezierCurve* curve)
 
 } // namespace
 
-bool CEkProjClip::curveMeasures(double* span, double* area) const
+bool CEkProjClip::hasCurveData() const
 {
-    if (!m_speedCurve || !m_speedCurve->valid) {
-        logNoCurve();
-        return false;
-    }
-    *span = m_speedCurve->lastX - m_speedCurve->firstX;
-    *area = EkSpeedCurveTotalArea(m_speedCurve.get());
-    return true;
+    if (m_speedCurve && m_speedCurve->valid)
+        return true;
+    ekCritical("CurvesInfo is empty !");
+    return false;
+}
+
+int64_t CEkProjClip::mapAtMeanSpeed(int64_t time, bool fromEnd, bool fileToTimeline) const
+{
+    const double span = spanOf(*m_speedCurve);
+    const double area = EkSpeedCurveTotalArea(m_speedCurve.get());
+    const TimeScaling scaling =
+        fileToTimeline ? TimeScaling{m_trimIn, m_trimOut, m_inPoint, m_outPoint, span / area}
+                       : TimeScaling{m_inPoint, m_outPoint, m_trimIn, m_trimOut, area / span};
+    return scaling.map(time, fromEnd);
 }
 
 bool CEkProjClip::changeCurvesVariableSpeed(const CEkString& text, bool keepPitch)
@@ -81,8 +93,7 @@ bool CEkProjClip::changeCurvesVariableSpeed(const CEkString& text, bool keepPitc
     std::unique_ptr<SEkSpeedCurveData> data = tableOf(EkSpeedCurveFromString(text));
     if (!data)
         return false;
-    const double meanSpeed = EkSpeedCurveTotalArea(data.get()) / (data->lastX - data->firstX);
-    if (m_track && !m_track->canRetimeClip(this, meanSpeed)) {
+    if (m_track && !m_track->canRetimeClip(this, meanSpeedOf(data.get()))) {
         EkLogTimeOutOfRange("CEkProjClip::changeCurvesVariableSpeed");
         return false;
     }
@@ -108,7 +119,7 @@ void CEkProjClip::installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data)
     const EkBezierCurve* curve = data->curve;
     m_startSpeed = speedOf(curve, EkGetBezierCurveFirstPoint(curve));
     m_endSpeed = speedOf(curve, EkGetBezierCurveLastPoint(curve));
-    m_speed = EkSpeedCurveTotalArea(data.get()) / (data->lastX - data->firstX);
+    m_speed = meanSpeedOf(data.get());
     m_speedCurve = std::move(data);
     m_variableSpeed = true;
 }
@@ -122,48 +133,37 @@ CEkString CEkProjClip::getClipVariableSpeedCurvesString() const
 
 double CEkProjClip::getMeanSpeed() const
 {
-    double span = 0.0;
-    double area = 0.0;
-    return curveMeasures(&span, &area) ? area / span : -1.0;
+    if (!hasCurveData())
+        return -1.0;
+    return meanSpeedOf(m_speedCurve.get());
 }
 
 int64_t CEkProjClip::getTimelineDurationForFileDurationCurve(int64_t fileDuration) const
 {
-    double span = 0.0;
-    double area = 0.0;
-    if (!curveMeasures(&span, &area))
+    if (!hasCurveData())
         return getTimelineDurationForFileDuration(fileDuration);
-    return EkRoundTime(span * double(fileDuration) / area);
+    return EkRoundTime(spanOf(*m_speedCurve) * double(fileDuration) /
+                       EkSpeedCurveTotalArea(m_speedCurve.get()));
 }
 
 int64_t CEkProjClip::getTimelinePosByClipPosCurve(bool fromEnd, int64_t filePosition) const
 {
-    double span = 0.0;
-    double area = 0.0;
-    if (!curveMeasures(&span, &area))
-        return getTimelinePosByClipPos(filePosition);
-    const TimeScaling scaling{m_trimIn, m_trimOut, m_inPoint, m_outPoint, span / area};
-    return scaling.map(filePosition, fromEnd);
+    return hasCurveData() ? mapAtMeanSpeed(filePosition, fromEnd, true)
+                          : getTimelinePosByClipPos(filePosition);
 }
 
 int64_t CEkProjClip::getClipPosByTimelinePosCurve(bool fromEnd, int64_t timelinePosition) const
 {
-    double span = 0.0;
-    double area = 0.0;
-    if (!curveMeasures(&span, &area))
-        return getClipPosByTimelinePos(timelinePosition);
-    const TimeScaling scaling{m_inPoint, m_outPoint, m_trimIn, m_trimOut, area / span};
-    return scaling.map(timelinePosition, fromEnd);
+    return hasCurveData() ? mapAtMeanSpeed(timelinePosition, fromEnd, false)
+                          : getClipPosByTimelinePos(timelinePosition);
 }
 
 int64_t CEkProjClip::getClipPosByTimelinePosForEngine(int64_t timelinePosition) const
 {
-    double span = 0.0;
-    double area = 0.0;
-    if (!curveMeasures(&span, &area))
+    if (!hasCurveData())
         return 0;
     // Curve units per timeline microsecond.
-    const double scale = span / double(m_outPoint - m_inPoint);
+    const double scale = spanOf(*m_speedCurve) / double(m_outPoint - m_inPoint);
     const double trimmed = double(m_trimOut - m_trimIn);
     const double t = double(timelinePosition);
     double played;
@@ -193,16 +193,14 @@ int64_t CEkProjClip::getClipPosByTimelinePosCurvesVariableSpeed(int64_t timeline
 
 int64_t CEkProjClip::getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition) const
 {
-    double span = 0.0;
-    double area = 0.0;
-    if (!curveMeasures(&span, &area))
+    if (!hasCurveData())
         return 0;
     if (filePosition >= m_trimOut)
         return m_outPoint;
     if (filePosition <= m_trimIn)
         return m_inPoint;
     // File microseconds per unit of area.
-    const double perArea = double(m_trimOut - m_trimIn) / area;
+    const double perArea = double(m_trimOut - m_trimIn) / EkSpeedCurveTotalArea(m_speedCurve.get());
     const double offset = EkSpeedCurvePositionForArea(
         m_speedCurve.get(), (double(filePosition) - double(m_trimIn)) / perArea);
     return EkSaturatedAdd(m_inPoint, EkRoundTime(offset * perArea));
@@ -211,12 +209,11 @@ int64_t CEkProjClip::getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosi
 EkFxKeyframeList CEkProjClip::buildTuningKeyframes() const
 {
     EkFxKeyframeList keyframes;
-    double span = 0.0;
-    double area = 0.0;
     const int64_t length = m_outPoint - m_inPoint;
     std::map<double, double> points;
-    if (!m_variableSpeed || !curveMeasures(&span, &area) || length <= 0 ||
-        !EkSpeedCurveTuningPoints(m_speedCurve.get(), span / double(length), &points) ||
+    if (!m_variableSpeed || !hasCurveData() || length <= 0 ||
+        !EkSpeedCurveTuningPoints(m_speedCurve.get(), spanOf(*m_speedCurve) / double(length),
+                                  &points) ||
         points.size() < 2)
         return keyframes;
     const double lastKey = points.rbegin()->first;

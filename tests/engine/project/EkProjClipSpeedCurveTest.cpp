@@ -76,6 +76,28 @@ TEST_F(EkProjClipSpeedCurveTest, TheStraightCurveInstallsAtSpeedOne)
     EXPECT_FALSE(clip->changeCurvesVariableSpeed(CEkString(), true));
 }
 
+TEST_F(EkProjClipSpeedCurveTest, SetSpeedCurveInstallsWithoutRetiming)
+{
+    ASSERT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 10 * S, S, 4 * S), 0);
+    CEkProjClip* clip = videoTrack->getClipByIndex(0);
+    context.engineTimelineDrops = 0;
+    EXPECT_TRUE(clip->setSpeedCurve(EkSpeedCurveFromString(CEkString(kMeanTwo))));
+    EXPECT_TRUE(clip->isVariableSpeed());
+    EXPECT_DOUBLE_EQ(clip->getSpeed(), 2.0);
+    EXPECT_EQ(clip->getStartSpeed(), 1.0);
+    EXPECT_EQ(clip->getEndSpeed(), 3.0);
+    EXPECT_EQ(clip->getOutPoint(), 13 * S);
+    EXPECT_EQ(context.engineTimelineDrops, 0);
+
+    // An invalid curve is refused (and freed); the installed one stays.
+    EkBezierCurve* single = EkCreateBezierCurve();
+    const double point[2] = {0.0, 1.0};
+    EkAddBezierCurvePoint(single, point, point, point);
+    EXPECT_FALSE(clip->setSpeedCurve(single));
+    EXPECT_FALSE(clip->setSpeedCurve(nullptr));
+    EXPECT_EQ(clip->getEndSpeed(), 3.0);
+}
+
 TEST_F(EkProjClipSpeedCurveTest, InvalidTextsLeaveTheClipAsItWas)
 {
     curveClip(kRising);
