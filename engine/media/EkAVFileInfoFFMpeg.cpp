@@ -118,8 +118,7 @@ CEkString durationFailureText(const AVFormatContext* context, const CEkString& p
                     " w:" + CEkString::number(parameters->width) +
                     " h:" + CEkString::number(parameters->height);
         else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
-            line += CEkString(" audio stream codec id:") +
-                    CEkString::number(parameters->codec_id) +
+            line += CEkString(" audio stream codec id:") + CEkString::number(parameters->codec_id) +
                     " sr:" + CEkString::number(parameters->sample_rate) +
                     " ch:" + CEkString::number(EkChannelCount(parameters->ch_layout));
         text = line + " Failed to determine media duration for " + path;
@@ -129,9 +128,9 @@ CEkString durationFailureText(const AVFormatContext* context, const CEkString& p
 
 } // namespace
 
-EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest,
-                               const CEkString& path, int32_t mediaKind, bool wantVideo,
-                               bool wantAudio, SEkAVFileInfo* info, CEkString* error)
+EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest, const CEkString& path,
+                               int32_t mediaKind, bool wantVideo, bool wantAudio,
+                               SEkAVFileInfo* info, CEkString* error)
 {
     if (info)
         *info = SEkAVFileInfo();
@@ -161,8 +160,8 @@ EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest,
     return EkErrInvalidSlice;
 }
 
-bool EkCheckAVStreams(AVFormatContext* context, int32_t mediaKind, bool checkVideo,
-                      bool checkAudio, CEkString* error)
+bool EkCheckAVStreams(AVFormatContext* context, int32_t mediaKind, bool checkVideo, bool checkAudio,
+                      CEkString* error)
 {
     if (checkVideo && mediaKind != EkAVFileTypeAudio) {
         const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -78,15 +78,15 @@ int32_t largestEarlyGap(const std::vector<int>& keys)
 // times, for streams whose index starts before zero: what the first key
 // packet shows, else the start time's distance from the first entry. All in
 // 64 bits: a late start in a fine time base overflows 32.
-int64_t presentationOffset(AVFormatContext* context, AVStream* stream,
-                           const std::vector<int>& keys)
+int64_t presentationOffset(AVFormatContext* context, AVStream* stream, const std::vector<int>& keys)
 {
     const int64_t first = avformat_index_get_entry(stream, 0)->timestamp;
     if (stream->nb_frames <= 0 || first >= 0 || keys.empty())
         return 0;
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     int64_t offset = start - first;
-    const int64_t seekTo = avformat_index_get_entry(stream, keys[keys.size() > 1 ? 1 : 0])->timestamp;
+    const int64_t seekTo =
+        avformat_index_get_entry(stream, keys[keys.size() > 1 ? 1 : 0])->timestamp;
     if (av_seek_frame(context, stream->index, seekTo, 0) < 0)
         return offset;
     AVPacket* packet = av_packet_alloc();
@@ -108,8 +108,8 @@ int64_t presentationOffset(AVFormatContext* context, AVStream* stream,
     return offset;
 }
 
-void fillKeyframeTimes(AVFormatContext* context, AVStream* stream,
-                       const std::vector<int>& keys, CEkAVFileExtraInfo* info)
+void fillKeyframeTimes(AVFormatContext* context, AVStream* stream, const std::vector<int>& keys,
+                       CEkAVFileExtraInfo* info)
 {
     const int64_t offset = presentationOffset(context, stream, keys);
     int previous = -1;

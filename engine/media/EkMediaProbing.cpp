@@ -46,8 +46,8 @@ bool probeWithFFmpeg(const CEkString& path, int32_t kind, SEkAVFileInfo* info, i
         return false;
     }
     if (opened < 0) {
-        const CEkString text = CEkString("avformat_open_input() for ") + path +
-                               " failed due to " + EkAVErrorText(opened).c_str();
+        const CEkString text = CEkString("avformat_open_input() for ") + path + " failed due to " +
+                               EkAVErrorText(opened).c_str();
         ekCritical("%s", text.toUtf8().constData());
         setError(error, text);
         return false;

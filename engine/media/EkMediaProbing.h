@@ -34,13 +34,13 @@ bool EkDetectImageInfoWithQImageReader(const CEkString& path, SEkAVFileInfo* inf
 
 // Fills the record from an opened container; EkErrInvalidSlice when no
 // duration can be found.
-EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest,
-                               const CEkString& path, int32_t mediaKind, bool wantVideo,
-                               bool wantAudio, SEkAVFileInfo* info, CEkString* error);
+EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest, const CEkString& path,
+                               int32_t mediaKind, bool wantVideo, bool wantAudio,
+                               SEkAVFileInfo* info, CEkString* error);
 // Whether the best video stream and the first audio stream are complete
 // enough to read.
-bool EkCheckAVStreams(AVFormatContext* context, int32_t mediaKind, bool checkVideo,
-                      bool checkAudio, CEkString* error);
+bool EkCheckAVStreams(AVFormatContext* context, int32_t mediaKind, bool checkVideo, bool checkAudio,
+                      CEkString* error);
 // The description of one video stream; false when it lacks a time base,
 // duration, frame rate or size.
 bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,

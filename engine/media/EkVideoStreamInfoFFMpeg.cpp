@@ -144,8 +144,7 @@ bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,
     if (!known)
         return false;
     const int entries = avformat_index_get_entries_count(stream);
-    if (entries > 0 && stream->duration != AV_NOPTS_VALUE &&
-        stream->start_time != AV_NOPTS_VALUE) {
+    if (entries > 0 && stream->duration != AV_NOPTS_VALUE && stream->start_time != AV_NOPTS_VALUE) {
         const int64_t margin = av_rescale_q(30000, kMicroseconds, base);
         const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
         if (stream->duration + margin < last->timestamp && stream->start_time > margin)
