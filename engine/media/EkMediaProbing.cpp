@@ -30,9 +30,12 @@ bool needsAnalysis(AVFormatContext* context, int32_t flags, CEkString* error)
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0 || !context->streams[index]->codecpar)
         return false;
-    if (context->streams[index]->codecpar->codec_id != AV_CODEC_ID_NONE)
-        return false;
-    return (flags & EkProbeAnalyseUnknownVideoCodec) != 0;
+    const AVCodecParameters* parameters = context->streams[index]->codecpar;
+    if (parameters->codec_id == AV_CODEC_ID_NONE)
+        return (flags & EkProbeAnalyseUnknownVideoCodec) != 0;
+    // The bit depth comes from the pixel format, which many containers leave
+    // to the decoder: without it a ten-bit stream would pass for 8-bit.
+    return parameters->format == AV_PIX_FMT_NONE;
 }
 
 bool probeWithFFmpeg(const CEkString& path, int32_t kind, SEkAVFileInfo* info, int32_t flags,

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,12 +31,26 @@ inline std::string EkMakeMedia(const std::string& name, const std::string& argum
     return path;
 }
 
-// A test pattern of the given size, rate and length, with extra output options.
-inline std::string EkMakeVideo(const std::string& name, const std::string& size, double seconds,
-                               const std::string& options, int rate = 25)
+// Several test patterns of one size, rate and length from one ffmpeg run,
+// each with its own output options; the paths in the same order.
+struct SEkVideoOutput {
+    std::string name;
+    std::string options;
+};
+inline std::vector<std::string> EkMakeVideos(const std::string& size, double seconds, int rate,
+                                             const std::vector<SEkVideoOutput>& outputs)
 {
-    return EkMakeMedia(name, "-f lavfi -i testsrc2=size=" + size + ":rate=" + std::to_string(rate) +
-                                 ":duration=" + std::to_string(seconds) + " " + options);
+    std::string arguments = "-f lavfi -i testsrc2=size=" + size + ":rate=" + std::to_string(rate) +
+                            ":duration=" + std::to_string(seconds);
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        paths.push_back(EkTestFolder() + "/" + outputs[i].name);
+        // The last output is named by EkMakeMedia.
+        if (i + 1 < outputs.size())
+            arguments += " " + outputs[i].options + " '" + paths.back() + "'";
+    }
+    EkMakeMedia(outputs.back().name, arguments + " " + outputs.back().options);
+    return paths;
 }
 
 // ffprobe's JSON answer for a file.
@@ -75,4 +95,24 @@ inline SEkReferenceFrames EkReferenceFrames(const std::string& path, const std::
             reference.md5.back().erase(0, 1);
     }
     return reference;
+}
+
+// Writes a display matrix turning the picture clockwise by degrees into the
+// first track header of an MP4 file (ffmpeg 5.1 writes none of its own).
+inline void EkSetMp4Rotation(const std::string& path, int degrees)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t type = bytes.find("tkhd");
+    ASSERT_NE(type, std::string::npos) << path;
+    const bool wide = bytes[type + 4] == 1;
+    const size_t matrix = type + 4 + (wide ? 52 : 40);
+    int32_t values[9];
+    // The matrix turns counter-clockwise as FFmpeg reads it from the file.
+    av_display_rotation_set(values, degrees);
+    for (int i = 0; i < 9; ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[matrix + size_t(i) * 4 + size_t(b)] = char(uint32_t(values[i]) >> (24 - 8 * b));
+    std::ofstream(path, std::ios::binary) << bytes;
 }
