@@ -67,6 +67,7 @@ void CEkDecodeFrameWorker::requestRefill(int64_t time, int64_t tolerance)
     if (!idle())
         return;
     int64_t start = time - kJobLead;
+    bool framesBeforeFrontier = false;
     {
         std::lock_guard<std::mutex> locker(m_mutex);
         if (m_queue.size() >= m_queueLimit / 2)
@@ -76,10 +77,13 @@ void CEkDecodeFrameWorker::requestRefill(int64_t time, int64_t tolerance)
                 m_frontier = time;
             else
                 start = m_frontier - kJobLead;
+            framesBeforeFrontier = m_frontier > 0;
         }
     }
-    if (start > 0)
-        postJob(start, std::min(tolerance, kMaxJobTolerance));
+    // Near the start the last job begins at 0: the first frames of a long
+    // first group of pictures would never be queued otherwise.
+    if (start > 0 || framesBeforeFrontier)
+        postJob(std::max<int64_t>(start, 0), std::min(tolerance, kMaxJobTolerance));
 }
 
 void CEkDecodeFrameWorker::computeFirstGopDuration()
@@ -236,9 +240,12 @@ void CEkDecodeFrameWorker::runJob(int64_t start, int64_t tolerance)
     }
     std::lock_guard<std::mutex> locker(m_mutex);
     for (auto entry = batch.rbegin(); entry != batch.rend(); ++entry) {
-        if (entry->duration <= 0)
-            entry->duration =
-                (m_frontier != EkNoTime ? m_frontier : start + tolerance) - entry->time;
+        // A frame stands until the next newer one, whatever its packet says:
+        // frames of a variable rate leave gaps that belong to the older one.
+        if (m_frontier != EkNoTime && m_frontier > entry->time)
+            entry->duration = m_frontier - entry->time;
+        else if (entry->duration <= 0)
+            entry->duration = start + tolerance - entry->time;
         ekDebug("decodec timestamp:%lld duraiton:%lld", (long long)entry->time,
                 (long long)entry->duration);
         if (m_queue.size() < m_queueLimit) {

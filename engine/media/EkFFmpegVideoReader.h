@@ -69,12 +69,13 @@ private:
     void close();
     void applyPreloadTime();
     bool isAllIntra() const;
-    bool canDropNonReferencePackets() const;
     bool shouldDropPacket(const AVPacket* packet, int64_t target, bool allowSkip);
     int64_t frameTime(const AVFrame* frame) const;
     void setCurrent(SEkDecodedFrame decoded);
     void dropCurrent();
     void dropPending();
+    // Seeks so that the first decoded frame, made current, is at or before time.
+    bool seekBefore(int64_t time);
     // Positions on the last frame at or before time (or within tolerance).
     EkResult seekAndDecode(int64_t time, int64_t tolerance, uint32_t readFlags,
                            const std::atomic<bool>* interrupt);
@@ -117,8 +118,7 @@ class CEkFFmpegVideoReaderFactory : public CEkLightUnknown, public IEkVideoFileR
 public:
     EK_DECLARE_IUNKNOWN
 
-    CEkFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t reserved,
-                                CEkInterruptionRefObject* interruption);
+    CEkFFmpegVideoReaderFactory(IUnknown* resourceManager, CEkInterruptionRefObject* interruption);
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
     EkResult CreateReader(const CEkString& path, const EkVariantMap& options,
@@ -129,11 +129,11 @@ private:
     ~CEkFFmpegVideoReaderFactory() override;
 
     IUnknown* m_resourceManager;
-    int32_t m_reserved;
     CEkInterruptionRefObject* m_interruption;
 };
 
-// EkErrNullPointer without a resource manager or out pointer.
+// EkErrNullPointer without a resource manager or out pointer. The reserved
+// value is not used.
 EkResult CreateFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t reserved,
                                         CEkInterruptionRefObject* interruption,
                                         IEkVideoFileReaderFactory** factory);

@@ -1,5 +1,6 @@
 #include "engine/media/EkFFmpegErrors.h"
 #include "engine/media/EkFFmpegVideoReader.h"
+#include "engine/media/EkH264Packets.h"
 
 #include "engine/core/EkMessageLogger.h"
 
@@ -16,6 +17,7 @@ constexpr AVRational kMicroseconds = {1, 1000000};
 constexpr int kMaxFailedSends = 80;
 constexpr int64_t kKeyCueWindow = 50000;
 constexpr int64_t kWorkerSeekMargin = 100000;
+constexpr int64_t kSeekBackoff = 1000000;
 
 } // namespace
 
@@ -34,33 +36,18 @@ int64_t CEkFFmpegVideoReader::frameDuration(const AVFrame* frame) const
     return av_rescale_q(frame->pkt_duration, m_stream->time_base, kMicroseconds);
 }
 
-// Only H.264 in length-prefixed form with 4-byte lengths tells a
-// non-reference slice by its first NAL header; other codecs' bytes that look
-// alike are not droppable.
-bool CEkFFmpegVideoReader::canDropNonReferencePackets() const
-{
-    const AVCodecParameters* parameters = m_stream->codecpar;
-    return parameters->codec_id == AV_CODEC_ID_H264 && parameters->extradata_size >= 5 &&
-           parameters->extradata[0] == 1 && (parameters->extradata[4] & 0x03) == 0x03;
-}
-
 bool CEkFFmpegVideoReader::shouldDropPacket(const AVPacket* packet, int64_t target, bool allowSkip)
 {
     const int64_t t = packet->pts != AV_NOPTS_VALUE
                           ? av_rescale_q(packet->pts, m_stream->time_base, kMicroseconds)
                           : target;
     const bool key = packet->flags & AV_PKT_FLAG_KEY;
-    if (target != EkNoTime && t < target && allowSkip && !key && packet->size >= 5 &&
-        canDropNonReferencePackets()) {
-        const uint8_t* data = packet->data;
-        const uint32_t length =
-            uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
-        const uint8_t header = data[4];
-        // nal_unit_type 1 (a non-IDR slice) with nal_ref_idc 0.
-        if (length > 1 && length <= uint32_t(packet->size) && (header & 0x1F) == 1 &&
-            (header & 0x60) == 0)
-            return true;
-    }
+    // A non-reference frame is skipped only when a later one still starts at
+    // or before the target: the last frame at or before it is the one shown.
+    const int64_t end = t + av_rescale_q(packet->duration, m_stream->time_base, kMicroseconds);
+    if (target != EkNoTime && packet->duration > 0 && end <= target && allowSkip && !key &&
+        EkIsNonReferenceH264Packet(m_stream->codecpar, packet))
+        return true;
     if (!m_cues.empty() && m_cues.front().skipBefore && t != EkNoTime && t < m_cues.front().time) {
         if (t + kKeyCueWindow < m_cues.front().time || !key)
             return true;
@@ -148,7 +135,8 @@ SEkDecodedFrame CEkFFmpegVideoReader::decodeNextFrame(int64_t target, bool allow
 bool CEkFFmpegVideoReader::seekDemuxer(int64_t time, SeekMargin margin)
 {
     const AVRational base = m_stream->time_base;
-    int64_t target = av_rescale_q(time, kMicroseconds, base);
+    // Rounded down: an exact seek must not land on the frame after the time.
+    int64_t target = av_rescale_q_rnd(time, kMicroseconds, base, AV_ROUND_DOWN);
     if (!m_allIntra) {
         int64_t duration = m_stream->duration;
         if (duration == AV_NOPTS_VALUE && m_input.context()->duration != AV_NOPTS_VALUE)
@@ -197,6 +185,27 @@ void CEkFFmpegVideoReader::dropPending()
     m_pending.time = EkNoTime;
 }
 
+bool CEkFFmpegVideoReader::seekBefore(int64_t time)
+{
+    // Demuxers without an exact index (MPEG-TS) and open groups of pictures
+    // (whose leading frames need the group before) can start decoding after
+    // the time; such a seek is repeated further back.
+    for (int64_t backoff = 0;; backoff = backoff ? 2 * backoff : kSeekBackoff) {
+        dropCurrent();
+        const int64_t target = time - backoff;
+        if (!seekDemuxer(target, SeekMargin::Direct))
+            return false;
+        SEkDecodedFrame first = decodeNextFrame(EkNoTime, false);
+        if (!first.frame)
+            return true;
+        if (first.time == EkNoTime)
+            first.time = time;
+        setCurrent(first);
+        if (first.time <= time || target <= 0)
+            return true;
+    }
+}
+
 EkResult CEkFFmpegVideoReader::seekAndDecode(int64_t time, int64_t tolerance, uint32_t readFlags,
                                              const std::atomic<bool>* interrupt)
 {
@@ -206,7 +215,7 @@ EkResult CEkFFmpegVideoReader::seekAndDecode(int64_t time, int64_t tolerance, ui
     m_cues.clear();
     if (!near || keyframeStop) {
         dropCurrent();
-        if (!seekDemuxer(time, SeekMargin::Direct))
+        if (keyframeStop ? !seekDemuxer(time, SeekMargin::Direct) : !seekBefore(time))
             return EkErrUnexpected;
     }
     for (;;) {

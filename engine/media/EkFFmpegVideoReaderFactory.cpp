@@ -2,9 +2,8 @@
 #include "engine/media/EkInterruptionRefObject.h"
 
 CEkFFmpegVideoReaderFactory::CEkFFmpegVideoReaderFactory(IUnknown* resourceManager,
-                                                         int32_t reserved,
                                                          CEkInterruptionRefObject* interruption)
-    : m_resourceManager(resourceManager), m_reserved(reserved), m_interruption(interruption)
+    : m_resourceManager(resourceManager), m_interruption(interruption)
 {
     m_resourceManager->AddRef();
     if (m_interruption)
@@ -43,12 +42,12 @@ EkResult CEkFFmpegVideoReaderFactory::CreateReader(const CEkString& path,
     return EkOk;
 }
 
-EkResult CreateFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t reserved,
+EkResult CreateFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t,
                                         CEkInterruptionRefObject* interruption,
                                         IEkVideoFileReaderFactory** factory)
 {
     if (!resourceManager || !factory)
         return EkErrNullPointer;
-    *factory = new CEkFFmpegVideoReaderFactory(resourceManager, reserved, interruption);
+    *factory = new CEkFFmpegVideoReaderFactory(resourceManager, interruption);
     return EkOk;
 }

@@ -13,14 +13,6 @@
 
 namespace {
 
-double rationalOf(const QString& text)
-{
-    const QStringList parts = text.split('/');
-    if (parts.size() != 2 || parts[1].toDouble() == 0)
-        return 0;
-    return parts[0].toDouble() / parts[1].toDouble();
-}
-
 int32_t expectedTransfer(const QString& name)
 {
     if (name == "smpte2084")
@@ -69,9 +61,9 @@ void expectAgreesWithFFprobe(const std::string& path)
         const SEkVideoStreamInfo& v = info.videoStreamInfo;
         EXPECT_EQ(v.width, stream["width"].toInt());
         EXPECT_EQ(v.height, stream["height"].toInt());
-        double rate = rationalOf(stream["avg_frame_rate"].toString());
+        double rate = av_q2d(EkRationalOf(stream["avg_frame_rate"].toString()));
         if (rate == 0)
-            rate = rationalOf(stream["r_frame_rate"].toString());
+            rate = av_q2d(EkRationalOf(stream["r_frame_rate"].toString()));
         EXPECT_NEAR(double(v.frameRate.num) / v.frameRate.den, rate, rate * 0.01);
         const double period = 1.0 / rate;
         const double streamDuration =

@@ -7,13 +7,16 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/rational.h>
 }
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -53,6 +56,15 @@ inline std::vector<std::string> EkMakeVideos(const std::string& size, double sec
     return paths;
 }
 
+// ffprobe's "num/den" text; 0/1 when it is not one.
+inline AVRational EkRationalOf(const QString& text)
+{
+    const QStringList parts = text.split('/');
+    if (parts.size() != 2 || parts[1].toInt() == 0)
+        return {0, 1};
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+
 // ffprobe's JSON answer for a file.
 inline QJsonObject EkProbeJson(const std::string& path, const std::string& options)
 {
@@ -61,38 +73,39 @@ inline QJsonObject EkProbeJson(const std::string& path, const std::string& optio
     return QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
 }
 
-// Presentation times (stream ticks) and key flags of a file's video frames,
-// in decoding output order, beside ffmpeg's MD5 of each frame in pixelFormat.
+// ffmpeg's MD5 of each video frame in pixelFormat, in decoding output order,
+// with its presentation time in stream ticks.
 struct SEkReferenceFrames {
     std::vector<long long> pts;
     std::vector<std::string> md5;
-    double timeBase = 0;
+    int timeBaseNum = 0;
+    int timeBaseDen = 1;
 };
 
 inline SEkReferenceFrames EkReferenceFrames(const std::string& path, const std::string& pixelFormat)
 {
     SEkReferenceFrames reference;
-    const QJsonObject probe = EkProbeJson(
-        path, "-select_streams v:0 -show_entries frame=best_effort_timestamp:stream=time_base");
-    const QStringList base =
-        probe["streams"].toArray()[0].toObject()["time_base"].toString().split('/');
-    reference.timeBase = base.size() == 2 ? base[0].toDouble() / base[1].toDouble() : 0;
-    for (const QJsonValue& frame : probe["frames"].toArray())
-        reference.pts.push_back(frame.toObject()["best_effort_timestamp"].toVariant().toLongLong());
-    const std::string hashes =
-        EkReadCommandOutput("ffmpeg -nostdin -v error -i '" + path +
-                            "' -map 0:v:0 -fps_mode passthrough -sws_flags point -pix_fmt " +
-                            pixelFormat + " -f framemd5 -");
+    const std::string lines = EkReadCommandOutput(
+        "ffmpeg -nostdin -v error -copyts -i '" + path +
+        "' -map 0:v:0 -fps_mode passthrough -enc_time_base -1 -sws_flags neighbor -pix_fmt " +
+        pixelFormat + " -f framemd5 -");
     size_t start = 0;
-    while (start < hashes.size()) {
-        const size_t end = hashes.find('\n', start);
-        const std::string line = hashes.substr(start, end - start);
-        start = end == std::string::npos ? hashes.size() : end + 1;
-        if (line.empty() || line[0] == '#')
+    while (start < lines.size()) {
+        const size_t end = lines.find('\n', start);
+        const std::string line = lines.substr(start, end - start);
+        start = end == std::string::npos ? lines.size() : end + 1;
+        if (line.rfind("#tb 0:", 0) == 0) {
+            std::sscanf(line.c_str(), "#tb 0: %d/%d", &reference.timeBaseNum,
+                        &reference.timeBaseDen);
             continue;
-        reference.md5.push_back(line.substr(line.rfind(',') + 1));
-        while (!reference.md5.back().empty() && reference.md5.back().front() == ' ')
-            reference.md5.back().erase(0, 1);
+        }
+        long long dts = 0, pts = 0;
+        char hash[33] = {};
+        if (line.empty() || line[0] == '#' ||
+            std::sscanf(line.c_str(), "0, %lld, %lld, %*d, %*d, %32s", &dts, &pts, hash) != 3)
+            continue;
+        reference.pts.push_back(pts);
+        reference.md5.push_back(hash);
     }
     return reference;
 }
