@@ -7,6 +7,12 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -254,4 +260,27 @@ TEST(EkMediaProbingTest, BadInputFailsWithItsReason)
     const std::string noVideo =
         EkMakeMedia("data.mkv", "-f lavfi -i anullsrc -t 0.1 -c:a pcm_s16le");
     EXPECT_EQ(probe(noVideo).videoStreamCount, 0);
+}
+
+TEST(EkMediaProbingTest, AStalledServerCannotBlockProbing)
+{
+    // A server on loopback that takes connections and never answers.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    socklen_t length = sizeof address;
+    getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stalled clip.mp4";
+
+    EkLogCapture log;
+    SEkAVFileInfo info;
+    CEkString error;
+    EXPECT_FALSE(EkGetAVFileInfo(CEkString(url.c_str()), &info, false, 0, &error));
+    EXPECT_TRUE(error.startsWith(CEkString("avformat_open_input() for ")));
+    close(server);
 }
