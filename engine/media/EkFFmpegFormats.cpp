@@ -75,6 +75,22 @@ int64_t EkGetStreamStartOffset(const AVStream* stream)
     return av_rescale_q(stream->start_time, base, AVRational{1, 1000000});
 }
 
+SEkRational EkPixelAspectRatioOf(int width, int height, AVRational given)
+{
+    const bool valid = given.num > 0 && given.den > 0;
+    if (width == 720 && (height == 576 || height == 486)) {
+        if (valid)
+            return {given.num, given.den};
+        return height == 576 ? SEkRational{16, 15} : SEkRational{9, 10};
+    }
+    SEkRational ratio{1, 1};
+    if (valid) {
+        ratio = {given.num, given.den};
+        ratio.reduce();
+    }
+    return ratio;
+}
+
 AVChannelLayout EkGetDefaultChannelLayout(int channelCount)
 {
     AVChannelLayout layout;

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "engine/core/EkRational.h"
+
 struct AVPacket;
 struct AVStream;
 
@@ -24,6 +26,11 @@ AVSampleFormat EkToAVSampleFormat(int32_t format);
 // Microseconds to subtract from the stream's times: its start when it starts
 // more than 10 seconds in, else 0.
 int64_t EkGetStreamStartOffset(const AVStream* stream);
+
+// The pixel aspect ratio of a picture: the given sample aspect ratio in
+// lowest terms, 1:1 when it is missing. The PAL and NTSC sizes 720x576 and
+// 720x486 default to 16:15 and 9:10 and keep a given ratio unreduced.
+SEkRational EkPixelAspectRatioOf(int width, int height, AVRational sampleAspectRatio);
 
 // Clears the packet's data and size and initialises it; null is ignored.
 void EkInitPacket(AVPacket* packet);

@@ -49,25 +49,6 @@ private:
     AVFrame* m_frame;
 };
 
-// PAL and NTSC DV sizes carry their own default ratios and keep a given one
-// unreduced.
-SEkRational pixelAspectRatioOf(const AVFrame* frame)
-{
-    const AVRational given = frame->sample_aspect_ratio;
-    const bool valid = given.num > 0 && given.den > 0;
-    if (frame->width == 720 && (frame->height == 576 || frame->height == 486)) {
-        if (valid)
-            return {given.num, given.den};
-        return frame->height == 576 ? SEkRational{16, 15} : SEkRational{9, 10};
-    }
-    SEkRational ratio{1, 1};
-    if (valid) {
-        ratio = {given.num, given.den};
-        ratio.reduce();
-    }
-    return ratio;
-}
-
 EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t rotation,
                         IEkVideoFrame** result)
 {
@@ -165,7 +146,8 @@ EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRota
         ekCritical("Invalid AVFrame size!");
         return EkErrInvalidArg;
     }
-    const SEkRational ratio = pixelAspectRatioOf(frame);
+    const SEkRational ratio =
+        EkPixelAspectRatioOf(frame->width, frame->height, frame->sample_aspect_ratio);
     const int32_t engineFormat = EkFromAVPixelFormat(static_cast<AVPixelFormat>(frame->format));
     IEkVideoFrame* wrapped = nullptr;
     if (engineFormat == EK_PIXFMT_NONE || (convertDeepFormats && isDeepFormat(engineFormat))) {

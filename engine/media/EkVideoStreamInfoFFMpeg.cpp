@@ -1,3 +1,4 @@
+#include "engine/media/EkFFmpegFormats.h"
 #include "engine/media/EkHevcParameterSets.h"
 #include "engine/media/EkMediaProbing.h"
 
@@ -85,23 +86,6 @@ int32_t hdrTransferOf(const AVCodecParameters* parameters)
     return EkHdrTransferSdr;
 }
 
-SEkRational pixelAspectRatioOf(const AVCodecParameters* parameters)
-{
-    const AVRational given = parameters->sample_aspect_ratio;
-    const bool valid = given.num >= 1 && given.den >= 1;
-    if (parameters->width == 720 && (parameters->height == 576 || parameters->height == 486)) {
-        if (valid)
-            return {given.num, given.den};
-        return parameters->height == 576 ? SEkRational{16, 15} : SEkRational{9, 10};
-    }
-    SEkRational ratio{1, 1};
-    if (valid) {
-        ratio = {given.num, given.den};
-        ratio.reduce();
-    }
-    return ratio;
-}
-
 int64_t streamDurationMicroseconds(AVFormatContext* context, AVStream* stream, bool* known)
 {
     *known = true;
@@ -161,7 +145,8 @@ bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,
     info->height = parameters->height;
     if (info->width == 0 || info->height == 0)
         return false;
-    info->pixelAspectRatio = pixelAspectRatioOf(parameters);
+    info->pixelAspectRatio = EkPixelAspectRatioOf(parameters->width, parameters->height,
+                                                  parameters->sample_aspect_ratio);
     info->displayRotation = EkGetStreamDisplayRotation(stream);
     info->bitDepth = bitDepthOf(parameters->format);
     info->hdrTransfer = hdrTransferOf(parameters);

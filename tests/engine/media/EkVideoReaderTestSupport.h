@@ -8,6 +8,7 @@
 #include "tests/engine/media/EkMediaTestSupport.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/md5.h>
 #include <libavutil/pixdesc.h>
 }
@@ -107,13 +108,40 @@ struct EkExpectedFrames {
     }
 };
 
+// The decoder's pixel format, the stream's start and its time base, as
+// FFmpeg's own analysis finds them.
+struct EkDecodedStream {
+    std::string pixelFormat;
+    int64_t startTime = AV_NOPTS_VALUE;
+    AVRational timeBase = {0, 1};
+};
+
+inline EkDecodedStream EkAnalyseVideoStream(const std::string& path)
+{
+    EkDecodedStream result;
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0)
+        return result;
+    const int index = avformat_find_stream_info(context, nullptr) >= 0
+                          ? av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    if (index >= 0) {
+        const AVStream* stream = context->streams[index];
+        const char* name = av_get_pix_fmt_name(AVPixelFormat(stream->codecpar->format));
+        result.pixelFormat = name ? name : "";
+        result.startTime = stream->start_time;
+        result.timeBase = stream->time_base;
+    }
+    avformat_close_input(&context);
+    return result;
+}
+
 // The reference in the pixel format the reader hands out: the decoder's own
 // when the engine holds it (ten-bit ones only when kept), else 8-bit 4:2:0.
 inline EkExpectedFrames EkExpectFrames(const std::string& path, bool keepHighBitDepth)
 {
-    const QJsonObject stream =
-        EkProbeJson(path, "-select_streams v:0 -show_streams")["streams"].toArray()[0].toObject();
-    const std::string decoded = stream["pix_fmt"].toString().toStdString();
+    const EkDecodedStream stream = EkAnalyseVideoStream(path);
+    const std::string& decoded = stream.pixelFormat;
     const int32_t engine = EkFromAVPixelFormat(av_get_pix_fmt(decoded.c_str()));
     const bool kept = engine >= 0 && (keepHighBitDepth || !EkcIsHighBitDepthPixelFormat(engine));
     const SEkReferenceFrames reference = EkReferenceFrames(path, kept ? decoded : "yuv420p");
@@ -122,10 +150,9 @@ inline EkExpectedFrames EkExpectFrames(const std::string& path, bool keepHighBit
     for (long long pts : reference.pts)
         expected.times.push_back(av_rescale_q(pts, timeBase, {1, 1000000}));
     expected.md5 = reference.md5;
-    const long long start = stream["start_pts"].toVariant().toLongLong();
-    const AVRational streamBase = EkRationalOf(stream["time_base"].toString());
-    if (start > int64_t(streamBase.den) * 10 / streamBase.num)
-        expected.startOffset = av_rescale_q(start, streamBase, {1, 1000000});
+    const AVRational base = stream.timeBase;
+    if (stream.startTime != AV_NOPTS_VALUE && stream.startTime > int64_t(base.den) * 10 / base.num)
+        expected.startOffset = av_rescale_q(stream.startTime, base, {1, 1000000});
     EXPECT_FALSE(expected.times.empty()) << path;
     EXPECT_TRUE(std::is_sorted(expected.times.begin(), expected.times.end())) << path;
     return expected;
