@@ -187,6 +187,22 @@ TEST(EkFFmpegVideoReaderTest, SeekLandsOnTheFrameLastGivenAndPreloadPositions)
     EXPECT_EQ(nextFrame(preloaded.get())->GetTimestamp(), 1000000);
     EXPECT_EQ(EkFrameMd5(nextFrame(preloaded.get()).get()), expected.md5[26]);
 
+    // A cue with skipBefore set drops the packets before it: frames the
+    // decoder already holds still come, then the cued key frame, intact.
+    ASSERT_EQ(reader->Seek(0, 0), EkOk);
+    ASSERT_TRUE(nextFrame(reader.get()));
+    ASSERT_EQ(reader->AddPreloadCue(960000, true, 0), EkOk);
+    int before = 0;
+    EkFrameRef cued = nextFrame(reader.get());
+    while (cued && cued->GetTimestamp() < 960000) {
+        ++before;
+        cued = nextFrame(reader.get());
+    }
+    ASSERT_TRUE(cued);
+    EXPECT_LT(before, 23);
+    EXPECT_EQ(cued->GetTimestamp(), 960000);
+    EXPECT_EQ(EkFrameMd5(cued.get()), expected.md5[24]);
+
     // A preload time past the end stands on the last frame.
     options[CEkString(EkReaderOptionPreloadTime)] = CEkVariant(99000000LL);
     EkReaderRef late = maker.open(path, options);

@@ -12,10 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -283,4 +283,30 @@ TEST(EkMediaProbingTest, AStalledServerCannotBlockProbing)
     EXPECT_FALSE(EkGetAVFileInfo(CEkString(url.c_str()), &info, false, 0, &error));
     EXPECT_TRUE(error.startsWith(CEkString("avformat_open_input() for ")));
     close(server);
+}
+
+TEST(EkMediaProbingTest, ConcurrentProbesAgree)
+{
+    const std::vector<std::string> paths =
+        EkMakeVideos("64x48", 0.4, 25, {{"a.mp4", "-c:v libx264"}, {"b.mkv", "-c:v ffv1"}});
+    const SEkAVFileInfo first = probe(paths[0]);
+    const SEkAVFileInfo second = probe(paths[1]);
+    // Every thread probes both files; the extension table is shared.
+    std::vector<std::thread> threads;
+    std::vector<int> agreed(6, 0);
+    for (size_t t = 0; t < agreed.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                SEkAVFileInfo a, b;
+                const bool ok =
+                    EkGetAVFileInfo(CEkString(paths[0].c_str()), &a, false, 0, nullptr) &&
+                    EkGetAVFileInfo(CEkString(paths[1].c_str()), &b, false, 0, nullptr);
+                agreed[t] += ok && a.duration == first.duration &&
+                             b.videoStreamInfo.width == second.videoStreamInfo.width;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : agreed)
+        EXPECT_EQ(count, 3);
 }
