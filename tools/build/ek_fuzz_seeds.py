@@ -104,6 +104,75 @@ STICKER = (b"<storyboard sceneWidth='720' sceneHeight='1280'><track source='a.pn
            b"stickerConstraint='sw*0.2+x'/><key time='0' value='1'/></track></storyboard>")
 
 
+def bits_writer():
+    """Big-endian bit fields and Exp-Golomb codes for parameter sets."""
+    out = []
+
+    def put(value, count):
+        out.extend((value >> i) & 1 for i in range(count - 1, -1, -1))
+
+    def ue(value):
+        coded = value + 1
+        put(0, coded.bit_length() - 1)
+        put(coded, coded.bit_length())
+
+    def finish():
+        put(1, 1)
+        while len(out) % 8:
+            out.append(0)
+        return bytes(int(''.join(map(str, out[i:i + 8])), 2) for i in range(0, len(out), 8))
+    return put, ue, finish
+
+
+def hevc_sps(transfer):
+    """An HEVC SPS (NAL header included) with a VUI colour description."""
+    put, ue, finish = bits_writer()
+    put(0x4201, 16)
+    put(0, 4); put(0, 3); put(1, 1)
+    put(0, 2); put(0, 1); put(1, 5); put(0x60000000, 32); put(0, 4)
+    put(0, 32); put(0, 11); put(0, 1); put(93, 8)
+    for value in (0, 1, 64, 48):
+        ue(value)
+    put(0, 1)
+    for value in (0, 0, 4):
+        ue(value)
+    put(1, 1)
+    for value in (4, 0, 0, 0, 1, 0, 1, 0, 1):
+        ue(value)
+    put(0, 1); put(0, 1); put(1, 1); put(0, 1)
+    ue(1); ue(1); ue(0); ue(0); put(1, 1)
+    put(0, 1); put(1, 1); put(1, 1)
+    put(1, 1)
+    put(0, 1); put(0, 1); put(1, 1); put(5, 3); put(0, 1); put(1, 1)
+    put(9, 8); put(transfer, 8); put(9, 8)
+    put(0, 1); put(0, 3); put(0, 1); put(0, 1)
+    put(0, 1)
+    return finish()
+
+
+def hvcc(*units):
+    record = bytearray(22)
+    record[0] = 1
+    record[21] = 0x0F
+    record.append(len(units))
+    for unit in units:
+        record += bytes([0x80 | (unit[0] >> 1)]) + struct.pack('>HH', 1, len(unit)) + unit
+    return bytes(record)
+
+
+def wav(samples):
+    data = struct.pack('<%dh' % len(samples), *samples)
+    return (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' +
+            struct.pack('<IHHIIHH', 16, 1, 1, 8000, 16000, 2, 16) + b'data' +
+            struct.pack('<I', len(data)) + data)
+
+
+def y4m(width, height, frames):
+    picture = bytes(width * height * 3 // 2)
+    return (b'YUV4MPEG2 W%d H%d F25:1 Ip A1:1 C420jpeg\n' % (width, height) +
+            b''.join(b'FRAME\n' + picture for _ in range(frames)))
+
+
 SEEDS = {
     'json_parser': {
         'object': b'{"a":[1,2.5,-0,true,false,null,"x\\u00e9\\ud83d\\ude00"],"b":{}}',
@@ -188,6 +257,19 @@ SEEDS = {
         'truncated-png': png(2, 2, b'\x00' * 18)[:40],
         'bmp-3x2': bmp(3, 2),
         'not-an-image': b'GIF8',
+    },
+    'hevc_parameter_sets': {
+        'hvcc-pq': hvcc(b'\x40\x01\x0c\x01\xff\xff', hevc_sps(16)),
+        'annexb-hlg': b'\x00\x00\x00\x01' + hevc_sps(18),
+        'escaped': b'\x00\x00\x01\x42\x01\x00\x00\x03\x01\x00\x00\x03',
+        'short-record': hvcc(hevc_sps(1))[:30],
+    },
+    'media_probe': {
+        'tone-wav': wav([0, 1000, -1000, 32767] * 100),
+        'gray-y4m': y4m(16, 8, 3),
+        'truncated-y4m': y4m(16, 8, 2)[:80],
+        'wav-no-data': wav([])[:40],
+        'text': b'not a media file\n',
     },
     'model_buffer': {
         # A root table with no fields: every field at its default.
