@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/core/EkMatrix4x4.h"
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-class CEkMatrix4x4;
 class CEkTransform;
 
 // Appends the members of a uniform block in the std140 layout, either into
@@ -18,7 +20,11 @@ public:
           m_baseOffset(baseOffset), m_cursor(baseOffset)
     {
     }
-    ~CXraUniformBlockWriter();
+    ~CXraUniformBlockWriter()
+    {
+        if (m_owned)
+            std::free(m_data);
+    }
     CXraUniformBlockWriter(const CXraUniformBlockWriter&) = delete;
     CXraUniformBlockWriter& operator=(const CXraUniformBlockWriter&) = delete;
 
@@ -50,7 +56,7 @@ public:
     void WriteMat3(const float* m) { columns(m, 3, 3); }
     // As a mat3: columns (m11, m12, m13), (m21, m22, m23), (dx, dy, m33).
     void WriteTransform(const CEkTransform& t);
-    void WriteMat4(const CEkMatrix4x4& m);
+    void WriteMat4(const CEkMatrix4x4& m) { store<16>(m.constData(), 16 * sizeof(float)); }
     void WriteFloatArray(const float* values, uint32_t count) { columns(values, count, 1); }
     void WriteVec2Array(const float* values, uint32_t count) { columns(values, count, 2); }
     void WriteVec3Array(const float* values, uint32_t count) { columns(values, count, 3); }
@@ -92,7 +98,21 @@ private:
         for (uint32_t i = 0; slot && i < count; ++i)
             std::memcpy(slot + 16 * i, values + i * components, components * sizeof(float));
     }
-    bool grow(uint32_t needed);
+    // Inline, like every step of a write: the writer then stays in registers.
+    bool grow(uint32_t needed)
+    {
+        const uint32_t capacity = (needed + 255) / 256 * 256;
+        void* grown = std::realloc(m_data, capacity);
+        if (!grown) {
+            std::free(m_data);
+            m_data = nullptr;
+            m_capacity = 0;
+            return false;
+        }
+        m_data = static_cast<unsigned char*>(grown);
+        m_capacity = capacity;
+        return true;
+    }
 
     unsigned char* m_data;
     bool m_owned;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int64_t kRepackBandBytes = 256 * 1024;
+
 // The scissor covers a region unless it is the whole level.
 void scissorTo(CXraOglStateCache& state, const SXraOglFunctions& gl, const SXraSize& level,
                int32_t x, int32_t y, int32_t width, int32_t height)
@@ -109,25 +111,27 @@ bool CXraOglContext::transferPixels(CXraTexture* texture, bool upload, void* dat
     const SXraOglPixelLayout layout = XraOglPixelLayout(rowBytes, stride, bytesPerPixel, hasB(8));
     const GLenum alignmentName = upload ? GL_UNPACK_ALIGNMENT : GL_PACK_ALIGNMENT;
     const GLenum rowLengthName = upload ? GL_UNPACK_ROW_LENGTH : GL_PACK_ROW_LENGTH;
-    auto move = [&](void* pixels) {
-        return CheckedGLCall([&] {
+    // Rows [first, first + rows) of the region between GL and `pixels`.
+    auto move = [&](void* pixels, int32_t first, int32_t rows, const char* failure) {
+        const GLenum error = CheckedGLCall([&] {
             if (upload)
-                m_gl.TexSubImage2D(imageTarget, level, x, y, width, height, format.pixelFormat,
-                                   format.pixelType, pixels);
+                m_gl.TexSubImage2D(imageTarget, level, x, y + first, width, rows,
+                                   format.pixelFormat, format.pixelType, pixels);
             else
-                m_gl.ReadPixels(x, y, width, height, format.pixelFormat, format.pixelType, pixels);
+                m_gl.ReadPixels(x, y + first, width, rows, format.pixelFormat, format.pixelType,
+                                pixels);
         });
+        if (error != GL_NO_ERROR)
+            ekCritical(failure, error);
+        return error == GL_NO_ERROR;
     };
     if (layout.direct) {
         m_stateCache.SetPixelStore(alignmentName, layout.alignment);
         if (hasB(8))
             m_stateCache.SetPixelStore(rowLengthName, layout.rowLength);
-        const GLenum error = move(data);
-        if (error != GL_NO_ERROR)
-            ekCritical(upload ? "glTexSubImage2D() failed! errno=0x%x"
-                              : "glReadPixels() failed! errno=0x%x",
-                       error);
-        return error == GL_NO_ERROR;
+        return move(data, 0, height,
+                    upload ? "glTexSubImage2D() failed! errno=0x%x"
+                           : "glReadPixels() failed! errno=0x%x");
     }
 
     if (!upload)
@@ -139,25 +143,31 @@ bool CXraOglContext::transferPixels(CXraTexture* texture, bool upload, void* dat
     if (hasB(8))
         m_stateCache.SetPixelStore(rowLengthName, 0);
     m_stateCache.SetPixelStore(alignmentName, 4);
-    const int32_t bytes = XraOglPackedImageBytes(rowBytes, height);
-    if (bytes < 0 || !EnsureScratchBuffer(bytes))
+    const int64_t packedStride = (rowBytes + 3) / 4 * 4;
+    // Uploads repack in bands that are still in the cache when GL reads them.
+    const int32_t bandRows =
+        upload ? int32_t(std::clamp<int64_t>(kRepackBandBytes / packedStride, 1, height)) : height;
+    if (XraOglPackedImageBytes(rowBytes, height) < 0 ||
+        !EnsureScratchBuffer(int32_t(bandRows * packedStride)))
         return false;
     auto* scratch = static_cast<unsigned char*>(GetScratchBuffer());
     auto* host = static_cast<unsigned char*>(data);
-    const int64_t packedStride = (rowBytes + 3) / 4 * 4;
-    if (upload)
+    auto hostRow = [&](int32_t row) { return host + int64_t(row) * stride; };
+    if (!upload) {
+        if (!move(scratch, 0, height, "glReadPixels() with temporary buffer failed! errno=0x%x"))
+            return false;
         for (int32_t i = 0; i < height; ++i)
-            std::memcpy(scratch + i * packedStride, host + int64_t(i) * stride, size_t(rowBytes));
-    const GLenum error = move(scratch);
-    if (error != GL_NO_ERROR) {
-        ekCritical(upload ? "glTexSubImage2D() with temporary buffer failed! errno=0x%x"
-                          : "glReadPixels() with temporary buffer failed! errno=0x%x",
-                   error);
-        return false;
+            std::memcpy(hostRow(i), scratch + i * packedStride, size_t(rowBytes));
+        return true;
     }
-    if (!upload)
-        for (int32_t i = 0; i < height; ++i)
-            std::memcpy(host + int64_t(i) * stride, scratch + i * packedStride, size_t(rowBytes));
+    for (int32_t first = 0; first < height; first += bandRows) {
+        const int32_t rows = std::min(bandRows, height - first);
+        for (int32_t i = 0; i < rows; ++i)
+            std::memcpy(scratch + i * packedStride, hostRow(first + i), size_t(rowBytes));
+        if (!move(scratch, first, rows,
+                  "glTexSubImage2D() with temporary buffer failed! errno=0x%x"))
+            return false;
+    }
     return true;
 }
 
