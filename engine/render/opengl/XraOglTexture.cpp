@@ -226,7 +226,8 @@ GLenum CXraOglTexture::GetImageTarget(uint32_t face) const
 
 void CXraOglTexture::setParameter(GLenum name, GLenum value, GLenum& cached)
 {
-    if (cached == value)
+    // 0 leaves the parameter as it is.
+    if (value == 0 || cached == value)
         return;
     oglContext()->GetGL().TexParameteri(m_target, name, GLint(value));
     cached = value;
@@ -234,9 +235,7 @@ void CXraOglTexture::setParameter(GLenum name, GLenum value, GLenum& cached)
 
 void CXraOglTexture::SetFilters(GLenum minFilter, GLenum magFilter)
 {
-    std::lock_guard<std::mutex> lock(m_samplingMutex);
-    setParameter(GL_TEXTURE_MIN_FILTER, minFilter, m_minFilter);
-    setParameter(GL_TEXTURE_MAG_FILTER, magFilter, m_magFilter);
+    SetSamplingParameters(minFilter, magFilter, 0, 0);
 }
 
 void CXraOglTexture::SetSamplingParameters(GLenum minFilter, GLenum magFilter, GLenum wrapS,

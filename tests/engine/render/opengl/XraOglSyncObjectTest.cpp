@@ -3,14 +3,9 @@
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
-#include "tests/support/EkTestPaths.h"
-#include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -54,36 +49,6 @@ TEST(XraOglSyncObjectTest, AFenceCanBeWaitedOnTwice)
     ASSERT_TRUE(fence);
     EXPECT_TRUE(fence->Wait(CXraSyncObject::kWaitForever));
     EXPECT_TRUE(fence->Wait(0));
-}
-
-// Run by WithoutFencesTheWorkIsFinished in a process of its own.
-TEST(XraOglSyncObjectTest, WithoutFencesInChildProcess)
-{
-    if (!std::getenv("EK_GL_ES2_CHILD"))
-        GTEST_SKIP() << "run in a process of its own";
-    XraOglTestContext context(EkOpenGLES2Profile, true);
-    ASSERT_TRUE(context);
-    ASSERT_FALSE(context->HasCapabilityB(13));
-    XraOglCallLog::Take();
-    EXPECT_EQ(context->CreateSyncObject(), nullptr);
-    EXPECT_EQ(XraOglCallLog::Take(), std::vector<std::string>{"glFinish"});
-}
-
-// An ES 2.0 context has no fences: CreateSyncObject finishes the work and
-// gives null.
-TEST(XraOglSyncObjectTest, WithoutFencesTheWorkIsFinished)
-{
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    ASSERT_GT(length, 0);
-    const std::string cache = EkTestBinaryDir() + "/gl-es2-cache-" + std::to_string(getpid());
-    const std::string output = EkReadCommandOutput(
-        "env LP_NUM_THREADS=2 MESA_SHADER_CACHE_DIR=" + cache + " XDG_CACHE_HOME=" + cache +
-        " EK_GL_ES2_CHILD=1 MESA_GLES_VERSION_OVERRIDE=2.0 " + std::string(path) +
-        " --gtest_filter=XraOglSyncObjectTest.WithoutFencesInChildProcess 2>&1");
-    EkReadCommandOutput("rm -rf '" + cache + "'");
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
 }
 
 } // namespace

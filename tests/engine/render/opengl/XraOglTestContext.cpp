@@ -27,6 +27,7 @@ struct SRealFunctions {
     PFNGLFINISHPROC finish = nullptr;
     PFNGLMEMORYBARRIERPROC memoryBarrier = nullptr;
     PFNGLCLEARPROC clear = nullptr;
+    PFNGLTEXPARAMETERIPROC texParameteri = nullptr;
 };
 SRealFunctions g_real;
 
@@ -130,6 +131,12 @@ void GL_APIENTRY clear(GLbitfield mask)
     g_real.clear(mask);
 }
 
+void GL_APIENTRY texParameteri(GLenum target, GLenum name, GLint value)
+{
+    record("glTexParameteri 0x%x 0x%x", name, value);
+    g_real.texParameteri(target, name, value);
+}
+
 void** slotOf(SEkOpenGLSharedFunctions& functions, const char* name)
 {
     for (int i = 0; i < kEkOpenGLTableASize; ++i)
@@ -170,4 +177,5 @@ void XraOglRecordCalls(SEkOpenGLSharedFunctions& functions)
     wrap(functions, "glFinish", g_real.finish, &finish);
     wrap(functions, "glMemoryBarrier", g_real.memoryBarrier, &memoryBarrier);
     wrap(functions, "glClear", g_real.clear, &clear);
+    wrap(functions, "glTexParameteri", g_real.texParameteri, &texParameteri);
 }

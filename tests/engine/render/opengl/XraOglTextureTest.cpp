@@ -3,6 +3,7 @@
 #include "engine/render/api/XraRef.h"
 #include "engine/render/opengl/XraOglRenderBuffer.h"
 #include "engine/render/opengl/XraOglSampler.h"
+#include "tests/engine/render/opengl/XraOglFormatRoundTrip.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -13,57 +14,19 @@
 
 namespace {
 
-std::vector<unsigned char> pattern(size_t bytes, unsigned seed)
-{
-    std::vector<unsigned char> values(bytes);
-    for (size_t i = 0; i < bytes; ++i)
-        values[i] = static_cast<unsigned char>((i * 7 + seed * 31) & 0xff);
-    return values;
-}
-
 CXraRef<CXraTexture> makeTexture(CXraContext* context, EXraTextureFormat format, SXraSize size,
                                  uint32_t usage = 0, int32_t samples = 1)
 {
     return CXraRef<CXraTexture>::Adopt(context->CreateTexture(format, size, samples, usage));
 }
 
-// Every colour format the context reports usable holds what is uploaded,
-// read back byte for byte wherever GL can read the format.
 TEST(XraOglTextureTest, UsableColourFormatsRoundTrip)
 {
     for (const SXraOglProfile& profile : kXraOglProfiles) {
         SCOPED_TRACE(profile.name);
         XraOglTestContext context(profile.flags);
         ASSERT_TRUE(context);
-        const bool es = context->HasCapabilityA(4);
-        for (int32_t format = XraFormatRGBA8; format <= XraFormatR32F; ++format) {
-            if (!context->GetPixelFormatCaps(format))
-                continue;
-            SCOPED_TRACE(format);
-            const SXraSize size{5, 3};
-            auto texture = makeTexture(context.get(), EXraTextureFormat(format), size);
-            ASSERT_TRUE(texture->IsValid());
-            const int32_t rowBytes = size.width * texture->GetBytesPerPixel();
-            const auto pixels = pattern(size_t(rowBytes * size.height), unsigned(format));
-            EXPECT_TRUE(context->UploadTexture(texture.Get(), pixels.data(), uint32_t(rowBytes), 0,
-                                               0, uint32_t(size.width), uint32_t(size.height), 0,
-                                               0));
-            std::vector<unsigned char> read(pixels.size());
-            EkLogCapture log;
-            const bool readable =
-                context->DownloadTexture(texture.Get(), read.data(), uint32_t(rowBytes), 0, 0,
-                                         uint32_t(size.width), uint32_t(size.height), 0, 0);
-            // Luminance is not colour-renderable, and ES reads few formats.
-            const GLenum base =
-                static_cast<CXraOglTexture*>(texture.Get())->GetGLFormat().baseInternalFormat;
-            const bool luminance = base == GL_LUMINANCE || base == GL_LUMINANCE_ALPHA;
-            if (!es && !luminance) {
-                EXPECT_TRUE(readable) << log.text();
-            }
-            if (readable) {
-                EXPECT_EQ(read, pixels);
-            }
-        }
+        XraOglExpectFormatsRoundTrip(context.get());
     }
 }
 
@@ -78,7 +41,7 @@ TEST(XraOglTextureTest, CubeFacesAndMipLevels)
     for (uint32_t face : {0u, 3u, 5u}) {
         for (uint32_t level : {0u, 2u}) {
             const uint32_t side = 8u >> level;
-            const auto pixels = pattern(side * side * 4, face * 10 + level);
+            const auto pixels = XraOglTestPattern(side * side * 4, face * 10 + level);
             ASSERT_TRUE(context->UploadTexture(texture.Get(), pixels.data(), side * 4, 0, 0, side,
                                                side, face, level));
             std::vector<unsigned char> read(pixels.size());
@@ -130,6 +93,26 @@ TEST(XraOglTextureTest, RefusalsAndSizeCorrections)
     EXPECT_TRUE(multisampled->IsValid());
     EXPECT_EQ(static_cast<CXraOglTexture*>(multisampled.Get())->GetTarget(),
               GLenum(GL_TEXTURE_2D_MULTISAMPLE));
+}
+
+TEST(XraOglTextureTest, SamplingParametersReachGLOnlyWhenTheyChange)
+{
+    XraOglTestContext context(EkOpenGLCoreProfile, true);
+    ASSERT_TRUE(context);
+    auto texture = makeTexture(context.get(), XraFormatRGBA8, {4, 4});
+    auto* ogl = static_cast<CXraOglTexture*>(texture.Get());
+    context.gl<PFNGLBINDTEXTUREPROC>("glBindTexture")(GL_TEXTURE_2D, ogl->GetGLName());
+    XraOglCallLog::Take();
+    ogl->SetSamplingParameters(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(XraOglCallLog::Count(XraOglCallLog::Take(), "glTexParameteri"), 4);
+    ogl->SetSamplingParameters(GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    ogl->SetFilters(GL_LINEAR, GL_LINEAR);
+    EXPECT_TRUE(XraOglCallLog::Take().empty());
+    ogl->SetFilters(GL_NEAREST, GL_LINEAR);
+    EXPECT_EQ(XraOglCallLog::Take(), std::vector<std::string>{"glTexParameteri 0x2801 0x2600"});
+    ogl->ForgetSamplingParameters();
+    ogl->SetSamplingParameters(GL_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(XraOglCallLog::Count(XraOglCallLog::Take(), "glTexParameteri"), 4);
 }
 
 TEST(XraOglTextureTest, ReleaseOnAForeignThreadLeavesTheGLTexture)
