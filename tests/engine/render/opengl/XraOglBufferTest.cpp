@@ -1,7 +1,7 @@
 #include "engine/render/opengl/XraOglBuffer.h"
 
 #include "engine/render/api/XraRef.h"
-#include "tests/engine/render/opengl/EkScriptedGLDriver.h"
+#include "tests/engine/render/opengl/XraOglScriptedContext.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -105,25 +105,12 @@ TEST(XraOglBufferScriptedTest, StorageBuffersNeedCompute)
     script.es = true;
     script.major = 3;
     script.minor = 0;
-    script.entryPoints = {"glGenFramebuffers", "glBindFramebuffer", "glDeleteFramebuffers"};
-    g_script = &script;
-    CScriptedContext glContext;
-    ASSERT_TRUE(glContext.create(false, 0));
-    SXraOglContextInitParams params;
-    params.device = CXraDevice::Create(XraDeviceOpenGL);
-    params.glContext = &glContext;
-    params.keepOwnership = true;
-    {
-        std::unique_ptr<CXraContext> context(CXraContext::Create(&params, 0));
-        ASSERT_TRUE(context);
-        EkLogCapture log;
-        auto buffer = makeBuffer(context.get(), XraBufferStorage, 0, 64);
-        EXPECT_FALSE(buffer->IsValid());
-        EXPECT_TRUE(log.contains("Shader storage buffer is not supported!"));
-    }
-    params.device->release();
-    glContext.destroy();
-    g_script = nullptr;
+    XraOglScriptedContext context(script);
+    ASSERT_TRUE(context);
+    EkLogCapture log;
+    auto buffer = makeBuffer(context.get(), XraBufferStorage, 0, 64);
+    EXPECT_FALSE(buffer->IsValid());
+    EXPECT_TRUE(log.contains("Shader storage buffer is not supported!"));
 }
 
 } // namespace

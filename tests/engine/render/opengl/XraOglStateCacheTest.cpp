@@ -1,7 +1,7 @@
 #include "engine/render/opengl/XraOglStateCache.h"
 
 #include "engine/render/api/XraContext.h"
-#include "tests/engine/render/opengl/EkScriptedGLDriver.h"
+#include "tests/engine/render/opengl/XraOglScriptedContext.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -86,28 +86,14 @@ TEST(XraOglExternalPhaseTest, RefusedWhenTheContextCannotBeMadeCurrent)
     SDriverScript script;
     script.major = 4;
     script.minor = 5;
-    script.entryPoints = {"glGenFramebuffers", "glGenVertexArrays", "glBindFramebuffer",
-                          "glDeleteFramebuffers", "glDeleteVertexArrays"};
-    g_script = &script;
-    CScriptedContext glContext;
-    ASSERT_TRUE(glContext.create(false, 0));
-    SXraOglContextInitParams params;
-    params.device = CXraDevice::Create(XraDeviceOpenGL);
-    params.glContext = &glContext;
-    params.keepOwnership = true;
-    {
-        std::unique_ptr<CXraContext> context(CXraContext::Create(&params, 0));
-        ASSERT_TRUE(context);
-        script.refuseMakeCurrent = true;
-        EkLogCapture log;
-        EXPECT_FALSE(context->EnterExternalRenderingPhase());
-        EXPECT_EQ(context->GetState(), EXraContextState::Idle);
-        EXPECT_TRUE(log.contains("XRAA: Failed to make current OpenGL context!"));
-        script.refuseMakeCurrent = false;
-    }
-    params.device->release();
-    glContext.destroy();
-    g_script = nullptr;
+    XraOglScriptedContext context(script);
+    ASSERT_TRUE(context);
+    script.refuseMakeCurrent = true;
+    EkLogCapture log;
+    EXPECT_FALSE(context->EnterExternalRenderingPhase());
+    EXPECT_EQ(context->GetState(), EXraContextState::Idle);
+    EXPECT_TRUE(log.contains("XRAA: Failed to make current OpenGL context!"));
+    script.refuseMakeCurrent = false;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/render/api/XraRef.h"
 #include "engine/render/opengl/XraOglBuffer.h"
 #include "engine/render/opengl/XraOglTexture.h"
-#include "tests/engine/render/opengl/EkScriptedGLDriver.h"
+#include "tests/engine/render/opengl/XraOglScriptedContext.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -170,34 +170,18 @@ TEST(XraOglTransfersScriptedTest, OversizedRepackingIsRefused)
     SDriverScript script;
     script.major = 4;
     script.minor = 5;
-    for (const char* name : {"glGenFramebuffers", "glGenVertexArrays", "glBindFramebuffer",
-                             "glDeleteFramebuffers", "glDeleteVertexArrays", "glGenTextures",
-                             "glBindTexture", "glTexStorage2D", "glTexImage2D", "glDeleteTextures",
-                             "glActiveTexture", "glPixelStorei", "glTexSubImage2D", "glBindBuffer"})
-        script.entryPoints.insert(name);
-    g_script = &script;
-    CScriptedContext glContext;
-    ASSERT_TRUE(glContext.create(false, 0));
-    SXraOglContextInitParams params;
-    params.device = CXraDevice::Create(XraDeviceOpenGL);
-    params.glContext = &glContext;
-    params.keepOwnership = true;
-    {
-        std::unique_ptr<CXraContext> context(CXraContext::Create(&params, 0));
-        ASSERT_TRUE(context && context->MakeCurrent());
-        auto huge = CXraRef<CXraTexture>::Adopt(
-            context->CreateTexture(XraFormatRGBA32F, {40000, 40000}, 1, 0));
-        ASSERT_TRUE(huge->IsValid());
-        const unsigned char pixel[16] = {};
-        EXPECT_FALSE(context->UploadTexture(huge.Get(), pixel, 13, 0, 0, 40000, 40000, 0, 0));
-        EXPECT_EQ(context->GetScratchBufferSize(), 0);
-        EXPECT_TRUE(script.subImagePixel.empty());
-        huge.Reset();
-        context->DoneCurrent();
-    }
-    params.device->release();
-    glContext.destroy();
-    g_script = nullptr;
+    script.entryPoints = {"glGenTextures", "glBindTexture",    "glTexStorage2D",
+                          "glTexImage2D",  "glDeleteTextures", "glActiveTexture",
+                          "glPixelStorei", "glTexSubImage2D",  "glBindBuffer"};
+    XraOglScriptedContext context(script);
+    ASSERT_TRUE(context && context->MakeCurrent());
+    auto huge =
+        CXraRef<CXraTexture>::Adopt(context->CreateTexture(XraFormatRGBA32F, {40000, 40000}, 1, 0));
+    ASSERT_TRUE(huge->IsValid());
+    const unsigned char pixel[16] = {};
+    EXPECT_FALSE(context->UploadTexture(huge.Get(), pixel, 13, 0, 0, 40000, 40000, 0, 0));
+    EXPECT_EQ(context->GetScratchBufferSize(), 0);
+    EXPECT_TRUE(script.subImagePixel.empty());
 }
 
 } // namespace
