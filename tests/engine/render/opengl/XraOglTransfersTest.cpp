@@ -87,6 +87,24 @@ TEST_F(XraOglTransfersTest, UploadStridesPickAlignmentAndRowLength)
     }
 }
 
+TEST_F(XraOglTransfersTest, UnalignedDownloadsRepackIntoTheStride)
+{
+    auto source = texture({3, 3});
+    Bytes pixels(36);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i + 1);
+    ASSERT_TRUE(m_context->UploadTexture(source.Get(), pixels.data(), 12, 0, 0, 3, 3, 0, 0));
+    EkLogCapture log;
+    Bytes read(3 * 13, 0xee);
+    ASSERT_TRUE(m_context->DownloadTexture(source.Get(), read.data(), 13, 0, 0, 3, 3, 0, 0));
+    EXPECT_TRUE(log.contains("Texture image download buffer's stride is not properly aligned"));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(Bytes(read.begin() + row * 13, read.begin() + row * 13 + 12),
+                  Bytes(pixels.begin() + row * 12, pixels.begin() + row * 12 + 12));
+        EXPECT_EQ(read[size_t(row * 13 + 12)], 0xee) << "the stride's spare byte is left alone";
+    }
+}
+
 // A fresh texture holds its rows as GL renders them, bottom-up: rows 0 to 9
 // of the API are GL rows 90 to 99, for clears and downloads alike.
 TEST_F(XraOglTransfersTest, RenderedRowsAreAddressedFromTheTop)
