@@ -15,16 +15,12 @@
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
-#include "engine/render/opengl/EkOpenGLContext.h"
-#include "engine/render/opengl/EkPlatformOpenGLContext.h"
-#include "engine/render/opengl/XraOglContext.h"
-#include "engine/render/opengl/XraOglDevice.h"
 #include "engine/render/opengl/XraOglTexture.h"
+#include "tests/engine/render/opengl/XraOglTestContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -35,55 +31,23 @@ constexpr uint32_t kStride = kWidth * 4;
 constexpr int kWrites = 10000;
 constexpr int32_t kWriteBytes = 16;
 
-// A core-profile render context current on the benchmark's thread.
-class CBenchContext {
-public:
-    CBenchContext() : m_glContext(true)
-    {
-        if (!m_glContext.create(false, EkOpenGLCoreProfile))
-            return;
-        SXraOglContextInitParams params;
-        params.device = m_device;
-        params.glContext = &m_glContext;
-        params.keepOwnership = true;
-        m_context.reset(static_cast<CXraOglContext*>(CXraContext::Create(&params, 0)));
-        if (m_context && !m_context->MakeCurrent())
-            m_context.reset();
-    }
-    ~CBenchContext()
-    {
-        if (m_context)
-            m_context->DoneCurrent();
-        m_context.reset();
-        m_glContext.destroy();
-        m_device->release();
-    }
+CXraRef<CXraTexture> frameTexture(CXraContext* context)
+{
+    return CXraRef<CXraTexture>::Adopt(
+        context->CreateTexture(XraFormatRGBA8, {int32_t(kWidth), int32_t(kHeight)}, 1, 0));
+}
 
-    CXraOglContext* get() const { return m_context.get(); }
-    const SXraOglFunctions& gl() const { return m_context->GetGL(); }
-    CXraOglContext* operator->() const { return m_context.get(); }
-    CXraRef<CXraTexture> texture() const
-    {
-        return CXraRef<CXraTexture>::Adopt(
-            m_context->CreateTexture(XraFormatRGBA8, {int32_t(kWidth), int32_t(kHeight)}, 1, 0));
-    }
-    static GLuint nameOf(const CXraRef<CXraTexture>& texture)
-    {
-        return static_cast<CXraOglTexture*>(texture.Get())->GetGLName();
-    }
-
-private:
-    CXraDevice* m_device = CXraDevice::Create(XraDeviceOpenGL);
-    CEkOpenGLContext m_glContext;
-    std::unique_ptr<CXraOglContext> m_context;
-};
+GLuint nameOf(const CXraRef<CXraTexture>& texture)
+{
+    return static_cast<CXraOglTexture*>(texture.Get())->GetGLName();
+}
 
 void BM_Upload1080p_Ek(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    auto texture = bench.texture();
+    auto texture = frameTexture(bench.get());
     std::vector<unsigned char> pixels(kStride * kHeight, 77);
     for (auto _ : state)
         bench->UploadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kWidth, kHeight, 0, 0);
@@ -93,13 +57,13 @@ BENCHMARK(BM_Upload1080p_Ek)->Unit(benchmark::kMicrosecond);
 
 void uploadDirectly(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    auto texture = bench.texture();
+    auto texture = frameTexture(bench.get());
     std::vector<unsigned char> pixels(kStride * kHeight, 77);
-    const SXraOglFunctions& gl = bench.gl();
-    gl.BindTexture(GL_TEXTURE_2D, CBenchContext::nameOf(texture));
+    const SXraOglFunctions& gl = bench->GetGL();
+    gl.BindTexture(GL_TEXTURE_2D, nameOf(texture));
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     for (auto _ : state)
@@ -115,10 +79,10 @@ BENCHMARK(BM_Upload1080p_GL)->Unit(benchmark::kMicrosecond);
 
 void BM_UploadUnaligned1080p_Ek(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    auto texture = bench.texture();
+    auto texture = frameTexture(bench.get());
     // Two bytes past the row: no alignment or row length describes it.
     constexpr uint32_t stride = kStride + 2;
     std::vector<unsigned char> pixels(stride * kHeight, 77);
@@ -136,10 +100,10 @@ BENCHMARK(BM_UploadUnaligned1080p_GL)->Unit(benchmark::kMicrosecond);
 
 void BM_Download1080p_Ek(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    auto texture = bench.texture();
+    auto texture = frameTexture(bench.get());
     std::vector<unsigned char> pixels(kStride * kHeight);
     for (auto _ : state)
         bench->DownloadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kWidth, kHeight, 0, 0);
@@ -149,14 +113,14 @@ BENCHMARK(BM_Download1080p_Ek)->Unit(benchmark::kMicrosecond);
 
 void BM_Download1080p_GL(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    auto texture = bench.texture();
+    auto texture = frameTexture(bench.get());
     std::vector<unsigned char> pixels(kStride * kHeight);
-    const SXraOglFunctions& gl = bench.gl();
+    const SXraOglFunctions& gl = bench->GetGL();
     gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                            CBenchContext::nameOf(texture), 0);
+                            nameOf(texture), 0);
     gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -167,8 +131,8 @@ BENCHMARK(BM_Download1080p_GL)->Unit(benchmark::kMicrosecond);
 
 void BM_Commit10000Writes_Ek(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
     auto buffer = CXraRef<CXraBuffer>::Adopt(
         bench->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, kWrites * kWriteBytes));
@@ -185,10 +149,10 @@ BENCHMARK(BM_Commit10000Writes_Ek)->Unit(benchmark::kMicrosecond);
 
 void BM_Commit10000Writes_GL(benchmark::State& state)
 {
-    CBenchContext bench;
-    if (!bench.get())
+    XraOglTestContext bench(EkOpenGLCoreProfile);
+    if (!bench)
         return state.SkipWithError("no GL context");
-    const SXraOglFunctions& gl = bench.gl();
+    const SXraOglFunctions& gl = bench->GetGL();
     GLuint name = 0;
     gl.GenBuffers(1, &name);
     gl.BindBuffer(GL_ARRAY_BUFFER, name);

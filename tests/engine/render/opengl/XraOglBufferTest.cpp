@@ -64,7 +64,7 @@ TEST(XraOglBufferTest, SmallDynamicVertexBuffersAlternateBetweenTwoGLBuffers)
 
 TEST(XraOglBufferTest, SizesAndStaticBuffers)
 {
-    XraOglTestContext context(EkOpenGLCoreProfile, true);
+    XraOglTestContext context(EkOpenGLCoreProfile, &XraOglRecordCalls);
     ASSERT_TRUE(context);
     EXPECT_EQ(makeBuffer(context.get(), XraBufferVertex, 0, 0)->GetSize(), 64);
     auto large = makeBuffer(context.get(), XraBufferVertex, XraBufferUpdateDynamic, 8193);

@@ -21,7 +21,7 @@ TEST(XraOglEs2Test, InChildProcess)
 {
     if (!std::getenv("EK_GL_ES2_CHILD"))
         GTEST_SKIP() << "run by XraOglEs2Test.RunsWithoutES3Features in a process of its own";
-    XraOglTestContext context(EkOpenGLES2Profile, true);
+    XraOglTestContext context(EkOpenGLES2Profile, &XraOglRecordCalls);
     ASSERT_TRUE(context);
     ASSERT_EQ(context.glContext().majorVersion(), 2);
     XraOglExpectFormatsRoundTrip(context.get());

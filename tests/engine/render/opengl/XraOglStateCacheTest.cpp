@@ -17,7 +17,7 @@ protected:
 
     CXraOglStateCache& state() { return m_context->GetStateCache(); }
 
-    XraOglTestContext m_context{EkOpenGLCoreProfile, true};
+    XraOglTestContext m_context{EkOpenGLCoreProfile, &XraOglRecordCalls};
 };
 
 TEST_F(XraOglStateCacheTest, RepeatedValuesIssueNothingUnlessForced)

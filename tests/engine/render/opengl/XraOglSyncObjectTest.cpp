@@ -25,7 +25,7 @@ TEST(XraOglSyncObjectTest, AnotherThreadWaitsAndReadsThePixels)
     bool waited = false;
     bool downloaded = false;
     std::thread([&] {
-        XraOglTestContext consumer(EkOpenGLCoreProfile, false, &producer.glContext());
+        XraOglTestContext consumer(EkOpenGLCoreProfile, nullptr, &producer.glContext());
         if (!consumer)
             return;
         waited = texture->WaitSyncObject(CXraSyncObject::kWaitForever);

@@ -1,9 +1,10 @@
 #pragma once
 
 // A render context over a real engine GL context of a chosen profile, current
-// on the calling thread. With recording, chosen commands of its share group's
-// function table are wrapped: each call is written to the log as text
-// ("glPixelStorei 0xcf5 4") and then made on the real driver.
+// on the calling thread. A hook may change its share group's function table
+// first: XraOglRecordCalls wraps chosen commands, so that each call is
+// written to the log as text ("glPixelStorei 0xcf5 4") and then made on the
+// real driver.
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
@@ -57,18 +58,20 @@ private:
 // Wraps the recorded commands in `functions`, the table of a current context.
 void XraOglRecordCalls(SEkOpenGLSharedFunctions& functions);
 
+using XraOglTableHook = void (*)(SEkOpenGLSharedFunctions& functions);
+
 class XraOglTestContext {
 public:
     // `share` puts the engine GL context into the group of another one.
-    explicit XraOglTestContext(int32_t profileFlags, bool record = false,
+    explicit XraOglTestContext(int32_t profileFlags, XraOglTableHook hook = nullptr,
                                CEkOpenGLContext* share = nullptr)
         : m_glContext(true)
     {
         m_glContext.setShareContext(share);
         if (!m_glContext.create(false, profileFlags) || !m_glContext.makeCurrent())
             return;
-        if (record)
-            XraOglRecordCalls(*m_glContext.functions()->shared());
+        if (hook)
+            hook(*m_glContext.functions()->shared());
         SXraOglContextInitParams params;
         params.device = m_device;
         params.glContext = &m_glContext;

@@ -97,7 +97,7 @@ TEST(XraOglTextureTest, RefusalsAndSizeCorrections)
 
 TEST(XraOglTextureTest, SamplingParametersReachGLOnlyWhenTheyChange)
 {
-    XraOglTestContext context(EkOpenGLCoreProfile, true);
+    XraOglTestContext context(EkOpenGLCoreProfile, &XraOglRecordCalls);
     ASSERT_TRUE(context);
     auto texture = makeTexture(context.get(), XraFormatRGBA8, {4, 4});
     auto* ogl = static_cast<CXraOglTexture*>(texture.Get());

@@ -33,7 +33,7 @@ protected:
         return read;
     }
 
-    XraOglTestContext m_context{EkOpenGLCoreProfile, true};
+    XraOglTestContext m_context{EkOpenGLCoreProfile, &XraOglRecordCalls};
 };
 
 struct SStrideCase {
