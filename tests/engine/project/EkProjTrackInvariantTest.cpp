@@ -239,13 +239,10 @@ TEST_F(EkProjTrackInvariantTest, RandomEditsKeepEveryTrackConsistent)
                 clip->changeFilePath(file);
             break;
         case 16: {
-            name = "storeTransition";
+            name = "addDefaultTransition";
             const int source = int(pick(count - 1));
-            if (count > 1) {
-                CEkProjRef<CEkProjTransition> transition(
-                    new CEkProjTransition(EkProjVideoTransitionType, track, source, &context));
-                track->storeTransition(source, transition.get());
-            }
+            if (count > 1)
+                track->addDefaultTransition(source);
             break;
         }
         default:
