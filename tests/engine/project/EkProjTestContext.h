@@ -123,6 +123,7 @@ public:
     int64_t defaultImageDuration() const override { return 4000000; }
     int64_t defaultTransitionDuration() const override { return 1000000; }
     int32_t creationFlags() const override { return m_flags; }
+    void setCreationFlags(int32_t flags) { m_flags = flags; }
     bool checkVideoSize(uint32_t width, uint32_t height) override
     {
         calls.push_back("checkVideoSize");
