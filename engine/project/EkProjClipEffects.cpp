@@ -58,12 +58,13 @@ bool CEkProjClip::removeFx(int index, bool raw, bool video)
         notifyTimelineChanged(getOwningTimeline());
     CEkProjTimeline* timeline = getOwningTimeline();
     IEkProjectContext* streaming = timeline && timeline->context() ? timeline->context() : context();
-    std::unique_lock<std::mutex> lock = lockFxSide(video || raw);
-    fx->detach(streaming);
-    list.erase(list.begin() + index);
-    for (auto later = list.begin() + index; later != list.end(); ++later)
-        --(*later)->m_index;
-    lock.unlock();
+    {
+        std::unique_lock<std::mutex> lock = lockFxSide(video || raw);
+        fx->detach(streaming);
+        list.erase(list.begin() + index);
+        for (auto later = list.begin() + index; later != list.end(); ++later)
+            --(*later)->m_index;
+    }
     fx->release();
     return true;
 }
