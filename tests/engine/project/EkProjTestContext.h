@@ -124,6 +124,11 @@ public:
     int64_t defaultTransitionDuration() const override { return 1000000; }
     int32_t creationFlags() const override { return m_flags; }
     void setCreationFlags(int32_t flags) { m_flags = flags; }
+    // What the probe would answer for a file that no tool can make.
+    void seedFileInfo(const std::string& path, const SEkAVFileInfo& info)
+    {
+        m_files[path] = {true, info};
+    }
     bool checkVideoSize(uint32_t width, uint32_t height) override
     {
         calls.push_back("checkVideoSize");
