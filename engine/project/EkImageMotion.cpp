@@ -43,8 +43,7 @@ SEkRect normalised(const Box& box, const Box& bounds)
 } // namespace
 
 bool EkDefaultImageMotionRegions(int32_t width, int32_t height, int32_t rotation,
-                                 const SEkVideoResolution& timeline, SEkRect* start,
-                                 SEkRect* end)
+                                 const SEkVideoResolution& timeline, SEkRect* start, SEkRect* end)
 {
     if (rotation % 2 != 0)
         std::swap(width, height);
@@ -65,8 +64,8 @@ bool EkDefaultImageMotionRegions(int32_t width, int32_t height, int32_t rotation
     const double centreX = (bounds.left + bounds.right) / 2;
     const double centreY = (bounds.top + bounds.bottom) / 2;
     const Box first = centred(centreX, centreY, fitWidth, fitHeight);
-    const Box last = centred(centreX, centreY + (bounds.top - centreY) / 3, fitWidth * 0.8,
-                             fitHeight * 0.8);
+    const Box last =
+        centred(centreX, centreY + (bounds.top - centreY) / 3, fitWidth * 0.8, fitHeight * 0.8);
     *start = normalised(inside(first, bounds), bounds);
     *end = normalised(inside(last, bounds), bounds);
     return true;

@@ -13,5 +13,4 @@ struct SEkVideoResolution;
 // up). Quarter turns 1 and 3 exchange the image's width and height. False,
 // changing nothing, for an image or timeline without size.
 bool EkDefaultImageMotionRegions(int32_t width, int32_t height, int32_t rotation,
-                                 const SEkVideoResolution& timeline, SEkRect* start,
-                                 SEkRect* end);
+                                 const SEkVideoResolution& timeline, SEkRect* start, SEkRect* end);

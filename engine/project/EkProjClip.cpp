@@ -158,8 +158,7 @@ void CEkProjClip::updateAudioTuning()
     const bool curve = speedCurveInForce();
     // Constant speed without keep pitch is resampled by the engine, and
     // speed 1 needs no tuning at all.
-    if ((!m_keepPitch && !curve) ||
-        (!curve && m_outPoint - m_inPoint == m_trimOut - m_trimIn)) {
+    if ((!m_keepPitch && !curve) || (!curve && m_outPoint - m_inPoint == m_trimOut - m_trimIn)) {
         releaseAudioTuningFx();
         return;
     }

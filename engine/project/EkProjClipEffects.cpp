@@ -57,7 +57,8 @@ bool CEkProjClip::removeFx(int index, bool raw, bool video)
     if (changeNeedsRebuild(fx, m_clipType == AudioClip, video || raw))
         notifyTimelineChanged(getOwningTimeline());
     CEkProjTimeline* timeline = getOwningTimeline();
-    IEkProjectContext* streaming = timeline && timeline->context() ? timeline->context() : context();
+    IEkProjectContext* streaming =
+        timeline && timeline->context() ? timeline->context() : context();
     {
         std::unique_lock<std::mutex> lock = lockFxSide(video || raw);
         fx->detach(streaming);

@@ -68,11 +68,10 @@ private:
 // sub-effects it draws with), or an application-rendered effect.
 class CEkProjVideoTransition : public CEkProjTransition {
 public:
-    CEkProjVideoTransition(CEkProjTrack* track, int32_t sourceClipIndex,
-                           CEkAppFxInstance* instance, IEkProjectContext* context,
-                           int32_t sourceKind, int32_t variant)
-        : CEkProjTransition(EkProjVideoTransitionType, track, sourceClipIndex, VideoKind,
-                            instance, context),
+    CEkProjVideoTransition(CEkProjTrack* track, int32_t sourceClipIndex, CEkAppFxInstance* instance,
+                           IEkProjectContext* context, int32_t sourceKind, int32_t variant)
+        : CEkProjTransition(EkProjVideoTransitionType, track, sourceClipIndex, VideoKind, instance,
+                            context),
           m_sourceKind(sourceKind), m_variant(variant)
     {
     }
@@ -106,10 +105,10 @@ private:
 
 class CEkProjAudioTransition : public CEkProjTransition {
 public:
-    CEkProjAudioTransition(CEkProjTrack* track, int32_t sourceClipIndex,
-                           CEkAppFxInstance* instance, IEkProjectContext* context)
-        : CEkProjTransition(EkProjAudioTransitionType, track, sourceClipIndex, AudioKind,
-                            instance, context)
+    CEkProjAudioTransition(CEkProjTrack* track, int32_t sourceClipIndex, CEkAppFxInstance* instance,
+                           IEkProjectContext* context)
+        : CEkProjTransition(EkProjAudioTransitionType, track, sourceClipIndex, AudioKind, instance,
+                            context)
     {
     }
 };

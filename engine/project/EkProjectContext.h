@@ -65,7 +65,6 @@ public:
     virtual IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) = 0;
     // Keyframe detection of a video file; on success the out pointer receives
     // the result with one reference. False for a null out pointer.
-    virtual bool detectVideoFileKeyframeInterval(const CEkString& path,
-                                                 bool collectKeyframeTimes,
+    virtual bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
                                                  IEkAVFileExtraInfo** info) = 0;
 };

@@ -43,8 +43,8 @@ void EkReleaseCustomVideoEffectCallback(CEkAppFxInstance* instance)
 
 void EkReleaseCustomAudioEffectCallback(CEkAppFxInstance* instance)
 {
-    auto* custom = customContextOf<IEkCustomAudioEffectContext>(
-        instance, false, EkIID_IEkCustomAudioEffectContext);
+    auto* custom = customContextOf<IEkCustomAudioEffectContext>(instance, false,
+                                                                EkIID_IEkCustomAudioEffectContext);
     if (!custom)
         return;
     IEkCustomAudioEffectCallback* callback = nullptr;

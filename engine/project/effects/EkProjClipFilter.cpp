@@ -12,7 +12,7 @@ const char kDescriptionFile[] = "Description File";
 // The "Description File" of a packaged storyboard effect set to the usable
 // package's file for the aspect ratio.
 void applyPackagedFxAspectRatio(CEkAppFxInstance* instance, IEkProjectContext* context,
-                                  const CEkString& packageId, uint32_t aspectFlag)
+                                const CEkString& packageId, uint32_t aspectFlag)
 {
     const IEkVideoFxAssetPackage* package = context->getVideoFxPackage(packageId);
     if (!package || !package->isUsable())

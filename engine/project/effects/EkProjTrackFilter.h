@@ -16,8 +16,8 @@ public:
 
     // Adopts the caller's reference on the instance. In and out point start
     // at 0; the owner sets them before listing the filter.
-    CEkProjTrackFilter(CEkProjTrack* track, CEkAppFxInstance* instance,
-                       IEkProjectContext* context, int32_t objectType)
+    CEkProjTrackFilter(CEkProjTrack* track, CEkAppFxInstance* instance, IEkProjectContext* context,
+                       int32_t objectType)
         : CEkProjAppFx(objectType, instance, context), m_track(track)
     {
     }

@@ -22,8 +22,7 @@ constexpr int64_t S = 1000000;
 std::string text(const SEkRect& r)
 {
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "(%.4g %.4g %.4g %.4g)", r.left, r.top, r.right,
-                  r.bottom);
+    std::snprintf(buffer, sizeof buffer, "(%.4g %.4g %.4g %.4g)", r.left, r.top, r.right, r.bottom);
     return buffer;
 }
 
@@ -94,7 +93,8 @@ TEST_F(EkClipCallbackTest, EverySlotOfAudioVideoAndImageClips)
              return std::to_string(answer);
          },
          {"0", "1", "1"}},
-        {"7 motion mode", [](SEkClipCallback* c) { return std::to_string(c->getImageMotionMode()); },
+        {"7 motion mode",
+         [](SEkClipCallback* c) { return std::to_string(c->getImageMotionMode()); },
          {"0", "0", "2"},
          {unreachable, unreachable, ""}},
         {"8 animation disabled",
@@ -118,7 +118,8 @@ TEST_F(EkClipCallbackTest, EverySlotOfAudioVideoAndImageClips)
          },
          {"(9 9 9 9)", "(9 9 9 9)", fullFrame},
          {unreachable, unreachable, ""}},
-        {"11 extra rotation", [](SEkClipCallback* c) { return std::to_string(c->getExtraRotation()); },
+        {"11 extra rotation",
+         [](SEkClipCallback* c) { return std::to_string(c->getExtraRotation()); },
          {"0", "0", "0"}},
         {"12 regions follow rotation",
          [](SEkClipCallback* c) { return std::to_string(c->regionsFollowRotation()); },
@@ -197,10 +198,9 @@ TEST_F(EkClipCallbackTest, FadesShapeTheGainsWithTheTrackAndTheClip)
     CEkProjClip* clip = audioTrack->getClipByIndex(1);
     clip->setFadeInDuration(S);
     clip->setFadeOutDuration(S);
-    const std::pair<int64_t, float> cases[] = {{10 * S, 0.0f},    {10 * S + S / 2, 0.5f},
-                                               {11 * S, 1.0f},    {19 * S, 1.0f},
-                                               {20 * S, 0.0f},    {19 * S + S / 2, 0.5f},
-                                               {10 * S - 1, 1.0f}};
+    const std::pair<int64_t, float> cases[] = {
+        {10 * S, 0.0f}, {10 * S + S / 2, 0.5f}, {11 * S, 1.0f},    {19 * S, 1.0f},
+        {20 * S, 0.0f}, {19 * S + S / 2, 0.5f}, {10 * S - 1, 1.0f}};
     for (const auto& c : cases) {
         float left = -1, right = -1;
         clip->getAudioGains(&left, &right, c.first);
@@ -274,9 +274,9 @@ TEST_F(EkClipCallbackTest, EffectIdsOverRawOrdinaryAndPositionerEffects)
         const char* name;
     };
     const Case cases[] = {
-        {1, true, true, true, "Sharpen"},  {0, true, true, false, "Mosaic"},
+        {1, true, true, true, "Sharpen"},     {0, true, true, false, "Mosaic"},
         {2, true, true, false, "Positioner"}, {4, false, true, false, "Echo"},
-        {4, true, false, false, ""},      {0, false, false, false, ""},
+        {4, true, false, false, ""},          {0, false, false, false, ""},
         {99, true, false, false, ""},
     };
     for (const Case& c : cases) {

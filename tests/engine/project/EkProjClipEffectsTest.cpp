@@ -150,14 +150,12 @@ TEST_F(EkProjClipEffectsTest, CustomEffectsTellTheApplicationWhenTheirClipGoes)
     info.reset();
     // A custom video effect tells its renderer; a built-in one of the same
     // engine effect does not.
-    CEkProjVideoFx* custom = new CEkProjVideoFx(clip, EkCustomFxSource,
-                                                context.createVideoAppFxInstance(
-                                                    CEkString("Custom Video")),
-                                                &context);
-    CEkProjVideoFx* builtin = new CEkProjVideoFx(clip, EkBuiltinFxSource,
-                                                 context.createVideoAppFxInstance(
-                                                     CEkString("Custom Video")),
-                                                 &context);
+    CEkProjVideoFx* custom =
+        new CEkProjVideoFx(clip, EkCustomFxSource,
+                           context.createVideoAppFxInstance(CEkString("Custom Video")), &context);
+    CEkProjVideoFx* builtin =
+        new CEkProjVideoFx(clip, EkBuiltinFxSource,
+                           context.createVideoAppFxInstance(CEkString("Custom Video")), &context);
     for (CEkProjVideoFx* fx : {custom, builtin}) {
         IEkEffectContext* engineEffect = nullptr;
         fx->getInstance()->getEngineEffect(&engineEffect, true);
@@ -186,7 +184,7 @@ TEST_F(EkProjClipEffectsTest, DetachReleasesEveryEffectAndItsEngineContext)
     ASSERT_TRUE(clip->appendRawBuiltinFx(CEkString("Sharpen")));
     ASSERT_NE(clip->getPositionerFx(), nullptr);
     std::vector<CEkProjObject*> owned = {clip->getAudioFxByIndex(0), clip->getVideoFxByIndex(0),
-                                           clip->getRawVideoFxByIndex(0), clip->getPositionerFx()};
+                                         clip->getRawVideoFxByIndex(0), clip->getPositionerFx()};
     for (bool video : {false, true}) {
         for (int64_t id : ids(clip, video)) {
             SEkClipFxInfo info;

@@ -50,7 +50,8 @@ public:
         int status = 0;
         const std::string report = EkReadCommandOutput(
             "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags "
-            "-of csv=p=0 '" + file + "' 2>/dev/null",
+            "-of csv=p=0 '" +
+                file + "' 2>/dev/null",
             &status);
         if (status != 0 || report.empty())
             return nullptr;

@@ -40,8 +40,8 @@ class EkProjTestFxRegistry {
 public:
     EkProjTestFxRegistry()
     {
-        for (const char* name : {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Mosaic",
-                                 "Sharpen"})
+        for (const char* name :
+             {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Mosaic", "Sharpen"})
             add(name, true);
         for (const char* name : {"Audio Fading", "Audio Basic Tuning", "Echo", "Reverb"})
             add(name, false);

@@ -28,8 +28,8 @@ protected:
     // every file.
     EkTestVideoTransitionPackage* package(const std::string& id, bool is3D, int32_t status = 2)
     {
-        packages.push_back(std::make_unique<EkTestVideoTransitionPackage>(root / id, status, is3D,
-                                                                          !is3D, 2));
+        packages.push_back(
+            std::make_unique<EkTestVideoTransitionPackage>(root / id, status, is3D, !is3D, 2));
         EkTestVideoTransitionPackage* made = packages.back().get();
         for (const char* token : {"", "1v1"}) {
             for (const char* stem : {"transition3d", "mask", "filter0", "filter1"})
@@ -206,9 +206,9 @@ TEST_F(EkProjTransitionTest, PackagedWipeAndPackagesThatAreGone)
     EXPECT_EQ(stringOf(fx, "Mask Description File"), file("com.tr.wipe", "mask1v1.xml"));
     EXPECT_EQ(transition->getSubFx(0), first);
     // A built-in transition ignores the aspect ratio.
-    auto* builtin = new CEkProjVideoTransition(
-        videoTrack, 0, context.createVideoAppFxInstance(CEkString("Fade")), &context,
-        EkBuiltinFxSource, 0);
+    auto* builtin = new CEkProjVideoTransition(videoTrack, 0,
+                                               context.createVideoAppFxInstance(CEkString("Fade")),
+                                               &context, EkBuiltinFxSource, 0);
     builtin->setPackageId(CEkString("com.tr.wipe"));
     builtin->onTimelineAspectRatioChanged(2);
     EXPECT_EQ(builtin->getSubFxCount(), 0);

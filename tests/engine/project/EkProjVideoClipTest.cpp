@@ -34,8 +34,8 @@ protected:
     EkTestVideoFxPackage* fxPackage(const std::string& id, int32_t status, const char* innerFx,
                                     bool noBackground = false)
     {
-        packages.push_back(std::make_unique<EkTestVideoFxPackage>(root / id, status,
-                                                                  innerFx, noBackground));
+        packages.push_back(
+            std::make_unique<EkTestVideoFxPackage>(root / id, status, innerFx, noBackground));
         EkTestVideoFxPackage* package = packages.back().get();
         for (const char* token : {"", "1v1", "9v16"})
             package->files.write("fx", token, "<storyboard/>");
@@ -91,8 +91,8 @@ TEST_F(EkProjVideoClipTest, DefaultImageMotionRegions)
     expectRect(end, {-0.45f, 1, 0.45f, -0.6f});
     SEkRect untouched{9, 9, 9, 9};
     EXPECT_FALSE(EkDefaultImageMotionRegions(0, 100, 0, hd, &untouched, &untouched));
-    EXPECT_FALSE(EkDefaultImageMotionRegions(100, 100, 0, SEkVideoResolution(), &untouched,
-                                             &untouched));
+    EXPECT_FALSE(
+        EkDefaultImageMotionRegions(100, 100, 0, SEkVideoResolution(), &untouched, &untouched));
     EXPECT_EQ(untouched.left, 9.0f);
 }
 
@@ -222,8 +222,8 @@ TEST_F(EkProjVideoClipTest, PositionerOnDemandAndTheRawFilterSwitch)
         bool enabled;
     };
     const Case cases[] = {
-        {video, false, 2, false}, {video, true, 2, true},  {image, true, 2, false},
-        {image, true, 0, true},   {image, true, 1, true},  {image, false, 0, false},
+        {video, false, 2, false}, {video, true, 2, true}, {image, true, 2, false},
+        {image, true, 0, true},   {image, true, 1, true}, {image, false, 0, false},
     };
     for (const Case& c : cases) {
         c.clip->setRawFilterEnabled(c.on);

@@ -15,8 +15,8 @@ class EkRecordingTrackFilter : public CEkProjTrackFilter {
 public:
     EkRecordingTrackFilter(CEkProjTrack* track, IEkProjectContext* context, int64_t minimum,
                            int64_t maximum)
-        : CEkProjTrackFilter(track, nullptr, context, EkProjTrackCaptionType),
-          m_minimum(minimum), m_maximum(maximum)
+        : CEkProjTrackFilter(track, nullptr, context, EkProjTrackCaptionType), m_minimum(minimum),
+          m_maximum(maximum)
     {
     }
 
@@ -79,34 +79,86 @@ TEST_F(EkProjTrackFilterTest, TimeOperationsKeepTheRangeValid)
         std::vector<std::string> hooks;
     };
     const Case cases[] = {
-        {"in past out", 0, 0, [](auto* f) { return f->changeInPoint(5000); }, 1999, 1999, 2000,
+        {"in past out",
+         0,
+         0,
+         [](auto* f) { return f->changeInPoint(5000); },
+         1999,
+         1999,
+         2000,
          {"before", "in 1999"}},
-        {"in below 0", 0, 0, [](auto* f) { return f->changeInPoint(-5); }, 0, 0, 2000,
+        {"in below 0",
+         0,
+         0,
+         [](auto* f) { return f->changeInPoint(-5); },
+         0,
+         0,
+         2000,
          {"before", "in 0"}},
         {"same in", 0, 0, [](auto* f) { return f->changeInPoint(1000); }, 1000, 1000, 2000, {}},
-        {"in with minimum", 600, 0, [](auto* f) { return f->changeInPoint(1900); }, 1400, 1400,
-         2000, {"before", "in 1400"}},
-        {"in with maximum", 0, 500, [](auto* f) { return f->changeInPoint(0); }, 1500, 1500, 2000,
+        {"in with minimum",
+         600,
+         0,
+         [](auto* f) { return f->changeInPoint(1900); },
+         1400,
+         1400,
+         2000,
+         {"before", "in 1400"}},
+        {"in with maximum",
+         0,
+         500,
+         [](auto* f) { return f->changeInPoint(0); },
+         1500,
+         1500,
+         2000,
          {"before", "in 1500"}},
-        {"out before in", 0, 0, [](auto* f) { return f->changeOutPoint(3); }, 1001, 1000, 1001,
+        {"out before in",
+         0,
+         0,
+         [](auto* f) { return f->changeOutPoint(3); },
+         1001,
+         1000,
+         1001,
          {"before", "out 1001"}},
-        {"out with maximum", 0, 500, [](auto* f) { return f->changeOutPoint(9000); }, 1500, 1000,
-         1500, {"before", "out 1500"}},
-        {"out with minimum", 700, 0, [](auto* f) { return f->changeOutPoint(1100); }, 1700, 1000,
-         1700, {"before", "out 1700"}},
-        {"move below 0", 0, 0,
+        {"out with maximum",
+         0,
+         500,
+         [](auto* f) { return f->changeOutPoint(9000); },
+         1500,
+         1000,
+         1500,
+         {"before", "out 1500"}},
+        {"out with minimum",
+         700,
+         0,
+         [](auto* f) { return f->changeOutPoint(1100); },
+         1700,
+         1000,
+         1700,
+         {"before", "out 1700"}},
+        {"move below 0",
+         0,
+         0,
          [](auto* f) {
              f->movePosition(-1000);
              f->movePosition(-1000);
              return f->getInPoint();
          },
-         0, 0, 1000, {"before", "moved -1000"}},
-        {"move right", 0, 0,
+         0,
+         0,
+         1000,
+         {"before", "moved -1000"}},
+        {"move right",
+         0,
+         0,
          [](auto* f) {
              f->movePosition(250);
              return f->getOutPoint();
          },
-         2250, 1250, 2250, {"before", "moved 250"}},
+         2250,
+         1250,
+         2250,
+         {"before", "moved 250"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
