@@ -88,6 +88,8 @@ CEkAppFxInstance* CEkProjClip::findFxLocked(int64_t id, bool video, CEkProjVideo
 {
     *fx = nullptr;
     *raw = false;
+    if (video && m_clipType != VideoClip)
+        return nullptr;
     if (!video) {
         if (m_audioTuningFx && m_audioTuningFx->getFilterId() == id)
             return m_audioTuningFx;
@@ -131,7 +133,7 @@ void CEkProjClip::getFxIds(std::vector<int64_t>* ids, bool video)
 
 bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
 {
-    if (!info || (video && m_clipType != VideoClip))
+    if (!info)
         return false;
     std::unique_lock<std::mutex> lock = lockFxSide(video);
     CEkProjVideoFx* fx = nullptr;
@@ -170,7 +172,7 @@ bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
 
 bool CEkProjClip::setupFxSettings(int64_t id, IEkEffectSettings* settings, bool video)
 {
-    if (!settings || (video && m_clipType != VideoClip))
+    if (!settings)
         return false;
     std::unique_lock<std::mutex> lock = lockFxSide(video);
     CEkProjVideoFx* fx = nullptr;

@@ -66,72 +66,16 @@ void CEkProjVideoClip::resetImageMotionRegions()
     m_endRegion = end;
 }
 
-bool CEkProjVideoClip::isImage() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_image;
-}
-
-int32_t CEkProjVideoClip::getThemeRole() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_themeRole;
-}
-
-void CEkProjVideoClip::setThemeRole(int32_t role)
-{
-    WriteLock lock(m_propertyLock);
-    m_themeRole = role;
-}
-
-void CEkProjVideoClip::setExtraVideoRotation(int32_t quarterTurns)
-{
-    WriteLock lock(m_propertyLock);
-    m_extraRotation = quarterTurns;
-}
-
 void CEkProjVideoClip::setEnableClipFreezeFrame(bool enabled)
 {
     notifyTimelineChanged(getOwningTimeline());
-    WriteLock lock(m_propertyLock);
-    m_freezeFrame = enabled;
+    writeLocked(m_freezeFrame, enabled);
 }
 
 void CEkProjVideoClip::setClipFreezeFrameTrimPosition(int64_t position)
 {
     notifyTimelineChanged(getOwningTimeline());
-    WriteLock lock(m_propertyLock);
-    m_freezeFramePosition = position;
-}
-
-bool CEkProjVideoClip::isClipFreezeFrameEnabled() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_freezeFrame;
-}
-
-int64_t CEkProjVideoClip::getClipFreezeFrameTrimPosition() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_freezeFramePosition;
-}
-
-void CEkProjVideoClip::setBlendingMode(int32_t mode)
-{
-    WriteLock lock(m_propertyLock);
-    m_blendingMode = mode;
-}
-
-int32_t CEkProjVideoClip::getBlendingMode() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_blendingMode;
-}
-
-void CEkProjVideoClip::setRawFilterEnabled(bool enabled)
-{
-    WriteLock lock(m_propertyLock);
-    m_rawFilterSwitch = enabled;
+    writeLocked(m_freezeFramePosition, position);
 }
 
 bool CEkProjVideoClip::isRawFilterEnabled() const
@@ -140,24 +84,6 @@ bool CEkProjVideoClip::isRawFilterEnabled() const
     if (!m_rawFilterSwitch)
         return false;
     return m_image ? m_imageMotionMode != RegionOfInterest : !m_enableRegionOfInterest;
-}
-
-void CEkProjVideoClip::setImageMotionMode(int32_t mode)
-{
-    WriteLock lock(m_propertyLock);
-    m_imageMotionMode = mode;
-}
-
-void CEkProjVideoClip::setImageMotionAnimationEnabled(bool enabled)
-{
-    WriteLock lock(m_propertyLock);
-    m_imageMotionAnimation = enabled;
-}
-
-bool CEkProjVideoClip::getImageMotionAnimationEnabled() const
-{
-    ReadLock lock(m_propertyLock);
-    return m_imageMotionAnimation;
 }
 
 void CEkProjVideoClip::setImageMotionROI(const SEkRect& start, const SEkRect& end)

@@ -43,24 +43,27 @@ public:
     void enablePositionerFx(bool enabled);
     bool isPositionerFxEnabled() const;
 
-    bool isImage() const;
-    int32_t getThemeRole() const;
-    void setThemeRole(int32_t role);
-    void setExtraVideoRotation(int32_t quarterTurns);
+    bool isImage() const { return readLocked(m_image); }
+    int32_t getThemeRole() const { return readLocked(m_themeRole); }
+    void setThemeRole(int32_t role) { writeLocked(m_themeRole, role); }
+    void setExtraVideoRotation(int32_t quarterTurns) { writeLocked(m_extraRotation, quarterTurns); }
     // Both setters drop the engine timeline first.
     void setEnableClipFreezeFrame(bool enabled);
     void setClipFreezeFrameTrimPosition(int64_t position);
-    bool isClipFreezeFrameEnabled() const;
-    int64_t getClipFreezeFrameTrimPosition() const;
-    void setBlendingMode(int32_t mode);
-    int32_t getBlendingMode() const;
-    void setRawFilterEnabled(bool enabled);
+    bool isClipFreezeFrameEnabled() const { return readLocked(m_freezeFrame); }
+    int64_t getClipFreezeFrameTrimPosition() const { return readLocked(m_freezeFramePosition); }
+    void setBlendingMode(int32_t mode) { writeLocked(m_blendingMode, mode); }
+    int32_t getBlendingMode() const { return readLocked(m_blendingMode); }
+    void setRawFilterEnabled(bool enabled) { writeLocked(m_rawFilterSwitch, enabled); }
     // The raw chain is in effect unless the clip shows a region of interest.
     bool isRawFilterEnabled() const;
-    void setImageMotionMode(int32_t mode);
+    void setImageMotionMode(int32_t mode) { writeLocked(m_imageMotionMode, mode); }
     int32_t getImageMotionMode() override;
-    void setImageMotionAnimationEnabled(bool enabled);
-    bool getImageMotionAnimationEnabled() const;
+    void setImageMotionAnimationEnabled(bool enabled)
+    {
+        writeLocked(m_imageMotionAnimation, enabled);
+    }
+    bool getImageMotionAnimationEnabled() const { return readLocked(m_imageMotionAnimation); }
     void setImageMotionROI(const SEkRect& start, const SEkRect& end);
     void getImageMotionROI(SEkRect* start, SEkRect* end) const;
 
@@ -78,6 +81,20 @@ protected:
     bool videoPropertyValue(CEkVariant* value, const CEkString& key) override;
 
 private:
+    // A member read or written under the property lock.
+    template <typename T>
+    T readLocked(const T& member) const
+    {
+        std::shared_lock<std::shared_mutex> lock(m_propertyLock);
+        return member;
+    }
+    template <typename T>
+    void writeLocked(T& member, const T& value)
+    {
+        std::unique_lock<std::shared_mutex> lock(m_propertyLock);
+        member = value;
+    }
+
     bool insertFx(CEkProjVideoFx* fx, int index, bool raw, CEkProjVideoFx** out);
     CEkProjVideoFx* createPackagedFx(const CEkString& packageId);
     void resetImageMotionRegions();

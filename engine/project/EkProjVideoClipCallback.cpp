@@ -49,14 +49,12 @@ void CEkProjVideoClip::getImageSourceRegion(SEkRect* region)
 
 int32_t CEkProjVideoClip::getExtraRotation()
 {
-    ReadLock lock(m_propertyLock);
-    return m_extraRotation;
+    return readLocked(m_extraRotation);
 }
 
 bool CEkProjVideoClip::regionsFollowRotation()
 {
-    ReadLock lock(m_propertyLock);
-    return m_regionsFollowRotation;
+    return readLocked(m_regionsFollowRotation);
 }
 
 bool CEkProjVideoClip::getPanAndScan(float* pan, float* scan)

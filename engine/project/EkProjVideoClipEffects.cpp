@@ -117,12 +117,10 @@ void CEkProjVideoClip::enablePositionerFx(bool enabled)
 {
     if (!getPositionerFx())
         return;
-    std::unique_lock<std::shared_mutex> lock(m_propertyLock);
-    m_positionerEnabled = enabled;
+    writeLocked(m_positionerEnabled, enabled);
 }
 
 bool CEkProjVideoClip::isPositionerFxEnabled() const
 {
-    std::shared_lock<std::shared_mutex> lock(m_propertyLock);
-    return m_positionerEnabled;
+    return readLocked(m_positionerEnabled);
 }

@@ -24,34 +24,33 @@ Interface* customContextOf(CEkAppFxInstance* instance, bool video, const SEkGuid
     return custom;
 }
 
-} // namespace
-
-void EkReleaseCustomVideoEffectCallback(CEkAppFxInstance* instance)
+// Tells the application's client of the custom context, when it has one.
+template <typename Context, typename Client>
+void notifyDetached(CEkAppFxInstance* instance, bool video, const SEkGuid& iid,
+                    void (Context::*getClient)(Client**))
 {
-    auto* custom = customContextOf<IEkCustomGpuVideoEffectContext>(
-        instance, true, EkIID_IEkCustomGpuVideoEffectContext);
+    Context* custom = customContextOf<Context>(instance, video, iid);
     if (!custom)
         return;
-    IEkCustomGpuVideoEffectRenderer* renderer = nullptr;
-    custom->GetRenderer(&renderer);
-    if (renderer) {
-        renderer->OnEffectDetached();
-        renderer->Release();
+    Client* client = nullptr;
+    (custom->*getClient)(&client);
+    if (client) {
+        client->OnEffectDetached();
+        client->Release();
     }
     custom->Release();
 }
 
+} // namespace
+
+void EkReleaseCustomVideoEffectCallback(CEkAppFxInstance* instance)
+{
+    notifyDetached(instance, true, EkIID_IEkCustomGpuVideoEffectContext,
+                   &IEkCustomGpuVideoEffectContext::GetRenderer);
+}
+
 void EkReleaseCustomAudioEffectCallback(CEkAppFxInstance* instance)
 {
-    auto* custom = customContextOf<IEkCustomAudioEffectContext>(instance, false,
-                                                                EkIID_IEkCustomAudioEffectContext);
-    if (!custom)
-        return;
-    IEkCustomAudioEffectCallback* callback = nullptr;
-    custom->GetCallback(&callback);
-    if (callback) {
-        callback->OnEffectDetached();
-        callback->Release();
-    }
-    custom->Release();
+    notifyDetached(instance, false, EkIID_IEkCustomAudioEffectContext,
+                   &IEkCustomAudioEffectContext::GetCallback);
 }

@@ -68,7 +68,7 @@ TEST_F(EkClipCallbackTest, EverySlotOfAudioVideoAndImageClips)
         std::function<std::string(SEkClipCallback*)> ask;
         // Answers and messages for the audio, video and image clip.
         std::string answers[3];
-        std::string messages[3];
+        std::string messages[3] = {};
     };
     const std::string fullFrame = "(-1 1 1 -1)";
     const Row rows[] = {

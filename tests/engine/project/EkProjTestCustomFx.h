@@ -5,6 +5,7 @@
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/media/EkCustomAudioEffectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
+#include "tests/engine/project/effects/EkFxTestEngine.h"
 
 #include <string>
 
@@ -87,11 +88,9 @@ private:
 };
 
 // The engine descriptor of a custom effect ("custom gpu" or
-// "custom_audio_effect"): no parameters, one context per use.
-class EkTestCustomEffectEngine : public CEkLightUnknown, public IEkEffectDescriptor {
+// "custom_audio_effect"): one context per use that serves the client.
+class EkTestCustomEffectEngine : public EkFxTestEngineDescriptor {
 public:
-    EK_DECLARE_IUNKNOWN
-
     EkTestCustomEffectEngine(std::string name, bool video, EkTestCustomEffectClient* client)
         : m_name(std::move(name)), m_video(video), m_client(client)
     {
@@ -104,33 +103,13 @@ public:
         info->flags = 0x7;
         return EkOk;
     }
-    EkResult CreateSettings(IEkEffectSettings**) override { return EkErrNotImplemented; }
-    EkResult CreateSettingsFromValues(IEkEffectSettings*, IEkEffectSettings**) override
-    {
-        return EkErrNotImplemented;
-    }
     EkResult CreateContext(bool, IEkEffectContext** context) override
     {
         *context = new EkTestCustomEffectContext(m_client);
         return EkOk;
     }
-    const SEkFxParamDef* GetParamDef(int32_t) override { return nullptr; }
-    void GetParamDefs(std::vector<const SEkFxParamDef*>* definitions) override
-    {
-        definitions->clear();
-    }
-    int32_t GetArrayParamKind(int32_t) override { return -1; }
-    bool HasDependentEffects() override { return false; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>*) override {}
-    void GetDependentEffectDescriptor(const CEkByteArray&, IEkEffectDescriptor** out) override
-    {
-        *out = nullptr;
-    }
-    void CreateArbitraryData(int32_t, CEkFxArbitraryData**) override {}
 
 private:
-    ~EkTestCustomEffectEngine() override = default;
-
     std::string m_name;
     bool m_video;
     EkTestCustomEffectClient* m_client;

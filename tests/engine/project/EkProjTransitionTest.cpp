@@ -39,8 +39,11 @@ protected:
         context.transitionPackages[id] = made;
         return made;
     }
+    // A packaged transition in place of the default one between two clips.
     CEkProjVideoTransition* packaged(const std::string& id, const char* effect)
     {
+        appendTouching(videoTrack, 2);
+        videoTrack->removeTransitionAfter(0);
         auto* transition = new CEkProjVideoTransition(
             videoTrack, 0, context.createVideoAppFxInstance(CEkString(effect)), &context,
             EkPackagedFxSource, 0);
@@ -139,8 +142,6 @@ TEST_F(EkProjTransitionTest, AudioTransitionsHaveNoSubEffects)
 TEST_F(EkProjTransitionTest, Packaged3DTransitionFollowsTheAspectRatio)
 {
     package("com.tr.cube", true);
-    appendTouching(videoTrack, 2);
-    videoTrack->removeTransitionAfter(0);
     CEkProjVideoTransition* transition = packaged("com.tr.cube", "Storyboard 3D");
     transition->onTimelineAspectRatioChanged(1);
     CEkAppFxInstance* fx = transition->getInstance();
@@ -186,8 +187,6 @@ TEST_F(EkProjTransitionTest, Packaged3DTransitionFollowsTheAspectRatio)
 TEST_F(EkProjTransitionTest, PackagedWipeAndPackagesThatAreGone)
 {
     EkTestVideoTransitionPackage* wipe = package("com.tr.wipe", false);
-    appendTouching(videoTrack, 2);
-    videoTrack->removeTransitionAfter(0);
     CEkProjVideoTransition* transition = packaged("com.tr.wipe", "Storyboard");
     transition->onTimelineAspectRatioChanged(2);
     CEkAppFxInstance* fx = transition->getInstance();
