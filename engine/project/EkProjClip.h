@@ -144,9 +144,16 @@ private:
     // Whether a speed curve is in force; a clip of this build plays at a
     // constant speed.
     bool speedCurveInForce() const { return false; }
-    // Under the side's lock: the instance of the id, and the project effect
-    // when it sits in the raw or video list.
-    CEkAppFxInstance* findFxLocked(int64_t id, bool video, CEkProjVideoFx** fx, bool* raw) const;
+    // An effect of one side found by id, with the side's lock held while the
+    // lookup lives: its instance (null when not found), and the project
+    // effect when it sits in the raw or video list.
+    struct FxLookup {
+        std::unique_lock<std::mutex> lock;
+        CEkAppFxInstance* instance = nullptr;
+        CEkProjVideoFx* fx = nullptr;
+        bool raw = false;
+    };
+    FxLookup lookupFx(int64_t id, bool video) const;
     float fadeFactorAt(int64_t time) const;
 
     CEkProjTrack* m_track;

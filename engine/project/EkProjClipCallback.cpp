@@ -83,35 +83,38 @@ bool CEkProjClip::getKeyframeInfo(bool collectKeyframeTimes, IEkAVFileExtraInfo*
     return context()->detectVideoFileKeyframeInterval(m_filePath, collectKeyframeTimes, info);
 }
 
-CEkAppFxInstance* CEkProjClip::findFxLocked(int64_t id, bool video, CEkProjVideoFx** fx,
-                                            bool* raw) const
+CEkProjClip::FxLookup CEkProjClip::lookupFx(int64_t id, bool video) const
 {
-    *fx = nullptr;
-    *raw = false;
+    FxLookup found;
     if (video && m_clipType != VideoClip)
-        return nullptr;
+        return found;
+    found.lock = lockFxSide(video);
     if (!video) {
         if (m_audioTuningFx && m_audioTuningFx->getFilterId() == id)
-            return m_audioTuningFx;
-        CEkProjClipFilter* found = findIn(m_audioFx, id);
-        return found ? found->getInstance() : nullptr;
+            found.instance = m_audioTuningFx;
+        else if (CEkProjClipFilter* fx = findIn(m_audioFx, id))
+            found.instance = fx->getInstance();
+        return found;
     }
-    CEkProjClipFilter* found = findIn(m_rawVideoFx, id);
-    *raw = found != nullptr;
-    if (!found)
-        found = findIn(m_videoFx, id);
-    if (found) {
-        *fx = static_cast<CEkProjVideoFx*>(found);
-        return found->getInstance();
+    CEkProjClipFilter* fx = findIn(m_rawVideoFx, id);
+    found.raw = fx != nullptr;
+    if (!fx)
+        fx = findIn(m_videoFx, id);
+    if (fx) {
+        found.fx = static_cast<CEkProjVideoFx*>(fx);
+        found.instance = fx->getInstance();
+        return found;
     }
     for (CEkAppFxInstance* instance : m_themeFx) {
-        if (instance->getFilterId() == id)
-            return instance;
+        if (instance->getFilterId() == id) {
+            found.instance = instance;
+            return found;
+        }
     }
     if (m_positionerFx && m_positionerFx->getInstance() &&
         m_positionerFx->getInstance()->getFilterId() == id)
-        return m_positionerFx->getInstance();
-    return nullptr;
+        found.instance = m_positionerFx->getInstance();
+    return found;
 }
 
 void CEkProjClip::getFxIds(std::vector<int64_t>* ids, bool video)
@@ -135,10 +138,8 @@ bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
 {
     if (!info)
         return false;
-    std::unique_lock<std::mutex> lock = lockFxSide(video);
-    CEkProjVideoFx* fx = nullptr;
-    bool raw = false;
-    CEkAppFxInstance* instance = findFxLocked(id, video, &fx, &raw);
+    const FxLookup found = lookupFx(id, video);
+    CEkAppFxInstance* instance = found.instance;
     if (!instance)
         return false;
     const CEkAppFxDesc* desc = instance->getDescriptor();
@@ -164,7 +165,7 @@ bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
     }
     instance->addRef();
     info->instance = instance;
-    info->raw = raw;
+    info->raw = found.raw;
     for (int i = 0; i < instance->getAuxiliaryFileCount(); ++i)
         info->auxiliaryFiles.push_back(instance->getAuxiliaryFilePath(i));
     return true;
@@ -174,15 +175,12 @@ bool CEkProjClip::setupFxSettings(int64_t id, IEkEffectSettings* settings, bool 
 {
     if (!settings)
         return false;
-    std::unique_lock<std::mutex> lock = lockFxSide(video);
-    CEkProjVideoFx* fx = nullptr;
-    bool raw = false;
-    CEkAppFxInstance* instance = findFxLocked(id, video, &fx, &raw);
-    if (!instance)
+    const FxLookup found = lookupFx(id, video);
+    if (!found.instance)
         return false;
-    if (fx)
-        fx->selectCachedDescriptionFile(settings->GetAspectRatio());
-    instance->setupEffectSettings(settings);
+    if (found.fx)
+        found.fx->selectCachedDescriptionFile(settings->GetAspectRatio());
+    found.instance->setupEffectSettings(settings);
     return true;
 }
 
