@@ -8,12 +8,12 @@
 namespace {
 
 // The timeline must be rebuilt when the engine cannot see the change live: on
-// audio clips, whose audio list is read without a lock, and for effects that
-// read auxiliary files.
-bool changeNeedsRebuild(const CEkProjClipFilter* fx, bool audioClip, bool video)
+// audio clips, whose lists are read without a lock, and for effects that read
+// auxiliary files.
+bool changeNeedsRebuild(const CEkProjClipFilter* fx, bool audioClip)
 {
     const CEkAppFxInstance* instance = fx->getInstance();
-    return (audioClip && !video) || (instance && instance->getAuxiliaryFileCount() > 0);
+    return audioClip || (instance && instance->getAuxiliaryFileCount() > 0);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ CEkProjClip::FxList& CEkProjClip::fxList(bool raw, bool video)
 
 void CEkProjClip::insertFxInternal(CEkProjClipFilter* fx, int index, bool raw, bool video)
 {
-    if (changeNeedsRebuild(fx, m_clipType == AudioClip, video || raw))
+    if (changeNeedsRebuild(fx, m_clipType == AudioClip))
         notifyTimelineChanged(getOwningTimeline());
     std::unique_lock<std::mutex> lock = lockFxSide(video || raw);
     FxList& list = fxList(raw, video);
@@ -54,7 +54,7 @@ bool CEkProjClip::removeFx(int index, bool raw, bool video)
     if (index < 0 || index >= int(list.size()))
         return false;
     CEkProjClipFilter* fx = list[size_t(index)];
-    if (changeNeedsRebuild(fx, m_clipType == AudioClip, video || raw))
+    if (changeNeedsRebuild(fx, m_clipType == AudioClip))
         notifyTimelineChanged(getOwningTimeline());
     CEkProjTimeline* timeline = getOwningTimeline();
     IEkProjectContext* streaming =

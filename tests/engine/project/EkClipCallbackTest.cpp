@@ -295,6 +295,16 @@ TEST_F(EkClipCallbackTest, EffectIdsOverRawOrdinaryAndPositionerEffects)
     }
     EXPECT_FALSE(video->getFxInfo(0, nullptr, true));
 
+    // An effect that reads files rebuilds the engine timeline and names them.
+    context.engineTimelineDrops = 0;
+    ASSERT_TRUE(video->appendRawBuiltinFx(CEkString("Lut")));
+    EXPECT_EQ(context.engineTimelineDrops, 1);
+    SEkClipFxInfo info;
+    ASSERT_TRUE(video->getFxInfo(5, &info, true));
+    EXPECT_EQ(info.auxiliaryFiles, std::vector<CEkString>{CEkString("looks/film.cube")});
+    ASSERT_TRUE(video->removeRawFx(1));
+    EXPECT_EQ(context.engineTimelineDrops, 2);
+
     int64_t id = 9;
     EXPECT_FALSE(video->getPositionerFxId(&id));
     EXPECT_EQ(id, -1);

@@ -15,6 +15,12 @@ public:
 
     CEkByteArray getName() const override { return CEkByteArray(m_name.c_str()); }
     bool isVideoFx() const override { return m_video; }
+    // "Lut" reads one auxiliary file.
+    int getAuxiliaryFileCount() const override { return m_name == "Lut" ? 1 : 0; }
+    CEkString getAuxiliaryFilePath(const CEkAppFxInstance*, int) const override
+    {
+        return CEkString("looks/film.cube");
+    }
 
 protected:
     void defineParams() override
