@@ -47,7 +47,7 @@ public:
     EkProjTestFxRegistry()
     {
         for (const char* name :
-             {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Mosaic", "Sharpen"})
+             {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Mosaic", "Sharpen", "Lut"})
             add(name, true);
         for (const char* name : {"Audio Fading", "Audio Basic Tuning", "Echo", "Reverb"})
             add(name, false);
