@@ -5,6 +5,8 @@
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkSpeedCurve.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/project/effects/EkProjClipFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +18,73 @@ CEkProjClip::CEkProjClip(CEkProjTrack* track, int32_t clipType, int32_t objectTy
 {
 }
 
-CEkProjClip::~CEkProjClip() = default;
+namespace {
+
+void detachAll(std::vector<CEkProjClipFilter*>* list, IEkProjectContext* context)
+{
+    for (CEkProjClipFilter* fx : *list) {
+        fx->detach(context);
+        fx->release();
+    }
+    list->clear();
+}
+
+void releaseAll(std::vector<CEkProjClipFilter*>* list)
+{
+    for (CEkProjClipFilter* fx : *list)
+        fx->release();
+    list->clear();
+}
+
+} // namespace
+
+CEkProjClip::~CEkProjClip()
+{
+    if (m_audioTuningFx)
+        m_audioTuningFx->release();
+    releaseAll(&m_audioFx);
+    releaseAll(&m_videoFx);
+    releaseAll(&m_rawVideoFx);
+    for (CEkAppFxInstance* instance : m_themeFx)
+        instance->release();
+    if (m_positionerFx)
+        m_positionerFx->release();
+}
 
 void CEkProjClip::detach(IEkProjectContext* context)
 {
+    {
+        std::unique_lock<std::mutex> lock = lockFxSide(false);
+        if (m_audioTuningFx) {
+            m_audioTuningFx->releaseEngineEffects(context);
+            m_audioTuningFx->release();
+            m_audioTuningFx = nullptr;
+        }
+        detachAll(&m_audioFx, context);
+    }
+    {
+        std::unique_lock<std::mutex> lock = lockFxSide(true);
+        detachAll(&m_videoFx, context);
+        detachAll(&m_rawVideoFx, context);
+        for (CEkAppFxInstance* instance : m_themeFx) {
+            instance->releaseEngineEffects(context);
+            instance->release();
+        }
+        m_themeFx.clear();
+        if (m_positionerFx) {
+            m_positionerFx->detach(context);
+            m_positionerFx->release();
+            m_positionerFx = nullptr;
+        }
+    }
     m_track = nullptr;
     CEkProjObject::detach(context);
 }
 
-void CEkProjClip::setFilePath(const CEkString& path)
+bool CEkProjClip::setFilePath(const CEkString& path)
 {
     m_filePath = path;
+    return true;
 }
 
 CEkProjTimeline* CEkProjClip::getOwningTimeline() const
@@ -84,6 +142,42 @@ void CEkProjClip::changeSpeed(double speed, bool keepPitch)
     m_variableSpeed = false;
     if (m_track)
         m_track->updateClipAfterSpeedChange(this);
+    updateAudioTuning();
+}
+
+void CEkProjClip::releaseAudioTuningFx()
+{
+    if (!m_audioTuningFx)
+        return;
+    m_audioTuningFx->releaseEngineEffects(context());
+    m_audioTuningFx->release();
+    m_audioTuningFx = nullptr;
+}
+
+void CEkProjClip::updateAudioTuning()
+{
+    std::unique_lock<std::mutex> lock = lockFxSide(false);
+    const bool curve = speedCurveInForce();
+    // Constant speed without keep pitch is resampled by the engine, and
+    // speed 1 needs no tuning at all.
+    if ((!m_keepPitch && !curve) || (!curve && m_outPoint - m_inPoint == m_trimOut - m_trimIn)) {
+        releaseAudioTuningFx();
+        return;
+    }
+    if (!m_audioTuningFx) {
+        m_audioTuningFx = createAudioFxInstance(CEkString("Audio Basic Tuning"));
+        if (!m_audioTuningFx)
+            return;
+        m_audioTuningFx->setFilterId(takeEffectId());
+    }
+    m_audioTuningFx->removeAllKeyframes("Rate Delta");
+    if (!curve) {
+        m_audioTuningFx->setFloatVal("Tempo Delta", (float(m_speed) - 1.0f) * 100.0f);
+        return;
+    }
+    m_audioTuningFx->removeAllKeyframes("Tempo Delta");
+    m_audioTuningFx->copyKeyframesFrom(m_keepPitch ? "Tempo Delta" : "Rate Delta",
+                                       buildTuningKeyframes());
 }
 
 bool CEkProjClip::changeFilePath(const CEkString& path)

@@ -1,29 +1,36 @@
 #pragma once
 
+#include "engine/project/EkClipCallback.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjVolumeGain.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
+#include <vector>
 
+class CEkProjAudioFx;
+class CEkProjClipFilter;
 class CEkProjTrack;
 class EkBezierCurve;
+class CEkProjVideoFx;
 struct SEkSpeedCurveData;
 
 // One clip on a track: the stretch [trim in, trim out) of a media file shown
 // over [in point, out point) of the timeline at a constant speed or along a
 // speed curve. Clips are created by their track, which carries out every
-// edit that moves clips.
-class CEkProjClip : public CEkProjObject {
+// edit that moves clips. The clip's effects live in lists of their own; the
+// engine reads them through the clip's callback under the audio lock (video
+// clips only) or the video lock.
+class CEkProjClip : public CEkProjObject, public SEkClipCallback {
 public:
     enum ClipType { VideoClip = 0, AudioClip = 1 };
 
-    ~CEkProjClip() override;
-
     void detach(IEkProjectContext* context) override;
-    // Stores the path (the video clip also reads the file information).
-    virtual void setFilePath(const CEkString& path);
+    // Stores the path (the video clip also reads the file information and
+    // answers whether it could).
+    virtual bool setFilePath(const CEkString& path);
     // Records whether the source is an image (the video clip's business) and
     // answers the stored flag.
     virtual bool setAVFileType(bool) { return false; }
@@ -98,12 +105,95 @@ public:
     // Audio streams of the file; 0 when detached or unreadable.
     int getAudioStreamCount() const;
 
+    // Built-in audio effects by name; the out pointer receives the new effect
+    // with a reference. The index is clamped to the list.
+    bool insertAudioFx(const CEkString& name, int index, CEkProjAudioFx** fx = nullptr);
+    bool appendAudioFx(const CEkString& name, CEkProjAudioFx** fx = nullptr);
+    bool removeAudioFx(int index);
+    // Detaches and drops the effect at the index of the raw, video or audio list.
+    bool removeFx(int index, bool raw, bool video);
+    // Borrowed; null out of range.
+    CEkProjAudioFx* getAudioFxByIndex(int index) const;
+    CEkProjVideoFx* getVideoFxByIndex(int index) const;
+    CEkProjVideoFx* getRawVideoFxByIndex(int index) const;
+    int getAudioFxCount() const { return int(m_audioFx.size()); }
+    int getVideoFxCount() const { return int(m_videoFx.size()); }
+    int getRawVideoFxCount() const { return int(m_rawVideoFx.size()); }
+    // The "Audio Basic Tuning" instance that keeps pitch or follows a curve.
+    CEkAppFxInstance* getAudioTuningFx() const { return m_audioTuningFx; }
+
+    // SEkClipCallback for every clip; the video clip answers slots 7 to 16
+    // from its own members.
+    bool getAVFileInfo(SEkAVFileInfo* info) override;
+    int32_t getKeyframeInterval() override;
+    bool getKeyframeInfo(bool collectKeyframeTimes, IEkAVFileExtraInfo** info) override;
+    void getFxIds(std::vector<int64_t>* ids, bool video) override;
+    bool getFxInfo(int64_t id, SEkClipFxInfo* info, bool video) override;
+    bool setupFxSettings(int64_t id, IEkEffectSettings* settings, bool video) override;
+    void getAudioGains(float* left, float* right, int64_t time) override;
+    int32_t getImageMotionMode() override;
+    bool isImageMotionAnimationDisabled() override;
+    void getImageMotionRegions(SEkRect* start, SEkRect* end) override;
+    void getImageSourceRegion(SEkRect* region) override;
+    int32_t getExtraRotation() override { return 0; }
+    bool regionsFollowRotation() override { return true; }
+    bool getPanAndScan(float* pan, float* scan) override;
+    int32_t getSourceBackground(SEkColor* color) override;
+    bool getPositionerFxId(int64_t* id) override;
+    void getPropertyValue(CEkVariant* value, const CEkString& key) override;
+    int64_t getFilePositionForTimelinePosition(int64_t time) override;
+
 protected:
     CEkProjClip(CEkProjTrack* track, int32_t clipType, int32_t objectType,
                 IEkProjectContext* context);
+    ~CEkProjClip() override;
+
+    // Inserts a prepared effect into the raw, video or audio list (taking a
+    // reference), stamps it with the next effect id and renumbers the list.
+    void insertFxInternal(CEkProjClipFilter* fx, int index, bool raw, bool video);
+    // The next engine-side effect id; ids are never reused within a clip.
+    int64_t takeEffectId() { return m_effectIdCounter++; }
+    // The effect lists' lock of the side: video clips guard both sides,
+    // audio clips only the video side (their audio list changes only while
+    // the engine is stopped).
+    std::unique_lock<std::mutex> lockFxSide(bool video) const;
+    // The "Positioner" effect, created on first use under the video lock.
+    CEkProjVideoFx* positionerFx();
+    // Null until first use; callers hold the video lock.
+    CEkProjVideoFx* existingPositionerFx() const { return m_positionerFx; }
+    // Keyed by property: the video clip's answers of slot 16.
+    virtual bool videoPropertyValue(CEkVariant*, const CEkString&) { return false; }
+
+    // Guards fades and gains, and the video clip's properties.
+    mutable std::shared_mutex m_propertyLock;
 
 private:
     friend class CEkProjTrack;
+    using FxList = std::vector<CEkProjClipFilter*>;
+
+    FxList& fxList(bool raw, bool video);
+    // Runs after every change of speed, speed curve or keep pitch.
+    void updateAudioTuning();
+    // The tuning keyframes follow the clip's duration while a curve is in force.
+    void updateTuningAfterTrim()
+    {
+        if (m_variableSpeed)
+            updateAudioTuning();
+    }
+    void releaseAudioTuningFx();
+    // Whether a speed curve is in force.
+    bool speedCurveInForce() const { return m_variableSpeed; }
+    // An effect of one side found by id, with the side's lock held while the
+    // lookup lives: its instance (null when not found), and the project
+    // effect when it sits in the raw or video list.
+    struct FxLookup {
+        std::unique_lock<std::mutex> lock;
+        CEkAppFxInstance* instance = nullptr;
+        CEkProjVideoFx* fx = nullptr;
+        bool raw = false;
+    };
+    FxLookup lookupFx(int64_t id, bool video) const;
+    float fadeFactorAt(int64_t time) const;
 
     // The mappings of the track's edits: the curve's while one is in force.
     int64_t timelineDurationForEdit(int64_t fileDuration) const;
@@ -134,8 +224,17 @@ private:
     // Stays after a constant speed replaced it, until a new curve does.
     std::unique_ptr<SEkSpeedCurveData> m_speedCurve;
 
+    int64_t m_effectIdCounter = 0;
+    CEkAppFxInstance* m_audioTuningFx = nullptr;
+    mutable std::mutex m_audioLock;
+    mutable std::mutex m_videoLock;
+    FxList m_audioFx;
+    FxList m_videoFx;
+    std::vector<CEkAppFxInstance*> m_themeFx;
+    FxList m_rawVideoFx;
+    CEkProjVideoFx* m_positionerFx = nullptr;
+
     // Fades and gains are read live by the engine.
-    mutable std::shared_mutex m_propertyLock;
     SEkProjVolumeGain m_gain;
     int64_t m_fadeInDuration = 0;
     int64_t m_fadeOutDuration = 0;

@@ -88,6 +88,7 @@ bool CEkProjClip::changeCurvesVariableSpeed(const CEkString& text, bool keepPitc
         m_keepPitch = keepPitch;
         if (m_track)
             m_track->updateClipAfterSpeedChange(this);
+        updateAudioTuning();
         return true;
     }
     std::unique_ptr<SEkSpeedCurveData> data = tableOf(EkSpeedCurveFromString(text));
@@ -102,6 +103,7 @@ bool CEkProjClip::changeCurvesVariableSpeed(const CEkString& text, bool keepPitc
     m_keepPitch = keepPitch;
     if (m_track)
         m_track->updateClipAfterSpeedChange(this);
+    updateAudioTuning();
     return true;
 }
 
@@ -111,6 +113,7 @@ bool CEkProjClip::setSpeedCurve(EkBezierCurve* curve)
     if (!data)
         return false;
     installSpeedCurve(std::move(data));
+    updateAudioTuning();
     return true;
 }
 

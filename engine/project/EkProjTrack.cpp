@@ -6,6 +6,7 @@
 #include "engine/project/EkProjTrackEditScope.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoClip.h"
+#include "engine/project/EkProjectContext.h"
 
 #include <algorithm>
 #include <iterator>
@@ -178,6 +179,25 @@ void CEkProjTrack::dropTransition(CEkProjTransition* transition)
 void CEkProjTrack::removeTransitionAfter(int sourceClipIndex)
 {
     dropTransition(takeTransitionAfter(sourceClipIndex));
+}
+
+void CEkProjTrack::addDefaultTransition(int sourceClipIndex)
+{
+    if (!isAttached() || m_transitions.count(sourceClipIndex))
+        return;
+    CEkProjRef<CEkProjTransition> transition(createDefaultTransition(sourceClipIndex));
+    storeTransition(sourceClipIndex, transition.get());
+}
+
+void CEkProjTrack::addAutomaticTransitionAfter(int sourceClipIndex)
+{
+    if (context()->creationFlags() & IEkProjectContext::NoAutomaticTransitions)
+        return;
+    if (sourceClipIndex < 0 || sourceClipIndex + 1 >= getClipCount())
+        return;
+    if (m_clips[size_t(sourceClipIndex)]->m_outPoint ==
+        m_clips[size_t(sourceClipIndex + 1)]->m_inPoint)
+        addDefaultTransition(sourceClipIndex);
 }
 
 void CEkProjTrack::renumberTransitions(int first, int last, int delta)

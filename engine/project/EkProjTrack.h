@@ -93,6 +93,9 @@ public:
     // unless one is stored there already; answers whether it was stored.
     bool storeTransition(int sourceClipIndex, CEkProjTransition* transition);
     void removeTransitionAfter(int sourceClipIndex);
+    // Stores the track type's default transition under the source index
+    // unless one is stored there already.
+    void addDefaultTransition(int sourceClipIndex);
     // Re-keys the transitions in [first, last] by delta; a transition whose
     // new key is taken is dropped. An empty range (last < first) moves none.
     void renumberTransitions(int first, int last, int delta);
@@ -112,6 +115,9 @@ protected:
     ~CEkProjTrack() override;
 
     virtual CEkProjClip* createClip(bool image) = 0;
+    // A new default transition ("Fade" or the context's audio transition),
+    // with a reference for the caller; null when the effect is missing.
+    virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
     // Whether a file of this type may go on this track; logs the refusal.
     virtual bool acceptsFile(const CEkString& path, int32_t avFileType) const = 0;
 
@@ -128,6 +134,9 @@ private:
     void rekeyInPoint(CEkProjClip* clip, int64_t inPoint);
     CEkProjTransition* takeTransitionAfter(int sourceClipIndex);
     void dropTransition(CEkProjTransition* transition);
+    // With automatic transitions on, a default transition on the cut after
+    // the clip when it touches the next one.
+    void addAutomaticTransitionAfter(int sourceClipIndex);
     int32_t themeRoleAt(int index) const;
     bool checkThemeInsertion(int position) const;
     bool checkThemeMove(int from, int to) const;

@@ -165,11 +165,14 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
         shiftClipsAfter(position, -1, 1, duration);
         insertClipAt(position, clip);
         renumberTransitions(position, kLastTransition, 1);
+        addAutomaticTransitionAfter(position - 1);
+        addAutomaticTransitionAfter(position);
     }
     else {
         clip->m_inPoint = m_duration;
         clip->m_outPoint = m_duration + duration;
         insertClipAt(position, clip);
+        addAutomaticTransitionAfter(position - 1);
     }
     clip->setFilePath(path);
     handOut(clip, out);

@@ -51,6 +51,9 @@ void CEkProjTrack::moveClipInternal(int from, int to)
         removeTransitionAfter(from);
         removeTransitionAfter(to);
         renumberTransitions(from + 1, to - 1, -1);
+        addAutomaticTransitionAfter(to - 1);
+        addAutomaticTransitionAfter(to);
+        addAutomaticTransitionAfter(from - 1);
     }
     else {
         removeTransitionAfter(from - 1);
@@ -58,6 +61,9 @@ void CEkProjTrack::moveClipInternal(int from, int to)
         if (to > 0)
             removeTransitionAfter(to - 1);
         renumberTransitions(to, from - 2, 1);
+        addAutomaticTransitionAfter(to);
+        addAutomaticTransitionAfter(to - 1);
+        addAutomaticTransitionAfter(from);
     }
 }
 
@@ -87,6 +93,8 @@ void CEkProjTrack::removeClipInternal(int index, bool keepGap)
     shiftClipsAfter(index, -1, -1, keepGap ? 0 : -duration);
     renumberTransitions(index + 1, kLastTransition, -1);
     clip->release();
+    if (index > 0)
+        addAutomaticTransitionAfter(index - 1);
 }
 
 bool CEkProjTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bool keepGap)

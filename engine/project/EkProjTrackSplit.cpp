@@ -52,6 +52,9 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
         m_transitions.emplace(index + 1, transition);
     }
     right->setFilePath(left->m_filePath);
+    // Each part plays its own stretch of the speed, so each needs its own tuning.
+    left->updateAudioTuning();
+    right->updateAudioTuning();
     return true;
 }
 

@@ -52,6 +52,7 @@ int64_t CEkProjTrack::changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool r
         if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimIn"))
             return oldTrimIn;
         clip->m_trimIn = trimIn;
+        clip->updateTuningAfterTrim();
         return trimIn;
     }
     int64_t inPoint = std::min(clip->timelinePosForEdit(trimIn, true), clip->m_outPoint - 1);
@@ -67,6 +68,7 @@ int64_t CEkProjTrack::changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool r
     if (previous && previous->m_outPoint != inPoint)
         removeTransitionAfter(index - 1);
     clip->m_trimIn = trimIn;
+    clip->updateTuningAfterTrim();
     return trimIn;
 }
 
@@ -85,6 +87,7 @@ int64_t CEkProjTrack::changeClipTrimOut(CEkProjClip* clip, int64_t trimOut, bool
         if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimOut"))
             return oldTrimOut;
         clip->m_trimOut = trimOut;
+        clip->updateTuningAfterTrim();
         return trimOut;
     }
     int64_t outPoint = std::max(clip->timelinePosForEdit(trimOut, false), clip->m_inPoint + 1);
@@ -99,6 +102,7 @@ int64_t CEkProjTrack::changeClipTrimOut(CEkProjClip* clip, int64_t trimOut, bool
     if (next && next->m_inPoint != outPoint)
         removeTransitionAfter(index);
     clip->m_trimOut = trimOut;
+    clip->updateTuningAfterTrim();
     return trimOut;
 }
 

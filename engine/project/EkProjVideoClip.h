@@ -2,10 +2,16 @@
 
 #include "engine/project/EkProjClip.h"
 
-// A clip of a video track: a video file or a still image.
+// A clip of a video track: a video file or a still image. On top of the clip
+// it holds the ordinary and raw chains of video effects, the "Positioner"
+// effect, freeze frame, blending, image motion for still images, an extra
+// rotation and the per-clip switches the engine reads through the callback.
+// Its members are read and written under the clip's property lock.
 class CEkProjVideoClip : public CEkProjClip {
 public:
     enum ThemeRole { Ordinary = 0, ThemeTitle = 1, ThemeTrailer = 2 };
+    enum ImageMotionMode { ZoomIn = 0, ZoomOut = 1, RegionOfInterest = 2 };
+    enum SourceBackground { ColorFill = 0, BlurredFill = 1 };
 
     CEkProjVideoClip(CEkProjTrack* track, IEkProjectContext* context, bool image)
         : CEkProjClip(track, VideoClip, EkProjVideoClipType, context), m_image(image)
@@ -13,27 +19,109 @@ public:
     }
 
     // Same image flag and extra rotation.
-    CEkProjClip* createSibling(CEkProjTrack* track) const override
-    {
-        CEkProjVideoClip* sibling = new CEkProjVideoClip(track, context(), m_image);
-        sibling->m_extraRotation = m_extraRotation;
-        return sibling;
-    }
-    bool setAVFileType(bool image) override
-    {
-        m_image = image;
-        return m_image;
-    }
+    CEkProjClip* createSibling(CEkProjTrack* track) const override;
+    // Stores the path, then reads the file information; an image gets its
+    // default motion regions. Answers whether the information was read.
+    bool setFilePath(const CEkString& path) override;
+    bool setAVFileType(bool image) override;
+    // An image clip reads its file again and resets its motion regions.
+    void onTimelineAspectRatioChanged();
 
-    bool isImage() const { return m_image; }
-    int32_t getThemeRole() const { return m_themeRole; }
-    void setThemeRole(int32_t role) { m_themeRole = role; }
-    // Quarter turns added to the file's own rotation.
-    int32_t getExtraRotation() const { return m_extraRotation; }
-    void setExtraRotation(int32_t quarterTurns) { m_extraRotation = quarterTurns; }
+    // Effects by built-in name or installed package id; the out pointer
+    // receives the new effect with a reference. "raw" picks the raw chain,
+    // applied to the source frame before everything else.
+    bool insertBuiltinFx(const CEkString& name, int index, bool raw, CEkProjVideoFx** fx = nullptr);
+    bool appendBuiltinFx(const CEkString& name, CEkProjVideoFx** fx = nullptr);
+    bool appendRawBuiltinFx(const CEkString& name, CEkProjVideoFx** fx = nullptr);
+    bool insertPackagedFx(const CEkString& packageId, int index, bool raw,
+                          CEkProjVideoFx** fx = nullptr);
+    bool appendPackagedFx(const CEkString& packageId, CEkProjVideoFx** fx = nullptr);
+    bool appendRawPackagedFx(const CEkString& packageId, CEkProjVideoFx** fx = nullptr);
+    bool removeRawFx(int index);
+    // The "Positioner" effect, created on first use; null when detached.
+    CEkProjVideoFx* getPositionerFx();
+    void enablePositionerFx(bool enabled);
+    bool isPositionerFxEnabled() const;
+
+    bool isImage() const { return readLocked(m_image); }
+    int32_t getThemeRole() const { return readLocked(m_themeRole); }
+    void setThemeRole(int32_t role) { writeLocked(m_themeRole, role); }
+    void setExtraVideoRotation(int32_t quarterTurns) { writeLocked(m_extraRotation, quarterTurns); }
+    // Both setters drop the engine timeline first.
+    void setEnableClipFreezeFrame(bool enabled);
+    void setClipFreezeFrameTrimPosition(int64_t position);
+    bool isClipFreezeFrameEnabled() const { return readLocked(m_freezeFrame); }
+    int64_t getClipFreezeFrameTrimPosition() const { return readLocked(m_freezeFramePosition); }
+    void setBlendingMode(int32_t mode) { writeLocked(m_blendingMode, mode); }
+    int32_t getBlendingMode() const { return readLocked(m_blendingMode); }
+    void setRawFilterEnabled(bool enabled) { writeLocked(m_rawFilterSwitch, enabled); }
+    // The raw chain is in effect unless the clip shows a region of interest.
+    bool isRawFilterEnabled() const;
+    void setImageMotionMode(int32_t mode) { writeLocked(m_imageMotionMode, mode); }
+    int32_t getImageMotionMode() override;
+    void setImageMotionAnimationEnabled(bool enabled)
+    {
+        writeLocked(m_imageMotionAnimation, enabled);
+    }
+    bool getImageMotionAnimationEnabled() const { return readLocked(m_imageMotionAnimation); }
+    void setImageMotionROI(const SEkRect& start, const SEkRect& end);
+    void getImageMotionROI(SEkRect* start, SEkRect* end) const;
+
+    // SEkClipCallback slots of video clips.
+    bool isImageMotionAnimationDisabled() override;
+    void getImageMotionRegions(SEkRect* start, SEkRect* end) override;
+    void getImageSourceRegion(SEkRect* region) override;
+    int32_t getExtraRotation() override;
+    bool regionsFollowRotation() override;
+    bool getPanAndScan(float* pan, float* scan) override;
+    int32_t getSourceBackground(SEkColor* color) override;
+    bool getPositionerFxId(int64_t* id) override;
+
+protected:
+    bool videoPropertyValue(CEkVariant* value, const CEkString& key) override;
 
 private:
+    // A member read or written under the property lock.
+    template <typename T>
+    T readLocked(const T& member) const
+    {
+        std::shared_lock<std::shared_mutex> lock(m_propertyLock);
+        return member;
+    }
+    template <typename T>
+    void writeLocked(T& member, const T& value)
+    {
+        std::unique_lock<std::shared_mutex> lock(m_propertyLock);
+        member = value;
+    }
+
+    bool insertFx(CEkProjVideoFx* fx, int index, bool raw, CEkProjVideoFx** out);
+    CEkProjVideoFx* createPackagedFx(const CEkString& packageId);
+    void resetImageMotionRegions();
+
     bool m_image;
     int32_t m_themeRole = Ordinary;
+    int32_t m_decodeTemporalLayer = -1;
     int32_t m_extraRotation = 0;
+    bool m_regionsFollowRotation = true;
+    bool m_panAndScan = false;
+    float m_pan = 0.0f;
+    float m_scan = 0.0f;
+    int32_t m_backgroundMode = ColorFill;
+    SEkColor m_backgroundColor;
+    int32_t m_imageMotionMode = RegionOfInterest;
+    SEkRect m_startRegion{-1.0f, 1.0f, 1.0f, -1.0f};
+    SEkRect m_endRegion{-1.0f, 1.0f, 1.0f, -1.0f};
+    SEkRect m_imageSourceRegion{-1.0f, 1.0f, 1.0f, -1.0f};
+    bool m_imageMotionAnimation = true;
+    bool m_decodeWithSoftware = false;
+    bool m_disableAmbiguousCrop = false;
+    bool m_enableRegionOfInterest = false;
+    bool m_blendSlowMotion = false;
+    int32_t m_blendingMode = 0;
+    float m_opacity = 1.0f;
+    int64_t m_freezeFramePosition = 0;
+    bool m_freezeFrame = false;
+    bool m_rawFilterSwitch = false;
+    bool m_positionerEnabled = false;
 };

@@ -6,6 +6,9 @@
 
 class CEkAppFxInstance;
 class CEkProjObject;
+class IEkVideoFxAssetPackage;
+class IEkVideoTransitionAssetPackage;
+struct IEkAVFileExtraInfo;
 class CEkProjTimeline;
 struct IEkEffectContext;
 
@@ -55,4 +58,13 @@ public:
     // Releases an effect context's resources on the video processor's thread;
     // false, doing nothing, when the streaming engine has no video processor.
     virtual bool releaseEffectContextResources(IEkEffectContext* context) = 0;
+
+    // Installed packages by id through the asset package manager; null when
+    // the package is not installed.
+    virtual IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString& id) = 0;
+    virtual IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) = 0;
+    // Keyframe detection of a video file; on success the out pointer receives
+    // the result with one reference. False for a null out pointer.
+    virtual bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
+                                                 IEkAVFileExtraInfo** info) = 0;
 };

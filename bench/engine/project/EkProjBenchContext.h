@@ -24,4 +24,13 @@ public:
     void destroyEngineTimeline(CEkProjTimeline*) override {}
     void notifyProjectObjectDetached(CEkProjObject*) override {}
     bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
+    IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString&) override { return nullptr; }
+    IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    bool detectVideoFileKeyframeInterval(const CEkString&, bool, IEkAVFileExtraInfo**) override
+    {
+        return false;
+    }
 };

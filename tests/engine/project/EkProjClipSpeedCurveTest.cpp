@@ -214,7 +214,10 @@ TEST_F(EkProjClipSpeedCurveTest, SplittingAtAKeyframeFailsAndChangesNothing)
 
     // Moving a clip into the curve clip at its keyframe splits nothing and
     // moves nothing.
+    // The transition between the two comes back too.
     ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 1);
+    videoTrack->addDefaultTransition(0);
+    ASSERT_NE(videoTrack->getTransitionBySourceClipIndex(0), nullptr);
     const EkTrackState withSecond = EkStateOf(videoTrack);
     EkLogCapture log;
     EXPECT_FALSE(videoTrack->changeClipInPoint(1, 11 * S, true, false));

@@ -28,6 +28,8 @@ TEST_F(EkProjObjectTest, TemplateAttachments)
 
 TEST_F(EkProjObjectTest, BuiltInEffectsByName)
 {
+    context.videoFx.clear();
+    context.audioFx.clear();
     EkLogCapture log;
     EXPECT_EQ(videoTrack->createVideoFxInstance(CEkString("No Such Effect")), nullptr);
     EXPECT_EQ(log.messages(),

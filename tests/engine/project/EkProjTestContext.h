@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/media/EkAVFileExtraInfo.h"
+#include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/effects/EkAppFxDesc.h"
@@ -12,6 +14,83 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Keyframes of a video file as ffprobe lists its packets: the largest
+// distance in packets between consecutive keyframes among the first ten.
+class EkTestKeyframeInfo : public CEkLightUnknown, public IEkAVFileExtraInfo {
+public:
+    EK_DECLARE_IUNKNOWN
+
+    EkTestKeyframeInfo(int32_t maxGop, std::map<int64_t, int32_t> times, bool collected)
+        : m_maxGop(maxGop), m_times(std::move(times)), m_collected(collected)
+    {
+    }
+
+    bool HasKeyframeTimes() override { return m_collected; }
+    int32_t GetMaxGopSize() override { return m_maxGop; }
+    bool FindKeyframes(int64_t time, int64_t* before, int64_t* after) override
+    {
+        if (before)
+            *before = -1;
+        if (after)
+            *after = -1;
+        if (m_times.empty())
+            return false;
+        const auto later = m_times.upper_bound(time);
+        if (after && later != m_times.end())
+            *after = later->first;
+        if (before && later != m_times.begin())
+            *before = std::prev(later)->first;
+        return true;
+    }
+
+    // Null when ffprobe finds no video packets.
+    static EkTestKeyframeInfo* detect(const std::string& file, bool collect)
+    {
+        int status = 0;
+        const std::string report = EkReadCommandOutput(
+            "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,flags "
+            "-of csv=p=0 '" +
+                file + "' 2>/dev/null",
+            &status);
+        if (status != 0 || report.empty())
+            return nullptr;
+        std::map<int64_t, int32_t> times;
+        int32_t maxGop = 0;
+        int gaps = 0;
+        int sinceKey = -1;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t comma = line.find(',');
+            ++sinceKey;
+            if (comma == std::string::npos || line.find('K', comma) == std::string::npos)
+                continue;
+            if (!times.empty() && gaps < 10) {
+                maxGop = std::max(maxGop, int32_t(sinceKey));
+                ++gaps;
+            }
+            times[std::llround(std::stod(line.substr(0, comma)) * 1000000.0)] = sinceKey + 1;
+            sinceKey = 0;
+        }
+        if (!collect)
+            times.clear();
+        return new EkTestKeyframeInfo(maxGop, std::move(times), collect);
+    }
+
+private:
+    ~EkTestKeyframeInfo() override = default;
+
+    EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override
+    {
+        if (iid == EkIID_IEkAVFileExtraInfo)
+            return EkGetInterface(static_cast<IEkAVFileExtraInfo*>(this), object);
+        return CEkLightUnknown::NonDelegatingQueryInterface(iid, object);
+    }
+
+    int32_t m_maxGop;
+    std::map<int64_t, int32_t> m_times;
+    bool m_collected;
+};
 
 // The streaming context as the project model sees it, over real files
 // measured by ffprobe. It records every call. Automatic default transitions
@@ -45,6 +124,12 @@ public:
     int64_t defaultImageDuration() const override { return 4000000; }
     int64_t defaultTransitionDuration() const override { return 1000000; }
     int32_t creationFlags() const override { return m_flags; }
+    void setCreationFlags(int32_t flags) { m_flags = flags; }
+    // What the probe would answer for a file that no tool can make.
+    void seedFileInfo(const std::string& path, const SEkAVFileInfo& info)
+    {
+        m_files[path] = {true, info};
+    }
     bool checkVideoSize(uint32_t width, uint32_t height) override
     {
         calls.push_back("checkVideoSize");
@@ -67,8 +152,30 @@ public:
         return true;
     }
 
+    // Installed packages by id, owned by the test.
+    IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString& id) override
+    {
+        const auto found = videoFxPackages.find(id.toUtf8().constData());
+        return found == videoFxPackages.end() ? nullptr : found->second;
+    }
+    IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) override
+    {
+        const auto found = transitionPackages.find(id.toUtf8().constData());
+        return found == transitionPackages.end() ? nullptr : found->second;
+    }
+    bool detectVideoFileKeyframeInterval(const CEkString& path, bool collect,
+                                         IEkAVFileExtraInfo** info) override
+    {
+        if (!info)
+            return false;
+        *info = EkTestKeyframeInfo::detect(path.toUtf8().constData(), collect);
+        return *info != nullptr;
+    }
+
     std::vector<std::string> calls;
     std::map<std::string, CEkAppFxDesc*> videoFx, audioFx;
+    std::map<std::string, IEkVideoFxAssetPackage*> videoFxPackages;
+    std::map<std::string, IEkVideoTransitionAssetPackage*> transitionPackages;
     std::vector<CEkProjObject*> detached;
     bool hasVideoProcessor = false;
     std::vector<IEkEffectContext*> releasedOnVideoProcessor;

@@ -29,6 +29,19 @@ public:
     {
         return made("sine3s.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3");
     }
+    // 3 s at 10 frames a second with a keyframe every 7 frames.
+    std::string videoWithKeyframesEvery7() const
+    {
+        return made("keyint7.mp4", "-f lavfi -i testsrc2=size=32x32:rate=10:duration=3 -c:v "
+                                   "libx264 -preset ultrafast -x264-params "
+                                   "keyint=7:min-keyint=7:scenecut=0");
+    }
+    // A still image of the size.
+    std::string imageOf(int width, int height) const
+    {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        return made("still" + size + ".png", "-f lavfi -i color=c=red:s=" + size + " -frames:v 1");
+    }
     std::string image() const
     {
         return made("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");

@@ -6,6 +6,7 @@
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoTrack.h"
 #include "tests/engine/project/EkProjTestContext.h"
+#include "tests/engine/project/EkProjTestFx.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,7 @@ class EkProjTimelineFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        effects.registerIn(&context);
         SEkVideoResolution video;
         video.imageWidth = 1280;
         video.imageHeight = 720;
@@ -148,6 +150,7 @@ protected:
     }
     static std::string media();
 
+    EkProjTestFxRegistry effects;
     EkProjTestContext context;
     CEkProjTimeline* timeline = nullptr;
     CEkProjVideoTrack* videoTrack = nullptr;

@@ -11,7 +11,9 @@ class EkProjTrackFilterListTest : public EkProjTimelineFixture {
 protected:
     CEkProjTrackFilter* filter(int64_t in, int64_t out = CEkProjTrackFilter::OpenOutPoint)
     {
-        filters.push_back(new CEkProjTrackFilter(EkProjTrackCaptionType, &context, in, out));
+        filters.push_back(
+            new CEkProjTrackFilter(videoTrack, nullptr, &context, EkProjTrackCaptionType));
+        filters.back()->setInitialRange(in, out);
         return filters.back();
     }
     void TearDown() override

@@ -95,6 +95,11 @@ testing::AssertionResult trackIsConsistent(const CEkProjTrack* track)
             ++transitions;
             if (transition->getSourceClipIndex() != i)
                 return testing::AssertionFailure() << "transition " << i << " is stored wrongly";
+            if (transition->getTrack() != track)
+                return testing::AssertionFailure() << "transition " << i << " has another track";
+            if (clip->getOutPoint() != track->getClipByIndex(i + 1)->getInPoint())
+                return testing::AssertionFailure()
+                       << "transition " << i << " lies between clips that do not touch";
         }
     }
     if (transitions != track->getTransitionCount())
@@ -128,12 +133,26 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    void runRandomEdits();
+
     EkSpeedAgreement agreement[2];
 };
 
 } // namespace
 
 TEST_F(EkProjTrackInvariantTest, RandomEditsKeepEveryTrackConsistent)
+{
+    runRandomEdits();
+}
+
+// The sequence operations add default transitions on the cuts they make.
+TEST_F(EkProjTrackInvariantTest, RandomEditsWithAutomaticTransitions)
+{
+    context.setCreationFlags(0);
+    runRandomEdits();
+}
+
+void EkProjTrackInvariantTest::runRandomEdits()
 {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -150,6 +169,7 @@ TEST_F(EkProjTrackInvariantTest, RandomEditsKeepEveryTrackConsistent)
     };
     EkLogCapture quiet;
 
+    int64_t transitionsSeen = 0;
     for (int edit = 0; edit < 20000; ++edit) {
         CEkProjTrack* track = random() % 4 ? static_cast<CEkProjTrack*>(videoTrack)
                                            : static_cast<CEkProjTrack*>(audioTrack);
@@ -239,13 +259,11 @@ TEST_F(EkProjTrackInvariantTest, RandomEditsKeepEveryTrackConsistent)
                 clip->changeFilePath(file);
             break;
         case 16: {
-            name = "storeTransition";
+            name = "addDefaultTransition";
             const int source = int(pick(count - 1));
-            if (count > 1) {
-                CEkProjRef<CEkProjTransition> transition(
-                    new CEkProjTransition(EkProjVideoTransitionType, track, source, &context));
-                track->storeTransition(source, transition.get());
-            }
+            if (count > 1 && track->getClipByIndex(source)->getOutPoint() ==
+                                 track->getClipByIndex(source + 1)->getInPoint())
+                track->addDefaultTransition(source);
             break;
         }
         default:
@@ -255,6 +273,9 @@ TEST_F(EkProjTrackInvariantTest, RandomEditsKeepEveryTrackConsistent)
         }
         const testing::AssertionResult result = consistent();
         ASSERT_TRUE(result) << "after edit " << edit << " (" << name << ")";
+        transitionsSeen += track->getTransitionCount();
         quiet.clear();
     }
+    // The checks above had transitions to look at.
+    EXPECT_GT(transitionsSeen, 0);
 }

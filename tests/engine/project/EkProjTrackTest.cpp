@@ -147,9 +147,8 @@ TEST_F(EkProjTrackTest, MovesDropTheTransitionsAtTheirCutsAndRenumberTheRest)
             videoTrack->removeClip(0, false);
         appendClips(videoTrack, {S, S, S, S, S});
         for (int i : {0, 1, 2, 3}) {
-            CEkProjRef<CEkProjTransition> transition(
-                new CEkProjTransition(EkProjVideoTransitionType, videoTrack, i, &context));
-            ASSERT_TRUE(videoTrack->storeTransition(i, transition.get()));
+            videoTrack->addDefaultTransition(i);
+            ASSERT_TRUE(videoTrack->getTransitionBySourceClipIndex(i));
         }
         ASSERT_TRUE(videoTrack->moveClip(c.from, c.to));
         std::vector<int> kept;
@@ -208,9 +207,8 @@ TEST_F(EkProjTrackTest, FailedMovePutsEverythingBack)
     appendClips(videoTrack, {2 * S, 2 * S, 2 * S, 2 * S});
     static_cast<CEkProjVideoClip*>(videoTrack->getClipByIndex(0))->setThemeRole(1);
     for (int i : {0, 1, 2}) {
-        CEkProjRef<CEkProjTransition> transition(
-            new CEkProjTransition(EkProjVideoTransitionType, videoTrack, i, &context));
-        ASSERT_TRUE(videoTrack->storeTransition(i, transition.get()));
+        videoTrack->addDefaultTransition(i);
+        ASSERT_TRUE(videoTrack->getTransitionBySourceClipIndex(i));
     }
     const EkTimelineState before = EkStateOf(timeline);
     EkLogCapture log;

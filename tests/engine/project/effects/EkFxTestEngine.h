@@ -118,9 +118,10 @@ public:
     std::atomic<int> createdContexts{0};
     std::atomic<int> aliveContexts{0};
 
-private:
+protected:
     ~EkFxTestEngineDescriptor() override = default;
 
+private:
     std::vector<SEkFxParamDef> m_definitions;
 };
 

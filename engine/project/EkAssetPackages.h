@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/EkString.h"
+
+#include <cstdint>
+
+// Installed asset packages as the project model reads them. The package
+// manager owns them; lookups hand out borrowed pointers. Aspect ratios are
+// passed as the flags of EkGetAspectRatioFlag.
+class IEkAssetPackage {
+public:
+    virtual ~IEkAssetPackage() = default;
+
+    virtual int32_t status() const = 0;
+    // The package's resource directory.
+    virtual CEkString directory() const = 0;
+    // Only statuses 2 and 3 may be used.
+    bool isUsable() const { return status() == 2 || status() == 3; }
+};
+
+class IEkVideoFxAssetPackage : public IEkAssetPackage {
+public:
+    // The package's "fx.xml" variant for the aspect ratio.
+    virtual CEkString descriptionFilePath(uint32_t aspectFlag) const = 0;
+    virtual bool noBackground() const = 0;
+    // The built-in effect that draws the package; empty when it has none.
+    virtual CEkString innerFxName() const = 0;
+};
+
+class IEkVideoTransitionAssetPackage : public IEkAssetPackage {
+public:
+    virtual bool is3D() const = 0;
+    virtual bool noBackground() const = 0;
+    virtual CEkString transition3dFilePath(uint32_t aspectFlag) const = 0;
+    virtual CEkString wipeMaskFilePath(uint32_t aspectFlag) const = 0;
+    virtual CEkString wipeOverlayDescription(uint32_t aspectFlag) const = 0;
+    // The storyboard filters the transition draws with, in package order.
+    virtual int filterCount() const = 0;
+    virtual CEkString filterDescriptionFilePath(int index, uint32_t aspectFlag) const = 0;
+};

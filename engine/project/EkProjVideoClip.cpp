@@ -1,0 +1,103 @@
+#include "engine/project/EkProjVideoClip.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/project/EkImageMotion.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjectContext.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/project/effects/EkProjClipFilter.h"
+
+#include <mutex>
+
+namespace {
+
+using ReadLock = std::shared_lock<std::shared_mutex>;
+using WriteLock = std::unique_lock<std::shared_mutex>;
+
+} // namespace
+
+CEkProjClip* CEkProjVideoClip::createSibling(CEkProjTrack* track) const
+{
+    ReadLock lock(m_propertyLock);
+    CEkProjVideoClip* sibling = new CEkProjVideoClip(track, context(), m_image);
+    sibling->m_extraRotation = m_extraRotation;
+    return sibling;
+}
+
+bool CEkProjVideoClip::setAVFileType(bool image)
+{
+    WriteLock lock(m_propertyLock);
+    m_image = image;
+    return m_image;
+}
+
+bool CEkProjVideoClip::setFilePath(const CEkString& path)
+{
+    CEkProjClip::setFilePath(path);
+    SEkAVFileInfo info;
+    if (!isAttached() || !context()->getAVFileInfo(path, &info))
+        return false;
+    if (isImage())
+        resetImageMotionRegions();
+    return true;
+}
+
+void CEkProjVideoClip::onTimelineAspectRatioChanged()
+{
+    if (isAttached() && isImage())
+        resetImageMotionRegions();
+}
+
+void CEkProjVideoClip::resetImageMotionRegions()
+{
+    SEkAVFileInfo info;
+    const CEkProjTimeline* timeline = getOwningTimeline();
+    if (!timeline || !context()->getAVFileInfo(getFilePath(), &info))
+        return;
+    SEkRect start;
+    SEkRect end;
+    if (!EkDefaultImageMotionRegions(info.width, info.height, info.rotation,
+                                     timeline->getVideoResolution(), &start, &end)) {
+        ekCritical("Image %s has no size for image motion!", getFilePath().toUtf8().constData());
+        return;
+    }
+    WriteLock lock(m_propertyLock);
+    m_startRegion = start;
+    m_endRegion = end;
+}
+
+void CEkProjVideoClip::setEnableClipFreezeFrame(bool enabled)
+{
+    notifyTimelineChanged(getOwningTimeline());
+    writeLocked(m_freezeFrame, enabled);
+}
+
+void CEkProjVideoClip::setClipFreezeFrameTrimPosition(int64_t position)
+{
+    notifyTimelineChanged(getOwningTimeline());
+    writeLocked(m_freezeFramePosition, position);
+}
+
+bool CEkProjVideoClip::isRawFilterEnabled() const
+{
+    ReadLock lock(m_propertyLock);
+    if (!m_rawFilterSwitch)
+        return false;
+    return m_image ? m_imageMotionMode != RegionOfInterest : !m_enableRegionOfInterest;
+}
+
+void CEkProjVideoClip::setImageMotionROI(const SEkRect& start, const SEkRect& end)
+{
+    WriteLock lock(m_propertyLock);
+    m_startRegion = start;
+    m_endRegion = end;
+}
+
+void CEkProjVideoClip::getImageMotionROI(SEkRect* start, SEkRect* end) const
+{
+    ReadLock lock(m_propertyLock);
+    if (start)
+        *start = m_startRegion;
+    if (end)
+        *end = m_endRegion;
+}

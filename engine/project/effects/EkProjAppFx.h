@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/EkByteArray.h"
+#include "engine/project/EkProjObject.h"
+
+// A project object that owns one application effect instance: the base of
+// clip effects, track and timeline filters and transitions.
+class CEkProjAppFx : public CEkProjObject {
+public:
+    // Adopts the caller's reference on the instance (which may be null).
+    CEkProjAppFx(int32_t objectType, CEkAppFxInstance* instance, IEkProjectContext* context);
+
+    // Releases the instance's engine effects and the instance, then detaches.
+    void detach(IEkProjectContext* context) override;
+    virtual void onTimelineAspectRatioChanged(uint32_t) {}
+
+    CEkAppFxInstance* getInstance() const { return m_instance; }
+    // The descriptor's application-level name; empty when detached.
+    CEkByteArray getBuiltinFxName() const;
+    // The engine effect the descriptor wraps; empty when detached.
+    CEkString getInternalFxName() const;
+
+protected:
+    ~CEkProjAppFx() override;
+
+private:
+    CEkAppFxInstance* m_instance;
+};
