@@ -118,10 +118,13 @@ class _Converter:
                 raise Refused(f'{node.op_type} {node.name}: unsupported attribute')
             kernel_y, kernel_x = _pairs(a, 'kernel_shape', node, [])
             stride_y, stride_x = _pairs(a, 'strides', node, [1, 1])
+            pads = list(a.get('pads', [0, 0, 0, 0]))  # top, left, bottom, right
+            # The pool windows start at the leading pads; the list marks that
+            # border averages count real cells only.
             fields.update(kernel_x=kernel_x, kernel_y=kernel_y, stride_x=stride_x,
-                          stride_y=stride_y, pad_mode=_pad_mode(a, node),
-                          round_up=bool(a.get('ceil_mode', 0)),
-                          pads=i32(*a.get('pads', [0, 0, 0, 0])))
+                          stride_y=stride_y, pad_x=pads[1], pad_y=pads[0],
+                          pad_mode=_pad_mode(a, node), round_up=bool(a.get('ceil_mode', 0)),
+                          pads=i32(*pads))
         self.packed_op(node, POOLING, Table('XnPoolParams', **fields), 'XnPoolParams')
 
     def activation(self, node, op_type):
