@@ -23,7 +23,7 @@ struct XnCaseArray {
 struct XnOpCase {
     std::string label;
     std::vector<uint8_t> model;
-    float tolerance = 0; // 0: bit-exact, NaN matching NaN
+    float tolerance = 0; // 0: bit-exact, NaN matching NaN; else relative above 1
     std::vector<XnCaseArray> inputs;
     std::vector<XnCaseArray> outputs;
 };

@@ -24,7 +24,8 @@ class Expected:
 
 
 def case(buffer, inputs, outputs, tolerance=0.0, label=''):
-    """tolerance 0: bit-exact (NaN matches NaN); else the largest absolute difference."""
+    """tolerance 0: bit-exact (NaN matches NaN); else the largest difference,
+    relative for expected values above 1 in magnitude."""
     return (buffer, inputs, outputs, tolerance, label)
 
 

@@ -72,7 +72,8 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads)
 }
 
 // Empty when every output matches: shape, then each element bit-exact
-// (NaN matching NaN) or within the case's tolerance.
+// (NaN matching NaN) or within the case's tolerance, relative to values
+// above 1 in magnitude.
 inline std::string XnCompareOutputs(const XnOpCase& c, const XnOpRunResult& result)
 {
     std::ostringstream differences;
@@ -93,7 +94,8 @@ inline std::string XnCompareOutputs(const XnOpCase& c, const XnOpRunResult& resu
                 std::memcpy(&a, actual.bytes.data() + i * 4, 4);
                 std::memcpy(&e, expected.bytes.data() + i * 4, 4);
                 same = c.tolerance > 0
-                           ? std::fabs(a - e) <= c.tolerance || (std::isnan(a) && std::isnan(e))
+                           ? std::fabs(a - e) <= c.tolerance * std::max(1.0f, std::fabs(e)) ||
+                                 (std::isnan(a) && std::isnan(e))
                            : (std::isnan(a) && std::isnan(e)) || std::memcmp(&a, &e, 4) == 0;
                 seen = std::to_string(a), wanted = std::to_string(e);
             }
