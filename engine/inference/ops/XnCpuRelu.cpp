@@ -31,8 +31,13 @@ void RunBlocks(const CXnExecution* execution, const CXnTensor* input, CXnTensor*
         XnRunOnPool(execution, threads, [&](int32_t t) {
             const int64_t first = t * share;
             const int64_t n = t == threads - 1 ? blocks - first : share;
-            for (int64_t b = first; b < first + n; ++b)
-                _mm_storeu_ps(destination + b * 4, block(_mm_loadu_ps(source + b * 4)));
+            // Locals, so that the vector stores (which may alias anything)
+            // do not make the loop reload them.
+            const float* in = source + first * 4;
+            float* out = destination + first * 4;
+            const Block op = block;
+            for (int64_t b = 0; b < n; ++b)
+                _mm_storeu_ps(out + b * 4, op(_mm_loadu_ps(in + b * 4)));
         });
     }
     for (int64_t i = blocks * 4; i < count; ++i)
