@@ -152,11 +152,7 @@ bool CXnSqueezeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<C
         if (std::find(axes.begin(), axes.end(), i) == axes.end())
             extents.push_back(input->dim[i].extent);
     }
-    CXnTensor* output = outputs[0];
-    XnSetExtents(output, extents);
-    output->type = input->type;
-    output->layout = input->layout;
-    return true;
+    return XnSetOutput(outputs[0], extents, input);
 }
 
 bool CXnUnSqueezeSizeComputer::OnComputeSize(const xn::Op* op,
@@ -179,12 +175,7 @@ bool CXnUnSqueezeSizeComputer::OnComputeSize(const xn::Op* op,
         const bool inserted = std::find(axes.begin(), axes.end(), i) != axes.end();
         extents.push_back(inserted ? 1 : input->dim[next++].extent);
     }
-    CXnTensor* output = outputs[0];
-    if (!XnSetExtents(output, extents))
-        return false;
-    output->type = input->type;
-    output->layout = input->layout;
-    return true;
+    return XnSetOutput(outputs[0], extents, input);
 }
 
 bool CXnTransposeSizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXnTensor*>& inputs,
@@ -383,11 +374,7 @@ bool CXnStridedSliceComputer::OnComputeSize(const xn::Op* op, const std::vector<
     }
     for (int i = int(n); i < data->dimensions; ++i)
         extents.push_back(data->dim[i].extent);
-    CXnTensor* output = outputs[0];
-    XnSetExtents(output, extents);
-    output->type = data->type;
-    output->layout = data->layout;
-    return true;
+    return XnSetOutput(outputs[0], extents, data);
 }
 
 bool CXnGatherSizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXnTensor*>& inputs,
@@ -399,12 +386,7 @@ bool CXnGatherSizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXnTe
     std::vector<int32_t> extents = inputs[1]->shape();
     for (int i = 1; i < params->dimensions; ++i)
         extents.push_back(params->dim[i].extent);
-    CXnTensor* output = outputs[0];
-    if (!XnSetExtents(output, extents))
-        return false;
-    output->type = params->type;
-    output->layout = params->layout;
-    return true;
+    return XnSetOutput(outputs[0], extents, params);
 }
 
 bool CXnGatherV2SizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXnTensor*>& inputs,
@@ -431,12 +413,7 @@ bool CXnGatherV2SizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXn
         extents.push_back(extent);
     for (int i = axis + 1; i < params->dimensions; ++i)
         extents.push_back(params->dim[i].extent);
-    CXnTensor* output = outputs[0];
-    if (!XnSetExtents(output, extents))
-        return false;
-    output->type = params->type;
-    output->layout = params->layout;
-    return true;
+    return XnSetOutput(outputs[0], extents, params);
 }
 
 bool CXnPaddingSizeComputer::OnComputeSize(const xn::Op*, const std::vector<CXnTensor*>& inputs,

@@ -46,6 +46,15 @@ bool XnSetExtents(CXnTensor* tensor, const std::vector<int32_t>& extents)
     return true;
 }
 
+bool XnSetOutput(CXnTensor* output, const std::vector<int32_t>& extents, const CXnTensor* like)
+{
+    if (!XnSetExtents(output, extents))
+        return false;
+    output->type = like->type;
+    output->layout = like->layout;
+    return true;
+}
+
 bool CXnTensorConvertSizeComputer::OnComputeSize(const xn::Op* op,
                                                  const std::vector<CXnTensor*>& inputs,
                                                  const std::vector<CXnTensor*>& outputs) const

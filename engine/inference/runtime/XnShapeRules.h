@@ -21,6 +21,8 @@ bool XnInputValues(const CXnTensor* input, std::vector<int32_t>* values, int64_t
 
 // Sets the tensor's extents (strides follow later); false for more than 6.
 bool XnSetExtents(CXnTensor* tensor, const std::vector<int32_t>& extents);
+// The output gets the extents and `like`'s element type and layout.
+bool XnSetOutput(CXnTensor* output, const std::vector<int32_t>& extents, const CXnTensor* like);
 
 // ConvertTensor: the input's extents reordered into the target data format.
 class CXnTensorConvertSizeComputer : public CXnSizeComputer {

@@ -44,15 +44,11 @@ bool Broadcast(int32_t* target, int32_t other)
     return true;
 }
 
-// A one-dimensional output of `values` extents in the given type and layout.
+// An output whose extents are the values of `values`, in `like`'s type and layout.
 bool ShapeFromValues(const CXnTensor* values, const CXnTensor* like, CXnTensor* output)
 {
     std::vector<int32_t> extents;
-    if (!XnInputValues(values, &extents) || !XnSetExtents(output, extents))
-        return false;
-    output->type = like->type;
-    output->layout = like->layout;
-    return true;
+    return XnInputValues(values, &extents) && XnSetOutput(output, extents, like);
 }
 
 } // namespace
