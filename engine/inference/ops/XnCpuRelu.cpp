@@ -55,11 +55,22 @@ __m128 LeakyBlock(__m128 x, __m128 slope)
 CXnErrorCode CXnCpuRelu::OnExecute(const std::vector<CXnTensor*>& inputs,
                                    const std::vector<CXnTensor*>& outputs)
 {
-    const __m128 slope = _mm_set1_ps(m_slope);
     const float scalar = m_slope;
+    auto single = [scalar](float x) { return x < 0 ? x * scalar : x; };
+    if (m_slope == 0.0f) {
+        // x * +0 for negative x is -0: the maximum with 0 (x itself for NaN
+        // and -0) carrying x's sign bit gives the same in two steps.
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 zero = _mm_setzero_ps();
+        RunBlocks(
+            this, inputs[0], outputs[0], false,
+            [=](__m128 x) { return _mm_or_ps(_mm_max_ps(zero, x), _mm_and_ps(x, sign)); }, single);
+        return CXnErrorCode::NoError;
+    }
+    const __m128 slope = _mm_set1_ps(m_slope);
     RunBlocks(
         this, inputs[0], outputs[0], false, [slope](__m128 x) { return LeakyBlock(x, slope); },
-        [scalar](float x) { return x < 0 ? x * scalar : x; });
+        single);
     return CXnErrorCode::NoError;
 }
 
