@@ -11,12 +11,6 @@
 
 namespace {
 
-bool HasInputAndOutput(const std::vector<CXnTensor*>& inputs,
-                       const std::vector<CXnTensor*>& outputs)
-{
-    return !inputs.empty() && !outputs.empty();
-}
-
 std::vector<int32_t> ListOf(const flatbuffers::Vector<int32_t>* list)
 {
     return list ? std::vector<int32_t>(list->begin(), list->end()) : std::vector<int32_t>();
@@ -67,7 +61,7 @@ int64_t Product(const std::vector<int32_t>& extents)
 bool CXnReshapeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                            const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     CXnTensor* output = outputs[0];
@@ -133,7 +127,7 @@ bool CXnSqueezeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<C
                                            const std::vector<CXnTensor*>& outputs) const
 {
     const auto* params = XnRequireParams(op, op->params_as_XnSqueezeParams(), "XnSqueezeParams");
-    if (!params || !HasInputAndOutput(inputs, outputs))
+    if (!params || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     std::vector<int32_t> axes = ListOf(params->axes());
@@ -160,7 +154,7 @@ bool CXnUnSqueezeSizeComputer::OnComputeSize(const xn::Op* op,
                                              const std::vector<CXnTensor*>& outputs) const
 {
     const auto* params = XnRequireParams(op, op->params_as_XnSqueezeParams(), "XnSqueezeParams");
-    if (!params || !HasInputAndOutput(inputs, outputs))
+    if (!params || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     const std::vector<int32_t> axes = ListOf(params->axes());
@@ -202,7 +196,7 @@ bool CXnPermuteSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<C
                                            const std::vector<CXnTensor*>& outputs) const
 {
     const auto* params = XnRequireParams(op, op->params_as_XnPermuteParams(), "XnPermuteParams");
-    if (!params || !params->dims() || !HasInputAndOutput(inputs, outputs))
+    if (!params || !params->dims() || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     const std::vector<int32_t> order = ListOf(params->dims());
@@ -223,7 +217,7 @@ bool CXnPermuteSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<C
 bool CXnConcatSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                           const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     int32_t axis = 0;
     if (op->type() == XnOpType_Concat) {
@@ -268,7 +262,7 @@ bool CXnSliceSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXn
                                          const std::vector<CXnTensor*>& outputs) const
 {
     const auto* params = XnRequireParams(op, op->params_as_XnSliceParams(), "XnSliceParams");
-    if (!params || !params->slice_points() || !HasInputAndOutput(inputs, outputs))
+    if (!params || !params->slice_points() || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     int32_t axis = params->axis();

@@ -17,6 +17,12 @@ const void* XnRequireParamsImpl(const xn::Op* op, const void* params, const char
     return params;
 }
 
+bool XnHasInputAndOutput(const std::vector<CXnTensor*>& inputs,
+                         const std::vector<CXnTensor*>& outputs)
+{
+    return !inputs.empty() && !outputs.empty();
+}
+
 bool XnInputValues(const CXnTensor* input, std::vector<int32_t>* values, int64_t count)
 {
     if (count < 0)

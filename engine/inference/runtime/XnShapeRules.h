@@ -13,6 +13,10 @@ const T* XnRequireParams(const xn::Op* op, const T* params, const char* tableNam
     return static_cast<const T*>(XnRequireParamsImpl(op, params, tableName));
 }
 
+// At least one input and one output.
+bool XnHasInputAndOutput(const std::vector<CXnTensor*>& inputs,
+                         const std::vector<CXnTensor*>& outputs);
+
 // The values of an input read as 32-bit integers from its host memory:
 // `count` of them, or as many as its dimension 0 says when count is -1. An
 // input with device memory only is read through a host copy. False when

@@ -12,12 +12,6 @@ namespace {
 
 const CXnElementType kInt32{CXnElementType::Int, 32, 1};
 
-bool HasInputAndOutput(const std::vector<CXnTensor*>& inputs,
-                       const std::vector<CXnTensor*>& outputs)
-{
-    return !inputs.empty() && !outputs.empty();
-}
-
 bool IsComparison(int32_t kind)
 {
     switch (kind) {
@@ -57,7 +51,7 @@ bool CXnArgMaxSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
                                           const std::vector<CXnTensor*>& outputs) const
 {
     const auto* params = XnRequireParams(op, op->params_as_XnArgMaxParams(), "XnArgMaxParams");
-    if (!params || !HasInputAndOutput(inputs, outputs))
+    if (!params || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     CXnTensor* output = outputs[0];
@@ -90,7 +84,7 @@ bool CXnArgMaxSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
 bool CXnCastSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                         const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     CXnTensor* output = outputs[0];
     CXnTensor::CopyShape(inputs[0], output, true);
@@ -206,7 +200,7 @@ bool CXnReductionSizeComputer::OnComputeSize(const xn::Op* op,
 {
     const auto* params =
         XnRequireParams(op, op->params_as_XnReductionParams(), "XnReductionParams");
-    if (!params || !HasInputAndOutput(inputs, outputs))
+    if (!params || !XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     CXnTensor* output = outputs[0];
@@ -257,7 +251,7 @@ bool CXnNonMaxSuppressionV2SizeComputer::OnComputeSize(const xn::Op*,
 bool CXnShapeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                          const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     CXnTensor* output = outputs[0];
     const CXnTensor* input = inputs[0];
