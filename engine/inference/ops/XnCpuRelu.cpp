@@ -4,6 +4,7 @@
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/XnCpuScale.h"
 #include "engine/inference/ops/XnCpuSigmoid.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 #include "engine/inference/runtime/XnAlignedMemory.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
@@ -11,15 +12,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
 // Shares the whole 4-float blocks of the input over the pool (the last
-// part takes what the even shares leave), then does the tail here.
-template <typename Block, typename Single>
+// part takes what the even shares leave; `span` does n blocks from in to
+// out), then does the tail here.
+template <typename Span, typename Single>
 void RunBlocks(const CXnExecution* execution, const CXnTensor* input, CXnTensor* output,
-               bool enqueueEmpty, Block block, Single single)
+               bool enqueueEmpty, Span span, Single single)
 {
     const int64_t count = input->elementSize();
     const int64_t blocks = count / 4;
@@ -30,18 +32,45 @@ void RunBlocks(const CXnExecution* execution, const CXnTensor* input, CXnTensor*
     if (blocks > 0 || enqueueEmpty) {
         XnRunOnPool(execution, threads, [&](int32_t t) {
             const int64_t first = t * share;
-            const int64_t n = t == threads - 1 ? blocks - first : share;
-            // Locals, so that the vector stores (which may alias anything)
-            // do not make the loop reload them.
-            const float* in = source + first * 4;
-            float* out = destination + first * 4;
-            const Block op = block;
-            for (int64_t b = 0; b < n; ++b)
-                _mm_storeu_ps(out + b * 4, op(_mm_loadu_ps(in + b * 4)));
+            span(destination + first * 4, source + first * 4,
+                 t == threads - 1 ? blocks - first : share);
         });
     }
     for (int64_t i = blocks * 4; i < count; ++i)
         destination[i] = single(source[i]);
+}
+
+// A span over one 4-lane step. The step is copied into a local, so that the
+// vector stores (which may alias anything) do not make the loop reload it.
+template <typename Block>
+auto BlockSpan(Block block)
+{
+    return [block](float* out, const float* in, int64_t n) {
+        const Block op = block;
+        for (int64_t b = 0; b < n; ++b)
+            _mm_storeu_ps(out + b * 4, op(_mm_loadu_ps(in + b * 4)));
+    };
+}
+
+// The plain rectifier: x * +0 for negative x is -0, so the maximum with 0
+// (x itself for NaN and -0) carrying x's sign bit gives the same bits.
+__m128 Rectify(__m128 x)
+{
+    return _mm_or_ps(_mm_max_ps(_mm_setzero_ps(), x), _mm_and_ps(x, _mm_set1_ps(-0.0f)));
+}
+
+// The same on 8 lanes where the processor has them.
+__attribute__((target("avx2"))) void RectifyWide(float* out, const float* in, int64_t blocks)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    int64_t b = 0;
+    for (; b + 2 <= blocks; b += 2) {
+        const __m256 x = _mm256_loadu_ps(in + b * 4);
+        _mm256_storeu_ps(out + b * 4, _mm256_or_ps(_mm256_max_ps(zero, x), _mm256_and_ps(x, sign)));
+    }
+    if (b < blocks)
+        _mm_storeu_ps(out + b * 4, Rectify(_mm_loadu_ps(in + b * 4)));
 }
 
 __m128 LeakyBlock(__m128 x, __m128 slope)
@@ -58,19 +87,22 @@ CXnErrorCode CXnCpuRelu::OnExecute(const std::vector<CXnTensor*>& inputs,
     const float scalar = m_slope;
     auto single = [scalar](float x) { return x < 0 ? x * scalar : x; };
     if (m_slope == 0.0f) {
-        // x * +0 for negative x is -0: the maximum with 0 (x itself for NaN
-        // and -0) carrying x's sign bit gives the same in two steps.
-        const __m128 sign = _mm_set1_ps(-0.0f);
-        const __m128 zero = _mm_setzero_ps();
+        const bool wide = XnWideKernelsActive();
+        const auto narrow = BlockSpan([](__m128 x) { return Rectify(x); });
         RunBlocks(
             this, inputs[0], outputs[0], false,
-            [=](__m128 x) { return _mm_or_ps(_mm_max_ps(zero, x), _mm_and_ps(x, sign)); }, single);
+            [=](float* out, const float* in, int64_t n) {
+                if (wide)
+                    RectifyWide(out, in, n);
+                else
+                    narrow(out, in, n);
+            },
+            single);
         return CXnErrorCode::NoError;
     }
     const __m128 slope = _mm_set1_ps(m_slope);
-    RunBlocks(
-        this, inputs[0], outputs[0], false, [slope](__m128 x) { return LeakyBlock(x, slope); },
-        single);
+    RunBlocks(this, inputs[0], outputs[0], false,
+              BlockSpan([slope](__m128 x) { return LeakyBlock(x, slope); }), single);
     return CXnErrorCode::NoError;
 }
 
@@ -79,10 +111,9 @@ CXnErrorCode CXnCpuRelu6::OnExecute(const std::vector<CXnTensor*>& inputs,
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 six = _mm_set1_ps(6.0f);
-    RunBlocks(
-        this, inputs[0], outputs[0], true,
-        [=](__m128 x) { return _mm_min_ps(_mm_max_ps(x, zero), six); },
-        [](float x) { return x < 0 ? 0.0f : std::min(x, 6.0f); });
+    RunBlocks(this, inputs[0], outputs[0], true,
+              BlockSpan([=](__m128 x) { return _mm_min_ps(_mm_max_ps(x, zero), six); }),
+              [](float x) { return x < 0 ? 0.0f : std::min(x, 6.0f); });
     return CXnErrorCode::NoError;
 }
 

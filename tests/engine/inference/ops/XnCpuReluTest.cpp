@@ -1,5 +1,6 @@
 #include "engine/inference/ops/XnCpuRelu.h"
 
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 #include "tests/engine/inference/ops/XnElementModels.h"
 #include "tests/engine/inference/ops/XnOpSessionRunner.h"
 #include "tests/support/EkLogCapture.h"
@@ -28,7 +29,12 @@ cases.append(element_case(49, x, np.where(x < 0, x * slope, x),
                           params=Table('XnPReluParams', slope_count=1, slopes=f32(0.25)), label='prelu 1'))
 emit_cases(cases)
 )");
-    XnExpectCasesPass(cases);
+    // The 8-lane rectifier where the processor has it, and the 4-lane baseline.
+    for (const bool baseline : {false, true}) {
+        XnForceBaselineKernels(baseline);
+        XnExpectCasesPass(cases);
+    }
+    XnForceBaselineKernels(false);
 }
 
 TEST(XnCpuPRelu, SlopesPerChannelWithZeroForTheUnlisted)
