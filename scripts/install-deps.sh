@@ -17,6 +17,8 @@ PACKAGES=(
     # compression, archives, 3D models, audio tempo, schemas
     zlib1g-dev libquazip1-qt5-dev libassimp-dev libsoundtouch-dev
     libflatbuffers-dev flatbuffers-compiler
+    # the shader collection packer: GLSL to SPIR-V and back into each dialect
+    glslang-tools spirv-cross
     # the inference runtime's test references (model builder, numpy arrays)
     # and its kernels' benchmark reference
     python3-flatbuffers python3-numpy libopenblas-dev

@@ -4,6 +4,7 @@
 #include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjectContext.h"
+#include "engine/project/EkSpeedCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,8 @@ CEkProjClip::CEkProjClip(CEkProjTrack* track, int32_t clipType, int32_t objectTy
     : CEkProjObject(objectType, context), m_track(track), m_clipType(clipType)
 {
 }
+
+CEkProjClip::~CEkProjClip() = default;
 
 void CEkProjClip::detach(IEkProjectContext* context)
 {
@@ -68,7 +71,7 @@ void CEkProjClip::changeSpeed(double speed, bool keepPitch)
     if (!isAttached() || std::isnan(speed))
         return;
     speed = std::clamp(speed, 0.01, 100.0);
-    if (std::fabs(speed - m_speed) < 1e-7 && keepPitch == m_keepPitch &&
+    if (std::fabs(speed - m_speed) < 1e-7 && keepPitch == m_keepPitch && !m_variableSpeed &&
         std::fabs(m_startSpeed - m_endSpeed) < 1e-7)
         return;
     if (m_track && !m_track->canRetimeClip(this, speed)) {
@@ -78,6 +81,7 @@ void CEkProjClip::changeSpeed(double speed, bool keepPitch)
     notifyTimelineChanged(getOwningTimeline());
     m_speed = m_startSpeed = m_endSpeed = speed;
     m_keepPitch = keepPitch;
+    m_variableSpeed = false;
     if (m_track)
         m_track->updateClipAfterSpeedChange(this);
 }

@@ -2,17 +2,24 @@
 
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjVolumeGain.h"
+#include "engine/project/effects/EkAppFxInstance.h"
 
+#include <memory>
 #include <shared_mutex>
 
 class CEkProjTrack;
+class EkBezierCurve;
+struct SEkSpeedCurveData;
 
 // One clip on a track: the stretch [trim in, trim out) of a media file shown
-// over [in point, out point) of the timeline at a constant speed. Clips are
-// created by their track, which carries out every edit that moves clips.
+// over [in point, out point) of the timeline at a constant speed or along a
+// speed curve. Clips are created by their track, which carries out every
+// edit that moves clips.
 class CEkProjClip : public CEkProjObject {
 public:
     enum ClipType { VideoClip = 0, AudioClip = 1 };
+
+    ~CEkProjClip() override;
 
     void detach(IEkProjectContext* context) override;
     // Stores the path (the video clip also reads the file information).
@@ -52,6 +59,35 @@ public:
     void changeSpeed(double speed, bool keepPitch);
     bool changeFilePath(const CEkString& path);
 
+    // Speed curves (EkSpeedCurve.h). A "curvesSpeedString" text installs a
+    // curve and re-times the clip; an empty text goes back to speed 1.0.
+    // False, with nothing changed, for a text that is not a valid curve.
+    bool changeCurvesVariableSpeed(const CEkString& text, bool keepPitch);
+    // Installs the curve (taken and freed) without re-timing the clip.
+    bool setSpeedCurve(EkBezierCurve* curve);
+    bool isVariableSpeed() const { return m_variableSpeed; }
+    // Empty while no curve is in force.
+    CEkString getClipVariableSpeedCurvesString() const;
+    // The curve's area over its span; -1 without a curve.
+    double getMeanSpeed() const;
+    // Mappings at the curve's mean speed, from the clip's start or its end.
+    int64_t getTimelineDurationForFileDurationCurve(int64_t fileDuration) const;
+    int64_t getTimelinePosByClipPosCurve(bool fromEnd, int64_t filePosition) const;
+    int64_t getClipPosByTimelinePosCurve(bool fromEnd, int64_t timelinePosition) const;
+    // The file position the engine plays at a timeline position: along the
+    // curve inside the clip, at the end speeds beyond it. 0 without a curve.
+    int64_t getClipPosByTimelinePosForEngine(int64_t timelinePosition) const;
+    // The same within the clip, limited to [trim in, trim out].
+    int64_t getClipPosByTimelinePosCurvesVariableSpeed(int64_t timelinePosition) const;
+    // Its inverse, limited to [in point, out point].
+    int64_t getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition) const;
+    // The speed of the audio tuning effect over the clip, as keyframes of
+    // (speed - 1) * 100; empty without a curve.
+    EkFxKeyframeList buildTuningKeyframes() const;
+    // Ends the clip at a position inside it, the trim out following the
+    // curve; the neighbours stay.
+    bool changeOutPointKeepingTrimIn(int64_t timelinePosition);
+
     int64_t getFadeInDuration() const;
     int64_t getFadeOutDuration() const;
     void setFadeInDuration(int64_t duration);
@@ -69,6 +105,19 @@ protected:
 private:
     friend class CEkProjTrack;
 
+    // The mappings of the track's edits: the curve's while one is in force.
+    int64_t timelineDurationForEdit(int64_t fileDuration) const;
+    int64_t timelinePosForEdit(int64_t filePosition, bool fromEnd) const;
+    int64_t clipPosForEdit(int64_t timelinePosition, bool fromEnd) const;
+    // Whether a curve's table is there; logs its absence.
+    bool hasCurveData() const;
+    // The mean-speed mapping from file to timeline time or back.
+    int64_t mapAtMeanSpeed(int64_t time, bool fromEnd, bool fileToTimeline) const;
+    // The two halves of the curve at a position strictly inside a segment.
+    bool splitSpeedCurve(int64_t timelinePosition, std::unique_ptr<SEkSpeedCurveData>* left,
+                         std::unique_ptr<SEkSpeedCurveData>* right) const;
+    void installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data);
+
     CEkProjTrack* m_track;
     int32_t m_clipType;
     int32_t m_index = 0;
@@ -81,6 +130,9 @@ private:
     bool m_keepPitch = false;
     double m_startSpeed = 1.0;
     double m_endSpeed = 1.0;
+    bool m_variableSpeed = false;
+    // Stays after a constant speed replaced it, until a new curve does.
+    std::unique_ptr<SEkSpeedCurveData> m_speedCurve;
 
     // Fades and gains are read live by the engine.
     mutable std::shared_mutex m_propertyLock;

@@ -146,6 +146,7 @@ private:
                         int64_t* inPoint);
     void removeClipInternal(int index, bool keepGap);
     int64_t rippleDelta(const CEkProjClip* clip, int64_t delta) const;
+    int64_t curveSpanChange(const CEkProjClip* clip, int64_t trimmedLength) const;
     // Moves the clip's out point and the clips after it by delta; refuses a
     // delta that would leave the time range.
     bool rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const char* operation);

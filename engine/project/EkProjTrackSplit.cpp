@@ -3,6 +3,7 @@
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjTrackEditScope.h"
 #include "engine/project/EkProjTransition.h"
+#include "engine/project/EkSpeedCurve.h"
 
 #include <algorithm>
 
@@ -18,7 +19,14 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
     CEkProjTransition* transition = takeTransitionAfter(index);
     const int64_t oldOut = left->m_outPoint;
     const int64_t oldTrimOut = left->m_trimOut;
-    if (trimClipEndTo(left, position) != position) {
+    // Under a curve both halves are checked before the left part changes.
+    std::unique_ptr<SEkSpeedCurveData> leftCurve;
+    std::unique_ptr<SEkSpeedCurveData> rightCurve;
+    const bool cut = left->m_variableSpeed
+                         ? left->splitSpeedCurve(position, &leftCurve, &rightCurve) &&
+                               left->changeOutPointKeepingTrimIn(position)
+                         : trimClipEndTo(left, position) == position;
+    if (!cut) {
         if (transition)
             m_transitions.emplace(index, transition);
         return false;
@@ -32,6 +40,10 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
     right->m_startSpeed = left->m_startSpeed;
     right->m_endSpeed = left->m_endSpeed;
     right->m_keepPitch = left->m_keepPitch;
+    if (left->m_variableSpeed) {
+        left->installSpeedCurve(std::move(leftCurve));
+        right->installSpeedCurve(std::move(rightCurve));
+    }
     shiftClipsAfter(index + 1, -1, 1, 0);
     insertClipAt(index + 1, right);
     renumberTransitions(index + 1, kLastTransition, 1);

@@ -16,6 +16,14 @@ int64_t CEkProjTrack::rippleDelta(const CEkProjClip* clip, int64_t delta) const
     return delta;
 }
 
+// Under a curve: the change of the clip's span when it shows a trimmed
+// length of the file at the curve's mean speed.
+int64_t CEkProjTrack::curveSpanChange(const CEkProjClip* clip, int64_t trimmedLength) const
+{
+    return EkSaturatedAdd(clip->getTimelineDurationForFileDurationCurve(trimmedLength),
+                          -(clip->m_outPoint - clip->m_inPoint));
+}
+
 bool CEkProjTrack::rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const char* operation)
 {
     if (EkIsSaturated(delta) || !EkTimeSumFits(m_duration, delta)) {
@@ -38,19 +46,20 @@ int64_t CEkProjTrack::changeClipTrimIn(CEkProjClip* clip, int64_t trimIn, bool r
     const int index = clip->m_index;
     if (ripple) {
         const int64_t moved = clip->getTimelineDurationForFileDuration(trimIn - oldTrimIn);
-        const int64_t delta = rippleDelta(clip, moved == INT64_MIN ? INT64_MAX : -moved);
+        const int64_t delta = rippleDelta(
+            clip, clip->m_variableSpeed ? curveSpanChange(clip, clip->m_trimOut - trimIn)
+                                        : (moved == INT64_MIN ? INT64_MAX : -moved));
         if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimIn"))
             return oldTrimIn;
         clip->m_trimIn = trimIn;
         return trimIn;
     }
-    int64_t inPoint = std::min(clip->getTimelinePosByClipPos(trimIn), clip->m_outPoint - 1);
+    int64_t inPoint = std::min(clip->timelinePosForEdit(trimIn, true), clip->m_outPoint - 1);
     CEkProjClip* previous = index > 0 ? m_clips[size_t(index - 1)] : nullptr;
     const int64_t bound = previous ? previous->m_outPoint : 0;
     if (inPoint < bound) {
         inPoint = bound;
-        trimIn =
-            std::clamp<int64_t>(clip->getClipPosByTimelinePos(inPoint), 0, clip->m_trimOut - 1);
+        trimIn = std::clamp<int64_t>(clip->clipPosForEdit(inPoint, true), 0, clip->m_trimOut - 1);
     }
     EditScope edit(this);
     notify();
@@ -70,17 +79,19 @@ int64_t CEkProjTrack::changeClipTrimOut(CEkProjClip* clip, int64_t trimOut, bool
     const int index = clip->m_index;
     if (ripple) {
         const int64_t delta = rippleDelta(
-            clip, clip->getTimelineDurationForFileDuration(EkSaturatedAdd(trimOut, -oldTrimOut)));
+            clip, clip->m_variableSpeed ? curveSpanChange(clip, trimOut - clip->m_trimIn)
+                                        : clip->getTimelineDurationForFileDuration(
+                                              EkSaturatedAdd(trimOut, -oldTrimOut)));
         if (!rippleFromClipEnd(clip, delta, "CEkProjTrack::changeClipTrimOut"))
             return oldTrimOut;
         clip->m_trimOut = trimOut;
         return trimOut;
     }
-    int64_t outPoint = std::max(clip->getTimelinePosByClipPos(trimOut), clip->m_inPoint + 1);
+    int64_t outPoint = std::max(clip->timelinePosForEdit(trimOut, false), clip->m_inPoint + 1);
     CEkProjClip* next = index + 1 < getClipCount() ? m_clips[size_t(index + 1)] : nullptr;
     if (next && next->m_inPoint < outPoint) {
         outPoint = next->m_inPoint;
-        trimOut = std::max(clip->getClipPosByTimelinePos(outPoint), clip->m_trimIn + 1);
+        trimOut = std::max(clip->clipPosForEdit(outPoint, false), clip->m_trimIn + 1);
     }
     EditScope edit(this);
     notify();
@@ -124,10 +135,10 @@ int64_t CEkProjTrack::trimClipStartTo(CEkProjClip* clip, int64_t position)
         position = std::min(position, clip->m_outPoint - 1);
     else if (position < clip->m_inPoint)
         position = std::max(position, previous ? previous->m_outPoint : 0);
-    int64_t trimIn = clip->getClipPosByTimelinePos(position);
+    int64_t trimIn = clip->clipPosForEdit(position, true);
     if (trimIn < 0) {
         trimIn = 0;
-        position = std::min(clip->getTimelinePosByClipPos(0), clip->m_outPoint - 1);
+        position = std::min(clip->timelinePosForEdit(0, true), clip->m_outPoint - 1);
     }
     else if (trimIn >= clip->m_trimOut) {
         trimIn = clip->m_trimOut - 1;
@@ -154,7 +165,7 @@ int64_t CEkProjTrack::trimClipEndTo(CEkProjClip* clip, int64_t position)
     else if (position > clip->m_outPoint && next)
         position = std::min(position, next->m_inPoint);
     const int64_t trimOut =
-        std::max(clip->getClipPosByTimelinePos(position), EkSaturatedAdd(clip->m_trimIn, 1));
+        std::max(clip->clipPosForEdit(position, false), EkSaturatedAdd(clip->m_trimIn, 1));
     if (position == clip->m_outPoint)
         return position;
     EditScope edit(this);
@@ -180,8 +191,8 @@ bool CEkProjTrack::canRetimeClip(const CEkProjClip* clip, double speed) const
 void CEkProjTrack::updateClipAfterSpeedChange(CEkProjClip* clip)
 {
     const int64_t outPoint =
-        clip->m_inPoint + std::max<int64_t>(1, clip->getTimelineDurationForFileDuration(
-                                                   clip->m_trimOut - clip->m_trimIn));
+        clip->m_inPoint +
+        std::max<int64_t>(1, clip->timelineDurationForEdit(clip->m_trimOut - clip->m_trimIn));
     if (outPoint == clip->m_outPoint)
         return;
     EditScope edit(this);

@@ -57,6 +57,24 @@ TEXT = ('<?xml version="1.0" encoding="UTF-8"?>\n'
         '<r id="1" name=\'n\' xmlns:p="urn:p"><p:c>&e;&amp;&#233;'
         '<![CDATA[<raw>]]></p:c><!-- note --><?pi data?><empty/></r>\n')
 
+def shader_collection(version=1, cut=0):
+    """A shader collection file: a uniform block of one member and two
+    variants whose source declares it as a struct-typed uniform."""
+    def text(value):
+        return struct.pack('<I', len(value)) + value
+    block = (text(b'UniformBlock') + text(b'ubuf') + struct.pack('<ihhh', 16, 0, 0, 1) +
+             text(b'inverseMask') + struct.pack('<hiih', 1, 0, 4, 0) + struct.pack('<hh?h', 0, 0, False, 0))
+    source = (b'#version 100\nstruct UniformBlock\n{\n    float inverseMask;\n};\n'
+              b'uniform UniformBlock ubuf;\nvoid main() { gl_FragColor = vec4(ubuf.inverseMask); }\n')
+    variants = b''.join(struct.pack('<iii', 1, v, f) + text(source) + text(b'main') + struct.pack('<i', 0)
+                        for v, f in ((100, 1), (120, 0)))
+    payload = (struct.pack('<hhhh', version, 4, 0, 0) + struct.pack('<h', 1) + block +
+               struct.pack('<hhhh', 0, 0, 0, 0) + struct.pack('<iii', 0, 0, 0) +
+               struct.pack('<h', 2) + variants + struct.pack('<h', 1) +
+               struct.pack('<iiih', 1, 100, 1, 1) + struct.pack('<hhh', 0, 1, 2))
+    return prefixed(payload[:len(payload) - cut] if cut else payload)
+
+
 def png(width, height, rows, colour_type=6):
     """A PNG with the given raw rows (each led by its filter byte)."""
     def chunk(kind, body):
@@ -84,6 +102,75 @@ def default_captions():
 STICKER = (b"<storyboard sceneWidth='720' sceneHeight='1280'><track source='a.png' "
            b"width='100' height='100' stickerConstraint='shc*0.5'><param name='transX' "
            b"stickerConstraint='sw*0.2+x'/><key time='0' value='1'/></track></storyboard>")
+
+
+def bits_writer():
+    """Big-endian bit fields and Exp-Golomb codes for parameter sets."""
+    out = []
+
+    def put(value, count):
+        out.extend((value >> i) & 1 for i in range(count - 1, -1, -1))
+
+    def ue(value):
+        coded = value + 1
+        put(0, coded.bit_length() - 1)
+        put(coded, coded.bit_length())
+
+    def finish():
+        put(1, 1)
+        while len(out) % 8:
+            out.append(0)
+        return bytes(int(''.join(map(str, out[i:i + 8])), 2) for i in range(0, len(out), 8))
+    return put, ue, finish
+
+
+def hevc_sps(transfer):
+    """An HEVC SPS (NAL header included) with a VUI colour description."""
+    put, ue, finish = bits_writer()
+    put(0x4201, 16)
+    put(0, 4); put(0, 3); put(1, 1)
+    put(0, 2); put(0, 1); put(1, 5); put(0x60000000, 32); put(0, 4)
+    put(0, 32); put(0, 11); put(0, 1); put(93, 8)
+    for value in (0, 1, 64, 48):
+        ue(value)
+    put(0, 1)
+    for value in (0, 0, 4):
+        ue(value)
+    put(1, 1)
+    for value in (4, 0, 0, 0, 1, 0, 1, 0, 1):
+        ue(value)
+    put(0, 1); put(0, 1); put(1, 1); put(0, 1)
+    ue(1); ue(1); ue(0); ue(0); put(1, 1)
+    put(0, 1); put(1, 1); put(1, 1)
+    put(1, 1)
+    put(0, 1); put(0, 1); put(1, 1); put(5, 3); put(0, 1); put(1, 1)
+    put(9, 8); put(transfer, 8); put(9, 8)
+    put(0, 1); put(0, 3); put(0, 1); put(0, 1)
+    put(0, 1)
+    return finish()
+
+
+def hvcc(*units):
+    record = bytearray(22)
+    record[0] = 1
+    record[21] = 0x0F
+    record.append(len(units))
+    for unit in units:
+        record += bytes([0x80 | (unit[0] >> 1)]) + struct.pack('>HH', 1, len(unit)) + unit
+    return bytes(record)
+
+
+def wav(samples):
+    data = struct.pack('<%dh' % len(samples), *samples)
+    return (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' +
+            struct.pack('<IHHIIHH', 16, 1, 1, 8000, 16000, 2, 16) + b'data' +
+            struct.pack('<I', len(data)) + data)
+
+
+def y4m(width, height, frames):
+    picture = bytes(width * height * 3 // 2)
+    return (b'YUV4MPEG2 W%d H%d F25:1 Ip A1:1 C420jpeg\n' % (width, height) +
+            b''.join(b'FRAME\n' + picture for _ in range(frames)))
 
 
 SEEDS = {
@@ -120,6 +207,15 @@ SEEDS = {
         'jump': b'(0,0)(-1,0)(1,0)(2,5)(1,5)(3,5)(2,1)(1,1)(3,1)(4,0)(3,0)(5,0)',
         'broken': b'(a,b)(1)(,)(1,2,3)(4,5)(6,7',
         'extremes': b'(nan,1)(inf,2)(-inf,3)(1e308,0)(-1e308,0)(0,0)(1e-300,1)(0,1)(1,1)',
+    },
+    'speed_curve': {
+        'straight': b'(0,1)(0,1)(0.3333333333,1)(1,1)(0.6666666667,1)(1,1)',
+        'peak': b'(0,1)(0,1)(0.3,1)(1,2)(0.7,2)(1.3,2)(2,0.1)(1.7,0.1)(2,0.1)',
+        'slowest': b'(0,0.1)(0,0.1)(0.3,0.01)(1,0.1)(0.7,0.01)(1,0.1)',
+        'written': b'(0.0000000000,0.5000000000)(0.0000000000,0.5000000000)'
+                   b'(3.0000000000,0.5000000000)(10.0000000000,2.0000000000)'
+                   b'(7.0000000000,2.0000000000)(10.0000000000,2.0000000000)',
+        'refused': b'(1,1)(0.7,1)(1,1)(0,1)(0,1)(0.3,1)(nan,1)(1e300,1)(2,12)(a,b)(1,2,3)(4',
     },
     'xml_fragment': {
         'tag': b'item\n<list><itemize/><item id="1" name=\'x\'/></list>',
@@ -161,6 +257,19 @@ SEEDS = {
         'truncated-png': png(2, 2, b'\x00' * 18)[:40],
         'bmp-3x2': bmp(3, 2),
         'not-an-image': b'GIF8',
+    },
+    'hevc_parameter_sets': {
+        'hvcc-pq': hvcc(b'\x40\x01\x0c\x01\xff\xff', hevc_sps(16)),
+        'annexb-hlg': b'\x00\x00\x00\x01' + hevc_sps(18),
+        'escaped': b'\x00\x00\x01\x42\x01\x00\x00\x03\x01\x00\x00\x03',
+        'short-record': hvcc(hevc_sps(1))[:30],
+    },
+    'media_probe': {
+        'tone-wav': wav([0, 1000, -1000, 32767] * 100),
+        'gray-y4m': y4m(16, 8, 3),
+        'truncated-y4m': y4m(16, 8, 2)[:80],
+        'wav-no-data': wav([])[:40],
+        'text': b'not a media file\n',
     },
     'model_buffer': {
         # A root table with no fields: every field at its default.
@@ -210,6 +319,14 @@ SEEDS = {
             '0000001534000000380000002200000000000a0010000c00080007000a000000000000000300000004000000'
             '02000000020000000300000001000000610000000100000000000000'),
     },
+    'convolution': {
+        # threads, batch, channels, height, width, kernel x/y, stride x/y,
+        # dilation x/y, pad x/y, pad mode, group, outputs, flags, pad count.
+        'tiled-3x3': bytes([1, 0, 2, 7, 7, 4, 4, 2, 2, 2, 2, 9, 9, 0, 1, 4, 32, 0]),
+        'strided-1x1': bytes([2, 1, 4, 9, 6, 2, 2, 3, 3, 2, 2, 8, 8, 2, 1, 5, 3, 0]),
+        'pad-list': bytes([0, 0, 3, 5, 5, 4, 4, 2, 2, 3, 3, 8, 8, 0, 1, 3, 4, 4, 7, 8, 9, 10]),
+        'bad-counts': bytes([0, 0, 1, 4, 4, 4, 4, 2, 2, 2, 2, 8, 8, 0, 1, 3, 8 | 16, 0, 0, 4]),
+    },
     'storyboard_expression': {
         'arithmetic': b'1 - 2 * 3 - 4',
         'functions': b'min(max(a, b), 3) + wiggle(2, 10) + random(0, 1)',
@@ -220,6 +337,13 @@ SEEDS = {
     'caption_fitting': default_captions(),
     'caption_retiming': default_captions(),
     'sticker_fitting': {'track': STICKER, 'broken': STICKER[:90]},
+    'shader_collection': {
+        'whole': shader_collection(),
+        'version2': shader_collection(version=2),
+        'truncated': shader_collection(cut=9),
+        'huge-length': struct.pack('>I', 10) + zlib.compress(struct.pack('<hhhh', 1, 0, 1, 0) +
+                                                            b'\xff\xff\xff\x7f'),
+    },
     'arg': {
         'padded': b'\x05*\x00%1 of %2\x00ab',
         'left': b'\xfa0\x01%1%1 %L1 %99 %123\x00-42',

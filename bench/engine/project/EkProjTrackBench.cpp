@@ -3,11 +3,11 @@
 // ratio shows how the cost grows with the track. Edits touch every following
 // clip, so about 2 is linear; the lookup is a search and should stay near 1.
 // TrackMemory reports the bytes a track holds per clip.
+#include "bench/engine/project/EkProjBenchContext.h"
 #include "engine/project/EkProjAudioTrack.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
-#include "engine/project/EkProjectContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,27 +17,6 @@
 namespace {
 
 constexpr int64_t S = 1000000;
-
-// Every path is a 10 s video; nothing is recorded.
-class BenchContext : public IEkProjectContext {
-public:
-    bool getAVFileInfo(const CEkString&, SEkAVFileInfo* info) override
-    {
-        info->duration = 10 * S;
-        info->audioStreamCount = 1;
-        return true;
-    }
-    CEkAppFxInstance* createVideoAppFxInstance(const CEkString&) override { return nullptr; }
-    CEkAppFxInstance* createAudioAppFxInstance(const CEkString&) override { return nullptr; }
-    CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
-    int64_t defaultImageDuration() const override { return 4 * S; }
-    int64_t defaultTransitionDuration() const override { return S; }
-    int32_t creationFlags() const override { return NoAutomaticTransitions; }
-    bool checkVideoSize(uint32_t, uint32_t) override { return true; }
-    void destroyEngineTimeline(CEkProjTimeline*) override {}
-    void notifyProjectObjectDetached(CEkProjObject*) override {}
-    bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
-};
 
 struct Project {
     explicit Project(int clips)
@@ -57,7 +36,7 @@ struct Project {
         timeline->release();
     }
 
-    BenchContext context;
+    EkProjBenchContext context;
     CEkProjTimeline* timeline = nullptr;
     CEkProjVideoTrack* track = nullptr;
     const CEkString path{"clip.mp4"};

@@ -6,8 +6,11 @@
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class CEkFxArbitraryData;
+struct SEkParamNumber;
 struct IEkEffectDescriptor;
 
 // {6FE0FB09-E4C6-44DE-ACA0-DF5841C14DA7}
@@ -84,4 +87,120 @@ struct IEkEffectSettings : IUnknown {
 
 protected:
     ~IEkEffectSettings() = default;
+};
+
+// The settings object of every built-in effect, made by its descriptor. The
+// kind of a stored value is always the kind of its id's definition: the typed
+// setters convert into it and the typed getters out of it. Filled and read by
+// one thread at a time; only the count is atomic.
+class CEkEffectSettings : public CEkLightUnknown, public IEkEffectSettings {
+public:
+    EK_DECLARE_IUNKNOWN
+
+    // Holds a reference to the descriptor for its whole life. The number of
+    // the descriptor's definitions sizes the value table at its first value.
+    explicit CEkEffectSettings(IEkEffectDescriptor* descriptor, size_t definitionCount = 0);
+
+    EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
+
+    EkResult GetDescriptor(IEkEffectDescriptor** descriptor) override;
+    EkResult SetTimes(int64_t time, int64_t start, int64_t end) override;
+    EkResult GetTimes(int64_t* time, int64_t* start, int64_t* end) override;
+    void SetAspectRatio(int32_t index) override { m_aspectRatio = index; }
+    int32_t GetAspectRatio() override { return m_aspectRatio; }
+    void SetExpressionVarContext(CEkFxArbitraryData* variables) override;
+    CEkFxArbitraryData* GetExpressionVarContext() override { return m_expressionVariables; }
+    void SetFilterIntensity(float intensity) override { m_filterIntensity = intensity; }
+    float GetFilterIntensity() override { return m_filterIntensity; }
+    void SetIntensityBlendFlag(bool blend) override { m_intensityBlend = blend; }
+    bool GetIntensityBlendFlag() override { return m_intensityBlend; }
+    void SetSdrToHdrGain(float gain) override { m_sdrToHdrGain = gain; }
+    float GetSdrToHdrGain() override { return m_sdrToHdrGain; }
+    void SetRegional(bool enabled) override { m_regional = enabled; }
+    bool GetRegional() override { return m_regional; }
+    void SetRegionData(CEkFxArbitraryData* regions) override;
+    void GetRegionData(CEkFxArbitraryData** regions) override;
+    void SetRegionalFeatherWidth(float width) override { m_featherWidth = width; }
+    float GetRegionalFeatherWidth() override { return m_featherWidth; }
+    void SetRegionCoordinateSystemType(int32_t type) override { m_coordinateSystem = type; }
+    int32_t GetRegionCoordinateSystemType() override { return m_coordinateSystem; }
+    void SetIgnoreRegionBackground(bool ignore) override { m_ignoreBackground = ignore; }
+    bool GetIgnoreRegionBackground() override { return m_ignoreBackground; }
+    void SetInverseRegion(bool inverse) override { m_inverseRegion = inverse; }
+    bool GetInverseRegion() override { return m_inverseRegion; }
+    void SetRegionStoryboardDescription(const CEkString& description) override;
+    CEkString GetRegionStoryboardDescription() override { return m_regionDescription; }
+    void SetRegionStoryboardResourceDir(const CEkString& folder) override;
+    CEkString GetRegionStoryboardResourceDir() override { return m_regionResourceDir; }
+
+    void SetParamValue(int32_t id, const SEkFxParamVal& value) override;
+    void GetParamValue(int32_t id, SEkFxParamVal* value) override;
+    void SetArbDataVal(int32_t id, CEkFxArbitraryData* data) override;
+    void GetArbDataVal(int32_t id, CEkFxArbitraryData** data) override;
+    void SetIntVal(int32_t id, int32_t value) override;
+    int32_t GetIntVal(int32_t id) override;
+    void SetFloatVal(int32_t id, double value) override;
+    double GetFloatVal(int32_t id) override;
+    void SetBooleanVal(int32_t id, bool value) override;
+    bool GetBooleanVal(int32_t id) override;
+    void SetMenuVal(int32_t id, uint32_t index) override;
+    uint32_t GetMenuVal(int32_t id) override;
+    void SetStringVal(int32_t id, const CEkString& value) override;
+    CEkString GetStringVal(int32_t id) override;
+    void SetColorVal(int32_t id, const SEkColor& value) override;
+    void GetColorVal(int32_t id, SEkColor* value) override;
+    void SetPosition2DVal(int32_t id, float x, float y) override;
+    void GetPosition2DVal(int32_t id, float* x, float* y) override;
+    void SetPosition3DVal(int32_t id, float x, float y, float z) override;
+    void GetPosition3DVal(int32_t id, float* x, float* y, float* z) override;
+    void SetIntArray(int32_t id, const int32_t* values, int count) override;
+    int GetIntArraySize(int32_t id) override;
+    int32_t GetIntArrayElement(int32_t id, int index) override;
+    void SetFloatArray(int32_t id, const float* values, int count) override;
+    int GetFloatArraySize(int32_t id) override;
+    float GetFloatArrayElement(int32_t id, int index) override;
+    bool GetFloatArrayRange(int32_t id, int first, int count, float* destination) override;
+
+    // Copies every scalar value of source as it stands, ids unchecked.
+    void copyScalarValuesFrom(const CEkEffectSettings& source);
+
+private:
+    ~CEkEffectSettings() override;
+
+    const SEkFxParamDef* definitionOf(int32_t id) const;
+    // The id's definition when it has the kind, else null.
+    const SEkFxParamDef* definitionOfKind(int32_t id, int32_t kind) const;
+    // The stored value of a defined id, inserted with the definition's kind
+    // when absent.
+    SEkFxParamVal& slotFor(const SEkFxParamDef& definition);
+    // The value area to read for a defined id: the stored one or the default.
+    const unsigned char* valueArea(const SEkFxParamDef& definition) const;
+    // A number converted into the definition's kind and stored by its range
+    // rules; nothing where no conversion applies.
+    void storeNumber(int32_t id, const SEkParamNumber& value);
+    // The stored value or default converted into kind; zero without a rule.
+    SEkParamNumber loadNumber(int32_t id, int32_t kind);
+    void storePosition(const SEkFxParamDef& definition, float x, float y, float z);
+
+    IEkEffectDescriptor* m_descriptor;
+    int64_t m_time = INT64_MIN;
+    int64_t m_start = INT64_MIN;
+    int64_t m_end = INT64_MIN;
+    int32_t m_aspectRatio = 0;
+    CEkFxArbitraryData* m_expressionVariables = nullptr;
+    float m_filterIntensity = 1.0f;
+    bool m_intensityBlend = false;
+    float m_sdrToHdrGain = 1.0f;
+    bool m_regional = false;
+    CEkFxArbitraryData* m_regionData = nullptr;
+    float m_featherWidth = 0.0f;
+    bool m_ignoreBackground = false;
+    bool m_inverseRegion = false;
+    int32_t m_coordinateSystem = 0;
+    CEkString m_regionDescription;
+    CEkString m_regionResourceDir;
+    size_t m_definitionCount;
+    std::unordered_map<int32_t, SEkFxParamVal> m_values;
+    std::unordered_map<int32_t, std::vector<int32_t>> m_intArrays;
+    std::unordered_map<int32_t, std::vector<float>> m_floatArrays;
 };

@@ -1,5 +1,6 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
+#include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuBinary.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
@@ -9,8 +10,9 @@
 
 void XnRegisterCpuOps()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        XnRegisterConvolutionOps();
         XnRegisterPoolOps();
         XnRegisterActivationOps();
         XnRegisterBinaryOps();

@@ -68,6 +68,14 @@ struct SXraPushConstantBlock {
 // What one compiled shader stage declares.
 class CXraShaderDesc : public CEkRefCountedObjBase {
 public:
+    // Whether it declares anything at all.
+    bool IsValid() const
+    {
+        return !inputs.empty() || !outputs.empty() || !uniformBlocks.empty() ||
+               !pushConstantBlocks.empty() || !storageBlocks.empty() ||
+               !combinedImageSamplers.empty() || !storageImages.empty();
+    }
+
     std::vector<SXraShaderVariable> inputs;
     std::vector<SXraShaderVariable> outputs;
     std::vector<SXraShaderBlock> uniformBlocks;

@@ -6,7 +6,7 @@
 #include "engine/render/opengl/XraOglDevice.h"
 #include "engine/render/opengl/XraOglGpuIdentification.h"
 
-#include <GLES3/gl3.h>
+#include "engine/render/opengl/XraOglGL.h"
 
 CXraContext* XraCreateOglContext(const CXraContext::InitParams& params, int32_t options)
 {
@@ -46,10 +46,12 @@ bool CXraOglContext::Initialize(SXraOglContextInitParams* params)
     if (m_glContext->makeCurrent()) {
         m_functions = m_glContext->functions();
         if (m_functions->shared()) {
+            m_gl.Resolve([this](const char* name) { return glEntry(name); });
             probe();
+            configureStateCache();
             const bool created = createGLObjects();
             if (created) {
-                flushGLErrors();
+                FlushGLErrors();
                 return true;
             }
             deleteGLObjects();
@@ -128,6 +130,8 @@ CXraOglContext::~CXraOglContext()
         ekCritical("Try to destruct CXraOglContext in a wrong thread!");
         return;
     }
+    if (!m_incoherentWrites.empty())
+        ekWarning("Resurces with incoherent writes still exists!");
     if (!m_glContext->makeCurrent()) {
         ekWarning("XRAA: Failed to make current OpenGL context!");
         return;
@@ -139,14 +143,12 @@ CXraOglContext::~CXraOglContext()
         delete m_glContext;
 }
 
-void CXraOglContext::flushGLErrors() const
+void CXraOglContext::FlushGLErrors() const
 {
-    const auto getError = gl<GLenum (*)()>("glGetError");
-    if (!getError)
+    if (!m_gl.GetError)
         return;
-    GLenum error = GL_NO_ERROR;
     for (int i = 0; i < 10; ++i) {
-        error = getError();
+        const GLenum error = m_gl.GetError();
         if (error == GL_NO_ERROR)
             return;
         ekCritical("Flushed GL error 0x%x", error);
@@ -159,15 +161,19 @@ bool CXraOglContext::MakeCurrentImpl()
     if (!m_glContext || !m_glContext->makeCurrent())
         return false;
     m_everCurrent = true;
-    const auto bindFramebuffer = gl<void (*)(GLenum, GLuint)>("glBindFramebuffer");
+    bindOwnFramebuffers();
+    return true;
+}
+
+void CXraOglContext::bindOwnFramebuffers()
+{
     if (hasA(0)) {
-        bindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
-        bindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
     }
     else {
-        bindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     }
-    return true;
 }
 
 void CXraOglContext::DoneCurrentImpl()

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "engine/render/api/XraContext.h"
+#include "engine/render/opengl/XraOglFunctions.h"
+#include "engine/render/opengl/XraOglStateCache.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class CEkOpenGLContext;
 class CEkOpenGLFunctions;
+class CXraOglBuffer;
+class CXraResource;
 
 // What the OpenGL render context is created over: an engine GL context (null
 // to create one) and whether the caller keeps owning it. Without
@@ -58,8 +64,46 @@ public:
 
     uint32_t GetCapabilityWordA() const { return m_capsA; }
     uint32_t GetCapabilityWordB() const { return m_capsB; }
+    bool HasCapabilityA(int bit) const { return hasA(bit); }
+    bool HasCapabilityB(int bit) const { return hasB(bit); }
     uint32_t GetMultisampleFlags() const { return m_multisampleFlags; }
     CEkOpenGLContext* GetGLContext() const { return m_glContext; }
+
+    // The entry points every GL call of the back end goes through, and the
+    // cache every state change goes through.
+    const SXraOglFunctions& GetGL() const { return m_gl; }
+    CXraOglStateCache& GetStateCache() { return m_stateCache; }
+    // Reads and logs pending GL errors before a call whose error is checked.
+    void FlushGLErrors() const;
+    // Flushes pending errors, then runs `call`; the GL error it raised, or
+    // GL_NO_ERROR.
+    template <typename Call>
+    GLenum CheckedGLCall(const Call& call) const
+    {
+        FlushGLErrors();
+        call();
+        return m_gl.GetError();
+    }
+    // Colour attachments the back end tracks and detaches: at most 4.
+    int32_t GetTrackedColorAttachments() const;
+    // The optional multisample entry points; null when the context lacks them.
+    void* GetTexImage2DMultisample() const { return m_texImage2DMultisample; }
+    void* GetRenderbufferStorageMultisample() const { return m_renderbufferStorageMultisample; }
+    void* GetRenderbufferStorageMultisampleExt() const
+    {
+        return m_renderbufferStorageMultisampleExt;
+    }
+
+    // Resources that shaders wrote without a barrier since. A registered
+    // resource gets `bits` as a memory barrier before its next use and
+    // leaves the registry; a released one leaves it silently.
+    void EnterIncoherentWrites(const CXraResource* resource);
+    void ResolveIncoherentWrites(const CXraResource* resource, GLbitfield bits);
+    void ForgetIncoherentWrites(const CXraResource* resource);
+    bool HasIncoherentWrites(const CXraResource* resource) const
+    {
+        return m_incoherentWrites.count(resource) != 0;
+    }
 
 protected:
     bool MakeCurrentImpl() override;
@@ -81,13 +125,26 @@ protected:
     void LeaveExternalRenderingPhaseImpl() override;
 
 private:
+    // The program-binary cache calls GL beside the context's own calls.
+    friend class CXraProgramBinaryCache;
+
     void probe();
     void probeLimits();
     void probeMultisampling();
     void computeCapabilityWords();
     bool createGLObjects();
     void deleteGLObjects();
-    void flushGLErrors() const;
+    void configureStateCache();
+    void bindOwnFramebuffers();
+    // Brings the state external code may rely on to GL's defaults.
+    void resetStateForExternalCode();
+    // A texture's rows and pixels moved between host memory and GL, directly
+    // when the host stride matches GL's pixel-store rules, else through the
+    // scratch buffer.
+    // Detaches colour attachments from `firstColor` on, depth and stencil.
+    void detachAll(int32_t firstColor);
+    bool transferPixels(CXraTexture* texture, bool upload, void* data, int32_t stride, int32_t x,
+                        int32_t y, int32_t width, int32_t height, GLenum imageTarget, GLint level);
     void logOnce() const;
     bool hasA(int bit) const { return (m_capsA >> bit) & 1u; }
     bool hasB(int bit) const { return (m_capsB >> bit) & 1u; }
@@ -105,6 +162,11 @@ private:
     CEkOpenGLContext* m_glContext = nullptr;
     bool m_ownsGLContext = false;
     CEkOpenGLFunctions* m_functions = nullptr;
+    SXraOglFunctions m_gl;
+    CXraOglStateCache m_stateCache{m_gl};
+    std::unordered_set<const CXraResource*> m_incoherentWrites;
+    // Double-buffered buffers written by the commit in progress.
+    std::vector<CXraOglBuffer*> m_switchingBuffers;
     std::string m_vendor;
     std::string m_renderer;
     std::string m_version;

@@ -6,7 +6,7 @@
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglGpuIdentification.h"
 
-#include <GLES3/gl31.h>
+#include "engine/render/opengl/XraOglGL.h"
 
 #include <algorithm>
 #include <mutex>

@@ -21,8 +21,15 @@ struct EkClipState {
     int64_t in, out, trimIn, trimOut;
     double speed;
     std::string path;
+    double startSpeed, endSpeed;
+    bool keepPitch, variableSpeed;
+    std::string curve;
 
-    auto tie() const { return std::tie(clip, index, in, out, trimIn, trimOut, speed, path); }
+    auto tie() const
+    {
+        return std::tie(clip, index, in, out, trimIn, trimOut, speed, path, startSpeed, endSpeed,
+                        keepPitch, variableSpeed, curve);
+    }
     bool operator==(const EkClipState& other) const { return tie() == other.tie(); }
 };
 
@@ -54,7 +61,7 @@ inline std::ostream& operator<<(std::ostream& out, const EkTrackState& track)
     out << "duration " << track.duration << ":";
     for (const EkClipState& c : track.clips)
         out << " [" << c.index << ": " << c.in << ".." << c.out << " trim " << c.trimIn << ".."
-            << c.trimOut << " x" << c.speed << "]";
+            << c.trimOut << " x" << c.speed << (c.variableSpeed ? " curve " + c.curve : "") << "]";
     for (const auto& t : track.transitions)
         out << " T" << t.first;
     return out;
@@ -75,7 +82,9 @@ inline EkTrackState EkStateOf(const CEkProjTrack* track)
         const CEkProjClip* c = track->getClipByIndex(i);
         state.clips.push_back({c, c->getIndex(), c->getInPoint(), c->getOutPoint(), c->getTrimIn(),
                                c->getTrimOut(), c->getSpeed(),
-                               c->getFilePath().toUtf8().constData()});
+                               c->getFilePath().toUtf8().constData(), c->getStartSpeed(),
+                               c->getEndSpeed(), c->getKeepPitch(), c->isVariableSpeed(),
+                               c->getClipVariableSpeedCurvesString().toUtf8().constData()});
         if (const CEkProjTransition* t = track->getTransitionBySourceClipIndex(i))
             state.transitions.emplace_back(i, t);
     }

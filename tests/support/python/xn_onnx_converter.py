@@ -99,8 +99,9 @@ class _Converter:
         weights = self.initializers[node.input[1]].astype(np.float32)
         outputs, per_group, kernel_y, kernel_x = weights.shape
         group = a.get('group', 1)
-        if group != 1 and not (group == outputs and per_group == 1):
-            raise Refused(f'Conv {node.name}: group {group}')
+        # One input channel per output channel is a depthwise convolution;
+        # any other group count stays a convolution of that group count.
+        depthwise = group != 1 and group == outputs and per_group == 1
         biases = (self.initializers[node.input[2]] if len(node.input) > 2 and node.input[2]
                   else np.zeros(outputs, dtype=np.float32))
         stride_y, stride_x = _pairs(a, 'strides', node, [1, 1])
@@ -113,7 +114,7 @@ class _Converter:
                          pads=i32(*pads))
         params = Table('XnConvolutionParams', geometry=geometry,
                        weights=f32(*weights.ravel()), biases=f32(*np.ravel(biases)))
-        self.packed_op(node, CONVOLUTION if group == 1 else DEPTHWISE, params,
+        self.packed_op(node, DEPTHWISE if depthwise else CONVOLUTION, params,
                        'XnConvolutionParams')
 
     def pooling(self, node, kind):

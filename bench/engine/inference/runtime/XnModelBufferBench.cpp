@@ -1,18 +1,14 @@
 // Verifying a model buffer of 1,000,000 tables (_Ek) beside flatc's generated
 // verifier alone with the same options (_Flatc). The heap_allocations
 // counter shows what verification asked of the heap: nothing beyond the buffer.
+#include "bench/support/EkCountingAllocator.h"
 #include "engine/inference/runtime/XnModelBuffer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
-
-std::atomic<uint64_t> g_allocations{0};
 
 // 333,333 convolution ops of three tables each (op, parameters, geometry) and
 // the model: 1,000,000 tables, with index lists and names.
@@ -40,20 +36,19 @@ template <typename Verify>
 void RunVerification(benchmark::State& state, Verify verify)
 {
     const flatbuffers::DetachedBuffer& buffer = MillionTableModel();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = EkHeapAllocationCount().load();
     for (auto _ : state) {
         if (!verify(buffer.data(), buffer.size()))
             state.SkipWithError("the buffer did not verify");
     }
-    state.counters["heap_allocations"] = double(g_allocations.load() - before);
+    state.counters["heap_allocations"] = double(EkHeapAllocationCount().load() - before);
     state.counters["buffer_mb"] = double(buffer.size()) / (1 << 20);
 }
 
 void BM_Verify1MTables_Ek(benchmark::State& state)
 {
-    RunVerification(state, [](const uint8_t* data, size_t size) {
-        return XnVerifyModelBuffer(data, size);
-    });
+    RunVerification(
+        state, [](const uint8_t* data, size_t size) { return XnVerifyModelBuffer(data, size); });
 }
 
 void BM_Verify1MTables_Flatc(benchmark::State& state)
@@ -71,21 +66,3 @@ void BM_Verify1MTables_Flatc(benchmark::State& state)
 
 BENCHMARK(BM_Verify1MTables_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Verify1MTables_Flatc)->Unit(benchmark::kMillisecond);
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}

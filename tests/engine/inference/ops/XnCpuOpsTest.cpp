@@ -1,65 +1,105 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
-#include "tests/engine/inference/ops/XnOpSessionRunner.h"
+#include "tests/engine/inference/ops/XnConvolutionTestSupport.h"
+#include "tests/support/EkLogCapture.h"
 
-#include <gtest/gtest.h>
+namespace {
 
-// Single-op ONNX graphs, converted to model buffers, run through sessions
-// over the registered operators against numpy.
-TEST(XnCpuOps, ConvertedOnnxGraphsMatchNumpy)
+// Three layers: 3x3 stride 2 (pads 1), 1x1, 5x5 dilation 2 (pads 4). The
+// bound of a later layer takes the bound of the earlier one as its input,
+// so that the earlier layers' rounding is counted.
+const char* kThreeLayers = R"(
+LAYERS = [dict(kernel=3, stride=2, dilation=1, pad=1), dict(kernel=1, stride=1, dilation=1, pad=0),
+          dict(kernel=5, stride=1, dilation=2, pad=4)]
+
+def chain(x, weights, biases, relu6_last):
+    y, bound = x.astype(np.float64), np.abs(x.astype(np.float64))
+    for index, (layer, w, b) in enumerate(zip(LAYERS, weights, biases)):
+        s, d, p = layer['stride'], layer['dilation'], layer['pad']
+        out = [(e + 2 * p - (layer['kernel'] - 1) * d - 1) // s + 1 for e in y.shape[2:]]
+        relu6 = relu6_last and index == len(LAYERS) - 1
+        y, _ = conv_reference(y, w, b, (s, s), (d, d), (p, p), out, relu6=relu6)
+        bound, _ = conv_reference(bound, np.abs(w), np.abs(b), (s, s), (d, d), (p, p), out)
+    return y, bound
+
+rng = np.random.default_rng(21)
+x = rng.standard_normal((2, 3, 17, 15)).astype(np.float32)
+channels = [3, 8, 12, 5]
+weights = [rng.standard_normal((channels[i + 1], channels[i], l['kernel'], l['kernel'])).astype(np.float32)
+           for i, l in enumerate(LAYERS)]
+biases = [rng.standard_normal(channels[i + 1]).astype(np.float32) for i in range(len(LAYERS))]
+)";
+
+} // namespace
+
+TEST(XnCpuOps, AThreeLayerModelMatchesNumpy)
 {
-    const std::vector<XnOpCase> cases = XnRunOpCaseScript(R"(
+    const std::vector<XnConvolutionCase> cases = XnConvolutionCases(std::string(kThreeLayers) + R"(
+ops = [op(34, None, [0], name='x', params=Table('XnInputParams', dims=i32(*x.shape), data_format=0)),
+       op(129, [0], [1], name='pack', params=Table('XnTensorConvertParams', destination_format=2))]
+for index, (layer, w, b) in enumerate(zip(LAYERS, weights, biases)):
+    geometry = Table('XnConvolutionGeometry', kernel_x=layer['kernel'], kernel_y=layer['kernel'],
+                     stride_x=layer['stride'], stride_y=layer['stride'], dilate_x=layer['dilation'],
+                     dilate_y=layer['dilation'], pad_x=layer['pad'], pad_y=layer['pad'],
+                     output_count=w.shape[0], relu6=index == 2)
+    ops.append(op(12, [index + 1], [index + 2], name='conv%d' % index,
+                  params=Table('XnConvolutionParams', geometry=geometry, weights=f32(*w.ravel()),
+                               biases=f32(*b.ravel()))))
+ops.append(op(129, [4], [5], name='unpack', params=Table('XnTensorConvertParams', destination_format=0)))
+buffer = model_buffer(ops, ['x', 'x#packed', 'a', 'b', 'c', 'y'], ['y'])
+y, bound = chain(x, weights, biases, True)
+assert (y == 6).sum() > 0 and (y == 0).sum() > 0
+emit_case(buffer, x, y, bound)
+)");
+    ASSERT_EQ(cases.size(), 1u);
+    XnExpectAtEveryThreadCount(cases[0], "three layers");
+}
+
+TEST(XnCpuOps, OnnxConvolutionsRunByTheirGroupCount)
+{
+    // Group 1: the same three layers converted from ONNX. Group = channels:
+    // a depthwise op. Group 2: a convolution the factory refuses.
+    const std::vector<XnConvolutionCase> cases = XnConvolutionCases(std::string(kThreeLayers) + R"(
 import onnx
 from onnx import TensorProto, helper, numpy_helper
 from xn_onnx_converter import convert
 
-TYPES = {np.dtype(np.float32): TensorProto.FLOAT, np.dtype(np.int32): TensorProto.INT32}
-rng = np.random.default_rng(8)
-
-def onnx_case(kind, inputs, expected, initializers=(), opset=11, tolerance=0.0, **attributes):
-    names = [f'in{i}' for i in range(len(inputs))]
-    node = helper.make_node(kind, names + [name for name, _ in initializers], ['y'], **attributes)
-    graph = helper.make_graph(
-        [node], kind,
-        [helper.make_tensor_value_info(n, TYPES[a.dtype], a.shape) for n, a in zip(names, inputs)],
+def model(nodes, shape, initializers):
+    return helper.make_model(helper.make_graph(
+        nodes, 'g', [helper.make_tensor_value_info('x', TensorProto.FLOAT, shape)],
         [helper.make_tensor_value_info('y', TensorProto.FLOAT, None)],
-        [numpy_helper.from_array(value, name) for name, value in initializers])
-    model = helper.make_model(graph, opset_imports=[helper.make_opsetid('', opset)])
-    return case(convert(model), list(zip(names, inputs)), [('y', np.ascontiguousarray(expected))],
-                tolerance=tolerance, label=f'{kind} {[a.shape for a in inputs]} {attributes}')
+        [numpy_helper.from_array(v, k) for k, v in initializers.items()]))
 
-def v(*shape):
-    return rng.standard_normal(shape).astype(np.float32)
+nodes, initializers, source = [], {}, 'x'
+for index, (layer, w, b) in enumerate(zip(LAYERS, weights, biases)):
+    target = 'y' if index == 2 else 'h%d' % index
+    k, s, d, p = layer['kernel'], layer['stride'], layer['dilation'], layer['pad']
+    nodes.append(helper.make_node('Conv', [source, 'w%d' % index, 'b%d' % index], [target],
+                                  name='conv%d' % index, strides=[s, s], dilations=[d, d],
+                                  pads=[p] * 4))
+    initializers.update({'w%d' % index: w, 'b%d' % index: b})
+    source = target
+y, bound = chain(x, weights, biases, False)
+emit_case(convert(model(nodes, list(x.shape), initializers)), x, y, bound)
 
-cases = []
-a, row, one = v(2, 3, 4, 5), v(4, 5), v(1)
-for kind, rule in (('Add', np.add), ('Sub', np.subtract), ('Mul', np.multiply),
-                   ('Div', np.divide), ('Max', np.maximum), ('Min', np.minimum)):
-    for b in (row, one, v(2, 3, 4, 5)):
-        cases.append(onnx_case(kind, [a, b], rule(a, b)))
-for kind, rule in (('Greater', np.greater), ('Less', np.less), ('Equal', np.equal)):
-    b = np.where(rng.random((4, 5)) < 0.3, a[0, 0], row).astype(np.float32)
-    cases.append(onnx_case(kind, [a, b], rule(a, b).astype(np.int32)))
-base = np.abs(a) + np.float32(0.5)
-# powf against numpy: within 2 units in the last place.
-cases.append(onnx_case('Pow', [base, row], np.power(base, row), tolerance=2.4e-7))
-n, m = rng.integers(-50, 50, (3, 7)).astype(np.int32), rng.integers(1, 9, (7,)).astype(np.int32)
-for kind, rule in (('Add', np.add), ('Mul', np.multiply), ('Max', np.maximum)):
-    cases.append(onnx_case(kind, [n, m], rule(n, m).astype(np.int32)))
-cases.append(onnx_case('Div', [n, m], (np.trunc(n / m)).astype(np.int32)))
-
-x = v(1, 6, 5, 3)
-cases.append(onnx_case('LeakyRelu', [x], np.where(x < 0, x * np.float32(0.1), x), alpha=0.1))
-slopes = v(6, 1, 1)
-cases.append(onnx_case('PRelu', [x], np.where(x < 0, x * slopes, x), [('slope', slopes)]))
-cases.append(onnx_case('PRelu', [x], np.where(x < 0, x * np.float32(0.5), x), [('slope', f32(0.5))]))
-cases.append(onnx_case('Transpose', [x], np.transpose(x, (0, 2, 3, 1)), perm=[0, 2, 3, 1]))
-cases.append(onnx_case('Transpose', [n], n.T, perm=[1, 0]))
-cases.append(onnx_case('Reshape', [x], x.reshape(6, -1), [('shape', np.array([6, -1], np.int64))]))
-s = v(1, 3, 1, 5)
-cases.append(onnx_case('Squeeze', [s], s.reshape(3, 5), axes=[0, 2]))
-cases.append(onnx_case('Unsqueeze', [row], row.reshape(1, 4, 1, 5), axes=[0, 2]))
-emit_cases(cases)
+for group, per_group in [(4, 1), (2, 2)]:
+    w = rng.standard_normal((4, per_group, 3, 3)).astype(np.float32)
+    conv = helper.make_node('Conv', ['x', 'w', 'b'], ['y'], name='grouped', group=group, pads=[1] * 4)
+    x4 = np.ones((1, 4, 6, 6), dtype=np.float32)
+    buffer = convert(model([conv], [1, 4, 6, 6], {'w': w, 'b': np.zeros(4, dtype=np.float32)}))
+    emit_case(buffer, x4, np.zeros((1, 4, 6, 6)), np.zeros((1, 4, 6, 6)))
 )");
-    XnExpectCasesPass(cases);
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].op()->type(), 12);
+    XnExpectAtEveryThreadCount(cases[0], "converted layers");
+
+    EXPECT_EQ(cases[1].op()->type(), 13);
+    const xn::Op* grouped = cases[2].op();
+    EXPECT_EQ(grouped->type(), 12);
+    EXPECT_EQ(grouped->params_as_XnConvolutionParams()->geometry()->group(), 2);
+    EkLogCapture log;
+    CXnErrorCode code = CXnErrorCode::NoError;
+    EXPECT_TRUE(XnRunConvolutionSession(cases[2], 1, nullptr, &code).empty());
+    EXPECT_TRUE(log.contains("Convolution with more than one group is not supported!\r\n"));
+    EXPECT_TRUE(log.contains("Resize error for grouped! code=2")) << log.text();
 }

@@ -50,7 +50,6 @@ for model in cases:
 
 refused = [
     graph([helper.make_node('Gemm', ['x', 'x'], ['y'])], [1, 3]),
-    graph(conv(group=2), [1, 4, 6, 6], [('w', np.zeros((8, 2, 3, 3))), ('b', np.zeros(8))]),
     graph([helper.make_node('MaxPool', ['x'], ['y'], kernel_shape=[2, 2], auto_pad='SAME_LOWER')], [1, 4, 7, 7]),
     graph([helper.make_node('AveragePool', ['x'], ['y'], kernel_shape=[2, 2], count_include_pad=1)], [1, 4, 7, 7]),
 ]
@@ -117,7 +116,7 @@ TEST(XnOnnxConverter, ConvertedGraphsSizeTheirOutputsAsOnnxDoes)
         EXPECT_EQ(packed->layout, CXnTensorLayout::NC4HW4) << c;
         EXPECT_EQ(packed->shape(), expected) << c;
     }
-    const char* refusals[] = {"Gemm", "Conv : group 2", "MaxPool : auto_pad SAME_LOWER",
+    const char* refusals[] = {"Gemm", "MaxPool : auto_pad SAME_LOWER",
                               "AveragePool : unsupported attribute"};
     for (const char* refusal : refusals) {
         const std::vector<uint8_t> message = records.Next();

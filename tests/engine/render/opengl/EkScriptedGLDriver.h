@@ -30,6 +30,8 @@ struct SDriverScript {
     std::map<GLenum, GLint> integers;
     // The last pixel written by glTexSubImage2D.
     std::vector<unsigned char> subImagePixel;
+    // makeCurrent fails while set, as with a lost context.
+    bool refuseMakeCurrent = false;
 };
 
 inline SDriverScript* g_script = nullptr;
@@ -94,7 +96,7 @@ public:
         m_minorVersion = g_script->minor;
     }
     bool isOpenGLES() const override { return g_script->es; }
-    bool makeCurrent() override { return true; }
+    bool makeCurrent() override { return !g_script->refuseMakeCurrent; }
     void doneCurrent() override {}
     void* getProcAddress(const char* name) const override
     {

@@ -92,8 +92,9 @@ TEST_F(XraOglContextTest, OperationsOfLaterBuildsRefuseWithALogLine)
     ASSERT_TRUE(context);
     ASSERT_TRUE(context->MakeCurrent());
     EkLogCapture log;
-    EXPECT_EQ(context->CreateBuffer(0, 0, 16), nullptr);
-    EXPECT_TRUE(log.contains("XRAA: CXraOglContext::CreateBuffer is not available in this build!"));
+    EXPECT_EQ(context->BeginCommandEncoding(0), nullptr);
+    EXPECT_TRUE(
+        log.contains("XRAA: CXraOglContext::GetCommandBuffer is not available in this build!"));
     context->DoneCurrent();
 }
 

@@ -1,0 +1,225 @@
+// The convolution executions (_Ek) beside the reference on the same shapes:
+// im2col plus OpenBLAS cblas_sgemm for the tiled layers, cblas_sgemm of the
+// same M, N, K for the 1x1 layers (OpenBLAS set to the same thread count),
+// and the Strassen split plan beside the depth-0 plan of the same product.
+// The argument is the thread count (0: the machine's), so the speed-up at T
+// threads is the time at 1 over the time at T. Each engine run also reports
+// the dynamic memory its plan holds beside the sum of its tensors.
+#include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnStrassenMatrixComputer.h"
+#include "engine/inference/runtime/XnBufferAllocator.h"
+#include "engine/inference/runtime/XnModel_generated.h"
+#include "engine/inference/runtime/XnTensor.h"
+
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Layer {
+    int inputChannels, outputChannels, kernel, stride, pad, size;
+    int outputSize() const { return (size + 2 * pad - kernel) / stride + 1; }
+};
+
+constexpr Layer k3x3At56{64, 64, 3, 1, 1, 56};
+constexpr Layer k3x3Stride2At112{32, 64, 3, 2, 1, 112};
+constexpr Layer k5x5Stride2At56{32, 64, 5, 2, 2, 56};
+constexpr Layer k7x7Stride2At224{3, 64, 7, 2, 3, 224};
+constexpr Layer k1x1At56{64, 64, 1, 1, 0, 56};
+constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
+
+struct Released {
+    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
+};
+template <typename T>
+using Counted = std::unique_ptr<T, Released>;
+
+int Threads(const benchmark::State& state)
+{
+    return state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+}
+
+std::vector<float> Random(size_t count)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> values(-1.0f, 1.0f);
+    std::vector<float> data(count);
+    for (float& value : data)
+        value = values(random);
+    return data;
+}
+
+// The layer's op in a buffer of its own: weights [oc][ic][k][k], biases.
+flatbuffers::FlatBufferBuilder LayerOp(const Layer& layer)
+{
+    flatbuffers::FlatBufferBuilder builder;
+    const auto geometry = xn::CreateXnConvolutionGeometry(
+        builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
+        xn::XnPadMode_Explicit, 1, layer.outputChannels, layer.inputChannels);
+    const auto weights = builder.CreateVector(
+        Random(size_t(layer.outputChannels) * layer.inputChannels * layer.kernel * layer.kernel));
+    const auto biases = builder.CreateVector(Random(size_t(layer.outputChannels)));
+    const auto params = xn::CreateXnConvolutionParams(builder, geometry, weights, biases);
+    builder.Finish(xn::CreateOp(builder, 0, xn::XnOpParams_XnConvolutionParams, params.Union(),
+                                builder.CreateString("conv"), 0, 12));
+    return builder;
+}
+
+Counted<CXnTensor> Packed(int channels, int size)
+{
+    Counted<CXnTensor> tensor(CXnTensor::Create({1, channels, size, size}, CXnElementType{},
+                                                nullptr, CXnTensorLayout::NC4HW4));
+    const std::vector<float> values = Random(size_t(tensor->size() / 4));
+    std::memcpy(tensor->host, values.data(), values.size() * sizeof(float));
+    return tensor;
+}
+
+// Mode 2 keeps 3x3 unit-stride layers tiled.
+void BM_Convolution_Ek(benchmark::State& state, const Layer& layer)
+{
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 2, 1, 0));
+    const flatbuffers::FlatBufferBuilder op = LayerOp(layer);
+    const auto* model = flatbuffers::GetRoot<xn::Op>(op.GetBufferPointer());
+    Counted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
+    Counted<CXnTensor> output = Packed(layer.outputChannels, layer.outputSize());
+    Counted<CXnExecution> execution(
+        CXnConvolutionFactory().OnCreate({input.get()}, {output.get()}, model, backend.get()));
+    if (!execution ||
+        execution->OnResize({input.get()}, {output.get()}, model) != CXnErrorCode::NoError) {
+        state.SkipWithError("no execution");
+        return;
+    }
+    for (auto _ : state) {
+        execution->OnExecute({input.get()}, {output.get()});
+        benchmark::DoNotOptimize(output->host);
+    }
+    const double megabyte = 1 << 20;
+    state.counters["planMB"] =
+        double(backend->GetAllocator(CXnStorageKind::Dynamic)->Total()) / megabyte;
+    state.counters["tensorsMB"] = double(input->size() + output->size()) / megabyte;
+}
+
+// NCHW im2col (rows ic * k * k, columns positions), then the weights times it.
+void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
+{
+    openblas_set_num_threads(Threads(state));
+    const int k = layer.kernel, out = layer.outputSize(), positions = out * out;
+    const int rows = layer.inputChannels * k * k;
+    const std::vector<float> input = Random(size_t(layer.inputChannels) * layer.size * layer.size);
+    const std::vector<float> weights = Random(size_t(layer.outputChannels) * rows);
+    std::vector<float> columns(size_t(rows) * positions),
+        output(size_t(layer.outputChannels) * positions);
+    for (auto _ : state) {
+        {
+            for (int c = 0; c < layer.inputChannels; ++c) {
+                for (int r = 0; r < k; ++r) {
+                    for (int q = 0; q < k; ++q) {
+                        float* row = columns.data() + size_t((c * k + r) * k + q) * positions;
+                        for (int oy = 0; oy < out; ++oy) {
+                            const int y = oy * layer.stride - layer.pad + r;
+                            for (int ox = 0; ox < out; ++ox) {
+                                const int x = ox * layer.stride - layer.pad + q;
+                                const bool inside =
+                                    y >= 0 && y < layer.size && x >= 0 && x < layer.size;
+                                row[oy * out + ox] =
+                                    inside ? input[(size_t(c) * layer.size + y) * layer.size + x]
+                                           : 0.0f;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, layer.outputChannels, positions,
+                    rows, 1.0f, weights.data(), rows, columns.data(), positions, 0.0f,
+                    output.data(), positions);
+        benchmark::DoNotOptimize(output.data());
+    }
+}
+
+void BM_Convolution1x1_Ek(benchmark::State& state, const Layer& layer)
+{
+    BM_Convolution_Ek(state, layer);
+}
+
+// The 1x1 reference is the product alone: the input is the right matrix.
+void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
+{
+    openblas_set_num_threads(Threads(state));
+    const int positions = layer.size * layer.size;
+    const std::vector<float> input = Random(size_t(layer.inputChannels) * positions);
+    const std::vector<float> weights = Random(size_t(layer.outputChannels) * layer.inputChannels);
+    std::vector<float> output(size_t(layer.outputChannels) * positions);
+    for (auto _ : state) {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, layer.outputChannels, positions,
+                    layer.inputChannels, 1.0f, weights.data(), layer.inputChannels, input.data(),
+                    positions, 0.0f, output.data(), positions);
+        benchmark::DoNotOptimize(output.data());
+    }
+}
+
+// e = 1200, l = h = 256 on all the backend's threads, split (depth 5) or not.
+void StrassenProduct(benchmark::State& state, int depth)
+{
+    constexpr int e = 1200, l = 256, h = 256;
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    const auto matrix = [](int blocks, int extent) {
+        Counted<CXnTensor> tensor(CXnTensor::Create({blocks, extent, 4}, CXnElementType{}, nullptr,
+                                                    CXnTensorLayout::NCHW));
+        const std::vector<float> values = Random(size_t(tensor->size() / 4));
+        std::memcpy(tensor->host, values.data(), values.size() * sizeof(float));
+        return tensor;
+    };
+    Counted<CXnTensor> a = matrix(l / 4, e), b = matrix(h / 4, l), c = matrix(h / 4, e);
+    Counted<CXnTensor> bias = matrix(h / 4, 1);
+    Counted<CXnStrassenMatrixComputer> computer(
+        new CXnStrassenMatrixComputer(backend.get(), true, depth));
+    const float post[] = {1, 1, -1e30f, 1e30f};
+    if (computer->OnEncode({a.get(), b.get(), bias.get()}, {c.get()}, post) !=
+        CXnErrorCode::NoError) {
+        state.SkipWithError("no plan");
+        return;
+    }
+    for (auto _ : state) {
+        computer->OnExecute();
+        benchmark::DoNotOptimize(c->host);
+    }
+}
+
+void BM_Strassen_Ek(benchmark::State& state)
+{
+    StrassenProduct(state, 5);
+}
+
+void BM_Strassen_Depth0(benchmark::State& state)
+{
+    StrassenProduct(state, 0);
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 5x5s2_32to64_56, k5x5Stride2At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 5x5s2_32to64_56, k5x5Stride2At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 7x7s2_3to64_224, k7x7Stride2At224)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 7x7s2_3to64_224, k7x7Stride2At224)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_56, k1x1At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_56, k1x1At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
+BENCHMARK(BM_Strassen_Ek)->Apply(ThreadCounts);
+BENCHMARK(BM_Strassen_Depth0)->Apply(ThreadCounts);

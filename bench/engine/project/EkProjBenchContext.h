@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/project/EkProjectContext.h"
+
+// The streaming context of the project benchmarks: every path is a 10 s
+// video; nothing is recorded.
+class EkProjBenchContext : public IEkProjectContext {
+public:
+    static constexpr int64_t kFileDuration = 10000000;
+
+    bool getAVFileInfo(const CEkString&, SEkAVFileInfo* info) override
+    {
+        info->duration = kFileDuration;
+        info->audioStreamCount = 1;
+        return true;
+    }
+    CEkAppFxInstance* createVideoAppFxInstance(const CEkString&) override { return nullptr; }
+    CEkAppFxInstance* createAudioAppFxInstance(const CEkString&) override { return nullptr; }
+    CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
+    int64_t defaultImageDuration() const override { return 4000000; }
+    int64_t defaultTransitionDuration() const override { return 1000000; }
+    int32_t creationFlags() const override { return NoAutomaticTransitions; }
+    bool checkVideoSize(uint32_t, uint32_t) override { return true; }
+    void destroyEngineTimeline(CEkProjTimeline*) override {}
+    void notifyProjectObjectDetached(CEkProjObject*) override {}
+    bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// Counts every operator new of the program. Include it in exactly one source
+// file of a benchmark program: it replaces the global allocation functions.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<uint64_t>& EkHeapAllocationCount()
+{
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
+
+void* operator new(size_t size)
+{
+    EkHeapAllocationCount().fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    std::free(block);
+}

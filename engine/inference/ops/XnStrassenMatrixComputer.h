@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/inference/runtime/XnExecution.h"
+#include "engine/inference/runtime/XnRefCountedObjBase.h"
+#include "engine/inference/runtime/XnThreadPool.h"
+
+#include <cstdint>
+#include <vector>
+
+class CXnCpuBackend;
+
+// C = A x B (+ bias, clamped) on matrices in the packed 4-lane arrangement
+// of the tile multiply, planned at resize and replayed at execution. With e
+// columns, reduction length l and h output channels, the operands are float
+// tensors of three dimensions whose dimension-0 stride may exceed the dense
+// one (views into larger matrices):
+//   A {ceil(l/4), e, 4}: (column x, k) at (k/4) * sA + 4x + k % 4
+//   B {ceil(h/4), l, 4}: (k, channel y) at (y/4) * sB + 4k + y % 4
+//   C {ceil(h/4), e, 4}: (column x, channel y) at (y/4) * sC + 4x + y % 4
+//   bias {ceil(h/4), 1, 4}
+// Large products are split recursively by the Winograd form of Strassen's
+// algorithm (seven half-size products, fifteen block additions) while the
+// saved multiplications outweigh the extra additions; the rest goes to the
+// 12-column tile multiply.
+class CXnStrassenMatrixComputer : public CXnRefCountedObjBase {
+public:
+    // With `multithreaded` every job runs as the backend's thread count of
+    // tasks, otherwise as one, so that owners may run several computers side
+    // by side on the pool. The backend is not counted.
+    CXnStrassenMatrixComputer(CXnBackend* backend, bool multithreaded, int32_t maximumDepth);
+
+    // Appends the jobs of C = A x B for inputs {A, B} or {A, B, bias} and
+    // outputs {C}; the bias is added and the result clamped to
+    // [post[2], post[3]] when both a bias and `post` (4 floats) are given.
+    // OutOfMemory when a temporary cannot be planned. The operands' memory
+    // must stay where it is until the last OnExecute.
+    CXnErrorCode OnEncode(const std::vector<CXnTensor*>& inputs,
+                          const std::vector<CXnTensor*>& outputs, const float* post);
+    // Runs the jobs in order on the backend's pool.
+    void OnExecute() const;
+    void OnReset() { m_jobs.clear(); }
+
+protected:
+    ~CXnStrassenMatrixComputer() override = default;
+
+private:
+    struct Operand;
+    struct RowOperation;
+
+    CXnErrorCode Encode(const Operand& a, const Operand& b, const Operand& c, const float* bias,
+                        const float* post, int32_t depth);
+    CXnErrorCode EncodeLevel(const Operand& a, const Operand& b, const Operand& c,
+                             const float* bias, const float* post, int32_t depth);
+    CXnErrorCode EncodeDirect(const Operand& a, const Operand& b, const Operand& c,
+                              const float* bias, const float* post);
+    void AddRowJob(std::vector<RowOperation> operations);
+    void AddGatherJob(const Operand& p1, const Operand& c11, const Operand& c12, const Operand& c21,
+                      const Operand& c22, const RowOperation& then);
+    void AddBiasClampJob(const Operand& c, const float* bias, const float* post);
+    int32_t TaskCount() const;
+
+    std::vector<XnThreadTask> m_jobs;
+    const int32_t m_maximumDepth;
+    const bool m_multithreaded;
+    CXnCpuBackend* m_backend;
+};
+
+// The cost rule of one Strassen level for a product of e columns, reduction
+// length l (lBlocks blocks of 4) and hBlocks output blocks: true when the
+// halves exist, l is a multiple of 8 and the multiplications saved outweigh
+// the additions.
+bool XnStrassenSplitPays(int32_t e, int32_t l, int32_t lBlocks, int32_t hBlocks);

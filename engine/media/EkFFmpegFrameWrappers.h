@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/EkResult.h"
+
+#include <cstdint>
+
+struct AVFrame;
+struct IEkAudioSamples;
+struct IEkVideoFrame;
+
+// Frame attributes written from FFmpeg's colour description.
+constexpr char EkFrameAttrColorPrimaries[] = "color-primaries";
+constexpr char EkFrameAttrColorTransfer[] = "color-transfer-characteristic";
+// Two floats: mastering maximum luminance and maximum content light level.
+constexpr char EkFrameAttrHdrInfo[] = "hdr-info";
+
+// Wraps a decoded audio frame (a clone of it) as a sample buffer whose
+// capacity and actual count are sampleCount. The caller keeps its frame.
+EkResult EkCreateAudioSamplesFromAVFrame(const AVFrame* frame, int32_t sampleCount,
+                                         int64_t timestamp, IEkAudioSamples** samples);
+
+// Wraps a decoded picture: a clone of it when the engine holds its pixel
+// format, else (and for ten-bit formats when convertDeepFormats is set) an
+// 8-bit 4:2:0 host copy. Colour, range and HDR data become frame attributes.
+EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRotation,
+                                       bool nonPremultiplied, bool convertDeepFormats,
+                                       IEkVideoFrame** result);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/EkLightUnknown.h"
+#include "engine/core/EkString.h"
+#include "engine/media/EkMediaStreamInfo.h"
+
+struct AVFormatContext;
+struct AVStream;
+
+// Probe flags of EkGetAVFileInfo.
+enum EkProbeFlags : int32_t {
+    // Always run FFmpeg's stream analysis.
+    EkProbeForceAnalysis = 1,
+    // Analyse when the container header names no video codec.
+    EkProbeAnalyseUnknownVideoCodec = 2,
+};
+
+// Fills info for a local file, an engine resource (":/...") or an HTTP(S)
+// address. On failure *error (when given) names the reason; the FFmpeg path
+// empties it on success.
+bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool reserved, int32_t flags,
+                     CEkString* error);
+
+// The media kind of a path's extension (ASCII case ignored); video for no
+// extension or one not in the table.
+int32_t EkGetAVFileTypeFromPath(const CEkString& path);
+// Whether ".gif" files are video; read once, when the extension table is
+// first used, and fixed from then on.
+void EkSetGifAsVideo(bool enabled);
+
+// The image branch: the header of an image file through the toolkit's reader.
+bool EkDetectImageInfoWithQImageReader(const CEkString& path, SEkAVFileInfo* info,
+                                       CEkString* error);
+
+// Fills the record from an opened container; EkErrInvalidSlice when no
+// duration can be found.
+EkResult EkGetAVFileInfoFFMpeg(AVFormatContext* context, bool skipDecodeTest, const CEkString& path,
+                               int32_t mediaKind, bool wantVideo, bool wantAudio,
+                               SEkAVFileInfo* info, CEkString* error);
+// Whether the best video stream and the first audio stream are complete
+// enough to read.
+bool EkCheckAVStreams(AVFormatContext* context, int32_t mediaKind, bool checkVideo, bool checkAudio,
+                      CEkString* error);
+// The description of one video stream; false when it lacks a time base,
+// duration, frame rate or size.
+bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,
+                                SEkVideoStreamInfo* info);
+// The stream's display rotation in clockwise quarter turns, 0 to 3.
+int32_t EkGetStreamDisplayRotation(const AVStream* stream);
+
+// {E75E4FDF-C6D8-428A-B651-1B0D2862C225}
+constexpr SEkGuid EkIID_IEkAVFileExtraInfo = {
+    0xE75E4FDF, 0xC6D8, 0x428A, {0xB6, 0x51, 0x1B, 0x0D, 0x28, 0x62, 0xC2, 0x25}};
+
+// Key-frame spacing of a video file and, when asked for, its key-frame times.
+struct IEkAVFileExtraInfo : IUnknown {
+    virtual bool HasKeyframeTimes() = 0;
+    // The largest number of index entries between consecutive key frames
+    // among the first ten gaps; 0 without an index.
+    virtual int32_t GetMaxGopSize() = 0;
+    // The key frames at or before and after time (-1 where none); false when
+    // no times are known.
+    virtual bool FindKeyframes(int64_t time, int64_t* before, int64_t* after) = 0;
+
+protected:
+    ~IEkAVFileExtraInfo() = default;
+};
+
+bool DetectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
+                                     IEkAVFileExtraInfo** info);

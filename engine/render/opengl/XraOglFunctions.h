@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/render/opengl/XraOglGL.h"
+
+// The entry points the render context calls, resolved once from its share
+// group's function table: a lookup by name costs far more than a state
+// change, and these sit on every transfer and every cached setter.
+#define XRA_OGL_FUNCTIONS(X)                                                                       \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                   \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                 \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                                                           \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                           \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                   \
+    X(PFNGLBLENDCOLORPROC, BlendColor)                                                             \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                                       \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                               \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                             \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                       \
+    X(PFNGLCLEARPROC, Clear)                                                                       \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                                                             \
+    X(PFNGLCLEARDEPTHFPROC, ClearDepthf)                                                           \
+    X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                         \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                     \
+    X(PFNGLCOLORMASKPROC, ColorMask)                                                               \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                 \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                       \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                           \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                     \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                                             \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                     \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                               \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                                                               \
+    X(PFNGLDEPTHRANGEFPROC, DepthRangef)                                                           \
+    X(PFNGLDISABLEPROC, Disable)                                                                   \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                 \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                           \
+    X(PFNGLENABLEPROC, Enable)                                                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                   \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                                               \
+    X(PFNGLFINISHPROC, Finish)                                                                     \
+    X(PFNGLFLUSHPROC, Flush)                                                                       \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                         \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                               \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                             \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                 \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                           \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                           \
+    X(PFNGLGETERRORPROC, GetError)                                                                 \
+    X(PFNGLMEMORYBARRIERPROC, MemoryBarrier)                                                       \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                           \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                       \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                             \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                                                             \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                           \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                               \
+    X(PFNGLSCISSORPROC, Scissor)                                                                   \
+    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                                           \
+    X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                                           \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                                               \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                             \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                       \
+    X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                                                         \
+    X(PFNGLTEXSTORAGE2DMULTISAMPLEPROC, TexStorage2DMultisample)                                   \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                       \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                             \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                           \
+    X(PFNGLVIEWPORTPROC, Viewport)
+
+// Null where the context lacks the command; callers check the capability
+// that promises it first.
+struct SXraOglFunctions {
+#define XRA_OGL_DECLARE(type, name) type name = nullptr;
+    XRA_OGL_FUNCTIONS(XRA_OGL_DECLARE)
+#undef XRA_OGL_DECLARE
+
+    // Fills every entry through `lookup` (a command name to its address).
+    template <typename Lookup>
+    void Resolve(const Lookup& lookup)
+    {
+#define XRA_OGL_RESOLVE(type, name) name = reinterpret_cast<type>(lookup("gl" #name));
+        XRA_OGL_FUNCTIONS(XRA_OGL_RESOLVE)
+#undef XRA_OGL_RESOLVE
+    }
+};

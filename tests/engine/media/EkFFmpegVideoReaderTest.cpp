@@ -1,0 +1,304 @@
+#include "engine/media/EkH264Packets.h"
+#include "engine/media/EkMediaProbing.h"
+
+#include "tests/engine/media/EkMediaFixtureSet.h"
+#include "tests/engine/media/EkVideoReaderTestSupport.h"
+#include "tests/support/EkLogCapture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kRandomTimes = 200;
+
+// Frames at random times are the last ones at or before each time, with the
+// pixels ffmpeg decodes; ownPixels skips the pixel check where the engine
+// converts with a rule of its own.
+void expectFrameAccurate(const std::string& path, bool keepHighBitDepth = false,
+                         bool ownPixels = false)
+{
+    SCOPED_TRACE(path);
+    const EkExpectedFrames expected = EkExpectFrames(path, keepHighBitDepth);
+    ASSERT_FALSE(expected.times.empty());
+    EkReaderMaker maker;
+    EkVariantMap options;
+    if (keepHighBitDepth)
+        options[CEkString(EkReaderOptionKeepHighBitDepth)] = CEkVariant(false);
+    EkReaderRef reader = maker.open(path, options);
+    ASSERT_TRUE(reader);
+    std::mt19937_64 random(44);
+    const int64_t end = expected.times.back() - expected.startOffset + 40000;
+    std::uniform_int_distribution<int64_t> pick(0, std::max<int64_t>(end, 1));
+    for (int i = 0; i < kRandomTimes; ++i) {
+        const int64_t time = pick(random);
+        IEkVideoFrame* raw = nullptr;
+        ASSERT_EQ(reader->GetFrameAtTime(time, 0, nullptr, 0, nullptr, &raw), EkOk) << time;
+        EkFrameRef frame(raw);
+        const size_t index = expected.indexAt(time);
+        ASSERT_EQ(frame->GetTimestamp(), expected.timestampOf(index)) << "time " << time;
+        if (!ownPixels) {
+            ASSERT_EQ(EkFrameMd5(frame.get()), expected.md5[index]) << "time " << time;
+        }
+    }
+}
+
+EkFrameRef nextFrame(IEkVideoFileReader* reader, EkResult expected = EkOk)
+{
+    IEkVideoFrame* frame = nullptr;
+    EXPECT_EQ(reader->GetNextFrame(nullptr, 0, nullptr, &frame), expected);
+    return EkFrameRef(frame);
+}
+
+EkFrameRef frameAt(IEkVideoFileReader* reader, int64_t time, int32_t rotation = 0,
+                   uint32_t readFlags = 0)
+{
+    SEkVideoReadRequest request;
+    request.readFlags = readFlags;
+    IEkVideoFrame* frame = nullptr;
+    EXPECT_EQ(reader->GetFrameAtTime(time, 0, nullptr, rotation, &request, &frame), EkOk) << time;
+    return EkFrameRef(frame);
+}
+
+} // namespace
+
+TEST(EkFFmpegVideoReaderTest, H264ContainersAreFrameAccurate)
+{
+    for (const std::string& path : EkFixtures::containers())
+        expectFrameAccurate(path);
+}
+
+TEST(EkFFmpegVideoReaderTest, CodecsAreFrameAccurate)
+{
+    for (const std::string& path : EkFixtures::codecs())
+        expectFrameAccurate(path, path.find("prores") != std::string::npos);
+}
+
+TEST(EkFFmpegVideoReaderTest, PixelFormatsAndSizesAreFrameAccurate)
+{
+    for (const std::string& path : EkFixtures::pictures()) {
+        const bool tenBit = path.find("p10") != std::string::npos;
+        const bool ownConversion = path.find("yuv411") != std::string::npos;
+        expectFrameAccurate(path, tenBit, ownConversion);
+    }
+}
+
+TEST(EkFFmpegVideoReaderTest, SeekThenNextGivesConsecutiveFramesAndReverseStepsBack)
+{
+    const std::vector<std::string> paths = EkMakeVideos(
+        "64x48", 2, 25,
+        {{"bframes.mp4", "-c:v libx264 -preset veryfast -g 12 -bf 3"},
+         {"vfr.mkv", "-vf select='lt(mod(n\\,5)\\,2)' -fps_mode vfr -c:v libx264 -g 10"}});
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const EkExpectedFrames expected = EkExpectFrames(path, false);
+        EkReaderMaker maker;
+        EkReaderRef reader = maker.open(path);
+        ASSERT_TRUE(reader);
+        for (size_t start : {size_t(0), size_t(5), expected.times.size() / 2}) {
+            ASSERT_EQ(reader->Seek(expected.times[start] + 1, 0), EkOk);
+            for (size_t i = start; i < expected.times.size(); ++i) {
+                EkFrameRef frame = nextFrame(reader.get());
+                ASSERT_TRUE(frame) << i;
+                EXPECT_EQ(frame->GetTimestamp(), expected.times[i]) << i;
+                EXPECT_EQ(EkFrameMd5(frame.get()), expected.md5[i]) << i;
+            }
+            nextFrame(reader.get(), EkErrEndOfStream);
+        }
+        // Reverse playback: from the last frame back to the first, one period
+        // at a time, frames come from the decode-ahead worker.
+        const int64_t period = 40000;
+        for (int64_t time = expected.times.back() + period / 2; time >= 0; time -= period) {
+            EkFrameRef frame = frameAt(reader.get(), time, 0, EkReadBackward);
+            ASSERT_TRUE(frame) << time;
+            const size_t index = expected.indexAt(time);
+            EXPECT_EQ(frame->GetTimestamp(), expected.timestampOf(index)) << time;
+            EXPECT_EQ(EkFrameMd5(frame.get()), expected.md5[index]) << time;
+        }
+        // A forward request after reverse playback is exact again.
+        EkFrameRef forward = frameAt(reader.get(), expected.times[3]);
+        EXPECT_EQ(EkFrameMd5(forward.get()), expected.md5[3]);
+    }
+}
+
+TEST(EkFFmpegVideoReaderTest, StartsAfterTenSecondsMoveToZero)
+{
+    const std::vector<std::string> paths =
+        EkMakeVideos("64x48", 1, 25,
+                     {{"start8.mkv", "-c:v libx264 -output_ts_offset 8"},
+                      {"start12.mkv", "-c:v libx264 -output_ts_offset 12"}});
+    EkReaderMaker maker;
+    EkReaderRef eight = maker.open(paths[0]);
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(frameAt(eight.get(), 0)->GetTimestamp(), 8000000);
+    EkReaderRef twelve = maker.open(paths[1]);
+    ASSERT_TRUE(twelve);
+    EXPECT_EQ(frameAt(twelve.get(), 0)->GetTimestamp(), 0);
+    EXPECT_EQ(frameAt(twelve.get(), 500000)->GetTimestamp(), 480000);
+    expectFrameAccurate(paths[1]);
+}
+
+TEST(EkFFmpegVideoReaderTest, RotationsAreQuarterTurnsZeroToThree)
+{
+    const std::string path = EkMakeVideos("64x48", 0.4, 25, {{"rotate90.mp4", "-c:v libx264"}})[0];
+    EkSetMp4Rotation(path, 90);
+    EkReaderMaker maker;
+    EkReaderRef reader = maker.open(path);
+    ASSERT_TRUE(reader);
+    const struct {
+        int32_t requested, expected;
+    } cases[] = {{0, 1}, {3, 0}, {-1, 0}, {-2, 3}, {4, 1}, {6, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frameAt(reader.get(), 0, c.requested)->GetDisplayRotation(), c.expected)
+            << c.requested;
+    IEkVideoFrame* frame = nullptr;
+    ASSERT_EQ(reader->Seek(0, 0), EkOk);
+    ASSERT_EQ(reader->GetNextFrame(nullptr, -5, nullptr, &frame), EkOk);
+    EXPECT_EQ(frame->GetDisplayRotation(), 0);
+    frame->Release();
+}
+
+TEST(EkFFmpegVideoReaderTest, SeekLandsOnTheFrameLastGivenAndPreloadPositions)
+{
+    const std::string path =
+        EkMakeVideos("64x48", 2, 25, {{"gop12.mp4", "-c:v libx264 -g 12 -bf 0"}})[0];
+    const EkExpectedFrames expected = EkExpectFrames(path, false);
+    EkReaderMaker maker;
+    EkReaderRef reader = maker.open(path);
+    ASSERT_TRUE(reader);
+    EkFrameRef given = frameAt(reader.get(), 530000);
+    ASSERT_EQ(reader->Seek(530000, 0), EkOk);
+    EkFrameRef next = nextFrame(reader.get());
+    EXPECT_EQ(next->GetTimestamp(), given->GetTimestamp());
+    EXPECT_EQ(nextFrame(reader.get())->GetTimestamp(), given->GetTimestamp() + 40000);
+
+    EkVariantMap options;
+    options[CEkString(EkReaderOptionPreloadTime)] = CEkVariant(1000000LL);
+    options[CEkString(EkReaderOptionKeyInterval)] = CEkVariant(12);
+    EkReaderRef preloaded = maker.open(path, options);
+    ASSERT_TRUE(preloaded);
+    ASSERT_EQ(preloaded->Seek(1000000, 0), EkOk);
+    EXPECT_EQ(nextFrame(preloaded.get())->GetTimestamp(), 1000000);
+    EXPECT_EQ(EkFrameMd5(nextFrame(preloaded.get()).get()), expected.md5[26]);
+
+    // A cue with skipBefore set drops the packets before it: frames the
+    // decoder already holds still come, then the cued key frame, intact.
+    ASSERT_EQ(reader->Seek(0, 0), EkOk);
+    ASSERT_TRUE(nextFrame(reader.get()));
+    ASSERT_EQ(reader->AddPreloadCue(960000, true, 0), EkOk);
+    int before = 0;
+    EkFrameRef cued = nextFrame(reader.get());
+    while (cued && cued->GetTimestamp() < 960000) {
+        ++before;
+        cued = nextFrame(reader.get());
+    }
+    ASSERT_TRUE(cued);
+    EXPECT_LT(before, 23);
+    EXPECT_EQ(cued->GetTimestamp(), 960000);
+    EXPECT_EQ(EkFrameMd5(cued.get()), expected.md5[24]);
+
+    // A preload time past the end stands on the last frame.
+    options[CEkString(EkReaderOptionPreloadTime)] = CEkVariant(99000000LL);
+    EkReaderRef late = maker.open(path, options);
+    ASSERT_TRUE(late);
+    ASSERT_EQ(late->Seek(99000000, 0), EkOk);
+    EXPECT_EQ(nextFrame(late.get())->GetTimestamp(), expected.times.back());
+}
+
+TEST(EkFFmpegVideoReaderTest, InterfaceContractAndBadFiles)
+{
+    EkLogCapture log;
+    const std::string path = EkMakeVideos("64x48", 0.4, 25, {{"clip.mp4", "-c:v libx264"}})[0];
+    EkReaderMaker maker;
+    EkReaderRef reader = maker.open(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->GetReaderKind(), 6u);
+    EXPECT_EQ(reader->GetStreamCount(), 1);
+    SEkVideoStreamInfo info;
+    info.width = 99;
+    EXPECT_EQ(reader->GetStreamInfo(1, &info), EkErrInvalidArg);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(reader->GetStreamInfo(0, nullptr), EkErrNullPointer);
+    ASSERT_EQ(reader->GetStreamInfo(0, &info), EkOk);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(reader->GetFrameAtTime(0, 0, nullptr, 0, nullptr, nullptr), EkErrNullPointer);
+    EXPECT_EQ(reader->AddPreloadCue(0, true, 0), EkOk);
+    IEkVideoFileReader* queried = nullptr;
+    EXPECT_EQ(reader->QueryInterface(EkIID_IEkVideoFileReader, reinterpret_cast<void**>(&queried)),
+              EkOk);
+    queried->Release();
+
+    // A probe record saves probing and describes the same stream.
+    SEkAVFileInfo probed;
+    ASSERT_TRUE(EkGetAVFileInfo(CEkString(path.c_str()), &probed, false, 0, nullptr));
+    EkReaderRef trusting = maker.open(path, {}, &probed);
+    ASSERT_TRUE(trusting);
+    EXPECT_EQ(EkFrameMd5(frameAt(trusting.get(), 0).get()),
+              EkFrameMd5(frameAt(reader.get(), 0).get()));
+
+    // The file goes away while its reader is open: what is open stays readable.
+    std::remove(path.c_str());
+    EXPECT_TRUE(frameAt(reader.get(), 200000));
+
+    const std::string folder = EkTestFolder();
+    std::FILE* text = std::fopen((folder + "/text.mp4").c_str(), "w");
+    std::fputs("not a video\n", text);
+    std::fclose(text);
+    const std::string audio = EkMakeMedia("tone.mp4", "-f lavfi -i sine=duration=0.2 -c:a aac");
+    for (const std::string& bad : {folder + "/missing.mp4", folder + "/text.mp4", audio})
+        EXPECT_FALSE(maker.open(bad, {}, nullptr, EkErrUnexpected)) << bad;
+    EXPECT_TRUE(log.contains("avformat_open_input() failed for "));
+
+    IEkVideoFileReaderFactory* factory = nullptr;
+    EXPECT_EQ(CreateFFmpegVideoReaderFactory(nullptr, 0, nullptr, &factory), EkErrNullPointer);
+}
+
+TEST(EkFFmpegVideoReaderTest, ARaisedInterruptFlagAbandonsPositionedReads)
+{
+    const std::string path = EkMakeVideos("64x48", 1, 25, {{"clip.mp4", "-c:v libx264"}})[0];
+    EkReaderMaker maker;
+    EkReaderRef reader = maker.open(path);
+    ASSERT_TRUE(reader);
+    maker.interruption->interrupted = true;
+    IEkVideoFrame* frame = nullptr;
+    EXPECT_EQ(reader->GetFrameAtTime(500000, 0, nullptr, 0, nullptr, &frame), EkErrInterrupted);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(reader->Seek(300000, 0), EkErrInterrupted);
+    maker.interruption->interrupted = false;
+    EXPECT_TRUE(frameAt(reader.get(), 500000));
+}
+
+TEST(EkFFmpegVideoReaderTest, OnlyLengthPrefixedH264PacketsAreDroppedAsNonReference)
+{
+    // A packet whose first bytes read as a 4-byte length and a non-reference
+    // slice header.
+    uint8_t bytes[16] = {0, 0, 0, 8, 0x01, 0x9A};
+    AVPacket packet = {};
+    packet.data = bytes;
+    packet.size = sizeof bytes;
+    uint8_t avcc[7] = {1, 0x64, 0, 0x1E, 0xFF, 0xE1, 0};
+    AVCodecParameters parameters = {};
+    parameters.extradata = avcc;
+    parameters.extradata_size = sizeof avcc;
+    parameters.codec_id = AV_CODEC_ID_H264;
+    EXPECT_TRUE(EkIsNonReferenceH264Packet(&parameters, &packet));
+    for (AVCodecID other : {AV_CODEC_ID_HEVC, AV_CODEC_ID_VP9, AV_CODEC_ID_MPEG4}) {
+        parameters.codec_id = other;
+        EXPECT_FALSE(EkIsNonReferenceH264Packet(&parameters, &packet)) << other;
+    }
+    parameters.codec_id = AV_CODEC_ID_H264;
+    avcc[4] = 0xFD; // 2-byte lengths
+    EXPECT_FALSE(EkIsNonReferenceH264Packet(&parameters, &packet));
+    avcc[4] = 0xFF;
+    parameters.extradata_size = 0; // Annex B
+    EXPECT_FALSE(EkIsNonReferenceH264Packet(&parameters, &packet));
+    parameters.extradata_size = sizeof avcc;
+    bytes[4] = 0x21; // nal_ref_idc 1
+    EXPECT_FALSE(EkIsNonReferenceH264Packet(&parameters, &packet));
+}
