@@ -2,7 +2,8 @@
 // from downloaded packages: whatever verification passes must read safely in
 // place, every table of it, each op's parameter table by its member included,
 // and an interpreter made of it must schedule, prepare and run a session
-// without reading outside the model.
+// over the CPU operators without reading outside the model or its tensors.
+#include "engine/inference/ops/XnCpuOps.h"
 #include "engine/inference/runtime/XnInterpreter.h"
 #include "engine/inference/runtime/XnModelBuffer.h"
 #include "engine/inference/runtime/XnSession.h"
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    XnRegisterCpuOps();
     if (!XnVerifyModelBuffer(data, size))
         return 0;
     if (XnReadModel(data) == 0)

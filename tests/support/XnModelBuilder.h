@@ -32,7 +32,7 @@ public:
     std::vector<T> Next(size_t count)
     {
         std::vector<T> values(count);
-        if (m_offset + count * sizeof(T) <= m_bytes.size())
+        if (count > 0 && m_offset + count * sizeof(T) <= m_bytes.size())
             std::memcpy(values.data(), m_bytes.data() + m_offset, count * sizeof(T));
         m_offset += count * sizeof(T);
         return values;

@@ -1,11 +1,21 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
 #include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnCpuBinary.h"
+#include "engine/inference/ops/XnCpuPool.h"
+#include "engine/inference/ops/XnCpuRelu.h"
+#include "engine/inference/ops/XnCpuReshape.h"
 
 #include <mutex>
 
 void XnRegisterCpuOps()
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { XnRegisterConvolutionOps(); });
+    std::call_once(registered, [] {
+        XnRegisterConvolutionOps();
+        XnRegisterPoolOps();
+        XnRegisterActivationOps();
+        XnRegisterBinaryOps();
+        XnRegisterReshapeOps();
+    });
 }

@@ -1,10 +1,12 @@
 #include "engine/inference/runtime/XnShapeRules.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/inference/runtime/XnLayoutShapeRules.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnSpatialShapeRules.h"
 #include "engine/inference/runtime/XnTensor.h"
+#include "engine/inference/runtime/XnValueShapeRules.h"
 
 const void* XnRequireParamsImpl(const xn::Op* op, const void* params, const char* tableName)
 {
@@ -13,6 +15,50 @@ const void* XnRequireParamsImpl(const xn::Op* op, const void* params, const char
                         op->name() ? op->name()->c_str() : "", tableName);
     }
     return params;
+}
+
+bool XnHasInputAndOutput(const std::vector<CXnTensor*>& inputs,
+                         const std::vector<CXnTensor*>& outputs)
+{
+    return !inputs.empty() && !outputs.empty();
+}
+
+bool XnInputValues(const CXnTensor* input, std::vector<int32_t>* values, int64_t count)
+{
+    if (count < 0)
+        count = input->dimensions > 0 ? input->dim[0].extent : -1;
+    if (count < 0 || input->type.bytes() != 4 || count > input->elementSize())
+        return false;
+    const CXnTensor* host = input;
+    if (!input->host && input->device)
+        host = CXnTensor::CreateHostTensorFrom(input, true);
+    const bool readable = host && host->host;
+    if (readable) {
+        const int32_t* data = static_cast<const int32_t*>(host->host);
+        values->assign(data, data + count);
+    }
+    if (host && host != input)
+        const_cast<CXnTensor*>(host)->release();
+    return readable;
+}
+
+bool XnSetExtents(CXnTensor* tensor, const std::vector<int32_t>& extents)
+{
+    if (extents.size() > size_t(CXnTensor::kMaxDimensions))
+        return false;
+    tensor->dimensions = int32_t(extents.size());
+    for (size_t i = 0; i < extents.size(); ++i)
+        tensor->dim[i].extent = extents[i];
+    return true;
+}
+
+bool XnSetOutput(CXnTensor* output, const std::vector<int32_t>& extents, const CXnTensor* like)
+{
+    if (!XnSetExtents(output, extents))
+        return false;
+    output->type = like->type;
+    output->layout = like->layout;
+    return true;
 }
 
 bool CXnTensorConvertSizeComputer::OnComputeSize(const xn::Op* op,
@@ -52,4 +98,6 @@ void XnRegisterShapeRules(CXnSizeComputerRegistry& registry)
 {
     registry.Insert(new CXnTensorConvertSizeComputer, XnOpType_ConvertTensor);
     XnRegisterSpatialShapeRules(registry);
+    XnRegisterLayoutShapeRules(registry);
+    XnRegisterValueShapeRules(registry);
 }

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool HasInputAndOutput(const std::vector<CXnTensor*>& inputs,
-                       const std::vector<CXnTensor*>& outputs)
-{
-    return !inputs.empty() && !outputs.empty();
-}
-
 bool Packed(const CXnTensor* tensor)
 {
     return tensor->layout == CXnTensorLayout::NC4HW4;
@@ -96,7 +90,7 @@ bool CXnConvolutionSizeComputer::OnComputeSize(const xn::Op* op,
                                                const std::vector<CXnTensor*>& inputs,
                                                const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs) || !Packed(inputs[0]))
+    if (!XnHasInputAndOutput(inputs, outputs) || !Packed(inputs[0]))
         return false;
     const auto* params =
         XnRequireParams(op, op->params_as_XnConvolutionParams(), "XnConvolutionParams");
@@ -154,7 +148,7 @@ bool CXnConvolutionSizeComputer::OnComputeSize(const xn::Op* op,
 bool CXnPoolSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                         const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     CXnTensor* output = outputs[0];
@@ -211,7 +205,7 @@ bool CXnPoolSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnT
 bool CXnInterpSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                           const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     const CXnTensor* input = inputs[0];
     CXnTensor* output = outputs[0];
@@ -269,7 +263,7 @@ bool CXnInterpSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
 bool CXnResizeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnTensor*>& inputs,
                                           const std::vector<CXnTensor*>& outputs) const
 {
-    if (!HasInputAndOutput(inputs, outputs))
+    if (!XnHasInputAndOutput(inputs, outputs))
         return false;
     const auto* params = XnRequireParams(op, op->params_as_XnResizeParams(), "XnResizeParams");
     const CXnTensor* input = inputs[0];
@@ -289,7 +283,7 @@ bool CXnBatchToSpaceNDSizeComputer::OnComputeSize(const xn::Op* op,
 {
     std::vector<int32_t> blocks;
     const flatbuffers::Vector<int32_t>* crops = nullptr;
-    if (!HasInputAndOutput(inputs, outputs) || !SpaceBatchValues(op, &blocks, &crops))
+    if (!XnHasInputAndOutput(inputs, outputs) || !SpaceBatchValues(op, &blocks, &crops))
         return false;
     const CXnTensor* input = inputs[0];
     int32_t batch = input->batch();
@@ -307,7 +301,7 @@ bool CXnSpaceToBatchNDSizeComputer::OnComputeSize(const xn::Op* op,
 {
     std::vector<int32_t> blocks;
     const flatbuffers::Vector<int32_t>* pads = nullptr;
-    if (!HasInputAndOutput(inputs, outputs) || !SpaceBatchValues(op, &blocks, &pads))
+    if (!XnHasInputAndOutput(inputs, outputs) || !SpaceBatchValues(op, &blocks, &pads))
         return false;
     const CXnTensor* input = inputs[0];
     int32_t batch = input->batch();

@@ -1,9 +1,12 @@
 """Turns ONNX graphs into model buffers of the runtime's schema for tests.
 
-Tensors stay in NCHW (graph inputs become Input ops declared NCHW); ops that
-work on channel blocks (convolution, pooling) read and write NC4HW4, with a
-ConvertTensor op wherever a tensor crosses between the two layouts and
-before every graph output. Convolution weights and biases are folded into
+Tensors stay in NCHW (graph inputs, float or int32, become Input ops declared
+NCHW); ops that work on channel blocks (convolution, pooling, PReLU with
+several slopes) read and write NC4HW4, with a ConvertTensor op wherever a
+tensor crosses between the two layouts and before every graph output. Binary
+operations take graph tensors only (no initializers); Transpose becomes
+Permute; Reshape, Squeeze and Unsqueeze take their shape or axes from
+attributes or initializers. Convolution weights and biases are folded into
 the op's parameters. Anything the converter cannot express with the same
 meaning raises Refused.
 
@@ -17,6 +20,10 @@ from onnx import numpy_helper
 from xn_model_builder import Table, f32, i32, model_buffer, op
 
 INPUT, CONVOLUTION, DEPTHWISE, POOLING, RELU, SIGMOID, CONVERT = 34, 12, 13, 47, 69, 81, 129
+BINARY, PERMUTE, PRELU, RESHAPE, SQUEEZE, UNSQUEEZE = 7, 46, 49, 73, 90, 107
+BINARY_KINDS = {'Add': 0, 'Sub': 1, 'Mul': 2, 'Pow': 6, 'Div': 7, 'Min': 8, 'Max': 9,
+                'Greater': 10, 'Less': 12, 'Equal': 15}
+DATA_TYPES = {onnx.TensorProto.FLOAT: 1, onnx.TensorProto.INT32: 3}
 NCHW, NC4HW4 = 0, 2
 EXPLICIT, VALID, SAME = 0, 1, 2
 PACKED_SUFFIX = '#packed'
@@ -119,20 +126,56 @@ class _Converter:
                 raise Refused(f'{node.op_type} {node.name}: unsupported attribute')
             kernel_y, kernel_x = _pairs(a, 'kernel_shape', node, [])
             stride_y, stride_x = _pairs(a, 'strides', node, [1, 1])
+            pads = list(a.get('pads', [0, 0, 0, 0]))  # top, left, bottom, right
+            # The pool windows start at the leading pads; the list marks that
+            # border averages count real cells only.
             fields.update(kernel_x=kernel_x, kernel_y=kernel_y, stride_x=stride_x,
-                          stride_y=stride_y, pad_mode=_pad_mode(a, node),
-                          round_up=bool(a.get('ceil_mode', 0)),
-                          pads=i32(*a.get('pads', [0, 0, 0, 0])))
+                          stride_y=stride_y, pad_x=pads[1], pad_y=pads[0],
+                          pad_mode=_pad_mode(a, node), round_up=bool(a.get('ceil_mode', 0)),
+                          pads=i32(*pads))
         self.packed_op(node, POOLING, Table('XnPoolParams', **fields), 'XnPoolParams')
 
-    def activation(self, node, op_type):
+    def activation(self, node, op_type, params=None):
         source = self.resolve(node.input[0])
         layout = self.layout[source]
         output = node.output[0] + (PACKED_SUFFIX if layout == NC4HW4 else '')
         self.alias[node.output[0]] = output
         self.ops.append(op(op_type, [self.tensor(source)], [self.tensor(output)],
-                           name=node.name or output))
+                           name=node.name or output, params=params))
         self.layout[output] = layout
+
+    def constant(self, node, index):
+        if len(node.input) <= index or node.input[index] not in self.initializers:
+            raise Refused(f'{node.op_type} {node.name}: input {index} is not an initializer')
+        return self.initializers[node.input[index]]
+
+    def plain_op(self, node, op_type, params, inputs=1):
+        """An op over NCHW graph tensors (its first `inputs` inputs)."""
+        sources = []
+        for name in node.input[:inputs]:
+            if name in self.initializers:
+                raise Refused(f'{node.op_type} {node.name}: operand {name} is an initializer')
+            sources.append(self.tensor(self.in_layout(self.resolve(name), NCHW)))
+        output = node.output[0]
+        self.ops.append(op(op_type, sources, [self.tensor(output)], name=node.name or output,
+                           params=params))
+        self.layout[output] = NCHW
+
+    def prelu(self, node):
+        slopes = self.constant(node, 1).astype(np.float32).ravel()
+        params = Table('XnPReluParams', slope_count=len(slopes), slopes=f32(*slopes))
+        if len(slopes) == 1:
+            self.activation(node, PRELU, params)
+        else:
+            self.packed_op(node, PRELU, params, 'XnPReluParams')
+
+    def axes(self, node, op_type):
+        a = _attributes(node)
+        axes = list(a['axes']) if 'axes' in a else (
+            list(self.constant(node, 1)) if len(node.input) > 1 else [])
+        if any(axis < 0 for axis in axes):
+            raise Refused(f'{node.op_type} {node.name}: negative axes')
+        self.plain_op(node, op_type, Table('XnSqueezeParams', axes=i32(*axes)))
 
     def run(self):
         for value in self.graph.input:
@@ -140,10 +183,12 @@ class _Converter:
                 continue
             dims = [d.dim_value if d.HasField('dim_value') else -1
                     for d in value.type.tensor_type.shape.dim]
-            if value.type.tensor_type.elem_type != onnx.TensorProto.FLOAT:
-                raise Refused(f'input {value.name}: not float')
+            data_type = DATA_TYPES.get(value.type.tensor_type.elem_type)
+            if data_type is None:
+                raise Refused(f'input {value.name}: not float or int32')
             self.ops.append(op(INPUT, None, [self.tensor(value.name)], name=value.name,
-                               params=Table('XnInputParams', dims=i32(*dims), data_format=NCHW)))
+                               params=Table('XnInputParams', dims=i32(*dims), data_type=data_type,
+                                            data_format=NCHW)))
             self.layout[value.name] = NCHW
         handlers = {
             'Conv': self.convolution,
@@ -153,7 +198,19 @@ class _Converter:
             'GlobalAveragePool': lambda n: self.pooling(n, 1),
             'Relu': lambda n: self.activation(n, RELU),
             'Sigmoid': lambda n: self.activation(n, SIGMOID),
+            'LeakyRelu': lambda n: self.activation(
+                n, RELU, Table('XnReluParams', slope=_attributes(n).get('alpha', 0.01))),
+            'PRelu': self.prelu,
+            'Transpose': lambda n: self.plain_op(
+                n, PERMUTE, Table('XnPermuteParams', dims=i32(*_attributes(n)['perm']))),
+            'Reshape': lambda n: self.plain_op(
+                n, RESHAPE, Table('XnReshapeParams', dims=i32(*self.constant(n, 1)))),
+            'Squeeze': lambda n: self.axes(n, SQUEEZE),
+            'Unsqueeze': lambda n: self.axes(n, UNSQUEEZE),
         }
+        for kind in BINARY_KINDS:
+            handlers[kind] = lambda n: self.plain_op(
+                n, BINARY, Table('XnBinaryOpParams', kind=BINARY_KINDS[n.op_type]), 2)
         for node in self.graph.node:
             if node.op_type not in handlers:
                 raise Refused(f'{node.op_type} {node.name}: no op of the same meaning')

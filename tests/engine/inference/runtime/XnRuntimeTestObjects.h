@@ -6,6 +6,7 @@
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,5 +120,23 @@ struct XnTestModel {
     {
         return flatbuffers::GetRoot<xn::XnModel>(builder.GetBufferPointer());
     }
+    flatbuffers::FlatBufferBuilder builder;
+};
+
+// Writes an op's parameter table: its union member and offset.
+using XnParamsWriter = std::function<std::pair<xn::XnOpParams, flatbuffers::Offset<void>>(
+    flatbuffers::FlatBufferBuilder&)>;
+
+// An Op table named "op" with the parameter table `write` makes (none for null).
+struct XnParamOp {
+    XnParamOp(int32_t type, const XnParamsWriter& write)
+    {
+        std::pair<xn::XnOpParams, flatbuffers::Offset<void>> params{xn::XnOpParams_NONE, 0};
+        if (write)
+            params = write(builder);
+        builder.Finish(xn::CreateOp(builder, 0, params.first, params.second,
+                                    builder.CreateString("op"), 0, type));
+    }
+    const xn::Op* op() const { return flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer()); }
     flatbuffers::FlatBufferBuilder builder;
 };

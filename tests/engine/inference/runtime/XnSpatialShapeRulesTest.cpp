@@ -6,30 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-using ParamsWriter = std::function<std::pair<xn::XnOpParams, flatbuffers::Offset<void>>(
-    flatbuffers::FlatBufferBuilder&)>;
-
-// An Op table with the parameter table `write` makes.
-struct ParamOp {
-    ParamOp(int32_t type, const ParamsWriter& write)
-    {
-        std::pair<xn::XnOpParams, flatbuffers::Offset<void>> params{xn::XnOpParams_NONE, 0};
-        if (write)
-            params = write(builder);
-        builder.Finish(xn::CreateOp(builder, 0, params.first, params.second,
-                                    builder.CreateString("op"), 0, type));
-    }
-    const xn::Op* op() const { return flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer()); }
-    flatbuffers::FlatBufferBuilder builder;
-};
-
-ParamsWriter Convolution(int kernel = 3, int stride = 1, int dilate = 1, int pad = 0,
-                         xn::XnPadMode mode = xn::XnPadMode_Explicit, int outputs = 8,
-                         int inputChannels = 0, std::vector<int32_t> pads = {})
+XnParamsWriter Convolution(int kernel = 3, int stride = 1, int dilate = 1, int pad = 0,
+                           xn::XnPadMode mode = xn::XnPadMode_Explicit, int outputs = 8,
+                           int inputChannels = 0, std::vector<int32_t> pads = {})
 {
     return [=](flatbuffers::FlatBufferBuilder& b) {
         auto padList = pads.empty() ? 0 : b.CreateVector(pads);
@@ -41,9 +22,9 @@ ParamsWriter Convolution(int kernel = 3, int stride = 1, int dilate = 1, int pad
     };
 }
 
-ParamsWriter Pooling(bool global = false, int kernel = 2, int stride = 2, int pad = 0,
-                     xn::XnPadMode mode = xn::XnPadMode_Explicit, bool roundUp = true,
-                     std::vector<int32_t> pads = {})
+XnParamsWriter Pooling(bool global = false, int kernel = 2, int stride = 2, int pad = 0,
+                       xn::XnPadMode mode = xn::XnPadMode_Explicit, bool roundUp = true,
+                       std::vector<int32_t> pads = {})
 {
     return [=](flatbuffers::FlatBufferBuilder& b) {
         auto padList = pads.empty() ? 0 : b.CreateVector(pads);
@@ -55,7 +36,7 @@ ParamsWriter Pooling(bool global = false, int kernel = 2, int stride = 2, int pa
     };
 }
 
-ParamsWriter Interp(float scaleX, float scaleY, int width, int height)
+XnParamsWriter Interp(float scaleX, float scaleY, int width, int height)
 {
     return [=](flatbuffers::FlatBufferBuilder& b) {
         return std::make_pair(xn::XnOpParams_XnInterpParams,
@@ -63,7 +44,7 @@ ParamsWriter Interp(float scaleX, float scaleY, int width, int height)
     };
 }
 
-ParamsWriter Resize(float scaleX, float scaleY)
+XnParamsWriter Resize(float scaleX, float scaleY)
 {
     return [=](flatbuffers::FlatBufferBuilder& b) {
         return std::make_pair(xn::XnOpParams_XnResizeParams,
@@ -71,8 +52,8 @@ ParamsWriter Resize(float scaleX, float scaleY)
     };
 }
 
-ParamsWriter SpaceBatch(std::vector<int32_t> blockDims, std::vector<int32_t> blocks,
-                        std::vector<int32_t> pads)
+XnParamsWriter SpaceBatch(std::vector<int32_t> blockDims, std::vector<int32_t> blocks,
+                          std::vector<int32_t> pads)
 {
     return [=](flatbuffers::FlatBufferBuilder& b) {
         auto blockShape = xn::CreateXnTensorContent(
@@ -89,7 +70,7 @@ constexpr auto kPacked = CXnTensorLayout::NC4HW4;
 struct RuleCase {
     const char* what;
     int32_t type;
-    ParamsWriter params;
+    XnParamsWriter params;
     std::vector<int32_t> input;
     CXnTensorLayout layout;
     std::vector<int32_t> output; // empty: the rule fails
@@ -99,7 +80,7 @@ struct RuleCase {
 void Check(const RuleCase& c, const std::vector<CXnTensor*>& extraInputs = {})
 {
     EkLogCapture capture;
-    ParamOp op(c.type, c.params);
+    XnParamOp op(c.type, c.params);
     XnTensorPtr input = XnShapedTensor(c.input, c.layout);
     XnTensorPtr output = XnShapedTensor({}, CXnTensorLayout::NHWC);
     std::vector<CXnTensor*> inputs{input.get()};
@@ -249,7 +230,7 @@ TEST(XnSpatialShapeRules, InterpSizesFromASecondInput)
     XnTensorPtr three(CXnTensor::Create({3}, CXnElementType{CXnElementType::Int, 32, 1}, nullptr,
                                         CXnTensorLayout::NCHW));
     XnTensorPtr unread = XnShapedTensor({2}, CXnTensorLayout::NCHW);
-    const ParamsWriter none;
+    const XnParamsWriter none;
     Check({"every extent", 35, none, {1, 3, 10, 10}, kPacked, {1, 3, 12, 14}}, {full.get()});
     Check({"float sizes", 35, none, {1, 3, 10, 10}, kPacked, {1, 3, 6, 4}}, {floats.get()});
     Check({"three values",
