@@ -19,6 +19,16 @@ std::unique_ptr<CEkThreadPool> EkCreateCafDecodePool()
                                            "CafDecodePool");
 }
 
+CEkCafAsyncCacheManager::CEkCafAsyncCacheManager(int32_t capacity, CEkThreadPool* pool)
+    : CEkCafCacheManagerBase(capacity), m_pool(pool)
+{
+}
+
+CEkCafAsyncCacheManager::~CEkCafAsyncCacheManager()
+{
+    clear();
+}
+
 CEkCafReader* CEkCafAsyncCacheManager::idleReaderOf(const CEkString& path)
 {
     const auto found = m_idleReaders.find(path);

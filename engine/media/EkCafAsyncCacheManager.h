@@ -18,12 +18,9 @@ std::unique_ptr<CEkThreadPool> EkCreateCafDecodePool();
 class CEkCafAsyncCacheManager : public CEkCafCacheManagerBase {
 public:
     // The pool is not owned and must outlive the cache.
-    CEkCafAsyncCacheManager(int32_t capacity, CEkThreadPool* pool)
-        : CEkCafCacheManagerBase(capacity), m_pool(pool)
-    {
-    }
+    CEkCafAsyncCacheManager(int32_t capacity, CEkThreadPool* pool);
     // Waits for every pending decode.
-    ~CEkCafAsyncCacheManager() override { clear(); }
+    ~CEkCafAsyncCacheManager() override;
 
     // Does nothing: frames come from preload.
     void frameAtTime(const CEkString&, int64_t, int32_t, SEkCafFrameResult*) override {}

@@ -12,6 +12,11 @@ void EkLogCafReaderFailure(const CEkString& path)
     ekCritical() << "Failed to get CAF reader for " << path;
 }
 
+CEkCafCacheManager::~CEkCafCacheManager()
+{
+    clear();
+}
+
 CEkCafReader* CEkCafCacheManager::readerOf(const CEkString& path)
 {
     std::unique_ptr<CEkCafReader>& reader = m_readers[path];

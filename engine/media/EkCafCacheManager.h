@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/media/EkCafFrameStore.h"
+#include "engine/media/EkCafReader.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-
-class CEkCafReader;
 
 // Decoded frames of CAF sequences by path, at most `capacity` entries kept
 // after a trim, least recently used evicted first.
@@ -41,7 +40,7 @@ void EkLogCafReaderFailure(const CEkString& path);
 class CEkCafCacheManager : public CEkCafCacheManagerBase {
 public:
     explicit CEkCafCacheManager(int32_t capacity) : CEkCafCacheManagerBase(capacity) {}
-    ~CEkCafCacheManager() override { clear(); }
+    ~CEkCafCacheManager() override;
 
     // A miss reads the frame image (never an alpha frame).
     void frameAtTime(const CEkString& path, int64_t timeUs, int32_t loopMode,

@@ -36,6 +36,7 @@ public:
         return &m_frame;
     }
     IEkVideoFrame* get() const { return m_frame; }
+    IEkVideoFrame* operator->() const { return m_frame; }
     explicit operator bool() const { return m_frame != nullptr; }
 
 private:
