@@ -274,3 +274,33 @@ TEST(EkCafReader, EntriesPastTheFileGiveNoFrame)
     EXPECT_TRUE(notVideo.readFrameImage(0).isNull());
     EXPECT_TRUE(log.contains("Failed to read video frame count for ")) << log.text();
 }
+
+// Counts and sizes from the file are checked against it before anything is
+// allocated: under a 1 GiB address space a 64 GiB index and a 4 GiB entry
+// are refused, not attempted.
+TEST(EkCafReader, ClaimedSizesAreNotAllocatedUnderAMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
+#endif
+    const std::string folder = EkFreshTestFolder();
+    const std::string good = EkWriteCafFixture(
+        folder + "/good.caf", EkCafHeaderOf(EkCafPng, 8, 8, {10, 1}, EkCafLoopNone), {"x"});
+    const struct {
+        const char* name;
+        size_t at;
+    } cases[] = {{"count", 44}, {"size", 64 + 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = EkReadFile(good);
+        bytes.replace(c.at, 4, std::string(4, '\xff'));
+        const std::string path = folder + "/" + c.name + ".caf";
+        EkWriteFile(path, bytes);
+        int status = -1;
+        const std::string output = EkReadCommandOutput(
+            std::string("prlimit --as=1073741824 " EK_CAF_READ_PROBE " '") + path + "' 2>/dev/null",
+            &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(output, "open=1\nimage=0\nframe=0\n");
+    }
+}
