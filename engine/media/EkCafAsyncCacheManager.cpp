@@ -42,12 +42,7 @@ CEkCafReader* CEkCafAsyncCacheManager::idleReaderOf(const CEkString& path)
 
 SEkCafSequence* CEkCafAsyncCacheManager::sequenceOf(const CEkString& path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    if (SEkCafSequence* sequence = m_store.find(path))
-        return sequence;
-    CEkCafReader* reader = idleReaderOf(path);
-    return reader ? m_store.add(*reader) : nullptr;
+    return m_store.findOrAdd(path, [this](const CEkString& p) { return idleReaderOf(p); });
 }
 
 std::unique_ptr<CEkCafReader> CEkCafAsyncCacheManager::takeReader(const CEkString& path)

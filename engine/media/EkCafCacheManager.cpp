@@ -30,12 +30,7 @@ CEkCafReader* CEkCafCacheManager::readerOf(const CEkString& path)
 
 SEkCafSequence* CEkCafCacheManager::sequenceOf(const CEkString& path)
 {
-    if (path.isEmpty())
-        return nullptr;
-    if (SEkCafSequence* sequence = m_store.find(path))
-        return sequence;
-    CEkCafReader* reader = readerOf(path);
-    return reader ? m_store.add(*reader) : nullptr;
+    return m_store.findOrAdd(path, [this](const CEkString& p) { return readerOf(p); });
 }
 
 void CEkCafCacheManager::frameAtTime(const CEkString& path, int64_t timeUs, int32_t loopMode,

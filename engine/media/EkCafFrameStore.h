@@ -66,6 +66,18 @@ public:
     SEkCafSequence* find(const CEkString& path) const;
     // The record of the reader's sequence.
     SEkCafSequence* add(CEkCafReader& reader);
+    // The path's record, made from readerOf(path) (a reader that is open, or
+    // null) when there is none; null for an empty path.
+    template <typename ReaderOf>
+    SEkCafSequence* findOrAdd(const CEkString& path, ReaderOf readerOf)
+    {
+        if (path.isEmpty())
+            return nullptr;
+        if (SEkCafSequence* sequence = find(path))
+            return sequence;
+        CEkCafReader* reader = readerOf(path);
+        return reader ? add(*reader) : nullptr;
+    }
 
     SEkCafCacheEntry* entry(SEkCafSequence* sequence, uint32_t index) const;
     // A new entry at the front, counted.
