@@ -2,7 +2,10 @@
 // per run by caftool from a GIF that ffmpeg writes.
 //   CafPreload:     the asynchronous preload on a pool of 2 threads, to its
 //                   last decode / the synchronous preload of the same frames
-//                   on one thread (target: at most 1 / 1.6 = 0.625).
+//                   on one thread (target: at most 1 / 1.6 = 0.625). Each
+//                   run is timed in a fresh child process: both sides then
+//                   decode into new pages, which a process reusing the pages
+//                   of its last run would otherwise spare one side only.
 //   CafCacheMemory: bytes of the frames a cache of capacity 32 holds after
 //                   preloading all 120 / capacity times the frame size; the
 //                   "time" of this pair is megabytes, so that the ratio prints.
@@ -13,6 +16,10 @@
 #include "engine/media/EkCafCacheManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,23 +39,52 @@ const CEkString& sequence()
     return path;
 }
 
+// Seconds that work takes in a child process of its own.
+template <typename Work>
+double secondsInChild(Work work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (void)!::write(fds[1], &seconds, sizeof seconds);
+        ::_exit(0);
+    }
+    double seconds = -1;
+    (void)!::read(fds[0], &seconds, sizeof seconds);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::waitpid(child, nullptr, 0);
+    return seconds;
+}
+
 void BM_CafPreload_Ek(benchmark::State& state)
 {
-    CEkThreadPool pool(2, "CafDecodePool");
-    CEkCafAsyncCacheManager cache(2048, &pool);
+    sequence();
     for (auto _ : state) {
-        cache.preload(sequence());
-        // Clearing waits for every pending decode.
-        cache.clear();
+        state.SetIterationTime(secondsInChild([] {
+            CEkThreadPool pool(2, "CafDecodePool");
+            CEkCafAsyncCacheManager cache(2048, &pool);
+            cache.preload(sequence());
+            // Clearing waits for every pending decode.
+            cache.clear();
+        }));
     }
 }
 
 void BM_CafPreload_OneThread(benchmark::State& state)
 {
-    CEkCafCacheManager cache(2048);
+    sequence();
     for (auto _ : state) {
-        cache.preload(sequence(), -1);
-        cache.clear();
+        state.SetIterationTime(secondsInChild([] {
+            CEkCafCacheManager cache(2048);
+            cache.preload(sequence(), -1);
+        }));
     }
 }
 
@@ -81,7 +117,7 @@ void BM_CafCacheMemory_Budget(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CafPreload_Ek)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_CafPreload_OneThread)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CafPreload_Ek)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CafPreload_OneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CafCacheMemory_Ek)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CafCacheMemory_Budget)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
