@@ -2,6 +2,7 @@
 
 #include "engine/inference/runtime/XnExecution.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -66,4 +67,15 @@ struct XnPlaneExtents {
     int32_t batch, channels, height, width;
     int32_t blocks() const { return (channels + 3) / 4; }
     int64_t plane() const { return int64_t(height) * width; }
+};
+
+// First and end kernel tap along one axis whose sample (origin + tap *
+// dilation) lies inside [0, extent).
+struct XnTapRange {
+    XnTapRange(int64_t origin, int32_t dilation, int32_t kernel, int32_t extent)
+        : first(std::max<int64_t>(0, (dilation - origin - 1) / dilation)),
+          end(std::min<int64_t>(kernel, (extent - origin + dilation - 1) / dilation))
+    {
+    }
+    int64_t first, end;
 };

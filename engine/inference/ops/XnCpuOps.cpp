@@ -1,5 +1,6 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
+#include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
 
 #include <mutex>
@@ -7,5 +8,8 @@
 void XnRegisterCpuOps()
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { XnRegisterConvolutionOps(); });
+    std::call_once(registered, [] {
+        XnRegisterConvolutionOps();
+        XnRegisterDepthwiseConvolutionOps();
+    });
 }
