@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/ops/XnConvolution1x1Strassen.h"
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
+#include "engine/inference/ops/XnConvolutionWinograd.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnTensor.h"
@@ -104,6 +105,15 @@ CXnExecution* CXnConvolutionFactory::OnCreate(const std::vector<CXnTensor*>& inp
     if (geometry->kernel_x() == 1 && geometry->kernel_y() == 1)
         return new CXnConvolution1x1Strassen(geometry, backend, weights, weightCount, biases,
                                              biasCount);
+    const auto* cpu = static_cast<CXnCpuBackend*>(backend);
+    const XnConvolutionGeometryValues values(geometry);
+    if (cpu->Mode() != 2 && XnWinogradApplies(values)) {
+        const int32_t unit =
+            XnWinogradChooseUnit(values, inputs[0], outputs[0], cpu->ThreadCount());
+        if (unit > 1)
+            return new CXnConvolutionWinograd(geometry, backend, weights, weightCount, biases,
+                                              biasCount, unit);
+    }
     return new CXnConvolutionTiledExecutor(geometry, backend, weights, weightCount, biases,
                                            biasCount);
 }

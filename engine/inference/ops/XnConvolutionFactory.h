@@ -4,8 +4,9 @@
 
 // The CPU creator of Convolution ops (12): checks the op and its model
 // buffer values, then gives 1x1 kernels (whatever their strides and pads)
-// to CXnConvolution1x1Strassen and every other kernel to
-// CXnConvolutionTiledExecutor. A refused op gets no execution and a log line.
+// to CXnConvolution1x1Strassen, the kernels Winograd can compute and pays
+// for to CXnConvolutionWinograd (unless the backend's mode is 2), and every
+// other kernel to CXnConvolutionTiledExecutor. A refused op gets no execution and a log line.
 class CXnConvolutionFactory : public CXnCpuBackend::Creator {
 public:
     CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
