@@ -179,8 +179,7 @@ CXnErrorCode
 CXnCpuConvolutionDepthwise::BasicFloatExecution::OnExecute(const std::vector<CXnTensor*>&,
                                                            const std::vector<CXnTensor*>&)
 {
-    for (const XnThreadTask& job : m_jobs)
-        static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(job);
+    XnRunJobs(backend(), m_jobs);
     return CXnErrorCode::NoError;
 }
 

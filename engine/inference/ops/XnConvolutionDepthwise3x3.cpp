@@ -210,7 +210,6 @@ CXnErrorCode CXnConvolutionDepthwise3x3::OnResize(const std::vector<CXnTensor*>&
 CXnErrorCode CXnConvolutionDepthwise3x3::OnExecute(const std::vector<CXnTensor*>&,
                                                    const std::vector<CXnTensor*>&)
 {
-    for (const XnThreadTask& job : m_jobs)
-        static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(job);
+    XnRunJobs(backend(), m_jobs);
     return CXnErrorCode::NoError;
 }

@@ -131,8 +131,7 @@ CXnErrorCode CXnConvolutionTiledExecutorBasic::OnResize(const std::vector<CXnTen
 CXnErrorCode CXnConvolutionTiledExecutorBasic::OnExecute(const std::vector<CXnTensor*>&,
                                                          const std::vector<CXnTensor*>&)
 {
-    for (const XnThreadTask& job : m_jobs)
-        static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(job);
+    XnRunJobs(backend(), m_jobs);
     return CXnErrorCode::NoError;
 }
 

@@ -265,7 +265,6 @@ CXnErrorCode CXnConvolutionWinograd::OnResize(const std::vector<CXnTensor*>& inp
 CXnErrorCode CXnConvolutionWinograd::OnExecute(const std::vector<CXnTensor*>&,
                                                const std::vector<CXnTensor*>&)
 {
-    for (const XnThreadTask& job : m_jobs)
-        static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(job);
+    XnRunJobs(backend(), m_jobs);
     return CXnErrorCode::NoError;
 }

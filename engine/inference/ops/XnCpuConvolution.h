@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/inference/runtime/XnExecution.h"
+#include "engine/inference/runtime/XnThreadPool.h"
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,10 @@ protected:
     int32_t m_padY = 0;
     const XnPostFunction m_postFunction;
 };
+
+// Runs the jobs a resize recorded on the CPU backend's pool, one after
+// another, each returning when all its parts are done.
+void XnRunJobs(CXnBackend* backend, const std::vector<XnThreadTask>& jobs);
 
 // The NC4HW4 extents of a convolution's input or output.
 struct XnPlaneExtents {

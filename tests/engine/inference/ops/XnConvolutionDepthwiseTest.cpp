@@ -126,11 +126,7 @@ class XnConvolutionDepthwiseCreatorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        int status = 0;
-        XnEmittedArrays emitted(XnRunModelScript(kDepthwiseOps, &status));
-        ASSERT_EQ(status, 0);
-        while (!emitted.AllRead())
-            m_models.push_back(emitted.Next<uint8_t>(size_t(emitted.Next<int32_t>(1)[0])));
+        m_models = XnEmittedModels(kDepthwiseOps);
         ASSERT_EQ(m_models.size(), 12u);
     }
 

@@ -150,6 +150,18 @@ inline std::vector<XnConvolutionCase> XnConvolutionCases(const std::string& scri
     return cases;
 }
 
+// The models a script emits, each as an int32 length and the buffer.
+inline std::vector<std::vector<uint8_t>> XnEmittedModels(const char* script)
+{
+    int status = 0;
+    XnEmittedArrays emitted(XnRunModelScript(script, &status));
+    EXPECT_EQ(status, 0);
+    std::vector<std::vector<uint8_t>> models;
+    while (status == 0 && !emitted.AllRead())
+        models.push_back(emitted.Next<uint8_t>(size_t(emitted.Next<int32_t>(1)[0])));
+    return models;
+}
+
 inline int XnMachineThreads()
 {
     return int(std::max(1u, std::thread::hardware_concurrency()));
