@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/inference/ops/XnConvolution1x1Strassen.h"
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
+#include "engine/inference/ops/XnConvolutionWinograd.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnTensor.h"
@@ -20,54 +21,25 @@ int64_t CheckedProduct(std::initializer_list<int64_t> extents)
     return product;
 }
 
-// The model's values must describe what the executions read: positive
-// kernel, stride and dilation fields, a usable pad list, and exactly
-// oc x ic x ky x kx weights and oc biases, oc from the geometry and ic from
-// input 0.
-bool ModelValuesFit(const xn::XnConvolutionGeometry* geometry,
-                    const xn::XnConvolutionParams* params, const CXnTensor* input, const char* name)
+const char* OpName(const xn::Op* op)
 {
-    const int32_t fields[] = {geometry->kernel_x(), geometry->kernel_y(), geometry->stride_x(),
-                              geometry->stride_y(), geometry->dilate_x(), geometry->dilate_y()};
-    for (const int32_t field : fields) {
-        if (field < 1) {
-            EkDebugLogError("%s: kernel, stride and dilation must be positive!", name);
-            return false;
-        }
-    }
-    if (geometry->pads() && geometry->pads()->size() < 2) {
-        EkDebugLogError("%s: the pad list holds fewer than 2 pads!", name);
-        return false;
-    }
-    const int64_t outputs = geometry->output_count();
-    const int64_t inputs = input->channel();
-    const int64_t weights =
-        CheckedProduct({outputs, inputs, geometry->kernel_y(), geometry->kernel_x()});
-    if (outputs < 1 || inputs < 1 || weights != int64_t(params->weights()->size()) ||
-        outputs != int64_t(params->biases()->size())) {
-        EkDebugLogError("%s: %u weights and %u biases do not fit %d x %d x %d x %d!", name,
-                        params->weights()->size(), params->biases()->size(), int(outputs),
-                        int(inputs), geometry->kernel_y(), geometry->kernel_x());
-        return false;
-    }
-    return true;
+    return op->name() ? op->name()->c_str() : XnOpTypeName(op->type());
 }
 
 } // namespace
 
-CXnExecution* CXnConvolutionFactory::OnCreate(const std::vector<CXnTensor*>& inputs,
-                                              const std::vector<CXnTensor*>& outputs,
-                                              const xn::Op* op, CXnBackend* backend) const
+const xn::XnConvolutionParams* XnFloatConvolutionParams(const std::vector<CXnTensor*>& inputs,
+                                                        const std::vector<CXnTensor*>& outputs,
+                                                        const xn::Op* op,
+                                                        const char* multipleInputs)
 {
-    const char* name = op->name() ? op->name()->c_str() : XnOpTypeName(op->type());
     const xn::XnConvolutionParams* params = op->params_as_XnConvolutionParams();
-    const xn::XnConvolutionGeometry* geometry = params ? params->geometry() : nullptr;
-    if (!geometry || inputs.empty() || outputs.empty()) {
-        EkDebugLogError("%s has no convolution parameters!", name);
+    if (!params || !params->geometry() || inputs.empty() || outputs.empty()) {
+        EkDebugLogError("%s has no convolution parameters!", OpName(op));
         return nullptr;
     }
     if (inputs.size() >= 2) {
-        EkDebugLogError("Convolution with multiplie inputs is not supported!");
+        EkDebugLogError("%s", multipleInputs);
         return nullptr;
     }
     if (params->internal_quant()) {
@@ -75,14 +47,55 @@ CXnExecution* CXnConvolutionFactory::OnCreate(const std::vector<CXnTensor*>& inp
         return nullptr;
     }
     if (!params->weights() || !params->biases()) {
-        EkDebugLogError("%s has no weight or bias!", name);
+        EkDebugLogError("%s has no weight or bias!", OpName(op));
         return nullptr;
     }
+    return params;
+}
+
+bool XnConvolutionValuesFit(const xn::Op* op, int64_t groupInputs)
+{
+    const xn::XnConvolutionParams* params = op->params_as_XnConvolutionParams();
+    const xn::XnConvolutionGeometry* geometry = params->geometry();
+    const int32_t fields[] = {geometry->kernel_x(), geometry->kernel_y(), geometry->stride_x(),
+                              geometry->stride_y(), geometry->dilate_x(), geometry->dilate_y()};
+    for (const int32_t field : fields) {
+        if (field < 1) {
+            EkDebugLogError("%s: kernel, stride and dilation must be positive!", OpName(op));
+            return false;
+        }
+    }
+    if (geometry->pads() && geometry->pads()->size() < 2) {
+        EkDebugLogError("%s: the pad list holds fewer than 2 pads!", OpName(op));
+        return false;
+    }
+    const int64_t outputs = geometry->output_count();
+    const int64_t weights =
+        CheckedProduct({outputs, groupInputs, geometry->kernel_y(), geometry->kernel_x()});
+    if (outputs < 1 || groupInputs < 1 || weights != int64_t(params->weights()->size()) ||
+        outputs != int64_t(params->biases()->size())) {
+        EkDebugLogError("%s: %u weights and %u biases do not fit %d x %d x %d x %d!", OpName(op),
+                        params->weights()->size(), params->biases()->size(), int(outputs),
+                        int(groupInputs), geometry->kernel_y(), geometry->kernel_x());
+        return false;
+    }
+    return true;
+}
+
+CXnExecution* CXnConvolutionFactory::OnCreate(const std::vector<CXnTensor*>& inputs,
+                                              const std::vector<CXnTensor*>& outputs,
+                                              const xn::Op* op, CXnBackend* backend) const
+{
+    const xn::XnConvolutionParams* params = XnFloatConvolutionParams(
+        inputs, outputs, op, "Convolution with multiplie inputs is not supported!");
+    if (!params)
+        return nullptr;
+    const xn::XnConvolutionGeometry* geometry = params->geometry();
     if (geometry->group() != 1) {
         EkDebugLogError("Convolution with more than one group is not supported!");
         return nullptr;
     }
-    if (!ModelValuesFit(geometry, params, inputs[0], name))
+    if (!XnConvolutionValuesFit(op, inputs[0]->channel()))
         return nullptr;
 
     const float* weights = params->weights()->data();
@@ -92,6 +105,15 @@ CXnExecution* CXnConvolutionFactory::OnCreate(const std::vector<CXnTensor*>& inp
     if (geometry->kernel_x() == 1 && geometry->kernel_y() == 1)
         return new CXnConvolution1x1Strassen(geometry, backend, weights, weightCount, biases,
                                              biasCount);
+    const auto* cpu = static_cast<CXnCpuBackend*>(backend);
+    const XnConvolutionGeometryValues values(geometry);
+    if (cpu->Mode() != 2 && XnWinogradApplies(values)) {
+        const int32_t unit =
+            XnWinogradChooseUnit(values, inputs[0], outputs[0], cpu->ThreadCount());
+        if (unit > 1)
+            return new CXnConvolutionWinograd(geometry, backend, weights, weightCount, biases,
+                                              biasCount, unit);
+    }
     return new CXnConvolutionTiledExecutor(geometry, backend, weights, weightCount, biases,
                                            biasCount);
 }

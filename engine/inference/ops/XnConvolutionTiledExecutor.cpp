@@ -14,17 +14,6 @@ namespace {
 
 constexpr int32_t kTile = 12;
 
-// First and end kernel tap along one axis whose sample (origin + tap *
-// dilation) lies inside [0, extent).
-struct TapRange {
-    TapRange(int64_t origin, int32_t dilation, int32_t kernel, int32_t extent)
-        : first(std::max<int64_t>(0, (dilation - origin - 1) / dilation)),
-          end(std::min<int64_t>(kernel, (extent - origin + dilation - 1) / dilation))
-    {
-    }
-    int64_t first, end;
-};
-
 // Everything one resize fixes; task t of `tasks` runs tile groups t, t +
 // tasks, ... of every batch item.
 struct TiledPlan {
@@ -83,8 +72,8 @@ struct TiledPlan {
             const int64_t oy = (x0 + c) / output.width, ox = (x0 + c) % output.width;
             const int64_t ys = oy * geometry.strideY - padY;
             const int64_t xs = ox * geometry.strideX - padX;
-            const TapRange rows(ys, geometry.dilateY, ky, input.height);
-            const TapRange cols(xs, geometry.dilateX, kx, input.width);
+            const XnTapRange rows(ys, geometry.dilateY, ky, input.height);
+            const XnTapRange cols(xs, geometry.dilateX, kx, input.width);
             for (int64_t z = 0; z < input.blocks(); ++z) {
                 const float* block = source + z * inputPlane * 4;
                 for (int64_t r = rows.first; r < rows.end; ++r) {
@@ -142,8 +131,7 @@ CXnErrorCode CXnConvolutionTiledExecutorBasic::OnResize(const std::vector<CXnTen
 CXnErrorCode CXnConvolutionTiledExecutorBasic::OnExecute(const std::vector<CXnTensor*>&,
                                                          const std::vector<CXnTensor*>&)
 {
-    for (const XnThreadTask& job : m_jobs)
-        static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(job);
+    XnRunJobs(backend(), m_jobs);
     return CXnErrorCode::NoError;
 }
 

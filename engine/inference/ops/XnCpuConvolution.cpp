@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnCpuConvolution.h"
 
 #include "engine/inference/ops/kernels/XnArithmeticKernels.h"
+#include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnTensor.h"
 
@@ -85,4 +86,10 @@ std::array<float, 4> CXnCpuConvolution::GetPostParameters() const
     if (m_geometry.relu6)
         post[3] = 6.0f;
     return post;
+}
+
+void XnRunJobs(CXnBackend* backend, const std::vector<XnThreadTask>& jobs)
+{
+    for (const XnThreadTask& job : jobs)
+        static_cast<CXnCpuBackend*>(backend)->ThreadPool()->Enqueue(job);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/inference/runtime/XnExecution.h"
+#include "engine/inference/runtime/XnThreadPool.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -59,6 +61,10 @@ protected:
     const XnPostFunction m_postFunction;
 };
 
+// Runs the jobs a resize recorded on the CPU backend's pool, one after
+// another, each returning when all its parts are done.
+void XnRunJobs(CXnBackend* backend, const std::vector<XnThreadTask>& jobs);
+
 // The NC4HW4 extents of a convolution's input or output.
 struct XnPlaneExtents {
     explicit XnPlaneExtents(const CXnTensor* tensor);
@@ -66,4 +72,15 @@ struct XnPlaneExtents {
     int32_t batch, channels, height, width;
     int32_t blocks() const { return (channels + 3) / 4; }
     int64_t plane() const { return int64_t(height) * width; }
+};
+
+// First and end kernel tap along one axis whose sample (origin + tap *
+// dilation) lies inside [0, extent).
+struct XnTapRange {
+    XnTapRange(int64_t origin, int32_t dilation, int32_t kernel, int32_t extent)
+        : first(std::max<int64_t>(0, (dilation - origin - 1) / dilation)),
+          end(std::min<int64_t>(kernel, (extent - origin + dilation - 1) / dilation))
+    {
+    }
+    int64_t first, end;
 };

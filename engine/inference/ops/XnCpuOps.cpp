@@ -1,5 +1,6 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
+#include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuBinary.h"
 #include "engine/inference/ops/XnCpuPool.h"
@@ -17,5 +18,6 @@ void XnRegisterCpuOps()
         XnRegisterActivationOps();
         XnRegisterBinaryOps();
         XnRegisterReshapeOps();
+        XnRegisterDepthwiseConvolutionOps();
     });
 }

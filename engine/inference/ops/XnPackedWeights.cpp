@@ -54,6 +54,11 @@ bool XnPackedWeights::Fits(const CXnTensor* input, const CXnTensor* output) cons
     return input->channel() == m_inputChannels && output->channel() == m_outputChannels;
 }
 
+bool XnPackedWeights::FitsDepthwise(const CXnTensor* input, const CXnTensor* output) const
+{
+    return input->channel() == m_outputChannels && output->channel() == m_outputChannels;
+}
+
 float* XnPackedWeights::weightData() const
 {
     return static_cast<float*>(m_weights->host);

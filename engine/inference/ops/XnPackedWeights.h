@@ -24,6 +24,8 @@ public:
     // Whether the input and the output hold the channels the weights were
     // packed for.
     bool Fits(const CXnTensor* input, const CXnTensor* output) const;
+    // The same for a depthwise convolution: both hold the oc channels.
+    bool FitsDepthwise(const CXnTensor* input, const CXnTensor* output) const;
 
     int32_t inputChannels() const { return m_inputChannels; }
     CXnTensor* weights() const { return m_weights; }

@@ -1,10 +1,15 @@
 // The convolution executions (_Ek) beside the reference on the same shapes:
-// im2col plus OpenBLAS cblas_sgemm for the tiled layers, cblas_sgemm of the
-// same M, N, K for the 1x1 layers (OpenBLAS set to the same thread count),
+// im2col plus OpenBLAS cblas_sgemm for the tiled and Winograd layers, the
+// same layer kept tiled by backend mode 2 for the Winograd ones, cblas_sgemm
+// of the same M, N, K for the 1x1 layers (OpenBLAS set to the same thread
+// count), a plain direct loop over planar data for the depthwise layers,
 // and the Strassen split plan beside the depth-0 plan of the same product.
 // The argument is the thread count (0: the machine's), so the speed-up at T
 // threads is the time at 1 over the time at T. Each engine run also reports
-// the dynamic memory its plan holds beside the sum of its tensors.
+// the dynamic memory its plan holds beside the sum of its tensors, and the
+// static memory of its packed or transformed weights beside the plain
+// weights' size.
+#include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
@@ -24,13 +29,20 @@ namespace {
 
 struct Layer {
     int inputChannels, outputChannels, kernel, stride, pad, size;
+    bool depthwise = false;
     int outputSize() const { return (size + 2 * pad - kernel) / stride + 1; }
+    // Input channels each output channel reads.
+    int groupInputs() const { return depthwise ? 1 : inputChannels; }
 };
 
 constexpr Layer k3x3At56{64, 64, 3, 1, 1, 56};
 constexpr Layer k3x3Stride2At112{32, 64, 3, 2, 1, 112};
 constexpr Layer k5x5Stride2At56{32, 64, 5, 2, 2, 56};
 constexpr Layer k7x7Stride2At224{3, 64, 7, 2, 3, 224};
+constexpr Layer k3x3At112{32, 32, 3, 1, 1, 112};
+constexpr Layer k3x3At28{128, 128, 3, 1, 1, 28};
+constexpr Layer kDepthwise3x3At112{128, 128, 3, 1, 1, 112, true};
+constexpr Layer kDepthwise5x5Stride2At112{128, 128, 5, 2, 2, 112, true};
 constexpr Layer k1x1At56{64, 64, 1, 1, 0, 56};
 constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
 
@@ -63,11 +75,11 @@ flatbuffers::FlatBufferBuilder LayerOp(const Layer& layer)
         builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
         xn::XnPadMode_Explicit, 1, layer.outputChannels, layer.inputChannels);
     const auto weights = builder.CreateVector(
-        Random(size_t(layer.outputChannels) * layer.inputChannels * layer.kernel * layer.kernel));
+        Random(size_t(layer.outputChannels) * layer.groupInputs() * layer.kernel * layer.kernel));
     const auto biases = builder.CreateVector(Random(size_t(layer.outputChannels)));
     const auto params = xn::CreateXnConvolutionParams(builder, geometry, weights, biases);
     builder.Finish(xn::CreateOp(builder, 0, xn::XnOpParams_XnConvolutionParams, params.Union(),
-                                builder.CreateString("conv"), 0, 12));
+                                builder.CreateString("conv"), 0, layer.depthwise ? 13 : 12));
     return builder;
 }
 
@@ -80,16 +92,21 @@ Counted<CXnTensor> Packed(int channels, int size)
     return tensor;
 }
 
-// Mode 2 keeps 3x3 unit-stride layers tiled.
-void BM_Convolution_Ek(benchmark::State& state, const Layer& layer)
+// The layer's execution from its creator on a backend of `mode`.
+void RunLayer(benchmark::State& state, const Layer& layer, uint32_t mode)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 2, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), mode, 1, 0));
     const flatbuffers::FlatBufferBuilder op = LayerOp(layer);
     const auto* model = flatbuffers::GetRoot<xn::Op>(op.GetBufferPointer());
     Counted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
     Counted<CXnTensor> output = Packed(layer.outputChannels, layer.outputSize());
+    const CXnConvolutionFactory factory;
+    const CXnCpuConvolutionDepthwiseCreator depthwise;
+    const CXnCpuBackend::Creator* creator = &factory;
+    if (layer.depthwise)
+        creator = &depthwise;
     Counted<CXnExecution> execution(
-        CXnConvolutionFactory().OnCreate({input.get()}, {output.get()}, model, backend.get()));
+        creator->OnCreate({input.get()}, {output.get()}, model, backend.get()));
     if (!execution ||
         execution->OnResize({input.get()}, {output.get()}, model) != CXnErrorCode::NoError) {
         state.SkipWithError("no execution");
@@ -103,6 +120,79 @@ void BM_Convolution_Ek(benchmark::State& state, const Layer& layer)
     state.counters["planMB"] =
         double(backend->GetAllocator(CXnStorageKind::Dynamic)->Total()) / megabyte;
     state.counters["tensorsMB"] = double(input->size() + output->size()) / megabyte;
+    state.counters["weightsMB"] =
+        double(backend->GetAllocator(CXnStorageKind::Static)->Total()) / megabyte;
+    state.counters["plainWeightsMB"] = double(layer.outputChannels) * layer.groupInputs() *
+                                       layer.kernel * layer.kernel * sizeof(float) / megabyte;
+}
+
+void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer);
+
+// Mode 2 keeps 3x3 unit-stride layers tiled.
+void BM_Convolution_Ek(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 2);
+}
+
+// Winograd beside the same layer kept tiled, and (as WinogradGemm) beside
+// im2col plus cblas_sgemm.
+void BM_Winograd_Ek(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 0);
+}
+
+void BM_Winograd_Tiled(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 2);
+}
+
+void BM_WinogradGemm_Ek(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 0);
+}
+
+void BM_WinogradGemm_OpenBLAS(benchmark::State& state, const Layer& layer)
+{
+    BM_Convolution_OpenBLAS(state, layer);
+}
+
+void BM_Depthwise_Ek(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 0);
+}
+
+// Per channel, per output pixel, the window's taps inside the input, on
+// planar data; single-threaded.
+void BM_Depthwise_Direct(benchmark::State& state, const Layer& layer)
+{
+    const int k = layer.kernel, out = layer.outputSize(), size = layer.size;
+    const std::vector<float> input = Random(size_t(layer.inputChannels) * size * size);
+    const std::vector<float> weights = Random(size_t(layer.outputChannels) * k * k);
+    const std::vector<float> biases = Random(size_t(layer.outputChannels));
+    std::vector<float> output(size_t(layer.outputChannels) * out * out);
+    for (auto _ : state) {
+        for (int c = 0; c < layer.outputChannels; ++c) {
+            const float* plane = input.data() + size_t(c) * size * size;
+            const float* kernel = weights.data() + size_t(c) * k * k;
+            for (int oy = 0; oy < out; ++oy) {
+                for (int ox = 0; ox < out; ++ox) {
+                    float sum = biases[size_t(c)];
+                    for (int r = 0; r < k; ++r) {
+                        const int y = oy * layer.stride - layer.pad + r;
+                        if (y < 0 || y >= size)
+                            continue;
+                        for (int q = 0; q < k; ++q) {
+                            const int x = ox * layer.stride - layer.pad + q;
+                            if (x >= 0 && x < size)
+                                sum += plane[y * size + x] * kernel[r * k + q];
+                        }
+                    }
+                    output[(size_t(c) * out + oy) * out + ox] = sum;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(output.data());
+    }
 }
 
 // NCHW im2col (rows ic * k * k, columns positions), then the weights times it.
@@ -211,6 +301,28 @@ void ThreadCounts(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Depthwise_Ek, 3x3_128_112, kDepthwise3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Depthwise_Direct, 3x3_128_112, kDepthwise3x3At112)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Depthwise_Ek, 5x5s2_128_112, kDepthwise5x5Stride2At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Depthwise_Direct, 5x5s2_128_112, kDepthwise5x5Stride2At112)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution_Ek, 5x5s2_32to64_56, k5x5Stride2At56)->Apply(ThreadCounts);

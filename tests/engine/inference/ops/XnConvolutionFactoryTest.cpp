@@ -2,6 +2,7 @@
 
 #include "engine/inference/ops/XnConvolution1x1Strassen.h"
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
+#include "engine/inference/ops/XnConvolutionWinograd.h"
 #include "tests/engine/inference/ops/XnConvolutionTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -52,11 +53,7 @@ class XnConvolutionFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        int status = 0;
-        XnEmittedArrays emitted(XnRunModelScript(kOps, &status));
-        ASSERT_EQ(status, 0);
-        while (!emitted.AllRead())
-            m_models.push_back(emitted.Next<uint8_t>(size_t(emitted.Next<int32_t>(1)[0])));
+        m_models = XnEmittedModels(kOps);
         ASSERT_EQ(m_models.size(), 15u);
     }
 
@@ -88,17 +85,20 @@ TEST_F(XnConvolutionFactoryTest, OneByOneKernelsGoToStrassenWhateverTheirStrides
     }
 }
 
-TEST_F(XnConvolutionFactoryTest, OtherKernelsAreTiledInEveryBackendMode)
+TEST_F(XnConvolutionFactoryTest, UnitStrideSquareKernelsAreWinogradOutsideMode2)
 {
-    // A 3x3 stride 2 kernel, and a 3x3 unit-stride one with its group count
-    // written out as 1, in mode 0 and in mode 2 (which rules out Winograd).
+    // A 3x3 stride 2 kernel is tiled in every mode; a 3x3 unit-stride one
+    // (its group count written out as 1) is Winograd, unless mode 2 rules
+    // Winograd out.
     for (const uint32_t mode : {0u, 2u}) {
         XnBackendPtr backend(new CXnCpuBackend(2, mode, 0, 0));
-        for (const size_t index : {2, 3}) {
-            XnExecutionPtr execution = Create(index, backend.get());
-            EXPECT_NE(dynamic_cast<CXnConvolutionTiledExecutor*>(execution.get()), nullptr)
-                << index << " in mode " << mode;
-        }
+        XnExecutionPtr strided = Create(2, backend.get());
+        EXPECT_NE(dynamic_cast<CXnConvolutionTiledExecutor*>(strided.get()), nullptr) << mode;
+        XnExecutionPtr unit = Create(3, backend.get());
+        if (mode == 2)
+            EXPECT_NE(dynamic_cast<CXnConvolutionTiledExecutor*>(unit.get()), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<CXnConvolutionWinograd*>(unit.get()), nullptr);
     }
 }
 

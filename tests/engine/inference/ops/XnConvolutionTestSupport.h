@@ -21,7 +21,8 @@
 
 // Single-convolution models written by the python builder beside their numpy
 // reference in float64: `conv_case(...)` makes the model Input (NCHW) ->
-// packed -> Convolution -> NCHW "y" and emits it with the input, the
+// packed -> Convolution (or ConvolutionDepthwise, its weights [C][1][kh][kw])
+// -> NCHW "y" and emits it with the input, the
 // reference and, per output, the bound sum |w * x| + |b| over the window.
 // The reference windows sample x at o * stride - pad + tap * dilation, the
 // pads being those the runtime settles (Same: half the total, truncated).
@@ -60,12 +61,19 @@ def conv_reference(x, w, b, stride, dilation, pad, out, relu=False, relu6=False)
         y = np.maximum(y, 0)
     return y, bound
 
-def conv_model(x_shape, w, b, geometry):
+def depthwise_weights(w):
+    """[C][1][kh][kw] as the equivalent dense [C][C][kh][kw]."""
+    dense = np.zeros((w.shape[0], w.shape[0]) + w.shape[2:], dtype=w.dtype)
+    for c in range(w.shape[0]):
+        dense[c, c] = w[c, 0]
+    return dense
+
+def conv_model(x_shape, w, b, geometry, op_type=12):
     n, ic, ih, iw = x_shape
     ops = [
         op(34, None, [0], name='x', params=Table('XnInputParams', dims=i32(*x_shape), data_format=0)),
         op(129, [0], [1], name='pack', params=Table('XnTensorConvertParams', destination_format=2)),
-        op(12, [1], [2], name='conv', params=Table('XnConvolutionParams', geometry=geometry,
+        op(op_type, [1], [2], name='conv', params=Table('XnConvolutionParams', geometry=geometry,
                                                    weights=f32(*w.ravel()), biases=f32(*b.ravel()))),
         op(129, [2], [3], name='unpack', params=Table('XnTensorConvertParams', destination_format=0)),
     ]
@@ -80,11 +88,11 @@ def emit_case(buffer, x, y, bound):
     emit(bound.astype(np.float64).tobytes())
 
 def conv_case(x_shape, oc, kernel=(1, 1), stride=(1, 1), dilation=(1, 1), pads=None,
-              pad_mode=0, pad_fields=(0, 0), relu=False, relu6=False, seed=0):
+              pad_mode=0, pad_fields=(0, 0), relu=False, relu6=False, seed=0, depthwise=False):
     """kernel, stride, dilation as (y, x); pads (top, left, bottom, right) or None."""
     rng = np.random.default_rng(seed)
     x = rng.standard_normal(x_shape).astype(np.float32)
-    w = rng.standard_normal((oc, x_shape[1]) + tuple(kernel)).astype(np.float32)
+    w = rng.standard_normal((oc, 1 if depthwise else x_shape[1]) + tuple(kernel)).astype(np.float32)
     b = rng.standard_normal(oc).astype(np.float32)
     top, left, bottom, right = pads if pads is not None else (pad_fields[1], pad_fields[0]) * 2
     oh, py = settled(x_shape[2], kernel[0], stride[0], dilation[0], top, bottom, pad_mode)
@@ -95,8 +103,8 @@ def conv_case(x_shape, oc, kernel=(1, 1), stride=(1, 1), dilation=(1, 1), pads=N
                   input_count=x_shape[1], relu=relu, relu6=relu6)
     if pads is not None:
         fields['pads'] = i32(*pads)
-    buffer = conv_model(x_shape, w, b, Table('XnConvolutionGeometry', **fields))
-    y, bound = conv_reference(x, w, b, stride, dilation, (py, px), (oh, ow), relu, relu6)
+    buffer = conv_model(x_shape, w, b, Table('XnConvolutionGeometry', **fields), 13 if depthwise else 12)
+    y, bound = conv_reference(x, depthwise_weights(w) if depthwise else w, b, stride, dilation, (py, px), (oh, ow), relu, relu6)
     emit_case(buffer, x, y, bound)
 )";
 
@@ -140,6 +148,18 @@ inline std::vector<XnConvolutionCase> XnConvolutionCases(const std::string& scri
         cases.push_back(std::move(c));
     }
     return cases;
+}
+
+// The models a script emits, each as an int32 length and the buffer.
+inline std::vector<std::vector<uint8_t>> XnEmittedModels(const char* script)
+{
+    int status = 0;
+    XnEmittedArrays emitted(XnRunModelScript(script, &status));
+    EXPECT_EQ(status, 0);
+    std::vector<std::vector<uint8_t>> models;
+    while (status == 0 && !emitted.AllRead())
+        models.push_back(emitted.Next<uint8_t>(size_t(emitted.Next<int32_t>(1)[0])));
+    return models;
 }
 
 inline int XnMachineThreads()

@@ -35,8 +35,11 @@ TEST(XnConvolutionTiledExecutor, GeometryTableMatchesNumpyAtEveryThreadCount)
 {
     const std::vector<XnConvolutionCase> cases = XnConvolutionCases(kGeometryTable);
     ASSERT_EQ(cases.size(), 14u);
+    // Mode 2 keeps the unit-stride square kernels off Winograd.
+    CXnBackendConfig mode2;
+    mode2.mode = 2;
     for (size_t i = 0; i < cases.size(); ++i)
-        XnExpectAtEveryThreadCount(cases[i], "case " + std::to_string(i));
+        XnExpectAtEveryThreadCount(cases[i], "case " + std::to_string(i), &mode2);
 }
 
 TEST(XnConvolutionTiledExecutor, TilesPartialTilesAndTasks)
