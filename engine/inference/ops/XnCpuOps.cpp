@@ -2,6 +2,8 @@
 
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuBinary.h"
+#include "engine/inference/ops/XnCpuConcat.h"
+#include "engine/inference/ops/XnCpuConst.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
@@ -17,5 +19,7 @@ void XnRegisterCpuOps()
         XnRegisterActivationOps();
         XnRegisterBinaryOps();
         XnRegisterReshapeOps();
+        XnRegisterConstOps();
+        XnRegisterConcatOps();
     });
 }
