@@ -7,6 +7,7 @@
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
+#include "engine/inference/ops/XnCpuSoftmax.h"
 
 #include <mutex>
 
@@ -21,5 +22,6 @@ void XnRegisterCpuOps()
         XnRegisterReshapeOps();
         XnRegisterConstOps();
         XnRegisterConcatOps();
+        XnRegisterSoftmaxOps();
     });
 }
