@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
 #include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnCpuArgMax.h"
 #include "engine/inference/ops/XnCpuBinary.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
@@ -23,5 +24,6 @@ void XnRegisterCpuOps()
         XnRegisterConstOps();
         XnRegisterConcatOps();
         XnRegisterSoftmaxOps();
+        XnRegisterArgMaxOps();
     });
 }
