@@ -8,6 +8,7 @@
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
+#include "engine/inference/ops/XnCpuSlice.h"
 #include "engine/inference/ops/XnCpuSoftmax.h"
 
 #include <mutex>
@@ -25,5 +26,6 @@ void XnRegisterCpuOps()
         XnRegisterConcatOps();
         XnRegisterSoftmaxOps();
         XnRegisterArgMaxOps();
+        XnRegisterSliceOps();
     });
 }
