@@ -5,6 +5,7 @@
 #include "engine/inference/ops/XnCpuBinary.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
@@ -27,5 +28,6 @@ void XnRegisterCpuOps()
         XnRegisterSoftmaxOps();
         XnRegisterArgMaxOps();
         XnRegisterSliceOps();
+        XnRegisterPaddingOps();
     });
 }
