@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnCpuConcat.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/inference/ops/XnChannelStaging.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 #include "engine/inference/runtime/XnModel_generated.h"
@@ -33,18 +34,7 @@ CXnErrorCode CXnCpuConcat::OnResize(const std::vector<CXnTensor*>& inputs,
     }
     if (!IsPacked(output) || m_axis != 1)
         return CXnErrorCode::NoError;
-    bool unaligned = false;
-    for (size_t i = 0; i + 1 < inputs.size(); ++i)
-        unaligned = unaligned || XnPlaneExtents(inputs[i]).channels % 4 != 0;
-    if (!unaligned)
-        return CXnErrorCode::NoError;
-    const XnPlaneExtents extents(output);
-    m_staging = std::make_unique<XnPlannedBuffer>(
-        backend(), std::vector<int32_t>{1, extents.channels, extents.height, extents.width});
-    if (!m_staging->acquired())
-        return CXnErrorCode::OutOfMemory;
-    m_staging->Release();
-    return CXnErrorCode::NoError;
+    return XnPlanChannelStaging(backend(), output, inputs, &m_staging);
 }
 
 CXnErrorCode CXnCpuConcat::OnExecute(const std::vector<CXnTensor*>& inputs,
@@ -154,11 +144,7 @@ CXnExecution* CXnCpuConcatCreator::OnCreate(const std::vector<CXnTensor*>& input
                                             const std::vector<CXnTensor*>&, const xn::Op* op,
                                             CXnBackend* backend) const
 {
-    const xn::XnAxisParams* params = op->params_as_XnAxisParams();
-    int32_t axis = params ? params->axis() : 0;
-    if (axis < 0 && !inputs.empty())
-        axis += inputs[0]->dimensions;
-    return new CXnCpuConcat(backend, axis);
+    return new CXnCpuConcat(backend, XnAxisParam(op, inputs));
 }
 
 void XnRegisterConcatOps()

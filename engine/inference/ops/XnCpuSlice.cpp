@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnCpuSlice.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/inference/ops/XnChannelStaging.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 #include "engine/inference/runtime/XnModel_generated.h"
@@ -49,18 +50,7 @@ CXnErrorCode CXnCpuSlice::OnResize(const std::vector<CXnTensor*>& inputs,
     }
     if (!IsPacked(input) || m_axis != 1)
         return CXnErrorCode::NoError;
-    bool unaligned = false;
-    for (size_t i = 0; i + 1 < outputs.size(); ++i)
-        unaligned = unaligned || XnPlaneExtents(outputs[i]).channels % 4 != 0;
-    if (!unaligned)
-        return CXnErrorCode::NoError;
-    const XnPlaneExtents extents(input);
-    m_staging = std::make_unique<XnPlannedBuffer>(
-        backend(), std::vector<int32_t>{1, extents.channels, extents.height, extents.width});
-    if (!m_staging->acquired())
-        return CXnErrorCode::OutOfMemory;
-    m_staging->Release();
-    return CXnErrorCode::NoError;
+    return XnPlanChannelStaging(backend(), input, outputs, &m_staging);
 }
 
 CXnErrorCode CXnCpuSlice::OnExecute(const std::vector<CXnTensor*>& inputs,

@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnCpuSoftmax.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/inference/ops/XnChannelStaging.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/kernels/XnMathKernels.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
@@ -196,11 +197,7 @@ CXnExecution* CXnCpuSoftmaxCreator::OnCreate(const std::vector<CXnTensor*>& inpu
                                              const std::vector<CXnTensor*>&, const xn::Op* op,
                                              CXnBackend* backend) const
 {
-    const xn::XnAxisParams* params = op->params_as_XnAxisParams();
-    int32_t axis = params ? params->axis() : 0;
-    if (axis < 0 && !inputs.empty())
-        axis += inputs[0]->dimensions;
-    return new CXnCpuSoftmax(backend, axis);
+    return new CXnCpuSoftmax(backend, XnAxisParam(op, inputs));
 }
 
 void XnRegisterSoftmaxOps()
