@@ -2,10 +2,16 @@
 
 #include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnCpuArgMax.h"
 #include "engine/inference/ops/XnCpuBinary.h"
+#include "engine/inference/ops/XnCpuConcat.h"
+#include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
+#include "engine/inference/ops/XnCpuSlice.h"
+#include "engine/inference/ops/XnCpuSoftmax.h"
 
 #include <mutex>
 
@@ -19,5 +25,11 @@ void XnRegisterCpuOps()
         XnRegisterBinaryOps();
         XnRegisterReshapeOps();
         XnRegisterDepthwiseConvolutionOps();
+        XnRegisterConstOps();
+        XnRegisterConcatOps();
+        XnRegisterSoftmaxOps();
+        XnRegisterArgMaxOps();
+        XnRegisterSliceOps();
+        XnRegisterPaddingOps();
     });
 }

@@ -38,6 +38,7 @@ enum XnOpType : int32_t {
     XnOpType_Sigmoid = 81,
     XnOpType_Size = 82,
     XnOpType_Slice = 83,
+    XnOpType_Softmax = 85,
     XnOpType_SpaceToBatchND = 86,
     XnOpType_Squeeze = 90,
     XnOpType_StridedSlice = 91,
