@@ -1,0 +1,26 @@
+#include "engine/effects/audio/EkAudioCopier.h"
+#include "engine/effects/audio/EkAudioMixer.h"
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
+
+namespace {
+
+template <typename Effect, typename Descriptor>
+constexpr SEkBuiltinAudioEffectEntry row(const char* name)
+{
+    return {name, EkCreateBuiltinAudioEffectDescriptor<Descriptor>,
+            EkCreateBuiltinAudioEffect<Effect, Descriptor>};
+}
+
+const SEkBuiltinAudioEffectEntry kRows[] = {
+    row<CEkAudioCopier, CEkAudioCopierDesc>("audio_copier"),
+    row<CEkAudioMixer, CEkAudioMixerDesc>("audio_mixer"),
+    row<CEkAudioFading, CEkAudioFadingDesc>("audio_fading"),
+    row<CEkAudioVolume, CEkAudioVolumeDesc>("audio_volume"),
+};
+
+} // namespace
+
+SEkBuiltinAudioEffectRows EkBuiltinAudioEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}
