@@ -17,6 +17,8 @@ extern "C" {
 namespace {
 
 constexpr uint32_t kSampleFormatCount = 10;
+// The resampler's largest rematrix_maxval.
+constexpr double kNoNormalisation = 1000;
 
 } // namespace
 
@@ -89,8 +91,10 @@ SwrContext* CEkAudioCopier::contextFor(const SKey& key)
         swr_set_channel_mapping(context, key.map.data());
     }
     if (av_channel_layout_index_from_channel(&inputLayout, AV_CHAN_FRONT_CENTER) >= 0) {
+        // A louder centre, and no normalisation of the mix: the resampler
+        // scales a matrix down only when its sums exceed rematrix_maxval.
         av_opt_set_double(context, "center_mix_level", 1.414, 0);
-        av_opt_set_int(context, "normalize_mix_level", 0, 0);
+        av_opt_set_double(context, "rematrix_maxval", kNoNormalisation, 0);
     }
     const int initialised = swr_init(context);
     if (initialised < 0) {
