@@ -1,4 +1,6 @@
 #include "engine/effects/audio/EkAudioCopier.h"
+#include "engine/effects/audio/EkAudioEcho.h"
+#include "engine/effects/audio/EkAudioEq.h"
 #include "engine/effects/audio/EkAudioMixer.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 
@@ -15,6 +17,8 @@ const SEkBuiltinAudioEffectEntry kRows[] = {
     row<CEkAudioCopier, CEkAudioCopierDesc>("audio_copier"),
     row<CEkAudioMixer, CEkAudioMixerDesc>("audio_mixer"),
     row<CEkAudioFading, CEkAudioFadingDesc>("audio_fading"),
+    row<CEkAudioEcho, CEkAudioEchoDesc>("audio_echo"),
+    row<CEkAudioEq, CEkAudioEqDesc>("audio_equalizer"),
     row<CEkAudioVolume, CEkAudioVolumeDesc>("audio_volume"),
 };
 
