@@ -2,6 +2,8 @@
 #include "engine/effects/audio/EkAudioEcho.h"
 #include "engine/effects/audio/EkAudioEq.h"
 #include "engine/effects/audio/EkAudioMixer.h"
+#include "engine/effects/audio/EkAudioSoundTouch.h"
+#include "engine/effects/audio/EkAudioWahwah.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 
 namespace {
@@ -18,6 +20,8 @@ const SEkBuiltinAudioEffectEntry kRows[] = {
     row<CEkAudioMixer, CEkAudioMixerDesc>("audio_mixer"),
     row<CEkAudioFading, CEkAudioFadingDesc>("audio_fading"),
     row<CEkAudioEcho, CEkAudioEchoDesc>("audio_echo"),
+    row<CEkAudioSoundTouch, CEkAudioSoundTouchDesc>("audio_soundtouch"),
+    row<CEkAudioWahwah, CEkAudioWahwahDesc>("audio_wahwah"),
     row<CEkAudioEq, CEkAudioEqDesc>("audio_equalizer"),
     row<CEkAudioVolume, CEkAudioVolumeDesc>("audio_volume"),
 };
