@@ -5,6 +5,7 @@
 #include "engine/effects/audio/EkAudioSoundTouch.h"
 #include "engine/effects/audio/EkAudioWahwah.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/audio/EkCustomAudioEffect.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const SEkBuiltinAudioEffectEntry kRows[] = {
     row<CEkAudioWahwah, CEkAudioWahwahDesc>("audio_wahwah"),
     row<CEkAudioEq, CEkAudioEqDesc>("audio_equalizer"),
     row<CEkAudioVolume, CEkAudioVolumeDesc>("audio_volume"),
+    row<CEkCustomAudioEffect, CEkCustomAudioEffectDesc>("custom_audio_effect"),
 };
 
 } // namespace
