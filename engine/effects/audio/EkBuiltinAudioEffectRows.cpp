@@ -2,6 +2,7 @@
 #include "engine/effects/audio/EkAudioEcho.h"
 #include "engine/effects/audio/EkAudioEq.h"
 #include "engine/effects/audio/EkAudioMixer.h"
+#include "engine/effects/audio/EkAudioReverb.h"
 #include "engine/effects/audio/EkAudioSoundTouch.h"
 #include "engine/effects/audio/EkAudioWahwah.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
@@ -22,6 +23,7 @@ const SEkBuiltinAudioEffectEntry kRows[] = {
     row<CEkAudioFading, CEkAudioFadingDesc>("audio_fading"),
     row<CEkAudioEcho, CEkAudioEchoDesc>("audio_echo"),
     row<CEkAudioSoundTouch, CEkAudioSoundTouchDesc>("audio_soundtouch"),
+    row<CEkAudioReverb, CEkAudioReverbDesc>("audio_reverb"),
     row<CEkAudioWahwah, CEkAudioWahwahDesc>("audio_wahwah"),
     row<CEkAudioEq, CEkAudioEqDesc>("audio_equalizer"),
     row<CEkAudioVolume, CEkAudioVolumeDesc>("audio_volume"),

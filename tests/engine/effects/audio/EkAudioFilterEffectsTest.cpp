@@ -3,6 +3,7 @@
 
 #include "engine/effects/audio/EkAudioEcho.h"
 #include "engine/effects/audio/EkAudioEq.h"
+#include "engine/effects/audio/EkAudioReverb.h"
 
 #include <cmath>
 
@@ -149,4 +150,40 @@ TEST(EkAudioEq, ClipsDoNotShareFilterHistory)
     renderFloats(rig, eq.get(), a1.get(), settings.get(), clipA.get());
     renderFloats(rig, eq.get(), b.get(), settings.get(), clipB.get());
     EXPECT_EQ(renderFloats(rig, eq.get(), a2.get(), settings.get(), clipA.get()), expected);
+}
+
+TEST(EkAudioReverb, ImpulseLeavesADecayingTailOnBothChannels)
+{
+    EkAudioEffectRig rig;
+    EkRef<IEkAudioEffect> reverb = rig.effect("audio_reverb");
+    EkRef<IEkEffectSettings> settings = EkAudioEffectRig::settingsOf(reverb.get());
+    settings->SetBooleanVal(EkAudioReverbParamWetOnly, true);
+    settings->SetFloatVal(EkAudioReverbParamWetGain, 0);
+    EkRef<IEkEffectContext> context = contextOf(reverb.get());
+    // Silence stays silent with the wet signal alone.
+    EkRef<IEkAudioSamples> silence =
+        rig.samples(EK_SAMPLE_FMT_FLT, 48000, 2, std::vector<float>(2 * 3000, 0.0f));
+    EXPECT_EQ(renderFloats(rig, reverb.get(), silence.get(), settings.get(), context.get()),
+              std::vector<float>(2 * 3000, 0.0f));
+
+    // An impulse on the left, then silence: both channels ring and fade.
+    std::vector<float> frames(2 * 48000, 0.0f);
+    frames[0] = 1;
+    EkRef<IEkAudioSamples> input = rig.samples(EK_SAMPLE_FMT_FLT, 48000, 2, frames);
+    const std::vector<float> out =
+        renderFloats(rig, reverb.get(), input.get(), settings.get(), context.get());
+    ASSERT_EQ(out.size(), frames.size());
+    for (size_t c = 0; c < 2; ++c) {
+        const auto energy = [&](size_t from, size_t to) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i)
+                sum += double(out[i * 2 + c]) * double(out[i * 2 + c]);
+            return sum;
+        };
+        const double early = energy(0, 12000);
+        const double late = energy(36000, 48000);
+        EXPECT_GT(early, 1e-4) << c;
+        EXPECT_GT(late, 0) << c;
+        EXPECT_LT(late, early / 10) << c;
+    }
 }
