@@ -29,12 +29,12 @@ const std::string& audioFile()
 
 void BM_AudioDecode_Ek(benchmark::State& state)
 {
+    const CEkString path = CEkString::fromUtf8(audioFile().c_str());
     IEkAudioFileReaderFactory* factory = nullptr;
     CreateFFmpegAudioReaderFactory(&factory);
     for (auto _ : state) {
         IEkAudioFileReader* reader = nullptr;
-        if (factory->CreateReader(CEkString::fromUtf8(audioFile().c_str()), nullptr, -1, &reader) !=
-            EkOk) {
+        if (factory->CreateReader(path, nullptr, -1, &reader) != EkOk) {
             state.SkipWithError("open failed");
             break;
         }
