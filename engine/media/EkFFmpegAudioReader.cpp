@@ -1,6 +1,7 @@
 #include "engine/media/EkFFmpegAudioReader.h"
 #include "engine/media/EkFFmpegErrors.h"
 #include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/EkFFmpegReaderSteps.h"
 #include "engine/media/EkMediaProbing.h"
 
 #include "engine/core/EkMessageLogger.h"
@@ -102,24 +103,10 @@ bool CEkFFmpegAudioReader::selectStream(int32_t audioStream)
 bool CEkFFmpegAudioReader::openDecoder()
 {
     m_startOffset = EkGetStreamStartOffset(m_stream);
-    const AVCodecParameters* parameters = m_stream->codecpar;
-    const char* name = avcodec_get_name(parameters->codec_id);
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    if (!codec) {
-        ekCritical("Failed to find decoder for %s", name);
+    const AVCodec* codec = nullptr;
+    m_decoder = EkAllocDecoderContext(m_stream, &codec);
+    if (!m_decoder)
         return false;
-    }
-    m_decoder = avcodec_alloc_context3(codec);
-    if (!m_decoder) {
-        ekCritical("Failed to allocate decoder context for %s", name);
-        return false;
-    }
-    const int copied = avcodec_parameters_to_context(m_decoder, parameters);
-    if (copied < 0) {
-        ekCritical("avcodec_parameters_to_context() failed due to %s",
-                   EkAVErrorText(copied).c_str());
-        return false;
-    }
     m_decoder->thread_count = 1;
     m_decoder->pkt_timebase = m_stream->time_base;
     const int opened = avcodec_open2(m_decoder, codec, nullptr);

@@ -1,7 +1,7 @@
 #include "engine/media/EkFFmpegAudioReader.h"
 #include "engine/media/EkFFmpegErrors.h"
 #include "engine/media/EkFFmpegFrameWrappers.h"
-#include "engine/media/EkFFmpegSeek.h"
+#include "engine/media/EkFFmpegReaderSteps.h"
 
 #include "engine/core/EkMessageLogger.h"
 
@@ -30,18 +30,8 @@ bool CEkFFmpegAudioReader::sendAndReceive(const AVPacket* packet)
 {
     const CEkByteArray pathText = m_path.toUtf8();
     const char* path = pathText.constData();
-    const int sent = avcodec_send_packet(m_decoder, packet);
-    if (sent == AVERROR(EAGAIN)) {
-        ekCritical("Encounter AVERROR(EAGAIN) for %s", path);
-    }
-    else if (sent == AVERROR_EOF) {
-        ekCritical("Encounter AVERROR(AVERROR_EOF) for %s", path);
-    }
-    else if (sent < 0) {
-        ekCritical("avcodec_send_packet() failed for %s due to %s", path,
-                   EkAVErrorText(sent).c_str());
+    if (!EkSendPacket(m_decoder, packet, path))
         return false;
-    }
     for (;;) {
         AVFrame* frame = av_frame_alloc();
         const int received = frame ? avcodec_receive_frame(m_decoder, frame) : AVERROR(ENOMEM);

@@ -1,5 +1,5 @@
 #include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegSeek.h"
+#include "engine/media/EkFFmpegReaderSteps.h"
 #include "engine/media/EkFFmpegVideoReader.h"
 #include "engine/media/EkH264Packets.h"
 
@@ -112,17 +112,9 @@ SEkDecodedFrame CEkFFmpegVideoReader::decodeNextFrame(int64_t target, bool allow
             av_packet_unref(m_packet);
             continue;
         }
-        const int sent = avcodec_send_packet(m_decoder, m_packet);
+        const bool sent = EkSendPacket(m_decoder, m_packet, path);
         av_packet_unref(m_packet);
-        if (sent == AVERROR(EAGAIN)) {
-            ekCritical("Encounter AVERROR(EAGAIN) for %s", path);
-        }
-        else if (sent == AVERROR_EOF) {
-            ekCritical("Encounter AVERROR(AVERROR_EOF) for %s", path);
-        }
-        else if (sent < 0) {
-            ekCritical("avcodec_send_packet() failed for %s due to %s", path,
-                       EkAVErrorText(sent).c_str());
+        if (!sent) {
             if (++failedSends >= kMaxFailedSends)
                 break;
             continue;
