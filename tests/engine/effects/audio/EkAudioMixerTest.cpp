@@ -3,6 +3,11 @@
 #include "engine/effects/audio/EkAudioMixer.h"
 #include "engine/effects/audio/EkStereoMix.h"
 
+#include "tests/engine/media/EkMediaTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 EkRef<IEkAudioSamples> render(const EkAudioEffectRig& rig, IEkAudioEffect* effect,
@@ -95,4 +100,40 @@ TEST(EkAudioVolume, PassesEveryInputThrough)
     EkRef<IEkAudioSamples> mono =
         rig.samples(EK_SAMPLE_FMT_DBLP, 8000, 1, std::vector<double>{0.5, 0.25});
     EXPECT_EQ(render(rig, volume.get(), {mono.get()}, settings.get()).get(), mono.get());
+}
+
+TEST(EkAudioMixer, FourInputsMixAsFfmpegsAmix)
+{
+    EkAudioEffectRig rig;
+    EkRef<IEkAudioEffect> mixer = rig.effect("audio_mixer");
+    EkRef<IEkEffectSettings> settings = EkAudioEffectRig::settingsOf(mixer.get());
+    std::vector<EkRef<IEkAudioSamples>> inputs;
+    std::vector<IEkAudioSamples*> raw;
+    std::string amixInputs;
+    for (int i = 0; i < 4; ++i) {
+        const std::string path = EkTestFolder() + "/in" + std::to_string(i) + ".s16";
+        const std::string tone = std::to_string(200 + 150 * i);
+        EkReadCommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"aevalsrc=0.2*sin(" + tone +
+                            "*2*PI*t)|0.2*cos(" + tone +
+                            "*3*PI*t):c=stereo:s=48000:d=0.05\" "
+                            "-f s16le '" +
+                            path + "'");
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<int16_t> values(bytes.size() / 2);
+        std::memcpy(values.data(), bytes.data(), values.size() * 2);
+        inputs.push_back(rig.samples(EK_SAMPLE_FMT_S16, 48000, 2, values));
+        raw.push_back(inputs.back().get());
+        amixInputs += " -f s16le -ar 48000 -ac 2 -i '" + path + "'";
+    }
+    const std::string mixedBytes =
+        EkReadCommandOutput("ffmpeg -nostdin -v error" + amixInputs +
+                            " -filter_complex amix=inputs=4:normalize=0 -f s16le -");
+    std::vector<int16_t> expected(mixedBytes.size() / 2);
+    std::memcpy(expected.data(), mixedBytes.data(), expected.size() * 2);
+    const EkRef<IEkAudioSamples> out = render(rig, mixer.get(), raw, settings.get());
+    const std::vector<int16_t> actual = EkAudioEffectRig::values<int16_t>(out.get());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_LE(std::abs(actual[i] - expected[i]), 1) << "sample " << i;
 }
