@@ -1,4 +1,5 @@
 #include "engine/media/EkFFmpegErrors.h"
+#include "engine/media/EkFFmpegReaderSteps.h"
 #include "engine/media/EkFFmpegVideoReader.h"
 #include "engine/media/EkH264Packets.h"
 
@@ -111,17 +112,9 @@ SEkDecodedFrame CEkFFmpegVideoReader::decodeNextFrame(int64_t target, bool allow
             av_packet_unref(m_packet);
             continue;
         }
-        const int sent = avcodec_send_packet(m_decoder, m_packet);
+        const bool sent = EkSendPacket(m_decoder, m_packet, path);
         av_packet_unref(m_packet);
-        if (sent == AVERROR(EAGAIN)) {
-            ekCritical("Encounter AVERROR(EAGAIN) for %s", path);
-        }
-        else if (sent == AVERROR_EOF) {
-            ekCritical("Encounter AVERROR(AVERROR_EOF) for %s", path);
-        }
-        else if (sent < 0) {
-            ekCritical("avcodec_send_packet() failed for %s due to %s", path,
-                       EkAVErrorText(sent).c_str());
+        if (!sent) {
             if (++failedSends >= kMaxFailedSends)
                 break;
             continue;
@@ -153,18 +146,8 @@ bool CEkFFmpegVideoReader::seekDemuxer(int64_t time, SeekMargin margin)
     dropPending();
     m_draining = false;
     const CEkByteArray pathText = m_path.toUtf8();
-    int sought = av_seek_frame(m_input.context(), m_stream->index, std::max<int64_t>(target, 0),
-                               AVSEEK_FLAG_BACKWARD);
-    if (sought >= 0)
-        return true;
-    ekCritical("av_seek_frame() failed for %s due to %s", pathText.constData(),
-               EkAVErrorText(sought).c_str());
-    sought = av_seek_frame(m_input.context(), m_stream->index, std::max<int64_t>(target, 0), 0);
-    if (sought >= 0)
-        return true;
-    ekCritical("av_seek_frame() failed again without AVSEEK_FLAG_BACKWARD flag for %s due to %s",
-               pathText.constData(), EkAVErrorText(sought).c_str());
-    return false;
+    return EkSeekFrameWithRetry(m_input.context(), m_stream->index, std::max<int64_t>(target, 0),
+                                pathText.constData());
 }
 
 void CEkFFmpegVideoReader::setCurrent(SEkDecodedFrame decoded)

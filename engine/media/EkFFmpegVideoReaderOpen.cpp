@@ -1,6 +1,7 @@
 #include "engine/media/EkDecodeFrameWorker.h"
 #include "engine/media/EkFFmpegErrors.h"
 #include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/EkFFmpegReaderSteps.h"
 #include "engine/media/EkFFmpegVideoReader.h"
 #include "engine/media/EkMediaProbing.h"
 
@@ -111,27 +112,14 @@ bool CEkFFmpegVideoReader::openStreams(const SEkAVFileInfo* info)
 
 bool CEkFFmpegVideoReader::openDecoder()
 {
-    const AVCodecParameters* parameters = m_stream->codecpar;
-    const char* name = avcodec_get_name(parameters->codec_id);
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    if (!codec) {
-        ekCritical("Failed to find decoder for %s", name);
+    const AVCodec* codec = nullptr;
+    m_decoder = EkAllocDecoderContext(m_stream, &codec);
+    if (!m_decoder)
         return false;
-    }
-    m_descriptor = avcodec_descriptor_get(parameters->codec_id);
+    m_descriptor = avcodec_descriptor_get(m_stream->codecpar->codec_id);
     if (!m_descriptor) {
-        ekCritical("Failed to get codec descriptor for %s", name);
-        return false;
-    }
-    m_decoder = avcodec_alloc_context3(codec);
-    if (!m_decoder) {
-        ekCritical("Failed to allocate decoder context for %s", name);
-        return false;
-    }
-    const int copied = avcodec_parameters_to_context(m_decoder, parameters);
-    if (copied < 0) {
-        ekCritical("avcodec_parameters_to_context() failed due to %s",
-                   EkAVErrorText(copied).c_str());
+        ekCritical("Failed to get codec descriptor for %s",
+                   avcodec_get_name(m_stream->codecpar->codec_id));
         return false;
     }
     m_allIntra = isAllIntra();

@@ -1,34 +1,13 @@
 #include "engine/effects/framework/EkBaseVideoEffect.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/image/EkVideoFrameRect.h"
 
 namespace {
-
-// Swaps a counted reference, the new one taken before the old one goes.
-template <typename Interface>
-void assignCounted(Interface** slot, Interface* object)
-{
-    if (object)
-        object->AddRef();
-    if (*slot)
-        (*slot)->Release();
-    *slot = object;
-}
-
-template <typename Interface>
-EkResult handOut(Interface* object, Interface** out)
-{
-    if (!out)
-        return EkErrNullPointer;
-    *out = object;
-    if (object)
-        object->AddRef();
-    return EkOk;
-}
 
 bool isPositive(const SEkRational& value)
 {
@@ -41,8 +20,8 @@ CEkBaseVideoEffect::~CEkBaseVideoEffect()
 {
     for (auto& [name, effect] : m_dependents)
         effect->Release();
-    assignCounted<IEkVideoEffectResourceManager>(&m_resourceManager, nullptr);
-    assignCounted<IEkEffectDescriptor>(&m_descriptor, nullptr);
+    EkAssignCounted<IEkVideoEffectResourceManager>(&m_resourceManager, nullptr);
+    EkAssignCounted<IEkEffectDescriptor>(&m_descriptor, nullptr);
 }
 
 EkResult CEkBaseVideoEffect::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
@@ -55,12 +34,12 @@ EkResult CEkBaseVideoEffect::NonDelegatingQueryInterface(const SEkGuid& iid, voi
 void CEkBaseVideoEffect::bindDescriptor(IEkEffectDescriptor* descriptor,
                                         IEkVideoEffectResourceManager* manager, bool threadCheck)
 {
-    assignCounted(&m_descriptor, descriptor);
+    EkAssignCounted(&m_descriptor, descriptor);
     m_threadCheck = threadCheck;
     m_info = SEkEffectInfo();
     if (m_descriptor)
         m_descriptor->GetInfo(&m_info);
-    assignCounted(&m_resourceManager, manager);
+    EkAssignCounted(&m_resourceManager, manager);
     if (m_info.maxInputCount <= 0)
         return;
     m_supportedFormats.assign(size_t(m_info.maxInputCount), {});
@@ -70,7 +49,7 @@ void CEkBaseVideoEffect::bindDescriptor(IEkEffectDescriptor* descriptor,
 
 EkResult CEkBaseVideoEffect::GetDescriptor(IEkEffectDescriptor** descriptor)
 {
-    return handOut(m_descriptor, descriptor);
+    return EkHandOutCounted(m_descriptor, descriptor);
 }
 
 EkResult CEkBaseVideoEffect::GetInfo(SEkEffectInfo* info)
@@ -83,7 +62,7 @@ EkResult CEkBaseVideoEffect::GetInfo(SEkEffectInfo* info)
 
 EkResult CEkBaseVideoEffect::GetResourceManager(IEkVideoEffectResourceManager** manager)
 {
-    return handOut(m_resourceManager, manager);
+    return EkHandOutCounted(m_resourceManager, manager);
 }
 
 EkResult CEkBaseVideoEffect::CreateSettings(IEkEffectSettings** settings)
@@ -317,5 +296,5 @@ void CEkBaseVideoEffect::GetDependentEffect(const CEkByteArray& name, IEkVideoEf
     if (!effect)
         return;
     const auto found = m_dependents.find(name);
-    handOut(found != m_dependents.end() ? found->second : nullptr, effect);
+    EkHandOutCounted(found != m_dependents.end() ? found->second : nullptr, effect);
 }

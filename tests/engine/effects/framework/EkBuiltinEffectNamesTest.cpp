@@ -5,6 +5,7 @@
 // not built yet, which may only shrink.
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 #include "engine/core/EkByteArray.h"
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
@@ -23,7 +24,7 @@ namespace {
 void registerAsEngineStartUp()
 {
     EkRegisterBuiltinVideoEffects({});
-    EkRegisterBuiltinAudioEffects({});
+    EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 
 struct NotBuilt {
