@@ -117,7 +117,7 @@ bool CXraProgramBinaryCache::Load(CXraOglContext& context, const CEkByteArray& k
     const auto getError = context.gl<GLenum (*)()>("glGetError");
     if (!programBinary || !getError)
         return false;
-    context.flushGLErrors();
+    context.FlushGLErrors();
     programBinary(program, format, binary, binarySize);
     if (const GLenum error = getError()) {
         ekCritical("glProgramBinary() failed for program %u, size %d, format 0x%x, err = 0x%x",
@@ -140,7 +140,7 @@ void CXraProgramBinaryCache::Save(CXraOglContext& context, const CEkByteArray& k
     if (!m_usable)
         return;
     const SXraProgramBinaryOrigin origin = currentOrigin(context);
-    context.flushGLErrors();
+    context.FlushGLErrors();
     const GLint length = programValue(context, program, GL_PROGRAM_BINARY_LENGTH);
     const auto getProgramBinary =
         context.gl<void (*)(GLuint, GLsizei, GLsizei*, GLenum*, void*)>("glGetProgramBinary");

@@ -2,6 +2,7 @@
 
 #include "engine/render/api/XraContext.h"
 #include "engine/render/opengl/XraOglFunctions.h"
+#include "engine/render/opengl/XraOglProgramCache.h"
 #include "engine/render/opengl/XraOglStateCache.h"
 
 #include <cstdint>
@@ -68,6 +69,10 @@ public:
     bool HasCapabilityB(int bit) const { return hasB(bit); }
     uint32_t GetMultisampleFlags() const { return m_multisampleFlags; }
     CEkOpenGLContext* GetGLContext() const { return m_glContext; }
+    int32_t GetMajorVersion() const { return m_majorVersion; }
+    int32_t GetMinorVersion() const { return m_minorVersion; }
+    // The programs and shader objects pipelines are built from.
+    CXraOglProgramCache& GetProgramCache() { return m_programCache; }
 
     // The entry points every GL call of the back end goes through, and the
     // cache every state change goes through.
@@ -164,6 +169,7 @@ private:
     CEkOpenGLFunctions* m_functions = nullptr;
     SXraOglFunctions m_gl;
     CXraOglStateCache m_stateCache{m_gl};
+    CXraOglProgramCache m_programCache{*this};
     std::unordered_set<const CXraResource*> m_incoherentWrites;
     // Double-buffered buffers written by the commit in progress.
     std::vector<CXraOglBuffer*> m_switchingBuffers;

@@ -1,5 +1,5 @@
-// The operations that need the context's command buffer or programs, which
-// this build does not have yet: each refuses with one log line.
+// The context's command buffer, which this build does not have yet: asking
+// for it refuses with one log line.
 #include "engine/core/EkMessageLogger.h"
 #include "engine/render/opengl/XraOglContext.h"
 
@@ -13,21 +13,8 @@ std::nullptr_t refuse(const char* operation)
 
 } // namespace
 
-CXraGraphicsPipelineState*
-CXraOglContext::CreateGraphicsPipelineState(const SXraGraphicsPipelineDesc&)
-{
-    return refuse("CreateGraphicsPipelineState");
-}
-
-CXraComputePipelineState* CXraOglContext::CreateComputePipelineState(const SXraComputePipelineDesc&)
-{
-    return refuse("CreateComputePipelineState");
-}
-
 CXraCommandBuffer* CXraOglContext::GetCommandBuffer(int32_t)
 {
     return refuse("GetCommandBuffer");
 }
 
-// Nothing is cached before the command buffer and the shader caches exist.
-void CXraOglContext::ReleaseCachedResourcesImpl() {}

@@ -7,6 +7,8 @@
 // change, and these sit on every transfer and every cached setter.
 #define XRA_OGL_FUNCTIONS(X)                                                                       \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                         \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                             \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                   \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                 \
@@ -24,10 +26,15 @@
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                         \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                     \
     X(PFNGLCOLORMASKPROC, ColorMask)                                                               \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                       \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                         \
     X(PFNGLCULLFACEPROC, CullFace)                                                                 \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                       \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                       \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                           \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                                         \
     X(PFNGLDELETESYNCPROC, DeleteSync)                                                             \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                     \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                               \
@@ -49,6 +56,13 @@
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                           \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                           \
     X(PFNGLGETERRORPROC, GetError)                                                                 \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                               \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                 \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                           \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                                         \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                             \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                           \
     X(PFNGLMEMORYBARRIERPROC, MemoryBarrier)                                                       \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                           \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                       \
@@ -57,6 +71,7 @@
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                           \
     X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                               \
     X(PFNGLSCISSORPROC, Scissor)                                                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                         \
     X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                                           \
     X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)                                           \
     X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                                               \
@@ -65,6 +80,25 @@
     X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)                                                         \
     X(PFNGLTEXSTORAGE2DMULTISAMPLEPROC, TexStorage2DMultisample)                                   \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                                       \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                               \
+    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                               \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                                             \
+    X(PFNGLUNIFORM1UIPROC, Uniform1ui)                                                             \
+    X(PFNGLUNIFORM1UIVPROC, Uniform1uiv)                                                           \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                                             \
+    X(PFNGLUNIFORM2IVPROC, Uniform2iv)                                                             \
+    X(PFNGLUNIFORM2UIVPROC, Uniform2uiv)                                                           \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                             \
+    X(PFNGLUNIFORM3IVPROC, Uniform3iv)                                                             \
+    X(PFNGLUNIFORM3UIVPROC, Uniform3uiv)                                                           \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                             \
+    X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                                             \
+    X(PFNGLUNIFORM4UIVPROC, Uniform4uiv)                                                           \
+    X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                                           \
+    X(PFNGLUNIFORMMATRIX2FVPROC, UniformMatrix2fv)                                                 \
+    X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                                 \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                 \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                                             \
     X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                           \
     X(PFNGLVIEWPORTPROC, Viewport)
