@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
+#include "engine/render/opengl/XraOglCommandBuffer.h"
 #include "engine/render/opengl/XraOglDevice.h"
 #include "engine/render/opengl/XraOglGL.h"
 #include "engine/render/opengl/XraOglGpuIdentification.h"
@@ -137,6 +138,7 @@ CXraOglContext::~CXraOglContext()
         return;
     }
     ClearSamplerCaches();
+    m_commandBuffer.Reset();
     m_programCache.DeleteAll();
     deleteGLObjects();
     m_glContext->doneCurrent();
@@ -147,6 +149,14 @@ CXraOglContext::~CXraOglContext()
 void CXraOglContext::ReleaseCachedResourcesImpl()
 {
     m_programCache.DeleteShaderObjects();
+}
+
+CXraCommandBuffer* CXraOglContext::GetCommandBuffer(int32_t)
+{
+    if (!m_commandBuffer)
+        m_commandBuffer = CXraRef<CXraOglCommandBuffer>::Adopt(new CXraOglCommandBuffer(this));
+    m_commandBuffer->addRef();
+    return m_commandBuffer.Get();
 }
 
 CXraGraphicsPipelineState*

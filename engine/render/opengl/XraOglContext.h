@@ -13,6 +13,7 @@
 class CEkOpenGLContext;
 class CEkOpenGLFunctions;
 class CXraOglBuffer;
+class CXraOglCommandBuffer;
 class CXraResource;
 
 // What the OpenGL render context is created over: an engine GL context (null
@@ -109,6 +110,7 @@ public:
     {
         return m_incoherentWrites.count(resource) != 0;
     }
+    bool HasAnyIncoherentWrites() const { return !m_incoherentWrites.empty(); }
 
 protected:
     bool MakeCurrentImpl() override;
@@ -132,6 +134,9 @@ protected:
 private:
     // The program-binary cache calls GL beside the context's own calls.
     friend class CXraProgramBinaryCache;
+    // Replay draws into the context's framebuffers with its optional entry
+    // points.
+    friend class CXraOglCommandBuffer;
 
     void probe();
     void probeLimits();
@@ -170,6 +175,8 @@ private:
     SXraOglFunctions m_gl;
     CXraOglStateCache m_stateCache{m_gl};
     CXraOglProgramCache m_programCache{*this};
+    // Made at the first recording and kept for the context's life.
+    CXraRef<CXraOglCommandBuffer> m_commandBuffer;
     std::unordered_set<const CXraResource*> m_incoherentWrites;
     // Double-buffered buffers written by the commit in progress.
     std::vector<CXraOglBuffer*> m_switchingBuffers;

@@ -6,6 +6,7 @@
 #include "engine/render/api/XraRef.h"
 #include "engine/render/opengl/XraOglProgramCache.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
+#include "tests/engine/render/opengl/XraOglTestShaders.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestBytes.h"
 
@@ -16,48 +17,6 @@
 #include <vector>
 
 namespace {
-
-SXraShaderStage loadStage(const char* name, int32_t stage, int32_t options = 0)
-{
-    return XraLoadShaderStage(CEkString(":/shaders/") + name, stage, options);
-}
-
-// A shader with the reflection of `from` and only the variants given.
-CXraRef<CXraShader> withVariants(const CXraRef<CXraShader>& from,
-                                 const std::vector<std::pair<SXraShaderKey, CEkByteArray>>& sources)
-{
-    auto shader = CXraRef<CXraShader>::Adopt(new CXraShader);
-    shader->SetReflection(from->GetReflection());
-    for (const auto& source : sources)
-        shader->SetVariant(source.first, {source.second, CEkByteArray("main"), 0});
-    return shader;
-}
-
-SXraGraphicsPipelineDesc quadDesc(SXraShaderStage vertex, SXraShaderStage fragment)
-{
-    SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::MakeFromList({0}, -1, -1, 0));
-    desc.SetShaderStage(vertex);
-    desc.SetShaderStage(fragment);
-    SXraVertexLayout layout;
-    layout.SetBufferLayouts({SXraVertexBufferLayout{16, XraStepPerVertex, 1}});
-    layout.SetAttributes({SXraVertexAttribute{XraVertexFloat2, 0, 0, 0, 0},
-                          SXraVertexAttribute{XraVertexFloat2, 8, 0, 1, 0}});
-    desc.SetVertexLayout(layout);
-    return desc;
-}
-
-CXraRef<CXraOglGraphicsPipelineState> makePipeline(CXraOglContext* context,
-                                                   const SXraGraphicsPipelineDesc& desc)
-{
-    return CXraRef<CXraOglGraphicsPipelineState>::Adopt(
-        static_cast<CXraOglGraphicsPipelineState*>(context->CreateGraphicsPipelineState(desc)));
-}
-
-CXraRef<CXraOglGraphicsPipelineState> makeQuad(CXraOglContext* context)
-{
-    return makePipeline(context, quadDesc(loadStage("XraTestQuad.vert.xsc", XraStageVertex),
-                                          loadStage("XraTestQuad.frag.xsc", XraStageFragment)));
-}
 
 std::vector<std::string> emulatedNames(XraOglTestContext& context, const SXraOglProgram& program)
 {
@@ -100,7 +59,7 @@ TEST(XraOglProgramTest, QuadBindsItsRealBlockAndSamplersOnEveryProfile)
     for (const SXraOglProfile& profile : kXraOglProfiles) {
         XraOglTestContext context(profile.flags);
         ASSERT_TRUE(context) << profile.name;
-        auto pipeline = makeQuad(context.get());
+        auto pipeline = XraTestQuadPipeline(context.get());
         ASSERT_TRUE(pipeline->IsValid()) << profile.name;
         const SXraOglProgram& program = *pipeline->GetProgram();
         EXPECT_EQ(program.key.size(), 40u);
@@ -121,14 +80,12 @@ TEST(XraOglProgramTest, VariantsWithoutBlocksReflectEmulatedUniforms)
 {
     XraOglTestContext context(EkOpenGLCoreProfile);
     ASSERT_TRUE(context);
-    SXraShaderStage vertex = loadStage("XraTestQuad.vert.xsc", XraStageVertex);
-    SXraShaderStage fragment = loadStage("XraTestQuad.frag.xsc", XraStageFragment);
+    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
+    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
     const SXraShaderKey glsl130{XraShaderSourceGlsl, 130, 0};
-    vertex.shader =
-        withVariants(vertex.shader, {{glsl130, vertex.shader->FindVariant(glsl130).source}});
-    fragment.shader =
-        withVariants(fragment.shader, {{glsl130, fragment.shader->FindVariant(glsl130).source}});
-    auto pipeline = makePipeline(context.get(), quadDesc(vertex, fragment));
+    XraTestKeepVariant(vertex, glsl130);
+    XraTestKeepVariant(fragment, glsl130);
+    auto pipeline = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, fragment));
     ASSERT_TRUE(pipeline->IsValid());
     const SXraOglProgram& program = *pipeline->GetProgram();
     EXPECT_TRUE(program.blockBindings.empty());
@@ -145,8 +102,8 @@ TEST(XraOglProgramTest, PipelinesOfOneSourceShareOneProgram)
     XraOglTestContext context(EkOpenGLCoreProfile);
     ASSERT_TRUE(context);
     CXraOglProgramCache& cache = context->GetProgramCache();
-    auto first = makeQuad(context.get());
-    auto second = makeQuad(context.get());
+    auto first = XraTestQuadPipeline(context.get());
+    auto second = XraTestQuadPipeline(context.get());
     ASSERT_TRUE(first->IsValid());
     EXPECT_EQ(first->GetProgram(), second->GetProgram());
     EXPECT_EQ(first->GetProgram()->useCount, 2);
@@ -165,18 +122,18 @@ TEST(XraOglProgramTest, BadStagesGiveInvalidPipelinesWithTheirMessages)
 {
     XraOglTestContext context(EkOpenGLCoreProfile);
     ASSERT_TRUE(context);
-    SXraShaderStage vertex = loadStage("XraTestQuad.vert.xsc", XraStageVertex);
-    SXraShaderStage fragment = loadStage("XraTestQuad.frag.xsc", XraStageFragment);
+    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
+    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
     const SXraShaderKey glsl150{XraShaderSourceGlsl, 150, 0};
     SXraShaderStage broken = fragment;
-    broken.shader = withVariants(fragment.shader,
-                                 {{glsl150, CEkByteArray("#version 150\nvoid main() { oops }\n")}});
+    broken.shader = XraTestWithVariants(
+        fragment.shader, {{glsl150, CEkByteArray("#version 150\nvoid main() { oops }\n")}});
     SXraShaderStage unlinked = fragment;
-    unlinked.shader =
-        withVariants(fragment.shader, {{glsl150, CEkByteArray("#version 150\nvoid helper();\n"
-                                                              "void main() { helper(); }\n")}});
+    unlinked.shader = XraTestWithVariants(fragment.shader,
+                                          {{glsl150, CEkByteArray("#version 150\nvoid helper();\n"
+                                                                  "void main() { helper(); }\n")}});
     SXraShaderStage es2Only = fragment;
-    es2Only.shader = withVariants(
+    es2Only.shader = XraTestWithVariants(
         fragment.shader, {{{XraShaderSourceGlsl, 100, XraShaderKeyGlslEs}, CEkByteArray("x")}});
     SXraShaderStage missing;
     missing.stage = XraStageFragment;
@@ -192,7 +149,7 @@ TEST(XraOglProgramTest, BadStagesGiveInvalidPipelinesWithTheirMessages)
     };
     for (const auto& c : cases) {
         EkLogCapture log;
-        auto pipeline = makePipeline(context.get(), quadDesc(vertex, c.fragment));
+        auto pipeline = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, c.fragment));
         EXPECT_FALSE(pipeline->IsValid()) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name << ": " << log.text();
         EXPECT_EQ(context->GetProgramCache().GetProgramCount(), 0) << c.name;
@@ -203,8 +160,8 @@ TEST(XraOglProgramTest, The129thSourceEmptiesItsStageCache)
 {
     XraOglTestContext context(EkOpenGLCoreProfile);
     ASSERT_TRUE(context);
-    SXraShaderStage vertex = loadStage("XraTestQuad.vert.xsc", XraStageVertex);
-    SXraShaderStage fragment = loadStage("XraTestQuad.frag.xsc", XraStageFragment);
+    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
+    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
     const SXraShaderKey glsl150{XraShaderSourceGlsl, 150, 0};
     const CEkByteArray source = fragment.shader->FindVariant(glsl150).source;
     CXraOglProgramCache& cache = context->GetProgramCache();
@@ -212,8 +169,8 @@ TEST(XraOglProgramTest, The129thSourceEmptiesItsStageCache)
         SXraShaderStage distinct = fragment;
         CEkByteArray text = source;
         text.append(("// " + std::to_string(i) + "\n").c_str());
-        distinct.shader = withVariants(fragment.shader, {{glsl150, text}});
-        auto pipeline = makePipeline(context.get(), quadDesc(vertex, distinct));
+        distinct.shader = XraTestWithVariants(fragment.shader, {{glsl150, text}});
+        auto pipeline = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, distinct));
         ASSERT_TRUE(pipeline->IsValid()) << i;
         EXPECT_EQ(cache.GetShaderObjectCount(XraStageFragment), i < 128 ? i + 1 : 1) << i;
     }
@@ -228,7 +185,7 @@ TEST(XraOglProgramTest, ComputePipelinesBuildWhereComputeIsSupported)
         XraOglTestContext context(profile.flags);
         ASSERT_TRUE(context) << profile.name;
         SXraComputePipelineDesc desc;
-        desc.computeStage = loadStage("XraTestFill.comp.xsc", XraStageCompute);
+        desc.computeStage = XraTestStage("XraTestFill.comp.xsc", XraStageCompute);
         auto pipeline = CXraRef<CXraOglComputePipelineState>::Adopt(
             static_cast<CXraOglComputePipelineState*>(context->CreateComputePipelineState(desc)));
         ASSERT_TRUE(pipeline->IsValid()) << profile.name;
@@ -237,7 +194,7 @@ TEST(XraOglProgramTest, ComputePipelinesBuildWhereComputeIsSupported)
             << profile.name;
 
         EkLogCapture log;
-        desc.computeStage = loadStage("XraTestQuad.vert.xsc", XraStageCompute);
+        desc.computeStage = XraTestStage("XraTestQuad.vert.xsc", XraStageCompute);
         auto wrong = CXraRef<CXraOglComputePipelineState>::Adopt(
             static_cast<CXraOglComputePipelineState*>(context->CreateComputePipelineState(desc)));
         EXPECT_FALSE(wrong->IsValid());
@@ -250,7 +207,7 @@ TEST(XraOglProgramTest, EsExternalSamplersTakeTheExtensionLine)
     XraOglTestContext context(EkOpenGLES2Profile);
     ASSERT_TRUE(context);
     SXraShaderStage stage =
-        loadStage("XraTestQuad.frag.xsc", XraStageFragment, XraStageSubstituteExternalSamplers);
+        XraTestStage("XraTestQuad.frag.xsc", XraStageFragment, XraStageSubstituteExternalSamplers);
     const SXraOglStageSource source = context->GetProgramCache().SelectSource(stage);
     const std::string text = EkTestBytes(source.text);
     const bool essl3 = context->HasCapabilityB(15);

@@ -1,0 +1,159 @@
+// A frame rendered through recording and commit on llvmpipe, read back and
+// compared with the same picture computed on the CPU.
+#include "engine/render/api/XraBuffer.h"
+#include "engine/render/api/XraCommandBuffer.h"
+#include "engine/render/api/XraRenderTarget.h"
+#include "engine/render/api/XraShaderResourceBindings.h"
+#include "engine/render/api/XraUniformBlockWriter.h"
+#include "tests/engine/render/opengl/XraOglTestContext.h"
+#include "tests/engine/render/opengl/XraOglTestShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<unsigned char>;
+
+constexpr int kSourceSize = 4;
+constexpr int kTargetSize = 16;
+// tints[1] scales the sampled colour; the colour matrix swaps red and blue.
+constexpr float kTint[3] = {1.0f, 0.5f, 0.25f};
+
+template <typename T>
+CXraRef<T> adopt(T* object)
+{
+    return CXraRef<T>::Adopt(object);
+}
+
+Pixels sourcePixels()
+{
+    Pixels pixels;
+    for (int y = 0; y < kSourceSize; ++y)
+        for (int x = 0; x < kSourceSize; ++x)
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(x * 60),
+                                         static_cast<unsigned char>(y * 60 + 20),
+                                         static_cast<unsigned char>(255 - x * 40), 255});
+    return pixels;
+}
+
+// What the quad shader makes of the source, stretched over the target.
+Pixels cpuReference()
+{
+    const Pixels source = sourcePixels();
+    Pixels expected;
+    for (int y = 0; y < kTargetSize; ++y)
+        for (int x = 0; x < kTargetSize; ++x) {
+            const unsigned char* s = &source[size_t(((y / 4) * kSourceSize + x / 4) * 4)];
+            const float tinted[3] = {s[0] * kTint[0], s[1] * kTint[1], s[2] * kTint[2]};
+            expected.insert(expected.end(), {static_cast<unsigned char>(tinted[2] + 0.5f),
+                                             static_cast<unsigned char>(tinted[1] + 0.5f),
+                                             static_cast<unsigned char>(tinted[0] + 0.5f), s[3]});
+        }
+    return expected;
+}
+
+void writeQuadBlock(CXraBuffer* buffer)
+{
+    CXraUniformBlockWriter writer;
+    writer.WriteFloat(1.0f);
+    writer.WriteVec2(0.0f, 0.0f);
+    const float tints[9] = {0, 0, 0, kTint[0], kTint[1], kTint[2], 0, 0, 0};
+    writer.WriteVec3Array(tints, 3);
+    const float swapRedBlue[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    writer.WriteMat3(swapRedBlue);
+    writer.WriteMat4(CEkMatrix4x4());
+    ASSERT_EQ(writer.GetSize(), 176u);
+    ASSERT_TRUE(buffer->UploadData(0, writer.GetData(), int32_t(writer.GetSize())));
+}
+
+// Renders the quad with `pipeline` and reads the target back.
+Pixels renderQuad(CXraOglContext* context, CXraGraphicsPipelineState* pipeline)
+{
+    auto source = adopt(context->CreateTexture(XraFormatRGBA8, {kSourceSize, kSourceSize}, 1, 0));
+    const Pixels sourceBytes = sourcePixels();
+    context->UploadTexture(source.Get(), sourceBytes.data(), kSourceSize * 4, 0, 0, kSourceSize,
+                           kSourceSize, 0, 0);
+    auto environment = adopt(context->CreateTexture(XraFormatRGBA8, {1, 1}, 1, XraTextureCubeMap));
+    const unsigned char black[4] = {0, 0, 0, 255};
+    for (uint32_t face = 0; face < 6; ++face)
+        context->UploadTexture(environment.Get(), black, 4, 0, 0, 1, 1, face, 0);
+    auto target = adopt(context->CreateTexture(XraFormatRGBA8, {kTargetSize, kTargetSize}, 1,
+                                               XraTextureRenderTarget));
+    auto renderTarget = adopt(CXraGraphicsRenderTarget::Create(
+        SXraColorAttachment::FromTexture(target.Get()), nullptr, 0));
+    renderTarget->colorLoadAction = XraLoadClear;
+
+    auto vertices = adopt(context->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, 64));
+    const float strip[16] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
+    vertices->UploadData(0, strip, sizeof(strip));
+    auto block = adopt(context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 176));
+    writeQuadBlock(block.Get());
+    auto sampler = adopt(context->CreateSampler(SXraSamplerDesc()));
+    const uint32_t stages = XraStageVertexBit | XraStageFragmentBit;
+    auto bindings =
+        adopt(context->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
+            SXraShaderResourceBinding::MakeUniformBuffer(0, stages, block.Get()),
+            SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source.Get(),
+                                                   sampler.Get()),
+            SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, environment.Get(),
+                                                   sampler.Get())}));
+
+    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+    if (!commands)
+        return {};
+    commands->BeginGraphicsPass(renderTarget.Get(), 0);
+    commands->SetGraphicsPipelineState(pipeline);
+    commands->SetShaderResourceBindings(bindings.Get());
+    const SXraVertexBufferBinding vertexBinding{vertices.Get(), 0};
+    commands->SetVertexBuffers(&vertexBinding, 1, nullptr, 0, false);
+    commands->SetViewport({0, 0, kTargetSize, kTargetSize, 0, 1});
+    commands->Draw(4, 0, 1, 0);
+    commands->EndGraphicsPass();
+    context->EndCommandEncoding();
+
+    Pixels result(kTargetSize * kTargetSize * 4);
+    context->DownloadTexture(target.Get(), result.data(), kTargetSize * 4, 0, 0, kTargetSize,
+                             kTargetSize, 0, 0);
+    return result;
+}
+
+void expectNear(const Pixels& actual, const Pixels& expected, const char* what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    int differing = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        differing += std::abs(int(actual[i]) - int(expected[i])) > 1;
+    EXPECT_EQ(differing, 0) << what << ": first pixel " << int(actual[0]) << " " << int(actual[1])
+                            << " " << int(actual[2]) << " " << int(actual[3]) << " expected "
+                            << int(expected[0]) << " " << int(expected[1]) << " "
+                            << int(expected[2]) << " " << int(expected[3]);
+}
+
+TEST(XraOglSceneTest, TexturedQuadMatchesTheCpuWithRealAndEmulatedBlocks)
+{
+    const Pixels expected = cpuReference();
+    for (const SXraOglProfile& profile : kXraOglProfiles) {
+        XraOglTestContext context(profile.flags);
+        ASSERT_TRUE(context) << profile.name;
+        auto real = XraTestQuadPipeline(context.get());
+        ASSERT_TRUE(real->IsValid()) << profile.name;
+        ASSERT_FALSE(real->GetProgram()->blockBindings.empty()) << profile.name;
+        expectNear(renderQuad(context.get(), real.Get()), expected, profile.name);
+
+        const bool es = context->HasCapabilityA(4);
+        const SXraShaderKey plain{XraShaderSourceGlsl, es ? 100 : 130, es ? XraShaderKeyGlslEs : 0};
+        SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
+        SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
+        XraTestKeepVariant(vertex, plain);
+        XraTestKeepVariant(fragment, plain);
+        auto emulated = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, fragment));
+        ASSERT_TRUE(emulated->IsValid()) << profile.name;
+        ASSERT_FALSE(emulated->GetProgram()->emulatedUniforms.empty()) << profile.name;
+        expectNear(renderQuad(context.get(), emulated.Get()), expected, profile.name);
+    }
+}
+
+} // namespace
