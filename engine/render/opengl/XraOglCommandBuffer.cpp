@@ -358,6 +358,11 @@ void CXraOglCommandBuffer::EndGraphicsPassImpl()
 
 void CXraOglCommandBuffer::BeginComputePass()
 {
+    if (GetPassState() != EXraPassState::NoPass) {
+        ekWarning("Command buffer: You can't call 'BeginComputePass' while another pass is open");
+        return;
+    }
+    SetPassState(EXraPassState::ComputePass);
     ++m_group;
     m_computePipeline = nullptr;
     m_bindings = nullptr;

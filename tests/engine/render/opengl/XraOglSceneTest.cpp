@@ -156,4 +156,89 @@ TEST(XraOglSceneTest, TexturedQuadMatchesTheCpuWithRealAndEmulatedBlocks)
     }
 }
 
+// The fill colour of the compute pass, as written to an 8-bit image.
+constexpr float kFill[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+
+Pixels solid(int width, int height)
+{
+    Pixels pixels;
+    for (int i = 0; i < width * height; ++i)
+        for (const float channel : kFill)
+            pixels.push_back(static_cast<unsigned char>(channel * 255.0f + 0.5f));
+    return pixels;
+}
+
+// A compute pass fills an image through its emulated block; reading the image
+// back resolves the pending writes with a barrier.
+TEST(XraOglSceneTest, ComputeFillsAnImage)
+{
+    for (const SXraOglProfile& profile : kXraOglProfiles) {
+        XraOglTestContext context(profile.flags);
+        ASSERT_TRUE(context) << profile.name;
+        if (!context->HasCapabilityA(30))
+            continue;
+        SXraComputePipelineDesc computeDesc;
+        computeDesc.computeStage = XraTestStage("XraTestFill.comp.xsc", XraStageCompute);
+        auto fill = adopt(context->CreateComputePipelineState(computeDesc));
+        ASSERT_TRUE(fill->IsValid()) << profile.name;
+        auto image = adopt(context->CreateTexture(XraFormatRGBA8, {8, 4}, 1, 0));
+        auto fillBlock = adopt(context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 64));
+        CXraUniformBlockWriter writer;
+        writer.WriteVec4(kFill[0], kFill[1], kFill[2], kFill[3]);
+        fillBlock->UploadData(0, writer.GetData(), int32_t(writer.GetSize()));
+        SXraShaderResourceBinding written;
+        written.binding = 0;
+        written.kind = XraBindingImageWrite;
+        written.resource = image.Get();
+        auto computeBindings =
+            adopt(context->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
+                written, SXraShaderResourceBinding::MakeUniformBuffer(1, 0, fillBlock.Get())}));
+        CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+        ASSERT_NE(commands, nullptr);
+        commands->BeginComputePass();
+        commands->SetComputePipelineState(fill.Get());
+        commands->SetShaderResourceBindings(computeBindings.Get());
+        commands->DispatchCompute(1, 1, 1);
+        commands->EndComputePass();
+        context->EndCommandEncoding();
+        EXPECT_TRUE(context->HasIncoherentWrites(image.Get())) << profile.name;
+
+        Pixels pixels(8 * 4 * 4);
+        ASSERT_TRUE(context->DownloadTexture(image.Get(), pixels.data(), 8 * 4, 0, 0, 8, 4, 0, 0));
+        expectNear(pixels, solid(8, 4), profile.name);
+        EXPECT_FALSE(context->HasAnyIncoherentWrites()) << "the download waited for the writes";
+    }
+}
+
+// A copy of the lower-right 2 x 3 block of the source into the upper left of
+// the destination, in rows as uploaded.
+TEST(XraOglSceneTest, CopyTextureMovesARegion)
+{
+    for (const SXraOglProfile& profile : kXraOglProfiles) {
+        XraOglTestContext context(profile.flags);
+        ASSERT_TRUE(context) << profile.name;
+        auto source =
+            adopt(context->CreateTexture(XraFormatRGBA8, {kSourceSize, kSourceSize}, 1, 0));
+        const Pixels sourceBytes = sourcePixels();
+        context->UploadTexture(source.Get(), sourceBytes.data(), kSourceSize * 4, 0, 0, kSourceSize,
+                               kSourceSize, 0, 0);
+        auto destination =
+            adopt(context->CreateTexture(XraFormatRGBA8, {kSourceSize, kSourceSize}, 1, 0));
+        CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+        ASSERT_NE(commands, nullptr);
+        commands->BeginBlitPass();
+        commands->CopyTexture(source.Get(), 0, 0, 2, 1, 2, 3, destination.Get(), 0, 0, 0, 0);
+        commands->EndBlitPass();
+        context->EndCommandEncoding();
+        Pixels copied(2 * 3 * 4);
+        ASSERT_TRUE(
+            context->DownloadTexture(destination.Get(), copied.data(), 2 * 4, 0, 0, 2, 3, 0, 0));
+        Pixels expected;
+        for (int y = 1; y < 4; ++y)
+            expected.insert(expected.end(), &sourceBytes[size_t((y * kSourceSize + 2) * 4)],
+                            &sourceBytes[size_t((y * kSourceSize + 4) * 4)]);
+        EXPECT_EQ(copied, expected) << profile.name;
+    }
+}
+
 } // namespace
