@@ -71,7 +71,9 @@ struct SQuadFrame {
     CXraRef<CXraShaderResourceBindings> bindings;
 };
 
-void BM_Draws_Ek(benchmark::State& state)
+// Runs `side` with the frame on a core-profile context, or skips.
+template <typename Side>
+void withQuadFrame(benchmark::State& state, const Side& side)
 {
     XraOglTestContext bench(EkOpenGLCoreProfile);
     if (!bench)
@@ -79,29 +81,32 @@ void BM_Draws_Ek(benchmark::State& state)
     const SQuadFrame frame(bench.get());
     if (!frame.pipeline->IsValid())
         return state.SkipWithError("no pipeline");
-    for (auto _ : state) {
-        frame.Render(bench.get(), int(state.range(0)));
-        bench->GetGL().Finish();
-    }
+    side(bench, frame);
+}
+
+void BM_Draws_Ek(benchmark::State& state)
+{
+    withQuadFrame(state, [&state](XraOglTestContext& bench, const SQuadFrame& frame) {
+        for (auto _ : state) {
+            frame.Render(bench.get(), int(state.range(0)));
+            bench->GetGL().Finish();
+        }
+    });
 }
 BENCHMARK(BM_Draws_Ek)->Arg(10000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_Draws_GL(benchmark::State& state)
 {
-    XraOglTestContext bench(EkOpenGLCoreProfile);
-    if (!bench)
-        return state.SkipWithError("no GL context");
-    const SQuadFrame frame(bench.get());
-    if (!frame.pipeline->IsValid())
-        return state.SkipWithError("no pipeline");
-    // One engine frame of a single draw leaves every binding in place.
-    frame.Render(bench.get(), 1);
-    const auto drawArrays = bench.gl<PFNGLDRAWARRAYSPROC>("glDrawArrays");
-    for (auto _ : state) {
-        for (int64_t i = 0; i < state.range(0); ++i)
-            drawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        bench->GetGL().Finish();
-    }
+    withQuadFrame(state, [&state](XraOglTestContext& bench, const SQuadFrame& frame) {
+        // One engine frame of a single draw leaves every binding in place.
+        frame.Render(bench.get(), 1);
+        const auto drawArrays = bench.gl<PFNGLDRAWARRAYSPROC>("glDrawArrays");
+        for (auto _ : state) {
+            for (int64_t i = 0; i < state.range(0); ++i)
+                drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            bench->GetGL().Finish();
+        }
+    });
 }
 BENCHMARK(BM_Draws_GL)->Arg(10000)->Arg(100)->Unit(benchmark::kMicrosecond);
 

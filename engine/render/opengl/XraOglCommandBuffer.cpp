@@ -145,12 +145,7 @@ void CXraOglCommandBuffer::SetGraphicsPipelineStateImpl(CXraGraphicsPipelineStat
     }
     m_graphicsPipeline = ogl;
     m_computePipeline = nullptr;
-    if (ogl == m_recordedGraphics)
-        return;
-    RetainResource(ogl);
-    m_recordedGraphics = ogl;
-    m_recordedCompute = nullptr;
-    record(EXraOglOp::SetGraphicsPipeline).objects[0] = ogl;
+    recordPipeline(EXraOglOp::SetGraphicsPipeline, ogl, m_recordedGraphics, m_recordedCompute);
 }
 
 void CXraOglCommandBuffer::SetComputePipelineState(CXraComputePipelineState* pipeline)
@@ -158,12 +153,7 @@ void CXraOglCommandBuffer::SetComputePipelineState(CXraComputePipelineState* pip
     auto* ogl = static_cast<CXraOglComputePipelineState*>(pipeline);
     m_computePipeline = ogl;
     m_graphicsPipeline = nullptr;
-    if (ogl == m_recordedCompute)
-        return;
-    RetainResource(ogl);
-    m_recordedCompute = ogl;
-    m_recordedGraphics = nullptr;
-    record(EXraOglOp::SetComputePipeline).objects[0] = ogl;
+    recordPipeline(EXraOglOp::SetComputePipeline, ogl, m_recordedCompute, m_recordedGraphics);
 }
 
 void CXraOglCommandBuffer::SetShaderResourceBindingsImpl(CXraShaderResourceBindings* bindings)

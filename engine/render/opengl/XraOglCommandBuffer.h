@@ -131,6 +131,19 @@ private:
     SBarrierGroup& currentGroup();
     void track(const CXraResource* resource);
     void recordBarrier();
+    // Records `pipeline` unless it is the one last recorded of its kind; the
+    // last recorded pipeline of the other kind is forgotten.
+    template <typename Pipeline, typename Other>
+    void recordPipeline(EXraOglOp op, Pipeline* pipeline, const Pipeline*& recorded,
+                        const Other*& otherRecorded)
+    {
+        if (pipeline == recorded)
+            return;
+        RetainResource(pipeline);
+        recorded = pipeline;
+        otherRecorded = nullptr;
+        record(op).objects[0] = pipeline;
+    }
     int32_t flipY(int32_t y, int32_t height, int32_t fullHeight) const;
     // Rows of `texture` at `level` counted from the bottom when it is stored
     // bottom-up.

@@ -164,12 +164,7 @@ TEST_F(XraOglCommandRecordingTest, IndexedDrawWithoutIndexBufferWarnsAndDrawsNot
 // only when they change, arrays and matrices every time.
 TEST_F(XraOglCommandRecordingTest, EmulatedScalarsAreSentOnce)
 {
-    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
-    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
-    const SXraShaderKey glsl130{XraShaderSourceGlsl, 130, 0};
-    XraTestKeepVariant(vertex, glsl130);
-    XraTestKeepVariant(fragment, glsl130);
-    auto pipeline = XraTestPipeline(m_context.get(), XraTestQuadDesc(vertex, fragment));
+    auto pipeline = XraTestQuadPipeline(m_context.get(), {XraShaderSourceGlsl, 130, 0});
     ASSERT_TRUE(pipeline->IsValid());
     SXraOglProgram& program = *pipeline->GetProgram();
     CXraUniformBlockWriter writer;

@@ -80,12 +80,7 @@ TEST(XraOglProgramTest, VariantsWithoutBlocksReflectEmulatedUniforms)
 {
     XraOglTestContext context(EkOpenGLCoreProfile);
     ASSERT_TRUE(context);
-    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
-    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
-    const SXraShaderKey glsl130{XraShaderSourceGlsl, 130, 0};
-    XraTestKeepVariant(vertex, glsl130);
-    XraTestKeepVariant(fragment, glsl130);
-    auto pipeline = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, fragment));
+    auto pipeline = XraTestQuadPipeline(context.get(), {XraShaderSourceGlsl, 130, 0});
     ASSERT_TRUE(pipeline->IsValid());
     const SXraOglProgram& program = *pipeline->GetProgram();
     EXPECT_TRUE(program.blockBindings.empty());

@@ -145,11 +145,7 @@ TEST(XraOglSceneTest, TexturedQuadMatchesTheCpuWithRealAndEmulatedBlocks)
 
         const bool es = context->HasCapabilityA(4);
         const SXraShaderKey plain{XraShaderSourceGlsl, es ? 100 : 130, es ? XraShaderKeyGlslEs : 0};
-        SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
-        SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
-        XraTestKeepVariant(vertex, plain);
-        XraTestKeepVariant(fragment, plain);
-        auto emulated = XraTestPipeline(context.get(), XraTestQuadDesc(vertex, fragment));
+        auto emulated = XraTestQuadPipeline(context.get(), plain);
         ASSERT_TRUE(emulated->IsValid()) << profile.name;
         ASSERT_FALSE(emulated->GetProgram()->emulatedUniforms.empty()) << profile.name;
         expectNear(renderQuad(context.get(), emulated.Get()), expected, profile.name);

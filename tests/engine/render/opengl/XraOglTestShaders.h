@@ -63,3 +63,15 @@ inline CXraRef<CXraOglGraphicsPipelineState> XraTestQuadPipeline(CXraOglContext*
                            XraTestQuadDesc(XraTestStage("XraTestQuad.vert.xsc", XraStageVertex),
                                            XraTestStage("XraTestQuad.frag.xsc", XraStageFragment)));
 }
+
+// The quad built from only the variant of `key`, whose blocks are plain
+// uniforms where the variant has no real blocks.
+inline CXraRef<CXraOglGraphicsPipelineState> XraTestQuadPipeline(CXraOglContext* context,
+                                                                 const SXraShaderKey& key)
+{
+    SXraShaderStage vertex = XraTestStage("XraTestQuad.vert.xsc", XraStageVertex);
+    SXraShaderStage fragment = XraTestStage("XraTestQuad.frag.xsc", XraStageFragment);
+    XraTestKeepVariant(vertex, key);
+    XraTestKeepVariant(fragment, key);
+    return XraTestPipeline(context, XraTestQuadDesc(vertex, fragment));
+}
