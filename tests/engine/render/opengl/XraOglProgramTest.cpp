@@ -132,12 +132,16 @@ TEST(XraOglProgramTest, BadStagesGiveInvalidPipelinesWithTheirMessages)
         fragment.shader, {{{XraShaderSourceGlsl, 100, XraShaderKeyGlslEs}, CEkByteArray("x")}});
     SXraShaderStage missing;
     missing.stage = XraStageFragment;
+    // What the reader returns for a payload that ends early.
+    SXraShaderStage truncated = fragment;
+    truncated.shader = CXraRef<CXraShader>::Adopt(new CXraShader);
     const struct {
         const char* name;
         SXraShaderStage fragment;
         const char* message;
     } cases[] = {
         {"no shader", missing, "Invalid shader passed to graphics pipeline!"},
+        {"no variants", truncated, "Invalid shader passed to graphics pipeline!"},
         {"compile error", broken, "Failed to compile shader: "},
         {"link error", unlinked, "Failed to link shader program due to: "},
         {"no variant", es2Only, "Failed to find a glsl shader source!"},
