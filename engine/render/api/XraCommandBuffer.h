@@ -91,6 +91,8 @@ protected:
 
     // Set by the back end while Commit runs.
     void SetExecuting(bool executing) { m_executing = executing; }
+    // Compute passes have no front end: the back end opens and closes them.
+    void SetPassState(EXraPassState state) { m_passState = state; }
 
     virtual void BeginGraphicsPassImpl(CXraGraphicsRenderTarget* target, int32_t arg) = 0;
     virtual void EndGraphicsPassImpl() = 0;

@@ -151,6 +151,42 @@ void CXraOglBuffer::SwitchCopy()
     m_current ^= 1u;
 }
 
+GLuint CXraOglBuffer::PrepareUniformBuffer()
+{
+    CXraOglContext* context = oglContext();
+    if (!IsUsable() || !m_hostCopy)
+        return 0;
+    const SXraOglFunctions& gl = context->GetGL();
+    if (!m_names[0]) {
+        gl.GenBuffers(1, &m_names[0]);
+        if (!m_names[0])
+            return 0;
+        context->GetStateCache().BindBuffer(GL_UNIFORM_BUFFER, m_names[0]);
+        const GLenum error = context->CheckedGLCall([&] {
+            gl.BufferData(GL_UNIFORM_BUFFER, GetSize(), nullptr,
+                          GetUpdateKind() == XraBufferUpdateDynamic ? GL_DYNAMIC_DRAW
+                                                                    : GL_STATIC_DRAW);
+        });
+        if (error != GL_NO_ERROR) {
+            ekCritical("glBufferData() failed for uniform buffer object with size=%d! errno=0x%x",
+                       GetSize(), error);
+            context->GetStateCache().BindBuffer(GL_UNIFORM_BUFFER, 0);
+            gl.DeleteBuffers(1, &m_names[0]);
+            m_names[0] = 0;
+            return 0;
+        }
+        // The new GL buffer holds nothing yet.
+        m_dirtyOffset = 0;
+        m_dirtySize = GetSize();
+    }
+    if (m_dirtySize > 0) {
+        context->GetStateCache().BindBuffer(GL_UNIFORM_BUFFER, m_names[0]);
+        gl.BufferSubData(GL_UNIFORM_BUFFER, m_dirtyOffset, m_dirtySize, m_hostCopy + m_dirtyOffset);
+        m_dirtySize = 0;
+    }
+    return m_names[0];
+}
+
 bool CXraOglBuffer::UploadBeforeUse()
 {
     if (!IsUsable())

@@ -22,6 +22,10 @@ public:
     // Brings the current GL copy up to the host copy before a draw reads it;
     // false for an invalid buffer or when its GL buffers cannot be made.
     bool UploadBeforeUse();
+    // The GL buffer of a uniform buffer bound as a real block, made at the
+    // first bind and brought up to the host copy's written range; 0 when it
+    // cannot be made (the next bind tries again).
+    GLuint PrepareUniformBuffer();
     // A write committed from the context's upload queue.
     void Write(int32_t offset, const void* data, int32_t length);
     // Double-buffered buffers move to their other GL copy after a commit.

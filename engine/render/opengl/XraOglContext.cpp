@@ -3,10 +3,11 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
+#include "engine/render/opengl/XraOglCommandBuffer.h"
 #include "engine/render/opengl/XraOglDevice.h"
-#include "engine/render/opengl/XraOglGpuIdentification.h"
-
 #include "engine/render/opengl/XraOglGL.h"
+#include "engine/render/opengl/XraOglGpuIdentification.h"
+#include "engine/render/opengl/XraOglPipelineState.h"
 
 CXraContext* XraCreateOglContext(const CXraContext::InitParams& params, int32_t options)
 {
@@ -137,10 +138,37 @@ CXraOglContext::~CXraOglContext()
         return;
     }
     ClearSamplerCaches();
+    m_commandBuffer.Reset();
+    m_programCache.DeleteAll();
     deleteGLObjects();
     m_glContext->doneCurrent();
     if (m_ownsGLContext)
         delete m_glContext;
+}
+
+void CXraOglContext::ReleaseCachedResourcesImpl()
+{
+    m_programCache.DeleteShaderObjects();
+}
+
+CXraCommandBuffer* CXraOglContext::GetCommandBuffer(int32_t)
+{
+    if (!m_commandBuffer)
+        m_commandBuffer = CXraRef<CXraOglCommandBuffer>::Adopt(new CXraOglCommandBuffer(this));
+    m_commandBuffer->addRef();
+    return m_commandBuffer.Get();
+}
+
+CXraGraphicsPipelineState*
+CXraOglContext::CreateGraphicsPipelineState(const SXraGraphicsPipelineDesc& desc)
+{
+    return new CXraOglGraphicsPipelineState(this, desc);
+}
+
+CXraComputePipelineState*
+CXraOglContext::CreateComputePipelineState(const SXraComputePipelineDesc& desc)
+{
+    return new CXraOglComputePipelineState(this, desc);
 }
 
 void CXraOglContext::FlushGLErrors() const

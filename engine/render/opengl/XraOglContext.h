@@ -2,6 +2,7 @@
 
 #include "engine/render/api/XraContext.h"
 #include "engine/render/opengl/XraOglFunctions.h"
+#include "engine/render/opengl/XraOglProgramCache.h"
 #include "engine/render/opengl/XraOglStateCache.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 class CEkOpenGLContext;
 class CEkOpenGLFunctions;
 class CXraOglBuffer;
+class CXraOglCommandBuffer;
 class CXraResource;
 
 // What the OpenGL render context is created over: an engine GL context (null
@@ -68,6 +70,10 @@ public:
     bool HasCapabilityB(int bit) const { return hasB(bit); }
     uint32_t GetMultisampleFlags() const { return m_multisampleFlags; }
     CEkOpenGLContext* GetGLContext() const { return m_glContext; }
+    int32_t GetMajorVersion() const { return m_majorVersion; }
+    int32_t GetMinorVersion() const { return m_minorVersion; }
+    // The programs and shader objects pipelines are built from.
+    CXraOglProgramCache& GetProgramCache() { return m_programCache; }
 
     // The entry points every GL call of the back end goes through, and the
     // cache every state change goes through.
@@ -104,6 +110,7 @@ public:
     {
         return m_incoherentWrites.count(resource) != 0;
     }
+    bool HasAnyIncoherentWrites() const { return !m_incoherentWrites.empty(); }
 
 protected:
     bool MakeCurrentImpl() override;
@@ -127,6 +134,9 @@ protected:
 private:
     // The program-binary cache calls GL beside the context's own calls.
     friend class CXraProgramBinaryCache;
+    // Replay draws into the context's framebuffers with its optional entry
+    // points.
+    friend class CXraOglCommandBuffer;
 
     void probe();
     void probeLimits();
@@ -164,6 +174,9 @@ private:
     CEkOpenGLFunctions* m_functions = nullptr;
     SXraOglFunctions m_gl;
     CXraOglStateCache m_stateCache{m_gl};
+    CXraOglProgramCache m_programCache{*this};
+    // Made at the first recording and kept for the context's life.
+    CXraRef<CXraOglCommandBuffer> m_commandBuffer;
     std::unordered_set<const CXraResource*> m_incoherentWrites;
     // Double-buffered buffers written by the commit in progress.
     std::vector<CXraOglBuffer*> m_switchingBuffers;

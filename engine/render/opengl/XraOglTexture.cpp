@@ -233,6 +233,12 @@ void CXraOglTexture::setParameter(GLenum name, GLenum value, GLenum& cached)
     cached = value;
 }
 
+GLenum CXraOglTexture::GetMinFilter()
+{
+    std::lock_guard<std::mutex> lock(m_samplingMutex);
+    return m_minFilter;
+}
+
 void CXraOglTexture::SetFilters(GLenum minFilter, GLenum magFilter)
 {
     SetSamplingParameters(minFilter, magFilter, 0, 0);

@@ -52,6 +52,8 @@ public:
     // glTexParameteri only for values that differ from those GL has.
     void SetFilters(GLenum minFilter, GLenum magFilter);
     void SetSamplingParameters(GLenum minFilter, GLenum magFilter, GLenum wrapS, GLenum wrapT);
+    // The minification filter GL has; 0 while unknown.
+    GLenum GetMinFilter();
     // After foreign code had the texture: every parameter becomes unknown.
     void ForgetSamplingParameters();
 

@@ -221,5 +221,6 @@ TEST(XraProgramBinaryCache, LoadsAcrossProcesses)
 
     EXPECT_EQ(run(folder + "/xdg-disabled", folder + "/mesa3", "MESA_SHADER_CACHE_DISABLE=true"),
               "binaries=0\ncompiled\nlinked\n");
-    EXPECT_TRUE(std::filesystem::is_empty(folder + "/xdg-disabled/xraaoglprogramcache"));
+    // Without program binaries the engine never opens the cache.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/xdg-disabled/xraaoglprogramcache"));
 }

@@ -86,18 +86,6 @@ TEST_F(XraOglContextTest, KeepsACallerOwnedGLContextAlive)
     glContext.doneCurrent();
 }
 
-TEST_F(XraOglContextTest, OperationsOfLaterBuildsRefuseWithALogLine)
-{
-    std::unique_ptr<CXraOglContext> context(create());
-    ASSERT_TRUE(context);
-    ASSERT_TRUE(context->MakeCurrent());
-    EkLogCapture log;
-    EXPECT_EQ(context->BeginCommandEncoding(0), nullptr);
-    EXPECT_TRUE(
-        log.contains("XRAA: CXraOglContext::GetCommandBuffer is not available in this build!"));
-    context->DoneCurrent();
-}
-
 struct SScriptedRenderCase {
     const char* name;
     GLint maxSamples;

@@ -1,12 +1,12 @@
-// One run of a program build through the process-wide program-binary cache,
-// in a process of its own so that the caller sets the cache folders and
-// Mesa's settings: prints whether the context offers program binaries, then
-// "loaded" when the binary came from the cache or "compiled" when the program
-// was built from source (and then saved), and "linked" when it links.
+// One run of the engine's program build for the packed quad shaders, in a
+// process of its own so that the caller sets the cache folders and Mesa's
+// settings: prints whether the context offers program binaries, then
+// "loaded" when the program came from the binary cache (no shader was
+// compiled) or "compiled" when it was built from source (and then saved),
+// and "linked" when the pipeline is valid.
 #include "engine/render/api/XraDevice.h"
-#include "engine/render/api/XraProgramBinaryCache.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "tests/engine/render/opengl/XraRawGLProgram.h"
+#include "tests/engine/render/opengl/XraOglTestShaders.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,27 +19,17 @@ int main()
         static_cast<CXraOglContext*>(CXraContext::Create(&params, 0)));
     if (!context || !context->MakeCurrent())
         return 2;
-    XraRawGLProgram gl(*context->GetGLContext());
-    const CEkByteArray vertex = XraRawGLProgram::vertexSource(0);
-    const CEkByteArray fragment = XraRawGLProgram::fragmentSource();
-    const CEkByteArray key = XraComputeProgramKey({vertex, fragment});
-    const bool binaries = (context->GetCapabilityWordB() >> 5) & 1;
+    const bool binaries = context->HasCapabilityB(5);
     std::printf("binaries=%d\n", binaries ? 1 : 0);
-
-    CXraProgramBinaryCache& cache = CXraProgramBinaryCache::Instance();
-    const GLuint program = gl.createProgram();
-    if (cache.Load(*context, key, program)) {
-        std::printf("loaded\n");
+    {
+        auto pipeline = XraTestQuadPipeline(context.get());
+        const CXraOglProgramCache& programs = context->GetProgramCache();
+        const bool compiled = programs.GetShaderObjectCount(XraStageVertex) +
+                                  programs.GetShaderObjectCount(XraStageFragment) >
+                              0;
+        std::printf(compiled ? "compiled\n" : "loaded\n");
+        std::printf(pipeline->IsValid() ? "linked\n" : "unlinked\n");
     }
-    else {
-        std::printf("compiled\n");
-        gl.compileAndLink(program, vertex, fragment);
-        // Saved whatever the context says: without binary formats the
-        // driver reports no binary and the cache must write nothing.
-        cache.Save(*context, key, program);
-    }
-    std::printf(gl.linkStatus(program) == GL_TRUE ? "linked\n" : "unlinked\n");
-    gl.deleteProgram(program);
     context->DoneCurrent();
     context.reset();
     params.device->release();
