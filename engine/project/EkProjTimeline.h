@@ -3,6 +3,7 @@
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkTimelineSettings.h"
 
+#include <atomic>
 #include <shared_mutex>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     uint32_t getAspectRatioFlag() const { return m_aspectRatioFlag; }
     int32_t getFlags() const { return m_flags; }
 
+    // Whether tracks and the timeline hand the engine their filters ordered by
+    // z across the kinds of filter.
+    bool isGlobalFilterZOrder() const { return m_globalFilterZOrder; }
+    void setGlobalFilterZOrder(bool global) { m_globalFilterZOrder = global; }
+
     // Checks the size through the context; the same size is a no-op.
     bool changeVideoSize(uint32_t width, uint32_t height, bool refreshThemeCaptions);
 
@@ -74,6 +80,7 @@ private:
     std::vector<CEkProjVideoTrack*> m_videoTracks;
     std::vector<CEkProjAudioTrack*> m_audioTracks;
     int32_t m_flags;
+    std::atomic<bool> m_globalFilterZOrder{false};
 
     mutable std::shared_mutex m_musicLock;
     int64_t m_musicFadeOutDuration = 0;
