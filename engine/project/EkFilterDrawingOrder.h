@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/project/effects/EkAppFxInstance.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,3 +21,17 @@ void EkSortFiltersByNearZ(EkFilterOrder* entries);
 void EkSortFiltersByZ(EkFilterOrder* entries);
 // Appends the ids of the entries in their order.
 void EkAppendFilterIds(const EkFilterOrder& entries, std::vector<int64_t>* ids);
+
+// The entries of an in-point ordered filter list, in list order: each
+// filter's z value, its instance's creation sequence and engine-side id.
+template <typename List>
+EkFilterOrder EkFilterOrderOf(const List& list)
+{
+    EkFilterOrder entries;
+    for (auto* filter = list.first(); filter; filter = list.next(filter)) {
+        if (const CEkAppFxInstance* instance = filter->getInstance())
+            entries.push_back(
+                {filter->getZValue(), instance->getCreationSequence(), instance->getFilterId()});
+    }
+    return entries;
+}

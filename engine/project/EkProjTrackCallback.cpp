@@ -19,14 +19,7 @@ constexpr CEkProjTrack::FilterListKind kLookupOrder[] = {
 EkFilterOrder CEkProjTrack::drawingEntries(FilterListKind kind) const
 {
     std::lock_guard<std::mutex> lock(m_filterLock);
-    EkFilterOrder entries;
-    const CEkProjTrackFilterList* list = m_filterLists[kind].get();
-    for (CEkProjTrackFilter* filter = list->first(); filter; filter = list->next(filter)) {
-        if (const CEkAppFxInstance* instance = filter->getInstance())
-            entries.push_back(
-                {filter->getZValue(), instance->getCreationSequence(), instance->getFilterId()});
-    }
-    return entries;
+    return EkFilterOrderOf(*m_filterLists[kind]);
 }
 
 void CEkProjTrack::buildEngineTrack(std::vector<int64_t>* ids)
