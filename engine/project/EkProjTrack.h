@@ -158,6 +158,10 @@ private:
     bool checkThemeRemoval(int index) const;
     bool checkThemeClear(int64_t start, int64_t end) const;
     void updateDuration();
+    // The sequence grew (delta > 0) or shrank by delta at the position: the
+    // timeline's captions and stickers follow when this is its only video
+    // track.
+    void shiftTimelineObjects(int64_t position, int64_t delta);
 
     // The whole file, or the given trim, inserted at the index.
     int insertClipInternal(const CEkString& path, bool wholeFile, int64_t trimIn, int64_t trimOut,

@@ -258,3 +258,30 @@ TEST_F(EkProjTimelineCallbackTest, ShiftsFollowTrackEdits)
               (std::vector<std::pair<int64_t, int64_t>>{{4 * kSecond, 5 * kSecond},
                                                         {6 * kSecond, 7 * kSecond}}));
 }
+
+TEST_F(EkProjTimelineCallbackTest, TrackEditsOfTheOnlyVideoTrackMoveCaptions)
+{
+    // The fixture's track holds one 10 s clip; split it at 5 s.
+    ASSERT_TRUE(videoTrack->splitClip(0, 5 * kSecond));
+    add(CEkProjTimeline::CaptionList, 0.0f, 6 * kSecond, 2 * kSecond);
+    add(CEkProjTimeline::CaptionList, 0.0f, 4 * kSecond, 3 * kSecond);
+    CEkProjTimelineVideoFx* fx = addFx(0.0f, 6 * kSecond);
+    ASSERT_EQ(videoTrack->insertClipWithTrim(CEkString(media().c_str()), 0, 2 * kSecond, 1), 1);
+    EXPECT_EQ(spans(CEkProjTimeline::CaptionList),
+              (std::vector<std::pair<int64_t, int64_t>>{{4 * kSecond, 5 * kSecond},
+                                                        {8 * kSecond, 10 * kSecond}}));
+    EXPECT_EQ(fx->getInPoint(), 6 * kSecond);
+
+    // Removing the inserted clip closes [5 s, 7 s) again.
+    ASSERT_TRUE(videoTrack->removeClip(1, false));
+    EXPECT_EQ(spans(CEkProjTimeline::CaptionList),
+              (std::vector<std::pair<int64_t, int64_t>>{{4 * kSecond, 5 * kSecond},
+                                                        {6 * kSecond, 8 * kSecond}}));
+
+    // With a second video track the timeline's objects stay.
+    timeline->appendVideoTrack();
+    ASSERT_TRUE(videoTrack->removeClip(1, false));
+    EXPECT_EQ(spans(CEkProjTimeline::CaptionList),
+              (std::vector<std::pair<int64_t, int64_t>>{{4 * kSecond, 5 * kSecond},
+                                                        {6 * kSecond, 8 * kSecond}}));
+}
