@@ -102,8 +102,10 @@ TEST_F(EkProjTimelineCallbackTest, VideoFxAddOrderAndRemove)
     }
     EXPECT_EQ(timeline->filterList(CEkProjTimeline::VideoFxList)->size(), 3);
 
+    first->addRef();
     EXPECT_EQ(timeline->removeTimelineVideoFx(first), second);
     EXPECT_FALSE(first->isAttached());
+    first->release();
     EXPECT_EQ(timeline->removeTimelineVideoFx(late), nullptr);
     EXPECT_EQ(timeline->removeTimelineVideoFx(nullptr), nullptr);
     SEkTimelineFilterInfo info;
