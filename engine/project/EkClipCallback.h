@@ -4,6 +4,7 @@
 #include "engine/core/EkRect.h"
 #include "engine/core/EkString.h"
 #include "engine/core/EkVariant.h"
+#include "engine/project/EkEngineFxObjects.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,20 +16,11 @@ struct IEkEffectDescriptor;
 struct IEkEffectSettings;
 struct SEkAVFileInfo;
 
-// What the engine needs to render one effect of a clip. The record holds one
-// reference on each of its objects.
-struct SEkClipFxInfo {
-    SEkClipFxInfo() = default;
-    SEkClipFxInfo(const SEkClipFxInfo&) = delete;
-    SEkClipFxInfo& operator=(const SEkClipFxInfo&) = delete;
-    ~SEkClipFxInfo() { reset(); }
+// What the engine needs to render one effect of a clip.
+struct SEkClipFxInfo : SEkEngineFxObjects {
     // Releases the objects and clears every field.
     void reset();
 
-    CEkString engineEffectName;
-    IEkEffectDescriptor* descriptor = nullptr;
-    IEkEffectContext* engineEffect = nullptr;
-    CEkAppFxInstance* instance = nullptr;
     int64_t reserved = 0;
     std::vector<CEkString> auxiliaryFiles;
     bool clipTrimUsed = false;

@@ -45,16 +45,7 @@ void appendIds(const std::vector<CEkProjClipFilter*>& list, std::vector<int64_t>
 
 void SEkClipFxInfo::reset()
 {
-    if (descriptor)
-        descriptor->Release();
-    if (engineEffect)
-        engineEffect->Release();
-    if (instance)
-        instance->release();
-    descriptor = nullptr;
-    engineEffect = nullptr;
-    instance = nullptr;
-    engineEffectName = CEkString();
+    releaseObjects();
     reserved = 0;
     auxiliaryFiles.clear();
     clipTrimUsed = false;
@@ -142,29 +133,13 @@ bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
     CEkAppFxInstance* instance = found.instance;
     if (!instance)
         return false;
-    const CEkAppFxDesc* desc = instance->getDescriptor();
-    IEkEffectDescriptor* descriptor = nullptr;
-    desc->getEngineEffectDescriptor(&descriptor);
-    if (!descriptor)
-        return false;
     info->reset();
-    info->engineEffectName = desc->getEngineEffectName();
-    info->descriptor = descriptor;
-    if (info->engineEffectName == CEkString("set alpha"))
-        info->clipTrimUsed = instance->getBooleanVal("Clip Trim Used");
-    SEkEffectInfo effectInfo;
-    descriptor->GetInfo(&effectInfo);
     const int32_t contextFlag =
         video ? SEkEffectInfo::VideoContext : SEkEffectInfo::SettingsOrContext;
-    if (effectInfo.flags & contextFlag) {
-        instance->getEngineEffect(&info->engineEffect, true);
-        if (!info->engineEffect) {
-            info->reset();
-            return false;
-        }
-    }
-    instance->addRef();
-    info->instance = instance;
+    if (!info->take(instance, contextFlag))
+        return false;
+    if (info->engineEffectName == CEkString("set alpha"))
+        info->clipTrimUsed = instance->getBooleanVal("Clip Trim Used");
     info->raw = found.raw;
     for (int i = 0; i < instance->getAuxiliaryFileCount(); ++i)
         info->auxiliaryFiles.push_back(instance->getAuxiliaryFilePath(i));

@@ -25,6 +25,8 @@ CEkProjTimeline::CEkProjTimeline(IEkProjectContext* context, const SEkVideoResol
 {
     if (m_videoResolution.hdrMode > 2)
         m_videoResolution.hdrMode = 0;
+    for (auto& list : m_filterLists)
+        list = std::make_unique<CEkProjTimelineFilterList>(this);
 }
 
 CEkProjTimeline::~CEkProjTimeline()
@@ -33,6 +35,7 @@ CEkProjTimeline::~CEkProjTimeline()
         track->release();
     for (CEkProjAudioTrack* track : m_audioTracks)
         track->release();
+    clearEngineObjectCache();
 }
 
 void CEkProjTimeline::detach(IEkProjectContext* context)
@@ -47,6 +50,12 @@ void CEkProjTimeline::detach(IEkProjectContext* context)
         track->release();
     }
     m_audioTracks.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_filterListLock);
+        for (auto& list : m_filterLists)
+            list->detachAll();
+    }
+    clearEngineObjectCache();
     CEkProjObject::detach(context);
 }
 

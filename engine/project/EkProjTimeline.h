@@ -1,19 +1,38 @@
 #pragma once
 
+#include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
+#include "engine/project/EkProjTimelineFilterList.h"
+#include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTimelineSettings.h"
 
+#include <atomic>
+#include <climits>
+#include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <vector>
 
 class CEkProjAudioTrack;
+class CEkProjTimelineFilter;
+class CEkProjTimelineVideoFx;
 class CEkProjVideoTrack;
 
 // The root of one editable project: its output formats, its video tracks
 // (track 0 is the main track) and audio tracks, and its duration. Created by
 // the streaming context after EkCheckTimelineParameters accepted the settings.
-class CEkProjTimeline : public CEkProjObject {
+// The engine reads the timeline-level filters through the second base.
+class CEkProjTimeline : public CEkProjObject, public SEkTimelineCallback {
 public:
+    // The four timeline filter lists, in the order the timeline keeps them.
+    enum FilterListKind {
+        VideoFxList,
+        AnimatedStickerList,
+        CaptionList,
+        CompoundCaptionList,
+        FilterListCount
+    };
+
     // Creation flag bits.
     enum Flags { DurationCountsAudio = 0x1, CrossFadesOnlyAtVideoTransitions = 0x2 };
 
@@ -42,6 +61,43 @@ public:
     uint32_t getAspectRatioFlag() const { return m_aspectRatioFlag; }
     int32_t getFlags() const { return m_flags; }
 
+    void getTimelineFilterIds(std::vector<int64_t>* ids) override;
+    bool getTimelineFilterInfo(int64_t id, SEkTimelineFilterInfo* info) override;
+    bool setupTimelineFilterSettings(int64_t id, IEkEffectSettings* settings) override;
+    int64_t queryCachedEngineObject(int64_t* value1, int64_t* value2, IUnknown** object) override;
+    void storeCachedEngineObject(int64_t key, IUnknown* object) override;
+
+    // Timeline video effects over [in, in + duration); the in point must lie
+    // inside the timeline, the out point may not. The out pointer receives
+    // the effect with a reference for the caller.
+    bool addBuiltinTimelineVideoFx(const CEkString& name, int64_t inPoint, int64_t duration,
+                                   CEkProjTimelineVideoFx** fx = nullptr);
+    bool addPackagedTimelineVideoFx(const CEkString& packageId, int64_t inPoint, int64_t duration,
+                                    CEkProjTimelineVideoFx** fx = nullptr);
+    // Answers the next effect in list order, or null.
+    CEkProjTimelineVideoFx* removeTimelineVideoFx(CEkProjTimelineVideoFx* fx);
+    CEkProjTimelineVideoFx* getFirstTimelineVideoFx() const;
+    CEkProjTimelineVideoFx* getNextTimelineVideoFx(const CEkProjTimelineVideoFx* fx) const;
+
+    // Under the filter-list mutex, for the kind of filter the caller holds.
+    std::mutex& filterListLock() const { return m_filterListLock; }
+    CEkProjTimelineFilterList* filterList(FilterListKind kind) const
+    {
+        return m_filterLists[kind].get();
+    }
+    // The engine-side id of the next timeline-level effect instance.
+    int64_t takeFilterId() { return m_filterIdCounter++; }
+
+    // Called by a track after it made room for length at the position, or
+    // closed [start, start + length): captions and stickers follow.
+    void shiftFiltersForInsert(int64_t position, int64_t length);
+    void shiftFiltersForRemove(int64_t start, int64_t length);
+
+    // Whether tracks and the timeline hand the engine their filters ordered by
+    // z across the kinds of filter.
+    bool isGlobalFilterZOrder() const { return m_globalFilterZOrder; }
+    void setGlobalFilterZOrder(bool global) { m_globalFilterZOrder = global; }
+
     // Checks the size through the context; the same size is a no-op.
     bool changeVideoSize(uint32_t width, uint32_t height, bool refreshThemeCaptions);
 
@@ -60,6 +116,19 @@ protected:
     ~CEkProjTimeline() override;
 
 private:
+    // Notifies the context first when the effect reads auxiliary files, then
+    // lists it; on failure detaches it. Adopts the caller's reference.
+    bool listTimelineVideoFx(CEkProjTimelineVideoFx* fx, CEkProjTimelineVideoFx** out);
+    bool checkTimelineVideoFxRange(int64_t inPoint, int64_t duration) const;
+    CEkProjTimelineVideoFx* makeTimelineVideoFx(CEkAppFxInstance* instance, int64_t inPoint,
+                                                int64_t duration, const CEkString& packageId);
+    EkFilterOrder drawingEntries(FilterListKind kind) const;
+    // Under the filter-list mutex: the list holding a filter of the id
+    // (FilterListCount when none does).
+    FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,
+                                  CEkProjTimelineFilter** filter) const;
+    void clearEngineObjectCache();
+
     template <typename Track>
     int insertTrack(std::vector<Track*>& tracks, int index, Track** out);
     template <typename Track>
@@ -74,6 +143,19 @@ private:
     std::vector<CEkProjVideoTrack*> m_videoTracks;
     std::vector<CEkProjAudioTrack*> m_audioTracks;
     int32_t m_flags;
+    std::atomic<bool> m_globalFilterZOrder{false};
+
+    int64_t m_filterIdCounter = 0;
+    int64_t m_creationSequence = 0;
+
+    mutable std::mutex m_filterListLock;
+    std::unique_ptr<CEkProjTimelineFilterList> m_filterLists[FilterListCount];
+
+    std::mutex m_cacheLock;
+    int64_t m_cacheKey = -1;
+    int64_t m_cacheValue1 = -1;
+    int64_t m_cacheValue2 = INT64_MIN;
+    IUnknown* m_cachedObject = nullptr;
 
     mutable std::shared_mutex m_musicLock;
     int64_t m_musicFadeOutDuration = 0;

@@ -286,6 +286,17 @@ bool CEkProjTrack::checkThemeClear(int64_t start, int64_t end) const
     return true;
 }
 
+void CEkProjTrack::shiftTimelineObjects(int64_t position, int64_t delta)
+{
+    if (delta == 0 || !m_timeline || m_trackType != VideoTrack ||
+        m_timeline->getVideoTrackCount() != 1)
+        return;
+    if (delta > 0)
+        m_timeline->shiftFiltersForInsert(position, delta);
+    else
+        m_timeline->shiftFiltersForRemove(position, -delta);
+}
+
 void CEkProjTrack::updateDuration()
 {
     const int64_t duration = m_clips.empty() ? 0 : m_clips.back()->m_outPoint;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTrackFilterList.h"
 #include "engine/project/EkProjVolumeGain.h"
+#include "engine/project/EkTrackCallback.h"
 
 #include <deque>
 #include <limits>
@@ -21,8 +23,9 @@ struct SEkAVFileInfo;
 // Clips never overlap: clip i + 1 starts at or after the out point of clip i.
 // Every edit that changes what the engine renders drops the timeline's
 // compiled engine timeline once, before it changes anything; refusals log a
-// critical line and change nothing.
-class CEkProjTrack : public CEkProjObject {
+// critical line and change nothing. The engine reads the track's filters
+// through the second base.
+class CEkProjTrack : public CEkProjObject, public SEkTrackCallback {
 public:
     enum TrackType { VideoTrack = 0, AudioTrack = 1 };
     // The five filter lists, in the order the track keeps them.
@@ -36,6 +39,12 @@ public:
     };
 
     void detach(IEkProjectContext* context) override;
+
+    void buildEngineTrack(std::vector<int64_t>* ids) override;
+    bool getTrackFilterInfo(int64_t id, SEkTrackFilterInfo* info) override;
+    bool setupTrackFilterSettings(int64_t id, IEkEffectSettings* settings) override;
+    // Audio tracks have no properties.
+    void getPropertyValue(CEkVariant* value, const CEkString& key) override;
 
     CEkProjTimeline* getTimeline() const { return m_timeline; }
     int32_t getTrackType() const { return m_trackType; }
@@ -125,6 +134,12 @@ private:
     friend class CEkProjTimeline;
     class EditScope;
 
+    // Under the filter lock: the drawing-order entries of one list, and the
+    // list holding a filter of the id (FilterListCount when none does).
+    EkFilterOrder drawingEntries(FilterListKind kind) const;
+    FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,
+                                  CEkProjTrackFilter** filter) const;
+
     // Placement helpers shared by the editing operations.
     void notify();
     void shiftClipsAfter(int first, int count, int indexDelta, int64_t timeDelta);
@@ -143,6 +158,10 @@ private:
     bool checkThemeRemoval(int index) const;
     bool checkThemeClear(int64_t start, int64_t end) const;
     void updateDuration();
+    // The sequence grew (delta > 0) or shrank by delta at the position: the
+    // timeline's captions and stickers follow when this is its only video
+    // track.
+    void shiftTimelineObjects(int64_t position, int64_t delta);
 
     // The whole file, or the given trim, inserted at the index.
     int insertClipInternal(const CEkString& path, bool wholeFile, int64_t trimIn, int64_t trimOut,

@@ -2,6 +2,7 @@
 
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"
+#include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTrackFilter.h"
 
 #include <iterator>
@@ -18,7 +19,25 @@ bool CEkProjTrackFilterList::add(CEkProjTrackFilter* filter)
     if (!filter || filter->m_list || filter->m_previous || filter->m_next)
         return false;
     insert(filter, filter->getInPoint());
+    if (const CEkAppFxInstance* instance = filter->getInstance())
+        m_ids.emplace(instance->getFilterId(), filter);
     return true;
+}
+
+CEkProjTrackFilter* CEkProjTrackFilterList::findById(int64_t id) const
+{
+    const auto found = m_ids.find(id);
+    return found == m_ids.end() ? nullptr : found->second;
+}
+
+void CEkProjTrackFilterList::forgetId(const CEkProjTrackFilter* filter)
+{
+    const CEkAppFxInstance* instance = filter->getInstance();
+    if (!instance)
+        return;
+    const auto found = m_ids.find(instance->getFilterId());
+    if (found != m_ids.end() && found->second == filter)
+        m_ids.erase(found);
 }
 
 void CEkProjTrackFilterList::insert(CEkProjTrackFilter* filter, int64_t key)
@@ -94,6 +113,7 @@ CEkProjTrackFilter* CEkProjTrackFilterList::remove(CEkProjTrackFilter* filter)
         return nullptr;
     const auto after = std::next(entry);
     CEkProjTrackFilter* following = after == m_entries.end() ? nullptr : after->second;
+    forgetId(filter);
     CEkProjTimeline* timeline = m_owner->getTimeline();
     filter->detach(timeline ? timeline->context() : nullptr);
     filter->unlink();
@@ -116,4 +136,5 @@ void CEkProjTrackFilterList::clear()
         filter->release();
     }
     m_entries.clear();
+    m_ids.clear();
 }

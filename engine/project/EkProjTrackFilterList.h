@@ -38,13 +38,18 @@ public:
     void clear();
 
     int size() const { return int(m_entries.size()); }
+    // The filter whose instance had the id when it was added; null if none.
+    CEkProjTrackFilter* findById(int64_t id) const;
 
 private:
     using Entries = std::multimap<int64_t, CEkProjTrackFilter*>;
 
     Entries::iterator find(const CEkProjTrackFilter* filter);
     void link(Entries::iterator entry);
+    void forgetId(const CEkProjTrackFilter* filter);
 
     CEkProjTrack* m_owner;
     Entries m_entries;
+    // Engine-side ids of the listed filters' instances.
+    std::map<int64_t, CEkProjTrackFilter*> m_ids;
 };

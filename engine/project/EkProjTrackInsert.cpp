@@ -175,6 +175,7 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
         addAutomaticTransitionAfter(position - 1);
     }
     clip->setFilePath(path);
+    shiftTimelineObjects(clip->m_inPoint, duration);
     handOut(clip, out);
     return position;
 }

@@ -34,6 +34,7 @@ void CEkProjTrack::moveClipInternal(int from, int to)
 {
     CEkProjClip* clip = takeClipAt(from);
     const int64_t duration = clip->m_outPoint - clip->m_inPoint;
+    shiftTimelineObjects(clip->m_inPoint, -duration);
     if (from < to) {
         // The clips after it up to the one at the target close the space.
         shiftClipsAfter(from, to - from, -1, -duration);
@@ -45,6 +46,7 @@ void CEkProjTrack::moveClipInternal(int from, int to)
     }
     clip->m_outPoint = clip->m_inPoint + duration;
     insertClipAt(to, clip);
+    shiftTimelineObjects(clip->m_inPoint, duration);
     if (from < to) {
         if (from > 0)
             removeTransitionAfter(from - 1);
@@ -91,6 +93,8 @@ void CEkProjTrack::removeClipInternal(int index, bool keepGap)
     clip->detach(m_timeline ? m_timeline->context() : context());
     const int64_t duration = clip->m_outPoint - clip->m_inPoint;
     shiftClipsAfter(index, -1, -1, keepGap ? 0 : -duration);
+    if (!keepGap)
+        shiftTimelineObjects(clip->m_inPoint, -duration);
     renumberTransitions(index + 1, kLastTransition, -1);
     clip->release();
     if (index > 0)

@@ -94,7 +94,9 @@ bool CEkProjTrack::clearTimeRange(int64_t start, int64_t end, bool keepGap)
             removeClipInternal(index, true);
         }
     }
-    if (!keepGap)
+    if (!keepGap) {
         shiftClipsAfter(firstClipIndexAtOrAfter(end), -1, 0, -(end - start));
+        shiftTimelineObjects(start, -(end - start));
+    }
     return true;
 }

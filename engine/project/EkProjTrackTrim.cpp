@@ -33,6 +33,7 @@ bool CEkProjTrack::rippleFromClipEnd(CEkProjClip* clip, int64_t delta, const cha
     EditScope edit(this);
     notify();
     shiftClipsAfter(clip->m_index + 1, -1, 0, delta);
+    shiftTimelineObjects(clip->m_outPoint + std::min<int64_t>(delta, 0), delta);
     clip->m_outPoint += delta;
     return true;
 }
@@ -201,5 +202,6 @@ void CEkProjTrack::updateClipAfterSpeedChange(CEkProjClip* clip)
         return;
     EditScope edit(this);
     shiftClipsAfter(clip->m_index + 1, -1, 0, outPoint - clip->m_outPoint);
+    shiftTimelineObjects(std::min(outPoint, clip->m_outPoint), outPoint - clip->m_outPoint);
     clip->m_outPoint = outPoint;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkImageMotion.h"
 #include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"
@@ -14,7 +15,19 @@ namespace {
 using ReadLock = std::shared_lock<std::shared_mutex>;
 using WriteLock = std::unique_lock<std::shared_mutex>;
 
+bool originalRenderOf(const CEkProjTrack* track)
+{
+    return track && track->getTrackType() == CEkProjTrack::VideoTrack &&
+           static_cast<const CEkProjVideoTrack*>(track)->getOriginalRender();
+}
+
 } // namespace
+
+CEkProjVideoClip::CEkProjVideoClip(CEkProjTrack* track, IEkProjectContext* context, bool image)
+    : CEkProjClip(track, VideoClip, EkProjVideoClipType, context), m_image(image),
+      m_rawFilterSwitch(originalRenderOf(track))
+{
+}
 
 CEkProjClip* CEkProjVideoClip::createSibling(CEkProjTrack* track) const
 {

@@ -13,10 +13,8 @@ public:
     enum ImageMotionMode { ZoomIn = 0, ZoomOut = 1, RegionOfInterest = 2 };
     enum SourceBackground { ColorFill = 0, BlurredFill = 1 };
 
-    CEkProjVideoClip(CEkProjTrack* track, IEkProjectContext* context, bool image)
-        : CEkProjClip(track, VideoClip, EkProjVideoClipType, context), m_image(image)
-    {
-    }
+    // The raw-filter switch starts as the track's original-render flag.
+    CEkProjVideoClip(CEkProjTrack* track, IEkProjectContext* context, bool image);
 
     // Same image flag and extra rotation.
     CEkProjClip* createSibling(CEkProjTrack* track) const override;

@@ -1,6 +1,7 @@
 // The video clip's answers to the engine's callback slots 7 to 16.
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkProjVideoClip.h"
+#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 
@@ -92,6 +93,14 @@ bool CEkProjVideoClip::videoPropertyValue(CEkVariant* value, const CEkString& ke
     const std::string name = key.toUtf8().constData();
     if (name == "videoclip-original-render") {
         *value = CEkVariant(isRawFilterEnabled());
+        return true;
+    }
+    if (name == "videoclip-proxy-scale") {
+        const CEkProjTrack* track = getTrack();
+        if (!track || track->getTrackType() != CEkProjTrack::VideoTrack)
+            return false;
+        *value = CEkVariant((unsigned long long)static_cast<const CEkProjVideoTrack*>(track)
+                                ->getPackedProxyScale());
         return true;
     }
     if (name == "videoclip-has-raw-filter") {

@@ -1,6 +1,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkAssetPackages.h"
+#include "engine/project/EkPackagedVideoFx.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/EkProjectContext.h"
@@ -48,36 +49,17 @@ bool CEkProjVideoClip::appendRawBuiltinFx(const CEkString& name, CEkProjVideoFx*
 
 CEkProjVideoFx* CEkProjVideoClip::createPackagedFx(const CEkString& packageId)
 {
-    const std::string id = packageId.toUtf8().constData();
-    const IEkVideoFxAssetPackage* package = context()->getVideoFxPackage(packageId);
-    if (!package) {
-        ekCritical("Invalid asset package id %s", id.c_str());
-        return nullptr;
-    }
-    if (!package->isUsable()) {
-        ekCritical("Packaged Video FX %s was not in an usable status!", id.c_str());
-        return nullptr;
-    }
     const CEkProjTimeline* timeline = getOwningTimeline();
     const uint32_t aspectFlag = timeline ? timeline->getAspectRatioFlag() : 1;
-    const CEkString innerName = package->innerFxName();
-    if (innerName.isEmpty()) {
-        ekCritical("Packaged Video FX %s was not in an valid fx!", id.c_str());
-        return nullptr;
-    }
-    CEkAppFxInstance* instance = createVideoFxInstance(innerName);
+    CEkAppFxInstance* instance = EkCreatePackagedVideoFxInstance(context(), packageId, aspectFlag);
     if (!instance)
         return nullptr;
-    const bool noBackground = package->noBackground();
-    instance->setStringVal("Description File", package->descriptionFilePath(aspectFlag));
-    instance->setBooleanVal("No Background", noBackground);
-    if (innerName == CEkString("Storyboard 3D"))
-        instance->setColorVal("Background Color", {0.0f, 0.0f, 0.0f, noBackground ? 0.0f : 1.0f});
     CEkProjVideoFx* fx = new CEkProjVideoFx(this, EkPackagedFxSource, instance, context());
     fx->setPackageId(packageId);
     // Every variant up front, so that the engine's aspect ratio can switch
     // files without the package manager.
     std::map<int64_t, CEkString> files;
+    const IEkVideoFxAssetPackage* package = context()->getVideoFxPackage(packageId);
     for (int index = 0; index < kAspectRatioIndexCount; ++index)
         files[index] = package->descriptionFilePath(EkAspectRatioIndexToFlag(index));
     fx->setDescriptionFiles(std::move(files));

@@ -4,6 +4,7 @@
 #include "engine/project/EkProjTrackFilterList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 void CEkProjTrackFilter::detach(IEkProjectContext* context)
@@ -90,6 +91,7 @@ void CEkProjTrackFilter::movePosition(int64_t offset)
 
 void CEkProjTrackFilter::setZValue(float z)
 {
-    if (isAttached())
+    // A NaN would leave the drawing order undefined.
+    if (isAttached() && !std::isnan(z))
         m_zValue = z;
 }

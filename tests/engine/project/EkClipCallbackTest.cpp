@@ -240,6 +240,8 @@ TEST_F(EkClipCallbackTest, PropertyTable)
         {"enable-video-freeze-frame", "0:true"},
         {"video-freeze-frame-pos", "3:1234"},
         {"videoclip-has-raw-filter", "0:false"},
+        // The track's proxy scale 0/1, numerator in the high 32 bits.
+        {"videoclip-proxy-scale", "4:1"},
         {"Videoclip-opacity", "invalid"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/EkString.h"
+
+#include <cstdint>
+
+class CEkAppFxInstance;
+class IEkProjectContext;
+
+// A new instance of a video fx package's inner effect, set up with the
+// package's description file for the aspect ratio and its background flag,
+// with a reference for the caller. Null after logging why when the package is
+// missing, unusable or has no inner effect, or when the effect is unknown.
+CEkAppFxInstance* EkCreatePackagedVideoFxInstance(IEkProjectContext* context,
+                                                  const CEkString& packageId, uint32_t aspectFlag);
