@@ -8,6 +8,9 @@
 struct IEkAudioSamples;
 struct IEkAudioSamplesAllocator;
 
+// {0B8E7C61-4E52-4E7B-9C7C-2F4C0B1D5A31}
+constexpr SEkGuid EkIID_IEkCustomAudioEffectCallback = {
+    0x0B8E7C61, 0x4E52, 0x4E7B, {0x9C, 0x7C, 0x2F, 0x4C, 0x0B, 0x1D, 0x5A, 0x31}};
 // {6F3C2A41-8B1D-4E52-9A07-3C5D8E2B1F64}
 constexpr SEkGuid EkIID_IEkCustomAudioEffectContext = {
     0x6F3C2A41, 0x8B1D, 0x4E52, {0x9A, 0x07, 0x3C, 0x5D, 0x8E, 0x2B, 0x1F, 0x64}};

@@ -71,7 +71,7 @@ IEkAudioSamples* CEkCustomAudioEffect::convertFor(IEkCustomAudioEffectCallback* 
                                                   IEkAudioSamples* input)
 {
     std::vector<int32_t> accepted;
-    callback->GetSupportedSampleFormats(&accepted);
+    callback->GetAcceptedSampleFormats(&accepted);
     input->AddRef();
     if (accepted.empty() ||
         std::find(accepted.begin(), accepted.end(), input->GetSampleFormat()) != accepted.end())

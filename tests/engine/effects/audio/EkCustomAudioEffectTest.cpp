@@ -14,11 +14,11 @@ public:
     {
     }
 
-    void GetSupportedSampleFormats(std::vector<int32_t>* formats) override { *formats = m_formats; }
-    EkResult Process(IEkAudioSamples** inputs, uint32_t count, int32_t, IEkAudioSamples** output,
-                     IEkAudioSamplesAllocator*, int64_t, int64_t, int64_t) override
+    void GetAcceptedSampleFormats(std::vector<int32_t>* formats) override { *formats = m_formats; }
+    int32_t Process(IEkAudioSamples** inputs, int count, int32_t, IEkAudioSamples** output,
+                    IEkAudioSamplesAllocator*, int64_t, int64_t, int64_t) override
     {
-        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(count, 1);
         seenFormat = inputs[0]->GetSampleFormat();
         seenChannels = inputs[0]->GetChannelCount();
         seenTimestamp = inputs[0]->GetTimestamp();
@@ -29,6 +29,7 @@ public:
         return EkOk;
     }
     void Flush(IEkAudioSamplesAllocator*, int32_t, IEkAudioSamples**) override { ++flushes; }
+    void OnEffectDetached() override {}
 
     int32_t seenFormat = -1;
     int32_t seenChannels = 0;
