@@ -12,7 +12,8 @@ constexpr SEkGuid EkIID_IEkAVFileExtraInfo = {
 // frames between consecutive keyframes and, when asked for, their times.
 struct IEkAVFileExtraInfo : IUnknown {
     virtual bool HasKeyframeTimes() = 0;
-    // -1 or 0 when it cannot be determined.
+    // The largest number of index entries between consecutive key frames
+    // among the first ten gaps; 0 without an index.
     virtual int32_t GetMaxGopSize() = 0;
     // The keyframes around the time (-1 where there is none); false without
     // keyframe times.

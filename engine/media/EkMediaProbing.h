@@ -2,6 +2,7 @@
 
 #include "engine/core/EkLightUnknown.h"
 #include "engine/core/EkString.h"
+#include "engine/media/EkAVFileExtraInfo.h"
 #include "engine/media/EkMediaStreamInfo.h"
 
 struct AVFormatContext;
@@ -47,24 +48,6 @@ bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,
                                 SEkVideoStreamInfo* info);
 // The stream's display rotation in clockwise quarter turns, 0 to 3.
 int32_t EkGetStreamDisplayRotation(const AVStream* stream);
-
-// {E75E4FDF-C6D8-428A-B651-1B0D2862C225}
-constexpr SEkGuid EkIID_IEkAVFileExtraInfo = {
-    0xE75E4FDF, 0xC6D8, 0x428A, {0xB6, 0x51, 0x1B, 0x0D, 0x28, 0x62, 0xC2, 0x25}};
-
-// Key-frame spacing of a video file and, when asked for, its key-frame times.
-struct IEkAVFileExtraInfo : IUnknown {
-    virtual bool HasKeyframeTimes() = 0;
-    // The largest number of index entries between consecutive key frames
-    // among the first ten gaps; 0 without an index.
-    virtual int32_t GetMaxGopSize() = 0;
-    // The key frames at or before and after time (-1 where none); false when
-    // no times are known.
-    virtual bool FindKeyframes(int64_t time, int64_t* before, int64_t* after) = 0;
-
-protected:
-    ~IEkAVFileExtraInfo() = default;
-};
 
 bool DetectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
                                      IEkAVFileExtraInfo** info);
