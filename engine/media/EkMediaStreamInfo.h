@@ -27,23 +27,23 @@ enum EkHdrTransfer : int32_t {
 
 // A video stream as probing sees it. Times in microseconds.
 struct SEkVideoStreamInfo {
-    int64_t duration;
-    int32_t width;
-    int32_t height;
-    int32_t codecKind;
-    SEkRational pixelAspectRatio;
-    SEkRational frameRate;
+    int64_t duration = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t codecKind = 0;
+    SEkRational pixelAspectRatio{};
+    SEkRational frameRate{};
     // Quarter turns, 0 to 3.
-    int32_t displayRotation;
-    int32_t bitDepth;
-    int32_t hdrTransfer;
+    int32_t displayRotation = 0;
+    int32_t bitDepth = 0;
+    int32_t hdrTransfer = 0;
 };
 
 struct SEkAudioStreamInfo {
-    int64_t duration;
-    int32_t sampleRate;
-    int32_t channelCount;
-    bool hasDecoder;
+    int64_t duration = 0;
+    int32_t sampleRate = 0;
+    int32_t channelCount = 0;
+    bool hasDecoder = false;
 };
 
 constexpr int EkMaxProbedAudioStreams = 8;
@@ -57,12 +57,12 @@ enum EkAVFileType : int32_t {
 
 // What probing found in a file; readers take it to skip probing again.
 struct SEkAVFileInfo {
-    int32_t mediaType;
-    int32_t videoStreamCount;
+    int32_t mediaType = 0;
+    int32_t videoStreamCount = 0;
     SEkVideoStreamInfo videoStreamInfo;
-    int32_t audioStreamCount;
-    SEkAudioStreamInfo audioStreamInfo[EkMaxProbedAudioStreams];
-    int32_t audioStreamsFound;
-    int64_t duration;
-    int64_t bitRate;
+    int32_t audioStreamCount = 0;
+    SEkAudioStreamInfo audioStreamInfo[EkMaxProbedAudioStreams] = {};
+    int32_t audioStreamsFound = 0;
+    int64_t duration = 0;
+    int64_t bitRate = 0;
 };

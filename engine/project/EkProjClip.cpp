@@ -191,8 +191,8 @@ bool CEkProjClip::changeFilePath(const CEkString& path)
         ekCritical("failed to get av file info: %s", path.toUtf8().constData());
         return false;
     }
-    const bool audioOnlyFile = info.avFileType == SEkAVFileInfo::AudioOnly;
-    const bool imageFile = info.avFileType == SEkAVFileInfo::Image;
+    const bool audioOnlyFile = info.mediaType == EkAVFileTypeAudio;
+    const bool imageFile = info.mediaType == EkAVFileTypeImage;
     if ((m_clipType == AudioClip && imageFile) || (m_clipType == VideoClip && audioOnlyFile)) {
         ekCritical("clip type is mismatched");
         return false;

@@ -128,7 +128,7 @@ protected:
     // with a reference for the caller; null when the effect is missing.
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
     // Whether a file of this type may go on this track; logs the refusal.
-    virtual bool acceptsFile(const CEkString& path, int32_t avFileType) const = 0;
+    virtual bool acceptsFile(const CEkString& path, int32_t mediaType) const = 0;
 
 private:
     friend class CEkProjTimeline;

@@ -22,7 +22,7 @@ void handOut(CEkProjClip* clip, CEkProjClip** out)
 
 int64_t CEkProjTrack::wholeFileDuration(const SEkAVFileInfo& info) const
 {
-    return info.avFileType == SEkAVFileInfo::Image ? context()->defaultImageDuration()
+    return info.mediaType == EkAVFileTypeImage ? context()->defaultImageDuration()
                                                    : info.duration;
 }
 
@@ -76,7 +76,7 @@ int CEkProjTrack::addClipInternal(const CEkString& path, int64_t inPoint, int64_
     if (!clearTimeRange(inPoint, outPoint, true))
         return -1;
     const int index = firstClipIndexAtOrAfter(inPoint);
-    CEkProjClip* clip = createClip(info.avFileType != SEkAVFileInfo::AudioVideo);
+    CEkProjClip* clip = createClip(info.mediaType != EkAVFileTypeVideo);
     clip->m_speed = clip->m_startSpeed = clip->m_endSpeed = speed;
     clip->m_keepPitch = keepPitch;
     clip->m_inPoint = inPoint;
@@ -136,7 +136,7 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
         return -1;
     }
     SEkAVFileInfo info;
-    if (!context()->getAVFileInfo(path, &info) || !acceptsFile(path, info.avFileType))
+    if (!context()->getAVFileInfo(path, &info) || !acceptsFile(path, info.mediaType))
         return -1;
     if (wholeFile) {
         trimOut = wholeFileDuration(info);
@@ -155,7 +155,7 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
     EditScope edit(this);
     if (!fromFile)
         notify();
-    CEkProjClip* clip = createClip(info.avFileType != SEkAVFileInfo::AudioVideo);
+    CEkProjClip* clip = createClip(info.mediaType != EkAVFileTypeVideo);
     clip->m_trimIn = trimIn;
     clip->m_trimOut = trimOut;
     if (position < getClipCount()) {

@@ -19,9 +19,9 @@ CEkProjTransition* CEkProjAudioTrack::createDefaultTransition(int sourceClipInde
                     : nullptr;
 }
 
-bool CEkProjAudioTrack::acceptsFile(const CEkString& path, int32_t avFileType) const
+bool CEkProjAudioTrack::acceptsFile(const CEkString& path, int32_t mediaType) const
 {
-    if (avFileType != SEkAVFileInfo::Image)
+    if (mediaType != EkAVFileTypeImage)
         return true;
     ekCritical("File %s doesn't contain audio content!", path.toUtf8().constData());
     return false;
@@ -40,9 +40,9 @@ CEkProjTransition* CEkProjVideoTrack::createDefaultTransition(int sourceClipInde
                     : nullptr;
 }
 
-bool CEkProjVideoTrack::acceptsFile(const CEkString& path, int32_t avFileType) const
+bool CEkProjVideoTrack::acceptsFile(const CEkString& path, int32_t mediaType) const
 {
-    if (avFileType != SEkAVFileInfo::AudioOnly)
+    if (mediaType != EkAVFileTypeAudio)
         return true;
     ekCritical("File %s doesn't contain video/image content!", path.toUtf8().constData());
     return false;

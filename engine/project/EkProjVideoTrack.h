@@ -30,7 +30,7 @@ public:
 protected:
     CEkProjClip* createClip(bool image) override;
     CEkProjTransition* createDefaultTransition(int sourceClipIndex) override;
-    bool acceptsFile(const CEkString& path, int32_t avFileType) const override;
+    bool acceptsFile(const CEkString& path, int32_t mediaType) const override;
 
 private:
     bool m_content = true;

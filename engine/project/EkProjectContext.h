@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkString.h"
+#include "engine/media/EkMediaStreamInfo.h"
 
 #include <cstdint>
 
@@ -12,19 +13,6 @@ struct IEkAVFileExtraInfo;
 class CEkProjTimeline;
 struct IEkEffectContext;
 
-// What the project model needs to know about a media file.
-struct SEkAVFileInfo {
-    enum Type { AudioVideo = 0, AudioOnly = 1, Image = 2 };
-
-    int32_t avFileType = AudioVideo;
-    int32_t width = 0;
-    int32_t height = 0;
-    // Quarter turns; 1 and 3 exchange width and height.
-    int32_t rotation = 0;
-    int32_t audioStreamCount = 0;
-    int64_t duration = 0;
-};
-
 // The streaming context as the project objects see it. The context lives in
 // a library above this one, so the project model reaches it only through this
 // interface, which the context's private part implements.
@@ -35,7 +23,9 @@ public:
 
     virtual ~IEkProjectContext() = default;
 
-    // File information through the context's per-path cache.
+    // File information through the context's per-path cache. The project reads
+    // the media type, the video stream's size and quarter-turn rotation (1 and
+    // 3 exchange width and height), the audio stream count and the duration.
     virtual bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) = 0;
     // A new counted instance of the built-in effect registered under the
     // name, or null after logging "Unknown video AppFx name " / "Unknown audio

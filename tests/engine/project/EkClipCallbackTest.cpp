@@ -79,7 +79,7 @@ TEST_F(EkClipCallbackTest, EverySlotOfAudioVideoAndImageClips)
              const bool withoutRecord = c->getAVFileInfo(nullptr);
              const bool read = c->getAVFileInfo(&info);
              return std::to_string(withoutRecord) + std::to_string(read) + " type " +
-                    std::to_string(info.avFileType);
+                    std::to_string(info.mediaType);
          },
          {"01 type 1", "01 type 0", "01 type 2"}},
         {"1 keyframe interval",

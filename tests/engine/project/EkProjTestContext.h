@@ -221,18 +221,16 @@ private:
             else if (key == "codec_type" && value == "audio")
                 ++info.audioStreamCount;
             else if (key == "width")
-                info.width = std::stoi(value);
+                info.videoStreamInfo.width = std::stoi(value);
             else if (key == "height")
-                info.height = std::stoi(value);
+                info.videoStreamInfo.height = std::stoi(value);
             else if (key == "format_name")
                 image = value.find("pipe") != std::string::npos ||
                         value.find("image2") != std::string::npos;
             else if (key == "duration" && value != "N/A")
                 info.duration = std::llround(std::stod(value) * 1000000.0);
         }
-        info.avFileType = image   ? SEkAVFileInfo::Image
-                          : video ? SEkAVFileInfo::AudioVideo
-                                  : SEkAVFileInfo::AudioOnly;
+        info.mediaType = image ? EkAVFileTypeImage : video ? EkAVFileTypeVideo : EkAVFileTypeAudio;
         return {true, info};
     }
 

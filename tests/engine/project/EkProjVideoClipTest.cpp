@@ -117,7 +117,7 @@ TEST_F(EkProjVideoClipTest, ImageClipsTakeTheirRegionsFromTheirFileAndTheTimelin
     // An image of no size keeps the regions it had, with a critical line.
     const std::string empty = (root / "empty.png").string();
     SEkAVFileInfo info;
-    info.avFileType = SEkAVFileInfo::Image;
+    info.mediaType = EkAVFileTypeImage;
     context.seedFileInfo(empty, info);
     EkLogCapture log;
     EXPECT_TRUE(clip->changeFilePath(CEkString(empty.c_str())));
