@@ -17,14 +17,8 @@ float Scale(int32_t inputExtent, int32_t outputExtent, bool cornersAligned)
 
 } // namespace
 
-CXnErrorCode CXnCpuInterp::OnResize(const std::vector<CXnTensor*>& inputs,
-                                    const std::vector<CXnTensor*>& outputs, const xn::Op*)
+CXnErrorCode CXnCpuInterp::PlanSampling(const CXnTensor* input, const CXnTensor* output)
 {
-    const CXnTensor* input = inputs[0];
-    const CXnTensor* output = outputs[0];
-    const CXnErrorCode suited = CheckPacked(input, output);
-    if (suited != CXnErrorCode::NoError)
-        return suited;
     const int32_t height = input->dim[2].extent, width = input->dim[3].extent;
     const int32_t outHeight = output->dim[2].extent, outWidth = output->dim[3].extent;
     m_heightScale = Scale(height, outHeight, m_cornersAligned);

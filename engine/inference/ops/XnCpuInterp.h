@@ -15,11 +15,12 @@ public:
           m_halfPixel(halfPixel)
     {
     }
-    CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
-                          const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
     // Modes other than 1, 2 and 3 are refused (2).
     CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
                            const std::vector<CXnTensor*>& outputs) override;
+
+protected:
+    CXnErrorCode PlanSampling(const CXnTensor* input, const CXnTensor* output) override;
 
 private:
     int32_t m_mode;

@@ -35,21 +35,53 @@ void Fold(const T* source, T* destination, int32_t inside, int32_t outside, int3
     }
 }
 
-int32_t WrappingAdd(int32_t a, int32_t b)
+// Integer sums and products wrap modulo 2^32.
+int32_t Plus(int32_t a, int32_t b)
 {
     return int32_t(uint32_t(a) + uint32_t(b));
 }
 
-template <typename T>
-T Larger(T a, T b)
+int32_t Times(int32_t a, int32_t b)
 {
-    return a < b ? b : a;
+    return int32_t(uint32_t(a) * uint32_t(b));
 }
 
-template <typename T>
-T Smaller(T a, T b)
+float Times(float a, float b)
 {
-    return b < a ? b : a;
+    return a * b;
+}
+
+// The float sum, and the mean when asked, over the execution's pool: thread
+// t takes outside rows t, t + T, ... Whole rows of 4 add row by row and take
+// 1/axis; the others add from 0 and divide.
+void SumFloat(const CXnExecution* execution, const float* source, float* destination,
+              int32_t inside, int32_t outside, int32_t axis, bool mean)
+{
+    const int32_t threads = XnCpuBackendOf(execution)->ThreadCount();
+    const bool rows = inside % 4 == 0 && axis > 0;
+    const float reciprocal = axis > 0 ? 1.0f / float(axis) : 0.0f;
+    XnRunOnPool(execution, threads, [&](int32_t t) {
+        for (int64_t o = t; o < outside; o += threads) {
+            const float* block = source + o * axis * inside;
+            float* row = destination + o * inside;
+            if (rows) {
+                std::memcpy(row, block, size_t(inside) * sizeof(float));
+                MatrixAddLine(row, row, block + inside, inside, 0, 0, inside, axis - 1);
+            }
+            else {
+                std::fill(row, row + inside, 0.0f);
+                for (int32_t k = 0; k < axis; ++k) {
+                    const float* line = block + int64_t(k) * inside;
+                    for (int32_t j = 0; j < inside; ++j)
+                        row[j] += line[j];
+                }
+            }
+            if (!mean || axis == 0)
+                continue;
+            for (int32_t j = 0; j < inside; ++j)
+                row[j] = rows ? row[j] * reciprocal : row[j] / float(axis);
+        }
+    });
 }
 
 } // namespace
@@ -96,135 +128,114 @@ CXnErrorCode Reduction::OnExecute(const std::vector<CXnTensor*>& inputs,
     return CXnErrorCode::NoError;
 }
 
-void Reduction::SumFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                         int32_t axis, bool mean) const
+// The rules of the seven operations: each routine for int32_t and float.
+
+struct XnSumRule {
+    static void Reduce(const CXnExecution*, const int32_t* source, int32_t* destination,
+                       int32_t inside, int32_t outside, int32_t axis)
+    {
+        Fold(source, destination, inside, outside, axis, 0, false, Plus);
+    }
+    static void Reduce(const CXnExecution* execution, const float* source, float* destination,
+                       int32_t inside, int32_t outside, int32_t axis)
+    {
+        SumFloat(execution, source, destination, inside, outside, axis, false);
+    }
+};
+
+struct XnMeanRule {
+    static void Reduce(const CXnExecution* execution, const int32_t* source, int32_t* destination,
+                       int32_t inside, int32_t outside, int32_t axis)
+    {
+        XnSumRule::Reduce(execution, source, destination, inside, outside, axis);
+        if (axis == 0)
+            return;
+        for (int64_t i = 0, n = int64_t(inside) * outside; i < n; ++i)
+            destination[i] /= axis;
+    }
+    static void Reduce(const CXnExecution* execution, const float* source, float* destination,
+                       int32_t inside, int32_t outside, int32_t axis)
+    {
+        SumFloat(execution, source, destination, inside, outside, axis, true);
+    }
+};
+
+// Maximum and minimum start from the element for k = 0.
+struct XnMaxRule {
+    template <typename T>
+    static void Reduce(const CXnExecution*, const T* source, T* destination, int32_t inside,
+                       int32_t outside, int32_t axis)
+    {
+        const T lowest = std::numeric_limits<T>::has_infinity ? -std::numeric_limits<T>::infinity()
+                                                              : std::numeric_limits<T>::lowest();
+        Fold(source, destination, inside, outside, axis, lowest, true,
+             [](T a, T b) { return a < b ? b : a; });
+    }
+};
+
+struct XnMinRule {
+    template <typename T>
+    static void Reduce(const CXnExecution*, const T* source, T* destination, int32_t inside,
+                       int32_t outside, int32_t axis)
+    {
+        const T highest = std::numeric_limits<T>::has_infinity ? std::numeric_limits<T>::infinity()
+                                                               : std::numeric_limits<T>::max();
+        Fold(source, destination, inside, outside, axis, highest, true,
+             [](T a, T b) { return b < a ? b : a; });
+    }
+};
+
+struct XnProdRule {
+    template <typename T>
+    static void Reduce(const CXnExecution*, const T* source, T* destination, int32_t inside,
+                       int32_t outside, int32_t axis)
+    {
+        Fold(source, destination, inside, outside, axis, T(1), false,
+             [](T a, T b) { return Times(a, b); });
+    }
+};
+
+struct XnAnyRule {
+    template <typename T>
+    static void Reduce(const CXnExecution*, const T* source, T* destination, int32_t inside,
+                       int32_t outside, int32_t axis)
+    {
+        Fold(source, destination, inside, outside, axis, T(0), false,
+             [](T any, T x) { return T(any != 0 || x > 0); });
+    }
+};
+
+struct XnAllRule {
+    template <typename T>
+    static void Reduce(const CXnExecution*, const T* source, T* destination, int32_t inside,
+                       int32_t outside, int32_t axis)
+    {
+        Fold(source, destination, inside, outside, axis, T(1), false,
+             [](T all, T x) { return T(all != 0 && x != 0); });
+    }
+};
+
+template <typename Rule>
+void XnReductionOf<Rule>::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
+                                      int32_t outside, int32_t axis) const
 {
-    const int32_t threads = XnCpuBackendOf(this)->ThreadCount();
-    // Whole rows of 4 add row by row and take 1/axis; the others add from 0
-    // and divide, as the two finishing rules of the mean ask.
-    const bool rows = inside % 4 == 0 && axis > 0;
-    const float reciprocal = axis > 0 ? 1.0f / float(axis) : 0.0f;
-    XnRunOnPool(this, threads, [&](int32_t t) {
-        for (int64_t o = t; o < outside; o += threads) {
-            const float* block = source + o * axis * inside;
-            float* row = destination + o * inside;
-            if (rows) {
-                std::memcpy(row, block, size_t(inside) * sizeof(float));
-                MatrixAddLine(row, row, block + inside, inside, 0, 0, inside, axis - 1);
-            }
-            else {
-                std::fill(row, row + inside, 0.0f);
-                for (int32_t k = 0; k < axis; ++k) {
-                    const float* line = block + int64_t(k) * inside;
-                    for (int32_t j = 0; j < inside; ++j)
-                        row[j] += line[j];
-                }
-            }
-            if (!mean || axis == 0)
-                continue;
-            for (int32_t j = 0; j < inside; ++j)
-                row[j] = rows ? row[j] * reciprocal : row[j] / float(axis);
-        }
-    });
+    Rule::Reduce(this, source, destination, inside, outside, axis);
 }
 
-void SumReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                            int32_t outside, int32_t axis) const
+template <typename Rule>
+void XnReductionOf<Rule>::OnReduceFloat(const float* source, float* destination, int32_t inside,
+                                        int32_t outside, int32_t axis) const
 {
-    Fold(source, destination, inside, outside, axis, 0, false, WrappingAdd);
+    Rule::Reduce(this, source, destination, inside, outside, axis);
 }
 
-void SumReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                              int32_t outside, int32_t axis) const
-{
-    SumFloat(source, destination, inside, outside, axis, false);
-}
-
-void MeanReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                             int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 0, false, WrappingAdd);
-    if (axis == 0)
-        return;
-    for (int64_t i = 0, n = int64_t(inside) * outside; i < n; ++i)
-        destination[i] /= axis;
-}
-
-void MeanReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                               int32_t outside, int32_t axis) const
-{
-    SumFloat(source, destination, inside, outside, axis, true);
-}
-
-void MaxReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                            int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, std::numeric_limits<int32_t>::min(), true,
-         Larger<int32_t>);
-}
-
-void MaxReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                              int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, -std::numeric_limits<float>::infinity(), true,
-         Larger<float>);
-}
-
-void MinReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                            int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, std::numeric_limits<int32_t>::max(), true,
-         Smaller<int32_t>);
-}
-
-void MinReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                              int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, std::numeric_limits<float>::infinity(), true,
-         Smaller<float>);
-}
-
-void ProdReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                             int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 1, false,
-         [](int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); });
-}
-
-void ProdReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                               int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 1.0f, false,
-         [](float a, float b) { return a * b; });
-}
-
-void AnyReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                            int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 0, false,
-         [](int32_t any, int32_t x) { return int32_t(any || x > 0); });
-}
-
-void AnyReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                              int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 0.0f, false,
-         [](float any, float x) { return any != 0.0f || x > 0.0f ? 1.0f : 0.0f; });
-}
-
-void AllReduce::OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside,
-                            int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 1, false,
-         [](int32_t all, int32_t x) { return int32_t(all && x != 0); });
-}
-
-void AllReduce::OnReduceFloat(const float* source, float* destination, int32_t inside,
-                              int32_t outside, int32_t axis) const
-{
-    Fold(source, destination, inside, outside, axis, 1.0f, false,
-         [](float all, float x) { return all != 0.0f && x != 0.0f ? 1.0f : 0.0f; });
-}
+template class XnReductionOf<XnSumRule>;
+template class XnReductionOf<XnMeanRule>;
+template class XnReductionOf<XnMaxRule>;
+template class XnReductionOf<XnMinRule>;
+template class XnReductionOf<XnProdRule>;
+template class XnReductionOf<XnAnyRule>;
+template class XnReductionOf<XnAllRule>;
 
 CXnExecution* CXnCpuReductionCreator::OnCreate(const std::vector<CXnTensor*>& inputs,
                                                const std::vector<CXnTensor*>&, const xn::Op* op,

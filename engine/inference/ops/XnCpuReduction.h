@@ -29,18 +29,14 @@ public:
     virtual void OnReduceFloat(const float* source, float* destination, int32_t inside,
                                int32_t outside, int32_t axis) const = 0;
 
-protected:
-    // The float sum (and mean when asked) over the backend's pool, outside
-    // rows dealt out by thread.
-    void SumFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                  int32_t axis, bool mean) const;
-
 private:
     std::vector<XnReduceDim> m_steps;
     std::vector<std::unique_ptr<XnPlannedBuffer>> m_intermediates; // one per step but the last
 };
 
-class SumReduce : public Reduction {
+// The execution of one operation: its rule holds the two routines.
+template <typename Rule>
+class XnReductionOf : public Reduction {
 public:
     using Reduction::Reduction;
     void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
@@ -49,64 +45,34 @@ public:
                        int32_t axis) const override;
 };
 
+struct XnSumRule;
+struct XnMeanRule;
+struct XnMaxRule;
+struct XnMinRule;
+struct XnProdRule;
+struct XnAnyRule;
+struct XnAllRule;
+
+using SumReduce = XnReductionOf<XnSumRule>;
 // Integers: the wrapped sum divided by the extent, truncating toward zero.
 // Floats: the sum times 1/extent when inside is a multiple of 4 (the row
 // path), else divided by the extent.
-class MeanReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
-
-class MaxReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
-
-class MinReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
-
-class ProdReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
-
+using MeanReduce = XnReductionOf<XnMeanRule>;
+using MaxReduce = XnReductionOf<XnMaxRule>;
+using MinReduce = XnReductionOf<XnMinRule>;
+using ProdReduce = XnReductionOf<XnProdRule>;
 // 1 when some element is above 0, else 0.
-class AnyReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
-
+using AnyReduce = XnReductionOf<XnAnyRule>;
 // 1 when no element equals 0, else 0.
-class AllReduce : public Reduction {
-public:
-    using Reduction::Reduction;
-    void OnReduceInt(const int32_t* source, int32_t* destination, int32_t inside, int32_t outside,
-                     int32_t axis) const override;
-    void OnReduceFloat(const float* source, float* destination, int32_t inside, int32_t outside,
-                       int32_t axis) const override;
-};
+using AllReduce = XnReductionOf<XnAllRule>;
+
+extern template class XnReductionOf<XnSumRule>;
+extern template class XnReductionOf<XnMeanRule>;
+extern template class XnReductionOf<XnMaxRule>;
+extern template class XnReductionOf<XnMinRule>;
+extern template class XnReductionOf<XnProdRule>;
+extern template class XnReductionOf<XnAnyRule>;
+extern template class XnReductionOf<XnAllRule>;
 
 // Refuses (null) inputs other than 32-bit integers or floats and operations
 // without a CPU execution (1 and 2).

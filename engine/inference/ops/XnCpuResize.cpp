@@ -4,14 +4,8 @@
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 
-CXnErrorCode CXnCpuResize::OnResize(const std::vector<CXnTensor*>& inputs,
-                                    const std::vector<CXnTensor*>& outputs, const xn::Op*)
+CXnErrorCode CXnCpuResize::PlanSampling(const CXnTensor* input, const CXnTensor* output)
 {
-    const CXnTensor* input = inputs[0];
-    const CXnTensor* output = outputs[0];
-    const CXnErrorCode suited = CheckPacked(input, output);
-    if (suited != CXnErrorCode::NoError)
-        return suited;
     const auto position = [](float scale) {
         return [step = 1.0f / scale](int32_t x) { return step * float(x); };
     };

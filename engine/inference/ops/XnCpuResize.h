@@ -13,10 +13,11 @@ public:
         m_widthScale = widthScale;
         m_heightScale = heightScale;
     }
-    CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
-                          const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
     CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
                            const std::vector<CXnTensor*>& outputs) override;
+
+protected:
+    CXnErrorCode PlanSampling(const CXnTensor* input, const CXnTensor* output) override;
 };
 
 class CXnCpuResizeCreator : public CXnCpuBackend::Creator {

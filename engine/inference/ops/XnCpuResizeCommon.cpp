@@ -49,15 +49,18 @@ __m128 Blend(__m128 a, __m128 b, float f)
 
 } // namespace
 
-CXnErrorCode CXnCpuResizeCommon::CheckPacked(const CXnTensor* input, const CXnTensor* output)
+CXnErrorCode CXnCpuResizeCommon::OnResize(const std::vector<CXnTensor*>& inputs,
+                                          const std::vector<CXnTensor*>& outputs, const xn::Op*)
 {
+    const CXnTensor* input = inputs[0];
+    const CXnTensor* output = outputs[0];
     const auto suits = [](const CXnTensor* tensor) {
         return tensor->layout == CXnTensorLayout::NC4HW4 && tensor->dimensions == 4 &&
                tensor->type == CXnElementType{};
     };
     if (suits(input) && suits(output) && input->dim[1].extent == output->dim[1].extent &&
         input->dim[0].extent == output->dim[0].extent)
-        return CXnErrorCode::NoError;
+        return PlanSampling(input, output);
     EkDebugLogError("Resize: only packed 4-dimensional floats of the same channels");
     return CXnErrorCode::NotSupported;
 }

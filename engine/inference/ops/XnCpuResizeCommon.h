@@ -25,10 +25,14 @@ struct XnSampleTable {
 class CXnCpuResizeCommon : public CXnExecution {
 public:
     using CXnExecution::CXnExecution;
+    // Inputs and outputs other than packed 4-dimensional floats of the same
+    // batch and channels are refused (2); then the op plans its tables.
+    CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
+                          const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
 
 protected:
-    // Inputs and outputs other than packed 4-dimensional floats are refused (2).
-    static CXnErrorCode CheckPacked(const CXnTensor* input, const CXnTensor* output);
+    // The sample tables and the line buffer for this input and output.
+    virtual CXnErrorCode PlanSampling(const CXnTensor* input, const CXnTensor* output) = 0;
 
     // Two taps per output position, floor(s) and the next, clamped into the
     // source, with the weight s - floor(s) of the second; s from `position`.
