@@ -1,5 +1,6 @@
 #include "engine/inference/ops/XnCpuStridedSlice.h"
 
+#include "engine/inference/runtime/XnModel_generated.h"
 #include "tests/engine/inference/ops/XnOpSessionRunner.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,44 @@ emit_cases([case(strided_model(x, [0], [2], [1], data_type=0), [('x', x)], [])])
 )");
     ASSERT_EQ(cases.size(), 1u);
     EXPECT_EQ(XnRunOpCase(cases[0], 1).code, CXnErrorCode::NotSupported);
+}
+
+// Handed outputs that shape inference would not give (as the bare selection
+// rule sizes them), the copy still keeps inside the input and the output:
+// begin 3, end 1, stride 1 selects nothing, and an output shorter than the
+// selection takes only what it holds.
+TEST(XnCpuStridedSlice, KeepsInsideTheInputAndTheOutput)
+{
+    std::unique_ptr<CXnCpuBackend, XnReleased> backend(new CXnCpuBackend(1, 0, 1, 0));
+    flatbuffers::FlatBufferBuilder builder;
+    const auto params = xn::CreateXnStridedSliceParams(builder, 0, 3);
+    builder.Finish(xn::CreateOp(builder, 0, xn::XnOpParams_XnStridedSliceParams, params.Union()));
+    const auto* op = flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer());
+    const CXnElementType int32Type{CXnElementType::Int, 32, 1};
+    const auto tensor = [&](std::vector<int32_t>& values, int32_t extent) {
+        return XnTensorPtr(
+            CXnTensor::Create({extent}, int32Type, values.data(), CXnTensorLayout::NCHW));
+    };
+    struct Case {
+        int32_t begin, end, stride, outputExtent;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {{3, 1, 1, 2, {0, 0}},
+                          {0, 5, 1, 3, {11, 12, 13}},
+                          {4, -6, -2, 2, {15, 13}},
+                          {1, 1, 3, 1, {0}}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> data{11, 12, 13, 14, 15}, begin{c.begin}, end{c.end}, stride{c.stride};
+        std::vector<int32_t> out(size_t(c.outputExtent) + 2, -1); // two guard values
+        const XnTensorPtr input = tensor(data, 5), b = tensor(begin, 1), e = tensor(end, 1),
+                          s = tensor(stride, 1), output = tensor(out, c.outputExtent);
+        std::unique_ptr<CXnCpuStridedSlice, XnReleased> slice(
+            new CXnCpuStridedSlice(backend.get(), 3));
+        const std::vector<CXnTensor*> inputs{input.get(), b.get(), e.get(), s.get()};
+        ASSERT_EQ(slice->OnResize(inputs, {output.get()}, op), CXnErrorCode::NoError);
+        ASSERT_EQ(slice->OnExecute(inputs, {output.get()}), CXnErrorCode::NoError);
+        std::vector<int32_t> expected = c.expected;
+        expected.insert(expected.end(), {-1, -1});
+        EXPECT_EQ(out, expected) << c.begin << ":" << c.end << ":" << c.stride;
+    }
 }
