@@ -8,10 +8,13 @@
 #include "engine/inference/ops/XnCpuConst.h"
 #include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
+#include "engine/inference/ops/XnCpuReduction.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
+#include "engine/inference/ops/XnCpuResize.h"
 #include "engine/inference/ops/XnCpuSlice.h"
 #include "engine/inference/ops/XnCpuSoftmax.h"
+#include "engine/inference/ops/XnCpuStridedSlice.h"
 
 #include <mutex>
 
@@ -31,5 +34,8 @@ void XnRegisterCpuOps()
         XnRegisterArgMaxOps();
         XnRegisterSliceOps();
         XnRegisterPaddingOps();
+        XnRegisterResizeOps();
+        XnRegisterStridedSliceOps();
+        XnRegisterReductionOps();
     });
 }
