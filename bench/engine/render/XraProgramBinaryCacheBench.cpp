@@ -1,11 +1,16 @@
 // Programs from the program-binary cache beside the same programs compiled
-// from source; the shared main prints the ratio:
+// from source; the shared main prints the ratios:
 //   BM_FiftyPrograms: 50 programs loaded from their cache files (_Ek) beside
 //     50 programs compiled and linked from sources the driver has never seen
-//     (_Compiled), with Mesa's own shader cache in a fresh folder.
+//     (_Compiled), with Mesa's own shader cache in a fresh folder; raw GL.
+//   BM_FiftyPipelines: the same through the engine's own program build: 50
+//     graphics pipelines whose programs come from the process's binary cache
+//     (_Ek) beside 50 whose sources neither the engine nor the driver has
+//     seen (_Compiled), compiled, linked, bound by reflection and saved.
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/api/XraProgramBinaryCache.h"
 #include "engine/render/opengl/XraOglContext.h"
+#include "tests/engine/render/opengl/XraOglTestShaders.h"
 #include "tests/engine/render/opengl/XraRawGLProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +51,14 @@ private:
 const ScratchFolder g_mesaCache = [] {
     ScratchFolder folder("bench-mesa-cache");
     setenv("MESA_SHADER_CACHE_DIR", folder.path().c_str(), 1);
+    return folder;
+}();
+
+// The engine's process-wide binary cache lives under the cache folders, set
+// before its first use.
+const ScratchFolder g_engineCache = [] {
+    ScratchFolder folder("bench-engine-cache");
+    setenv("XDG_CACHE_HOME", folder.path().c_str(), 1);
     return folder;
 }();
 
@@ -119,5 +132,80 @@ void BM_FiftyPrograms_Compiled(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FiftyPrograms_Compiled)->Unit(benchmark::kMillisecond);
+
+// The packed quad pipeline made a program of its own by a line naming
+// `number` in the sources the context picks (GLSL 1.50 on 4.5).
+SXraGraphicsPipelineDesc numberedQuad(int number)
+{
+    const SXraShaderKey key{XraShaderSourceGlsl, 150, 0};
+    const CEkByteArray line(("#define EK_BENCH_PROGRAM " + std::to_string(number) + "\n").c_str());
+    SXraShaderStage stages[2] = {XraTestStage("XraTestQuad.vert.xsc", XraStageVertex),
+                                 XraTestStage("XraTestQuad.frag.xsc", XraStageFragment)};
+    for (SXraShaderStage& stage : stages) {
+        SXraShaderVariant variant = stage.shader->FindVariant(key);
+        const int afterVersion = variant.source.indexOf('\n') + 1;
+        CEkByteArray numbered = variant.source.left(afterVersion);
+        numbered += line;
+        numbered += variant.source.mid(afterVersion);
+        variant.source = numbered;
+        stage.shader->SetVariant(key, variant);
+    }
+    return XraTestQuadDesc(stages[0], stages[1]);
+}
+
+// Builds the pipeline of each description and releases it; false when one
+// is not valid.
+bool buildPipelines(CXraOglContext* context, const std::vector<SXraGraphicsPipelineDesc>& descs)
+{
+    for (const SXraGraphicsPipelineDesc& desc : descs)
+        if (!XraTestPipeline(context, desc)->IsValid())
+            return false;
+    return true;
+}
+
+std::vector<SXraGraphicsPipelineDesc> numberedQuads(int first)
+{
+    std::vector<SXraGraphicsPipelineDesc> descs;
+    for (int i = 0; i < kPrograms; ++i)
+        descs.push_back(numberedQuad(first + i));
+    return descs;
+}
+
+void BM_FiftyPipelines_Ek(benchmark::State& state)
+{
+    CurrentContext current;
+    if (!current.context() || !current.context()->HasCapabilityB(5))
+        return state.SkipWithError("no GL context with program binaries");
+    // The first build compiles and saves; every later one loads.
+    const std::vector<SXraGraphicsPipelineDesc> descs = numberedQuads(0);
+    if (!buildPipelines(current.context(), descs))
+        return state.SkipWithError("a pipeline did not build");
+    const int32_t compiled =
+        current.context()->GetProgramCache().GetShaderObjectCount(XraStageVertex);
+    for (auto _ : state)
+        if (!buildPipelines(current.context(), descs))
+            return state.SkipWithError("a pipeline did not load");
+    if (current.context()->GetProgramCache().GetShaderObjectCount(XraStageVertex) != compiled)
+        state.SkipWithError("a program was compiled again");
+}
+BENCHMARK(BM_FiftyPipelines_Ek)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyPipelines_Compiled(benchmark::State& state)
+{
+    CurrentContext current;
+    if (!current.context())
+        return state.SkipWithError("no GL context");
+    // Numbers no earlier iteration or benchmark used: every build is cold.
+    int first = 1000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<SXraGraphicsPipelineDesc> descs = numberedQuads(first);
+        first += kPrograms;
+        state.ResumeTiming();
+        if (!buildPipelines(current.context(), descs))
+            return state.SkipWithError("a pipeline did not build");
+    }
+}
+BENCHMARK(BM_FiftyPipelines_Compiled)->Unit(benchmark::kMillisecond);
 
 } // namespace

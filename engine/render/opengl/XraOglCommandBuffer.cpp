@@ -28,6 +28,13 @@ bool isWrittenImage(int32_t kind)
     return kind == XraBindingImageWrite || kind == XraBindingImageReadWrite;
 }
 
+// What a dispatch leaves as incoherent writes.
+bool writes(int32_t kind)
+{
+    return isWrittenImage(kind) || kind == XraBindingStorageWrite ||
+           kind == XraBindingStorageReadWrite;
+}
+
 bool isTextureKind(int32_t kind)
 {
     return kind >= XraBindingSampledTexture && kind <= XraBindingImageReadWrite;
@@ -60,7 +67,7 @@ bool CXraOglCommandBuffer::computeSupported() const
 
 bool CXraOglCommandBuffer::tracking() const
 {
-    return computeSupported() && oglContext()->HasAnyIncoherentWrites();
+    return computeSupported() && (m_recordedWrites || oglContext()->HasAnyIncoherentWrites());
 }
 
 CXraOglCommandBuffer::SBarrierGroup& CXraOglCommandBuffer::currentGroup()
@@ -128,6 +135,9 @@ void CXraOglCommandBuffer::BeginGraphicsPassImpl(CXraGraphicsRenderTarget* targe
         mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask)
         return;
+    // The clear resets the scissor test and write masks a pipeline set, so
+    // the next pipeline is recorded again even when it is the same one.
+    m_recordedGraphics = nullptr;
     SXraOglCommand& clear = record(EXraOglOp::Clear);
     clear.values[0].u = mask;
     for (int i = 0; i < 4; ++i)
@@ -170,7 +180,7 @@ void CXraOglCommandBuffer::SetShaderResourceBindingsImpl(CXraShaderResourceBindi
         return;
     }
     if (computeSupported()) {
-        const bool track = oglContext()->HasAnyIncoherentWrites();
+        const bool track = tracking();
         for (const SXraShaderResourceBinding& entry : bindings->GetBindings()) {
             if (compute && isWrittenImage(entry.kind))
                 static_cast<CXraOglTexture*>(entry.resource)->SetOrientation(XraOrientationTopDown);
@@ -361,6 +371,10 @@ void CXraOglCommandBuffer::BeginComputePass()
 void CXraOglCommandBuffer::EndComputePass()
 {
     recordBarrier();
+    // The pass BeginComputePass opened ends here, so that later passes of
+    // this and the next recordings are not refused.
+    if (GetPassState() == EXraPassState::ComputePass)
+        SetPassState(EXraPassState::NoPass);
 }
 
 void CXraOglCommandBuffer::BeginBlitPassImpl()
@@ -377,6 +391,9 @@ void CXraOglCommandBuffer::DispatchCompute(int32_t groupsX, int32_t groupsY, int
 {
     SXraOglCommand& command = record(EXraOglOp::Dispatch);
     command.objects[0] = m_bindings;
+    if (m_bindings)
+        for (const SXraShaderResourceBinding& entry : m_bindings->GetBindings())
+            m_recordedWrites = m_recordedWrites || writes(entry.kind);
     command.values[0].i = groupsX;
     command.values[1].i = groupsY;
     command.values[2].i = groupsZ;
@@ -463,6 +480,7 @@ void CXraOglCommandBuffer::Reset()
     m_bindings = nullptr;
     m_recordedGraphics = nullptr;
     m_recordedCompute = nullptr;
+    m_recordedWrites = false;
     m_group = 0;
     m_groups.clear();
     ReleaseRetainedResources();

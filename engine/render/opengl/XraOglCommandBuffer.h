@@ -180,6 +180,9 @@ private:
     int32_t m_group = 0;
     const CXraOglGraphicsPipelineState* m_recordedGraphics = nullptr;
     const CXraOglComputePipelineState* m_recordedCompute = nullptr;
+    // A recorded dispatch writes resources: later passes of the same
+    // recording are tracked, since its writes are pending when they replay.
+    bool m_recordedWrites = false;
     std::vector<CXraRef<CXraGraphicsRenderTarget>> m_targets;
     std::vector<SBarrierGroup> m_groups;
 
