@@ -1,6 +1,5 @@
 #include "engine/streaming/EkStreamingClip.h"
 
-#include "engine/core/EkVariant.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/streaming/EkEngineTimeline.h"
 #include "engine/streaming/EkStreamingTrack.h"
@@ -8,13 +7,6 @@
 #include <cmath>
 
 namespace {
-
-CEkVariant clipProperty(SEkClipCallback* callback, const char* key)
-{
-    CEkVariant value;
-    callback->getPropertyValue(&value, CEkString(key));
-    return value;
-}
 
 // File time covered by x microseconds of stream time from the clip's start.
 double rampedFileTime(const CEkStreamingClip& clip, int64_t streamTime)
@@ -42,10 +34,18 @@ int64_t roundedOffset(double fileTime)
 
 } // namespace
 
+CEkVariant CEkStreamingClip::propertyValue(const char* key) const
+{
+    CEkVariant value;
+    if (callback)
+        callback->getPropertyValue(&value, CEkString(key));
+    return value;
+}
+
 bool CEkStreamingClip::isFreezeFrameEnabled() const
 {
     return mediaType == EkEngineMediaVideo && callback &&
-           clipProperty(callback, "enable-video-freeze-frame").toBool();
+           propertyValue("enable-video-freeze-frame").toBool();
 }
 
 bool CEkStreamingClip::isOnAuxiliaryTrack() const
@@ -56,7 +56,7 @@ bool CEkStreamingClip::isOnAuxiliaryTrack() const
 int64_t CEkStreamingClip::getFilePosition(int64_t streamTime) const
 {
     if (isFreezeFrameEnabled())
-        return clipProperty(callback, "video-freeze-frame-pos").toLongLong();
+        return propertyValue("video-freeze-frame-pos").toLongLong();
     if (callback && curveVariableSpeed)
         return callback->getFilePositionForTimelinePosition(streamTime);
     if (speedRamp)

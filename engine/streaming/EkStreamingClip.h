@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkString.h"
+#include "engine/core/EkVariant.h"
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ public:
     // times outside the clip, as in a transition's overlap, extrapolate with
     // the speed in force at that end.
     int64_t getFilePosition(int64_t streamTime) const;
+    // A property of the project clip; invalid without a callback.
+    CEkVariant propertyValue(const char* key) const;
 
     CEkStreamingTrack* ownerTrack = nullptr;
     CEkString filePath;

@@ -1,10 +1,10 @@
 #include "engine/streaming/EkStreamingTimeline.h"
 
 #include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkReadWriteLocker.h"
 #include "engine/media/EkAudioSampleFormat.h"
 
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -93,7 +93,7 @@ CEkStreamingTimeline::~CEkStreamingTimeline()
 
 int64_t CEkStreamingTimeline::getCurrentStreamTime() const
 {
-    CEkReadLocker lock(&m_streamTimeLock);
+    std::shared_lock<std::shared_mutex> lock(m_streamTimeLock);
     return m_currentStreamTime;
 }
 
@@ -103,7 +103,7 @@ void CEkStreamingTimeline::setCurrentStreamTime(int64_t time)
         ekCritical("streamTime out of bound!");
         time = m_duration;
     }
-    CEkWriteLocker lock(&m_streamTimeLock);
+    std::unique_lock<std::shared_mutex> lock(m_streamTimeLock);
     m_currentStreamTime = time;
 }
 

@@ -6,11 +6,10 @@
 #include "engine/streaming/EkStreamingSection.h"
 #include "engine/streaming/EkStreamingTrack.h"
 
-#include <QReadWriteLock>
-
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class CEkAbstractAudioOutputDeviceInfo;
@@ -97,7 +96,8 @@ private:
     TrackArray m_audioTracks;
     SectionMap m_videoSections;
     SectionMap m_audioSections;
-    mutable QReadWriteLock m_streamTimeLock;
+    // A POSIX read-write lock underneath, which thread checkers can follow.
+    mutable std::shared_mutex m_streamTimeLock;
     int64_t m_currentStreamTime = 0;
     int32_t m_engineTimelineId = -1;
     CEkRefCountedObjBase* m_callbackObject = nullptr;

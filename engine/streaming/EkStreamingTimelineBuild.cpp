@@ -18,24 +18,17 @@ namespace {
 
 using TrackArray = CEkStreamingTimeline::TrackArray;
 
-CEkVariant clipProperty(SEkClipCallback* callback, const char* key)
-{
-    CEkVariant value;
-    callback->getPropertyValue(&value, CEkString(key));
-    return value;
-}
-
 // Speed properties are resolved once here, so playback never asks for them.
 void readSpeedProperties(CEkStreamingClip* clip)
 {
-    const CEkVariant curve = clipProperty(clip->callback, "enable-curves-variable-speed");
+    const CEkVariant curve = clip->propertyValue("enable-curves-variable-speed");
     if (curve.isValid() && curve.toBool()) {
         clip->curveVariableSpeed = 1;
         clip->speedChanged = 1;
         return;
     }
-    const CEkVariant startSpeed = clipProperty(clip->callback, "clip-start-speed");
-    const CEkVariant endSpeed = clipProperty(clip->callback, "clip-end-speed");
+    const CEkVariant startSpeed = clip->propertyValue("clip-start-speed");
+    const CEkVariant endSpeed = clip->propertyValue("clip-end-speed");
     if (!startSpeed.isValid() || !endSpeed.isValid())
         return;
     const double start = startSpeed.toDouble();
@@ -235,24 +228,16 @@ void addClipEffectFiles(const CEkStreamingTrack& track, CAuxiliaryTrackMaker* ma
     }
 }
 
-void addTrackFilterFiles(SEkTrackCallback* callback, CAuxiliaryTrackMaker* maker)
+// Track and timeline callbacks list their filters alike.
+template <typename Callback, typename Info>
+void addFilterFiles(Callback* callback, void (Callback::*filterIds)(std::vector<int64_t>*),
+                    bool (Callback::*filterInfo)(int64_t, Info*), CAuxiliaryTrackMaker* maker)
 {
     std::vector<int64_t> ids;
-    callback->buildEngineTrack(&ids);
+    (callback->*filterIds)(&ids);
     for (int64_t id : ids) {
-        SEkTrackFilterInfo info;
-        if (callback->getTrackFilterInfo(id, &info))
-            maker->forFilter(id, info.auxiliaryFiles, info.inPoint, info.outPoint);
-    }
-}
-
-void addTimelineFilterFiles(SEkTimelineCallback* callback, CAuxiliaryTrackMaker* maker)
-{
-    std::vector<int64_t> ids;
-    callback->getTimelineFilterIds(&ids);
-    for (int64_t id : ids) {
-        SEkTimelineFilterInfo info;
-        if (callback->getTimelineFilterInfo(id, &info))
+        Info info;
+        if ((callback->*filterInfo)(id, &info))
             maker->forFilter(id, info.auxiliaryFiles, info.inPoint, info.outPoint);
     }
 }
@@ -325,7 +310,8 @@ void CEkStreamingTimeline::build(const CEkEngineTimeline& description,
     for (const std::unique_ptr<CEkStreamingTrack>& track : m_videoTracks) {
         addClipEffectFiles(*track, &maker);
         if (track->callback)
-            addTrackFilterFiles(track->callback, &maker);
+            addFilterFiles(track->callback, &SEkTrackCallback::buildEngineTrack,
+                           &SEkTrackCallback::getTrackFilterInfo, &maker);
     }
 
     for (const SEkEngineTrackDesc& track : description.audioTracks())
@@ -340,7 +326,8 @@ void CEkStreamingTimeline::build(const CEkEngineTimeline& description,
 
     m_timelineCallback = description.timelineCallback();
     if (m_timelineCallback)
-        addTimelineFilterFiles(m_timelineCallback, &maker);
+        addFilterFiles(m_timelineCallback, &SEkTimelineCallback::getTimelineFilterIds,
+                       &SEkTimelineCallback::getTimelineFilterInfo, &maker);
     for (std::unique_ptr<CEkStreamingTrack>& track : auxiliaryTracks)
         m_videoTracks.push_back(std::move(track));
     buildSections(m_videoTracks, &m_videoSections, true);
