@@ -34,6 +34,15 @@ uint32_t EkGetAspectRatioFlag(float ratio)
     return best;
 }
 
+int EkAspectRatioFlagToIndex(uint32_t flag)
+{
+    for (int index = 1; index <= 10; ++index) {
+        if (flag == 1u << index)
+            return index;
+    }
+    return 0;
+}
+
 uint32_t EkAspectRatioIndexToFlag(int index)
 {
     return index >= 1 && index <= 10 ? 1u << index : 1u;

@@ -10,5 +10,9 @@
 // 21:9, 9:21 wins. A ratio that is not finite gives 16:9.
 uint32_t EkGetAspectRatioFlag(float ratio);
 
+// The index effect settings take: 1 to 10 for the flags 2 to 1024, 0 for 16:9
+// and any other value.
+int EkAspectRatioFlagToIndex(uint32_t flag);
+
 // 2 to the power index for 1 to 10, 1 for any other index.
 uint32_t EkAspectRatioIndexToFlag(int index);
