@@ -54,11 +54,14 @@ protected:
     void clearCachedResources() override { ++clears; }
 };
 
-// A resource manager that only counts references.
-class EkTestResourceManager : public CEkLightUnknown, public IEkVideoEffectResourceManager {
-public:
-    EK_DECLARE_IUNKNOWN
-};
+// A manager without allocators, bound to the calling thread, for effects
+// that only need one to be bound to.
+inline IEkVideoEffectResourceManager* EkCreateTestResourceManager()
+{
+    IEkVideoEffectResourceManager* manager = nullptr;
+    CreateVideoEffectResourceManager(nullptr, nullptr, true, &manager);
+    return manager;
+}
 
 // The test effects' descriptors: flags and input counts as the parameters
 // say, and with the context flag 0x4 a counting context.
