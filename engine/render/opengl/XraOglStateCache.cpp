@@ -167,8 +167,11 @@ void CXraOglStateCache::SetFrontFace(GLenum mode, bool force)
 
 void CXraOglStateCache::BindVertexArray(GLuint name, bool force)
 {
-    if (m_caps.vertexArrays && m_known.vertexArray.Update(name, force))
-        m_gl.BindVertexArray(name);
+    if (!m_caps.vertexArrays || !m_known.vertexArray.Update(name, force))
+        return;
+    m_gl.BindVertexArray(name);
+    // The index buffer binding belongs to the vertex array just bound.
+    m_known.buffers[indexOf(kBufferTargets, GL_ELEMENT_ARRAY_BUFFER)].valid = false;
 }
 
 bool CXraOglStateCache::bufferTargetAvailable(int index) const
