@@ -7,10 +7,11 @@ bool CEkGpuBufferHolder::ensureSize(int32_t size, bool exact)
     if (m_buffer && (exact ? m_buffer->GetSize() == size : m_buffer->GetSize() >= size))
         return true;
     CXraContext* context = CXraContext::GetCurrentContext();
+    CXraRef<CXraBuffer> created;
+    if (context && size > 0)
+        created = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(m_type, m_usage, size));
+    // The old buffer goes after the new one is made (or refused).
     m_buffer.Reset();
-    if (!context || size <= 0)
-        return false;
-    auto created = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(m_type, m_usage, size));
     if (!created || !created->IsValid())
         return false;
     m_buffer = std::move(created);

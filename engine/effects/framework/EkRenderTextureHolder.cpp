@@ -49,15 +49,17 @@ bool CEkRenderTextureHolder::ensureSize(uint32_t width, uint32_t height, bool ex
     }
 
     CXraContext* context = CXraContext::GetCurrentContext();
+    CXraRef<CXraTexture> created;
+    if (context && newWidth > 0 && newHeight > 0 && newWidth <= INT32_MAX &&
+        newHeight <= INT32_MAX) {
+        uint32_t usage = m_renderTarget ? uint32_t(XraTextureRenderTarget) : 0u;
+        if (context->IsFeatureSupported(kLoadStoreTexturesFeature))
+            usage |= XraTextureLoadStore;
+        created = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
+            EXraTextureFormat(m_format), {int32_t(newWidth), int32_t(newHeight)}, 1, usage));
+    }
+    // The old texture goes after the new one is made (or refused).
     m_texture.Reset();
-    if (!context || newWidth == 0 || newHeight == 0 || newWidth > INT32_MAX ||
-        newHeight > INT32_MAX)
-        return false;
-    uint32_t usage = m_renderTarget ? uint32_t(XraTextureRenderTarget) : 0u;
-    if (context->IsFeatureSupported(kLoadStoreTexturesFeature))
-        usage |= XraTextureLoadStore;
-    auto created = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
-        EXraTextureFormat(m_format), {int32_t(newWidth), int32_t(newHeight)}, 1, usage));
     if (!created || !created->IsValid())
         return false;
     m_texture = std::move(created);
