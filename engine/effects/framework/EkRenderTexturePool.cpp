@@ -29,7 +29,7 @@ CXraBuffer* CEkRenderTexturePool::acquire()
     CXraRef<CXraBuffer> buffer;
     if (!m_free.empty()) {
         buffer = std::move(m_free.front());
-        m_free.pop_front();
+        m_free.erase(m_free.begin());
     }
     else {
         buffer = createBuffer();

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 class CXraContext;
 
@@ -40,6 +40,8 @@ private:
     int32_t m_size;
     int32_t m_type;
     int32_t m_initialCount;
-    std::deque<CXraRef<CXraBuffer>> m_free;
-    std::deque<CXraRef<CXraBuffer>> m_inUse;
+    // Queues in vectors: once they have grown, a steady frame rate moves
+    // buffers between them without allocating.
+    std::vector<CXraRef<CXraBuffer>> m_free;
+    std::vector<CXraRef<CXraBuffer>> m_inUse;
 };
