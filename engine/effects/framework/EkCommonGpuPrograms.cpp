@@ -61,8 +61,7 @@ SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)
 // Null when it cannot be built.
 CXraRef<CXraGraphicsPipelineState> buildPipeline(CXraContext* context,
                                                  const SProgramShaders& shaders, int32_t variant,
-                                                 int32_t topology = XraTriangleStrip,
-                                                 bool scissor = false)
+                                                 int32_t topology, bool scissor)
 {
     const int32_t format = entryIndex(variant) >= 2 ? XraFormatRGBA16F : XraFormatRGBA8;
     SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::Make(format, -1, -1, 0));
@@ -93,6 +92,19 @@ CXraRef<CXraGraphicsPipelineState> buildPipeline(CXraContext* context,
     if (pipeline && !pipeline->IsValid())
         pipeline.Reset();
     return pipeline;
+}
+
+// Builds the pipeline of an entry that has none yet; the current context when
+// the entry's other objects are to be made now, else null.
+CXraContext* buildEntryPipeline(CXraRef<CXraGraphicsPipelineState>& pipeline,
+                                const SProgramShaders& shaders, int32_t variant,
+                                int32_t topology = XraTriangleStrip, bool scissor = false)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (pipeline || !context)
+        return nullptr;
+    pipeline = buildPipeline(context, shaders, variant, topology, scissor);
+    return pipeline ? context : nullptr;
 }
 
 // Makes a family's shared buffer when it is missing, uploading fixed contents.
@@ -143,11 +155,8 @@ void CEkCommonGpuPrograms::ensureQuads(CXraContext* context)
 const CEkCommonGpuPrograms::SCopyEntry& CEkCommonGpuPrograms::copyTexture2D(int32_t variant)
 {
     SCopyEntry& entry = m_copy[entryIndex(variant)];
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (entry.pipeline || !context)
-        return entry;
-    entry.pipeline = buildPipeline(context, kCopyShaders, variant);
-    if (!entry.pipeline)
+    CXraContext* context = buildEntryPipeline(entry.pipeline, kCopyShaders, variant);
+    if (!context)
         return entry;
     ensureQuads(context);
     for (int32_t orientation = 0; orientation < 4; ++orientation)
@@ -160,11 +169,8 @@ const CEkCommonGpuPrograms::SIdentityDrawEntry&
 CEkCommonGpuPrograms::drawIdentityTexture2D(int32_t variant)
 {
     SIdentityDrawEntry& entry = m_identityDraw[entryIndex(variant)];
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (entry.pipeline || !context)
-        return entry;
-    entry.pipeline = buildPipeline(context, kIdentityDrawShaders, variant);
-    if (!entry.pipeline)
+    CXraContext* context = buildEntryPipeline(entry.pipeline, kIdentityDrawShaders, variant);
+    if (!context)
         return entry;
     ensureQuads(context);
     entry.uniforms =
@@ -181,11 +187,8 @@ void buildDrawEntry(CEkCommonGpuPrograms::SDrawEntry& entry, const SProgramShade
                     int32_t variant, CXraRef<CXraBuffer>& uniforms, int32_t uniformBytes,
                     CXraRef<CXraBuffer>& vertices)
 {
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (entry.pipeline || !context)
-        return;
-    entry.pipeline = buildPipeline(context, shaders, variant);
-    if (!entry.pipeline)
+    CXraContext* context = buildEntryPipeline(entry.pipeline, shaders, variant);
+    if (!context)
         return;
     entry.uniforms =
         sharedBuffer(uniforms, context, XraBufferUniform, XraBufferUpdateDynamic, uniformBytes);
@@ -214,11 +217,9 @@ const CEkCommonGpuPrograms::SSmoothDrawEntry&
 CEkCommonGpuPrograms::drawSmoothTexture2D(int32_t variant, bool smooth)
 {
     SSmoothDrawEntry& entry = m_smoothDraw[entryIndex(variant) * 2 + (smooth ? 1 : 0)];
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (entry.pipeline || !context)
-        return entry;
-    entry.pipeline = buildPipeline(context, kSmoothDrawShaders, variant, XraTriangleList, smooth);
-    if (!entry.pipeline)
+    CXraContext* context =
+        buildEntryPipeline(entry.pipeline, kSmoothDrawShaders, variant, XraTriangleList, smooth);
+    if (!context)
         return entry;
     entry.uniforms =
         sharedBuffer(m_smoothUniforms, context, XraBufferUniform, XraBufferUpdateDynamic, 128);
@@ -232,11 +233,8 @@ CEkCommonGpuPrograms::drawSmoothTexture2D(int32_t variant, bool smooth)
 const CEkCommonGpuPrograms::SSetAlphaEntry& CEkCommonGpuPrograms::setAlpha(int32_t variant)
 {
     SSetAlphaEntry& entry = m_setAlpha[entryIndex(variant)];
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (entry.pipeline || !context)
-        return entry;
-    entry.pipeline = buildPipeline(context, kSetAlphaShaders, variant);
-    if (!entry.pipeline)
+    CXraContext* context = buildEntryPipeline(entry.pipeline, kSetAlphaShaders, variant);
+    if (!context)
         return entry;
     entry.vertices = sharedBuffer(m_setAlphaVertices, context, XraBufferVertex,
                                   XraBufferUpdateDynamic, kSetAlphaVertexBytes);

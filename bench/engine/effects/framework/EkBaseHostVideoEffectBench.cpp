@@ -2,10 +2,10 @@
 // the same render on one thread; the ratio is the time on all over the time
 // on one (at T threads it should be at most 2 / T).
 #include "engine/core/EkParallelRunner.h"
-#include "engine/effects/framework/EkBaseHostVideoEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
+#include "tests/engine/effects/framework/EkRowMapHostEffect.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,37 +20,11 @@ public:
 };
 
 // A per-byte curve over its band of rows.
-class EkBenchHostEffect : public CEkBaseHostVideoEffect {
-public:
-    void renderOnOneThread(IEkVideoFrame* input, IEkVideoFrame* output)
-    {
-        RenderEffectInThread(&input, 1, output, nullptr, nullptr, 0, 0, 1);
-    }
-
+class EkBenchHostEffect : public EkRowMapHostEffect {
 protected:
-    void getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats) override
+    uint8_t mapByte(uint8_t value, uint32_t) const override
     {
-        *formats = {10};
-    }
-    EkResult RenderEffectInThread(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                                  IEkEffectSettings*, IEkEffectContext*, int32_t,
-                                  int32_t threadIndex, int32_t threadCount) override
-    {
-        SEkImagePosition rect;
-        output->GetImagePosition(&rect);
-        SEkImagePlanes source, target;
-        inputs[0]->GetHostPlanes(&source);
-        output->GetHostPlanes(&target);
-        uint32_t first = 0, end = 0;
-        EkSplitRowsForThread(uint32_t(rect.height), uint32_t(threadIndex), uint32_t(threadCount),
-                             &first, &end);
-        for (uint32_t y = first; y < end; ++y) {
-            const uint8_t* in = source.planes[0] + size_t(y) * size_t(source.lineSizes[0]);
-            uint8_t* out = target.planes[0] + size_t(y) * size_t(target.lineSizes[0]);
-            for (int32_t x = 0; x < rect.width * 4; ++x)
-                out[x] = uint8_t(std::sqrt(float(in[x]) * 255.0f));
-        }
-        return EkOk;
+        return uint8_t(std::sqrt(float(value) * 255.0f));
     }
 };
 

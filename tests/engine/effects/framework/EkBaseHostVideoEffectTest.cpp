@@ -1,8 +1,8 @@
 // Host effects render in row bands on the resource manager's parallel runner.
-#include "engine/effects/framework/EkBaseHostVideoEffect.h"
 #include "engine/core/EkParallelRunner.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
+#include "tests/engine/effects/framework/EkRowMapHostEffect.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -71,29 +71,19 @@ TEST(EkSplitRowsForThread, Samples)
     EXPECT_EQ(none.end, 0u);
 }
 
-// Inverts RGBA rows in its band; bands listed in `failing` fail with their
-// own code instead, after writing nothing.
-class EkTestHostEffect : public CEkBaseHostVideoEffect {
+// Inverts its band; bands listed in `failing` fail with their own code
+// instead, after writing nothing.
+class EkTestHostEffect : public EkRowMapHostEffect {
 public:
     std::vector<std::pair<int32_t, EkResult>> failing;
     int32_t preparedThreadCount = 0;
     std::atomic<int> bandsRun{0};
     int finishes = 0;
 
-    // The same render on the calling thread alone.
-    EkResult renderOnOneThread(IEkVideoFrame* input, IEkVideoFrame* output)
-    {
-        EkResult result = PrepareRender(&input, 1, output, nullptr, nullptr, 0, 1);
-        if (EkSucceeded(result))
-            result = RenderEffectInThread(&input, 1, output, nullptr, nullptr, 0, 0, 1);
-        finishRender(&input, 1, output, nullptr, nullptr, 0);
-        return result;
-    }
-
 protected:
-    void getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats) override
+    uint8_t mapByte(uint8_t value, uint32_t row) const override
     {
-        *formats = {10};
+        return uint8_t(255 - value + row % 7);
     }
     EkResult PrepareRender(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
                            IEkEffectContext*, int32_t, int32_t threadCount) override
@@ -101,29 +91,17 @@ protected:
         preparedThreadCount = threadCount;
         return EkOk;
     }
-    EkResult RenderEffectInThread(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                                  IEkEffectSettings*, IEkEffectContext*, int32_t,
-                                  int32_t threadIndex, int32_t threadCount) override
+    EkResult RenderEffectInThread(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                                  IEkEffectSettings* settings, IEkEffectContext* context,
+                                  int32_t renderMode, int32_t threadIndex,
+                                  int32_t threadCount) override
     {
         ++bandsRun;
         for (const auto& [band, code] : failing)
             if (band == threadIndex)
                 return code;
-        SEkImagePosition rect;
-        output->GetImagePosition(&rect);
-        SEkImagePlanes source, target;
-        inputs[0]->GetHostPlanes(&source);
-        output->GetHostPlanes(&target);
-        uint32_t first = 0, end = 0;
-        EkSplitRowsForThread(uint32_t(rect.height), uint32_t(threadIndex), uint32_t(threadCount),
-                             &first, &end);
-        for (uint32_t y = first; y < end; ++y) {
-            const uint8_t* in = source.planes[0] + size_t(y) * size_t(source.lineSizes[0]);
-            uint8_t* out = target.planes[0] + size_t(y) * size_t(target.lineSizes[0]);
-            for (int32_t x = 0; x < rect.width * 4; ++x)
-                out[x] = uint8_t(255 - in[x] + y % 7);
-        }
-        return EkOk;
+        return EkRowMapHostEffect::RenderEffectInThread(inputs, count, output, settings, context,
+                                                        renderMode, threadIndex, threadCount);
     }
     void finishRender(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
                       IEkEffectContext*, int32_t) override

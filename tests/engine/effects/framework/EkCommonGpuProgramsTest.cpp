@@ -116,13 +116,19 @@ protected:
     CEkCommonGpuPrograms m_programs;
 };
 
-// One family: how it draws the source into a target, and what each pixel
-// should become before it meets the target.
+// The inputs of one family's pass.
+struct SFamilyInputs {
+    CXraTexture* source;
+    CXraTexture* matte;
+    CXraSampler* sampler;
+};
+
+// One family: the pass that draws the source over a target of the variant,
+// and what each pixel should become before it meets the target.
 struct SFamilyCase {
     const char* name;
-    std::function<void(EkGpuTestContext&, CEkCommonGpuPrograms&, int variant, CXraTexture* source,
-                       CXraTexture* matte, CXraTexture* target, CXraSampler* sampler)>
-        draw;
+    std::function<EkGpuTestContext::SDraw(CEkCommonGpuPrograms&, int variant, const SFamilyInputs&)>
+        pass;
     std::function<Rgba(const Rgba& source, const Rgba& matte)> fragment;
 };
 
@@ -136,98 +142,82 @@ Rgba matteOf(int x, int y)
     return {byte(255 - 50 * x - 10 * y), 0.0f, 1.0f, 0.0f};
 }
 
+// A pass of a program with its block at binding 0 and the source at 1.
+EkGpuTestContext::SDraw blockAndTexturePass(CXraGraphicsPipelineState* pipeline,
+                                            CXraBuffer* uniforms, CXraBuffer* vertices,
+                                            const SFamilyInputs& in)
+{
+    EkGpuTestContext::SDraw draw;
+    draw.pipeline = pipeline;
+    draw.bindings = {
+        SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, uniforms),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, in.source, in.sampler)};
+    draw.vertices = vertices;
+    return draw;
+}
+
+// The textured quad placed by an identity `mvp`, with or without a gain.
+EkGpuTestContext::SDraw quadPass(const CEkCommonGpuPrograms::SDrawEntry& entry, bool withGain,
+                                 const SFamilyInputs& in)
+{
+    CXraUniformBlockWriter block;
+    block.WriteMat4(CEkMatrix4x4());
+    block.WriteFloat(kOpacity);
+    if (withGain)
+        block.WriteFloat(kRgbGain);
+    uploadBlock(entry.uniforms.Get(), block);
+    upload(entry.vertices.Get(), kUprightQuad, sizeof(kUprightQuad));
+    return blockAndTexturePass(entry.pipeline.Get(), entry.uniforms.Get(), entry.vertices.Get(),
+                               in);
+}
+
 const SFamilyCase kFamilies[] = {
     {"copy",
-     [](EkGpuTestContext& context, CEkCommonGpuPrograms& programs, int variant, CXraTexture* source,
-        CXraTexture*, CXraTexture* target, CXraSampler*) {
+     [](CEkCommonGpuPrograms& programs, int variant, const SFamilyInputs& in) {
          const auto& entry = programs.copyTexture2D(variant);
-         ASSERT_TRUE(entry.pipeline);
          EkGpuTestContext::SDraw draw;
          draw.pipeline = entry.pipeline.Get();
-         draw.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, source,
+         draw.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, in.source,
                                                                  entry.sampler.Get())};
          draw.vertices = entry.quads[CEkCommonGpuPrograms::QuadFlippedVertically].Get();
-         draw.keep = true;
-         context.draw(target, draw);
+         return draw;
      },
      [](const Rgba& s, const Rgba&) { return s; }},
     {"identity draw",
-     [](EkGpuTestContext& context, CEkCommonGpuPrograms& programs, int variant, CXraTexture* source,
-        CXraTexture*, CXraTexture* target, CXraSampler* sampler) {
+     [](CEkCommonGpuPrograms& programs, int variant, const SFamilyInputs& in) {
          const auto& entry = programs.drawIdentityTexture2D(variant);
-         ASSERT_TRUE(entry.pipeline);
          CXraUniformBlockWriter block;
          block.WriteFloat(kOpacity);
          uploadBlock(entry.uniforms.Get(), block);
-         EkGpuTestContext::SDraw draw;
-         draw.pipeline = entry.pipeline.Get();
-         draw.bindings = {
-             SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, entry.uniforms.Get()),
-             SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source, sampler)};
-         draw.vertices = entry.flippedQuad.Get();
-         draw.keep = true;
-         context.draw(target, draw);
+         return blockAndTexturePass(entry.pipeline.Get(), entry.uniforms.Get(),
+                                    entry.flippedQuad.Get(), in);
      },
      [](const Rgba& s, const Rgba&) { return scaled(s, kOpacity); }},
     {"draw",
-     [](EkGpuTestContext& context, CEkCommonGpuPrograms& programs, int variant, CXraTexture* source,
-        CXraTexture*, CXraTexture* target, CXraSampler* sampler) {
-         const auto& entry = programs.drawTexture2D(variant);
-         ASSERT_TRUE(entry.pipeline);
-         CXraUniformBlockWriter block;
-         block.WriteMat4(CEkMatrix4x4());
-         block.WriteFloat(kOpacity);
-         uploadBlock(entry.uniforms.Get(), block);
-         upload(entry.vertices.Get(), kUprightQuad, sizeof(kUprightQuad));
-         EkGpuTestContext::SDraw draw;
-         draw.pipeline = entry.pipeline.Get();
-         draw.bindings = {
-             SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, entry.uniforms.Get()),
-             SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source, sampler)};
-         draw.vertices = entry.vertices.Get();
-         draw.keep = true;
-         context.draw(target, draw);
+     [](CEkCommonGpuPrograms& programs, int variant, const SFamilyInputs& in) {
+         return quadPass(programs.drawTexture2D(variant), false, in);
      },
      [](const Rgba& s, const Rgba&) { return scaled(s, kOpacity); }},
     {"draw with RGB gain",
-     [](EkGpuTestContext& context, CEkCommonGpuPrograms& programs, int variant, CXraTexture* source,
-        CXraTexture*, CXraTexture* target, CXraSampler* sampler) {
-         const auto& entry = programs.drawTexture2DWithRGBGain(variant);
-         ASSERT_TRUE(entry.pipeline);
-         CXraUniformBlockWriter block;
-         block.WriteMat4(CEkMatrix4x4());
-         block.WriteFloat(kOpacity);
-         block.WriteFloat(kRgbGain);
-         uploadBlock(entry.uniforms.Get(), block);
-         upload(entry.vertices.Get(), kUprightQuad, sizeof(kUprightQuad));
-         EkGpuTestContext::SDraw draw;
-         draw.pipeline = entry.pipeline.Get();
-         draw.bindings = {
-             SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, entry.uniforms.Get()),
-             SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source, sampler)};
-         draw.vertices = entry.vertices.Get();
-         draw.keep = true;
-         context.draw(target, draw);
+     [](CEkCommonGpuPrograms& programs, int variant, const SFamilyInputs& in) {
+         return quadPass(programs.drawTexture2DWithRGBGain(variant), true, in);
      },
      [](const Rgba& s, const Rgba&) {
          return Rgba{s[0] * kRgbGain * kOpacity, s[1] * kRgbGain * kOpacity,
                      s[2] * kRgbGain * kOpacity, s[3] * kOpacity};
      }},
     {"set alpha",
-     [](EkGpuTestContext& context, CEkCommonGpuPrograms& programs, int variant, CXraTexture* source,
-        CXraTexture* matte, CXraTexture* target, CXraSampler*) {
+     [](CEkCommonGpuPrograms& programs, int variant, const SFamilyInputs& in) {
          const auto& entry = programs.setAlpha(variant);
-         ASSERT_TRUE(entry.pipeline);
          upload(entry.vertices.Get(), kUprightQuadTwoCoords, sizeof(kUprightQuadTwoCoords));
          EkGpuTestContext::SDraw draw;
          draw.pipeline = entry.pipeline.Get();
-         draw.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, source,
+         draw.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, in.source,
                                                                  entry.colorSampler.Get()),
-                          SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, matte,
+                          SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, in.matte,
                                                                  entry.alphaSampler.Get())};
          draw.vertices = entry.vertices.Get();
-         draw.keep = true;
-         context.draw(target, draw);
+         return draw;
      },
      [](const Rgba& s, const Rgba& m) { return scaled(s, m[0]); }},
 };
@@ -245,8 +235,11 @@ TEST_F(EkCommonGpuProgramsTest, EveryFamilyAndVariantMatchesTheCpu)
             const std::string what =
                 std::string(family.name) + " variant " + std::to_string(variant);
             auto target = m_context.texture(targetFormat(variant), kSize, kSize, backgroundPixels);
-            family.draw(m_context, m_programs, variant, source.Get(), matte.Get(), target.Get(),
-                        sampler.Get());
+            EkGpuTestContext::SDraw draw =
+                family.pass(m_programs, variant, {source.Get(), matte.Get(), sampler.Get()});
+            ASSERT_NE(draw.pipeline, nullptr) << what;
+            draw.keep = true;
+            m_context.draw(target.Get(), draw);
             const EkRgbaImage expected = image(kSize, kSize, [&](int x, int y) {
                 return composite(family.fragment(sourcePixel(x, y), matteOf(x, y)),
                                  backgroundPixel(x, y), variant);

@@ -4,17 +4,13 @@
 // calling thread, with the helpers the GPU tests draw and read back with.
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraCommandBuffer.h"
-#include "engine/render/api/XraDevice.h"
 #include "engine/render/api/XraRenderTarget.h"
 #include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/api/XraTexture.h"
-#include "engine/render/opengl/EkOpenGLContext.h"
-#include "engine/render/opengl/EkPlatformOpenGLContext.h"
-#include "engine/render/opengl/XraOglContext.h"
+#include "tests/engine/render/opengl/XraOglTestContext.h"
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 // RGBA pixels as floats, rows in the render API's order (row 0 first).
@@ -51,30 +47,7 @@ inline float EkHalfToFloat(uint16_t half)
 
 class EkGpuTestContext {
 public:
-    EkGpuTestContext() : m_glContext(true)
-    {
-        if (!m_glContext.create(false, EkOpenGLCoreProfile) || !m_glContext.makeCurrent())
-            return;
-        SXraOglContextInitParams params;
-        params.device = m_device;
-        params.glContext = &m_glContext;
-        params.keepOwnership = true;
-        m_context.reset(CXraContext::Create(&params, 0));
-        if (m_context && !m_context->MakeCurrent())
-            m_context.reset();
-    }
-    ~EkGpuTestContext()
-    {
-        if (m_context)
-            m_context->DoneCurrent();
-        m_context.reset();
-        m_glContext.destroy();
-        m_device->release();
-    }
-    EkGpuTestContext(const EkGpuTestContext&) = delete;
-    EkGpuTestContext& operator=(const EkGpuTestContext&) = delete;
-
-    explicit operator bool() const { return m_context != nullptr; }
+    explicit operator bool() const { return bool(m_context); }
     CXraContext* operator->() const { return m_context.get(); }
     CXraContext* get() const { return m_context.get(); }
 
@@ -166,7 +139,5 @@ public:
     }
 
 private:
-    CXraDevice* m_device = CXraDevice::Create(XraDeviceOpenGL);
-    CEkOpenGLContext m_glContext;
-    std::unique_ptr<CXraContext> m_context;
+    XraOglTestContext m_context{EkOpenGLCoreProfile};
 };
