@@ -12,6 +12,10 @@
 #include <functional>
 #include <string>
 
+// The start-up registration of the framework's shader collections.
+bool EkRegisterResourceTree_shaders_ek_effects_framework();
+bool EkUnregisterResourceTree_shaders_ek_effects_framework();
+
 namespace {
 
 using Rgba = std::array<float, 4>;
@@ -498,6 +502,18 @@ TEST_F(EkCommonGpuProgramsTest, HdrParamsWriteTheirTwentyBytes)
         EXPECT_EQ(toneMap, c.toneMap ? 1 : 0);
         m_context->CommitBufferUploads();
     }
+}
+
+TEST_F(EkCommonGpuProgramsTest, MissingShaderCollectionsLeaveTheEntryEmptyUntilTheyAppear)
+{
+    ASSERT_TRUE(EkUnregisterResourceTree_shaders_ek_effects_framework());
+    const auto& copy = m_programs.copyTexture2D(0);
+    const auto& smooth = m_programs.drawSmoothTexture2D(2, true);
+    const bool built = copy.pipeline || copy.quads[0] || smooth.pipeline || smooth.indices;
+    ASSERT_TRUE(EkRegisterResourceTree_shaders_ek_effects_framework());
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(m_programs.copyTexture2D(0).pipeline);
+    EXPECT_TRUE(m_programs.copyTexture2D(0).quads[0]);
 }
 
 TEST(EkCommonGpuProgramsWithoutContext, NothingIsBuiltAndNothingIsDrawn)
