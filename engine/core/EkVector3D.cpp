@@ -8,19 +8,19 @@ constexpr double kUnitTolerance = 1e-12;
 
 } // namespace
 
-double CEkVector3D::lengthSquared() const
+double CEkVector3D::lengthSquaredInDouble() const
 {
     return double(m_x) * double(m_x) + double(m_y) * double(m_y) + double(m_z) * double(m_z);
 }
 
 float CEkVector3D::length() const
 {
-    return float(std::sqrt(lengthSquared()));
+    return float(std::sqrt(lengthSquaredInDouble()));
 }
 
 void CEkVector3D::normalize()
 {
-    const double squared = lengthSquared();
+    const double squared = lengthSquaredInDouble();
     if (std::fabs(squared - 1.0) <= kUnitTolerance || squared <= kUnitTolerance)
         return;
     const double length = std::sqrt(squared);
@@ -31,7 +31,7 @@ void CEkVector3D::normalize()
 
 CEkVector3D CEkVector3D::normalized() const
 {
-    const double squared = lengthSquared();
+    const double squared = lengthSquaredInDouble();
     if (std::fabs(squared - 1.0) <= kUnitTolerance)
         return *this;
     if (squared <= kUnitTolerance)

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         EkRegisterTestEffects();
-        m_manager = new EkTestResourceManager();
+        m_manager = EkCreateTestResourceManager();
     }
     void TearDown() override
     {
@@ -62,7 +62,7 @@ protected:
         return made;
     }
 
-    EkTestResourceManager* m_manager = nullptr;
+    IEkVideoEffectResourceManager* m_manager = nullptr;
     std::vector<IUnknown*> m_owned;
 };
 

@@ -40,7 +40,7 @@ TEST(EkBuiltinEffectRegistryTest, LookupsAreExactAndCaseSensitive)
 TEST(EkBuiltinEffectRegistryTest, NullArgumentsAreRefused)
 {
     EkRegisterTestEffects();
-    EkTestResourceManager* manager = new EkTestResourceManager();
+    IEkVideoEffectResourceManager* manager = EkCreateTestResourceManager();
     IEkEffectDescriptor* descriptor = nullptr;
     IEkVideoEffect* effect = nullptr;
     IEkAudioEffect* audio = nullptr;

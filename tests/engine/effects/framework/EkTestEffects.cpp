@@ -58,6 +58,37 @@ EkResult createNoAudioEffect(const char*, IEkAudioSamplesAllocator*, IEkAudioEff
     return EkErrNotImplemented;
 }
 
+// A helper of the resource manager that says what happens to it.
+class EkTestHelperEffect : public EkTestVideoEffect {
+public:
+    ~EkTestHelperEffect() override { record("destroyed"); }
+
+protected:
+    void releaseRenderer() override
+    {
+        EkTestVideoEffect::releaseRenderer();
+        record("ReleaseRenderer");
+    }
+    void releaseCachedResources() override { record("ReleaseCachedResources"); }
+
+private:
+    void record(const char* event)
+    {
+        EkTestLifecycleEvents().push_back(std::string(info().name.constData()) + " " + event);
+    }
+};
+
+EkResult createTestHelperEffect(const char* name, IEkVideoEffectResourceManager* manager,
+                                bool threadCheck, IEkVideoEffect** effect)
+{
+    if (EkTestHelperCreationFailures() > 0) {
+        --EkTestHelperCreationFailures();
+        return EkErrOutOfMemory;
+    }
+    return EkCreateBuiltinVideoEffect<EkTestHelperEffect, EkTestEffectDesc<0xE3>>(
+        name, manager, threadCheck, effect);
+}
+
 const SEkBuiltinVideoEffectEntry kVideoRows[] = {
     videoRow<EkTestEffectDesc<0xE3>>("test gpu"),
     videoRow<EkTestEffectDesc<0x03>>("test plain"),
@@ -69,6 +100,8 @@ const SEkBuiltinVideoEffectEntry kVideoRows[] = {
     videoRow<EkTestDependingDesc<kChildNeeds, 1>>("test child"),
     videoRow<EkTestEffectDesc<0x03>>("test grandchild"),
     videoRow<EkTestEffectDesc<0xE3, 1, 32>>("test wide"),
+    {"fast blur", EkCreateBuiltinVideoEffectDescriptor<EkTestEffectDesc<0xE3>>,
+     createTestHelperEffect},
 };
 
 const SEkBuiltinAudioEffectEntry kAudioRows[] = {
@@ -103,6 +136,18 @@ void EkTestVideoEffect::warmUp()
 {
     ++warmUps;
     warmUpOrder().push_back(info().name);
+}
+
+std::vector<std::string>& EkTestLifecycleEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+int& EkTestHelperCreationFailures()
+{
+    static int failures = 0;
+    return failures;
 }
 
 void EkRegisterTestEffects()

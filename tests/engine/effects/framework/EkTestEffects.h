@@ -6,6 +6,7 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
+#include <string>
 #include <vector>
 
 // A frame of any geometry and place, without pixels.
@@ -54,11 +55,14 @@ protected:
     void clearCachedResources() override { ++clears; }
 };
 
-// A resource manager that only counts references.
-class EkTestResourceManager : public CEkLightUnknown, public IEkVideoEffectResourceManager {
-public:
-    EK_DECLARE_IUNKNOWN
-};
+// A manager without allocators, bound to the calling thread, for effects
+// that only need one to be bound to.
+inline IEkVideoEffectResourceManager* EkCreateTestResourceManager()
+{
+    IEkVideoEffectResourceManager* manager = nullptr;
+    CreateVideoEffectResourceManager(nullptr, nullptr, true, &manager);
+    return manager;
+}
 
 // The test effects' descriptors: flags and input counts as the parameters
 // say, and with the context flag 0x4 a counting context.
@@ -117,12 +121,21 @@ protected:
     }
 };
 
+// What happened to a resource manager's helpers and allocators, in order
+// ("fast blur ReleaseRenderer", "fast blur destroyed", ...).
+std::vector<std::string>& EkTestLifecycleEvents();
+// Creations of the helper stand-in "fast blur" still to fail with
+// EkErrOutOfMemory.
+int& EkTestHelperCreationFailures();
+
 // Registers the tests' effects once per process:
 //   video: "test gpu" (0xE3), "test plain" (0x03), "test nulls" (0x08, 1 to
 //   3 inputs), "test custom" (0x87, 1 to 2), "test hostless" (0x13),
 //   "test params" (0x03, one parameter of each kind, see EkTestParamsDesc),
 //   "test parent" (needs "test child" and "test missing"), "test child"
-//   (needs "test grandchild"), "test grandchild", "test wide" (0xE3, 1 to 32);
+//   (needs "test grandchild"), "test grandchild", "test wide" (0xE3, 1 to 32),
+//   "fast blur" (0xE3, a resource manager's helper that records its
+//   lifecycle events and can be told to fail its creation);
 //   audio: "test audio" (0x01) and "test audio parent" (needs "test audio").
 void EkRegisterTestEffects();
 // The names above, to tell them from the built-in ones.

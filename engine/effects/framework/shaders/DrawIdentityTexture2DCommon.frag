@@ -1,0 +1,14 @@
+#version 450
+// The texel faded by the block's opacity.
+layout(location = 0) in vec2 vTexCoord;
+layout(location = 0) out vec4 fragColor;
+
+layout(binding = 0, std140) uniform UniformBlock {
+    float opacity;
+} ubuf;
+layout(binding = 1) uniform sampler2D texSampler;
+
+void main()
+{
+    fragColor = texture(texSampler, vTexCoord) * ubuf.opacity;
+}

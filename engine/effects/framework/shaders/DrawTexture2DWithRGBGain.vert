@@ -1,0 +1,17 @@
+#version 450
+// A textured quad placed by the block's matrix (the gain is for the fragment stage).
+layout(location = 0) in vec2 pos;
+layout(location = 1) in vec2 texCoord;
+layout(location = 0) out vec2 vTexCoord;
+
+layout(binding = 0, std140) uniform UniformBlock {
+    mat4 mvp;
+    float opacity;
+    float rgbGain;
+} ubuf;
+
+void main()
+{
+    vTexCoord = texCoord;
+    gl_Position = ubuf.mvp * vec4(pos, 0.0, 1.0);
+}
