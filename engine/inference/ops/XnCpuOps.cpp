@@ -4,14 +4,21 @@
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuArgMax.h"
 #include "engine/inference/ops/XnCpuBinary.h"
+#include "engine/inference/ops/XnCpuCast.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuEltwise.h"
+#include "engine/inference/ops/XnCpuFloatToInt8.h"
+#include "engine/inference/ops/XnCpuGather.h"
 #include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
+#include "engine/inference/ops/XnCpuScatterNd.h"
+#include "engine/inference/ops/XnCpuShape.h"
 #include "engine/inference/ops/XnCpuSlice.h"
 #include "engine/inference/ops/XnCpuSoftmax.h"
+#include "engine/inference/ops/XnCpuSpaceToBatchND.h"
 
 #include <mutex>
 
@@ -31,5 +38,12 @@ void XnRegisterCpuOps()
         XnRegisterArgMaxOps();
         XnRegisterSliceOps();
         XnRegisterPaddingOps();
+        XnRegisterEltwiseOps();
+        XnRegisterInt8ConversionOps();
+        XnRegisterGatherOps();
+        XnRegisterShapeOps();
+        XnRegisterSpaceBatchOps();
+        XnRegisterCastOps();
+        XnRegisterScatterFillOps();
     });
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/inference/runtime/XnCpuBackend.h"
+#include "engine/inference/runtime/XnExecution.h"
+
+// Shape: input 0's extents as int32 values in dimension order; a packed
+// (NC4HW4) input read into a channel-last (NHWC) output gives batch,
+// height, width, channels.
+class CXnCpuShape : public CXnExecution {
+public:
+    using CXnExecution::CXnExecution;
+    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs) override;
+};
+
+// Rank: input 0's dimension count as one int32 value.
+class CXnCpuRank : public CXnExecution {
+public:
+    using CXnExecution::CXnExecution;
+    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs) override;
+};
+
+class CXnCpuShapeCreator : public CXnCpuBackend::Creator {
+public:
+    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
+                           CXnBackend* backend) const override;
+};
+
+class CXnCpuRankCreator : public CXnCpuBackend::Creator {
+public:
+    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
+                           CXnBackend* backend) const override;
+};
+
+// Shape and Rank.
+void XnRegisterShapeOps();
