@@ -2,7 +2,8 @@
 
 // Python for models of one op over named NCHW inputs (float32, int32, int8
 // or uint8 arrays), some of them packed into NC4HW4 before the op, with
-// constant inputs made by Const ops after them; the op's output 'y' is
+// constant inputs made by Const ops after them (or before them with
+// `consts_first`); the op's output 'y' is
 // unpacked to NCHW again when `unpack`. int8 arrays travel as their bytes.
 inline const char* XnSingleOpModels()
 {
@@ -15,8 +16,8 @@ def as_bytes(array):
     return array.view(np.uint8) if array.dtype == np.int8 else array
 
 def single_op_case(op_type, inputs, expected, params=None, packed=(), consts=(),
-                   unpack=False, label='', **op_fields):
-    ops, names, sources = [], [], []
+                   unpack=False, consts_first=False, label='', **op_fields):
+    ops, names, sources, const_sources = [], [], [], []
     for k, a in enumerate(inputs):
         ops.append(op(34, None, [len(names)], name=f'x{k}',
                       params=Table('XnInputParams', dims=i32(*a.shape),
@@ -32,7 +33,8 @@ def single_op_case(op_type, inputs, expected, params=None, packed=(), consts=(),
                         **{CONST_LISTS[c.dtype]: c.reshape(-1)})
         ops.append(op(11, None, [len(names)], name=f'c{k}', params=content))
         names.append(f'c{k}')
-        sources.append(len(names) - 1)
+        const_sources.append(len(names) - 1)
+    sources = const_sources + sources if consts_first else sources + const_sources
     ops.append(op(op_type, sources, [len(names)], name='op', params=params, **op_fields))
     names.append('result')
     if unpack:
