@@ -6,8 +6,8 @@
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,10 +31,14 @@ LineKernel KernelOf(int32_t operation)
 }
 
 // One lane of the int8 sum: requantised, clamped to [-127, 127], truncated.
+// A NaN (from scales that are not finite) clamps to -127 rather than
+// reaching the float-to-integer conversion.
 inline int8_t ScaledSum(int8_t a, int8_t b, float sa, float sb, float so)
 {
-    const float value = (float(a) * sa + float(b) * sb) * so;
-    return int8_t(std::min(std::max(value, -127.0f), 127.0f));
+    float value = (float(a) * sa + float(b) * sb) * so;
+    value = value > -127.0f ? value : -127.0f;
+    value = value < 127.0f ? value : 127.0f;
+    return int8_t(value);
 }
 
 } // namespace
