@@ -8,31 +8,22 @@
 
 #include <algorithm>
 
-namespace {
-
-CXnErrorCode CheckPackedPair(const char* name, const XnChannelScales& scales,
-                             const CXnTensor* input, const CXnTensor* output)
-{
-    const XnPackedPlanes planes(input);
-    if (!planes.Matches(input) || !planes.Matches(output) || !scales.Covers(input)) {
-        EkDebugLogError("%s: the tensors are not packed alike or lack scales", name);
-        return CXnErrorCode::InvalidInput;
-    }
-    return CXnErrorCode::NoError;
-}
-
-} // namespace
-
-CXnCpuFloatToInt8::CXnCpuFloatToInt8(CXnBackend* backend, const std::vector<float>& scales)
-    : CXnExecution(backend), m_scales(backend, scales)
+CXnCpuInt8Conversion::CXnCpuInt8Conversion(CXnBackend* backend, const std::vector<float>& scales,
+                                           const char* name)
+    : CXnExecution(backend), m_scales(backend, scales), m_name(name)
 {
     valid = m_scales.acquired();
 }
 
-CXnErrorCode CXnCpuFloatToInt8::OnResize(const std::vector<CXnTensor*>& inputs,
-                                         const std::vector<CXnTensor*>& outputs, const xn::Op*)
+CXnErrorCode CXnCpuInt8Conversion::OnResize(const std::vector<CXnTensor*>& inputs,
+                                            const std::vector<CXnTensor*>& outputs, const xn::Op*)
 {
-    return CheckPackedPair("FloatToInt8", m_scales, inputs[0], outputs[0]);
+    const XnPackedPlanes planes(inputs[0]);
+    if (!planes.Matches(inputs[0]) || !planes.Matches(outputs[0]) || !m_scales.Covers(inputs[0])) {
+        EkDebugLogError("%s: the tensors are not packed alike or lack scales", m_name);
+        return CXnErrorCode::InvalidInput;
+    }
+    return CXnErrorCode::NoError;
 }
 
 CXnErrorCode CXnCpuFloatToInt8::OnExecute(const std::vector<CXnTensor*>& inputs,
@@ -53,18 +44,6 @@ CXnErrorCode CXnCpuFloatToInt8::OnExecute(const std::vector<CXnTensor*>& inputs,
         });
     }
     return CXnErrorCode::NoError;
-}
-
-CXnCpuInt8ToFloat::CXnCpuInt8ToFloat(CXnBackend* backend, const std::vector<float>& scales)
-    : CXnExecution(backend), m_scales(backend, scales)
-{
-    valid = m_scales.acquired();
-}
-
-CXnErrorCode CXnCpuInt8ToFloat::OnResize(const std::vector<CXnTensor*>& inputs,
-                                         const std::vector<CXnTensor*>& outputs, const xn::Op*)
-{
-    return CheckPackedPair("Int8ToFloat", m_scales, inputs[0], outputs[0]);
 }
 
 CXnErrorCode CXnCpuInt8ToFloat::OnExecute(const std::vector<CXnTensor*>& inputs,

@@ -6,38 +6,43 @@
 
 #include <vector>
 
-// The conversions between packed float and packed int8 tensors, one scale
-// per channel. Both refuse (10) tensors that are not packed alike or have
-// channels without a scale; without scales (or their storage) they are not
-// valid.
-class CXnCpuFloatToInt8 : public CXnExecution {
+// What the conversions between packed float and packed int8 tensors share:
+// one scale per channel, and the refusal (10) of tensors that are not
+// packed alike or have channels without a scale. Without scales (or their
+// storage) a conversion is not valid.
+class CXnCpuInt8Conversion : public CXnExecution {
 public:
-    CXnCpuFloatToInt8(CXnBackend* backend, const std::vector<float>& scales);
+    CXnCpuInt8Conversion(CXnBackend* backend, const std::vector<float>& scales, const char* name);
     CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
                           const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
-    // byte = clamp(round half away from zero (x * scale), -127, 127).
-    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs) override;
 
     const XnChannelScales& scales() const { return m_scales; }
 
-private:
+protected:
     XnChannelScales m_scales;
+    const char* m_name;
 };
 
-class CXnCpuInt8ToFloat : public CXnExecution {
+// byte = clamp(round half away from zero (x * scale), -127, 127).
+class CXnCpuFloatToInt8 : public CXnCpuInt8Conversion {
 public:
-    CXnCpuInt8ToFloat(CXnBackend* backend, const std::vector<float>& scales);
-    CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
-                          const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
-    // float = float(byte) * scale.
+    CXnCpuFloatToInt8(CXnBackend* backend, const std::vector<float>& scales)
+        : CXnCpuInt8Conversion(backend, scales, "FloatToInt8")
+    {
+    }
     CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
                            const std::vector<CXnTensor*>& outputs) override;
+};
 
-    const XnChannelScales& scales() const { return m_scales; }
-
-private:
-    XnChannelScales m_scales;
+// float = float(byte) * scale.
+class CXnCpuInt8ToFloat : public CXnCpuInt8Conversion {
+public:
+    CXnCpuInt8ToFloat(CXnBackend* backend, const std::vector<float>& scales)
+        : CXnCpuInt8Conversion(backend, scales, "Int8ToFloat")
+    {
+    }
+    CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
+                           const std::vector<CXnTensor*>& outputs) override;
 };
 
 class CXnCpuFloatToInt8Creator : public CXnCpuBackend::Creator {

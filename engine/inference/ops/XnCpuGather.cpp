@@ -84,20 +84,6 @@ CXnErrorCode CXnCpuGatherV2::OnExecute(const std::vector<CXnTensor*>& inputs,
     return CXnErrorCode::NoError;
 }
 
-CXnExecution* CXnCpuGatherCreator::OnCreate(const std::vector<CXnTensor*>&,
-                                            const std::vector<CXnTensor*>&, const xn::Op*,
-                                            CXnBackend* backend) const
-{
-    return new CXnCpuGather(backend);
-}
-
-CXnExecution* CXnCpuGatherV2Creator::OnCreate(const std::vector<CXnTensor*>&,
-                                              const std::vector<CXnTensor*>&, const xn::Op*,
-                                              CXnBackend* backend) const
-{
-    return new CXnCpuGatherV2(backend);
-}
-
 void XnRegisterGatherOps()
 {
     CXnCpuBackend::AddCreator(XnOpType_Gather, new CXnCpuGatherCreator);

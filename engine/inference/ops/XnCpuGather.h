@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inference/ops/XnCpuPlainCreator.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnExecution.h"
 
@@ -31,19 +32,9 @@ private:
     int32_t m_axis = 0;
 };
 
-class CXnCpuGatherCreator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuGatherCreator = XnCpuPlainCreator<CXnCpuGather>;
 
-class CXnCpuGatherV2Creator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuGatherV2Creator = XnCpuPlainCreator<CXnCpuGatherV2>;
 
 // Gather and GatherV2.
 void XnRegisterGatherOps();

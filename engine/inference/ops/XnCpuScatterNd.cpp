@@ -86,20 +86,6 @@ CXnErrorCode CXnCpuFill::OnExecute(const std::vector<CXnTensor*>& inputs,
     return CXnErrorCode::NoError;
 }
 
-CXnExecution* CXnCpuScatterNdCreator::OnCreate(const std::vector<CXnTensor*>&,
-                                               const std::vector<CXnTensor*>&, const xn::Op*,
-                                               CXnBackend* backend) const
-{
-    return new CXnCpuScatterNd(backend);
-}
-
-CXnExecution* CXnCpuFillCreator::OnCreate(const std::vector<CXnTensor*>&,
-                                          const std::vector<CXnTensor*>&, const xn::Op*,
-                                          CXnBackend* backend) const
-{
-    return new CXnCpuFill(backend);
-}
-
 void XnRegisterScatterFillOps()
 {
     CXnCpuBackend::AddCreator(XnOpType_ScatterNd, new CXnCpuScatterNdCreator);

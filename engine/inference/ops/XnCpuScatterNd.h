@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inference/ops/XnCpuPlainCreator.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnExecution.h"
 
@@ -24,19 +25,9 @@ public:
                            const std::vector<CXnTensor*>& outputs) override;
 };
 
-class CXnCpuScatterNdCreator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuScatterNdCreator = XnCpuPlainCreator<CXnCpuScatterNd>;
 
-class CXnCpuFillCreator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuFillCreator = XnCpuPlainCreator<CXnCpuFill>;
 
 // ScatterNd and Fill.
 void XnRegisterScatterFillOps();

@@ -29,20 +29,6 @@ CXnErrorCode CXnCpuRank::OnExecute(const std::vector<CXnTensor*>& inputs,
     return CXnErrorCode::NoError;
 }
 
-CXnExecution* CXnCpuShapeCreator::OnCreate(const std::vector<CXnTensor*>&,
-                                           const std::vector<CXnTensor*>&, const xn::Op*,
-                                           CXnBackend* backend) const
-{
-    return new CXnCpuShape(backend);
-}
-
-CXnExecution* CXnCpuRankCreator::OnCreate(const std::vector<CXnTensor*>&,
-                                          const std::vector<CXnTensor*>&, const xn::Op*,
-                                          CXnBackend* backend) const
-{
-    return new CXnCpuRank(backend);
-}
-
 void XnRegisterShapeOps()
 {
     CXnCpuBackend::AddCreator(XnOpType_Shape, new CXnCpuShapeCreator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inference/ops/XnCpuPlainCreator.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnExecution.h"
 
@@ -21,19 +22,9 @@ public:
                            const std::vector<CXnTensor*>& outputs) override;
 };
 
-class CXnCpuShapeCreator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuShapeCreator = XnCpuPlainCreator<CXnCpuShape>;
 
-class CXnCpuRankCreator : public CXnCpuBackend::Creator {
-public:
-    CXnExecution* OnCreate(const std::vector<CXnTensor*>& inputs,
-                           const std::vector<CXnTensor*>& outputs, const xn::Op* op,
-                           CXnBackend* backend) const override;
-};
+using CXnCpuRankCreator = XnCpuPlainCreator<CXnCpuRank>;
 
 // Shape and Rank.
 void XnRegisterShapeOps();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,15 @@ bool IsPackedFloat(const std::vector<CXnTensor*>& inputs)
     return false;
 }
 
+// The positions p in [0, limit) of the block grid whose pixel p * block +
+// offset - pad lies in [0, extent): the first and the end.
+std::pair<int32_t, int32_t> BlockRange(int32_t extent, int32_t block, int32_t pad, int32_t offset,
+                                       int32_t limit)
+{
+    return {std::max((block + pad - offset - 1) / block, 0),
+            std::min((extent + block + pad - offset - 1) / block, limit)};
+}
+
 // Float offsets of image n, block z and pixel (y, x) of a packed tensor.
 struct PackedImages {
     explicit PackedImages(const CXnTensor* tensor)
@@ -50,35 +60,52 @@ struct PackedImages {
     int64_t plane;
 };
 
+// The runs of pixels that the batch side (the tensor with more images) and
+// the space side share: batch image i holds at (j, k) the pixel (j * bh + m
+// - top, k * bw + t - left) of space image i mod N, where N is the space
+// side's image count and (m, t) the block offset of i / N. `move` gets the
+// offsets of each run's first pixel on both sides and the run's length;
+// along a run the batch side steps 4 floats and the space side bw * 4.
+template <typename Move>
+void ForSharedRuns(const CXnTensor* batchSide, const CXnTensor* spaceSide,
+                   const XnSpaceBatchBlocks& blocks, const Move& move)
+{
+    const PackedImages batch(batchSide), space(spaceSide);
+    if (space.extents.batch <= 0)
+        return;
+    const int32_t bh = blocks.blockHeight, bw = blocks.blockWidth;
+    for (int32_t i = 0; i < batch.extents.batch; ++i) {
+        const int32_t q = i / space.extents.batch;
+        const int32_t m = q / bw, t = q % bw;
+        const auto [rowFirst, rowEnd] =
+            BlockRange(space.extents.height, bh, blocks.top, m, batch.extents.height);
+        const auto [columnFirst, columnEnd] =
+            BlockRange(space.extents.width, bw, blocks.left, t, batch.extents.width);
+        const int32_t count = columnEnd - columnFirst;
+        if (count <= 0)
+            continue;
+        for (int32_t z = 0; z < batch.extents.blocks(); ++z)
+            for (int32_t j = rowFirst; j < rowEnd; ++j)
+                move(batch.at(i, z, j, columnFirst),
+                     space.at(i % space.extents.batch, z, j * bh + m - blocks.top,
+                              columnFirst * bw + t - blocks.left),
+                     count);
+    }
+}
+
 } // namespace
 
 CXnErrorCode CXnCpuSpaceToBatchND::OnExecute(const std::vector<CXnTensor*>& inputs,
                                              const std::vector<CXnTensor*>& outputs)
 {
-    const PackedImages in(inputs[0]), out(outputs[0]);
-    const float* source = static_cast<const float*>(inputs[0]->host);
-    float* destination = static_cast<float*>(outputs[0]->host);
-    std::memset(destination, 0, size_t(outputs[0]->size()));
-    const int32_t bh = m_blocks.blockHeight, bw = m_blocks.blockWidth;
-    const int32_t top = m_blocks.top, left = m_blocks.left;
-    for (int32_t i = 0; i < out.extents.batch; ++i) {
-        const int32_t q = i / in.extents.batch;
-        const int32_t m = q / bw, t = q % bw;
-        const int32_t rowFirst = std::max((bh + top - m - 1) / bh, 0);
-        const int32_t rowEnd =
-            std::min((in.extents.height + bh + top - m - 1) / bh, out.extents.height);
-        const int32_t columnFirst = std::max((bw + left - t - 1) / bw, 0);
-        const int32_t columnEnd =
-            std::min((in.extents.width + bw + left - t - 1) / bw, out.extents.width);
-        const int32_t count = columnEnd - columnFirst;
-        if (count <= 0)
-            continue;
-        for (int32_t z = 0; z < in.extents.blocks(); ++z)
-            for (int32_t j = rowFirst; j < rowEnd; ++j)
-                CopyC4BlocksStrided(source + in.at(i % in.extents.batch, z, j * bh + m - top,
-                                                   columnFirst * bw + t - left),
-                                    destination + out.at(i, z, j, columnFirst), bw * 4, 4, count);
-    }
+    const float* space = static_cast<const float*>(inputs[0]->host);
+    float* batch = static_cast<float*>(outputs[0]->host);
+    std::memset(batch, 0, size_t(outputs[0]->size()));
+    const int32_t step = m_blocks.blockWidth * 4;
+    ForSharedRuns(outputs[0], inputs[0], m_blocks,
+                  [&](int64_t batchAt, int64_t spaceAt, int32_t count) {
+                      CopyC4BlocksStrided(space + spaceAt, batch + batchAt, step, 4, count);
+                  });
     return CXnErrorCode::NoError;
 }
 
@@ -91,32 +118,13 @@ CXnErrorCode CXnCpuBatchToSpaceND::OnResize(const std::vector<CXnTensor*>&,
 CXnErrorCode CXnCpuBatchToSpaceND::OnExecute(const std::vector<CXnTensor*>& inputs,
                                              const std::vector<CXnTensor*>& outputs)
 {
-    const PackedImages in(inputs[0]), out(outputs[0]);
-    if (out.extents.batch <= 0)
-        return CXnErrorCode::NoError;
-    const float* source = static_cast<const float*>(inputs[0]->host);
-    float* destination = static_cast<float*>(outputs[0]->host);
-    const int32_t bh = m_blocks.blockHeight, bw = m_blocks.blockWidth;
-    const int32_t top = m_blocks.top, left = m_blocks.left;
-    for (int32_t i = 0; i < in.extents.batch; ++i) {
-        const int32_t q = i / out.extents.batch;
-        const int32_t h = q / bw, m = q % bw;
-        const int32_t rowFirst = std::max((bh + top - h - 1) / bh, 0);
-        const int32_t rowEnd =
-            std::min((out.extents.height + bh + top - h - 1) / bh, in.extents.height);
-        const int32_t columnFirst = std::max((bw + left - m - 1) / bw, 0);
-        const int32_t columnEnd =
-            std::min((bw + left + out.extents.width - m - 1) / bw, in.extents.width);
-        const int32_t count = columnEnd - columnFirst;
-        if (count <= 0)
-            continue;
-        for (int32_t z = 0; z < in.extents.blocks(); ++z)
-            for (int32_t k = rowFirst; k < rowEnd; ++k)
-                CopyC4BlocksStrided(source + in.at(i, z, k, columnFirst),
-                                    destination + out.at(i % out.extents.batch, z, k * bh + h - top,
-                                                         columnFirst * bw + m - left),
-                                    4, bw * 4, count);
-    }
+    const float* batch = static_cast<const float*>(inputs[0]->host);
+    float* space = static_cast<float*>(outputs[0]->host);
+    const int32_t step = m_blocks.blockWidth * 4;
+    ForSharedRuns(inputs[0], outputs[0], m_blocks,
+                  [&](int64_t batchAt, int64_t spaceAt, int32_t count) {
+                      CopyC4BlocksStrided(batch + batchAt, space + spaceAt, 4, step, count);
+                  });
     return CXnErrorCode::NoError;
 }
 

@@ -16,7 +16,9 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,12 +120,7 @@ void RunOp(benchmark::State& state, int threads, const flatbuffers::FlatBufferBu
     state.counters["tensorsMB"] = double(tensorBytes) / megabyte;
 }
 
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
-}
-
-// The four ops; `threads` 1 for the one-thread side of each pair.
+// The four ops at a thread count.
 void Eltwise(benchmark::State& state, int threads)
 {
     const TensorSpec line{{kEltwiseCount}, kFloat, CXnTensorLayout::NCHW};
@@ -150,57 +147,35 @@ void Int8ToFloat(benchmark::State& state, int threads)
           {kPackedShape, kFloat, CXnTensorLayout::NC4HW4});
 }
 
-void BM_Eltwise3x8M_Ek(benchmark::State& state)
-{
-    Eltwise(state, Threads(state));
-}
-void BM_Eltwise3x8M_OneThread(benchmark::State& state)
-{
-    Eltwise(state, 1);
-}
-void BM_EltwiseInt8_Ek(benchmark::State& state)
-{
-    EltwiseInt8(state, Threads(state));
-}
-void BM_EltwiseInt8_OneThread(benchmark::State& state)
-{
-    EltwiseInt8(state, 1);
-}
-void BM_FloatToInt8_Ek(benchmark::State& state)
-{
-    FloatToInt8(state, Threads(state));
-}
-void BM_FloatToInt8_OneThread(benchmark::State& state)
-{
-    FloatToInt8(state, 1);
-}
-void BM_Int8ToFloat_Ek(benchmark::State& state)
-{
-    Int8ToFloat(state, Threads(state));
-}
-void BM_Int8ToFloat_OneThread(benchmark::State& state)
-{
-    Int8ToFloat(state, 1);
-}
+// Each op as a pair: BM_<op>_Ek at the argument's thread count (0: the
+// machine's) and BM_<op>_OneThread at one thread under the same argument,
+// so that the pairs line up.
+const bool kRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&, int)> ops[] = {
+        {"Eltwise3x8M", Eltwise},
+        {"EltwiseInt8", EltwiseInt8},
+        {"FloatToInt8", FloatToInt8},
+        {"Int8ToFloat", Int8ToFloat},
+    };
+    for (const auto& [name, run] : ops) {
+        for (const bool one : {false, true}) {
+            const std::string title = std::string("BM_") + name + (one ? "_OneThread" : "_Ek");
+            benchmark::RegisterBenchmark(title.c_str(),
+                                         [run = run, one](benchmark::State& state) {
+                                             const int threads =
+                                                 state.range(0)
+                                                     ? int(state.range(0))
+                                                     : int(std::thread::hardware_concurrency());
+                                             run(state, one ? 1 : threads);
+                                         })
+                ->Arg(2)
+                ->Arg(4)
+                ->Arg(0)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 } // namespace
-
-// The argument is the engine's thread count (0: the machine's); the
-// one-thread side runs the same argument so that the pairs line up.
-#define XN_THREAD_PAIR(work)                                                                       \
-    BENCHMARK(BM_##work##_Ek)                                                                      \
-        ->Arg(2)                                                                                   \
-        ->Arg(4)                                                                                   \
-        ->Arg(0)                                                                                   \
-        ->UseRealTime()                                                                            \
-        ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK(BM_##work##_OneThread)                                                               \
-        ->Arg(2)                                                                                   \
-        ->Arg(4)                                                                                   \
-        ->Arg(0)                                                                                   \
-        ->UseRealTime()                                                                            \
-        ->Unit(benchmark::kMillisecond)
-XN_THREAD_PAIR(Eltwise3x8M);
-XN_THREAD_PAIR(EltwiseInt8);
-XN_THREAD_PAIR(FloatToInt8);
-XN_THREAD_PAIR(Int8ToFloat);

@@ -47,27 +47,19 @@ std::vector<XnOpCase> ConversionCases(const std::string& script)
 
 } // namespace
 
-TEST(XnCpuFloatToInt8, QuantisesPerChannelRoundingHalvesAwayFromZero)
+// Random odd shapes (channels 3 to 13) both ways, the rounding and clamping
+// edges, the int8 extremes, and packed outputs whose padding lanes stay 0.
+TEST(XnCpuFloatToInt8, BothConversionsAreBitExactAgainstAnIntegerReference)
 {
     const std::vector<XnOpCase> cases = ConversionCases(R"(
 edges = f32(2.5, -2.5, -200, 0.49999997, 1000, -0.5).reshape(1, 6, 1, 1)
 assert (quantize(edges, [1] * 6).ravel()[:3] == [3, -3, -127]).all()
-emit_cases([to_int8_case(edges, [1] * 6)] + [
-    to_int8_case(rand(n, c, h, w), random_scales(c, c)) for n, c, h, w in
-    ((2, 3, 5, 7), (1, 5, 9, 1), (3, 13, 3, 5), (1, 8, 17, 19))] + [
-    to_int8_case(rand(1, 7, 3, 3), random_scales(7, 1), unpack=False),
-])
-)");
-    XnExpectCasesPass(cases);
-}
-
-TEST(XnCpuInt8ToFloat, ScalesEveryByteBitExactly)
-{
-    const std::vector<XnOpCase> cases = ConversionCases(R"(
 extremes = np.array([127, -128, -127, 0, 1, -1], np.int8).reshape(1, 6, 1, 1)
-emit_cases([to_float_case(extremes, random_scales(6, 1))] + [
-    to_float_case(rand_int8(n, c, h, w), random_scales(c, c)) for n, c, h, w in
-    ((2, 3, 5, 7), (1, 5, 9, 1), (3, 13, 3, 5), (1, 8, 17, 19))] + [
+shapes = ((2, 3, 5, 7), (1, 5, 9, 1), (3, 13, 3, 5), (1, 8, 17, 19))
+emit_cases([to_int8_case(edges, [1] * 6), to_float_case(extremes, random_scales(6, 1))] +
+           [to_int8_case(rand(*shape), random_scales(shape[1], k)) for k, shape in enumerate(shapes)] +
+           [to_float_case(rand_int8(*shape), random_scales(shape[1], k)) for k, shape in enumerate(shapes)] + [
+    to_int8_case(rand(1, 7, 3, 3), random_scales(7, 1), unpack=False),
     to_float_case(rand_int8(2, 5, 3, 3), random_scales(5, 2), unpack=False),
 ])
 )");
