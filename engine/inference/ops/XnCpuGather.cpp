@@ -8,11 +8,18 @@
 
 namespace {
 
-// Copies `count` blocks of `block` bytes, block j taken from source block
-// indexes[j] of `extent`; 10 at the first index outside [0, extent).
-CXnErrorCode GatherBlocks(const uint8_t* source, uint8_t* destination, const int32_t* indexes,
-                          int64_t count, int32_t extent, int64_t block)
+// Copies a block of `block` bytes for each index of `indexes`, block j
+// taken from source block indexes[j] of `extent`; 10 at the first index
+// outside [0, extent), and for indexes that are not 32-bit.
+CXnErrorCode GatherBlocks(const uint8_t* source, uint8_t* destination, const CXnTensor* indexTensor,
+                          int32_t extent, int64_t block)
 {
+    if (indexTensor->type.bytes() != 4) {
+        EkDebugLogError("Gather: the indexes are not 32-bit integers");
+        return CXnErrorCode::InvalidInput;
+    }
+    const auto* indexes = static_cast<const int32_t*>(indexTensor->host);
+    const int64_t count = indexTensor->elementSize();
     for (int64_t j = 0; j < count; ++j) {
         const int32_t index = indexes[j];
         if (index < 0 || index >= extent) {
@@ -32,9 +39,8 @@ CXnErrorCode CXnCpuGather::OnExecute(const std::vector<CXnTensor*>& inputs,
     const CXnTensor* data = inputs[0];
     const int64_t row = int64_t(data->dim[0].stride) * data->type.bytes();
     return GatherBlocks(static_cast<const uint8_t*>(data->host),
-                        static_cast<uint8_t*>(outputs[0]->host),
-                        static_cast<const int32_t*>(inputs[1]->host), inputs[1]->elementSize(),
-                        data->dim[0].extent, row);
+                        static_cast<uint8_t*>(outputs[0]->host), inputs[1], data->dim[0].extent,
+                        row);
 }
 
 CXnErrorCode CXnCpuGatherV2::OnResize(const std::vector<CXnTensor*>& inputs,
@@ -73,11 +79,9 @@ CXnErrorCode CXnCpuGatherV2::OnExecute(const std::vector<CXnTensor*>& inputs,
     const int64_t count = inputs[1]->elementSize();
     const auto* source = static_cast<const uint8_t*>(data->host);
     auto* destination = static_cast<uint8_t*>(outputs[0]->host);
-    const auto* indexes = static_cast<const int32_t*>(inputs[1]->host);
     for (int64_t o = 0; o < outer; ++o) {
-        const CXnErrorCode code =
-            GatherBlocks(source + o * extent * block, destination + o * count * block, indexes,
-                         count, extent, block);
+        const CXnErrorCode code = GatherBlocks(
+            source + o * extent * block, destination + o * count * block, inputs[1], extent, block);
         if (code != CXnErrorCode::NoError)
             return code;
     }

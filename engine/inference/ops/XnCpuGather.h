@@ -8,7 +8,8 @@
 
 // Gather: the rows of input 0 (along its first dimension) named by the
 // int32 indexes of input 1, in index order. An index outside the rows stops
-// the copy and gives 10; the rows copied before it stay.
+// the copy and gives 10 (the rows copied before it stay), as do indexes
+// that are not 32-bit.
 class CXnCpuGather : public CXnExecution {
 public:
     using CXnExecution::CXnExecution;

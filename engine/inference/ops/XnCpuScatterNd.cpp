@@ -32,6 +32,10 @@ CXnErrorCode CXnCpuScatterNd::OnExecute(const std::vector<CXnTensor*>& inputs,
             << "ScatterNd support data type: " << updates->type.code << "\n";
         return CXnErrorCode::NotSupported;
     }
+    if (indices->type.bytes() != 4) {
+        EkDebugLogError("ScatterNd: the indices are not 32-bit integers");
+        return CXnErrorCode::InvalidInput;
+    }
     const int32_t rank = indices->dimensions;
     const int32_t depth = rank > 0 ? indices->dim[rank - 1].extent : 0;
     if (depth <= 0 || depth > output->dimensions)

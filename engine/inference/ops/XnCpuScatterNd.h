@@ -7,8 +7,9 @@
 // ScatterNd (indices, updates, shape -> output): the output is zeroed, then
 // each index tuple (the last extent of the indices is its length) adds its
 // slice of the updates at the place it names, so repeated tuples add up.
-// Int32 and float updates; others give 2 ("ScatterNd support data type:").
-// A tuple that names a place outside the output is skipped with a log line.
+// Int32 and float updates; others give 2 ("ScatterNd support data type:"),
+// and indices that are not 32-bit 10. A tuple that names a place outside
+// the output is skipped with a log line.
 class CXnCpuScatterNd : public CXnExecution {
 public:
     using CXnExecution::CXnExecution;

@@ -60,16 +60,17 @@ emit_cases([
     XnExpectCasesPass(cases);
 }
 
-TEST(XnCpuGather, IndexesOutsideTheExtentGiveInvalidInput)
+TEST(XnCpuGather, IndexesOutsideTheExtentOrNot32BitGiveInvalidInput)
 {
     const std::vector<XnOpCase> cases = GatherCases(R"(
 x = rand(3, 4)
 emit_cases([single_op_case(GATHER, [x, i32(0, 3)], x[:2]),
             single_op_case(GATHER, [x, i32(-1)], x[:1]),
             single_op_case(GATHER_V2, [x, i32(1, 4)], x[:, :2], consts=(i32(-1),)),
-            single_op_case(GATHER_V2, [x, i32(3)], x[:1])])
+            single_op_case(GATHER_V2, [x, i32(3)], x[:1]),
+            single_op_case(GATHER, [x, np.array([0, 1], np.uint8)], x[:2])])
 )");
-    ASSERT_EQ(cases.size(), 4u);
+    ASSERT_EQ(cases.size(), 5u);
     for (const XnOpCase& c : cases)
         EXPECT_EQ(XnRunOpCase(c, 1).code, CXnErrorCode::InvalidInput) << c.label;
 }

@@ -63,16 +63,19 @@ emit_cases([scatter_case(i32(1, 6, -1, 0, 2000000000).reshape(5, 1), rand(5, 3),
     EXPECT_TRUE(log.contains("ScatterNd: index tuple 1 lies outside the output"));
 }
 
-TEST(XnCpuScatterNd, RefusesUpdatesOfOtherTypes)
+TEST(XnCpuScatterNd, RefusesUpdatesAndIndicesOfOtherTypes)
 {
     const std::vector<XnOpCase> cases = ScatterCases(R"(
 emit_cases([single_op_case(SCATTER_ND, [i32(0, 1).reshape(2, 1), np.ones(2, np.uint8)],
-                           np.ones(2, np.uint8), consts=(i32(2),))])
+                           np.ones(2, np.uint8), consts=(i32(2),)),
+            single_op_case(SCATTER_ND, [np.array([[0], [1]], np.uint8), f32(1, 2)], f32(1, 2),
+                           consts=(i32(2),))])
 )");
-    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_EQ(cases.size(), 2u);
     EkLogCapture log;
     EXPECT_EQ(XnRunOpCase(cases[0], 1).code, CXnErrorCode::NotSupported);
     EXPECT_TRUE(log.contains("ScatterNd support data type: 1"));
+    EXPECT_EQ(XnRunOpCase(cases[1], 1).code, CXnErrorCode::InvalidInput);
 }
 
 TEST(XnCpuFill, RepeatsTheValueOverTheOutput)
