@@ -66,8 +66,3 @@ bool XnChannelScales::Covers(const CXnTensor* tensor) const
 {
     return m_tensor && XnPackedPlanes(tensor).blocks * 4 <= m_tensor->dim[0].extent;
 }
-
-int64_t XnChannelScales::bytes() const
-{
-    return m_tensor ? m_tensor->size() : 0;
-}

@@ -42,7 +42,6 @@ public:
     const float* data() const;
     // Whether there is a scale for every channel block of a packed tensor.
     bool Covers(const CXnTensor* tensor) const;
-    int64_t bytes() const;
 
 private:
     CXnBackend* m_backend;

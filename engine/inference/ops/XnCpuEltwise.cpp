@@ -144,11 +144,6 @@ CXnErrorCode CXnCpuEltwiseInt8::OnExecute(const std::vector<CXnTensor*>& inputs,
     return CXnErrorCode::NoError;
 }
 
-int64_t CXnCpuEltwiseInt8::staticBytes() const
-{
-    return m_scaleA.bytes() + m_scaleB.bytes() + m_scaleOutput.bytes();
-}
-
 CXnExecution* CXnCpuEltwiseCreator::OnCreate(const std::vector<CXnTensor*>&,
                                              const std::vector<CXnTensor*>&, const xn::Op* op,
                                              CXnBackend* backend) const

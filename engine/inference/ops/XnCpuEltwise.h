@@ -42,8 +42,6 @@ public:
     CXnErrorCode OnExecute(const std::vector<CXnTensor*>& inputs,
                            const std::vector<CXnTensor*>& outputs) override;
 
-    int64_t staticBytes() const;
-
 private:
     XnChannelScales m_scaleA;
     XnChannelScales m_scaleB;

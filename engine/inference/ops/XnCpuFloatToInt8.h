@@ -16,10 +16,10 @@ public:
     CXnErrorCode OnResize(const std::vector<CXnTensor*>& inputs,
                           const std::vector<CXnTensor*>& outputs, const xn::Op* op) override;
 
-    const XnChannelScales& scales() const { return m_scales; }
-
 protected:
     XnChannelScales m_scales;
+
+private:
     const char* m_name;
 };
 
