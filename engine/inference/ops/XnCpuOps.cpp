@@ -4,16 +4,23 @@
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuArgMax.h"
 #include "engine/inference/ops/XnCpuBinary.h"
+#include "engine/inference/ops/XnCpuCast.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuEltwise.h"
+#include "engine/inference/ops/XnCpuFloatToInt8.h"
+#include "engine/inference/ops/XnCpuGather.h"
 #include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuReduction.h"
 #include "engine/inference/ops/XnCpuRelu.h"
 #include "engine/inference/ops/XnCpuReshape.h"
 #include "engine/inference/ops/XnCpuResize.h"
+#include "engine/inference/ops/XnCpuScatterNd.h"
+#include "engine/inference/ops/XnCpuShape.h"
 #include "engine/inference/ops/XnCpuSlice.h"
 #include "engine/inference/ops/XnCpuSoftmax.h"
+#include "engine/inference/ops/XnCpuSpaceToBatchND.h"
 #include "engine/inference/ops/XnCpuStridedSlice.h"
 
 #include <mutex>
@@ -37,5 +44,12 @@ void XnRegisterCpuOps()
         XnRegisterResizeOps();
         XnRegisterStridedSliceOps();
         XnRegisterReductionOps();
+        XnRegisterEltwiseOps();
+        XnRegisterInt8ConversionOps();
+        XnRegisterGatherOps();
+        XnRegisterShapeOps();
+        XnRegisterSpaceBatchOps();
+        XnRegisterCastOps();
+        XnRegisterScatterFillOps();
     });
 }

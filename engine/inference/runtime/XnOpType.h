@@ -14,6 +14,7 @@ enum XnOpType : int32_t {
     XnOpType_Convolution = 12,
     XnOpType_ConvolutionDepthwise = 13,
     XnOpType_Crop = 14,
+    XnOpType_Eltwise = 22,
     XnOpType_Fill = 27,
     XnOpType_Gather = 30,
     XnOpType_GatherV2 = 31,
@@ -56,6 +57,7 @@ enum XnOpType : int32_t {
     XnOpType_DepthwiseConvInt8 = 515,
     XnOpType_PoolInt8 = 516,
     XnOpType_FloatToInt8 = 517,
+    XnOpType_EltwiseInt8 = 518,
 };
 
 // The name of a model op type (field 5 of Op) for messages: one of the 146
