@@ -9,6 +9,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/render/frames/EkFrameTestSupport.h"
 #include "tests/engine/render/frames/EkGlWorker.h"
+#include "tests/engine/render/frames/EkGpuFrameExpectations.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -59,24 +60,7 @@ TEST_F(EkGpuVideoFrameAllocatorTest, AFrameIsAPooledTextureWithTheGivenGeometry)
 {
     CReleaser<IEkVideoFrame> frame;
     ASSERT_EQ(allocate(frame.out()), EkOk);
-    EXPECT_EQ(frame->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA8);
-    EXPECT_EQ(frame->GetMemoryLocation(), EkMemoryLocationGpu);
-    SEkImagePosition position;
-    frame->GetImagePosition(&position);
-    EXPECT_EQ(position.width, 64);
-    EXPECT_EQ(position.height, 32);
-    EXPECT_EQ(position.centerX, 5);
-    EXPECT_EQ(position.centerY, -3);
-    SEkRational ratio, proxy;
-    frame->GetPixelAspectRatio(&ratio);
-    frame->GetProxyScale(&proxy);
-    EXPECT_EQ(ratio, (SEkRational{4, 3}));
-    EXPECT_EQ(proxy, (SEkRational{1, 2}));
-    EXPECT_EQ(frame->GetDisplayRotation(), 1);
-    SEkImagePlanes planes;
-    planes.planes[0] = reinterpret_cast<uint8_t*>(&planes);
-    EXPECT_EQ(frame->GetHostPlanes(&planes), EkOk);
-    EXPECT_EQ(planes.planes[0], nullptr);
+    EkExpectGpuFrame(frame.get(), {EK_PIXFMT_TEXTURE_RGBA8, {64, 32, 5, -3}, {4, 3}, {1, 2}, 1});
 
     CXraTexture* texture = frame->GetTexture();
     ASSERT_NE(texture, nullptr);

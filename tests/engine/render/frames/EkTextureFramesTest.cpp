@@ -13,6 +13,7 @@
 #include "tests/engine/render/api/XraRecordingBackend.h"
 #include "tests/engine/render/frames/EkFrameTestSupport.h"
 #include "tests/engine/render/frames/EkGlWorker.h"
+#include "tests/engine/render/frames/EkGpuFrameExpectations.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -48,22 +49,15 @@ TEST_F(EkTextureFramesTest, TexturesWrapAsFramesOfTheirSize)
                 continue;
             }
             ASSERT_NE(frame, nullptr) << format;
-            EXPECT_EQ(frame->GetPixelFormat(),
-                      format <= XraFormatLA8 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F)
-                << format;
-            EXPECT_EQ(frame->GetMemoryLocation(), EkMemoryLocationGpu);
+            SCOPED_TRACE(format);
+            EkExpectGpuFrame(frame, {format <= XraFormatLA8 ? EK_PIXFMT_TEXTURE_RGBA8
+                                                            : EK_PIXFMT_TEXTURE_RGBA16F,
+                                     {8, 4, 0, 0},
+                                     {3, 2},
+                                     {1, 1},
+                                     0});
             EXPECT_EQ(frame->GetTexture(), texture.Get());
             EXPECT_EQ(texture->refCount(), 2);
-            SEkImagePosition position;
-            frame->GetImagePosition(&position);
-            EXPECT_EQ(position.width, 8);
-            EXPECT_EQ(position.height, 4);
-            SEkRational ratio, proxy;
-            frame->GetPixelAspectRatio(&ratio);
-            frame->GetProxyScale(&proxy);
-            EXPECT_EQ(ratio, (SEkRational{3, 2}));
-            EXPECT_EQ(proxy, (SEkRational{1, 1}));
-            EXPECT_EQ(frame->GetDisplayRotation(), 0);
             frame->Release();
             EXPECT_EQ(texture->refCount(), 1);
         }

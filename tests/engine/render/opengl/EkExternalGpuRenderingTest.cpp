@@ -11,6 +11,7 @@
 #include "engine/render/opengl/EkFlushGlErrors.h"
 #include "engine/render/opengl/EkOglTexVideoFrameWrapper.h"
 #include "engine/render/opengl/XraOglTexture.h"
+#include "tests/engine/render/frames/EkGpuFrameExpectations.h"
 #include "tests/engine/render/opengl/EkScriptedGLDriver.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkLogCapture.h"
@@ -78,24 +79,13 @@ TEST_F(EkExternalGpuRenderingTest, APhaseWrapsTheFramesAndLetsForeignCodeRender)
     for (int i = 0; i < 3; ++i) {
         auto* wrapper = const_cast<IEkVideoFrame*>(wrappers[i]);
         auto* source = const_cast<IEkVideoFrame*>(sources[i]);
-        EXPECT_EQ(wrapper->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA8);
-        EXPECT_EQ(wrapper->GetMemoryLocation(), EkMemoryLocationGpu);
+        SCOPED_TRACE(i);
+        EkExpectGpuFrame(wrapper, {EK_PIXFMT_TEXTURE_RGBA8, {16, 8, 0, 0}, {2, 1}, {1, 2}, 0});
         // The foreign renderer reads the texture slot as the GL name.
         const uint32_t name = EkGetVideoFrameGlTexture(source);
         EXPECT_NE(name, 0u);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(wrapper->GetTexture()), name);
         EXPECT_EQ(static_cast<CEkOglTexVideoFrameWrapper*>(wrapper)->GetGlTextureName(), name);
-        SEkImagePosition position;
-        wrapper->GetImagePosition(&position);
-        EXPECT_EQ(position.width, 16);
-        EXPECT_EQ(position.height, 8);
-        EXPECT_EQ(position.centerX, 0);
-        SEkRational ratio, proxy;
-        wrapper->GetPixelAspectRatio(&ratio);
-        wrapper->GetProxyScale(&proxy);
-        EXPECT_EQ(ratio, (SEkRational{2, 1}));
-        EXPECT_EQ(proxy, (SEkRational{1, 2}));
-        EXPECT_EQ(wrapper->GetDisplayRotation(), 0);
         const CEkVariant upsideDown = wrapper->GetAttribute("ogl-tex-upside-down");
         EXPECT_EQ(upsideDown.isValid(), i == 1) << i;
     }
