@@ -5,6 +5,7 @@
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraResource.h"
 #include "engine/render/api/XraSyncObject.h"
+#include "engine/render/opengl/EkExternalGpuRendering.h"
 #include "engine/render/opengl/XraOglDevice.h"
 
 #include <cstdlib>
@@ -153,6 +154,13 @@ bool CXraContext::EnterExternalRenderingPhase()
     // A back end that could not enter leaves the context usable.
     setState(EXraContextState::Idle);
     return false;
+}
+
+CEkExternalRenderingHelper* CXraContext::GetExternalRenderingHelper()
+{
+    if (!m_externalRenderingHelper)
+        m_externalRenderingHelper = std::make_unique<CEkExternalRenderingHelper>(this);
+    return m_externalRenderingHelper.get();
 }
 
 void CXraContext::LeaveExternalRenderingPhase()

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CEkExternalRenderingHelper;
 class CEkThread;
 class CXraBuffer;
 class CXraCommandBuffer;
@@ -47,6 +48,8 @@ enum EXraFeature : int32_t {
     XraFeatureResolveToAnySize = 8,
     XraFeatureInstancing = 9,
     XraFeatureNpotMipmaps = 14,
+    // Compute pipelines and shader storage, with load/store image use.
+    XraFeatureComputeAndStorage = 16,
     XraFeatureBaseVertex = 19,
 };
 
@@ -177,6 +180,9 @@ public:
     // Lets foreign code render on the context's API between the two calls.
     bool EnterExternalRenderingPhase();
     void LeaveExternalRenderingPhase();
+    // The frames and wrappers of the context's external phases; made on first
+    // use, destroyed with the context.
+    CEkExternalRenderingHelper* GetExternalRenderingHelper();
 
 protected:
     CXraContext(CXraDevice* device, int32_t options);
@@ -245,5 +251,7 @@ private:
     int32_t m_scratchSize = 0;
     // Read by resources released on other threads.
     std::atomic<EXraContextState> m_state{EXraContextState::Idle};
+    // Goes after the command buffer and before the upload queue.
+    std::unique_ptr<CEkExternalRenderingHelper> m_externalRenderingHelper;
     CXraRef<CXraCommandBuffer> m_commandBuffer;
 };

@@ -18,6 +18,16 @@ EkResult EkCopyOut(const T& value, T* out)
     return EkOk;
 }
 
+// What every allocator asks of a new frame: a positive size, and aspect
+// ratio and proxy scale with positive parts.
+inline bool EkIsValidFrameGeometry(const SEkImagePosition& size,
+                                   const SEkRational& pixelAspectRatio,
+                                   const SEkRational& proxyScale)
+{
+    return size.width > 0 && size.height > 0 && pixelAspectRatio.num > 0 &&
+           pixelAspectRatio.den > 0 && proxyScale.num > 0 && proxyScale.den > 0;
+}
+
 struct SEkGuidLess {
     bool operator()(const SEkGuid& a, const SEkGuid& b) const
     {

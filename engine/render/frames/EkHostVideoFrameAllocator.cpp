@@ -1,16 +1,8 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 
+#include "engine/render/frames/EkBaseVideoFrame.h"
 #include "engine/render/frames/EkHostVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
-
-namespace {
-
-bool isPositive(const SEkRational& ratio)
-{
-    return ratio.num > 0 && ratio.den > 0;
-}
-
-} // namespace
 
 EkResult CEkHostVideoFrameAllocator::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
 {
@@ -27,8 +19,8 @@ EkResult CEkHostVideoFrameAllocator::AllocateVideoFrame(
         return EkErrNullPointer;
     *frame = nullptr;
     // Texture formats and negative sizes would give a frame without planes.
-    if (EkcPlaneCountOfPixelFormat(pixelFormat) == 0 || size.width <= 0 || size.height <= 0 ||
-        !isPositive(pixelAspectRatio) || !isPositive(proxyScale))
+    if (EkcPlaneCountOfPixelFormat(pixelFormat) == 0 ||
+        !EkIsValidFrameGeometry(size, pixelAspectRatio, proxyScale))
         return EkErrInvalidArg;
 
     const uint32_t alignment = m_rowAlignment ? uint32_t(m_rowAlignment) : 4;

@@ -1,6 +1,7 @@
 #include "engine/render/opengl/XraOglContext.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/render/opengl/EkFlushGlErrors.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
 #include "engine/render/opengl/XraOglCommandBuffer.h"
@@ -173,15 +174,7 @@ CXraOglContext::CreateComputePipelineState(const SXraComputePipelineDesc& desc)
 
 void CXraOglContext::FlushGLErrors() const
 {
-    if (!m_gl.GetError)
-        return;
-    for (int i = 0; i < 10; ++i) {
-        const GLenum error = m_gl.GetError();
-        if (error == GL_NO_ERROR)
-            return;
-        ekCritical("Flushed GL error 0x%x", error);
-    }
-    ekCritical("Two many GL errors!");
+    EkDrainGlErrors(m_gl.GetError);
 }
 
 bool CXraOglContext::MakeCurrentImpl()
