@@ -6,6 +6,10 @@
 #include "engine/inference/ops/XnCpuBinary.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuConvInt8.h"
+#include "engine/inference/ops/XnCpuDepthwiseConvInt8.h"
+#include "engine/inference/ops/XnCpuMatMul.h"
+#include "engine/inference/ops/XnCpuNonMaxSuppressionV2.h"
 #include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuRelu.h"
@@ -31,5 +35,9 @@ void XnRegisterCpuOps()
         XnRegisterArgMaxOps();
         XnRegisterSliceOps();
         XnRegisterPaddingOps();
+        XnRegisterMatMulOps();
+        XnRegisterNonMaxSuppressionOps();
+        XnRegisterConvInt8Ops();
+        XnRegisterDepthwiseConvInt8Ops();
     });
 }
