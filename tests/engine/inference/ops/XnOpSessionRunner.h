@@ -27,7 +27,9 @@ struct XnOpRunResult {
     std::vector<XnCaseArray> outputs;
 };
 
-inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads)
+// With `earlier`, the session first runs once on that case's inputs (the
+// same model), so that the run on c's inputs finds memory already written.
+inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpCase* earlier = nullptr)
 {
     XnRegisterCpuOps();
     XnOpRunResult result;
@@ -45,15 +47,20 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads)
         result.code = CXnErrorCode::NoExecution;
         return result;
     }
-    for (const XnCaseArray& array : c.inputs) {
-        CXnTensor* input = session->GetInput(array.name.c_str());
-        if (!input || !input->host || input->size() != int64_t(array.bytes.size()))
-            continue;
-        XnTensorPtr host(new CXnTensor(input, input->layout, true));
-        std::memcpy(host->host, array.bytes.data(), array.bytes.size());
-        input->CopyFromHostTensor(host.get());
-    }
-    result.code = session->Run();
+    const auto run = [&](const XnOpCase& inputs) {
+        for (const XnCaseArray& array : inputs.inputs) {
+            CXnTensor* input = session->GetInput(array.name.c_str());
+            if (!input || !input->host || input->size() != int64_t(array.bytes.size()))
+                continue;
+            XnTensorPtr host(new CXnTensor(input, input->layout, true));
+            std::memcpy(host->host, array.bytes.data(), array.bytes.size());
+            input->CopyFromHostTensor(host.get());
+        }
+        return session->Run();
+    };
+    if (earlier)
+        run(*earlier);
+    result.code = run(c);
     for (const XnCaseArray& expected : c.outputs) {
         XnCaseArray actual;
         actual.name = expected.name;
