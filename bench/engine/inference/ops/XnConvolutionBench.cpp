@@ -8,9 +8,11 @@
 // threads is the time at 1 over the time at T. Each engine run also reports
 // the dynamic memory its plan holds beside the sum of its tensors, and the
 // static memory of its packed or transformed weights beside the plain
-// weights' size.
+// weights' size. The int8 convolution runs beside the same layer in float
+// on the tiled path.
 #include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnCpuConvInt8.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
 #include "engine/inference/runtime/XnModel_generated.h"
@@ -233,6 +235,57 @@ void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
     }
 }
 
+// The layer as ConvInt8 on int8 tensors, with random weights, biases and
+// scales.
+void BM_ConvInt8_Ek(benchmark::State& state, const Layer& layer)
+{
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    flatbuffers::FlatBufferBuilder builder;
+    const auto geometry = xn::CreateXnConvolutionGeometry(
+        builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
+        xn::XnPadMode_Explicit, 1, layer.outputChannels, layer.inputChannels);
+    std::mt19937 random(7);
+    std::vector<int8_t> weights(size_t(layer.outputChannels) * layer.inputChannels * layer.kernel *
+                                layer.kernel);
+    for (int8_t& weight : weights)
+        weight = int8_t(random() % 256);
+    const std::vector<int32_t> biases(size_t(layer.outputChannels), 1000);
+    const std::vector<float> scales(size_t(layer.outputChannels), 1.0f / 4096);
+    const auto quant =
+        xn::CreateXnInt8QuantParams(builder, builder.CreateVector(weights),
+                                    builder.CreateVector(biases), builder.CreateVector(scales));
+    const auto params = xn::CreateXnConvolutionParams(builder, geometry, 0, 0, 0, quant);
+    builder.Finish(xn::CreateOp(builder, 0, xn::XnOpParams_XnConvolutionParams, params.Union(),
+                                builder.CreateString("conv"), 0, 513));
+    const auto* op = flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer());
+    const CXnElementType int8{CXnElementType::Int, 8, 1};
+    const auto packed = [&](int channels, int size) {
+        Counted<CXnTensor> tensor(
+            CXnTensor::Create({1, channels, size, size}, int8, nullptr, CXnTensorLayout::NC4HW4));
+        for (int64_t i = 0; i < tensor->size(); ++i)
+            static_cast<int8_t*>(tensor->host)[i] = int8_t(random() % 256);
+        return tensor;
+    };
+    Counted<CXnTensor> input = packed(layer.inputChannels, layer.size);
+    Counted<CXnTensor> output = packed(layer.outputChannels, layer.outputSize());
+    Counted<CXnExecution> execution(
+        CXnCpuConvInt8Creator().OnCreate({input.get()}, {output.get()}, op, backend.get()));
+    if (!execution ||
+        execution->OnResize({input.get()}, {output.get()}, op) != CXnErrorCode::NoError) {
+        state.SkipWithError("no execution");
+        return;
+    }
+    for (auto _ : state) {
+        execution->OnExecute({input.get()}, {output.get()});
+        benchmark::DoNotOptimize(output->host);
+    }
+}
+
+void BM_ConvInt8_FloatTiled(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 2);
+}
+
 void BM_Convolution1x1_Ek(benchmark::State& state, const Layer& layer)
 {
     BM_Convolution_Ek(state, layer);
@@ -333,5 +386,7 @@ BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_56, k1x1At56)->Apply(ThreadCounts
 BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_56, k1x1At56)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_FloatTiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Ek)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Depth0)->Apply(ThreadCounts);

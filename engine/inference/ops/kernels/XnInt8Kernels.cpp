@@ -138,54 +138,52 @@ __attribute__((target("avx2"))) inline __m128i ReduceWide(const __m256i sums[4])
     return _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
 }
 
-// Two pixels at a time keep 8 accumulators and the operands in registers.
-template <bool kDotProduct>
-__attribute__((target("avx2,avxvnni"))) inline void
-ConvInt8BlockWide(int8_t* dst, const int16_t* column, const int16_t* weights, const int32_t* bias,
-                  const float* scale, int kBlocks)
+__attribute__((target("avx2"))) inline __m256i Accumulate(__m256i sum, __m256i a, __m256i b)
+{
+    return _mm256_add_epi32(sum, _mm256_madd_epi16(a, b));
+}
+
+// Two pixels at a time, so that the 8 accumulators and the operands stay in
+// registers.
+__attribute__((target("avx2"))) inline void ConvInt8BlockWide(int8_t* dst, const int16_t* column,
+                                                              const int16_t* weights,
+                                                              const int32_t* bias,
+                                                              const float* scale, int kBlocks)
 {
     __m128i pixels[4];
     for (int p = 0; p < 4; p += 2) {
-        __m256i first[4], second[4];
-        for (int l = 0; l < 4; ++l)
-            first[l] = second[l] = _mm256_setzero_si256();
+        __m256i f0 = _mm256_setzero_si256(), f1 = f0, f2 = f0, f3 = f0;
+        __m256i s0 = f0, s1 = f0, s2 = f0, s3 = f0;
         for (int b = 0; b < kBlocks; ++b) {
             const auto* rows = reinterpret_cast<const __m256i*>(column + (b * 4 + p) * 16);
             const __m256i c0 = _mm256_loadu_si256(rows), c1 = _mm256_loadu_si256(rows + 1);
             const auto* w = reinterpret_cast<const __m256i*>(weights + b * 64);
-            for (int l = 0; l < 4; ++l) {
-                const __m256i lane = _mm256_loadu_si256(w + l);
-                if (kDotProduct) {
-                    first[l] = _mm256_dpwssd_avx_epi32(first[l], c0, lane);
-                    second[l] = _mm256_dpwssd_avx_epi32(second[l], c1, lane);
-                }
-                else {
-                    first[l] = _mm256_add_epi32(first[l], _mm256_madd_epi16(c0, lane));
-                    second[l] = _mm256_add_epi32(second[l], _mm256_madd_epi16(c1, lane));
-                }
-            }
+            const __m256i w0 = _mm256_loadu_si256(w), w1 = _mm256_loadu_si256(w + 1);
+            const __m256i w2 = _mm256_loadu_si256(w + 2), w3 = _mm256_loadu_si256(w + 3);
+            f0 = Accumulate(f0, c0, w0);
+            f1 = Accumulate(f1, c0, w1);
+            f2 = Accumulate(f2, c0, w2);
+            f3 = Accumulate(f3, c0, w3);
+            s0 = Accumulate(s0, c1, w0);
+            s1 = Accumulate(s1, c1, w1);
+            s2 = Accumulate(s2, c1, w2);
+            s3 = Accumulate(s3, c1, w3);
         }
+        const __m256i first[4] = {f0, f1, f2, f3}, second[4] = {s0, s1, s2, s3};
         pixels[p] = ReduceWide(first);
         pixels[p + 1] = ReduceWide(second);
     }
     StoreTile(dst, pixels, bias, scale);
 }
 
-template <bool kDotProduct>
-__attribute__((target("avx2,avxvnni"))) void
-ConvInt8TileWide(int8_t* dst, long blockStep, const int16_t* column, const int16_t* weights,
-                 const int32_t* bias, const float* scale, int outputBlocks, int kBlocks)
+__attribute__((target("avx2"))) void ConvInt8TileWide(int8_t* dst, long blockStep,
+                                                      const int16_t* column, const int16_t* weights,
+                                                      const int32_t* bias, const float* scale,
+                                                      int outputBlocks, int kBlocks)
 {
     for (int o = 0; o < outputBlocks; ++o)
-        ConvInt8BlockWide<kDotProduct>(dst + o * blockStep, column,
-                                       weights + long(o) * kBlocks * 64, bias + 4 * o,
-                                       scale + 4 * o, kBlocks);
-}
-
-bool ProcessorHasDotProducts()
-{
-    static const bool dot = __builtin_cpu_supports("avxvnni");
-    return dot;
+        ConvInt8BlockWide(dst + o * blockStep, column, weights + long(o) * kBlocks * 64,
+                          bias + 4 * o, scale + 4 * o, kBlocks);
 }
 
 } // namespace
@@ -218,12 +216,7 @@ void ConvInt8Tile(int8_t* dst, long blockStep, const int16_t* column, const int1
                   const int32_t* bias, const float* scale, int outputBlocks, int kBlocks)
 {
     if (XnWideKernelsActive()) {
-        if (ProcessorHasDotProducts())
-            ConvInt8TileWide<true>(dst, blockStep, column, weights, bias, scale, outputBlocks,
-                                   kBlocks);
-        else
-            ConvInt8TileWide<false>(dst, blockStep, column, weights, bias, scale, outputBlocks,
-                                    kBlocks);
+        ConvInt8TileWide(dst, blockStep, column, weights, bias, scale, outputBlocks, kBlocks);
         return;
     }
     for (int o = 0; o < outputBlocks; ++o)
