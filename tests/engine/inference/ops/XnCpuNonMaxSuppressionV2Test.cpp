@@ -126,7 +126,7 @@ emit_cases([nms_case(apart(6), [0.1, 0.6, 0.2, 0.5, 0.3, 0.4], 6, 0.5),
 )");
     ASSERT_EQ(cases.size(), 2u);
     for (const int threads : XnTestThreadCounts()) {
-        const XnOpRunResult result = XnRunOpCase(cases[1], threads, &cases[0]);
+        const XnOpRunResult result = XnRunOpCase(cases[1], threads, {&cases[0]});
         EXPECT_EQ(result.code, CXnErrorCode::NoError);
         EXPECT_EQ(XnCompareOutputs(cases[1], result), "") << threads;
     }

@@ -27,9 +27,17 @@ struct XnOpRunResult {
     std::vector<XnCaseArray> outputs;
 };
 
-// With `earlier`, the session first runs once on that case's inputs (the
-// same model), so that the run on c's inputs finds memory already written.
-inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpCase* earlier = nullptr)
+// What a run may change: with `earlier`, the session first runs once on
+// that case's inputs (the same model), so that the run on the case's inputs
+// finds memory already written; widths and heights above 0 override every
+// 4-dimensional input's.
+struct XnOpRunOptions {
+    const XnOpCase* earlier = nullptr;
+    int32_t inputWidth = -1;
+    int32_t inputHeight = -1;
+};
+
+inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpRunOptions& options = {})
 {
     XnRegisterCpuOps();
     XnOpRunResult result;
@@ -41,6 +49,8 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpCase*
         [](void* h) { return static_cast<Bytes*>(h)->second; }, [](void*) {}));
     CXnScheduleConfig config;
     config.threadCount = threads;
+    config.inputWidth = options.inputWidth;
+    config.inputHeight = options.inputHeight;
     std::unique_ptr<CXnSession, XnReleased> session(interpreter ? interpreter->CreateSession(config)
                                                                 : nullptr);
     if (!session) {
@@ -58,8 +68,8 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpCase*
         }
         return session->Run();
     };
-    if (earlier)
-        run(*earlier);
+    if (options.earlier)
+        run(*options.earlier);
     result.code = run(c);
     for (const XnCaseArray& expected : c.outputs) {
         XnCaseArray actual;
