@@ -23,17 +23,19 @@ bool HasElements(const CXnTensor* tensor)
 // the packed {ceil(columns / 4), rows, 4} form, one part of `parts`: part t
 // takes blocks t, t + parts, ... before the last, which the last part does
 // alone, since only its real columns are copied (and, when packing, the rest
-// of its lanes zeroed).
+// of its lanes zeroed). Rows go in bands, so that both sides are read and
+// written in runs.
 void CopyColumnBlocks(bool pack, float* packed, float* plain, int32_t rows, int32_t columns,
                       int32_t t, int32_t parts)
 {
+    constexpr int32_t kBand = 16;
     const int32_t blocks = (columns + 3) / 4;
-    const auto copy = [=](int32_t z, int32_t lanes) {
-        for (int32_t i = 0; i < rows; ++i) {
+    const auto copy = [=](int32_t z, int32_t lanes, int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; ++i) {
             float* block = packed + (int64_t(z) * rows + i) * 4;
             float* row = plain + int64_t(i) * columns + 4 * z;
             if (pack) {
-                std::fill(block, block + 4, 0.0f);
+                std::fill(block + lanes, block + 4, 0.0f);
                 std::memcpy(block, row, size_t(lanes) * sizeof(float));
             }
             else {
@@ -41,10 +43,13 @@ void CopyColumnBlocks(bool pack, float* packed, float* plain, int32_t rows, int3
             }
         }
     };
-    for (int32_t z = t; z < blocks - 1; z += parts)
-        copy(z, 4);
-    if (t == parts - 1 && blocks > 0)
-        copy(blocks - 1, columns - 4 * (blocks - 1));
+    for (int32_t first = 0; first < rows; first += kBand) {
+        const int32_t end = std::min(rows, first + kBand);
+        for (int32_t z = t; z < blocks - 1; z += parts)
+            copy(z, 4, first, end);
+        if (t == parts - 1 && blocks > 0)
+            copy(blocks - 1, columns - 4 * (blocks - 1), first, end);
+    }
 }
 
 } // namespace
