@@ -1,6 +1,7 @@
 #include "engine/inference/ops/XnInt8ConvolutionParameters.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/inference/ops/XnPackedWeights.h"
 #include "engine/inference/runtime/XnBackend.h"
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnTensor.h"
@@ -10,24 +11,13 @@
 
 namespace {
 
-CXnTensor* AcquireStatic(CXnBackend* backend, int64_t count, CXnElementType type)
+// Zeroed static storage of `count` values.
+CXnTensor* AcquireZeroed(CXnBackend* backend, int64_t count, CXnElementType type)
 {
-    CXnTensor* tensor = CXnTensor::CreateWithShape({int32_t(count)}, type, CXnTensorLayout::NCHW);
-    if (tensor && !backend->OnAcquireBuffer(tensor, CXnStorageKind::Static)) {
-        tensor->release();
-        return nullptr;
-    }
+    CXnTensor* tensor = XnAcquireStatic(backend, {int32_t(count)}, type);
     if (tensor)
         std::memset(tensor->host, 0, size_t(tensor->size()));
     return tensor;
-}
-
-void ReleaseStatic(CXnBackend* backend, CXnTensor* tensor)
-{
-    if (!tensor)
-        return;
-    backend->OnReleaseBuffer(tensor, CXnStorageKind::Static);
-    tensor->release();
 }
 
 } // namespace
@@ -50,9 +40,9 @@ XnInt8ConvolutionParameters::XnInt8ConvolutionParameters(CXnBackend* backend,
                                                          const xn::XnInt8QuantParams* lists,
                                                          int32_t channels, int64_t weightValues)
     : m_backend(backend),
-      m_weights(AcquireStatic(backend, weightValues, {CXnElementType::Int, 16, 1})),
-      m_biases(AcquireStatic(backend, (channels + 3) / 4 * 4, {CXnElementType::Int, 32, 1})),
-      m_scales(AcquireStatic(backend, (channels + 3) / 4 * 4, CXnElementType{}))
+      m_weights(AcquireZeroed(backend, weightValues, {CXnElementType::Int, 16, 1})),
+      m_biases(AcquireZeroed(backend, (channels + 3) / 4 * 4, {CXnElementType::Int, 32, 1})),
+      m_scales(AcquireZeroed(backend, (channels + 3) / 4 * 4, CXnElementType{}))
 {
     if (m_biases)
         std::copy_n(lists->biases()->data(), channels, static_cast<int32_t*>(m_biases->host));
@@ -62,9 +52,9 @@ XnInt8ConvolutionParameters::XnInt8ConvolutionParameters(CXnBackend* backend,
 
 XnInt8ConvolutionParameters::~XnInt8ConvolutionParameters()
 {
-    ReleaseStatic(m_backend, m_scales);
-    ReleaseStatic(m_backend, m_biases);
-    ReleaseStatic(m_backend, m_weights);
+    XnReleaseStatic(m_backend, m_scales);
+    XnReleaseStatic(m_backend, m_biases);
+    XnReleaseStatic(m_backend, m_weights);
 }
 
 int16_t* XnInt8ConvolutionParameters::weights() const

@@ -18,6 +18,8 @@
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnTensor.h"
 
+#include "bench/engine/inference/ops/XnBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -48,16 +50,8 @@ constexpr Layer kDepthwise5x5Stride2At112{128, 128, 5, 2, 2, 112, true};
 constexpr Layer k1x1At56{64, 64, 1, 1, 0, 56};
 constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
 
-struct Released {
-    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
-};
 template <typename T>
-using Counted = std::unique_ptr<T, Released>;
-
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
-}
+using Counted = XnBenchCounted<T>;
 
 std::vector<float> Random(size_t count)
 {
@@ -97,7 +91,7 @@ Counted<CXnTensor> Packed(int channels, int size)
 // The layer's execution from its creator on a backend of `mode`.
 void RunLayer(benchmark::State& state, const Layer& layer, uint32_t mode)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), mode, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), mode, 1, 0));
     const flatbuffers::FlatBufferBuilder op = LayerOp(layer);
     const auto* model = flatbuffers::GetRoot<xn::Op>(op.GetBufferPointer());
     Counted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
@@ -200,7 +194,7 @@ void BM_Depthwise_Direct(benchmark::State& state, const Layer& layer)
 // NCHW im2col (rows ic * k * k, columns positions), then the weights times it.
 void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
 {
-    openblas_set_num_threads(Threads(state));
+    openblas_set_num_threads(XnBenchThreads(state));
     const int k = layer.kernel, out = layer.outputSize(), positions = out * out;
     const int rows = layer.inputChannels * k * k;
     const std::vector<float> input = Random(size_t(layer.inputChannels) * layer.size * layer.size);
@@ -239,7 +233,7 @@ void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
 // scales.
 void BM_ConvInt8_Ek(benchmark::State& state, const Layer& layer)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     flatbuffers::FlatBufferBuilder builder;
     const auto geometry = xn::CreateXnConvolutionGeometry(
         builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
@@ -294,7 +288,7 @@ void BM_Convolution1x1_Ek(benchmark::State& state, const Layer& layer)
 // The 1x1 reference is the product alone: the input is the right matrix.
 void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
 {
-    openblas_set_num_threads(Threads(state));
+    openblas_set_num_threads(XnBenchThreads(state));
     const int positions = layer.size * layer.size;
     const std::vector<float> input = Random(size_t(layer.inputChannels) * positions);
     const std::vector<float> weights = Random(size_t(layer.outputChannels) * layer.inputChannels);
@@ -311,7 +305,7 @@ void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
 void StrassenProduct(benchmark::State& state, int depth)
 {
     constexpr int e = 1200, l = 256, h = 256;
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     const auto matrix = [](int blocks, int extent) {
         Counted<CXnTensor> tensor(CXnTensor::Create({blocks, extent, 4}, CXnElementType{}, nullptr,
                                                     CXnTensorLayout::NCHW));

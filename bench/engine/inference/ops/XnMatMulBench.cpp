@@ -4,6 +4,8 @@
 #include "engine/inference/ops/XnCpuMatMul.h"
 #include "engine/inference/runtime/XnTensor.h"
 
+#include "bench/engine/inference/ops/XnBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -21,16 +23,8 @@ struct Product {
 constexpr Product kCube256{256, 256, 256};
 constexpr Product kWide1024{1024, 256, 1024};
 
-struct Released {
-    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
-};
 template <typename T>
-using Counted = std::unique_ptr<T, Released>;
-
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
-}
+using Counted = XnBenchCounted<T>;
 
 Counted<CXnTensor> RandomMatrix(int rows, int columns)
 {
@@ -46,7 +40,7 @@ Counted<CXnTensor> RandomMatrix(int rows, int columns)
 
 void BM_MatMul_Ek(benchmark::State& state, const Product& p)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     Counted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
                        c = RandomMatrix(p.m, p.n);
     Counted<CXnExecution> execution(new CXnCpuMatMul(backend.get(), false, false, true));
@@ -62,7 +56,7 @@ void BM_MatMul_Ek(benchmark::State& state, const Product& p)
 
 void BM_MatMul_OpenBLAS(benchmark::State& state, const Product& p)
 {
-    openblas_set_num_threads(Threads(state));
+    openblas_set_num_threads(XnBenchThreads(state));
     Counted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
                        c = RandomMatrix(p.m, p.n);
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 // over the time at 1 (goal 2 / T or less). Each run reports the dynamic
 // memory the plan obtained (intermediates and scratch) beside the sum of
 // the intermediate tensors (peak_over_sum, goal 0.5 or less).
+#include "bench/engine/inference/ops/XnBenchSupport.h"
 #include "engine/inference/ops/XnCpuOps.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
@@ -18,8 +19,6 @@
 #include "tests/support/XnModelBuilder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <thread>
 
 namespace {
 
