@@ -16,16 +16,6 @@ namespace {
 
 constexpr int32_t kMaximumDepth = 5;
 
-// A matrix operand of the computers over memory owned elsewhere: `blocks`
-// rows of `extent` vectors, row r at data + r * stride floats.
-XnTensorHolder MatrixView(const float* data, int32_t blocks, int64_t extent, int64_t stride)
-{
-    XnTensorHolder view(CXnTensor::Create({blocks, int32_t(extent), 4}, CXnElementType{},
-                                          const_cast<float*>(data), CXnTensorLayout::NCHW));
-    view->dim[0].stride = int32_t(stride);
-    return view;
-}
-
 // The output positions o along one axis whose sample o * stride - pad lies
 // inside [0, input): the first and the count (0 when there is none).
 std::pair<int64_t, int64_t> SampledRange(int32_t stride, int32_t pad, int32_t input, int32_t output)
@@ -137,18 +127,18 @@ CXnErrorCode CXnConvolution1x1Strassen::EncodeUnits(const XnUnitSplit& split, fl
             continue;
         XnTensorHolder input, weight, bias, output;
         if (split.byColumns) {
-            input = MatrixView(left + 4 * first, inputBlocks, count, 4 * columns);
-            weight = MatrixView(weights, outputBlocks, inputChannels, 4 * inputChannels);
-            bias = MatrixView(biases, outputBlocks, 1, 4);
-            output = MatrixView(result + 4 * first, outputBlocks, count, 4 * columns);
+            input = XnMatrixView(left + 4 * first, inputBlocks, count, 4 * columns);
+            weight = XnMatrixView(weights, outputBlocks, inputChannels, 4 * inputChannels);
+            bias = XnMatrixView(biases, outputBlocks, 1, 4);
+            output = XnMatrixView(result + 4 * first, outputBlocks, count, 4 * columns);
         }
         else {
             const int32_t blocks = int32_t(count);
-            input = MatrixView(left, inputBlocks, columns, 4 * columns);
-            weight = MatrixView(weights + first * inputChannels * 4, blocks, inputChannels,
-                                4 * inputChannels);
-            bias = MatrixView(biases + 4 * first, blocks, 1, 4);
-            output = MatrixView(result + 4 * first * columns, blocks, columns, 4 * columns);
+            input = XnMatrixView(left, inputBlocks, columns, 4 * columns);
+            weight = XnMatrixView(weights + first * inputChannels * 4, blocks, inputChannels,
+                                  4 * inputChannels);
+            bias = XnMatrixView(biases + 4 * first, blocks, 1, 4);
+            output = XnMatrixView(result + 4 * first * columns, blocks, columns, 4 * columns);
         }
         // Memory one unit's plan frees is never handed to another unit's:
         // the units run at the same time.

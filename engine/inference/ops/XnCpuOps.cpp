@@ -7,9 +7,13 @@
 #include "engine/inference/ops/XnCpuCast.h"
 #include "engine/inference/ops/XnCpuConcat.h"
 #include "engine/inference/ops/XnCpuConst.h"
+#include "engine/inference/ops/XnCpuConvInt8.h"
+#include "engine/inference/ops/XnCpuDepthwiseConvInt8.h"
 #include "engine/inference/ops/XnCpuEltwise.h"
 #include "engine/inference/ops/XnCpuFloatToInt8.h"
 #include "engine/inference/ops/XnCpuGather.h"
+#include "engine/inference/ops/XnCpuMatMul.h"
+#include "engine/inference/ops/XnCpuNonMaxSuppressionV2.h"
 #include "engine/inference/ops/XnCpuPadding.h"
 #include "engine/inference/ops/XnCpuPool.h"
 #include "engine/inference/ops/XnCpuReduction.h"
@@ -51,5 +55,9 @@ void XnRegisterCpuOps()
         XnRegisterSpaceBatchOps();
         XnRegisterCastOps();
         XnRegisterScatterFillOps();
+        XnRegisterMatMulOps();
+        XnRegisterNonMaxSuppressionOps();
+        XnRegisterConvInt8Ops();
+        XnRegisterDepthwiseConvInt8Ops();
     });
 }

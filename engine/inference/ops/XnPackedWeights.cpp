@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-CXnTensor* AcquireStatic(CXnBackend* backend, const std::vector<int32_t>& shape)
+CXnTensor* XnAcquireStatic(CXnBackend* backend, const std::vector<int32_t>& shape,
+                           CXnElementType type)
 {
-    CXnTensor* tensor = CXnTensor::CreateWithShape(shape, CXnElementType{}, CXnTensorLayout::NCHW);
+    CXnTensor* tensor = CXnTensor::CreateWithShape(shape, type, CXnTensorLayout::NCHW);
     if (tensor && !backend->OnAcquireBuffer(tensor, CXnStorageKind::Static)) {
         tensor->release();
         return nullptr;
@@ -18,7 +17,7 @@ CXnTensor* AcquireStatic(CXnBackend* backend, const std::vector<int32_t>& shape)
     return tensor;
 }
 
-void ReleaseStatic(CXnBackend* backend, CXnTensor* tensor)
+void XnReleaseStatic(CXnBackend* backend, CXnTensor* tensor)
 {
     if (!tensor)
         return;
@@ -26,15 +25,13 @@ void ReleaseStatic(CXnBackend* backend, CXnTensor* tensor)
     tensor->release();
 }
 
-} // namespace
-
 XnPackedWeights::XnPackedWeights(CXnBackend* backend, int64_t weightCount, int32_t kernelPositions,
                                  const float* biases, int64_t biasCount)
     : m_backend(backend), m_inputChannels(int32_t(weightCount / biasCount / kernelPositions)),
       m_outputChannels(int32_t(biasCount)),
-      m_weights(AcquireStatic(backend,
-                              {int32_t(biasCount + 3) / 4, kernelPositions * m_inputChannels, 4})),
-      m_biases(AcquireStatic(backend, {int32_t(biasCount + 3) / 4 * 4}))
+      m_weights(XnAcquireStatic(
+          backend, {int32_t(biasCount + 3) / 4, kernelPositions * m_inputChannels, 4})),
+      m_biases(XnAcquireStatic(backend, {int32_t(biasCount + 3) / 4 * 4}))
 {
     if (m_biases) {
         auto* values = static_cast<float*>(m_biases->host);
@@ -45,8 +42,8 @@ XnPackedWeights::XnPackedWeights(CXnBackend* backend, int64_t weightCount, int32
 
 XnPackedWeights::~XnPackedWeights()
 {
-    ReleaseStatic(m_backend, m_biases);
-    ReleaseStatic(m_backend, m_weights);
+    XnReleaseStatic(m_backend, m_biases);
+    XnReleaseStatic(m_backend, m_weights);
 }
 
 bool XnPackedWeights::Fits(const CXnTensor* input, const CXnTensor* output) const

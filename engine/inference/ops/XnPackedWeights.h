@@ -1,9 +1,18 @@
 #pragma once
 
+#include "engine/inference/runtime/XnTensor.h"
+
 #include <cstdint>
+#include <vector>
 
 class CXnBackend;
-class CXnTensor;
+
+// A tensor of that shape and type in the backend's static storage, or null
+// when the storage is exhausted; given back by XnReleaseStatic (null is
+// ignored).
+CXnTensor* XnAcquireStatic(CXnBackend* backend, const std::vector<int32_t>& shape,
+                           CXnElementType type = CXnElementType{});
+void XnReleaseStatic(CXnBackend* backend, CXnTensor* tensor);
 
 // A float convolution's weights and biases in its backend's static storage,
 // made once at construction and kept for the execution's life: room for the

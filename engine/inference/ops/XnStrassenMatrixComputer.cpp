@@ -291,3 +291,11 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Ope
                       tasks});
     return CXnErrorCode::NoError;
 }
+
+XnTensorHolder XnMatrixView(const float* data, int32_t blocks, int64_t extent, int64_t stride)
+{
+    XnTensorHolder view(CXnTensor::Create({blocks, int32_t(extent), 4}, CXnElementType{},
+                                          const_cast<float*>(data), CXnTensorLayout::NCHW));
+    view->dim[0].stride = int32_t(stride);
+    return view;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/inference/runtime/XnExecution.h"
 #include "engine/inference/runtime/XnRefCountedObjBase.h"
+#include "engine/inference/runtime/XnSchedule.h"
 #include "engine/inference/runtime/XnThreadPool.h"
 
 #include <cstdint>
@@ -70,3 +71,7 @@ private:
 // halves exist, l is a multiple of 8 and the multiplications saved outweigh
 // the additions.
 bool XnStrassenSplitPays(int32_t e, int32_t l, int32_t lBlocks, int32_t hBlocks);
+
+// An operand of the computer over float memory owned elsewhere: `blocks`
+// rows of `extent` vectors of 4, row r at data + r * stride floats.
+XnTensorHolder XnMatrixView(const float* data, int32_t blocks, int64_t extent, int64_t stride);

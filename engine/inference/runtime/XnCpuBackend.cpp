@@ -106,6 +106,11 @@ bool CXnCpuBackend::AddCreator(int32_t opType, Creator* creator)
     return true;
 }
 
+bool CXnCpuBackend::HasCreator(int32_t opType)
+{
+    return Creators().count(opType) != 0;
+}
+
 std::pair<int, int> CXnCpuBackend::SplitWork(int n) const
 {
     const int step = (n / m_threadCount + 3) / 4 * 4;

@@ -30,6 +30,8 @@ public:
     // first creator ("Error: %d type has been added!"). The registry owns
     // the creators. Always true.
     static bool AddCreator(int32_t opType, Creator* creator);
+    // Whether a creator is entered for the op type.
+    static bool HasCreator(int32_t opType);
 
     // (step, parts) to cut n items into pool tasks: step is n / threads + 3
     // rounded down to a multiple of 4, parts cover n (1 when step is 0).

@@ -2,10 +2,11 @@
 
 Tensors stay in NCHW (graph inputs, float or int32, become Input ops declared
 NCHW); ops that work on channel blocks (convolution, pooling, PReLU with
-several slopes) read and write NC4HW4, with a ConvertTensor op wherever a
+several slopes) read and write NC4HW4, activations and Softmax work in the
+layout they are given, with a ConvertTensor op wherever a
 tensor crosses between the two layouts and before every graph output. Binary
 operations take graph tensors only (no initializers); Transpose becomes
-Permute; Reshape, Squeeze and Unsqueeze take their shape or axes from
+Permute; Clip from 0 to 6 becomes ReLU6; Reshape, Squeeze and Unsqueeze take their shape or axes from
 attributes or initializers. Convolution weights and biases are folded into
 the op's parameters. Anything the converter cannot express with the same
 meaning raises Refused.
@@ -21,6 +22,7 @@ from xn_model_builder import Table, f32, i32, model_buffer, op
 
 INPUT, CONVOLUTION, DEPTHWISE, POOLING, RELU, SIGMOID, CONVERT = 34, 12, 13, 47, 69, 81, 129
 BINARY, PERMUTE, PRELU, RESHAPE, SQUEEZE, UNSQUEEZE = 7, 46, 49, 73, 90, 107
+RELU6, SOFTMAX = 70, 85
 BINARY_KINDS = {'Add': 0, 'Sub': 1, 'Mul': 2, 'Pow': 6, 'Div': 7, 'Min': 8, 'Max': 9,
                 'Greater': 10, 'Less': 12, 'Equal': 15}
 DATA_TYPES = {onnx.TensorProto.FLOAT: 1, onnx.TensorProto.INT32: 3}
@@ -169,6 +171,17 @@ class _Converter:
         else:
             self.packed_op(node, PRELU, params, 'XnPReluParams')
 
+    def clip(self, node):
+        bounds = [float(self.constant(node, i)) if len(node.input) > i and node.input[i] else None
+                  for i in (1, 2)]
+        if bounds != [0.0, 6.0]:
+            raise Refused(f'Clip {node.name}: only 0 to 6 (ReLU6)')
+        self.activation(node, RELU6)
+
+    def softmax(self, node):
+        axis = _attributes(node).get('axis', -1)
+        self.activation(node, SOFTMAX, Table('XnAxisParams', axis=axis))
+
     def axes(self, node, op_type):
         a = _attributes(node)
         axes = list(a['axes']) if 'axes' in a else (
@@ -201,6 +214,8 @@ class _Converter:
             'LeakyRelu': lambda n: self.activation(
                 n, RELU, Table('XnReluParams', slope=_attributes(n).get('alpha', 0.01))),
             'PRelu': self.prelu,
+            'Clip': self.clip,
+            'Softmax': self.softmax,
             'Transpose': lambda n: self.plain_op(
                 n, PERMUTE, Table('XnPermuteParams', dims=i32(*_attributes(n)['perm']))),
             'Reshape': lambda n: self.plain_op(

@@ -8,13 +8,17 @@
 // threads is the time at 1 over the time at T. Each engine run also reports
 // the dynamic memory its plan holds beside the sum of its tensors, and the
 // static memory of its packed or transformed weights beside the plain
-// weights' size.
+// weights' size. The int8 convolution runs beside the same layer in float
+// on the tiled path.
 #include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
+#include "engine/inference/ops/XnCpuConvInt8.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnTensor.h"
+
+#include "bench/engine/inference/ops/XnBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cblas.h>
@@ -46,16 +50,8 @@ constexpr Layer kDepthwise5x5Stride2At112{128, 128, 5, 2, 2, 112, true};
 constexpr Layer k1x1At56{64, 64, 1, 1, 0, 56};
 constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
 
-struct Released {
-    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
-};
 template <typename T>
-using Counted = std::unique_ptr<T, Released>;
-
-int Threads(const benchmark::State& state)
-{
-    return state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
-}
+using Counted = XnBenchCounted<T>;
 
 std::vector<float> Random(size_t count)
 {
@@ -95,7 +91,7 @@ Counted<CXnTensor> Packed(int channels, int size)
 // The layer's execution from its creator on a backend of `mode`.
 void RunLayer(benchmark::State& state, const Layer& layer, uint32_t mode)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), mode, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), mode, 1, 0));
     const flatbuffers::FlatBufferBuilder op = LayerOp(layer);
     const auto* model = flatbuffers::GetRoot<xn::Op>(op.GetBufferPointer());
     Counted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
@@ -198,7 +194,7 @@ void BM_Depthwise_Direct(benchmark::State& state, const Layer& layer)
 // NCHW im2col (rows ic * k * k, columns positions), then the weights times it.
 void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
 {
-    openblas_set_num_threads(Threads(state));
+    openblas_set_num_threads(XnBenchThreads(state));
     const int k = layer.kernel, out = layer.outputSize(), positions = out * out;
     const int rows = layer.inputChannels * k * k;
     const std::vector<float> input = Random(size_t(layer.inputChannels) * layer.size * layer.size);
@@ -233,6 +229,57 @@ void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
     }
 }
 
+// The layer as ConvInt8 on int8 tensors, with random weights, biases and
+// scales.
+void BM_ConvInt8_Ek(benchmark::State& state, const Layer& layer)
+{
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
+    flatbuffers::FlatBufferBuilder builder;
+    const auto geometry = xn::CreateXnConvolutionGeometry(
+        builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
+        xn::XnPadMode_Explicit, 1, layer.outputChannels, layer.inputChannels);
+    std::mt19937 random(7);
+    std::vector<int8_t> weights(size_t(layer.outputChannels) * layer.inputChannels * layer.kernel *
+                                layer.kernel);
+    for (int8_t& weight : weights)
+        weight = int8_t(random() % 256);
+    const std::vector<int32_t> biases(size_t(layer.outputChannels), 1000);
+    const std::vector<float> scales(size_t(layer.outputChannels), 1.0f / 4096);
+    const auto quant =
+        xn::CreateXnInt8QuantParams(builder, builder.CreateVector(weights),
+                                    builder.CreateVector(biases), builder.CreateVector(scales));
+    const auto params = xn::CreateXnConvolutionParams(builder, geometry, 0, 0, 0, quant);
+    builder.Finish(xn::CreateOp(builder, 0, xn::XnOpParams_XnConvolutionParams, params.Union(),
+                                builder.CreateString("conv"), 0, 513));
+    const auto* op = flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer());
+    const CXnElementType int8{CXnElementType::Int, 8, 1};
+    const auto packed = [&](int channels, int size) {
+        Counted<CXnTensor> tensor(
+            CXnTensor::Create({1, channels, size, size}, int8, nullptr, CXnTensorLayout::NC4HW4));
+        for (int64_t i = 0; i < tensor->size(); ++i)
+            static_cast<int8_t*>(tensor->host)[i] = int8_t(random() % 256);
+        return tensor;
+    };
+    Counted<CXnTensor> input = packed(layer.inputChannels, layer.size);
+    Counted<CXnTensor> output = packed(layer.outputChannels, layer.outputSize());
+    Counted<CXnExecution> execution(
+        CXnCpuConvInt8Creator().OnCreate({input.get()}, {output.get()}, op, backend.get()));
+    if (!execution ||
+        execution->OnResize({input.get()}, {output.get()}, op) != CXnErrorCode::NoError) {
+        state.SkipWithError("no execution");
+        return;
+    }
+    for (auto _ : state) {
+        execution->OnExecute({input.get()}, {output.get()});
+        benchmark::DoNotOptimize(output->host);
+    }
+}
+
+void BM_ConvInt8_FloatTiled(benchmark::State& state, const Layer& layer)
+{
+    RunLayer(state, layer, 2);
+}
+
 void BM_Convolution1x1_Ek(benchmark::State& state, const Layer& layer)
 {
     BM_Convolution_Ek(state, layer);
@@ -241,7 +288,7 @@ void BM_Convolution1x1_Ek(benchmark::State& state, const Layer& layer)
 // The 1x1 reference is the product alone: the input is the right matrix.
 void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
 {
-    openblas_set_num_threads(Threads(state));
+    openblas_set_num_threads(XnBenchThreads(state));
     const int positions = layer.size * layer.size;
     const std::vector<float> input = Random(size_t(layer.inputChannels) * positions);
     const std::vector<float> weights = Random(size_t(layer.outputChannels) * layer.inputChannels);
@@ -258,7 +305,7 @@ void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
 void StrassenProduct(benchmark::State& state, int depth)
 {
     constexpr int e = 1200, l = 256, h = 256;
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(Threads(state), 0, 1, 0));
+    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     const auto matrix = [](int blocks, int extent) {
         Counted<CXnTensor> tensor(CXnTensor::Create({blocks, extent, 4}, CXnElementType{}, nullptr,
                                                     CXnTensorLayout::NCHW));
@@ -333,5 +380,7 @@ BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_56, k1x1At56)->Apply(ThreadCounts
 BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_56, k1x1At56)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_FloatTiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Ek)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Depth0)->Apply(ThreadCounts);

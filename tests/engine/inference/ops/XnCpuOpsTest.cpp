@@ -1,7 +1,15 @@
 #include "engine/inference/ops/XnCpuOps.h"
 
+#include "engine/inference/runtime/XnOpType.h"
+#include "engine/inference/runtime/XnSizeComputer.h"
 #include "tests/engine/inference/ops/XnConvolutionTestSupport.h"
+#include "tests/engine/inference/ops/XnOpSessionRunner.h"
 #include "tests/support/EkLogCapture.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -102,4 +110,82 @@ for group, per_group in [(4, 1), (2, 2)]:
     EXPECT_TRUE(XnRunConvolutionSession(cases[2], 1, nullptr, &code).empty());
     EXPECT_TRUE(log.contains("Convolution with more than one group is not supported!\r\n"));
     EXPECT_TRUE(log.contains("Resize error for grouped! code=2")) << log.text();
+}
+
+namespace {
+
+// The op types that have a size computer and those that have a CPU
+// creator, once every operator is registered.
+const std::set<int32_t> kSizedTypes{2,  5,   7,   9,   10,  11,  12,  13,  27,  30,  31,  35,  39,
+                                    42, 45,  46,  47,  54,  66,  68,  73,  74,  80,  83,  86,  90,
+                                    91, 100, 107, 118, 121, 129, 130, 266, 513, 514, 515, 516, 517};
+const std::set<int32_t> kCreatedTypes{2,   5,   7,   9,   10,  11,  12,  13,  22,  27,  30,
+                                      31,  35,  39,  42,  45,  46,  47,  49,  66,  68,  69,
+                                      70,  73,  74,  77,  80,  81,  83,  85,  86,  90,  91,
+                                      100, 107, 118, 129, 130, 266, 513, 514, 515, 517, 518};
+
+// The op types in [-1, 1024) for which `entered` holds.
+template <typename Entered>
+std::set<int32_t> TypesWhere(Entered entered)
+{
+    std::set<int32_t> types;
+    for (int32_t type = -1; type < 1024; ++type) {
+        if (entered(type))
+            types.insert(type);
+    }
+    return types;
+}
+
+} // namespace
+
+TEST(XnCpuOps, TheRegistriesHoldEveryRunnableOpTypeAndNothingElse)
+{
+    ASSERT_EQ(kSizedTypes.size(), 39u);
+    ASSERT_EQ(kCreatedTypes.size(), 44u);
+    XnRegisterCpuOps();
+    const std::set<int32_t> sized = TypesWhere(
+        [](int32_t type) { return CXnSizeComputerRegistry::Get().Find(type) != nullptr; });
+    const std::set<int32_t> created =
+        TypesWhere([](int32_t type) { return CXnCpuBackend::HasCreator(type); });
+    EXPECT_EQ(sized, kSizedTypes);
+    std::vector<int32_t> missing;
+    std::set_difference(kCreatedTypes.begin(), kCreatedTypes.end(), created.begin(), created.end(),
+                        std::back_inserter(missing));
+    std::ostringstream names;
+    for (const int32_t type : missing)
+        names << XnOpTypeName(type) << " ";
+    EXPECT_EQ(created, kCreatedTypes) << "without a creator: " << names.str();
+}
+
+TEST(XnCpuOps, ShapeOnlyTypesFailWhenTheirExecutionIsCreated)
+{
+    // QuantizedConcat, Dilation2D and PoolInt8 are sized, then refused.
+    const std::vector<XnOpCase> cases = XnRunOpCaseScript(R"(
+x = np.ones((1, 4, 5, 5), np.float32)
+geometry = Table('XnConvolutionGeometry', kernel_x=3, kernel_y=3, output_count=4, input_count=4)
+shapes_only = [
+    (54, [1, 1], Table('XnQuantizedConcatParams', axis=1)),
+    (121, [1], Table('XnConvolutionParams', geometry=geometry, weights=f32(*np.zeros(144)),
+                     biases=f32(*np.zeros(4)))),
+    (516, [1], Table('XnPoolParams', kernel_x=2, kernel_y=2, stride_x=2, stride_y=2)),
+]
+cases = []
+for op_type, inputs, params in shapes_only:
+    ops = [op(34, None, [0], name='x', params=Table('XnInputParams', dims=i32(*x.shape), data_format=0)),
+           op(129, [0], [1], name='pack', params=Table('XnTensorConvertParams', destination_format=2)),
+           op(op_type, inputs, [2], name='op', params=params)]
+    cases.append(case(model_buffer(ops, ['x', 'packed', 'y'], ['y']), [('x', x)], [],
+                      label=str(op_type)))
+emit_cases(cases)
+)");
+    ASSERT_EQ(cases.size(), 3u);
+    for (const auto& [c, name] :
+         {std::pair{&cases[0], "QuantizedConcat"}, std::pair{&cases[1], "Dilation2D"},
+          std::pair{&cases[2], "PoolInt8"}}) {
+        EkLogCapture log;
+        EXPECT_NE(XnRunOpCase(*c, 1).code, CXnErrorCode::NoError) << name;
+        EXPECT_TRUE(log.contains(std::string("Don't support op type [") + name + "], op"))
+            << log.text();
+        EXPECT_FALSE(log.contains("Can't compute size")) << log.text();
+    }
 }

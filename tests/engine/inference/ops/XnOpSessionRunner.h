@@ -27,7 +27,17 @@ struct XnOpRunResult {
     std::vector<XnCaseArray> outputs;
 };
 
-inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads)
+// What a run may change: with `earlier`, the session first runs once on
+// that case's inputs (the same model), so that the run on the case's inputs
+// finds memory already written; widths and heights above 0 override every
+// 4-dimensional input's.
+struct XnOpRunOptions {
+    const XnOpCase* earlier = nullptr;
+    int32_t inputWidth = -1;
+    int32_t inputHeight = -1;
+};
+
+inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpRunOptions& options = {})
 {
     XnRegisterCpuOps();
     XnOpRunResult result;
@@ -39,21 +49,28 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads)
         [](void* h) { return static_cast<Bytes*>(h)->second; }, [](void*) {}));
     CXnScheduleConfig config;
     config.threadCount = threads;
+    config.inputWidth = options.inputWidth;
+    config.inputHeight = options.inputHeight;
     std::unique_ptr<CXnSession, XnReleased> session(interpreter ? interpreter->CreateSession(config)
                                                                 : nullptr);
     if (!session) {
         result.code = CXnErrorCode::NoExecution;
         return result;
     }
-    for (const XnCaseArray& array : c.inputs) {
-        CXnTensor* input = session->GetInput(array.name.c_str());
-        if (!input || !input->host || input->size() != int64_t(array.bytes.size()))
-            continue;
-        XnTensorPtr host(new CXnTensor(input, input->layout, true));
-        std::memcpy(host->host, array.bytes.data(), array.bytes.size());
-        input->CopyFromHostTensor(host.get());
-    }
-    result.code = session->Run();
+    const auto run = [&](const XnOpCase& inputs) {
+        for (const XnCaseArray& array : inputs.inputs) {
+            CXnTensor* input = session->GetInput(array.name.c_str());
+            if (!input || !input->host || input->size() != int64_t(array.bytes.size()))
+                continue;
+            XnTensorPtr host(new CXnTensor(input, input->layout, true));
+            std::memcpy(host->host, array.bytes.data(), array.bytes.size());
+            input->CopyFromHostTensor(host.get());
+        }
+        return session->Run();
+    };
+    if (options.earlier)
+        run(*options.earlier);
+    result.code = run(c);
     for (const XnCaseArray& expected : c.outputs) {
         XnCaseArray actual;
         actual.name = expected.name;
