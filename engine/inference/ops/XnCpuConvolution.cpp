@@ -44,12 +44,6 @@ XnConvolutionGeometryValues::XnConvolutionGeometryValues(const xn::XnConvolution
     }
 }
 
-XnPlaneExtents::XnPlaneExtents(const CXnTensor* tensor)
-    : batch(tensor->batch()), channels(tensor->channel()), height(tensor->height()),
-      width(tensor->width())
-{
-}
-
 CXnCpuConvolution::CXnCpuConvolution(const xn::XnConvolutionGeometry* geometry, CXnBackend* backend)
     : CXnExecution(backend), m_geometry(geometry), m_postFunction(PostFunctionFor(m_geometry))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/runtime/XnExecution.h"
 #include "engine/inference/runtime/XnThreadPool.h"
 
@@ -64,15 +65,6 @@ protected:
 // Runs the jobs a resize recorded on the CPU backend's pool, one after
 // another, each returning when all its parts are done.
 void XnRunJobs(CXnBackend* backend, const std::vector<XnThreadTask>& jobs);
-
-// The NC4HW4 extents of a convolution's input or output.
-struct XnPlaneExtents {
-    explicit XnPlaneExtents(const CXnTensor* tensor);
-
-    int32_t batch, channels, height, width;
-    int32_t blocks() const { return (channels + 3) / 4; }
-    int64_t plane() const { return int64_t(height) * width; }
-};
 
 // First and end kernel tap along one axis whose sample (origin + tap *
 // dilation) lies inside [0, extent).

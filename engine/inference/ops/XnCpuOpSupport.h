@@ -42,6 +42,7 @@ struct XnPlaneExtents {
         width = tensor->dim[last ? 2 : 3].extent;
     }
     int32_t blocks() const { return (channels + 3) / 4; }
+    int64_t plane() const { return int64_t(height) * width; }
 };
 
 inline int32_t XnRoundUp4(int32_t value)
