@@ -34,6 +34,10 @@ CEkProjClip* CEkProjVideoClip::createSibling(CEkProjTrack* track) const
     ReadLock lock(m_propertyLock);
     CEkProjVideoClip* sibling = new CEkProjVideoClip(track, context(), m_image);
     sibling->m_extraRotation = m_extraRotation;
+    if (m_sourceTimeline) {
+        m_sourceTimeline->addRef();
+        sibling->m_sourceTimeline = m_sourceTimeline;
+    }
     return sibling;
 }
 

@@ -21,6 +21,11 @@ public:
     int64_t defaultTransitionDuration() const override { return 1000000; }
     int32_t creationFlags() const override { return NoAutomaticTransitions; }
     bool checkVideoSize(uint32_t, uint32_t) override { return true; }
+    int32_t ensureEngineTimeline(CEkProjTimeline*) override { return -1; }
+    int32_t createEngineTimeline(CEkProjTimeline*, const EkEngineTimelineIds&) override
+    {
+        return -1;
+    }
     void destroyEngineTimeline(CEkProjTimeline*) override {}
     void notifyProjectObjectDetached(CEkProjObject*) override {}
     bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
@@ -29,6 +34,7 @@ public:
     {
         return nullptr;
     }
+    bool getCafSequenceSize(const CEkString&, int32_t*, int32_t*) override { return false; }
     bool detectVideoFileKeyframeInterval(const CEkString&, bool, IEkAVFileExtraInfo**) override
     {
         return false;
