@@ -14,9 +14,8 @@ struct SEkEngineTransitionSpan {
 };
 
 inline SEkEngineTransitionSpan EkEngineTransitionSpan(int64_t sourceIn, int64_t sourceOut,
-                                                      int64_t destinationIn,
-                                                      int64_t destinationOut, int64_t half,
-                                                      int64_t previousEnd)
+                                                      int64_t destinationIn, int64_t destinationOut,
+                                                      int64_t half, int64_t previousEnd)
 {
     return {std::max({sourceOut - half, previousEnd, sourceIn}),
             std::min(destinationOut, destinationIn + half)};

@@ -46,10 +46,9 @@ void CEkProjAudioTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
             continue;
         const CEkProjClip* source = getClipByIndex(i);
         const CEkProjClip* destination = getClipByIndex(i + 1);
-        const SEkEngineTransitionSpan span =
-            EkEngineTransitionSpan(source->getInPoint(), source->getOutPoint(),
-                                   destination->getInPoint(), destination->getOutPoint(), half,
-                                   previousEnd);
+        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(
+            source->getInPoint(), source->getOutPoint(), destination->getInPoint(),
+            destination->getOutPoint(), half, previousEnd);
         engineTimeline->addAudioTransition(engineTrack, source->getInPoint(), span.start, span.end,
                                            transition->getInternalFxName().toUtf8(), transition);
         previousEnd = span.end;

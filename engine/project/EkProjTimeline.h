@@ -3,8 +3,8 @@
 #include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTimelineFilterList.h"
-#include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkProjectContext.h"
+#include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <atomic>

@@ -73,7 +73,8 @@ void CEkProjVideoClip::resetImageMotionRegions()
         return;
     SEkRect start;
     SEkRect end;
-    if (!EkDefaultImageMotionRegions(info.videoStreamInfo.width, info.videoStreamInfo.height, info.videoStreamInfo.displayRotation,
+    if (!EkDefaultImageMotionRegions(info.videoStreamInfo.width, info.videoStreamInfo.height,
+                                     info.videoStreamInfo.displayRotation,
                                      timeline->getVideoResolution(), &start, &end)) {
         ekCritical("Image %s has no size for image motion!", getFilePath().toUtf8().constData());
         return;

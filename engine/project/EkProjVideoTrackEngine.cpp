@@ -75,9 +75,8 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
                                                     videoTrimOut, keepPitch, clip, kPlayOnce);
         for (size_t k = 0; k < audioTracks.size(); ++k) {
             const int32_t stream = audioTracks.size() == 1 ? kDefaultAudioStream : int32_t(k);
-            engineTimeline->addTimelineClipToAudioTrack(audioTracks[k], id->second, in, out,
-                                                        trimIn, trimOut, stream, keepPitch, false,
-                                                        clip);
+            engineTimeline->addTimelineClipToAudioTrack(audioTracks[k], id->second, in, out, trimIn,
+                                                        trimOut, stream, keepPitch, false, clip);
             soundTo(k);
         }
         return;
@@ -88,12 +87,12 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
     }
     engineTimeline->addVideoClip(videoTrack, clip->getFilePath(), in, out, videoTrimIn,
                                  videoTrimOut, keepPitch, clip, kPlayOnce);
-    const size_t sounds = std::min(size_t(std::max(clip->getAudioStreamCount(), 0)),
-                                   audioTracks.size());
+    const size_t sounds =
+        std::min(size_t(std::max(clip->getAudioStreamCount(), 0)), audioTracks.size());
     for (size_t k = 0; k < sounds; ++k) {
         const int32_t stream = sounds < 2 ? kDefaultAudioStream : int32_t(k);
-        engineTimeline->addAudioClip(audioTracks[k], clip->getFilePath(), in, out, trimIn,
-                                     trimOut, stream, keepPitch, false, clip);
+        engineTimeline->addAudioClip(audioTracks[k], clip->getFilePath(), in, out, trimIn, trimOut,
+                                     stream, keepPitch, false, clip);
         soundTo(k);
     }
 }
@@ -121,8 +120,7 @@ void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder*
 }
 
 void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
-                                                      uint32_t audioTrack,
-                                                      EngineAudioTrack* record,
+                                                      uint32_t audioTrack, EngineAudioTrack* record,
                                                       bool onlyAtVideoTransitions)
 {
     // Cross-fades last the context's default audio transition duration.

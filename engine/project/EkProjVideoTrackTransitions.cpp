@@ -83,9 +83,8 @@ bool CEkProjVideoTrack::setPackagedTransition(int sourceClipIndex, const CEkStri
     CEkAppFxInstance* instance = createPackagedTransitionFx(packageId);
     if (!instance)
         return false;
-    CEkProjVideoTransition* added = replaceTransition(sourceClipIndex, instance,
-                                                      EkPackagedFxSource, EkUserTransition,
-                                                      transition);
+    CEkProjVideoTransition* added = replaceTransition(sourceClipIndex, instance, EkPackagedFxSource,
+                                                      EkUserTransition, transition);
     added->setPackageId(packageId);
     // Sets the package's files for the timeline's aspect ratio and builds
     // the storyboard sub-effects.

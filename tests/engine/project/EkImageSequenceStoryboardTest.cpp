@@ -75,8 +75,7 @@ TEST_F(EkImageSequenceStoryboardTest, PlacesTheImageInACornerOfTheScene)
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->getDescriptor()->getName(), CEkByteArray("Storyboard"));
     EXPECT_EQ(fx->getFloatVal("Track Opacity"), 0.5);
-    EXPECT_EQ(fx->getStringVal("Resource Dir").toUtf8().constData(),
-              png.substr(0, png.rfind('/')));
+    EXPECT_EQ(fx->getStringVal("Resource Dir").toUtf8().constData(), png.substr(0, png.rfind('/')));
     const std::vector<Element> expected{
         {"storyboard", {{"sceneWidth", "1280"}, {"sceneHeight", "720"}}},
         {"track",

@@ -82,8 +82,8 @@ TEST_F(EkProjEngineTimelineTest, CrossFadesOnlyAtVideoTransitionsUnderFlagBit1)
         CEkProjTrack* track = t->getVideoTrackByIndex(0);
         for (int i = 0; i < 3; ++i)
             ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
-        ASSERT_TRUE(static_cast<CEkProjVideoTrack*>(track)->setBuiltinTransition(
-            1, CEkString("Mosaic")));
+        ASSERT_TRUE(
+            static_cast<CEkProjVideoTrack*>(track)->setBuiltinTransition(1, CEkString("Mosaic")));
         Calls fades;
         for (const std::string& call : compile(t))
             if (call.rfind("audio transition", 0) == 0)
@@ -136,13 +136,14 @@ TEST_F(EkProjEngineTimelineTest, NestedTimelinesAreCompiledChildrenFirst)
     CEkProjTimeline* b = newTimeline();
     CEkProjTimeline* c = newTimeline();
     for (CEkProjTimeline* t : {a, b, c})
-        ASSERT_GE(t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()),
-                                                                 0, S),
-                  0);
+        ASSERT_GE(
+            t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()), 0, S),
+            0);
     const auto plays = [&](CEkProjTimeline* owner, CEkProjTimeline* nested) {
         CEkProjTrack* track = owner->getVideoTrackByIndex(0);
         ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 0);
-        auto* clip = static_cast<CEkProjVideoClip*>(track->getClipByIndex(track->getClipCount() - 1));
+        auto* clip =
+            static_cast<CEkProjVideoClip*>(track->getClipByIndex(track->getClipCount() - 1));
         ASSERT_TRUE(clip->setSourceTimeline(nested));
     };
     plays(a, c);
@@ -155,11 +156,14 @@ TEST_F(EkProjEngineTimelineTest, NestedTimelinesAreCompiledChildrenFirst)
     timeline->collectNestedTimelines(&nested);
     EXPECT_EQ(nested, (std::vector<CEkProjTimeline*>{c, a, b}));
     const Calls calls = compile();
-    EXPECT_EQ(context.compileOrder, (std::vector<int32_t>{context.idOf(c), context.idOf(a),
-                                                          context.idOf(b), context.idOf(timeline)}));
+    EXPECT_EQ(context.compileOrder,
+              (std::vector<int32_t>{context.idOf(c), context.idOf(a), context.idOf(b),
+                                    context.idOf(timeline)}));
     const std::string idA = std::to_string(context.idOf(a));
-    EXPECT_EQ(calls[4], "timeline video 0 [1000000, 2000000) trim [0, 1000000) repeat 0 timeline " + idA);
-    EXPECT_EQ(calls[5], "timeline audio 0 [1000000, 2000000) trim [0, 1000000) stream -1 timeline " + idA);
+    EXPECT_EQ(calls[4],
+              "timeline video 0 [1000000, 2000000) trim [0, 1000000) repeat 0 timeline " + idA);
+    EXPECT_EQ(calls[5],
+              "timeline audio 0 [1000000, 2000000) trim [0, 1000000) stream -1 timeline " + idA);
 }
 
 TEST_F(EkProjEngineTimelineTest, ATimelineIsNeverNestedInItself)
@@ -167,17 +171,17 @@ TEST_F(EkProjEngineTimelineTest, ATimelineIsNeverNestedInItself)
     CEkProjTimeline* a = newTimeline();
     CEkProjTimeline* b = newTimeline();
     for (CEkProjTimeline* t : {timeline, a, b})
-        ASSERT_GE(t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()),
-                                                                 0, S),
-                  0);
+        ASSERT_GE(
+            t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()), 0, S),
+            0);
     const auto clipOf = [](CEkProjTimeline* t) {
         return static_cast<CEkProjVideoClip*>(t->getVideoTrackByIndex(0)->getClipByIndex(0));
     };
     ASSERT_TRUE(clipOf(a)->setSourceTimeline(b));
     ASSERT_TRUE(clipOf(timeline)->setSourceTimeline(a));
     // Directly, and through a and b.
-    for (auto refused : {std::make_pair(timeline, timeline), std::make_pair(b, timeline),
-                         std::make_pair(b, a)}) {
+    for (auto refused :
+         {std::make_pair(timeline, timeline), std::make_pair(b, timeline), std::make_pair(b, a)}) {
         EkLogCapture log;
         context.engineTimelineDrops = 0;
         CEkProjTimeline* before = clipOf(refused.first)->getSourceTimeline();

@@ -50,9 +50,8 @@ class EkProjTestFxRegistry {
 public:
     EkProjTestFxRegistry()
     {
-        for (const char* name :
-             {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Storyboard Wipe", "Mosaic",
-              "Sharpen", "Lut"})
+        for (const char* name : {"Fade", "Positioner", "Storyboard", "Storyboard 3D",
+                                 "Storyboard Wipe", "Mosaic", "Sharpen", "Lut"})
             add(name, true);
         for (const char* name : {"Audio Fading", "Audio Basic Tuning", "Echo", "Reverb"})
             add(name, false);

@@ -293,10 +293,10 @@ TEST_F(EkProjTransitionTest, VideoTrackBuiltinTransitionsAtCuts)
         int32_t role;
         std::string message;
     };
-    for (const Case& c : {Case{2, "Fade", false, 0, ""}, Case{1, "Fade", false, 0,
-                                                            "This is not a valid cut point!"},
-                          Case{0, "Fade", true, 0, ""}, Case{0, "fade", false, 0, ""},
-                          Case{0, "Mosaic", true, 1, ""}}) {
+    for (const Case& c :
+         {Case{2, "Fade", false, 0, ""},
+          Case{1, "Fade", false, 0, "This is not a valid cut point!"}, Case{0, "Fade", true, 0, ""},
+          Case{0, "fade", false, 0, ""}, Case{0, "Mosaic", true, 1, ""}}) {
         SCOPED_TRACE(std::to_string(c.index) + c.name);
         EkLogCapture log;
         CEkProjVideoTransition* transition = nullptr;
@@ -364,9 +364,10 @@ TEST_F(EkProjTransitionTest, VideoTrackPackagedTransitions)
         EkLogCapture log;
         EXPECT_FALSE(videoTrack->setPackagedTransition(0, CEkString(refused.first)));
         EXPECT_EQ(log.messages(), EkLogLines(refused.second));
-        EXPECT_EQ(static_cast<CEkProjVideoTransition*>(videoTrack->getTransitionBySourceClipIndex(0))
-                      ->getPackageId(),
-                  CEkString("com.tr.wipe"));
+        EXPECT_EQ(
+            static_cast<CEkProjVideoTransition*>(videoTrack->getTransitionBySourceClipIndex(0))
+                ->getPackageId(),
+            CEkString("com.tr.wipe"));
     }
     // No theme is applied, so the theme's transition is none; so is an empty id.
     EXPECT_TRUE(videoTrack->setPackagedTransition(0, CEkString("theme"), &transition));

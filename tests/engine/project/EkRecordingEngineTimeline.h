@@ -79,7 +79,7 @@ public:
                             const std::vector<CEkByteArray>& subEffects) override
     {
         std::string line = "video transition " + std::to_string(track) + " after " +
-                            std::to_string(sourceIn) + span(in, out) + " " + effect.constData();
+                           std::to_string(sourceIn) + span(in, out) + " " + effect.constData();
         for (const CEkByteArray& sub : subEffects)
             line += std::string(" +") + sub.constData();
         return addTransition(m_videoTracks, track, sourceIn, in, out, callback, line);
