@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTrack.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -19,4 +22,16 @@ inline SEkEngineTransitionSpan EkEngineTransitionSpan(int64_t sourceIn, int64_t 
 {
     return {std::max({sourceOut - half, previousEnd, sourceIn}),
             std::min(destinationOut, destinationIn + half)};
+}
+
+// The span of the transition on the cut after the track's clip at the index.
+inline SEkEngineTransitionSpan EkEngineTransitionSpan(const CEkProjTrack& track,
+                                                      int sourceClipIndex, int64_t half,
+                                                      int64_t previousEnd)
+{
+    const CEkProjClip* source = track.getClipByIndex(sourceClipIndex);
+    const CEkProjClip* destination = track.getClipByIndex(sourceClipIndex + 1);
+    return EkEngineTransitionSpan(source->getInPoint(), source->getOutPoint(),
+                                  destination->getInPoint(), destination->getOutPoint(), half,
+                                  previousEnd);
 }

@@ -44,13 +44,10 @@ void CEkProjAudioTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
         CEkProjTransition* transition = getTransitionBySourceClipIndex(i);
         if (!transition)
             continue;
-        const CEkProjClip* source = getClipByIndex(i);
-        const CEkProjClip* destination = getClipByIndex(i + 1);
-        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(
-            source->getInPoint(), source->getOutPoint(), destination->getInPoint(),
-            destination->getOutPoint(), half, previousEnd);
-        engineTimeline->addAudioTransition(engineTrack, source->getInPoint(), span.start, span.end,
-                                           transition->getInternalFxName().toUtf8(), transition);
+        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(*this, i, half, previousEnd);
+        engineTimeline->addAudioTransition(engineTrack, getClipByIndex(i)->getInPoint(), span.start,
+                                           span.end, transition->getInternalFxName().toUtf8(),
+                                           transition);
         previousEnd = span.end;
     }
 }

@@ -105,16 +105,13 @@ void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder*
         auto* transition = static_cast<CEkProjVideoTransition*>(getTransitionBySourceClipIndex(i));
         if (!transition)
             continue;
-        const CEkProjClip* source = getClipByIndex(i);
-        const CEkProjClip* destination = getClipByIndex(i + 1);
-        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(
-            source->getInPoint(), source->getOutPoint(), destination->getInPoint(),
-            destination->getOutPoint(), transition->getDuration() / 2, previousEnd);
+        const SEkEngineTransitionSpan span =
+            EkEngineTransitionSpan(*this, i, transition->getDuration() / 2, previousEnd);
         const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()),
                                                    CEkByteArray("storyboard"));
-        engineTimeline->addVideoTransition(videoTrack, source->getInPoint(), span.start, span.end,
-                                           transition->getInternalFxName().toUtf8(), transition,
-                                           subEffects);
+        engineTimeline->addVideoTransition(videoTrack, getClipByIndex(i)->getInPoint(), span.start,
+                                           span.end, transition->getInternalFxName().toUtf8(),
+                                           transition, subEffects);
         previousEnd = span.end;
     }
 }
