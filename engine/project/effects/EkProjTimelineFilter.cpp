@@ -1,6 +1,13 @@
 #include "engine/project/effects/EkProjTimelineFilter.h"
 
+#include "engine/project/EkPackagedVideoFx.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjTimelineFilterList.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/project/effects/EkFilterTimes.h"
+
 #include <cmath>
+#include <mutex>
 
 void CEkProjTimelineFilter::detach(IEkProjectContext* context)
 {
@@ -14,4 +21,67 @@ void CEkProjTimelineFilter::setZValue(float z)
     // A NaN would leave the drawing order undefined.
     if (isAttached() && !std::isnan(z))
         m_zValue = z;
+}
+
+void CEkProjTimelineFilter::setTimesLocked(int64_t inPoint, int64_t outPoint)
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_timeline)
+        lock = std::unique_lock<std::mutex>(m_timeline->filterListLock());
+    if (m_list && inPoint != m_inPoint)
+        m_list->rekey(this, inPoint);
+    m_inPoint = inPoint;
+    m_outPoint = outPoint;
+}
+
+int64_t CEkProjTimelineFilter::changeInPoint(int64_t inPoint)
+{
+    if (!isAttached())
+        return m_inPoint;
+    const int64_t result =
+        EkFilterInPointFor(inPoint, m_outPoint, getMinDuration(), getMaxDuration(), false);
+    if (result == m_inPoint)
+        return result;
+    onBeforeTimeChange();
+    setTimesLocked(result, m_outPoint);
+    onInPointChanged(result);
+    return result;
+}
+
+int64_t CEkProjTimelineFilter::changeOutPoint(int64_t outPoint)
+{
+    if (!isAttached())
+        return m_outPoint;
+    const int64_t result =
+        EkFilterOutPointFor(outPoint, m_inPoint, getMinDuration(), getMaxDuration());
+    if (result == m_outPoint)
+        return result;
+    onBeforeTimeChange();
+    setTimesLocked(m_inPoint, result);
+    onOutPointChanged(result);
+    return result;
+}
+
+void CEkProjTimelineFilter::movePosition(int64_t offset)
+{
+    if (!isAttached())
+        return;
+    offset = std::max(offset, -m_inPoint);
+    if (offset == 0)
+        return;
+    onBeforeTimeChange();
+    setTimesLocked(m_inPoint + offset, m_outPoint + offset);
+    onMoved(offset);
+}
+
+void CEkProjTimelineVideoFx::onBeforeTimeChange()
+{
+    if (getInstance() && getInstance()->getAuxiliaryFileCount() > 0)
+        notifyTimelineChanged(getTimeline());
+}
+
+void CEkProjTimelineVideoFx::onTimelineAspectRatioChanged(uint32_t aspectFlag)
+{
+    if (isAttached() && isPackaged() && EkIsPackagedStoryboard(getInstance(), false))
+        EkApplyPackagedFxAspectRatio(getInstance(), context(), m_packageId, aspectFlag);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/effects/EkFilterTimes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,15 +41,8 @@ int64_t CEkProjTrackFilter::changeInPoint(int64_t inPoint)
     if (!isAttached())
         return m_inPoint;
     // An open out point lies at the end of the track, beyond any in point.
-    const bool open = m_outPoint == OpenOutPoint;
-    const int64_t minimum = open ? 0 : getMinDuration();
-    const int64_t maximum = open ? 0 : getMaxDuration();
-    int64_t result = open ? inPoint : std::min(inPoint, m_outPoint - 1);
-    if (minimum > 0 && m_outPoint - result < minimum)
-        result = m_outPoint - minimum;
-    result = std::max<int64_t>(result, 0);
-    if (maximum > 0 && m_outPoint - result > maximum)
-        result = m_outPoint - maximum;
+    const int64_t result = EkFilterInPointFor(inPoint, m_outPoint, getMinDuration(),
+                                              getMaxDuration(), m_outPoint == OpenOutPoint);
     if (result == m_inPoint)
         return result;
     onBeforeTimeChange();
@@ -61,13 +55,8 @@ int64_t CEkProjTrackFilter::changeOutPoint(int64_t outPoint)
 {
     if (!isAttached())
         return m_outPoint;
-    const int64_t minimum = getMinDuration();
-    const int64_t maximum = getMaxDuration();
-    int64_t result = std::max(outPoint, m_inPoint + 1);
-    if (minimum > 0 && result - m_inPoint < minimum)
-        result = m_inPoint + minimum;
-    if (maximum > 0 && result - m_inPoint > maximum)
-        result = m_inPoint + maximum;
+    const int64_t result =
+        EkFilterOutPointFor(outPoint, m_inPoint, getMinDuration(), getMaxDuration());
     if (result == m_outPoint)
         return result;
     onBeforeTimeChange();
