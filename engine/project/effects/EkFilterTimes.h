@@ -33,3 +33,53 @@ inline int64_t EkFilterOutPointFor(int64_t requested, int64_t inPoint, int64_t m
         result = inPoint + maximum;
     return result;
 }
+
+// The three time operations of a track or timeline filter, which befriend
+// it: each answers the resulting time, a detached filter keeps its times, and
+// a change runs the filter's hooks around its locked store. An open out
+// point stays open.
+struct EkFilterTimeOps {
+    template <typename Filter>
+    static int64_t changeInPoint(Filter& filter, int64_t inPoint, bool openOut)
+    {
+        if (!filter.isAttached())
+            return filter.m_inPoint;
+        const int64_t result = EkFilterInPointFor(
+            inPoint, filter.m_outPoint, filter.getMinDuration(), filter.getMaxDuration(), openOut);
+        if (result == filter.m_inPoint)
+            return result;
+        filter.onBeforeTimeChange();
+        filter.setTimesLocked(result, filter.m_outPoint);
+        filter.onInPointChanged(result);
+        return result;
+    }
+
+    template <typename Filter>
+    static int64_t changeOutPoint(Filter& filter, int64_t outPoint)
+    {
+        if (!filter.isAttached())
+            return filter.m_outPoint;
+        const int64_t result = EkFilterOutPointFor(
+            outPoint, filter.m_inPoint, filter.getMinDuration(), filter.getMaxDuration());
+        if (result == filter.m_outPoint)
+            return result;
+        filter.onBeforeTimeChange();
+        filter.setTimesLocked(filter.m_inPoint, result);
+        filter.onOutPointChanged(result);
+        return result;
+    }
+
+    template <typename Filter>
+    static void movePosition(Filter& filter, int64_t offset, bool openOut)
+    {
+        if (!filter.isAttached())
+            return;
+        offset = std::max(offset, -filter.m_inPoint);
+        if (offset == 0)
+            return;
+        filter.onBeforeTimeChange();
+        filter.setTimesLocked(filter.m_inPoint + offset,
+                              openOut ? filter.m_outPoint : filter.m_outPoint + offset);
+        filter.onMoved(offset);
+    }
+};

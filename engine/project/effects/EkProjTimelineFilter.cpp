@@ -36,42 +36,17 @@ void CEkProjTimelineFilter::setTimesLocked(int64_t inPoint, int64_t outPoint)
 
 int64_t CEkProjTimelineFilter::changeInPoint(int64_t inPoint)
 {
-    if (!isAttached())
-        return m_inPoint;
-    const int64_t result =
-        EkFilterInPointFor(inPoint, m_outPoint, getMinDuration(), getMaxDuration(), false);
-    if (result == m_inPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(result, m_outPoint);
-    onInPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeInPoint(*this, inPoint, false);
 }
 
 int64_t CEkProjTimelineFilter::changeOutPoint(int64_t outPoint)
 {
-    if (!isAttached())
-        return m_outPoint;
-    const int64_t result =
-        EkFilterOutPointFor(outPoint, m_inPoint, getMinDuration(), getMaxDuration());
-    if (result == m_outPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(m_inPoint, result);
-    onOutPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeOutPoint(*this, outPoint);
 }
 
 void CEkProjTimelineFilter::movePosition(int64_t offset)
 {
-    if (!isAttached())
-        return;
-    offset = std::max(offset, -m_inPoint);
-    if (offset == 0)
-        return;
-    onBeforeTimeChange();
-    setTimesLocked(m_inPoint + offset, m_outPoint + offset);
-    onMoved(offset);
+    EkFilterTimeOps::movePosition(*this, offset, false);
 }
 
 void CEkProjTimelineVideoFx::onBeforeTimeChange()

@@ -56,6 +56,7 @@ protected:
     virtual void onMoved(int64_t) {}
 
 private:
+    friend struct EkFilterTimeOps;
     friend class CEkProjTimelineFilterList;
 
     // Under the timeline's filter-list mutex.

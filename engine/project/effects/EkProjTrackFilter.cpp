@@ -38,44 +38,17 @@ void CEkProjTrackFilter::setTimesLocked(int64_t inPoint, int64_t outPoint)
 
 int64_t CEkProjTrackFilter::changeInPoint(int64_t inPoint)
 {
-    if (!isAttached())
-        return m_inPoint;
-    // An open out point lies at the end of the track, beyond any in point.
-    const int64_t result = EkFilterInPointFor(inPoint, m_outPoint, getMinDuration(),
-                                              getMaxDuration(), m_outPoint == OpenOutPoint);
-    if (result == m_inPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(result, m_outPoint);
-    onInPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeInPoint(*this, inPoint, m_outPoint == OpenOutPoint);
 }
 
 int64_t CEkProjTrackFilter::changeOutPoint(int64_t outPoint)
 {
-    if (!isAttached())
-        return m_outPoint;
-    const int64_t result =
-        EkFilterOutPointFor(outPoint, m_inPoint, getMinDuration(), getMaxDuration());
-    if (result == m_outPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(m_inPoint, result);
-    onOutPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeOutPoint(*this, outPoint);
 }
 
 void CEkProjTrackFilter::movePosition(int64_t offset)
 {
-    if (!isAttached())
-        return;
-    offset = std::max(offset, -m_inPoint);
-    if (offset == 0)
-        return;
-    onBeforeTimeChange();
-    const bool open = m_outPoint == OpenOutPoint;
-    setTimesLocked(m_inPoint + offset, open ? m_outPoint : m_outPoint + offset);
-    onMoved(offset);
+    EkFilterTimeOps::movePosition(*this, offset, m_outPoint == OpenOutPoint);
 }
 
 void CEkProjTrackFilter::setZValue(float z)
