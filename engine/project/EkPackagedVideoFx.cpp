@@ -35,3 +35,22 @@ CEkAppFxInstance* EkCreatePackagedVideoFxInstance(IEkProjectContext* context,
         instance->setColorVal("Background Color", {0.0f, 0.0f, 0.0f, noBackground ? 0.0f : 1.0f});
     return instance;
 }
+
+bool EkIsPackagedStoryboard(const CEkAppFxInstance* instance, bool allow3D)
+{
+    if (!instance)
+        return false;
+    const CEkByteArray name = instance->getDescriptor()->getName();
+    if (name != CEkByteArray("Storyboard") && !(allow3D && name == CEkByteArray("Storyboard 3D")))
+        return false;
+    return !instance->getStringVal("Description File").isEmpty();
+}
+
+void EkApplyPackagedFxAspectRatio(CEkAppFxInstance* instance, IEkProjectContext* context,
+                                  const CEkString& packageId, uint32_t aspectFlag)
+{
+    const IEkVideoFxAssetPackage* package = context->getVideoFxPackage(packageId);
+    if (!package || !package->isUsable())
+        return;
+    instance->setStringVal("Description File", package->descriptionFilePath(aspectFlag));
+}

@@ -13,3 +13,11 @@ class IEkProjectContext;
 // missing, unusable or has no inner effect, or when the effect is unknown.
 CEkAppFxInstance* EkCreatePackagedVideoFxInstance(IEkProjectContext* context,
                                                   const CEkString& packageId, uint32_t aspectFlag);
+
+// Whether the instance is a storyboard ("Storyboard", or with allow3D also
+// "Storyboard 3D") that draws a description file.
+bool EkIsPackagedStoryboard(const CEkAppFxInstance* instance, bool allow3D);
+// Sets "Description File" to the package's file for the aspect ratio when the
+// package is installed and usable.
+void EkApplyPackagedFxAspectRatio(CEkAppFxInstance* instance, IEkProjectContext* context,
+                                  const CEkString& packageId, uint32_t aspectFlag);

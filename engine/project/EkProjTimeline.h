@@ -3,6 +3,7 @@
 #include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTimelineFilterList.h"
+#include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTimelineSettings.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CEkProjAudioTrack;
+class IEkEngineTimelineBuilder;
 class CEkProjTimelineFilter;
 class CEkProjTimelineVideoFx;
 class CEkProjVideoTrack;
@@ -35,6 +37,8 @@ public:
 
     // Creation flag bits.
     enum Flags { DurationCountsAudio = 0x1, CrossFadesOnlyAtVideoTransitions = 0x2 };
+    // The engine audio tracks that carry the sound of one video track.
+    static constexpr int kAudioTracksPerVideoTrack = 1;
 
     CEkProjTimeline(IEkProjectContext* context, const SEkVideoResolution& video,
                     const SEkRational& frameRate, const SEkAudioResolution& audio, int32_t flags);
@@ -66,6 +70,15 @@ public:
     bool setupTimelineFilterSettings(int64_t id, IEkEffectSettings* settings) override;
     int64_t queryCachedEngineObject(int64_t* value1, int64_t* value2, IUnknown** object) override;
     void storeCachedEngineObject(int64_t key, IUnknown* object) override;
+
+    // Appends the timelines the clips play, each once, each after the
+    // timelines it plays itself, so that they can be compiled in that order.
+    // The walk stops at a timeline already on its path.
+    void collectNestedTimelines(std::vector<CEkProjTimeline*>* timelines) const;
+    // Describes the tracks to the engine; the ids name the compiled nested
+    // timelines. False when detached.
+    bool createEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                              const EkEngineTimelineIds& ids);
 
     // Timeline video effects over [in, in + duration); the in point must lie
     // inside the timeline, the out point may not. The out pointer receives
@@ -128,6 +141,8 @@ private:
     FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,
                                   CEkProjTimelineFilter** filter) const;
     void clearEngineObjectCache();
+    void collectNestedTimelines(std::vector<CEkProjTimeline*>* timelines,
+                                std::vector<const CEkProjTimeline*>* path) const;
 
     template <typename Track>
     int insertTrack(std::vector<Track*>& tracks, int index, Track** out);

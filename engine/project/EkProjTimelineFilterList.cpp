@@ -96,12 +96,20 @@ std::vector<CEkProjTimelineFilter*> CEkProjTimelineFilterList::snapshot() const
     return all;
 }
 
+void CEkProjTimelineFilterList::rekey(CEkProjTimelineFilter* filter, int64_t inPoint)
+{
+    const auto entry = find(filter);
+    if (entry == m_entries.end())
+        return;
+    m_entries.erase(entry);
+    m_entries.emplace_hint(m_entries.upper_bound(inPoint), inPoint, filter);
+}
+
 void CEkProjTimelineFilterList::move(CEkProjTimelineFilter* filter, int64_t delta)
 {
-    m_entries.erase(find(filter));
+    rekey(filter, filter->m_inPoint + delta);
     filter->m_inPoint += delta;
     filter->m_outPoint += delta;
-    m_entries.emplace_hint(m_entries.upper_bound(filter->m_inPoint), filter->m_inPoint, filter);
     filter->onMoved(delta);
 }
 

@@ -30,6 +30,9 @@ public:
     CEkProjTimelineFilter* first() const;
     CEkProjTimelineFilter* next(const CEkProjTimelineFilter* filter) const;
     CEkProjTimelineFilter* findById(int64_t id) const;
+    // Orders the listed filter under a new in point, after equal keys; the
+    // filter's own times are the caller's.
+    void rekey(CEkProjTimelineFilter* filter, int64_t inPoint);
     int size() const { return int(m_entries.size()); }
 
     // A track made room for length at the position: later filters that

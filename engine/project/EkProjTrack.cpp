@@ -181,6 +181,18 @@ void CEkProjTrack::removeTransitionAfter(int sourceClipIndex)
     dropTransition(takeTransitionAfter(sourceClipIndex));
 }
 
+CEkProjTransition* CEkProjTrack::addAudioTransitionAt(int sourceClipIndex,
+                                                      CEkAppFxInstance* instance)
+{
+    CEkProjRef<CEkProjTransition> transition(
+        new CEkProjAudioTransition(this, sourceClipIndex, instance, context()));
+    if (!storeTransition(sourceClipIndex, transition.get())) {
+        transition->detach(context());
+        return nullptr;
+    }
+    return transition.get();
+}
+
 void CEkProjTrack::addDefaultTransition(int sourceClipIndex)
 {
     if (!isAttached() || m_transitions.count(sourceClipIndex))

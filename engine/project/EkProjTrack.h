@@ -102,6 +102,14 @@ public:
     // unless one is stored there already; answers whether it was stored.
     bool storeTransition(int sourceClipIndex, CEkProjTransition* transition);
     void removeTransitionAfter(int sourceClipIndex);
+    // An audio transition around the instance (adopting the caller's
+    // reference) stored under the source index; null when one is there.
+    CEkProjTransition* addAudioTransitionAt(int sourceClipIndex, CEkAppFxInstance* instance);
+    // Whether there is a cut after the clip at the index: a clip follows it.
+    bool hasClipAfter(int sourceClipIndex) const
+    {
+        return sourceClipIndex >= 0 && sourceClipIndex + 1 < getClipCount();
+    }
     // Stores the track type's default transition under the source index
     // unless one is stored there already.
     void addDefaultTransition(int sourceClipIndex);

@@ -34,6 +34,10 @@ CEkProjClip* CEkProjVideoClip::createSibling(CEkProjTrack* track) const
     ReadLock lock(m_propertyLock);
     CEkProjVideoClip* sibling = new CEkProjVideoClip(track, context(), m_image);
     sibling->m_extraRotation = m_extraRotation;
+    if (m_sourceTimeline) {
+        m_sourceTimeline->addRef();
+        sibling->m_sourceTimeline = m_sourceTimeline;
+    }
     return sibling;
 }
 
@@ -69,7 +73,8 @@ void CEkProjVideoClip::resetImageMotionRegions()
         return;
     SEkRect start;
     SEkRect end;
-    if (!EkDefaultImageMotionRegions(info.videoStreamInfo.width, info.videoStreamInfo.height, info.videoStreamInfo.displayRotation,
+    if (!EkDefaultImageMotionRegions(info.videoStreamInfo.width, info.videoStreamInfo.height,
+                                     info.videoStreamInfo.displayRotation,
                                      timeline->getVideoResolution(), &start, &end)) {
         ekCritical("Image %s has no size for image motion!", getFilePath().toUtf8().constData());
         return;

@@ -16,8 +16,10 @@ public:
     // The raw-filter switch starts as the track's original-render flag.
     CEkProjVideoClip(CEkProjTrack* track, IEkProjectContext* context, bool image);
 
-    // Same image flag and extra rotation.
+    // Same image flag, extra rotation and source timeline.
     CEkProjClip* createSibling(CEkProjTrack* track) const override;
+    // Lets go of the source timeline, then detaches as a clip.
+    void detach(IEkProjectContext* context) override;
     // Stores the path, then reads the file information; an image gets its
     // default motion regions. Answers whether the information was read.
     bool setFilePath(const CEkString& path) override;
@@ -42,6 +44,16 @@ public:
     bool isPositionerFxEnabled() const;
 
     bool isImage() const { return readLocked(m_image); }
+    // The project timeline the clip plays in place of its file; none (null)
+    // by default. The clip holds a reference on it.
+    CEkProjTimeline* getSourceTimeline() const { return m_sourceTimeline; }
+    // Null plays the file again. A timeline that is, or plays somewhere
+    // inside it, the timeline this clip belongs to would nest a timeline in
+    // itself: refused with a critical line, nothing changes.
+    bool setSourceTimeline(CEkProjTimeline* timeline);
+    // A reversed clip plays from its trim out back to its trim in.
+    bool isReverse() const { return readLocked(m_reverse); }
+    void setReverse(bool reverse);
     int32_t getThemeRole() const { return readLocked(m_themeRole); }
     void setThemeRole(int32_t role) { writeLocked(m_themeRole, role); }
     void setExtraVideoRotation(int32_t quarterTurns) { writeLocked(m_extraRotation, quarterTurns); }
@@ -76,6 +88,7 @@ public:
     bool getPositionerFxId(int64_t* id) override;
 
 protected:
+    ~CEkProjVideoClip() override;
     bool videoPropertyValue(CEkVariant* value, const CEkString& key) override;
 
 private:
@@ -98,6 +111,8 @@ private:
     void resetImageMotionRegions();
 
     bool m_image;
+    CEkProjTimeline* m_sourceTimeline = nullptr;
+    bool m_reverse = false;
     int32_t m_themeRole = Ordinary;
     int32_t m_decodeTemporalLayer = -1;
     int32_t m_extraRotation = 0;

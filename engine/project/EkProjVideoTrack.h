@@ -1,9 +1,16 @@
 #pragma once
 
+#include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
 #include "engine/project/EkProjTrack.h"
+#include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 
+#include <memory>
 #include <shared_mutex>
+#include <vector>
+
+class CEkProjVideoTransition;
+class IEkEngineTimelineBuilder;
 
 // A track of video and image clips; it refuses audio-only files.
 class CEkProjVideoTrack : public CEkProjTrack {
@@ -12,6 +19,27 @@ public:
         : CEkProjTrack(timeline, VideoTrack, EkProjVideoTrackType, index, context)
     {
     }
+    void detach(IEkProjectContext* context) override;
+
+    // The video transition on the cut after the clip at the index, by
+    // built-in effect name or installed package id; an empty name or id
+    // removes it. The next clip must start where this one ends ("This is not
+    // a valid cut point!"). False, keeping the old transition, when there is
+    // no clip after the index or the effect cannot be made. The out pointer
+    // receives the transition with a reference.
+    bool setBuiltinTransition(int sourceClipIndex, const CEkString& name,
+                              CEkProjVideoTransition** transition = nullptr);
+    bool setPackagedTransition(int sourceClipIndex, const CEkString& packageId,
+                               CEkProjVideoTransition** transition = nullptr);
+
+    // Describes the clips, their sound, the transitions and the automatic
+    // audio cross-fades to the engine tracks. With the flag, cross-fades go
+    // only where a video transition is; the ids name compiled timelines that
+    // clips play.
+    void addToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline, uint32_t videoTrack,
+                             bool crossFadesOnlyAtVideoTransitions,
+                             const std::vector<uint32_t>& audioTracks,
+                             const EkEngineTimelineIds& ids);
 
     // Whether the track counts for the main-content duration and receives themes.
     bool isContentTrack() const { return m_content; }
@@ -28,11 +56,39 @@ public:
     void getPropertyValue(CEkVariant* value, const CEkString& key) override;
 
 protected:
+    ~CEkProjVideoTrack() override;
     CEkProjClip* createClip(bool image) override;
     CEkProjTransition* createDefaultTransition(int sourceClipIndex) override;
     bool acceptsFile(const CEkString& path, int32_t mediaType) const override;
 
 private:
+    // The clips whose sound went to one engine audio track in the last engine
+    // build, and the cross-fades made for them.
+    struct EngineAudioTrack {
+        std::vector<const CEkProjClip*> clips;
+        std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> crossFades;
+    };
+
+    // Whether the cut exists and the clips touch there.
+    bool checkCutPoint(int sourceClipIndex) const;
+    // Replaces the transition on the cut with one around the instance
+    // (adopting the caller's reference) and hands it out.
+    CEkProjVideoTransition* replaceTransition(int sourceClipIndex, CEkAppFxInstance* instance,
+                                              int32_t sourceKind, int32_t role,
+                                              CEkProjVideoTransition** out);
+    CEkAppFxInstance* createPackagedTransitionFx(const CEkString& packageId);
+    void addClipToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline, uint32_t videoTrack,
+                                 const std::vector<uint32_t>& audioTracks,
+                                 const EkEngineTimelineIds& ids, CEkProjClip* clip);
+    void addTransitionsToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                        uint32_t videoTrack);
+    void addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                       uint32_t audioTrack, EngineAudioTrack* record,
+                                       bool onlyAtVideoTransitions);
+    // Drops the callbacks of the last engine build.
+    void releaseEngineRecords();
+
+    std::vector<EngineAudioTrack> m_engineAudioTracks;
     bool m_content = true;
 
     mutable std::shared_mutex m_renderLock;

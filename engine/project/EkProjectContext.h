@@ -4,6 +4,7 @@
 #include "engine/media/EkMediaStreamInfo.h"
 
 #include <cstdint>
+#include <map>
 
 class CEkAppFxInstance;
 class CEkProjObject;
@@ -12,6 +13,10 @@ class IEkVideoTransitionAssetPackage;
 struct IEkAVFileExtraInfo;
 class CEkProjTimeline;
 struct IEkEffectContext;
+
+// The engine timeline ids of project timelines, as the streaming context hands
+// them to a timeline's engine build.
+using EkEngineTimelineIds = std::map<const CEkProjTimeline*, int32_t>;
 
 // The streaming context as the project objects see it. The context lives in
 // a library above this one, so the project model reaches it only through this
@@ -41,6 +46,14 @@ public:
     // The video size check, with its critical messages, for the flags above.
     virtual bool checkVideoSize(uint32_t width, uint32_t height) = 0;
 
+    // The engine timeline id of the timeline, compiling it first (and the
+    // timelines its clips play before it) when it has none; -1 on failure.
+    virtual int32_t ensureEngineTimeline(CEkProjTimeline* timeline) = 0;
+    // Compiles the timeline under its id in the map, its nested timelines
+    // being compiled already; answers the id, or -1 after logging "Failed to
+    // create engine timeline!".
+    virtual int32_t createEngineTimeline(CEkProjTimeline* timeline,
+                                         const EkEngineTimelineIds& ids) = 0;
     // Stops streaming and drops the compiled engine timeline of the timeline.
     virtual void destroyEngineTimeline(CEkProjTimeline* timeline) = 0;
     // Tells the registered project-object listener the object is going away.
@@ -53,6 +66,9 @@ public:
     // the package is not installed.
     virtual IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString& id) = 0;
     virtual IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) = 0;
+    // The frame size of a CAF image sequence through the CAF reader; 0 x 0
+    // when the file does not open. False when no reader can be had.
+    virtual bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) = 0;
     // Keyframe detection of a video file; on success the out pointer receives
     // the result with one reference. False for a null out pointer.
     virtual bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,

@@ -2,7 +2,7 @@
 // traffic through a QHash<QByteArray, QVariant> (_QHash); and evaluating a
 // parameter of 2,000 keyframes (_Ek) beside one of 1,000 (_HalfKeyframes),
 // which a search keeps close to 1.
-#include "engine/effects/framework/EkEffectDescriptor.h"
+#include "bench/engine/project/EkProjBenchEngineFx.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
 #include <QByteArray>
@@ -14,32 +14,6 @@
 #include <vector>
 
 namespace {
-
-// An engine descriptor without parameters of its own: the bench publishes
-// application parameters only.
-class BenchEngine : public CEkLightUnknown, public IEkEffectDescriptor {
-public:
-    EK_DECLARE_IUNKNOWN
-    bool IsVideoEffect() override { return true; }
-    EkResult GetInfo(SEkEffectInfo* info) override
-    {
-        info->name = CEkByteArray("bench");
-        return EkOk;
-    }
-    EkResult CreateSettings(IEkEffectSettings**) override { return EkErrNotImplemented; }
-    EkResult CreateSettingsFromValues(IEkEffectSettings*, IEkEffectSettings**) override
-    {
-        return EkErrNotImplemented;
-    }
-    EkResult CreateContext(bool, IEkEffectContext**) override { return EkErrNotImplemented; }
-    const SEkFxParamDef* GetParamDef(int32_t) override { return nullptr; }
-    void GetParamDefs(std::vector<const SEkFxParamDef*>*) override {}
-    int32_t GetArrayParamKind(int32_t) override { return -1; }
-    bool HasDependentEffects() override { return false; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>*) override {}
-    void GetDependentEffectDescriptor(const CEkByteArray&, IEkEffectDescriptor**) override {}
-    void CreateArbitraryData(int32_t, CEkFxArbitraryData**) override {}
-};
 
 std::vector<std::string> paramNames()
 {

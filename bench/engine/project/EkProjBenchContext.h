@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/project/EkProjectContext.h"
+#include "engine/project/effects/EkAppFxDesc.h"
 
 // The streaming context of the project benchmarks: every path is a 10 s
-// video; nothing is recorded.
+// video; nothing is recorded. Every effect name gives an instance of the
+// bench's effects when it set them.
 class EkProjBenchContext : public IEkProjectContext {
 public:
     static constexpr int64_t kFileDuration = 10000000;
@@ -14,13 +16,24 @@ public:
         info->audioStreamCount = 1;
         return true;
     }
-    CEkAppFxInstance* createVideoAppFxInstance(const CEkString&) override { return nullptr; }
-    CEkAppFxInstance* createAudioAppFxInstance(const CEkString&) override { return nullptr; }
+    CEkAppFxInstance* createVideoAppFxInstance(const CEkString&) override
+    {
+        return videoFx ? videoFx->createInstance() : nullptr;
+    }
+    CEkAppFxInstance* createAudioAppFxInstance(const CEkString&) override
+    {
+        return audioFx ? audioFx->createInstance() : nullptr;
+    }
     CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
     int64_t defaultImageDuration() const override { return 4000000; }
     int64_t defaultTransitionDuration() const override { return 1000000; }
     int32_t creationFlags() const override { return NoAutomaticTransitions; }
     bool checkVideoSize(uint32_t, uint32_t) override { return true; }
+    int32_t ensureEngineTimeline(CEkProjTimeline*) override { return -1; }
+    int32_t createEngineTimeline(CEkProjTimeline*, const EkEngineTimelineIds&) override
+    {
+        return -1;
+    }
     void destroyEngineTimeline(CEkProjTimeline*) override {}
     void notifyProjectObjectDetached(CEkProjObject*) override {}
     bool releaseEffectContextResources(IEkEffectContext*) override { return false; }
@@ -29,8 +42,12 @@ public:
     {
         return nullptr;
     }
+    bool getCafSequenceSize(const CEkString&, int32_t*, int32_t*) override { return false; }
     bool detectVideoFileKeyframeInterval(const CEkString&, bool, IEkAVFileExtraInfo**) override
     {
         return false;
     }
+
+    CEkAppFxDesc* videoFx = nullptr;
+    CEkAppFxDesc* audioFx = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "engine/project/effects/EkProjClipFilter.h"
 
-#include "engine/project/EkAssetPackages.h"
+#include "engine/project/EkPackagedVideoFx.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkCustomEffectRelease.h"
@@ -8,17 +8,6 @@
 namespace {
 
 const char kDescriptionFile[] = "Description File";
-
-// The "Description File" of a packaged storyboard effect set to the usable
-// package's file for the aspect ratio.
-void applyPackagedFxAspectRatio(CEkAppFxInstance* instance, IEkProjectContext* context,
-                                const CEkString& packageId, uint32_t aspectFlag)
-{
-    const IEkVideoFxAssetPackage* package = context->getVideoFxPackage(packageId);
-    if (!package || !package->isUsable())
-        return;
-    instance->setStringVal(kDescriptionFile, package->descriptionFilePath(aspectFlag));
-}
 
 } // namespace
 
@@ -37,19 +26,14 @@ void CEkProjVideoFx::detach(IEkProjectContext* context)
 
 bool CEkProjVideoFx::isPackagedStoryboard(bool allow3D) const
 {
-    CEkAppFxInstance* instance = getInstance();
-    if (!isAttached() || !instance || m_sourceKind != EkPackagedFxSource || m_packageId.isEmpty())
-        return false;
-    const CEkByteArray name = getBuiltinFxName();
-    if (name != CEkByteArray("Storyboard") && !(allow3D && name == CEkByteArray("Storyboard 3D")))
-        return false;
-    return !instance->getStringVal(kDescriptionFile).isEmpty();
+    return isAttached() && m_sourceKind == EkPackagedFxSource && !m_packageId.isEmpty() &&
+           EkIsPackagedStoryboard(getInstance(), allow3D);
 }
 
 void CEkProjVideoFx::onTimelineAspectRatioChanged(uint32_t aspectFlag)
 {
     if (isPackagedStoryboard(false))
-        applyPackagedFxAspectRatio(getInstance(), context(), m_packageId, aspectFlag);
+        EkApplyPackagedFxAspectRatio(getInstance(), context(), m_packageId, aspectFlag);
 }
 
 void CEkProjVideoFx::selectCachedDescriptionFile(int64_t aspectRatioIndex)

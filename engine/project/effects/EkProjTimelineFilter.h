@@ -19,8 +19,17 @@ public:
 
     // Forgets list and timeline, then detaches the effect.
     void detach(IEkProjectContext* context) override;
-    // The shortest range a track edit may truncate the filter to; 0 is any.
+    // Duration limits of the class; 0 is no limit. A track edit truncates the
+    // filter only down to its minimum.
     virtual int64_t getMinDuration() const { return 0; }
+    virtual int64_t getMaxDuration() const { return 0; }
+
+    // Each answers the resulting time; a detached filter keeps its times.
+    // The list keeps the filter ordered by its new in point.
+    int64_t changeInPoint(int64_t inPoint);
+    int64_t changeOutPoint(int64_t outPoint);
+    // Moves both times; the in point stops at 0.
+    void movePosition(int64_t offset);
 
     CEkProjTimeline* getTimeline() const { return m_timeline; }
     int64_t getInPoint() const { return m_inPoint; }
@@ -39,12 +48,19 @@ public:
     CEkProjTimelineFilterList* list() const { return m_list; }
 
 protected:
-    // Told after a track edit moved the filter or truncated its out point.
-    virtual void onMoved(int64_t) {}
+    // Hooks around the time changes, outside the filter-list mutex; a track
+    // edit that moves or truncates the filter also tells it.
+    virtual void onBeforeTimeChange() {}
+    virtual void onInPointChanged(int64_t) {}
     virtual void onOutPointChanged(int64_t) {}
+    virtual void onMoved(int64_t) {}
 
 private:
+    friend struct EkFilterTimeOps;
     friend class CEkProjTimelineFilterList;
+
+    // Under the timeline's filter-list mutex.
+    void setTimesLocked(int64_t inPoint, int64_t outPoint);
 
     CEkProjTimeline* m_timeline;
     CEkProjTimelineFilterList* m_list = nullptr;
@@ -65,9 +81,17 @@ public:
     {
     }
 
+    // A packaged storyboard takes its package's description file for the
+    // aspect ratio; nothing changes when the package is gone or unusable.
+    void onTimelineAspectRatioChanged(uint32_t aspectFlag) override;
+
     bool isPackaged() const { return !m_packageId.isEmpty(); }
     // Empty for a built-in effect.
     const CEkString& getPackageId() const { return m_packageId; }
+
+protected:
+    // The engine timeline holds the files the effect reads: it is rebuilt.
+    void onBeforeTimeChange() override;
 
 private:
     CEkString m_packageId;

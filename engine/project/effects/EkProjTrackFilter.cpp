@@ -2,6 +2,7 @@
 
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/effects/EkFilterTimes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,56 +38,17 @@ void CEkProjTrackFilter::setTimesLocked(int64_t inPoint, int64_t outPoint)
 
 int64_t CEkProjTrackFilter::changeInPoint(int64_t inPoint)
 {
-    if (!isAttached())
-        return m_inPoint;
-    // An open out point lies at the end of the track, beyond any in point.
-    const bool open = m_outPoint == OpenOutPoint;
-    const int64_t minimum = open ? 0 : getMinDuration();
-    const int64_t maximum = open ? 0 : getMaxDuration();
-    int64_t result = open ? inPoint : std::min(inPoint, m_outPoint - 1);
-    if (minimum > 0 && m_outPoint - result < minimum)
-        result = m_outPoint - minimum;
-    result = std::max<int64_t>(result, 0);
-    if (maximum > 0 && m_outPoint - result > maximum)
-        result = m_outPoint - maximum;
-    if (result == m_inPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(result, m_outPoint);
-    onInPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeInPoint(*this, inPoint, m_outPoint == OpenOutPoint);
 }
 
 int64_t CEkProjTrackFilter::changeOutPoint(int64_t outPoint)
 {
-    if (!isAttached())
-        return m_outPoint;
-    const int64_t minimum = getMinDuration();
-    const int64_t maximum = getMaxDuration();
-    int64_t result = std::max(outPoint, m_inPoint + 1);
-    if (minimum > 0 && result - m_inPoint < minimum)
-        result = m_inPoint + minimum;
-    if (maximum > 0 && result - m_inPoint > maximum)
-        result = m_inPoint + maximum;
-    if (result == m_outPoint)
-        return result;
-    onBeforeTimeChange();
-    setTimesLocked(m_inPoint, result);
-    onOutPointChanged(result);
-    return result;
+    return EkFilterTimeOps::changeOutPoint(*this, outPoint);
 }
 
 void CEkProjTrackFilter::movePosition(int64_t offset)
 {
-    if (!isAttached())
-        return;
-    offset = std::max(offset, -m_inPoint);
-    if (offset == 0)
-        return;
-    onBeforeTimeChange();
-    const bool open = m_outPoint == OpenOutPoint;
-    setTimesLocked(m_inPoint + offset, open ? m_outPoint : m_outPoint + offset);
-    onMoved(offset);
+    EkFilterTimeOps::movePosition(*this, offset, m_outPoint == OpenOutPoint);
 }
 
 void CEkProjTrackFilter::setZValue(float z)

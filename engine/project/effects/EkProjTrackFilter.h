@@ -62,6 +62,7 @@ protected:
     virtual void onMoved(int64_t) {}
 
 private:
+    friend struct EkFilterTimeOps;
     friend class CEkProjTrackFilterList;
 
     // Under the track's filter lock: the in point (re-sorted in the list) and

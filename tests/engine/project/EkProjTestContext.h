@@ -2,15 +2,19 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/media/EkAVFileExtraInfo.h"
+#include "engine/media/EkCafReader.h"
 #include "engine/project/EkAssetPackages.h"
+#include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/effects/EkAppFxDesc.h"
+#include "tests/engine/project/EkRecordingEngineTimeline.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,8 +139,43 @@ public:
         calls.push_back("checkVideoSize");
         return EkCheckVideoSize(width, height, m_flags);
     }
+    // As the streaming context does it: the nested timelines first, in the
+    // order collected, each under an id of its own, then the timeline.
+    int32_t ensureEngineTimeline(CEkProjTimeline* timeline) override
+    {
+        std::vector<CEkProjTimeline*> nested;
+        timeline->collectNestedTimelines(&nested);
+        EkEngineTimelineIds ids;
+        for (CEkProjTimeline* t : nested)
+            ids[t] = idOf(t);
+        ids[timeline] = idOf(timeline);
+        for (CEkProjTimeline* t : nested)
+            if (createEngineTimeline(t, ids) < 0)
+                return -1;
+        return createEngineTimeline(timeline, ids);
+    }
+    // Each compiled description is kept under its id, in compileOrder.
+    int32_t createEngineTimeline(CEkProjTimeline* timeline, const EkEngineTimelineIds& ids) override
+    {
+        const auto id = ids.find(timeline);
+        if (id == ids.end())
+            return -1;
+        if (engineTimelines.count(id->second))
+            return id->second;
+        auto description = std::make_unique<EkRecordingEngineTimeline>();
+        if (!timeline->createEngineTimeline(description.get(), ids)) {
+            ekCritical("Failed to create engine timeline!");
+            return -1;
+        }
+        engineTimelines[id->second] = std::move(description);
+        compileOrder.push_back(id->second);
+        return id->second;
+    }
     void destroyEngineTimeline(CEkProjTimeline* timeline) override
     {
+        const auto id = m_ids.find(timeline);
+        if (id != m_ids.end())
+            engineTimelines.erase(id->second);
         calls.push_back("destroyEngineTimeline");
         ++engineTimelineDrops;
         if (onDestroyEngineTimeline)
@@ -163,6 +202,14 @@ public:
         const auto found = transitionPackages.find(id.toUtf8().constData());
         return found == transitionPackages.end() ? nullptr : found->second;
     }
+    // Through the media library's CAF reader.
+    bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override
+    {
+        const CEkCafReader reader(path);
+        *width = reader.width();
+        *height = reader.height();
+        return true;
+    }
     bool detectVideoFileKeyframeInterval(const CEkString& path, bool collect,
                                          IEkAVFileExtraInfo** info) override
     {
@@ -180,8 +227,16 @@ public:
     bool hasVideoProcessor = false;
     std::vector<IEkEffectContext*> releasedOnVideoProcessor;
     int engineTimelineDrops = 0;
+    std::map<int32_t, std::unique_ptr<EkRecordingEngineTimeline>> engineTimelines;
+    std::vector<int32_t> compileOrder;
     // Runs at each drop, so a test can see the project as it was then.
     std::function<void(CEkProjTimeline*)> onDestroyEngineTimeline;
+
+    // The id a timeline is compiled under; ids start at 1.
+    int32_t idOf(const CEkProjTimeline* timeline)
+    {
+        return m_ids.emplace(timeline, int32_t(m_ids.size() + 1)).first->second;
+    }
 
 private:
     CEkAppFxInstance* createInstance(const std::map<std::string, CEkAppFxDesc*>& registry,
@@ -236,4 +291,5 @@ private:
 
     int32_t m_flags;
     std::map<std::string, std::pair<bool, SEkAVFileInfo>> m_files;
+    std::map<const CEkProjTimeline*, int32_t> m_ids;
 };

@@ -34,6 +34,10 @@ protected:
         addParam("Clip Trim Used", SEkFxParamDef::forBool(1006, false));
         addParam("Rate Delta", SEkFxParamDef::forFloat(1007, 0.0, -95.0, 5000.0));
         addParam("Tempo Delta", SEkFxParamDef::forFloat(1008, 0.0, -95.0, 5000.0));
+        // Wide, so that the project's own clamping shows.
+        addParam("Track Opacity", SEkFxParamDef::forFloat(1009, 1.0, -10.0, 10.0));
+        addParam("Description String", SEkFxParamDef::forString(1010, 0, CEkString()));
+        addParam("Resource Dir", SEkFxParamDef::forString(1011, 0, CEkString()));
     }
 
 private:
@@ -46,8 +50,8 @@ class EkProjTestFxRegistry {
 public:
     EkProjTestFxRegistry()
     {
-        for (const char* name :
-             {"Fade", "Positioner", "Storyboard", "Storyboard 3D", "Mosaic", "Sharpen", "Lut"})
+        for (const char* name : {"Fade", "Positioner", "Storyboard", "Storyboard 3D",
+                                 "Storyboard Wipe", "Mosaic", "Sharpen", "Lut"})
             add(name, true);
         for (const char* name : {"Audio Fading", "Audio Basic Tuning", "Echo", "Reverb"})
             add(name, false);

@@ -29,6 +29,14 @@ public:
     {
         return made("sine3s.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3");
     }
+    // 4 s of video with two sine sound tracks.
+    std::string videoWithTwoAudioStreams() const
+    {
+        return made("twoaudio.mp4", "-f lavfi -i testsrc2=size=32x32:rate=5:duration=4 -f lavfi "
+                                    "-i sine=frequency=440:duration=4 -f lavfi -i "
+                                    "sine=frequency=660:duration=4 -map 0 -map 1 -map 2 -c:v "
+                                    "libx264 -preset ultrafast -c:a aac -shortest");
+    }
     // 3 s at 10 frames a second with a keyframe every 7 frames.
     std::string videoWithKeyframesEvery7() const
     {

@@ -287,3 +287,55 @@ TEST_F(EkProjTimelineCallbackTest, TrackEditsOfTheOnlyVideoTrackMoveCaptions)
               (std::vector<std::pair<int64_t, int64_t>>{{4 * kSecond, 5 * kSecond},
                                                         {6 * kSecond, 8 * kSecond}}));
 }
+
+TEST_F(EkProjTimelineCallbackTest, TimelineFiltersOwnTimeOperations)
+{
+    CEkProjTimelineVideoFx* first = addFx(0.0f, 4 * kSecond);
+    CEkProjTimelineVideoFx* second = addFx(0.0f, 2 * kSecond);
+    // In points at or past the out point stop one before it, and at 0.
+    EXPECT_EQ(first->changeInPoint(9 * kSecond), 5 * kSecond - 1);
+    EXPECT_EQ(first->changeInPoint(-5), 0);
+    EXPECT_EQ(timeline->getFirstTimelineVideoFx(), first);
+    EXPECT_EQ(first->changeOutPoint(-kSecond), 1);
+    EXPECT_EQ(first->changeOutPoint(3 * kSecond), 3 * kSecond);
+    first->changeInPoint(400);
+    first->movePosition(-1000);
+    EXPECT_EQ(std::make_pair(first->getInPoint(), first->getOutPoint()),
+              std::make_pair(int64_t(0), 3 * kSecond - 400));
+    // On an equal in point the filter moved there goes after the one there.
+    second->movePosition(-3 * kSecond);
+    EXPECT_EQ(second->getInPoint(), 0);
+    EXPECT_EQ(timeline->getNextTimelineVideoFx(first), second);
+
+    // Effects that read files rebuild the engine timeline before they move;
+    // detached filters keep their times.
+    CEkProjTimelineVideoFx* lut = nullptr;
+    ASSERT_TRUE(timeline->addBuiltinTimelineVideoFx(CEkString("Lut"), 0, kSecond, &lut));
+    context.engineTimelineDrops = 0;
+    lut->movePosition(kSecond);
+    first->movePosition(kSecond);
+    EXPECT_EQ(context.engineTimelineDrops, 1);
+    timeline->removeTimelineVideoFx(lut);
+    EXPECT_EQ(lut->changeInPoint(5), kSecond);
+    lut->release();
+}
+
+TEST_F(EkProjTimelineCallbackTest, PackagedVideoFxFollowTheAspectRatio)
+{
+    const std::filesystem::path root = EkFreshTestFolder();
+    EkTestVideoFxPackage package(root / "com.fx.tiles", 2, "Storyboard", false);
+    for (const char* token : {"", "1v1"})
+        package.files.write("fx", token, "<storyboard/>");
+    context.videoFxPackages["com.fx.tiles"] = &package;
+    CEkProjTimelineVideoFx* fx = nullptr;
+    ASSERT_TRUE(timeline->addPackagedTimelineVideoFx(CEkString("com.fx.tiles"), 0, kSecond, &fx));
+    const auto file = [&] { return fx->getInstance()->getStringVal("Description File"); };
+    EXPECT_EQ(file(), CEkString((root / "com.fx.tiles" / "fx.xml").string().c_str()));
+    ASSERT_TRUE(timeline->changeVideoSize(720, 720, false));
+    EXPECT_EQ(file(), CEkString((root / "com.fx.tiles" / "fx1v1.xml").string().c_str()));
+    // A package that is gone leaves the file as it was.
+    context.videoFxPackages.clear();
+    ASSERT_TRUE(timeline->changeVideoSize(1280, 720, false));
+    EXPECT_EQ(file(), CEkString((root / "com.fx.tiles" / "fx1v1.xml").string().c_str()));
+    fx->release();
+}

@@ -6,6 +6,7 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestPackages.h"
 #include "tests/engine/project/EkProjTestState.h"
+#include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +252,126 @@ TEST_F(EkProjTransitionTest, SequenceEditsAddDefaultTransitionsOnlyWhenAutomatic
     EXPECT_EQ(keys(audioTrack), (std::vector<int>{0, 1}));
     ASSERT_TRUE(audioTrack->moveClip(0, 3));
     EXPECT_EQ(keys(audioTrack), (std::vector<int>{0, 2}));
+}
+
+TEST_F(EkProjTransitionTest, AudioTrackSetsAndRemovesTransitionsByName)
+{
+    appendClips(audioTrack, {S, S, S});
+    context.engineTimelineDrops = 0;
+    CEkProjAudioTransition* transition = nullptr;
+    ASSERT_TRUE(audioTrack->setBuiltinTransition(0, CEkString("Echo"), &transition));
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(audioTrack->getTransitionBySourceClipIndex(0), transition);
+    EXPECT_EQ(transition->getInstance()->getDescriptor()->getName(), CEkByteArray("Echo"));
+    EXPECT_EQ(context.engineTimelineDrops, 1);
+    transition->release();
+
+    // No cut after the last clip, and an unknown effect: nothing changes.
+    const EkTrackState before = EkStateOf(audioTrack);
+    context.engineTimelineDrops = 0;
+    EXPECT_FALSE(audioTrack->setBuiltinTransition(2, CEkString("Echo"), &transition));
+    EXPECT_FALSE(audioTrack->setBuiltinTransition(-1, CEkString("Echo")));
+    EXPECT_EQ(context.engineTimelineDrops, 0);
+    EXPECT_FALSE(audioTrack->setBuiltinTransition(0, CEkString("Nope")));
+    EXPECT_EQ(EkStateOf(audioTrack), before);
+
+    // An empty name removes it: true, null out.
+    transition = reinterpret_cast<CEkProjAudioTransition*>(this);
+    EXPECT_TRUE(audioTrack->setBuiltinTransition(0, CEkString(), &transition));
+    EXPECT_EQ(transition, nullptr);
+    EXPECT_EQ(audioTrack->getTransitionCount(), 0);
+}
+
+TEST_F(EkProjTransitionTest, VideoTrackBuiltinTransitionsAtCuts)
+{
+    appendClips(videoTrack, {2 * S, 2 * S});
+    ASSERT_TRUE(videoTrack->addClip(CEkString(files.video().c_str()), 5 * S, 0, S) >= 0);
+    struct Case {
+        int index;
+        const char* name;
+        bool accepted;
+        int32_t role;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{2, "Fade", false, 0, ""},
+          Case{1, "Fade", false, 0, "This is not a valid cut point!"}, Case{0, "Fade", true, 0, ""},
+          Case{0, "fade", false, 0, ""}, Case{0, "Mosaic", true, 1, ""}}) {
+        SCOPED_TRACE(std::to_string(c.index) + c.name);
+        EkLogCapture log;
+        CEkProjVideoTransition* transition = nullptr;
+        const CEkProjTransition* old = videoTrack->getTransitionBySourceClipIndex(0);
+        EXPECT_EQ(videoTrack->setBuiltinTransition(c.index, CEkString(c.name), &transition),
+                  c.accepted);
+        if (c.accepted) {
+            ASSERT_NE(transition, nullptr);
+            EXPECT_EQ(transition->getVariant(), c.role);
+            EXPECT_EQ(transition->getSourceKind(), EkBuiltinFxSource);
+            EXPECT_EQ(videoTrack->getTransitionBySourceClipIndex(0), transition);
+            transition->release();
+        }
+        else {
+            // "fade" is no registered effect: the old transition stays.
+            EXPECT_EQ(videoTrack->getTransitionBySourceClipIndex(0), old);
+            if (std::string(c.name) != "fade") {
+                EXPECT_EQ(log.messages(), EkLogLines(c.message));
+            }
+        }
+    }
+    // Registered under the lower-case name, it is the user's choice.
+    context.videoFx["fade"] = context.videoFx["Fade"];
+    CEkProjVideoTransition* transition = nullptr;
+    ASSERT_TRUE(videoTrack->setBuiltinTransition(0, CEkString("fade"), &transition));
+    EXPECT_EQ(transition->getVariant(), 1);
+    transition->release();
+    EXPECT_TRUE(videoTrack->setBuiltinTransition(0, CEkString(), &transition));
+    EXPECT_EQ(transition, nullptr);
+    EXPECT_EQ(videoTrack->getTransitionCount(), 0);
+}
+
+TEST_F(EkProjTransitionTest, VideoTrackPackagedTransitions)
+{
+    package("com.tr.cube", true);
+    package("com.tr.wipe", false);
+    package("com.tr.broken", true, 1);
+    appendClips(videoTrack, {2 * S, 2 * S});
+
+    CEkProjVideoTransition* transition = nullptr;
+    ASSERT_TRUE(videoTrack->setPackagedTransition(0, CEkString("com.tr.cube"), &transition));
+    CEkAppFxInstance* fx = transition->getInstance();
+    EXPECT_EQ(fx->getDescriptor()->getName(), CEkByteArray("Storyboard 3D"));
+    EXPECT_EQ(stringOf(fx, "Description File"), file("com.tr.cube", "transition3d.xml"));
+    EXPECT_EQ(fx->getColorVal("Background Color").alpha, 1.0f);
+    EXPECT_EQ(transition->getPackageId(), CEkString("com.tr.cube"));
+    EXPECT_EQ(transition->getSourceKind(), EkPackagedFxSource);
+    EXPECT_EQ(transition->getVariant(), 1);
+    EXPECT_EQ(transition->getSubFxCount(), 2);
+    transition->release();
+
+    ASSERT_TRUE(videoTrack->setPackagedTransition(0, CEkString("com.tr.wipe"), &transition));
+    fx = transition->getInstance();
+    EXPECT_EQ(fx->getDescriptor()->getName(), CEkByteArray("Storyboard Wipe"));
+    EXPECT_EQ(stringOf(fx, "Mask Description File"), file("com.tr.wipe", "mask.xml"));
+    EXPECT_EQ(stringOf(fx, "Overlay Description File"), "<overlay />");
+    EXPECT_TRUE(fx->getBooleanVal("No Background"));
+    transition->release();
+
+    // Unusable packages keep the transition there.
+    for (const auto& refused :
+         {std::make_pair("com.tr.none", "Invalid video transition package id com.tr.none"),
+          std::make_pair("com.tr.broken",
+                         "Packaged video transiion com.tr.broken was not in an usable status!")}) {
+        EkLogCapture log;
+        EXPECT_FALSE(videoTrack->setPackagedTransition(0, CEkString(refused.first)));
+        EXPECT_EQ(log.messages(), EkLogLines(refused.second));
+        EXPECT_EQ(
+            static_cast<CEkProjVideoTransition*>(videoTrack->getTransitionBySourceClipIndex(0))
+                ->getPackageId(),
+            CEkString("com.tr.wipe"));
+    }
+    // No theme is applied, so the theme's transition is none; so is an empty id.
+    EXPECT_TRUE(videoTrack->setPackagedTransition(0, CEkString("theme"), &transition));
+    EXPECT_EQ(transition, nullptr);
+    EXPECT_EQ(videoTrack->getTransitionCount(), 0);
+    EXPECT_FALSE(videoTrack->setPackagedTransition(1, CEkString()));
 }

@@ -1,0 +1,147 @@
+// How a video track describes its clips, their sound, its transitions and
+// the automatic audio cross-fades to the engine.
+#include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
+#include "engine/project/EkEngineTimelineBuilder.h"
+#include "engine/project/EkEngineTransitionSpan.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjTransition.h"
+#include "engine/project/EkProjVideoClip.h"
+#include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+
+#include <algorithm>
+
+namespace {
+
+// The engine's value for a video clip that plays once.
+constexpr int32_t kPlayOnce = 0;
+// The audio stream the engine picks when a file has one.
+constexpr int32_t kDefaultAudioStream = -1;
+
+} // namespace
+
+CEkProjVideoTrack::~CEkProjVideoTrack() = default;
+
+void CEkProjVideoTrack::detach(IEkProjectContext* context)
+{
+    releaseEngineRecords();
+    CEkProjTrack::detach(context);
+}
+
+void CEkProjVideoTrack::releaseEngineRecords()
+{
+    m_engineAudioTracks.clear();
+}
+
+void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                            uint32_t videoTrack,
+                                            bool crossFadesOnlyAtVideoTransitions,
+                                            const std::vector<uint32_t>& audioTracks,
+                                            const EkEngineTimelineIds& ids)
+{
+    releaseEngineRecords();
+    m_engineAudioTracks.resize(audioTracks.size());
+    for (int i = 0; i < getClipCount(); ++i)
+        addClipToEngineTimeline(engineTimeline, videoTrack, audioTracks, ids, getClipByIndex(i));
+    addTransitionsToEngineTimeline(engineTimeline, videoTrack);
+    for (size_t k = 0; k < audioTracks.size(); ++k)
+        addCrossFadesToEngineTimeline(engineTimeline, audioTracks[k], &m_engineAudioTracks[k],
+                                      crossFadesOnlyAtVideoTransitions);
+}
+
+void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                                uint32_t videoTrack,
+                                                const std::vector<uint32_t>& audioTracks,
+                                                const EkEngineTimelineIds& ids,
+                                                CEkProjClip* projectClip)
+{
+    auto* clip = static_cast<CEkProjVideoClip*>(projectClip);
+    const int64_t in = clip->getInPoint();
+    const int64_t out = clip->getOutPoint();
+    const int64_t trimIn = clip->getTrimIn();
+    const int64_t trimOut = clip->getTrimOut();
+    // A reversed clip's picture runs from its trim out back; its sound does not.
+    const bool reverse = clip->isReverse();
+    const int64_t videoTrimIn = reverse ? trimOut : trimIn;
+    const int64_t videoTrimOut = reverse ? trimIn : trimOut;
+    const bool keepPitch = clip->getKeepPitch();
+    const auto soundTo = [&](size_t k) { m_engineAudioTracks[k].clips.push_back(clip); };
+
+    if (CEkProjTimeline* nested = clip->getSourceTimeline()) {
+        const auto id = ids.find(nested);
+        if (id == ids.end())
+            return;
+        engineTimeline->addTimelineClipToVideoTrack(videoTrack, id->second, in, out, videoTrimIn,
+                                                    videoTrimOut, keepPitch, clip, kPlayOnce);
+        for (size_t k = 0; k < audioTracks.size(); ++k) {
+            const int32_t stream = audioTracks.size() == 1 ? kDefaultAudioStream : int32_t(k);
+            engineTimeline->addTimelineClipToAudioTrack(audioTracks[k], id->second, in, out, trimIn,
+                                                        trimOut, stream, keepPitch, false, clip);
+            soundTo(k);
+        }
+        return;
+    }
+    if (clip->isImage()) {
+        engineTimeline->addImageClip(videoTrack, clip->getFilePath(), in, out, clip);
+        return;
+    }
+    engineTimeline->addVideoClip(videoTrack, clip->getFilePath(), in, out, videoTrimIn,
+                                 videoTrimOut, keepPitch, clip, kPlayOnce);
+    const size_t sounds =
+        std::min(size_t(std::max(clip->getAudioStreamCount(), 0)), audioTracks.size());
+    for (size_t k = 0; k < sounds; ++k) {
+        const int32_t stream = sounds < 2 ? kDefaultAudioStream : int32_t(k);
+        engineTimeline->addAudioClip(audioTracks[k], clip->getFilePath(), in, out, trimIn, trimOut,
+                                     stream, keepPitch, false, clip);
+        soundTo(k);
+    }
+}
+
+void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                                       uint32_t videoTrack)
+{
+    int64_t previousEnd = 0;
+    for (int i = 0; hasClipAfter(i); ++i) {
+        auto* transition = static_cast<CEkProjVideoTransition*>(getTransitionBySourceClipIndex(i));
+        if (!transition)
+            continue;
+        const SEkEngineTransitionSpan span =
+            EkEngineTransitionSpan(*this, i, transition->getDuration() / 2, previousEnd);
+        const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()),
+                                                   CEkByteArray("storyboard"));
+        engineTimeline->addVideoTransition(videoTrack, getClipByIndex(i)->getInPoint(), span.start,
+                                           span.end, transition->getInternalFxName().toUtf8(),
+                                           transition, subEffects);
+        previousEnd = span.end;
+    }
+}
+
+void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
+                                                      uint32_t audioTrack, EngineAudioTrack* record,
+                                                      bool onlyAtVideoTransitions)
+{
+    // Cross-fades last the context's default audio transition duration.
+    const int64_t half = context()->defaultTransitionDuration() / 2;
+    int64_t previousEnd = 0;
+    for (size_t i = 0; i + 1 < record->clips.size(); ++i) {
+        const CEkProjClip* a = record->clips[i];
+        const CEkProjClip* b = record->clips[i + 1];
+        if (b->getInPoint() != a->getOutPoint())
+            continue;
+        if (onlyAtVideoTransitions && !getTransitionBySourceClipIndex(a->getIndex()))
+            continue;
+        CEkAppFxInstance* instance = createDefaultAudioTransitionFxInstance();
+        if (!instance)
+            continue;
+        const SEkEngineTransitionSpan span =
+            EkEngineTransitionSpan(a->getInPoint(), a->getOutPoint(), b->getInPoint(),
+                                   b->getOutPoint(), half, previousEnd);
+        record->crossFades.push_back(
+            std::make_unique<CEkAudioTransitionCallbackForVideoTrack>(instance));
+        engineTimeline->addAudioTransition(
+            audioTrack, a->getInPoint(), span.start, span.end,
+            instance->getDescriptor()->getEngineEffectName().toUtf8(),
+            record->crossFades.back().get());
+        previousEnd = span.end;
+    }
+}
