@@ -22,7 +22,6 @@ struct SEkClipFxInfo : SEkEngineFxObjects {
     void reset();
 
     int64_t reserved = 0;
-    std::vector<CEkString> auxiliaryFiles;
     bool clipTrimUsed = false;
     // Found in the raw video effect list.
     bool raw = false;

@@ -29,6 +29,8 @@ bool SEkEngineFxObjects::take(CEkAppFxInstance* fx, int32_t contextFlag)
     engineEffect = effect;
     fx->addRef();
     instance = fx;
+    for (int i = 0; i < fx->getAuxiliaryFileCount(); ++i)
+        auxiliaryFiles.push_back(fx->getAuxiliaryFilePath(i));
     return true;
 }
 
@@ -44,4 +46,5 @@ void SEkEngineFxObjects::releaseObjects()
     engineEffect = nullptr;
     instance = nullptr;
     engineEffectName = CEkString();
+    auxiliaryFiles.clear();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/EkString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEkAppFxInstance;
 struct IEkEffectContext;
@@ -20,7 +21,8 @@ struct SEkEngineFxObjects {
     // Takes the instance's engine effect name and descriptor and, when the
     // descriptor's flags contain the context flag, its engine effect (created
     // when missing). False, the record unchanged, without a descriptor or
-    // without the engine effect the flag asks for.
+    // without the engine effect the flag asks for. Also lists the instance's
+    // auxiliary files.
     bool take(CEkAppFxInstance* fx, int32_t contextFlag);
     // Releases the objects and clears these fields.
     void releaseObjects();
@@ -29,4 +31,7 @@ struct SEkEngineFxObjects {
     IEkEffectDescriptor* descriptor = nullptr;
     IEkEffectContext* engineEffect = nullptr;
     CEkAppFxInstance* instance = nullptr;
+    // Media the effect draws from, which the engine plays on tracks of their
+    // own.
+    std::vector<CEkString> auxiliaryFiles;
 };

@@ -47,7 +47,6 @@ void SEkClipFxInfo::reset()
 {
     releaseObjects();
     reserved = 0;
-    auxiliaryFiles.clear();
     clipTrimUsed = false;
     raw = false;
 }
@@ -141,8 +140,6 @@ bool CEkProjClip::getFxInfo(int64_t id, SEkClipFxInfo* info, bool video)
     if (info->engineEffectName == CEkString("set alpha"))
         info->clipTrimUsed = instance->getBooleanVal("Clip Trim Used");
     info->raw = found.raw;
-    for (int i = 0; i < instance->getAuxiliaryFileCount(); ++i)
-        info->auxiliaryFiles.push_back(instance->getAuxiliaryFilePath(i));
     return true;
 }
 

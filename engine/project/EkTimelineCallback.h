@@ -14,8 +14,6 @@ struct SEkTimelineFilterInfo : SEkEngineFxObjects {
     bool animatedSticker = false;
     int64_t inPoint = 0;
     int64_t outPoint = 0;
-    // Media the filter draws from, played by the engine on tracks of their own.
-    std::vector<CEkString> auxiliaryFiles;
 };
 
 // How the streaming engine reads a timeline's own filters from its threads

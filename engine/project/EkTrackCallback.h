@@ -16,8 +16,6 @@ struct SEkTrackFilterInfo : SEkEngineFxObjects {
     bool secondList = false;
     int64_t inPoint = 0;
     int64_t outPoint = 0;
-    // Media the filter draws from, played by the engine on tracks of their own.
-    std::vector<CEkString> auxiliaryFiles;
 };
 
 // How the streaming engine reads a track's filters and properties from its

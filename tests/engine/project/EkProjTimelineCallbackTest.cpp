@@ -311,6 +311,9 @@ TEST_F(EkProjTimelineCallbackTest, TimelineFiltersOwnTimeOperations)
     // detached filters keep their times.
     CEkProjTimelineVideoFx* lut = nullptr;
     ASSERT_TRUE(timeline->addBuiltinTimelineVideoFx(CEkString("Lut"), 0, kSecond, &lut));
+    SEkTimelineFilterInfo info;
+    ASSERT_TRUE(timeline->getTimelineFilterInfo(idOf(lut), &info));
+    EXPECT_EQ(info.auxiliaryFiles, std::vector<CEkString>{CEkString("looks/film.cube")});
     context.engineTimelineDrops = 0;
     lut->movePosition(kSecond);
     first->movePosition(kSecond);
