@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/EkString.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CEkInterruptionRefObject;
+class CEkStreamingEngineStateManager;
+class IEkStreamingEngineCallback;
+class IEkStreamingEngineComponent;
+
+// Engine flags, fixed at construction.
+enum EkStreamingEngineFlags : uint32_t {
+    EkEngineFlag4K = 0x4,
+    EkEngineFlagPlaybackDepth3 = 0x8,
+    EkEngineFlag8K = 0x10,
+    EkEngineFlagAsyncStop = 0x20,
+    EkEngineFlag16K = 0x100,
+    EkEngineFlagNoCaptureEnumerator = 0x800,
+    EkEngineFlagDelayFeedback = 0x1000,
+    EkEngineFlagInterruptOnStop = 0x20000,
+};
+
+// The components in the order they are stopped; a null slot is skipped (the
+// file writer exists only after the first export).
+struct SEkStreamingEngineComponents {
+    IEkStreamingEngineComponent* videoSource = nullptr;
+    IEkStreamingEngineComponent* audioSource = nullptr;
+    IEkStreamingEngineComponent* videoProcessor = nullptr;
+    IEkStreamingEngineComponent* output = nullptr;
+    IEkStreamingEngineComponent* fileWriter = nullptr;
+};
+
+// The streaming engine: owns the state word and the current ids, receives
+// the components' reports on the GUI thread and hands them to the engine
+// callback by state, and keeps the flow-control counters.
+class CEkStreamingEngine : public CEkPlatformEventHandler {
+public:
+    static constexpr int32_t kDefaultPipelineDepth = 6;
+
+    CEkStreamingEngine(uint32_t flags, const SEkStreamingEngineComponents& components);
+    ~CEkStreamingEngine() override;
+
+    void onEvent(CEkEvent* event) override;
+
+    uint32_t flags() const { return m_flags; }
+    // Reports with no callback set are dropped.
+    void setCallback(IEkStreamingEngineCallback* callback);
+    IEkStreamingEngineCallback* callback() const { return m_callback; }
+    CEkStreamingEngineStateManager* stateManager() const { return m_stateManager.get(); }
+
+    // The low 16 bits of the state word.
+    uint32_t state() const { return m_stateWord.load() & 0xFFFF; }
+    uint32_t stateWord() const { return m_stateWord.load(); }
+    // Calls onStreamingEngineStateChanged when the value changes and
+    // `notify` asks for it.
+    void setState(uint32_t state, uint32_t subState, bool notify);
+
+    uint32_t currentTimelineId() const { return m_currentTimelineId; }
+    uint32_t targetId() const { return m_targetId; }
+    void setCurrentIds(uint32_t timelineId, uint32_t targetId);
+
+    const SEkStreamingEngineComponents& components() const { return m_components; }
+    CEkInterruptionRefObject* interruption() const { return m_interruption; }
+
+    int32_t pipelineDepth() const { return m_pipelineDepth; }
+    int32_t videoCredits() const { return m_videoCredits.load(); }
+    // After every stop: depth and video credits back to the default.
+    void resetVideoPipeline();
+
+    bool firstFramePresented() const { return m_firstFrame.load(); }
+    void clearFirstFrame() { m_firstFrame = false; }
+
+    // Status reports posted from component threads.
+    void notifyPlaybackEOF();
+    void notifyStreamingError(int32_t type, const CEkString& path);
+    void notifyAudioOutputDelay(int64_t milliseconds);
+
+private:
+    void onStatus(const class CEkStreamingStatusEvent& status);
+    void onCompileCompleted(const class CEkStreamingCompileEvent& compiled);
+    // Stops with flags 0 unless a stop is already under way.
+    void stopUnlessStopping();
+
+    const uint32_t m_flags;
+    IEkStreamingEngineCallback* m_callback = nullptr;
+    std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
+    std::atomic<uint32_t> m_stateWord{0};
+    uint32_t m_currentTimelineId = 0;
+    uint32_t m_targetId = 0;
+    const SEkStreamingEngineComponents m_components;
+    std::atomic<int32_t> m_videoCredits{kDefaultPipelineDepth};
+    int32_t m_pipelineDepth = kDefaultPipelineDepth;
+    CEkInterruptionRefObject* m_interruption;
+    std::atomic<bool> m_firstFrame{false};
+};
