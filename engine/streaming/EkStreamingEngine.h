@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 
+class CEkEngineTimeline;
 class CEkInterruptionRefObject;
+class CEkStreamingTimeline;
 class CEkStreamingEngineStateManager;
 class IEkStreamingEngineCallback;
 class IEkStreamingEngineComponent;
@@ -52,12 +55,25 @@ public:
     IEkStreamingEngineCallback* callback() const { return m_callback; }
     CEkStreamingEngineStateManager* stateManager() const { return m_stateManager.get(); }
 
-    // The low 16 bits of the state word.
-    uint32_t state() const { return m_stateWord.load() & 0xFFFF; }
-    uint32_t stateWord() const { return m_stateWord.load(); }
-    // Calls onStreamingEngineStateChanged when the value changes and
-    // `notify` asks for it.
+    // The low 16 bits of the state word; the sub-state through `subState`.
+    uint32_t getState(uint32_t* subState = nullptr) const;
+    uint32_t state() const { return getState(); }
+    // Calls onStreamingEngineStateChanged when the state value (not the
+    // sub-state) changes and `notify` asks for it.
     void setState(uint32_t state, uint32_t subState, bool notify);
+
+    void stop(uint32_t stopFlags);
+
+    // Engine timelines by id. Ids run from 1 to the largest positive 32-bit
+    // value and then start again at 1.
+    uint32_t nextTimelineId();
+    // Builds the compiled timeline of the description under the id; false
+    // when there is no description or it cannot be built.
+    bool addEngineTimeline(const CEkEngineTimeline* description, uint32_t id);
+    // Stops the engine, then releases the timeline; refused while a stop is
+    // being finished.
+    void removeEngineTimeline(uint32_t id);
+    CEkStreamingTimeline* findEngineTimeline(uint32_t id) const;
 
     uint32_t currentTimelineId() const { return m_currentTimelineId; }
     uint32_t targetId() const { return m_targetId; }
@@ -88,6 +104,8 @@ private:
     const uint32_t m_flags;
     IEkStreamingEngineCallback* m_callback = nullptr;
     std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
+    std::map<uint32_t, CEkStreamingTimeline*> m_timelines;
+    uint32_t m_nextTimelineId = 1;
     std::atomic<uint32_t> m_stateWord{0};
     uint32_t m_currentTimelineId = 0;
     uint32_t m_targetId = 0;

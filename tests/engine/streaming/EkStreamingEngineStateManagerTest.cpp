@@ -179,7 +179,7 @@ TEST_F(EkStateManagerTest, SlowComponentIsLoggedAndAwaited)
     });
     rig.engine->stateManager()->stop(0);
     releaser.join();
-    EXPECT_TRUE(log.contains("Unable to stop streaming component Audio Source Thread within 5 "
+    EXPECT_TRUE(log.contains("Unable to stop streaming component audio source within 5 "
                              "seconds. System may freeze!"));
     EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
 }

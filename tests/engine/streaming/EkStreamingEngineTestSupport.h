@@ -44,14 +44,15 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// A component on a real engine thread of its own that answers event 2000
+// A component named like the engine's (the tag) on a real engine thread of
+// its own that answers event 2000
 // after recording it. A gate, when set, holds the answer until opened.
 class EkRecordingComponent : public CEkObject, public IEkStreamingEngineComponent {
 public:
     EkRecordingComponent(const char* threadName, const char* tag, EkEngineJournal& journal)
         : m_tag(tag), m_journal(journal)
     {
-        setObjectName(CEkString(threadName));
+        setObjectName(CEkString(tag));
         m_thread.setObjectName(CEkString(threadName));
         m_thread.start();
         moveToThread(&m_thread);
