@@ -2,6 +2,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/media/EkInterruptionRefObject.h"
+#include "engine/streaming/EkStreamingEngineBudget.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
@@ -11,7 +12,8 @@
 
 CEkStreamingEngine::CEkStreamingEngine(uint32_t flags,
                                        const SEkStreamingEngineComponents& components)
-    : m_flags(flags), m_components(components), m_interruption(new CEkInterruptionRefObject)
+    : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()), m_components(components),
+      m_interruption(new CEkInterruptionRefObject)
 {
     m_stateManager = std::make_unique<CEkStreamingEngineStateManager>(this);
 }
@@ -96,12 +98,6 @@ void CEkStreamingEngine::setCurrentIds(uint32_t timelineId, uint32_t targetId)
 {
     m_currentTimelineId = timelineId;
     m_targetId = targetId;
-}
-
-void CEkStreamingEngine::resetVideoPipeline()
-{
-    m_pipelineDepth = kDefaultPipelineDepth;
-    m_videoCredits = kDefaultPipelineDepth;
 }
 
 void CEkStreamingEngine::notifyPlaybackEOF()

@@ -84,8 +84,21 @@ public:
 
     int32_t pipelineDepth() const { return m_pipelineDepth; }
     int32_t videoCredits() const { return m_videoCredits.load(); }
+    int32_t audioCredits() const { return m_audioCredits.load(); }
     // After every stop: depth and video credits back to the default.
     void resetVideoPipeline();
+    // Sets the depth and the video credits for the next request: fewer
+    // frames in flight for large frames, exports and single-frame work.
+    // Refused outside the stopped state.
+    void setupVideoPipeline(uint32_t width, uint32_t height, bool compile, bool singleFrame);
+    // Component threads: true when a credit was taken.
+    bool takeVideoCredit() { return takeCredit(m_videoCredits); }
+    bool takeAudioCredit() { return takeCredit(m_audioCredits); }
+
+    // Bytes of frame memory a component (EkFramePoolComponent) may hold.
+    uint32_t componentMemoryBudget(int32_t kind) const;
+    // EK_ENGINE_POOL_SIZE_IN_BYTE as read at construction; 0 when unset.
+    uint32_t poolSize() const { return m_poolSize; }
 
     bool firstFramePresented() const { return m_firstFrame.load(); }
     void clearFirstFrame() { m_firstFrame = false; }
@@ -98,10 +111,12 @@ public:
 private:
     void onStatus(const class CEkStreamingStatusEvent& status);
     void onCompileCompleted(const class CEkStreamingCompileEvent& compiled);
+    static bool takeCredit(std::atomic<int32_t>& credits);
     // Stops with flags 0 unless a stop is already under way.
     void stopUnlessStopping();
 
     const uint32_t m_flags;
+    const uint32_t m_poolSize;
     IEkStreamingEngineCallback* m_callback = nullptr;
     std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
     std::map<uint32_t, CEkStreamingTimeline*> m_timelines;
@@ -110,7 +125,9 @@ private:
     uint32_t m_currentTimelineId = 0;
     uint32_t m_targetId = 0;
     const SEkStreamingEngineComponents m_components;
+    static constexpr int32_t kAudioCredits = 14;
     std::atomic<int32_t> m_videoCredits{kDefaultPipelineDepth};
+    std::atomic<int32_t> m_audioCredits{kAudioCredits};
     int32_t m_pipelineDepth = kDefaultPipelineDepth;
     CEkInterruptionRefObject* m_interruption;
     std::atomic<bool> m_firstFrame{false};
