@@ -20,6 +20,7 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags,
 
 CEkStreamingEngine::~CEkStreamingEngine()
 {
+    stop(0);
     // The state manager joins its "Stopper" thread, which may still post to
     // this handler, before the handler's queue goes.
     m_stateManager.reset();

@@ -95,3 +95,16 @@ TEST_F(EkStreamingEngineTest, TimelineRemovalRefusedDuringStop)
     EXPECT_NE(rig.engine->findEngineTimeline(id), nullptr);
     EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
 }
+
+// Deleting the engine with a playback running stops the components first.
+TEST_F(EkStreamingEngineTest, DeletionStopsFirst)
+{
+    EkRecordingEngine rig(0);
+    rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+    rig.engine->setCurrentIds(5, 0);
+    rig.engine.reset();
+    const std::vector<std::string> lines = rig.journal.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "video source+ on ");
+    EXPECT_EQ(lines.back(), "stopped 5");
+}
