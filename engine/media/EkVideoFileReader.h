@@ -3,9 +3,8 @@
 #include "engine/core/EkLightUnknown.h"
 #include "engine/core/EkString.h"
 #include "engine/core/EkVariant.h"
+#include "engine/core/EkVariantMap.h"
 #include "engine/media/EkMediaStreamInfo.h"
-
-#include <map>
 
 struct IEkVideoFrame;
 
@@ -15,9 +14,6 @@ constexpr SEkGuid EkIID_IEkVideoFileReader = {
 // {0203B673-0398-4599-A19E-ED0E1B2B849F}
 constexpr SEkGuid EkIID_IEkVideoFileReaderFactory = {
     0x0203B673, 0x0398, 0x4599, {0xA1, 0x9E, 0xED, 0x0E, 0x1B, 0x2B, 0x84, 0x9F}};
-
-// Options handed to a reader at creation, looked up by key.
-using EkVariantMap = std::map<CEkString, CEkVariant>;
 
 // Microseconds: after opening, the reader stands on the frame at this time.
 constexpr char EkReaderOptionPreloadTime[] = "preload-time";

@@ -1,0 +1,104 @@
+#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/EkStreamingEngineCallback.h"
+#include "engine/streaming/EkStreamingEngineStateManager.h"
+
+#include "engine/core/EkMessageLogger.h"
+
+void CEkStreamingEngine::onEvent(CEkEvent* event)
+{
+    switch (event->type()) {
+    case EkStreamingStatusEventType:
+        onStatus(*static_cast<CEkStreamingStatusEvent*>(event));
+        break;
+    case EkStreamingCompileEventType:
+        onCompileCompleted(*static_cast<CEkStreamingCompileEvent*>(event));
+        break;
+    case EkStreamingAsyncStopFinishedEventType:
+        m_stateManager->onAsyncStopFinished();
+        break;
+    // Capture reports and the played-audio notice: nothing in this system
+    // posts them.
+    case EkStreamingCaptureDeviceCapsEventType:
+    case EkStreamingCapturePreviewResEventType:
+    case EkStreamingCaptureRecordingDurationEventType:
+    case EkStreamingAudioOutputEventType:
+        break;
+    default:
+        CEkMessageLogger().critical("Invalid engine event type!");
+        break;
+    }
+}
+
+void CEkStreamingEngine::stopUnlessStopping()
+{
+    if (!m_stateManager->isStopUnderWay())
+        m_stateManager->stop(0);
+}
+
+void CEkStreamingEngine::onCompileCompleted(const CEkStreamingCompileEvent& compiled)
+{
+    if (m_callback)
+        m_callback->onCompileCompleted(m_currentTimelineId, compiled.flag, compiled.resultCode,
+                                       compiled.errorText, compiled.value);
+    stopUnlessStopping();
+}
+
+void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
+{
+    const bool stopping = m_stateManager->isStopping();
+    switch (status.subtype) {
+    case EkStatusPlaybackEOF: {
+        const uint32_t timelineId = m_currentTimelineId;
+        stopUnlessStopping();
+        if (m_callback)
+            m_callback->onPlaybackEOF(timelineId);
+        return;
+    }
+    case EkStatusCompileFinished:
+        stopUnlessStopping();
+        return;
+    }
+    if (!m_callback)
+        return;
+    switch (status.subtype) {
+    case EkStatusFramePresented:
+        if (!stopping)
+            m_callback->onPlaybackTimelinePosition(m_currentTimelineId, status.secondValue);
+        break;
+    case EkStatusCompileProgress:
+        if (stopping)
+            break;
+        if (status.secondValue == 1)
+            m_callback->onCompileFloatProgress(m_currentTimelineId,
+                                               static_cast<float>(status.firstValue) / 100.0f);
+        else
+            m_callback->onCompileProgress(m_currentTimelineId,
+                                          static_cast<int32_t>(status.firstValue));
+        break;
+    case EkStatusFirstFramePresented:
+        if (state() == EkStreamingEnginePlayback)
+            m_callback->onFirstVideoFramePresented(m_currentTimelineId);
+        break;
+    case EkStatusPlaybackException:
+        m_callback->onPlaybackException(m_currentTimelineId,
+                                        static_cast<int32_t>(status.firstValue), status.text);
+        break;
+    case EkStatusStreamingError:
+        m_callback->onStreamingError(static_cast<int32_t>(status.firstValue), status.text);
+        break;
+    case EkStatusVideoOutputDelay:
+    case EkStatusAudioOutputDelay:
+        m_callback->onPlaybackDelayed(m_currentTimelineId, status.secondValue,
+                                      status.subtype == EkStatusVideoOutputDelay);
+        break;
+    case EkStatusSeekFramePresented:
+        m_callback->onSeekingTimelinePosition(static_cast<uint32_t>(status.firstValue),
+                                              status.secondValue);
+        break;
+    default:
+        // 7 and 10 end an export through the file writer, which is not here
+        // yet; 8, capture statuses and unknown subtypes are ignored.
+        break;
+    }
+}

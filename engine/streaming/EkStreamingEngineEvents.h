@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/EkEvent.h"
+#include "engine/core/EkReplyEvent.h"
+#include "engine/core/EkString.h"
+
+#include <cstdint>
+
+// Engine states: the low 16 bits of the engine's state word; the high 16
+// bits are the sub-state, 0 in every state a request of this system enters.
+// 1 (capture preview) and 2 (capture recording) are kept for capture.
+enum EkStreamingEngineState : uint32_t {
+    EkStreamingEngineStopped = 0,
+    EkStreamingEnginePlayback = 3,
+    EkStreamingEngineSeeking = 4,
+    EkStreamingEngineCompiling = 5,
+};
+
+// Events exchanged between the engine and its components that the engine
+// itself defines. 2002 to 2009 end on the GUI thread in the engine's onEvent.
+enum EkStreamingEngineEventType : uint16_t {
+    EkStreamingAsyncStopEventType = 1001,
+    EkStreamingSyncRequestEventType = 2000,
+    EkStreamingStatusEventType = 2002,
+    EkStreamingCaptureDeviceCapsEventType = 2003,
+    EkStreamingCapturePreviewResEventType = 2004,
+    EkPlaybackPreloadingCompletionEventType = 2005,
+    EkStreamingCaptureRecordingDurationEventType = 2006,
+    EkStreamingAsyncStopFinishedEventType = 2007,
+    EkStreamingAudioOutputEventType = 2008,
+    EkStreamingCompileEventType = 2009,
+};
+
+// What a component reports through a status event. 0 to 6 belong to capture.
+enum EkStreamingStatus : int32_t {
+    EkStatusPlaybackNotStarted = 7,
+    EkStatusSeekBeforeReady = 8,
+    EkStatusPlaybackEOF = 9,
+    EkStatusAudioNotStarted = 10,
+    EkStatusFramePresented = 11,
+    EkStatusCompileProgress = 12,
+    EkStatusCompileFinished = 13,
+    EkStatusFirstFramePresented = 14,
+    EkStatusPlaybackException = 15,
+    EkStatusStreamingError = 16,
+    EkStatusVideoOutputDelay = 17,
+    EkStatusAudioOutputDelay = 18,
+    EkStatusSeekFramePresented = 19,
+};
+
+// A component's report to the application, delivered on the GUI thread.
+class CEkStreamingStatusEvent : public CEkEvent {
+public:
+    CEkStreamingStatusEvent(int32_t subtype, int32_t firstValue = 0, int64_t secondValue = 0,
+                            const CEkString& text = CEkString())
+        : CEkEvent(EkStreamingStatusEventType), subtype(subtype), firstValue(firstValue),
+          secondValue(secondValue), text(text)
+    {
+    }
+
+    const int32_t subtype;
+    const int64_t firstValue;
+    const int64_t secondValue;
+    const CEkString text;
+};
+
+// The file writer's report at the end of an export.
+class CEkStreamingCompileEvent : public CEkEvent {
+public:
+    CEkStreamingCompileEvent(bool flag, int32_t resultCode, const CEkString& errorText,
+                             int32_t value)
+        : CEkEvent(EkStreamingCompileEventType), flag(flag), resultCode(resultCode),
+          errorText(errorText), value(value)
+    {
+    }
+
+    const bool flag;
+    const int32_t resultCode;
+    const CEkString errorText;
+    const int32_t value;
+};
+
+// Event 2000: the synchronous stop (kind 0) or reclaim request every
+// component answers with reply() once the work is done.
+class CEkStreamingSyncRequestEvent : public CEkReplyEvent {
+public:
+    enum Kind : int32_t { Stop = 0 };
+
+    CEkStreamingSyncRequestEvent(int32_t kind, uint32_t flags, CEkSyncEvent* answered)
+        : CEkReplyEvent(EkStreamingSyncRequestEventType, answered), kind(kind), flags(flags)
+    {
+    }
+
+    const int32_t kind;
+    const uint32_t flags;
+};

@@ -1,0 +1,148 @@
+#include "engine/streaming/EkStreamingEngineStateManager.h"
+
+#include "engine/core/EkThread.h"
+#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/EkStreamingEngineCallback.h"
+#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingEngineStateManagerStopper.h"
+
+namespace {
+
+// Raises the component's flag for the time of its stop request.
+void stopFlagged(IEkStreamingEngineComponent* component, uint32_t stopFlags)
+{
+    if (!component)
+        return;
+    component->setStopFlag(true);
+    component->stop(stopFlags);
+    component->setStopFlag(false);
+}
+
+// Reports still queued when a stop begins, delivered before the state
+// changes, in this order.
+constexpr int kQueuedReportTypes[] = {
+    EkStreamingCaptureDeviceCapsEventType,
+    EkStreamingCapturePreviewResEventType,
+    EkStreamingCaptureRecordingDurationEventType,
+    EkStreamingAudioOutputEventType,
+    EkPlaybackPreloadingCompletionEventType,
+    EkStreamingStatusEventType,
+    EkStreamingCompileEventType,
+};
+
+} // namespace
+
+CEkStreamingEngineStateManager::CEkStreamingEngineStateManager(CEkStreamingEngine* engine)
+    : m_engine(engine)
+{
+}
+
+CEkStreamingEngineStateManager::~CEkStreamingEngineStateManager()
+{
+    if (!m_stopper)
+        return;
+    m_stopper->deleteLater();
+    m_stopperThread->quit();
+    m_stopperThread->wait();
+}
+
+void CEkStreamingEngineStateManager::stop(uint32_t stopFlags)
+{
+    if (!(m_engine->flags() & EkEngineFlagAsyncStop))
+        stopFlags &= ~uint32_t(EkStopAsync);
+    if (stopFlags & EkStopAsync)
+        stopAsync(stopFlags);
+    else
+        stopSync(stopFlags, true);
+}
+
+void CEkStreamingEngineStateManager::stopAsync(uint32_t stopFlags)
+{
+    if (m_asyncStopRunning) {
+        m_stopRequested = true;
+        return;
+    }
+    if (m_engine->state() == EkStreamingEngineStopped)
+        return;
+    startAsyncStop(stopFlags);
+    m_stopRequested = true;
+}
+
+void CEkStreamingEngineStateManager::startAsyncStop(uint32_t stopFlags)
+{
+    if (m_asyncStopRunning)
+        return;
+    if (!m_stopper) {
+        m_stopperThread = std::make_unique<CEkThread>();
+        m_stopperThread->setObjectName(CEkString("Stopper"));
+        m_stopperThread->start(EkInheritPriority);
+        m_stopper = new CEkStreamingEngineStateManagerStopper(this);
+        m_stopper->moveToThread(m_stopperThread.get());
+    }
+    m_stopDone.reset();
+    CEkObject::postEvent(m_stopper, new CEkStreamingEngineAsyncStopEvent(stopFlags));
+    m_asyncStopRunning = true;
+    m_stopRequested = false;
+}
+
+void CEkStreamingEngineStateManager::onAsyncStopFinished()
+{
+    if (!m_asyncStopRunning)
+        return;
+    finishStop(m_stopRequested);
+    m_asyncStopRunning = false;
+    m_stopRequested = false;
+}
+
+void CEkStreamingEngineStateManager::stopSync(uint32_t stopFlags, bool report)
+{
+    if (m_asyncStopRunning) {
+        m_stopDone.wait(CEkSyncEvent::kWaitForever);
+        CEkPlatformEventHandler::sendPostedEvents(m_engine, EkStreamingAsyncStopFinishedEventType);
+        if (m_engine->state() != EkStreamingEngineStopped)
+            stopComponents(stopFlags);
+        finishStop(report);
+        return;
+    }
+    if (m_engine->state() == EkStreamingEngineStopped)
+        return;
+    if (!(stopFlags & EkStopNoAutoInterrupt) && (m_engine->flags() & EkEngineFlagInterruptOnStop))
+        stopFlags |= EkStopInterrupt;
+    m_stopping = true;
+    stopComponents(stopFlags);
+    m_stopping = false;
+    finishStop(report);
+}
+
+void CEkStreamingEngineStateManager::stopComponents(uint32_t stopFlags)
+{
+    const SEkStreamingEngineComponents& components = m_engine->components();
+    const bool interrupt = stopFlags & EkStopInterrupt;
+    if (interrupt)
+        m_engine->interruption()->interrupted = true;
+    stopFlagged(components.videoSource, stopFlags);
+    stopFlagged(components.audioSource, stopFlags);
+    stopFlagged(components.videoProcessor, stopFlags);
+    if (components.output)
+        components.output->stop(stopFlags);
+    m_engine->clearFirstFrame();
+    stopFlagged(components.fileWriter, stopFlags);
+    if (interrupt)
+        m_engine->interruption()->interrupted = false;
+}
+
+void CEkStreamingEngineStateManager::finishStop(bool report)
+{
+    const uint32_t stateBefore = m_engine->state();
+    m_stopping = true;
+    for (int type : kQueuedReportTypes)
+        CEkPlatformEventHandler::sendPostedEvents(m_engine, type);
+    m_engine->setState(EkStreamingEngineStopped, 0, report);
+    if (stateBefore == EkStreamingEnginePlayback && m_engine->callback())
+        m_engine->callback()->onPlaybackStopped(m_engine->currentTimelineId());
+    m_engine->setCurrentIds(0, 0);
+    m_engine->resetVideoPipeline();
+    m_stopping = false;
+}

@@ -1,0 +1,110 @@
+#include "engine/streaming/EkStreamingEngine.h"
+
+#include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "tests/engine/streaming/EkStreamingTestTimeline.h"
+#include "tests/support/EkGuiApplication.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EkStreamingEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EkEnsureGuiApplication();
+        ASSERT_TRUE(EkEnsureQtEventHandler());
+    }
+};
+
+} // namespace
+
+TEST_F(EkStreamingEngineTest, StateWordCarriesTheSubState)
+{
+    EkRecordingEngine rig(0);
+    rig.engine->setState(EkStreamingEngineSeeking, 2, true);
+    uint32_t subState = 0;
+    EXPECT_EQ(rig.engine->getState(&subState), EkStreamingEngineSeeking);
+    EXPECT_EQ(subState, 2u);
+    // Only a changed state value is reported.
+    rig.engine->setState(EkStreamingEngineSeeking, 0, true);
+    EXPECT_EQ(rig.journal.lines(), (std::vector<std::string>{"state 4"}));
+}
+
+// Registered timelines are found by id, removed after a stop, and an
+// unknown id only logs.
+TEST_F(EkStreamingEngineTest, TimelineRegistry)
+{
+    EkRecordingEngine rig(0);
+    EkLogCapture log;
+    const std::vector<QJsonObject> cases = EkLoadTimelineCases("timelines.json");
+    CTestTimeline timeline(cases[0]);
+    timeline.applyOps();
+
+    const uint32_t id = rig.engine->nextTimelineId();
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(rig.engine->nextTimelineId(), 2u);
+    EXPECT_FALSE(rig.engine->addEngineTimeline(nullptr, id));
+    ASSERT_TRUE(rig.engine->addEngineTimeline(&timeline.description(), id));
+    ASSERT_NE(rig.engine->findEngineTimeline(id), nullptr);
+    EXPECT_EQ(rig.engine->findEngineTimeline(id)->duration(), timeline.compile()->duration());
+
+    rig.engine->removeEngineTimeline(99);
+    EXPECT_TRUE(log.contains("Try to destory invalid timeline!"));
+    EXPECT_NE(rig.engine->findEngineTimeline(id), nullptr);
+
+    rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+    rig.engine->removeEngineTimeline(id);
+    EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
+    EXPECT_EQ(rig.engine->findEngineTimeline(id), nullptr);
+}
+
+// A report delivered while a stop is being finished may not remove a
+// timeline: the stop would run inside itself.
+TEST_F(EkStreamingEngineTest, TimelineRemovalRefusedDuringStop)
+{
+    struct RemovingCallback : EkRecordingEngineCallback {
+        using EkRecordingEngineCallback::EkRecordingEngineCallback;
+        CEkStreamingEngine* engine = nullptr;
+        void onCompileCompleted(uint32_t id, bool, int32_t, const CEkString&, int32_t) override
+        {
+            engine->removeEngineTimeline(id);
+        }
+    };
+    EkRecordingEngine rig(0);
+    EkLogCapture log;
+    RemovingCallback callback(rig.journal);
+    callback.engine = rig.engine.get();
+    rig.engine->setCallback(&callback);
+    const std::vector<QJsonObject> cases = EkLoadTimelineCases("timelines.json");
+    CTestTimeline timeline(cases[0]);
+    timeline.applyOps();
+    const uint32_t id = rig.engine->nextTimelineId();
+    ASSERT_TRUE(rig.engine->addEngineTimeline(&timeline.description(), id));
+
+    rig.engine->setState(EkStreamingEngineCompiling, 0, false);
+    rig.engine->setCurrentIds(id, 0);
+    CEkPlatformEventHandler::postEvent(rig.engine.get(),
+                                       new CEkStreamingCompileEvent(true, 0, CEkString(), 0));
+    rig.engine->stop(0);
+    EXPECT_TRUE(
+        log.contains("You can't destroy timeline while streaming engine is being stopped!"));
+    EXPECT_NE(rig.engine->findEngineTimeline(id), nullptr);
+    EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
+}
+
+// Deleting the engine with a playback running stops the components first.
+TEST_F(EkStreamingEngineTest, DeletionStopsFirst)
+{
+    EkRecordingEngine rig(0);
+    rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+    rig.engine->setCurrentIds(5, 0);
+    rig.engine.reset();
+    const std::vector<std::string> lines = rig.journal.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "video source+ on ");
+    EXPECT_EQ(lines.back(), "stopped 5");
+}

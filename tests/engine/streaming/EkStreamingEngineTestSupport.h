@@ -1,0 +1,192 @@
+#pragma once
+
+#include "engine/core/EkObject.h"
+#include "engine/core/EkString.h"
+#include "engine/core/EkSyncEvent.h"
+#include "engine/core/EkThread.h"
+#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/EkStreamingEngineCallback.h"
+#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/streaming/EkStreamingEngineEvents.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One ordered record of what the components and the callback saw, written
+// from every thread.
+class EkEngineJournal {
+public:
+    void add(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(line);
+    }
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// A component named like the engine's (the tag) on a real engine thread of
+// its own that answers event 2000
+// after recording it. A gate, when set, holds the answer until opened.
+class EkRecordingComponent : public CEkObject, public IEkStreamingEngineComponent {
+public:
+    EkRecordingComponent(const char* threadName, const char* tag, EkEngineJournal& journal)
+        : m_tag(tag), m_journal(journal)
+    {
+        setObjectName(CEkString(tag));
+        m_thread.setObjectName(CEkString(threadName));
+        m_thread.start();
+        moveToThread(&m_thread);
+    }
+    ~EkRecordingComponent() override
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    void setStopFlag(bool raised) override
+    {
+        m_journal.add(m_tag + (raised ? "+" : "-") + " on " +
+                      CEkThread::currentThread()->objectName().toQString().toStdString());
+    }
+    void stop(uint32_t stopFlags) override
+    {
+        EkSendStreamingSyncRequest(this, EkStreamingSyncRequestKind::Stop, stopFlags);
+    }
+
+    // The engine's flag, read when a stop request arrives.
+    void watch(const CEkInterruptionRefObject* interruption) { m_interruption = interruption; }
+    // Holds the next answers until openGate.
+    void closeGate() { m_gate.reset(); }
+    void openGate() { m_gate.set(); }
+    // Signalled when a stop request has arrived.
+    CEkSyncEvent requestArrived{true, false};
+
+protected:
+    void customEvent(CEkEvent* event) override
+    {
+        if (event->type() != EkStreamingSyncRequestEventType)
+            return;
+        auto* request = static_cast<CEkStreamingSyncRequestEvent*>(event);
+        m_journal.add(m_tag + " stop " + std::to_string(request->flags) +
+                      (m_interruption.load()->interrupted ? " interrupted" : ""));
+        requestArrived.set();
+        m_gate.wait();
+        request->reply();
+    }
+
+private:
+    const std::string m_tag;
+    EkEngineJournal& m_journal;
+    std::atomic<const CEkInterruptionRefObject*> m_interruption{nullptr};
+    CEkThread m_thread;
+    CEkSyncEvent m_gate{true, true};
+};
+
+// Records each engine report as one line.
+class EkRecordingEngineCallback : public IEkStreamingEngineCallback {
+public:
+    explicit EkRecordingEngineCallback(EkEngineJournal& journal) : m_journal(journal) {}
+
+    void onPlaybackPreloadingCompletion(uint32_t id) override { add("preloaded", id); }
+    void onFirstVideoFramePresented(uint32_t id) override { add("first frame", id); }
+    void onPlaybackTimelinePosition(uint32_t id, int64_t position) override
+    {
+        add("position", id, position);
+    }
+    void onPlaybackStopped(uint32_t id) override { add("stopped", id); }
+    void onPlaybackEOF(uint32_t id) override { add("eof", id); }
+    void onCompileProgress(uint32_t id, int32_t progress) override
+    {
+        add("progress", id, progress);
+    }
+    void onCompileFloatProgress(uint32_t id, float progress) override
+    {
+        m_journal.add("float progress " + std::to_string(id) + " " + std::to_string(progress));
+    }
+    void onCompileCompleted(uint32_t id, bool flag, int32_t code, const CEkString& text,
+                            int32_t value) override
+    {
+        add("compiled", id, flag, code, value, text);
+    }
+    void onStreamingEngineStateChanged(uint32_t state) override { add("state", state); }
+    void onPlaybackException(uint32_t id, int32_t code, const CEkString& text) override
+    {
+        add("exception", id, code, 0, 0, text);
+    }
+    void onStreamingError(int32_t type, const CEkString& path) override
+    {
+        add("error", type, 0, 0, 0, path);
+    }
+    void onPlaybackDelayed(uint32_t id, int64_t milliseconds, bool video) override
+    {
+        add(video ? "video delayed" : "audio delayed", id, milliseconds);
+    }
+    void onSeekingTimelinePosition(uint32_t id, int64_t time) override { add("seeking", id, time); }
+    void onWebWaitingStatus(int32_t kind, bool waiting) override
+    {
+        add("web waiting", kind, waiting);
+    }
+
+private:
+    void add(const char* what, int64_t a, int64_t b = 0, int64_t c = 0, int64_t d = 0,
+             const CEkString& text = CEkString())
+    {
+        std::string line = std::string(what) + " " + std::to_string(a);
+        for (int64_t value : {b, c, d})
+            if (value)
+                line += " " + std::to_string(value);
+        if (!text.isEmpty())
+            line += " " + text.toQString().toStdString();
+        m_journal.add(line);
+    }
+
+    EkEngineJournal& m_journal;
+};
+
+// An engine over five recording components, each on its own thread.
+class EkRecordingEngine {
+public:
+    explicit EkRecordingEngine(uint32_t flags)
+        : videoSource("Video Source Thread", "video source", journal),
+          audioSource("Audio Source Thread", "audio source", journal),
+          videoProcessor("Video Processor Thread", "video processor", journal),
+          output("Output Thread", "output", journal),
+          fileWriter("File Writer Thread", "file writer", journal), callback(journal)
+    {
+        engine = std::make_unique<CEkStreamingEngine>(
+            flags, SEkStreamingEngineComponents{&videoSource, &audioSource, &videoProcessor,
+                                                &output, &fileWriter});
+        for (EkRecordingComponent* component :
+             {&videoSource, &audioSource, &videoProcessor, &output, &fileWriter})
+            component->watch(engine->interruption());
+        engine->setCallback(&callback);
+    }
+    EkEngineJournal journal;
+    EkRecordingComponent videoSource;
+    EkRecordingComponent audioSource;
+    EkRecordingComponent videoProcessor;
+    EkRecordingComponent output;
+    EkRecordingComponent fileWriter;
+    EkRecordingEngineCallback callback;
+    std::unique_ptr<CEkStreamingEngine> engine;
+};
