@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +23,7 @@ struct SGrabbed {
     uint32_t firstPixel;
     int colorMatrix;
     int fullRange;
+    std::string threadName;
 };
 
 // Records the grabbed frames; while the gate is closed the grabber thread
@@ -46,10 +49,12 @@ public:
         frame->GetHostPlanes(&planes);
         uint32_t pixel;
         std::memcpy(&pixel, planes.planes[0], sizeof pixel);
+        char threadName[16] = {};
+        pthread_getname_np(pthread_self(), threadName, sizeof threadName);
         std::unique_lock<std::mutex> locker(m_mutex);
         m_frames.push_back({position.width, position.height, timestamp, pixel,
                             frame->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(),
-                            frame->GetAttribute(EkFrameAttrFullRangeYuv).toInt()});
+                            frame->GetAttribute(EkFrameAttrFullRangeYuv).toInt(), threadName});
         m_changed.notify_all();
         m_changed.wait(locker, [this] { return m_gateOpen; });
     }
@@ -153,6 +158,8 @@ TEST_F(EkVideoCaptureFrameGrabber, HalvesLargeFramesUntilBelow720p)
         EXPECT_EQ(frames[0].firstPixel, pixel);
         EXPECT_EQ(frames[0].colorMatrix, 1);
         EXPECT_EQ(frames[0].fullRange, 1);
+        // Cut to the 15 bytes a thread name holds.
+        EXPECT_EQ(frames[0].threadName, "Capture grabber");
     }
 }
 
