@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/EkObject.h"
+#include "engine/media/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/EkVideoFrameRef.h"
+#include "engine/render/image/EkImageConverter.h"
+
+#include <mutex>
+
+// The grabber's half on "Capture grabber worker": takes the pending frame on
+// each posted event, halves large pictures and hands the result to the
+// device callback.
+class CEkVideoCaptureFrameGrabberWorker : public CEkObject {
+public:
+    static constexpr uint16_t kFramePendingEvent = 1000;
+
+    explicit CEkVideoCaptureFrameGrabberWorker(CEkVideoCaptureFrameGrabber* grabber);
+    ~CEkVideoCaptureFrameGrabberWorker() override;
+
+    // Replaces the pending frame; the caller posts the event that takes it.
+    void setPending(IEkVideoFrame* frame, const SEkCapturedFrameDesc& desc);
+
+protected:
+    void customEvent(CEkEvent* event) override;
+
+private:
+    void process(CEkVideoFrameRef frame, SEkCapturedFrameDesc desc);
+    // A new host frame holding the picture at half its size, rounded up to
+    // even sides; null when allocating or scaling fails.
+    CEkVideoFrameRef halve(IEkVideoFrame* frame, SEkCapturedFrameDesc* desc);
+
+    CEkVideoCaptureFrameGrabber* m_grabber;
+    SEkImageConverter m_converter;
+    std::mutex m_mutex;
+    CEkVideoFrameRef m_pending;
+    SEkCapturedFrameDesc m_pendingDesc;
+};

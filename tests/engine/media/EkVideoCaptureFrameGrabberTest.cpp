@@ -1,0 +1,184 @@
+#include "engine/media/EkVideoCaptureFrameGrabber.h"
+
+#include "engine/media/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/EkVideoFrameRef.h"
+#include "engine/render/frames/EkHostVideoFrameAllocator.h"
+#include "engine/render/image/EkPixelFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SGrabbed {
+    int32_t width;
+    int32_t height;
+    int64_t timestamp;
+    uint32_t firstPixel;
+    int colorMatrix;
+    int fullRange;
+    std::string threadName;
+};
+
+// Records the grabbed frames; while the gate is closed the grabber thread
+// waits inside the first delivery, so the test can queue frames behind it.
+class CGrabbedFrames : public IEkVideoCaptureDeviceCallback {
+public:
+    void onVideoFrameCaptured(IEkVideoFrame*, int32_t) override {}
+    void onAudioSamplesCaptured(IEkAudioSamples*, int32_t) override {}
+    void onCaptureError(EkResult, int32_t) override {}
+    void onRecordingError(EkResult, int32_t) override {}
+    void onAutoFocusComplete(bool, int32_t) override {}
+    void onRecordingDuration(int32_t, int64_t, int64_t) override {}
+    bool canAcceptVideoFrame() override { return true; }
+    void onVideoFrameDropped() override {}
+    bool canAcceptAudioSamples() override { return true; }
+    void onAudioSamplesDropped() override {}
+
+    void onCapturedFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) override
+    {
+        SEkImagePosition position;
+        SEkImagePlanes planes;
+        frame->GetImagePosition(&position);
+        frame->GetHostPlanes(&planes);
+        uint32_t pixel;
+        std::memcpy(&pixel, planes.planes[0], sizeof pixel);
+        char threadName[16] = {};
+        pthread_getname_np(pthread_self(), threadName, sizeof threadName);
+        std::unique_lock<std::mutex> locker(m_mutex);
+        m_frames.push_back({position.width, position.height, timestamp, pixel,
+                            frame->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(),
+                            frame->GetAttribute(EkFrameAttrFullRangeYuv).toInt(), threadName});
+        m_changed.notify_all();
+        m_changed.wait(locker, [this] { return m_gateOpen; });
+    }
+
+    void closeGate() { setGate(false); }
+    void openGate() { setGate(true); }
+    void waitForCount(size_t count)
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
+        m_changed.wait(locker, [&] { return m_frames.size() >= count; });
+    }
+    std::vector<SGrabbed> frames()
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        return m_frames;
+    }
+
+private:
+    void setGate(bool open)
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        m_gateOpen = open;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<SGrabbed> m_frames;
+    bool m_gateOpen = true;
+};
+
+class EkVideoCaptureFrameGrabber : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(EkCreateHostVideoFrameAllocator(32, &m_allocator), EkOk); }
+    void TearDown() override { m_allocator->Release(); }
+
+    // A BGRA frame of one colour.
+    CEkVideoFrameRef solidFrame(uint32_t width, uint32_t height, uint32_t pixel)
+    {
+        CEkVideoFrameRef frame;
+        SEkImagePosition size;
+        size.width = int32_t(width);
+        size.height = int32_t(height);
+        EXPECT_EQ(m_allocator->AllocateVideoFrame(EK_PIXFMT_BGRA, size, {1, 1}, {1, 1}, 0,
+                                                  frame.receive()),
+                  EkOk);
+        SEkImagePlanes planes;
+        EXPECT_EQ(frame->GetHostPlanes(&planes), EkOk);
+        for (uint32_t y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(planes.planes[0] + y * planes.lineSizes[0]);
+            std::fill(row, row + width, pixel);
+        }
+        return frame;
+    }
+
+    static SEkCapturedFrameDesc describe(uint32_t width, uint32_t height, int64_t timestamp)
+    {
+        SEkCapturedFrameDesc desc;
+        desc.width = width;
+        desc.height = height;
+        desc.pixelFormat = EK_PIXFMT_BGRA;
+        desc.timestamp = timestamp;
+        desc.yuvColorMatrix = 1;
+        desc.fullRangeYuv = 1;
+        return desc;
+    }
+
+    IEkVideoFrameAllocator* m_allocator = nullptr;
+    CGrabbedFrames m_grabbed;
+};
+
+} // namespace
+
+TEST_F(EkVideoCaptureFrameGrabber, HalvesLargeFramesUntilBelow720p)
+{
+    struct Case {
+        uint32_t width, height;
+        bool keepFullSize;
+        int32_t grabbedWidth, grabbedHeight;
+    };
+    const Case cases[] = {
+        // Through 1920 x 1080 on the way down.
+        {3840, 2160, false, 960, 540}, {1920, 1080, false, 960, 540},
+        {1280, 720, false, 640, 360},  {1279, 2000, false, 1279, 2000},
+        {1280, 720, true, 1280, 720},  {3840, 2160, true, 3840, 2160},
+    };
+    const uint32_t pixel = 0xff3080c0;
+    for (const Case& c : cases) {
+        CGrabbedFrames grabbed;
+        {
+            CEkVideoCaptureFrameGrabber grabber(m_allocator, &grabbed, c.keepFullSize);
+            grabber.submit(solidFrame(c.width, c.height, pixel).get(),
+                           describe(c.width, c.height, 40000));
+            grabbed.waitForCount(1);
+        }
+        const std::vector<SGrabbed> frames = grabbed.frames();
+        ASSERT_EQ(frames.size(), 1u) << c.width << "x" << c.height;
+        EXPECT_EQ(frames[0].width, c.grabbedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(frames[0].height, c.grabbedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(frames[0].timestamp, 40000);
+        EXPECT_EQ(frames[0].firstPixel, pixel);
+        EXPECT_EQ(frames[0].colorMatrix, 1);
+        EXPECT_EQ(frames[0].fullRange, 1);
+        // Cut to the 15 bytes a thread name holds.
+        EXPECT_EQ(frames[0].threadName, "Capture grabber");
+    }
+}
+
+TEST_F(EkVideoCaptureFrameGrabber, KeepsOnlyTheNewestPendingFrame)
+{
+    {
+        CEkVideoCaptureFrameGrabber grabber(m_allocator, &m_grabbed, false);
+        m_grabbed.closeGate();
+        grabber.submit(solidFrame(64, 64, 1).get(), describe(64, 64, 0));
+        // The worker now waits inside the first delivery.
+        m_grabbed.waitForCount(1);
+        grabber.submit(solidFrame(64, 64, 2).get(), describe(64, 64, 40000));
+        grabber.submit(solidFrame(64, 64, 3).get(), describe(64, 64, 80000));
+        m_grabbed.openGate();
+        m_grabbed.waitForCount(2);
+    }
+    const std::vector<SGrabbed> frames = m_grabbed.frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].timestamp, 0);
+    EXPECT_EQ(frames[1].timestamp, 80000);
+    EXPECT_EQ(frames[1].firstPixel, 3u);
+}
