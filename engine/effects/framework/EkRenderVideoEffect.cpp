@@ -114,7 +114,7 @@ public:
     {
         IEkVideoFrameAllocator* allocator = nullptr;
         EkResult result = (m_info.flags & EkVideoEffectGpu)
-                              ? m_manager->GetGpuVideoFrameAllocator(&allocator)
+                              ? EkGetRequiredGpuAllocator(m_manager, &allocator)
                               : m_manager->GetHostVideoFrameAllocator(&allocator);
         if (EkSucceeded(result) && !allocator)
             result = EkErrNullPointer;
@@ -185,9 +185,7 @@ EkResult resizeOnGpu(IEkVideoEffectResourceManager* manager, IEkVideoFrame* inpu
     IEkVideoFrameAllocator* allocator = nullptr;
     result = manager->GetGpuResizerEffect(&resizer);
     if (EkSucceeded(result))
-        result = manager->GetGpuVideoFrameAllocator(&allocator);
-    if (EkSucceeded(result) && !allocator)
-        result = EkErrNullPointer;
+        result = EkGetRequiredGpuAllocator(manager, &allocator);
     if (EkSucceeded(result)) {
         const int32_t format = onGpu->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F
                                    ? EK_PIXFMT_TEXTURE_RGBA16F

@@ -1,5 +1,6 @@
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 
+#include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkVariant.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -48,6 +49,17 @@ EkResult allocateLike(IEkVideoFrameAllocator* allocator, IEkVideoFrame* like, in
 }
 
 } // namespace
+
+EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
+                                   IEkVideoFrameAllocator** allocator)
+{
+    *allocator = nullptr;
+    const EkResult result = manager->GetGpuVideoFrameAllocator(allocator);
+    if (EkFailed(result) || *allocator)
+        return result;
+    ekCritical("No GPU video frame allocator in the video effect resource manager!");
+    return EkErrGpuResource;
+}
 
 EkResult EkConvertHostVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                                  int32_t format, IEkVideoFrame** frame)
@@ -143,9 +155,7 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
     if (source->GetMemoryLocation() == EkMemoryLocationGpu)
         return EkErrInvalidArg;
     SReleaser<IEkVideoFrameAllocator> allocator;
-    EkResult result = manager->GetGpuVideoFrameAllocator(&allocator.object);
-    if (EkSucceeded(result) && !allocator.object)
-        result = EkErrNullPointer;
+    EkResult result = EkGetRequiredGpuAllocator(manager, &allocator.object);
     if (EkFailed(result))
         return result;
     const int32_t format = source->GetAttribute("upload-to-gpu-half-float").toBool()

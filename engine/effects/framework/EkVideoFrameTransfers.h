@@ -5,11 +5,16 @@
 #include <cstdint>
 
 struct IEkVideoFrame;
+struct IEkVideoFrameAllocator;
 struct IEkVideoEffectResourceManager;
 
 // Moving frames between host memory and the GPU through the manager's helper
 // effects; on the manager's thread. Out frames receive a new reference.
 
+// The manager's GPU allocator with a reference added. A host-only manager
+// has none: logged, and EkErrGpuResource.
+EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
+                                   IEkVideoFrameAllocator** allocator);
 // A new host frame of the format with the host source's geometry, converted
 // by "host_copier"; its YUV colours are the source's (BT.601 full range for
 // a grey source).

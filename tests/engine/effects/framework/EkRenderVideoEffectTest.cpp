@@ -2,6 +2,7 @@
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 #include "engine/core/EkByteArray.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
@@ -219,6 +220,25 @@ TEST_F(EkRenderVideoEffectTest, ToFrameReturnsAFailedIdentityCopysResult)
     const SEkEffectOutputSpec spec{8, 8, {1, 1}, {1, 1}};
     EXPECT_EQ(EkRenderVideoEffectToFrame(fill, &input, 1, nullptr, nullptr, 1, &spec, target),
               EkErrNullPointer);
+}
+
+TEST_F(EkRenderVideoEffectTest, AHostOnlyManagerCannotUploadNorRenderAGpuEffect)
+{
+    IEkVideoFrame* input = frame({8, 8, 0, 0}, {1, 1}, {1, 1}, 0);
+    {
+        EkLogCapture log;
+        IEkVideoFrame* uploaded = nullptr;
+        EXPECT_EQ(EkUploadVideoFrameToGpu(input, m_manager, &uploaded), EkErrGpuResource);
+        EXPECT_EQ(uploaded, nullptr);
+        EXPECT_TRUE(log.contains("No GPU video frame allocator"));
+    }
+    // A GPU effect needs its host input uploaded.
+    EkFillEffect* gpu = effect<0xE1>();
+    const SEkEffectOutputSpec spec{8, 8, {1, 1}, {1, 1}};
+    IEkVideoFrame* out = nullptr;
+    EXPECT_EQ(EkRenderVideoEffect(gpu, &input, 1, nullptr, nullptr, 0, &spec, &out),
+              EkErrGpuResource);
+    EXPECT_EQ(out, nullptr);
 }
 
 TEST(EkIsExternalContextEffect, ExactlyTheFourNames)
