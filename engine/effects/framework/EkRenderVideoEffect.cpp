@@ -46,10 +46,11 @@ public:
             m_manager->Release();
     }
 
-    // Info and manager; `identity` is the input the effect hands back, or -1.
-    EkResult begin(int64_t* identity)
+    // Info and manager; `identity` is the input the effect hands back (no
+    // reference added), or null.
+    EkResult begin(IEkVideoFrame** identity)
     {
-        *identity = -1;
+        *identity = nullptr;
         m_effect->GetInfo(&m_info);
         m_effect->GetResourceManager(&m_manager);
         if (!m_manager) {
@@ -57,8 +58,9 @@ public:
             return EkErrInvalidArg;
         }
         uint32_t index = 0;
-        if (m_effect->IsIdentity(m_inputs, m_count, m_settings, m_context, m_renderMode, &index))
-            *identity = index;
+        if (m_effect->IsIdentity(m_inputs, m_count, m_settings, m_context, m_renderMode, &index) &&
+            index < m_count)
+            *identity = m_inputs[index];
         return EkOk;
     }
 
@@ -245,6 +247,27 @@ EkResult convertInput(IEkVideoEffect* effect, IEkVideoEffectResourceManager* man
     return EkConvertHostVideoFrame(frame, manager, formats[0], converted);
 }
 
+// Runs the step over every non-null input into `outputs` (nulls pass
+// through); on the first failure every output made is released.
+template <typename Step>
+EkResult mapInputs(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
+                   IEkVideoFrame** outputs, Step step)
+{
+    IEkVideoEffectResourceManager* manager = nullptr;
+    effect->GetResourceManager(&manager);
+    EkResult result = EkOk;
+    for (uint32_t i = 0; i < count; ++i)
+        outputs[i] = nullptr;
+    for (uint32_t i = 0; i < count && EkSucceeded(result); ++i)
+        if (inputs[i])
+            result = manager ? step(manager, i, inputs[i], &outputs[i]) : EkErrNullPointer;
+    if (manager)
+        manager->Release();
+    if (EkFailed(result))
+        releaseFrames(outputs, count);
+    return result;
+}
+
 } // namespace
 
 bool EkIsExternalContextEffect(const CEkByteArray& name)
@@ -258,39 +281,27 @@ bool EkIsExternalContextEffect(const CEkByteArray& name)
 EkResult EkPrepareEffectInputFrames(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                                     const SEkEffectRenderTarget& target, IEkVideoFrame** prepared)
 {
-    IEkVideoEffectResourceManager* manager = nullptr;
-    effect->GetResourceManager(&manager);
-    EkResult result = EkOk;
-    for (uint32_t i = 0; i < count && EkSucceeded(result); ++i) {
-        prepared[i] = nullptr;
-        IEkVideoFrame* input = inputs[i];
-        if (!input)
-            continue;
-        SEkRational ratio, proxy;
-        SEkImagePosition rect;
-        input->GetPixelAspectRatio(&ratio);
-        input->GetProxyScale(&proxy);
-        input->GetImagePosition(&rect);
-        if (target.flags & EkVideoEffectOwnPixelAspectRatio)
-            ratio = target.pixelAspectRatio;
-        if (target.flags & EkVideoEffectFirstProxyScale)
-            proxy = target.proxyScale;
-        if (target.flags & EkVideoEffectOwnRect)
-            rect = *target.rect;
-        if (hasTargetGeometry(input, ratio, proxy, rect, target.displayRotation)) {
-            input->AddRef();
-            prepared[i] = input;
-            continue;
-        }
-        result = manager ? resizeOnGpu(manager, input, ratio, proxy, rect, target.displayRotation,
-                                       &prepared[i])
-                         : EkErrNullPointer;
-    }
-    if (manager)
-        manager->Release();
-    if (EkFailed(result))
-        releaseFrames(prepared, count);
-    return result;
+    return mapInputs(effect, inputs, count, prepared,
+                     [&](IEkVideoEffectResourceManager* manager, uint32_t, IEkVideoFrame* input,
+                         IEkVideoFrame** output) {
+                         SEkRational ratio, proxy;
+                         SEkImagePosition rect;
+                         input->GetPixelAspectRatio(&ratio);
+                         input->GetProxyScale(&proxy);
+                         input->GetImagePosition(&rect);
+                         if (target.flags & EkVideoEffectOwnPixelAspectRatio)
+                             ratio = target.pixelAspectRatio;
+                         if (target.flags & EkVideoEffectFirstProxyScale)
+                             proxy = target.proxyScale;
+                         if (target.flags & EkVideoEffectOwnRect)
+                             rect = *target.rect;
+                         if (!hasTargetGeometry(input, ratio, proxy, rect, target.displayRotation))
+                             return resizeOnGpu(manager, input, ratio, proxy, rect,
+                                                target.displayRotation, output);
+                         input->AddRef();
+                         *output = input;
+                         return EkOk;
+                     });
 }
 
 EkResult EkConvertEffectInputFormats(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
@@ -298,21 +309,12 @@ EkResult EkConvertEffectInputFormats(IEkVideoEffect* effect, IEkVideoFrame** inp
 {
     SEkEffectInfo info;
     effect->GetInfo(&info);
-    IEkVideoEffectResourceManager* manager = nullptr;
-    effect->GetResourceManager(&manager);
-    EkResult result = EkOk;
-    for (uint32_t i = 0; i < count && EkSucceeded(result); ++i) {
-        converted[i] = nullptr;
-        if (inputs[i])
-            result = manager ? convertInput(effect, manager, info.flags & EkVideoEffectGpu, i,
-                                            inputs[i], &converted[i])
-                             : EkErrNullPointer;
-    }
-    if (manager)
-        manager->Release();
-    if (EkFailed(result))
-        releaseFrames(converted, count);
-    return result;
+    const bool gpuEffect = info.flags & EkVideoEffectGpu;
+    return mapInputs(effect, inputs, count, converted,
+                     [&](IEkVideoEffectResourceManager* manager, uint32_t index,
+                         IEkVideoFrame* input, IEkVideoFrame** output) {
+                         return convertInput(effect, manager, gpuEffect, index, input, output);
+                     });
 }
 
 EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
@@ -326,13 +328,13 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
     if (count > kEkMaxEffectInputs)
         return EkErrInvalidArg;
     CEffectRender render(effect, inputs, count, settings, context, renderMode);
-    int64_t identity = -1;
+    IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
     if (EkFailed(result))
         return result;
-    if (identity >= 0 && uint64_t(identity) < count && inputs[identity]) {
-        inputs[identity]->AddRef();
-        *frame = inputs[identity];
+    if (identity) {
+        identity->AddRef();
+        *frame = identity;
         return EkOk;
     }
     result = render.prepare(*spec);
@@ -356,12 +358,12 @@ EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inpu
     if (count > kEkMaxEffectInputs)
         return EkErrInvalidArg;
     CEffectRender render(effect, inputs, count, settings, context, renderMode);
-    int64_t identity = -1;
+    IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
     if (EkFailed(result))
         return result;
-    if (identity >= 0 && uint64_t(identity) < count && inputs[identity])
-        return EkCopyGpuVideoFrame(inputs[identity], output, render.manager());
+    if (identity)
+        return EkCopyGpuVideoFrame(identity, output, render.manager());
     result = render.prepare(*spec);
     if (EkFailed(result))
         return result;

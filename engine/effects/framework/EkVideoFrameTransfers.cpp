@@ -48,6 +48,20 @@ EkResult allocateLike(IEkVideoFrameAllocator* allocator, IEkVideoFrame* like, in
                                          frame);
 }
 
+// A host frame of the format with the other frame's geometry, from the
+// manager's host allocator.
+EkResult allocateHostLike(IEkVideoEffectResourceManager* manager, IEkVideoFrame* like,
+                          int32_t format, IEkVideoFrame** frame)
+{
+    SReleaser<IEkVideoFrameAllocator> allocator;
+    EkResult result = manager->GetHostVideoFrameAllocator(&allocator.object);
+    if (EkSucceeded(result) && !allocator.object)
+        result = EkErrNullPointer;
+    if (EkSucceeded(result))
+        result = allocateLike(allocator.object, like, format, frame);
+    return result;
+}
+
 } // namespace
 
 EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
@@ -65,15 +79,10 @@ EkResult EkConvertHostVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceMa
                                  int32_t format, IEkVideoFrame** frame)
 {
     SReleaser<IEkVideoEffect> copier;
-    SReleaser<IEkVideoFrameAllocator> allocator;
+    SReleaser<IEkVideoFrame> made;
     EkResult result = manager->GetHostCopierEffect(&copier.object);
     if (EkSucceeded(result))
-        result = manager->GetHostVideoFrameAllocator(&allocator.object);
-    if (EkSucceeded(result) && !allocator.object)
-        result = EkErrNullPointer;
-    SReleaser<IEkVideoFrame> made;
-    if (EkSucceeded(result))
-        result = allocateLike(allocator.object, source, format, &made.object);
+        result = allocateHostLike(manager, source, format, &made.object);
     if (EkFailed(result))
         return result;
     if (source->GetPixelFormat() == EK_PIXFMT_GRAY8) {
@@ -186,14 +195,9 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         std::find(std::begin(written), std::end(written), pixelFormat) != std::end(written)
             ? pixelFormat
             : EK_PIXFMT_YUV420P;
-    SReleaser<IEkVideoFrameAllocator> allocator;
     SReleaser<IEkVideoEffect> copier;
-    EkResult result = manager->GetHostVideoFrameAllocator(&allocator.object);
-    if (EkSucceeded(result) && !allocator.object)
-        result = EkErrNullPointer;
     SReleaser<IEkVideoFrame> downloaded;
-    if (EkSucceeded(result))
-        result = allocateLike(allocator.object, source, first, &downloaded.object);
+    EkResult result = allocateHostLike(manager, source, first, &downloaded.object);
     if (EkSucceeded(result))
         result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
