@@ -46,11 +46,14 @@ public:
             m_manager->Release();
     }
 
-    // Info and manager; `identity` is the input the effect hands back (no
-    // reference added), or null.
+    // The input count checked before anything is touched, then info and
+    // manager; `identity` is the input the effect hands back (no reference
+    // added), or null.
     EkResult begin(IEkVideoFrame** identity)
     {
         *identity = nullptr;
+        if (m_count > kEkMaxEffectInputs)
+            return EkErrInvalidArg;
         m_effect->GetInfo(&m_info);
         m_effect->GetResourceManager(&m_manager);
         if (!m_manager) {
@@ -325,8 +328,6 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
     if (!effect || !spec || !frame)
         return EkErrNullPointer;
     *frame = nullptr;
-    if (count > kEkMaxEffectInputs)
-        return EkErrInvalidArg;
     CEffectRender render(effect, inputs, count, settings, context, renderMode);
     IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
@@ -355,8 +356,6 @@ EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inpu
 {
     if (!effect || !spec || !output)
         return EkErrNullPointer;
-    if (count > kEkMaxEffectInputs)
-        return EkErrInvalidArg;
     CEffectRender render(effect, inputs, count, settings, context, renderMode);
     IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
