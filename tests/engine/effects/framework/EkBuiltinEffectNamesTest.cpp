@@ -7,6 +7,7 @@
 #include "engine/core/EkByteArray.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -23,7 +24,7 @@ namespace {
 // these lists as the library lands.
 void registerAsEngineStartUp()
 {
-    EkRegisterBuiltinVideoEffects({});
+    EkRegisterBuiltinVideoEffects({EkBuiltinGeometryEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 

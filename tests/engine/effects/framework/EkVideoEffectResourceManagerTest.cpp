@@ -189,8 +189,6 @@ TEST_F(EkVideoEffectResourceManagerTest, HelpersAreMadeOnceAndAFailedCreationIsR
     const Missing missing[] = {
         {&IEkVideoEffectResourceManager::GetHostGpuCopierEffect,
          "Failed to create host/gpu copier effect!"},
-        {&IEkVideoEffectResourceManager::GetHostCopierEffect,
-         "Failed to create host copier effect!"},
         {&IEkVideoEffectResourceManager::GetGpuResizerEffect,
          "Failed to create GPU resizer effect!"},
         {&IEkVideoEffectResourceManager::GetGpuTransform2DEffect,

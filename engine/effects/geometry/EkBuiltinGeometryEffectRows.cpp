@@ -1,0 +1,23 @@
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/geometry/EkHostCopier.h"
+
+namespace {
+
+template <typename Effect, typename Descriptor>
+constexpr SEkBuiltinVideoEffectEntry row(const char* name)
+{
+    return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
+            EkCreateBuiltinVideoEffect<Effect, Descriptor>};
+}
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    row<CEkHostCopier, CEkHostCopierDesc>("host_copier"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinGeometryEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}
