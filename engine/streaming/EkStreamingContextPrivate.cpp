@@ -5,9 +5,11 @@
 #include "engine/io/EkFont.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/streaming/EkStreamingContext.h"
 
-CEkStreamingContextPrivate::CEkStreamingContextPrivate(int32_t creationFlags)
-    : m_creationFlags(creationFlags)
+CEkStreamingContextPrivate::CEkStreamingContextPrivate(int32_t creationFlags,
+                                                       CEkStreamingContext* owner)
+    : m_creationFlags(creationFlags), m_owner(owner)
 {
 }
 
@@ -167,7 +169,11 @@ int32_t CEkStreamingContextPrivate::createEngineTimeline(CEkProjTimeline*,
 
 void CEkStreamingContextPrivate::destroyEngineTimeline(CEkProjTimeline*) {}
 
-void CEkStreamingContextPrivate::notifyProjectObjectDetached(CEkProjObject*) {}
+void CEkStreamingContextPrivate::notifyProjectObjectDetached(CEkProjObject* object)
+{
+    if (m_owner)
+        m_owner->notifyProjectObjectDetached(object);
+}
 
 bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext*)
 {

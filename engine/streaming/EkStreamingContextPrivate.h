@@ -17,14 +17,17 @@
 // instance is created from by name, the timelines created through the
 // context, and the defaults and cached descriptions project objects ask for.
 // GUI thread only; the registries are filled once and read afterwards.
+class CEkStreamingContext;
+
 class CEkStreamingContextPrivate : public IEkProjectContext {
 public:
     static constexpr int64_t kDefaultTransitionDuration = 1000000;
     static constexpr int64_t kDefaultImageDuration = 4000000;
 
     // creationFlags: the owning context's flags, which decide the size limit
-    // of timelines.
-    explicit CEkStreamingContextPrivate(int32_t creationFlags);
+    // of timelines. The owner, when given, hears of detached project objects.
+    explicit CEkStreamingContextPrivate(int32_t creationFlags,
+                                        CEkStreamingContext* owner = nullptr);
     ~CEkStreamingContextPrivate() override;
     CEkStreamingContextPrivate(const CEkStreamingContextPrivate&) = delete;
     CEkStreamingContextPrivate& operator=(const CEkStreamingContextPrivate&) = delete;
@@ -101,6 +104,7 @@ private:
     static CEkString cachedResourceText(CEkString* cache, const char* resource);
 
     int32_t m_creationFlags;
+    CEkStreamingContext* m_owner;
     std::set<CEkProjTimeline*> m_timelines;
     Registry m_videoEffects;
     Registry m_audioEffects;
