@@ -1,0 +1,203 @@
+#include "engine/streaming/EkStreamingContextPrivate.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/io/EkFile.h"
+#include "engine/io/EkFont.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/streaming/EkStreamingContext.h"
+
+CEkStreamingContextPrivate::CEkStreamingContextPrivate(int32_t creationFlags,
+                                                       CEkStreamingContext* owner)
+    : m_creationFlags(creationFlags), m_owner(owner)
+{
+}
+
+CEkStreamingContextPrivate::~CEkStreamingContextPrivate()
+{
+    if (!m_timelines.empty()) {
+        ekCritical("There are still %d timeline object(s) undestroyed!", int(m_timelines.size()));
+        for (CEkProjTimeline* timeline : m_timelines) {
+            timeline->detach(this);
+            timeline->release();
+        }
+    }
+    for (Registry* registry : {&m_videoEffects, &m_audioEffects})
+        for (auto& entry : *registry)
+            delete entry.second;
+}
+
+bool CEkStreamingContextPrivate::registerDesc(Registry* registry, CEkAppFxDesc* descriptor)
+{
+    if (!registry->emplace(descriptor->getName(), descriptor).second) {
+        delete descriptor;
+        return false;
+    }
+    return true;
+}
+
+bool CEkStreamingContextPrivate::registerVideoAppFxDesc(CEkAppFxDesc* descriptor)
+{
+    return registerDesc(&m_videoEffects, descriptor);
+}
+
+bool CEkStreamingContextPrivate::registerAudioAppFxDesc(CEkAppFxDesc* descriptor)
+{
+    return registerDesc(&m_audioEffects, descriptor);
+}
+
+CEkAppFxDesc* CEkStreamingContextPrivate::findDesc(const Registry& registry, const CEkString& name)
+{
+    const auto found = registry.find(name.toUtf8());
+    return found == registry.end() ? nullptr : found->second;
+}
+
+CEkAppFxDesc* CEkStreamingContextPrivate::findVideoAppFxDesc(const CEkString& name) const
+{
+    return findDesc(m_videoEffects, name);
+}
+
+CEkAppFxInstance* CEkStreamingContextPrivate::createInstance(const Registry& registry,
+                                                             const CEkString& name,
+                                                             const char* unknownMessage)
+{
+    if (name.isNull())
+        return nullptr;
+    CEkAppFxDesc* descriptor = findDesc(registry, name);
+    if (!descriptor) {
+        ekCritical("%s%s", unknownMessage, name.toUtf8().constData());
+        return nullptr;
+    }
+    return descriptor->createInstance();
+}
+
+CEkAppFxInstance* CEkStreamingContextPrivate::createVideoAppFxInstance(const CEkString& name)
+{
+    // Packages reach video effects through the asset package manager, which
+    // the context does not hold yet; the instance keeps none.
+    return createInstance(m_videoEffects, name, "Unknown video AppFx name ");
+}
+
+CEkAppFxInstance* CEkStreamingContextPrivate::createAudioAppFxInstance(const CEkString& name)
+{
+    return createInstance(m_audioEffects, name, "Unknown audio AppFx name ");
+}
+
+CEkString CEkStreamingContextPrivate::cachedResourceText(CEkString* cache, const char* resource)
+{
+    if (!cache->isEmpty())
+        return *cache;
+    CEkFile file{CEkString(resource)};
+    if (file.open(CEkIODevice::ReadOnly))
+        *cache = CEkString::fromUtf8(file.readAll());
+    return *cache;
+}
+
+CEkString CEkStreamingContextPrivate::defaultCaptionDescription()
+{
+    return cachedResourceText(&m_defaultCaptionDescription,
+                              m_captionFade ? ":/appfx/storyboard/default-caption.xml"
+                                            : ":/appfx/storyboard/no-fade-caption.xml");
+}
+
+CEkString CEkStreamingContextPrivate::defaultCaptionContextDescription()
+{
+    return cachedResourceText(&m_captionContextDescription,
+                              ":/appfx/storyboard/default-caption-context.xml");
+}
+
+CEkString CEkStreamingContextPrivate::themeEndingDescription()
+{
+    return cachedResourceText(&m_themeEndingDescription, ":/appfx/storyboard/theme-ending.xml");
+}
+
+void CEkStreamingContextPrivate::setCaptionFade(bool fade)
+{
+    m_captionFade = fade;
+    m_defaultCaptionDescription = CEkString();
+}
+
+CEkString CEkStreamingContextPrivate::getFontFamily(const CEkString& fontFilePath)
+{
+    if (fontFilePath.isEmpty())
+        return {};
+    const auto cached = m_fontFamilies.find(fontFilePath);
+    if (cached != m_fontFamilies.end())
+        return cached->second.first;
+    const int fontId = EkAddApplicationFont(fontFilePath);
+    if (fontId < 0)
+        return {};
+    const CEkStringList families = EkApplicationFontFamilies(fontId);
+    if (families.empty())
+        return {};
+    m_fontFamilies.emplace(fontFilePath, std::make_pair(families.front(), fontId));
+    return families.front();
+}
+
+bool CEkStreamingContextPrivate::checkVideoSize(uint32_t width, uint32_t height, bool skipAlignment)
+{
+    return EkCheckVideoSize(width, height, m_creationFlags, skipAlignment);
+}
+
+CEkProjTimeline* CEkStreamingContextPrivate::checkTimelineParameters(
+    const SEkVideoResolution& video, const SEkRational& frameRate, const SEkAudioResolution& audio,
+    int32_t timelineFlags)
+{
+    if (!EkCheckTimelineParameters(video, frameRate, audio, m_creationFlags))
+        return nullptr;
+    auto* timeline = new CEkProjTimeline(this, video, frameRate, audio, timelineFlags);
+    timeline->addRef();
+    m_timelines.insert(timeline);
+    return timeline;
+}
+
+bool CEkStreamingContextPrivate::getAVFileInfo(const CEkString&, SEkAVFileInfo*)
+{
+    return false;
+}
+
+int32_t CEkStreamingContextPrivate::ensureEngineTimeline(CEkProjTimeline*)
+{
+    return -1;
+}
+
+int32_t CEkStreamingContextPrivate::createEngineTimeline(CEkProjTimeline*,
+                                                         const EkEngineTimelineIds&)
+{
+    return -1;
+}
+
+void CEkStreamingContextPrivate::destroyEngineTimeline(CEkProjTimeline*) {}
+
+void CEkStreamingContextPrivate::notifyProjectObjectDetached(CEkProjObject* object)
+{
+    if (m_owner)
+        m_owner->notifyProjectObjectDetached(object);
+}
+
+bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext*)
+{
+    return false;
+}
+
+IEkVideoFxAssetPackage* CEkStreamingContextPrivate::getVideoFxPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkVideoTransitionAssetPackage*
+CEkStreamingContextPrivate::getVideoTransitionPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+bool CEkStreamingContextPrivate::getCafSequenceSize(const CEkString&, int32_t*, int32_t*)
+{
+    return false;
+}
+
+bool CEkStreamingContextPrivate::detectVideoFileKeyframeInterval(const CEkString&, bool,
+                                                                 IEkAVFileExtraInfo**)
+{
+    return false;
+}
