@@ -2,6 +2,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkString.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraLoadShaderStage.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int32_t kUniformBytes = 76;
 constexpr int32_t kVertexBytes = 128;
 constexpr int32_t kHolderAlignment = 128;
+constexpr size_t kHostBufferGranularity = 65536;
 
 // Texture holders by role.
 enum EHolder { HolderRgba, HolderLuma, HolderChromaU, HolderChromaV, HolderChromaUV, HolderCount };
@@ -34,6 +36,7 @@ struct SUploadShaders {
     int32_t attributeCount; // float2 attributes, position first
 };
 const SUploadShaders kUploadShaders[] = {{"UploadYuv420P", "UploadYuv420P", 4},
+                                         {"HostGpuCopierCommon", "UploadYuy2", 2},
                                          {"UploadNV12", "UploadNV12_rg", 3}};
 
 // YUV-to-RGB factors a, vr, ug, vg, ub by colour type 1 to 6: BT.601, BT.709
@@ -59,10 +62,10 @@ int32_t colorTypeOf(IEkVideoFrame* frame)
 
 int32_t variantOf(IEkVideoFrame* frame)
 {
-    return frame->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F ? 1 : 0;
+    return EkIsHalfFloatFrame(frame) ? 1 : 0;
 }
 
-bool isHalfFloatTarget(IEkVideoFrame* frame)
+bool isGpuTextureFrame(IEkVideoFrame* frame)
 {
     const int32_t format = frame->GetPixelFormat();
     return format == EK_PIXFMT_TEXTURE_RGBA8 || format == EK_PIXFMT_TEXTURE_RGBA16F;
@@ -73,7 +76,7 @@ bool isHalfFloatTarget(IEkVideoFrame* frame)
 void CEkHostGPUCopier::getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats)
 {
     // The host formats uploads handle so far, and the two GPU formats.
-    *formats = {6, 0, 4, 5, 10, 11, 9, 12, 13};
+    *formats = {6, 0, 1, 4, 5, 7, 8, 10, 11, 9, 12, 13};
 }
 
 EkResult CEkHostGPUCopier::InitRenderer()
@@ -112,6 +115,7 @@ void CEkHostGPUCopier::releaseRenderer()
         for (auto& pipeline : kinds)
             pipeline.Reset();
     m_holders.clear();
+    releaseCachedResources();
     m_uniformBuffer.Reset();
     m_vertexBuffer.Reset();
     for (auto& sampler : m_samplers)
@@ -122,6 +126,28 @@ void CEkHostGPUCopier::releaseCachedResources()
 {
     for (CEkRenderTextureHolder& holder : m_holders)
         holder.release();
+    m_hostBuffer = {};
+}
+
+uint8_t* CEkHostGPUCopier::expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
+                                       uint32_t height)
+{
+    const size_t bytes = size_t(width) * height * 4;
+    if (m_hostBuffer.size() < bytes)
+        m_hostBuffer.resize((bytes + kHostBufferGranularity - 1) / kHostBufferGranularity *
+                            kHostBufferGranularity);
+    const bool bgr = format == EK_PIXFMT_BGR24;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* source = host.planes[0] + size_t(y) * size_t(host.lineSizes[0]);
+        uint8_t* destination = &m_hostBuffer[size_t(y) * width * 4];
+        for (uint32_t x = 0; x < width; ++x, source += 3, destination += 4) {
+            destination[0] = source[bgr ? 2 : 0];
+            destination[1] = source[1];
+            destination[2] = source[bgr ? 0 : 2];
+            destination[3] = 255;
+        }
+    }
+    return m_hostBuffer.data();
 }
 
 EkResult CEkHostGPUCopier::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -147,7 +173,12 @@ EkResult CEkHostGPUCopier::uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* 
     const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
     SEkImagePlanes host;
     input->GetHostPlanes(&host);
-    const int32_t format = input->GetPixelFormat();
+    int32_t format = input->GetPixelFormat();
+    if (format == EK_PIXFMT_RGB24 || format == EK_PIXFMT_BGR24) {
+        host.planes[0] = expandRgb24(host, format, w, h);
+        host.lineSizes[0] = int32_t(w * 4);
+        format = EK_PIXFMT_RGBA;
+    }
     const auto plane = [&](EHolder holder, int32_t index, uint32_t width, uint32_t height,
                            float extentWidth, float extentHeight) {
         return SPlane{&m_holders[holder], host.planes[index], host.lineSizes[index], width, height,
@@ -156,7 +187,7 @@ EkResult CEkHostGPUCopier::uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* 
     const SPlane luma = plane(HolderLuma, 0, w, h, float(w), float(h));
     const bool packedRgb =
         format == EK_PIXFMT_RGBA || format == EK_PIXFMT_BGRA || format == EK_PIXFMT_ARGB;
-    if (isHalfFloatTarget(output) && packedRgb) {
+    if (isGpuTextureFrame(output) && packedRgb) {
         const bool straight = input->GetAttribute("non-premul").toBool();
         const bool boost = variantOf(output) == 1 && gain > 1.0f;
         const SPlane rgba = plane(HolderRgba, 0, w, h, float(w), float(h));
@@ -173,13 +204,16 @@ EkResult CEkHostGPUCopier::uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* 
                                                          : ShuffleArgb;
         return drawShuffle(rgba, output, EShuffle(first + (straight ? 1 : 0)), gain);
     }
-    if (isHalfFloatTarget(output) && format == EK_PIXFMT_GRAY8)
+    if (isGpuTextureFrame(output) && format == EK_PIXFMT_GRAY8)
         return drawShuffle(luma, output, ShuffleR, gain);
     switch (format) {
     case EK_PIXFMT_YUV420P:
         return drawYuv(input, output, UploadYuv420P,
                        {luma, plane(HolderChromaU, 1, cw, ch, w / 2.0f, h / 2.0f),
                         plane(HolderChromaV, 2, cw, ch, w / 2.0f, h / 2.0f)},
+                       gain);
+    case EK_PIXFMT_YUYV422:
+        return drawYuv(input, output, UploadYuy2, {plane(HolderRgba, 0, cw, h, w / 2.0f, float(h))},
                        gain);
     case EK_PIXFMT_NV12:
     case EK_PIXFMT_NV21:

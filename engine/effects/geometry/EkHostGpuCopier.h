@@ -6,6 +6,7 @@
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraGraphicsPipelineDesc.h"
 #include "engine/render/api/XraSampler.h"
+#include "engine/render/image/EkImagePlanes.h"
 
 #include <vector>
 
@@ -51,7 +52,7 @@ private:
         ShuffleR,
         ShuffleCount
     };
-    enum EUpload { UploadYuv420P, UploadNV12, UploadCount };
+    enum EUpload { UploadYuv420P, UploadYuy2, UploadNV12, UploadCount };
     struct SPlane {
         CEkRenderTextureHolder* holder;
         const uint8_t* data;
@@ -60,6 +61,9 @@ private:
         float extentWidth, extentHeight; // texels the quad spans
     };
 
+    // Packed RGB or BGR expanded into RGBA in the scratch buffer.
+    uint8_t* expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
+                         uint32_t height);
     EkResult uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* output, float gain);
     EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, EUpload kind,
                      const std::vector<SPlane>& planes, float gain);
@@ -77,6 +81,8 @@ private:
     CXraRef<CXraBuffer> m_vertexBuffer;
     CXraRef<CXraSampler> m_samplers[3];
     std::vector<CEkRenderTextureHolder> m_holders;
+    // Grows in coarse steps so that a stream of frames allocates once.
+    std::vector<uint8_t> m_hostBuffer;
     CXraRef<CXraGraphicsPipelineState> m_shufflePipelines[ShuffleCount][2];
     CXraRef<CXraGraphicsPipelineState> m_uploadPipelines[UploadCount][2];
 };

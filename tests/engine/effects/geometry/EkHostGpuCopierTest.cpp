@@ -171,9 +171,16 @@ TEST_F(EkHostGpuCopierTest, YuvFramesUploadByTheirMatrixAndRange)
                     std::vector<uint8_t> expected;
                     for (int y = 0; y < height; ++y)
                         for (int x = 0; x < width; ++x) {
-                            const int luma = planes.planes[0][y * planes.lineSizes[0] + x];
+                            int luma = planes.planes[0][y * planes.lineSizes[0] + x];
                             int u, v;
-                            if (yuv.format == EK_PIXFMT_YUV420P) {
+                            if (yuv.format == EK_PIXFMT_YUYV422) {
+                                const uint8_t* group =
+                                    &planes.planes[0][y * planes.lineSizes[0] + x / 2 * 4];
+                                luma = group[x % 2 * 2];
+                                u = group[1];
+                                v = group[3];
+                            }
+                            else if (yuv.format == EK_PIXFMT_YUV420P) {
                                 u = planes.planes[1][y / 2 * planes.lineSizes[1] + x / 2];
                                 v = planes.planes[2][y / 2 * planes.lineSizes[2] + x / 2];
                             }
@@ -210,6 +217,8 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
         {EK_PIXFMT_BGRA, "bgra", {2, 1, 0, 3}, true},
         {EK_PIXFMT_ARGB, "argb", {1, 2, 3, 0}, false},
         {EK_PIXFMT_GRAY8, "gray", {0, 0, 0, -1}, false},
+        {EK_PIXFMT_RGB24, "rgb24", {0, 1, 2, -1}, false},
+        {EK_PIXFMT_BGR24, "bgr24", {2, 1, 0, -1}, false},
     };
     const int32_t width = 9, height = 7;
     for (const SRgbCase& rgb : cases) {
@@ -217,7 +226,7 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
             std::string(rgb.ffmpegFormat) + (rgb.straightAlpha ? " straight" : " premultiplied");
         std::string bytes = testPicture(rgb.ffmpegFormat, width, height);
         // Vary the alpha so that premultiplying shows.
-        const int pixelBytes = rgb.order[3] < 0 ? 1 : 4;
+        const int pixelBytes = int(bytes.size()) / (width * height);
         for (int i = 0; rgb.order[3] >= 0 && i < width * height; ++i)
             bytes[size_t(i * 4 + rgb.order[3])] = char(i * 4);
         IEkVideoFrame* input = hostFrame(rgb.format, width, height, bytes);
