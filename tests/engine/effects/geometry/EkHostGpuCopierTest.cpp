@@ -49,11 +49,6 @@ std::array<float, 3> yuvToRgb(int y, int u, int v, int32_t matrix, bool fullRang
     return {f[0] * yy + f[1] * vv, f[0] * yy - f[2] * uu - f[3] * vv, f[0] * yy + f[4] * uu};
 }
 
-uint8_t toCode(float value)
-{
-    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 class EkHostGpuCopierTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,12 +108,24 @@ protected:
         return made;
     }
 
-    // The GPU frame's RGBA8 pixels, first texture row first.
-    std::vector<uint8_t> readBack(IEkVideoFrame* gpuFrame, int32_t width, int32_t height)
+    // The GPU frame's pixels as floats, first texture row first.
+    EkRgbaImage readBack(IEkVideoFrame* gpuFrame, int32_t width, int32_t height)
     {
-        std::vector<uint8_t> pixels(size_t(width * height * 4));
-        m_context->DownloadTexture(gpuFrame->GetTexture(), pixels.data(), uint32_t(width) * 4, 0, 0,
+        const size_t count = size_t(width * height * 4);
+        EkRgbaImage pixels;
+        if (gpuFrame->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F) {
+            std::vector<uint16_t> halves(count);
+            m_context->DownloadTexture(gpuFrame->GetTexture(), halves.data(), uint32_t(width) * 8,
+                                       0, 0, uint32_t(width), uint32_t(height), 0, 0);
+            for (uint16_t half : halves)
+                pixels.push_back(EkHalfToFloat(half));
+            return pixels;
+        }
+        std::vector<uint8_t> bytes(count);
+        m_context->DownloadTexture(gpuFrame->GetTexture(), bytes.data(), uint32_t(width) * 4, 0, 0,
                                    uint32_t(width), uint32_t(height), 0, 0);
+        for (uint8_t byte : bytes)
+            pixels.push_back(byte / 255.0f);
         return pixels;
     }
 
@@ -130,13 +137,18 @@ protected:
     std::vector<IEkVideoFrame*> m_frames;
 };
 
-void expectWithin(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected,
-                  int tolerance, const std::string& what)
+// Within `codes` steps of 1/255 per channel; RGBA8 targets hold the
+// reference clamped to 0..1, half-float ones keep what lies outside.
+void expectWithin(const EkRgbaImage& actual, const EkRgbaImage& reference, int32_t targetFormat,
+                  int codes, const std::string& what)
 {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (size_t i = 0; i < actual.size(); ++i)
-        ASSERT_LE(std::abs(int(actual[i]) - int(expected[i])), tolerance)
+    ASSERT_EQ(actual.size(), reference.size()) << what;
+    const bool clamped = targetFormat == EK_PIXFMT_TEXTURE_RGBA8;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        const float expected = clamped ? std::clamp(reference[i], 0.0f, 1.0f) : reference[i];
+        ASSERT_NEAR(actual[i], expected, codes / 255.0f + 1e-4f)
             << what << ", pixel " << i / 4 << " channel " << i % 4;
+    }
 }
 
 struct SYuvCase {
@@ -158,45 +170,46 @@ TEST_F(EkHostGpuCopierTest, YuvFramesUploadByTheirMatrixAndRange)
             EkcGetImagePlanesLayout(&planes, reinterpret_cast<uint8_t*>(bytes.data()), yuv.format,
                                     uint32_t(width), uint32_t(height), 1);
             for (int32_t matrix = 0; matrix < 3; ++matrix)
-                for (bool fullRange : {false, true}) {
-                    const std::string what = std::string(yuv.ffmpegFormat) + " " +
-                                             std::to_string(width) + "x" + std::to_string(height) +
-                                             " matrix " + std::to_string(matrix) + " full " +
-                                             std::to_string(fullRange);
-                    EkSetVideoFrameYuvColorInfo(input, matrix, fullRange ? 1 : 0);
-                    IEkVideoFrame* output =
-                        frame(m_gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, width, height);
-                    ASSERT_EQ(m_copier->Render(&input, 1, output, nullptr, nullptr, 0), EkOk)
-                        << what;
-                    std::vector<uint8_t> expected;
-                    for (int y = 0; y < height; ++y)
-                        for (int x = 0; x < width; ++x) {
-                            int luma = planes.planes[0][y * planes.lineSizes[0] + x];
-                            int u, v;
-                            if (yuv.format == EK_PIXFMT_YUYV422) {
-                                const uint8_t* group =
-                                    &planes.planes[0][y * planes.lineSizes[0] + x / 2 * 4];
-                                luma = group[x % 2 * 2];
-                                u = group[1];
-                                v = group[3];
+                for (bool fullRange : {false, true})
+                    for (int32_t target : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
+                        const std::string what =
+                            std::string(yuv.ffmpegFormat) + " " + std::to_string(width) + "x" +
+                            std::to_string(height) + " matrix " + std::to_string(matrix) +
+                            " full " + std::to_string(fullRange) + " target " +
+                            std::to_string(target);
+                        EkSetVideoFrameYuvColorInfo(input, matrix, fullRange ? 1 : 0);
+                        IEkVideoFrame* output = frame(m_gpuAllocator, target, width, height);
+                        ASSERT_EQ(m_copier->Render(&input, 1, output, nullptr, nullptr, 0), EkOk)
+                            << what;
+                        EkRgbaImage expected;
+                        for (int y = 0; y < height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                int luma = planes.planes[0][y * planes.lineSizes[0] + x];
+                                int u, v;
+                                if (yuv.format == EK_PIXFMT_YUYV422) {
+                                    const uint8_t* group =
+                                        &planes.planes[0][y * planes.lineSizes[0] + x / 2 * 4];
+                                    luma = group[x % 2 * 2];
+                                    u = group[1];
+                                    v = group[3];
+                                }
+                                else if (yuv.format == EK_PIXFMT_YUV420P) {
+                                    u = planes.planes[1][y / 2 * planes.lineSizes[1] + x / 2];
+                                    v = planes.planes[2][y / 2 * planes.lineSizes[2] + x / 2];
+                                }
+                                else {
+                                    const uint8_t* pair =
+                                        &planes.planes[1][y / 2 * planes.lineSizes[1] + x / 2 * 2];
+                                    const bool vFirst = yuv.format == EK_PIXFMT_NV21;
+                                    u = pair[vFirst ? 1 : 0];
+                                    v = pair[vFirst ? 0 : 1];
+                                }
+                                for (float value : yuvToRgb(luma, u, v, matrix, fullRange))
+                                    expected.push_back(value);
+                                expected.push_back(1.0f);
                             }
-                            else if (yuv.format == EK_PIXFMT_YUV420P) {
-                                u = planes.planes[1][y / 2 * planes.lineSizes[1] + x / 2];
-                                v = planes.planes[2][y / 2 * planes.lineSizes[2] + x / 2];
-                            }
-                            else {
-                                const uint8_t* pair =
-                                    &planes.planes[1][y / 2 * planes.lineSizes[1] + x / 2 * 2];
-                                const bool vFirst = yuv.format == EK_PIXFMT_NV21;
-                                u = pair[vFirst ? 1 : 0];
-                                v = pair[vFirst ? 0 : 1];
-                            }
-                            for (float value : yuvToRgb(luma, u, v, matrix, fullRange))
-                                expected.push_back(toCode(value));
-                            expected.push_back(255);
-                        }
-                    expectWithin(readBack(output, width, height), expected, 2, what);
-                }
+                        expectWithin(readBack(output, width, height), expected, target, 2, what);
+                    }
         }
 }
 
@@ -234,18 +247,18 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
         input->SetAttribute("non-premul", CEkVariant(rgb.straightAlpha));
         IEkVideoFrame* output = frame(m_gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, width, height);
         ASSERT_EQ(m_copier->Render(&input, 1, output, nullptr, nullptr, 0), EkOk) << what;
-        std::vector<uint8_t> expected;
+        EkRgbaImage expected;
         for (int i = 0; i < width * height; ++i) {
             const uint8_t* pixel = reinterpret_cast<const uint8_t*>(&bytes[size_t(i * pixelBytes)]);
             const int alpha = rgb.order[3] < 0 ? 255 : pixel[rgb.order[3]];
             for (int channel = 0; channel < 3; ++channel) {
                 const int value = pixel[rgb.order[channel]];
-                expected.push_back(rgb.straightAlpha ? toCode(value * alpha / (255.0f * 255.0f))
-                                                     : uint8_t(value));
+                expected.push_back(rgb.straightAlpha ? value * alpha / (255.0f * 255.0f)
+                                                     : value / 255.0f);
             }
-            expected.push_back(uint8_t(alpha));
+            expected.push_back(alpha / 255.0f);
         }
-        expectWithin(readBack(output, width, height), expected, 1, what);
+        expectWithin(readBack(output, width, height), expected, EK_PIXFMT_TEXTURE_RGBA8, 1, what);
     }
 }
 
