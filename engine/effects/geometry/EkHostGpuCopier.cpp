@@ -71,6 +71,21 @@ bool isGpuTextureFrame(IEkVideoFrame* frame)
     return format == EK_PIXFMT_TEXTURE_RGBA8 || format == EK_PIXFMT_TEXTURE_RGBA16F;
 }
 
+// On the OpenGL device a texture's rows default to bottom-up; the copier
+// writes them top row first.
+void markTopDown(CXraTexture* texture)
+{
+    if (auto* openGlTexture = dynamic_cast<CXraOglTexture*>(texture))
+        openGlTexture->SetOrientation(XraOrientationTopDown);
+}
+
+SXraSize imageSize(IEkVideoFrame* frame)
+{
+    SEkImagePosition rect;
+    frame->GetImagePosition(&rect);
+    return {rect.width, rect.height};
+}
+
 } // namespace
 
 void CEkHostGPUCopier::getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats)
@@ -88,6 +103,7 @@ EkResult CEkHostGPUCopier::InitRenderer()
     if (!context)
         return EkErrUnexpected;
     m_exactPlaneSizes = context->GetConventionFlag(0);
+    m_exactTargetSizes = context->GetConventionFlag(1);
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
     m_vertexBuffer = CXraRef<CXraBuffer>::Adopt(
@@ -132,14 +148,11 @@ void CEkHostGPUCopier::releaseCachedResources()
 uint8_t* CEkHostGPUCopier::expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
                                        uint32_t height)
 {
-    const size_t bytes = size_t(width) * height * 4;
-    if (m_hostBuffer.size() < bytes)
-        m_hostBuffer.resize((bytes + kHostBufferGranularity - 1) / kHostBufferGranularity *
-                            kHostBufferGranularity);
+    uint8_t* buffer = hostBuffer(size_t(width) * height * 4);
     const bool bgr = format == EK_PIXFMT_BGR24;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* source = host.planes[0] + size_t(y) * size_t(host.lineSizes[0]);
-        uint8_t* destination = &m_hostBuffer[size_t(y) * width * 4];
+        uint8_t* destination = buffer + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x, source += 3, destination += 4) {
             destination[0] = source[bgr ? 2 : 0];
             destination[1] = source[1];
@@ -147,6 +160,14 @@ uint8_t* CEkHostGPUCopier::expandRgb24(const SEkImagePlanes& host, int32_t forma
             destination[3] = 255;
         }
     }
+    return buffer;
+}
+
+uint8_t* CEkHostGPUCopier::hostBuffer(size_t bytes)
+{
+    if (m_hostBuffer.size() < bytes)
+        m_hostBuffer.resize((bytes + kHostBufferGranularity - 1) / kHostBufferGranularity *
+                            kHostBufferGranularity);
     return m_hostBuffer.data();
 }
 
@@ -161,7 +182,7 @@ EkResult CEkHostGPUCopier::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVid
         return EkErrInvalidArg;
     }
     if (output->GetMemoryLocation() != EkMemoryLocationGpu)
-        return EkErrNotImplemented; // downloads are not built yet
+        return downloadGpuFrame(input, output);
     return uploadHostFrame(input, output, 1.0f);
 }
 
@@ -306,7 +327,9 @@ EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, 
     if (EkFailed(uploaded))
         return uploaded;
     writeYuvToRgbUniforms(colorTypeOf(input), input->GetPixelFormat() == EK_PIXFMT_NV21, gain);
-    return draw(state, planes, output);
+    const SXraSize size = imageSize(output);
+    return draw(state, quadSources(planes), output->GetTexture(), uint32_t(size.width),
+                uint32_t(size.height));
 }
 
 EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind,
@@ -326,19 +349,30 @@ EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* outpu
         if (mapped.Data())
             CXraUniformBlockWriter(mapped.Data()).WriteFloat(gain);
     }
-    return draw(state, {plane}, output);
+    const SXraSize size = imageSize(output);
+    return draw(state, quadSources({plane}), output->GetTexture(), uint32_t(size.width),
+                uint32_t(size.height));
 }
 
-EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state, const std::vector<SPlane>& planes,
-                                IEkVideoFrame* output)
+std::vector<CEkHostGPUCopier::SQuadSource>
+CEkHostGPUCopier::quadSources(const std::vector<SPlane>& planes)
+{
+    std::vector<SQuadSource> sources;
+    for (const SPlane& plane : planes)
+        sources.push_back({plane.holder->texture(), plane.extentWidth, plane.extentHeight, false});
+    return sources;
+}
+
+EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
+                                const std::vector<SQuadSource>& sources, CXraTexture* target,
+                                uint32_t width, uint32_t height)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
-    CXraTexture* target = output->GetTexture();
     if (!context || !target || !m_vertexBuffer)
         return EkErrUnexpected;
     // Positions with the top and bottom corners exchanged, so that the first
     // texture row of the target receives the top image row.
-    const int32_t stride = 2 + 2 * int32_t(planes.size());
+    const int32_t stride = 2 + 2 * int32_t(sources.size());
     std::vector<float> vertices(size_t(4 * stride));
     std::vector<SXraShaderResourceBinding> bindings{SXraShaderResourceBinding::MakeUniformBuffer(
         0, XraStageFragmentBit, m_uniformBuffer.Get())};
@@ -347,15 +381,16 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state, const std::vec
         float* vertex = &vertices[size_t(corner * stride)];
         vertex[0] = position[0];
         vertex[1] = position[1];
-        for (size_t i = 0; i < planes.size(); ++i) {
-            const SXraSize size = planes[i].holder->texture()->GetSize();
-            vertex[2 + 2 * i] = corner >= 2 ? planes[i].extentWidth / float(size.width) : 0.0f;
-            vertex[3 + 2 * i] = corner & 1 ? planes[i].extentHeight / float(size.height) : 0.0f;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const SXraSize size = sources[i].texture->GetSize();
+            const bool bottomRow = (corner & 1) != sources[i].bottomUp;
+            vertex[2 + 2 * i] = corner >= 2 ? sources[i].extentWidth / float(size.width) : 0.0f;
+            vertex[3 + 2 * i] = bottomRow ? sources[i].extentHeight / float(size.height) : 0.0f;
         }
     }
-    for (size_t i = 0; i < planes.size(); ++i)
+    for (size_t i = 0; i < sources.size(); ++i)
         bindings.push_back(SXraShaderResourceBinding::MakeTexture(
-            int32_t(i + 1), XraStageFragmentBit, planes[i].holder->texture(), m_samplers[i].Get()));
+            int32_t(i + 1), XraStageFragmentBit, sources[i].texture, m_samplers[i].Get()));
     m_vertexBuffer->UploadData(0, vertices.data(), int32_t(vertices.size() * sizeof(float)));
     auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
         CXraGraphicsRenderTarget::Create(SXraColorAttachment::FromTexture(target), nullptr, 0));
@@ -366,18 +401,42 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state, const std::vec
     CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
     if (!commands)
         return EkErrUnexpected;
-    SEkImagePosition rect;
-    output->GetImagePosition(&rect);
     commands->BeginGraphicsPass(renderTarget.Get(), 0);
     commands->SetGraphicsPipelineState(state);
-    commands->SetViewport({0, 0, float(rect.width), float(rect.height), 0, 1});
+    commands->SetViewport({0, 0, float(width), float(height), 0, 1});
     const SXraVertexBufferBinding binding{m_vertexBuffer.Get(), 0};
     commands->SetVertexBuffers(&binding, 1, nullptr, 0, false);
     commands->SetShaderResourceBindings(resources.Get());
     commands->Draw(4, 0, 1, 0);
     commands->EndGraphicsPass();
     context->EndCommandEncoding();
-    if (auto* texture = dynamic_cast<CXraOglTexture*>(target))
-        texture->SetOrientation(XraOrientationTopDown);
+    markTopDown(target);
     return EkOk;
+}
+
+EkResult CEkHostGPUCopier::downloadGpuFrame(IEkVideoFrame* input, IEkVideoFrame* output)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    CXraTexture* source = input->GetTexture();
+    if (!context || !source)
+        return EkErrUnexpected;
+    const SXraSize size = imageSize(input);
+    const uint32_t w = uint32_t(size.width), h = uint32_t(size.height);
+    SEkImagePlanes host;
+    output->GetHostPlanes(&host);
+    const int32_t format = output->GetPixelFormat();
+    // Only RGBA8 frames are read back so far: half-float ones need tone mapping
+    // first and YUV outputs a packing pass.
+    const bool sdrSource = !EkIsHalfFloatFrame(input);
+    if (format == EK_PIXFMT_RGBA && sdrSource) {
+        if (!context->DownloadTexture(source, host.planes[0], uint32_t(host.lineSizes[0]), 0, 0, w,
+                                      h, 0, 0))
+            return EkErrUnexpected;
+        if (source->GetOrientation() == XraOrientationBottomUp)
+            EkcFlipImageVerticallyInPlace(&host, format, w, h);
+        output->SetAttribute("non-premul", CEkVariant(false));
+        return EkOk;
+    }
+    ekCritical("Can't upload host frame(pixfmt=%d)!", format);
+    return EkErrInvalidArg;
 }

@@ -60,23 +60,34 @@ private:
         uint32_t width, height;          // texels uploaded
         float extentWidth, extentHeight; // texels the quad spans
     };
+    // Corner texture coordinates of one source; rows flipped for bottom-up ones.
+    struct SQuadSource {
+        CXraTexture* texture;
+        float extentWidth, extentHeight;
+        bool bottomUp;
+    };
 
+    // The scratch buffer holding at least `bytes`.
+    uint8_t* hostBuffer(size_t bytes);
     // Packed RGB or BGR expanded into RGBA in the scratch buffer.
     uint8_t* expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
                          uint32_t height);
+    EkResult downloadGpuFrame(IEkVideoFrame* input, IEkVideoFrame* output);
     EkResult uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* output, float gain);
     EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, EUpload kind,
                      const std::vector<SPlane>& planes, float gain);
     EkResult drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind, float gain);
     EkResult uploadPlanes(const std::vector<SPlane>& planes);
-    EkResult draw(CXraGraphicsPipelineState* pipeline, const std::vector<SPlane>& planes,
-                  IEkVideoFrame* output);
+    EkResult draw(CXraGraphicsPipelineState* pipeline, const std::vector<SQuadSource>& sources,
+                  CXraTexture* target, uint32_t width, uint32_t height);
+    static std::vector<SQuadSource> quadSources(const std::vector<SPlane>& planes);
     CXraGraphicsPipelineState* pipeline(CXraRef<CXraGraphicsPipelineState>& slot,
                                         const char* vertex, const char* fragment,
                                         int32_t attributeCount, int32_t variant);
     void writeYuvToRgbUniforms(int32_t colorType, bool swapChroma, float gain);
 
     bool m_exactPlaneSizes = false;
+    bool m_exactTargetSizes = false;
     CXraRef<CXraBuffer> m_uniformBuffer;
     CXraRef<CXraBuffer> m_vertexBuffer;
     CXraRef<CXraSampler> m_samplers[3];

@@ -10,6 +10,7 @@
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -259,6 +261,39 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
             expected.push_back(alpha / 255.0f);
         }
         expectWithin(readBack(output, width, height), expected, EK_PIXFMT_TEXTURE_RGBA8, 1, what);
+    }
+}
+
+TEST_F(EkHostGpuCopierTest, RgbaDownloadsReadTopRowFirst)
+{
+    const std::pair<int32_t, int32_t> sizes[] = {{7, 5}, {64, 36}};
+    for (const auto& [width, height] : sizes) {
+        std::string rgba = testPicture("rgba", width, height);
+        const auto* pixels = reinterpret_cast<const uint8_t*>(rgba.data());
+        IEkVideoFrame* hostRgba = hostFrame(EK_PIXFMT_RGBA, width, height, rgba);
+        IEkVideoFrame* uploaded = frame(m_gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, width, height);
+        ASSERT_EQ(m_copier->Render(&hostRgba, 1, uploaded, nullptr, nullptr, 0), EkOk);
+        // The same picture stored bottom row first, as rendered textures are.
+        IEkVideoFrame* rendered = frame(m_gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, width, height);
+        std::string reversed;
+        for (int32_t row = height - 1; row >= 0; --row)
+            reversed.append(rgba, size_t(row * width * 4), size_t(width * 4));
+        auto* texture = static_cast<CXraOglTexture*>(rendered->GetTexture());
+        m_context->UploadTexture(texture, reversed.data(), uint32_t(width) * 4, 0, 0,
+                                 uint32_t(width), uint32_t(height), 0, 0);
+        texture->SetOrientation(XraOrientationBottomUp);
+        for (IEkVideoFrame* source : {uploaded, rendered}) {
+            const std::string what = std::to_string(width) + "x" + std::to_string(height) +
+                                     (source == rendered ? " bottom-up" : " top-down");
+            IEkVideoFrame* back = frame(m_hostAllocator, EK_PIXFMT_RGBA, width, height);
+            ASSERT_EQ(m_copier->Render(&source, 1, back, nullptr, nullptr, 0), EkOk) << what;
+            SEkImagePlanes planes;
+            back->GetHostPlanes(&planes);
+            for (int32_t y = 0; y < height; ++y)
+                ASSERT_EQ(0, std::memcmp(planes.planes[0] + y * planes.lineSizes[0],
+                                         pixels + y * width * 4, size_t(width) * 4))
+                    << what << ", row " << y;
+        }
     }
 }
 
