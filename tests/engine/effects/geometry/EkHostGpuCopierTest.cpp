@@ -1,9 +1,7 @@
 // "host_gpu_copier" uploads host frames made by ffmpeg into GPU frames; the
 // read-back pixels are checked against a CPU reference of the colour matrices.
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -12,6 +10,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
+#include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -55,11 +54,7 @@ class EkHostGpuCopierTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            EkRegisterBuiltinVideoEffects({EkBuiltinGeometryEffectRows()});
-            return true;
-        }();
-        (void)registered;
+        EkRegisterGeometryEffectsOnce();
         ASSERT_TRUE(m_context);
         ASSERT_EQ(EkCreateHostVideoFrameAllocator(0, &m_hostAllocator), EkOk);
         ASSERT_EQ(EkCreateGpuVideoFrameAllocator(64ull << 20, false, true, &m_gpuAllocator), EkOk);
