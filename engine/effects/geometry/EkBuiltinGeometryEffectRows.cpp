@@ -1,6 +1,7 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/effects/geometry/EkHostCopier.h"
+#include "engine/effects/geometry/EkHostGpuCopier.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ constexpr SEkBuiltinVideoEffectEntry row(const char* name)
 }
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
+    row<CEkHostGPUCopier, CEkHostGPUCopierDesc>("host_gpu_copier"),
     row<CEkHostCopier, CEkHostCopierDesc>("host_copier"),
 };
 

@@ -1,13 +1,12 @@
 // "host_copier" converts host frames in row strips on the parallel runner.
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +39,7 @@ class EkHostCopierTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            EkRegisterBuiltinVideoEffects({EkBuiltinGeometryEffectRows()});
-            return true;
-        }();
-        (void)registered;
+        EkRegisterGeometryEffectsOnce();
         ASSERT_EQ(EkCreateHostVideoFrameAllocator(0, &m_allocator), EkOk);
         ASSERT_EQ(CreateVideoEffectResourceManager(m_allocator, nullptr, true, &m_manager), EkOk);
         ASSERT_EQ(m_manager->GetHostCopierEffect(&m_copier), EkOk);

@@ -1,0 +1,17 @@
+#version 450
+// ARGB texels into RGBA.
+layout(location = 0) in vec2 vTexCoord;
+layout(location = 0) out vec4 fragColor;
+
+layout(binding = 0, std140) uniform UniformBlock {
+    float rgbGain;
+} ubuf;
+layout(binding = 1) uniform sampler2D texSampler;
+
+void main()
+{
+    vec4 texel = texture(texSampler, vTexCoord);
+    vec4 color = texel.gbar;
+    color.rgb *= ubuf.rgbGain;
+    fragColor = color;
+}
