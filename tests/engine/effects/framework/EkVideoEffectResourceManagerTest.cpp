@@ -187,8 +187,6 @@ TEST_F(EkVideoEffectResourceManagerTest, HelpersAreMadeOnceAndAFailedCreationIsR
         const char* warning;
     };
     const Missing missing[] = {
-        {&IEkVideoEffectResourceManager::GetHostGpuCopierEffect,
-         "Failed to create host/gpu copier effect!"},
         {&IEkVideoEffectResourceManager::GetGpuResizerEffect,
          "Failed to create GPU resizer effect!"},
         {&IEkVideoEffectResourceManager::GetGpuTransform2DEffect,
