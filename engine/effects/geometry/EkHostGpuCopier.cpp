@@ -331,8 +331,10 @@ EkResult CEkHostGPUCopier::uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output
         return drawShuffle(plane, output, ShuffleR, gain);
     const bool straight = input->GetAttribute("non-premul").toBool();
     const bool boost = variantOf(output) == 1 && gain > 1.0f;
-    if (host.format == EK_PIXFMT_RGBA && !straight && !boost) {
-        // Already what the target holds: no draw.
+    if (host.format == EK_PIXFMT_RGBA && !straight && !boost &&
+        output->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA8) {
+        // Already what the target holds: no draw. Half-float targets take
+        // their texels through a draw, which converts the bytes.
         CXraContext* context = CXraContext::GetCurrentContext();
         return context && context->UploadTexture(output->GetTexture(), plane.data,
                                                  uint32_t(plane.lineSize), 0, 0, w, h, 0, 0)
