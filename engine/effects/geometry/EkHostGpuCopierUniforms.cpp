@@ -75,17 +75,20 @@ void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, 
         writer.WriteFloat(gain);
     if (!tenBit)
         return;
+    // Every 10-bit code c becomes c / 1023, as 8-bit codes become c / 255.
     const bool p010 = format == EK_PIXFMT_P010;
     if (m_deepNormalized) {
-        // Normalised 16-bit samples: P010 holds its codes in the high bits.
-        writer.WriteFloat(p010 ? 1.0f : 65535.0f / 1023.0f);
+        // Normalised 16-bit samples read c / 65535, or c 64 / 65535 for P010's
+        // high bits.
+        writer.WriteFloat(p010 ? 65535.0f / (1023.0f * 64.0f) : 65535.0f / 1023.0f);
         writer.WriteFloat(0.0f);
     }
     else {
-        // Half floats holding the raw words: a code c reads as c 2^-24, a
+        // Half floats holding the raw words: a code reads as c 2^-24, a
         // rebiased P010 code as 2^-14 (1 + c / 1024).
-        writer.WriteFloat(16384.0f);
-        writer.WriteFloat(p010 ? 1.0f : 0.0f);
+        const float scale = 16384.0f * 1024.0f / 1023.0f;
+        writer.WriteFloat(scale);
+        writer.WriteFloat(p010 ? 1024.0f / 1023.0f : 0.0f);
     }
 }
 
