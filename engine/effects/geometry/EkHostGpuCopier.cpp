@@ -488,7 +488,7 @@ EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output,
         if (!hdr)
             return EkErrUnexpected;
     }
-    return draw(state, quadSources(planes), hdr, output->GetTexture(), w, h);
+    return drawIntoFrame(state, quadSources(planes), hdr, output, w, h);
 }
 
 EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind,
@@ -505,8 +505,21 @@ EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* outpu
         if (mapped.Data())
             CXraUniformBlockWriter(mapped.Data()).WriteFloat(gain);
     }
-    return draw(state, quadSources({plane}), nullptr, output->GetTexture(), plane.width,
-                plane.height);
+    return drawIntoFrame(state, quadSources({plane}), nullptr, output, plane.width, plane.height);
+}
+
+EkResult CEkHostGPUCopier::drawIntoFrame(CXraGraphicsPipelineState* state,
+                                         const std::vector<SQuadSource>& sources,
+                                         CXraBuffer* hdrBlock, IEkVideoFrame* output,
+                                         uint32_t width, uint32_t height)
+{
+    CXraTexture* target = output->GetTexture();
+    const EkResult drawn = draw(state, sources, hdrBlock, target, width, height);
+    // A frame's image fills its texture: its first texture row now holds the
+    // top image row.
+    if (EkSucceeded(drawn))
+        markTopDown(target);
+    return drawn;
 }
 
 std::vector<CEkHostGPUCopier::SQuadSource>
@@ -526,8 +539,9 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context || !target || !m_vertexBuffer)
         return EkErrUnexpected;
-    // Positions with the top and bottom corners exchanged, so that the first
-    // texture row of the target receives the top image row.
+    // Positions with the top and bottom corners exchanged: the image lands
+    // upside down in render-target rows, so that its top row comes first in
+    // texture memory (and first in a read-back of a target larger than it).
     const int32_t stride = 2 + 2 * int32_t(sources.size());
     std::vector<float> vertices(size_t(4 * stride));
     std::vector<SXraShaderResourceBinding> bindings{SXraShaderResourceBinding::MakeUniformBuffer(
@@ -571,6 +585,5 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
     commands->Draw(4, 0, 1, 0);
     commands->EndGraphicsPass();
     context->EndCommandEncoding();
-    markTopDown(target);
     return EkOk;
 }

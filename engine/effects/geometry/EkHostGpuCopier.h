@@ -122,6 +122,10 @@ private:
     EkResult uploadPlanes(const std::vector<SPlane>& planes);
     EkResult draw(CXraGraphicsPipelineState* pipeline, const std::vector<SQuadSource>& sources,
                   CXraBuffer* hdrBlock, CXraTexture* target, uint32_t width, uint32_t height);
+    // A draw into an output frame, marked as stored top row first.
+    EkResult drawIntoFrame(CXraGraphicsPipelineState* pipeline,
+                           const std::vector<SQuadSource>& sources, CXraBuffer* hdrBlock,
+                           IEkVideoFrame* output, uint32_t width, uint32_t height);
     std::vector<SQuadSource> quadSources(const std::vector<SPlane>& planes) const;
     CXraGraphicsPipelineState* pipeline(CXraRef<CXraGraphicsPipelineState>& slot,
                                         const char* vertex, const char* fragment,
