@@ -270,7 +270,7 @@ TEST_P(EkHostGpuCopierDeepPackingTest, WhiteAndHlgBlackKeepTheirCodes)
 INSTANTIATE_TEST_SUITE_P(Profiles, EkHostGpuCopierDeepPackingTest,
                          ::testing::Values(EkOpenGLCoreProfile, EkOpenGLES2Profile),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                             return info.param == EkOpenGLCoreProfile ? "Core" : "ES";
+                             return EkCopierProfileName(info.param);
                          });
 
 } // namespace

@@ -119,6 +119,12 @@ inline std::array<double, 3> EkCopierYuvToRgb(const std::array<double, 3>& yuv, 
     return {f[0] * y + f[1] * v, f[0] * y - f[2] * u - f[3] * v, f[0] * y + f[4] * u};
 }
 
+// A test name's part for an engine GL context profile.
+inline std::string EkCopierProfileName(int32_t profile)
+{
+    return profile == EkOpenGLES2Profile ? "ES" : "Core";
+}
+
 class EkHostGpuCopierFixture : public ::testing::Test {
 protected:
     void SetUp() override { setUpOn(EkOpenGLCoreProfile); }
