@@ -2,14 +2,9 @@
 // an RGBA8 GPU frame by "host_gpu_copier" and read back as RGBA (_Ek),
 // beside a bare glTexSubImage2D of the same NV12 bytes and a glReadPixels
 // of the same RGBA bytes (_GL).
-#include "engine/effects/framework/EkVideoEffect.h"
-#include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/render/frames/EkGpuVideoFrameAllocator.h"
-#include "engine/render/frames/EkHostVideoFrameAllocator.h"
-#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglTexture.h"
-#include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
+#include "tests/engine/effects/geometry/EkHostGpuCopierRig.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 
 #include <benchmark/benchmark.h>
@@ -23,38 +18,21 @@ constexpr int32_t kHeight = 1080;
 // NV12: the luma plane, then half as many bytes of chroma pairs.
 constexpr int32_t kNv12Rows = kHeight * 3 / 2;
 
-// The copier of a resource manager on a fresh context, with the three frames.
+// The copier on a fresh context with an NV12 source, a GPU frame and an RGBA
+// frame for the read-back.
 struct SCopierScene {
     XraOglTestContext context{EkOpenGLCoreProfile};
-    IEkVideoFrameAllocator* hostAllocator = nullptr;
-    IEkVideoFrameAllocator* gpuAllocator = nullptr;
-    IEkVideoEffectResourceManager* manager = nullptr;
-    IEkVideoEffect* copier = nullptr;
-    IEkVideoFrame* nv12 = nullptr;
-    IEkVideoFrame* gpu = nullptr;
-    IEkVideoFrame* rgba = nullptr;
+    CEkHostGpuCopierRig rig{256ull << 20};
+    IEkVideoFrame* nv12 =
+        rig ? rig.frame(rig.hostAllocator, EK_PIXFMT_NV12, kWidth, kHeight) : nullptr;
+    IEkVideoFrame* gpu =
+        rig ? rig.frame(rig.gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, kWidth, kHeight) : nullptr;
+    IEkVideoFrame* rgba =
+        rig ? rig.frame(rig.hostAllocator, EK_PIXFMT_RGBA, kWidth, kHeight) : nullptr;
 
     SCopierScene()
     {
-        if (!context)
-            return;
-        EkRegisterGeometryEffectsOnce();
-        EkCreateHostVideoFrameAllocator(0, &hostAllocator);
-        EkCreateGpuVideoFrameAllocator(256ull << 20, false, true, &gpuAllocator);
-        if (!hostAllocator || !gpuAllocator ||
-            EkFailed(CreateVideoEffectResourceManager(hostAllocator, gpuAllocator, true, &manager)))
-            return;
-        manager->GetHostGpuCopierEffect(&copier);
-        const auto allocate = [&](IEkVideoFrameAllocator* allocator, int32_t format) {
-            IEkVideoFrame* frame = nullptr;
-            allocator->AllocateVideoFrame(format, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0,
-                                          &frame);
-            return frame;
-        };
-        nv12 = allocate(hostAllocator, EK_PIXFMT_NV12);
-        gpu = allocate(gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8);
-        rgba = allocate(hostAllocator, EK_PIXFMT_RGBA);
-        if (!nv12)
+        if (!ready())
             return;
         SEkImagePlanes planes;
         nv12->GetHostPlanes(&planes);
@@ -63,22 +41,7 @@ struct SCopierScene {
                 for (int32_t x = 0; x < kWidth; ++x)
                     planes.planes[plane][y * planes.lineSizes[plane] + x] = uint8_t(x + y);
     }
-    ~SCopierScene()
-    {
-        for (IEkVideoFrame* frame : {nv12, gpu, rgba})
-            if (frame)
-                frame->Release();
-        if (copier)
-            copier->Release();
-        if (manager) {
-            manager->Shutdown();
-            manager->Release();
-        }
-        for (IEkVideoFrameAllocator* allocator : {hostAllocator, gpuAllocator})
-            if (allocator)
-                allocator->Release();
-    }
-    bool ready() const { return copier && nv12 && gpu && rgba; }
+    bool ready() const { return context && nv12 && gpu && rgba; }
 };
 
 void BM_Nv12UploadRgbaDownload1080p_Ek(benchmark::State& state)
@@ -89,8 +52,8 @@ void BM_Nv12UploadRgbaDownload1080p_Ek(benchmark::State& state)
     for (auto _ : state) {
         IEkVideoFrame* input = scene.nv12;
         IEkVideoFrame* uploaded = scene.gpu;
-        if (EkFailed(scene.copier->Render(&input, 1, uploaded, nullptr, nullptr, 0)) ||
-            EkFailed(scene.copier->Render(&uploaded, 1, scene.rgba, nullptr, nullptr, 0)))
+        if (EkFailed(scene.rig.copy(input, uploaded)) ||
+            EkFailed(scene.rig.copy(uploaded, scene.rgba)))
             return state.SkipWithError("copy failed");
     }
 }

@@ -2,16 +2,11 @@
 
 // "host_gpu_copier" on a render context of llvmpipe, with frames made from
 // raw pictures that ffmpeg writes and read back as floats.
-#include "engine/effects/framework/EkVideoEffect.h"
-#include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/render/frames/EkGpuVideoFrameAllocator.h"
-#include "engine/render/frames/EkHostVideoFrameAllocator.h"
-#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
-#include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
+#include "tests/engine/effects/geometry/EkHostGpuCopierRig.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -130,46 +125,29 @@ protected:
     void SetUp() override { setUpOn(EkOpenGLCoreProfile); }
     void setUpOn(int32_t profile)
     {
-        EkRegisterGeometryEffectsOnce();
         m_context = std::make_unique<XraOglTestContext>(profile);
         ASSERT_TRUE(*m_context);
-        ASSERT_EQ(EkCreateHostVideoFrameAllocator(0, &m_hostAllocator), EkOk);
-        ASSERT_EQ(EkCreateGpuVideoFrameAllocator(64ull << 20, false, true, &m_gpuAllocator), EkOk);
-        ASSERT_EQ(
-            CreateVideoEffectResourceManager(m_hostAllocator, m_gpuAllocator, true, &m_manager),
-            EkOk);
-        ASSERT_EQ(m_manager->GetHostGpuCopierEffect(&m_copier), EkOk);
+        m_rig = std::make_unique<CEkHostGpuCopierRig>(64ull << 20);
+        ASSERT_TRUE(*m_rig);
+        m_copier = m_rig->copier;
+        m_gpuAllocator = m_rig->gpuAllocator;
     }
     void TearDown() override
     {
-        for (IEkVideoFrame* frame : m_frames)
-            frame->Release();
-        if (m_copier)
-            m_copier->Release();
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager->Release();
-        }
-        for (IEkVideoFrameAllocator* allocator : {m_hostAllocator, m_gpuAllocator})
-            if (allocator)
-                allocator->Release();
+        m_rig.reset();
         m_context.reset();
     }
 
     EkResult copy(IEkVideoFrame* input, IEkVideoFrame* output)
     {
-        return m_copier->Render(&input, 1, output, nullptr, nullptr, 0);
+        return m_rig->copy(input, output);
     }
 
     IEkVideoFrame* frame(IEkVideoFrameAllocator* allocator, int32_t format, int32_t width,
                          int32_t height, int32_t rotation = 0)
     {
-        IEkVideoFrame* made = nullptr;
-        EXPECT_EQ(allocator->AllocateVideoFrame(format, {width, height, 0, 0}, {1, 1}, {1, 1},
-                                                rotation, &made),
-                  EkOk);
-        if (made)
-            m_frames.push_back(made);
+        IEkVideoFrame* made = m_rig->frame(allocator, format, width, height, rotation);
+        EXPECT_NE(made, nullptr);
         return made;
     }
     IEkVideoFrame* gpuFrame(int32_t format, int32_t width, int32_t height)
@@ -178,7 +156,7 @@ protected:
     }
     IEkVideoFrame* hostFrame(int32_t format, int32_t width, int32_t height)
     {
-        return frame(m_hostAllocator, format, width, height);
+        return frame(m_rig->hostAllocator, format, width, height);
     }
 
     // A host frame holding `bytes`, laid out tightly as ffmpeg writes them.
@@ -251,11 +229,9 @@ protected:
     }
 
     std::unique_ptr<XraOglTestContext> m_context;
-    IEkVideoFrameAllocator* m_hostAllocator = nullptr;
-    IEkVideoFrameAllocator* m_gpuAllocator = nullptr;
-    IEkVideoEffectResourceManager* m_manager = nullptr;
+    std::unique_ptr<CEkHostGpuCopierRig> m_rig;
     IEkVideoEffect* m_copier = nullptr;
-    std::vector<IEkVideoFrame*> m_frames;
+    IEkVideoFrameAllocator* m_gpuAllocator = nullptr;
 };
 
 // libswscale's nearest-sample conversion of a tightly packed image, the YUV
