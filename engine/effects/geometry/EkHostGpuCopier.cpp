@@ -24,12 +24,16 @@
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglTexture.h"
 
+#include <new>
+
 namespace {
 
 constexpr int32_t kUniformBytes = 76;
 constexpr int32_t kVertexBytes = 128;
 constexpr int32_t kHolderAlignment = 128;
 constexpr size_t kHostBufferGranularity = 65536;
+// Failures to grow the scratch buffer this large or larger are logged.
+constexpr size_t kReportedAllocationBytes = 524288;
 // The render API's feature of rendering into half-float textures.
 constexpr int32_t kHalfFloatRenderingFeature = 3;
 
@@ -201,9 +205,19 @@ void CEkHostGPUCopier::releaseCachedResources()
 
 uint8_t* CEkHostGPUCopier::hostBuffer(size_t bytes)
 {
-    if (m_hostBuffer.size() < bytes)
-        m_hostBuffer.resize((bytes + kHostBufferGranularity - 1) / kHostBufferGranularity *
-                            kHostBufferGranularity);
+    if (m_hostBuffer.size() >= bytes)
+        return m_hostBuffer.data();
+    const size_t rounded =
+        (bytes + kHostBufferGranularity - 1) / kHostBufferGranularity * kHostBufferGranularity;
+    try {
+        m_hostBuffer.resize(rounded);
+    }
+    catch (const std::bad_alloc&) {
+        m_hostBuffer = {};
+        if (rounded >= kReportedAllocationBytes)
+            ekCritical("Failed to allocate %zu bytes", rounded);
+        return nullptr;
+    }
     return m_hostBuffer.data();
 }
 
@@ -245,6 +259,8 @@ EkResult CEkHostGPUCopier::prepareHostPlanes(IEkVideoFrame* input, uint32_t w, u
         return EkOk;
     const int32_t converted = reduce ? EK_PIXFMT_YUV420P : rgb24 ? EK_PIXFMT_RGBA : format;
     uint8_t* buffer = hostBuffer(EkcImageBufferSize(converted, w, h, 4));
+    if (!buffer)
+        return EkErrOutOfMemory;
     SEkImagePlanes destination;
     EkcGetImagePlanesLayout(&destination, buffer, converted, w, h, 4);
     const SEkImagePlanes& source = prepared->planes;

@@ -107,7 +107,8 @@ private:
         bool present;
     };
 
-    // The scratch buffer holding at least `bytes`.
+    // The scratch buffer holding at least `bytes`; null when it cannot grow
+    // (logged for large sizes).
     uint8_t* hostBuffer(size_t bytes);
     EkResult prepareHostPlanes(IEkVideoFrame* input, uint32_t width, uint32_t height,
                                SHostPlanes* prepared);

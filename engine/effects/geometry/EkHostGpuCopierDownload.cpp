@@ -118,6 +118,8 @@ EkResult CEkHostGPUCopier::downloadYuv(IEkVideoFrame* input, IEkVideoFrame* outp
     SEkImagePlanes read;
     read.planes[0] = hostBuffer(size_t(pairs) * texelBytes * h);
     read.lineSizes[0] = int32_t(pairs * texelBytes);
+    if (!read.planes[0])
+        return EkErrOutOfMemory;
     if (!context->DownloadTexture(texels, read.planes[0], uint32_t(read.lineSizes[0]), 0, 0, pairs,
                                   h, 0, 0))
         return EkErrUnexpected;
