@@ -137,7 +137,8 @@ EkResult CEkHostGPUCopier::InitRenderer()
             XraAddressClampToEdge, XraAddressClampToEdge, 0));
     const auto supports = [context](int32_t format) { return context->GetPixelFormatCaps(format); };
     const int32_t one = supports(XraFormatR8) ? XraFormatR8 : XraFormatL8;
-    const int32_t two = supports(XraFormatRG8) ? XraFormatRG8 : XraFormatLA8;
+    m_chromaPairsInAlpha = !supports(XraFormatRG8);
+    const int32_t two = m_chromaPairsInAlpha ? XraFormatLA8 : XraFormatRG8;
     // A context with only one of the 16-bit normalised plane formats counts
     // as having neither, so that every 10-bit plane is scaled alike.
     m_deepNormalized = supports(XraFormatR16) && supports(XraFormatRG16);
@@ -436,7 +437,14 @@ CXraGraphicsPipelineState* CEkHostGPUCopier::pipeline(CXraRef<CXraGraphicsPipeli
 CXraGraphicsPipelineState* CEkHostGPUCopier::uploadPipeline(EUpload kind, int32_t variant)
 {
     const SUploadShaders& shaders = kUploadShaders[kind];
-    return pipeline(m_uploadPipelines[kind][variant], shaders.vertex, shaders.fragment,
+    const char* fragment = shaders.fragment;
+    // Without two-channel textures chroma pairs sit in luminance and alpha;
+    // only the 8-bit SDR program reads them there.
+    if (m_chromaPairsInAlpha && kind == UploadNV12)
+        fragment = "UploadNV12_ra";
+    else if (m_chromaPairsInAlpha && kind == UploadNV12Hdr)
+        return nullptr;
+    return pipeline(m_uploadPipelines[kind][variant], shaders.vertex, fragment,
                     shaders.attributeCount, variantFormat(variant));
 }
 

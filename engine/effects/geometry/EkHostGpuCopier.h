@@ -156,6 +156,8 @@ private:
     bool m_halfFloatRendering = false;
     bool m_deepNormalized = false;
     bool m_hasDeepPlanes = false;
+    // 8-bit chroma pairs in luminance-alpha textures.
+    bool m_chromaPairsInAlpha = false;
     EPackTarget m_deepTarget = PackDeepNormalized;
     CXraRef<CXraBuffer> m_uniformBuffer;
     CXraRef<CXraBuffer> m_vertexBuffer;

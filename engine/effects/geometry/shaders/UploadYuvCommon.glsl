@@ -1,6 +1,7 @@
 // The body of the YUV upload stages. The including stage defines
-// SEMI_PLANAR (Y and an interleaved chroma pair texture; otherwise Y, U and
-// V textures), TEN_BIT (samples scaled by the block's factor and offset) and
+// SEMI_PLANAR (Y and an interleaved chroma pair texture, its pairs in red
+// and green, or in red and alpha with PAIRS_IN_ALPHA; otherwise Y, U and V
+// textures), TEN_BIT (samples scaled by the block's factor and offset) and
 // WITH_HDR (the HDR block at binding 1 and the transfer instead of the gain).
 
 layout(location = 0) in vec2 vTexCoordY;
@@ -49,7 +50,11 @@ layout(binding = FIRST_TEXTURE + 2) uniform sampler2D texSamplerV;
 void main()
 {
 #ifdef SEMI_PLANAR
+#ifdef PAIRS_IN_ALPHA
+    vec3 yuv = vec3(texture(texSamplerY, vTexCoordY).r, texture(texSamplerUV, vTexCoordUV).ra);
+#else
     vec3 yuv = vec3(texture(texSamplerY, vTexCoordY).r, texture(texSamplerUV, vTexCoordUV).rg);
+#endif
 #else
     vec3 yuv = vec3(texture(texSamplerY, vTexCoordY).r, texture(texSamplerU, vTexCoordU).r,
                     texture(texSamplerV, vTexCoordV).r);
