@@ -129,3 +129,58 @@ TEST_F(EkHostGpuCopierHdrTest, PqAndHlgFramesMatchTheTransfers)
 }
 
 } // namespace
+
+namespace {
+
+// A luma ramp from black to white as YUV420P10 codes; chroma is neutral in
+// the dark half and mildly coloured in the bright half, where it stays
+// inside the BT.709 gamut that the working space keeps.
+std::string tenBitRamp(int32_t width, int32_t height)
+{
+    const int32_t chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    const auto luma = [&](int32_t x, int32_t y) {
+        return 64 + (y * width + x) * 876 / (width * height - 1);
+    };
+    std::vector<uint16_t> codes;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            codes.push_back(uint16_t(luma(x, y)));
+    for (int32_t sign : {1, -1})
+        for (int32_t y = 0; y < chromaHeight; ++y)
+            for (int32_t x = 0; x < chromaWidth; ++x)
+                codes.push_back(
+                    uint16_t(512 + (luma(2 * x, 2 * y) > 500 ? sign * (x % 3 - 1) * 8 : 0)));
+    return std::string(reinterpret_cast<const char*>(codes.data()), codes.size() * 2);
+}
+
+TEST_F(EkHostGpuCopierHdrTest, HdrFramesRoundTripThroughHalfFloat)
+{
+    const int32_t width = 16, height = 6;
+    std::string bytes = tenBitRamp(width, height);
+    IEkVideoFrame* input = hostFrame(EK_PIXFMT_YUV420P10, width, height, bytes);
+    ASSERT_NE(input, nullptr);
+    for (int32_t transfer : {kPq, kHlg}) {
+        SCOPED_TRACE("transfer " + std::to_string(transfer));
+        EkSetVideoFrameYuvColorInfo(input, EkYuvColorMatrixBt2020, 0);
+        input->SetAttribute("color-transfer-characteristic", transfer);
+        IEkVideoFrame* working = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, width, height);
+        ASSERT_EQ(copy(input, working), EkOk);
+        IEkVideoFrame* output = hostFrame(EK_PIXFMT_YUV420P10, width, height);
+        EkSetVideoFrameYuvColorInfo(output, EkYuvColorMatrixBt2020, 0);
+        output->SetAttribute("color-transfer-characteristic", transfer);
+        ASSERT_EQ(copy(working, output), EkOk);
+        SEkImagePlanes sent, received;
+        input->GetHostPlanes(&sent);
+        output->GetHostPlanes(&received);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto before = EkCopierYuvSample(sent, EK_PIXFMT_YUV420P10, x, y);
+                const auto after = EkCopierYuvSample(received, EK_PIXFMT_YUV420P10, x, y);
+                for (size_t c = 0; c < 3; ++c)
+                    ASSERT_NEAR(after[c] * 1023, before[c] * 1023, 2)
+                        << "pixel " << x << "," << y << " component " << c;
+            }
+    }
+}
+
+} // namespace
