@@ -90,11 +90,6 @@ bool isOpenGLES(CXraContext* context)
     return openGl && openGl->GetGLContext() && openGl->GetGLContext()->isOpenGLES();
 }
 
-bool isHdrKind(int32_t kind)
-{
-    return kind >= 5;
-}
-
 } // namespace
 
 int32_t EkHostGpuCopierColorType(IEkVideoFrame* frame)
@@ -149,19 +144,14 @@ EkResult CEkHostGPUCopier::InitRenderer()
         isOpenGLES(context) || (!supports(XraFormatRGBA16) && supports(XraFormatRGBA16F));
     m_deepTarget = halfTarget ? PackDeepHalf : PackDeepNormalized;
     m_holders.clear();
-    const int32_t formats[HolderCount] = {XraFormatRGBA8,
-                                          one,
-                                          one,
-                                          one,
-                                          two,
-                                          deepOne,
-                                          deepOne,
-                                          deepOne,
-                                          deepTwo,
-                                          XraFormatRGBA8,
-                                          halfTarget ? XraFormatRGBA16F : XraFormatRGBA16};
-    for (int32_t holder = 0; holder < HolderCount; ++holder)
-        m_holders.emplace_back(formats[holder], holder >= HolderRgbaTarget, kHolderAlignment);
+    // Holders in the order of their roles.
+    const auto add = [this](std::initializer_list<int32_t> formats, bool renderTarget) {
+        for (int32_t format : formats)
+            m_holders.emplace_back(format, renderTarget, kHolderAlignment);
+    };
+    add({XraFormatRGBA8, one, one, one, two}, false);
+    add({deepOne, deepOne, deepOne, deepTwo}, false);
+    add({XraFormatRGBA8, halfTarget ? XraFormatRGBA16F : XraFormatRGBA16}, true);
     return EkOk;
 }
 
@@ -337,13 +327,9 @@ EkResult CEkHostGPUCopier::uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output
     output->GetImagePosition(&rect);
     const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
     const bool grey = host.format == EK_PIXFMT_GRAY8;
-    const SPlane plane{grey ? HolderLuma : HolderRgba,
-                       host.planes.planes[0],
-                       host.planes.lineSizes[0],
-                       w,
-                       h,
-                       float(w),
-                       float(h)};
+    const EHolder holder = grey ? HolderLuma : HolderRgba;
+    const uint8_t* pixels = host.planes.planes[0];
+    const SPlane plane{holder, pixels, host.planes.lineSizes[0], w, h, float(w), float(h)};
     if (grey)
         return drawShuffle(plane, output, ShuffleR, gain);
     const bool straight = input->GetAttribute("non-premul").toBool();
@@ -382,8 +368,7 @@ CEkHostGPUCopier::yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t w, u
                       extentWidth,
                       extentHeight};
     };
-    const bool deep = kind == UploadYuv420P10 || kind == UploadP010 || kind == UploadYuv420P10Hdr ||
-                      kind == UploadP010Hdr;
+    const bool deep = isTenBitKind(kind);
     const SPlane luma = plane(deep ? HolderDeepLuma : HolderLuma, 0, w, h, float(w), float(h));
     switch (kind) {
     case UploadYuy2:

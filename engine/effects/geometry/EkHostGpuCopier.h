@@ -67,6 +67,12 @@ private:
         UploadP010Hdr,
         UploadCount
     };
+    static bool isTenBitKind(EUpload kind)
+    {
+        return kind == UploadYuv420P10 || kind == UploadP010 || kind == UploadYuv420P10Hdr ||
+               kind == UploadP010Hdr;
+    }
+    static bool isHdrKind(EUpload kind) { return kind >= UploadYuv420PHdr; }
     // Packing targets: RGBA8, 16-bit normalised, half float.
     enum EPackTarget { PackRgba8, PackDeepNormalized, PackDeepHalf, PackTargetCount };
     enum EHolder {

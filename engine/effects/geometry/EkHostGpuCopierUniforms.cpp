@@ -55,9 +55,8 @@ void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, 
 {
     if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kUniformBytes)
         return;
-    const bool tenBit = kind == UploadYuv420P10 || kind == UploadP010 ||
-                        kind == UploadYuv420P10Hdr || kind == UploadP010Hdr;
-    const bool hdr = kind >= UploadYuv420PHdr;
+    const bool tenBit = isTenBitKind(kind);
+    const bool hdr = isHdrKind(kind);
     const float* f = kYuvToRgb[colorType - 1];
     // Columns multiply Y, U and V; V-first pairs exchange the chroma columns.
     float columns[9] = {f[0], f[0], f[0], 0.0f, -f[2], f[4], f[1], -f[3], 0.0f};
