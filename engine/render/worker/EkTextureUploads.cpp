@@ -51,10 +51,12 @@ CXraTexture* drawThroughCopier(CXraContext* context, IEkVideoFrame* frame,
         return nullptr;
     SEkRational pixelAspectRatio;
     frame->GetPixelAspectRatio(&pixelAspectRatio);
+    // The copier takes only frames of one rotation; the texture keeps the
+    // stored pixels whatever the rotation.
     CEkVideoFrameRef wrapper;
     *wrapper.receive() = new CEkXraTextureVideoFrameWrapper(
         texture.Get(), halfFloat ? EK_PIXFMT_TEXTURE_RGBA16F : EK_PIXFMT_TEXTURE_RGBA8,
-        pixelAspectRatio, {1, 1}, 0);
+        pixelAspectRatio, {1, 1}, frame->GetDisplayRotation());
     if (EkFailed(EkCopyHostFrameToGpuFrame(frame, manager, wrapper.get())))
         return nullptr;
     return texture.Take();

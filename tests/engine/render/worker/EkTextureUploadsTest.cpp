@@ -64,6 +64,23 @@ TEST_F(EkTextureUploadsTest, ColourFramesGoThroughTheCopier)
     }
 }
 
+// A display rotation is the frame's metadata: the texture holds the pixels
+// as stored.
+TEST_F(EkTextureUploadsTest, RotatedFramesUploadTheirStoredPixels)
+{
+    const std::string rgba = EkTestPicture("testsrc2", "rgba", 40, 24);
+    for (int32_t rotation = 1; rotation < 4; ++rotation) {
+        IEkVideoFrame* frame = hostFrame(EK_PIXFMT_RGBA, 40, 24, rgba, rotation);
+        ASSERT_TRUE(frame);
+        auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
+        frame->Release();
+        ASSERT_TRUE(texture) << rotation;
+        EXPECT_EQ(texture->GetSize(), (SXraSize{40, 24}));
+        EkExpectPixelsNear(readBack(texture.Get()), bytesAsFloats(rgba), 1.5f / 255.0f,
+                           "rotation " + std::to_string(rotation));
+    }
+}
+
 // YUV frames are converted on the way; the copier's colour matrices are
 // tested with it, here the planes only need to arrive the right way up.
 TEST_F(EkTextureUploadsTest, YuvFrameArrivesUpright)
