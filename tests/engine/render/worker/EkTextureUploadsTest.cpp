@@ -117,7 +117,7 @@ TEST_F(EkTextureUploadsTest, ImageFilesBecomeTexturesEqualToTheirDecodedImages)
     const char* files[] = {"/magick.png", "/alpha.png", "/ffmpeg.jpg", "/grey.png"};
     for (size_t i = 0; i < std::size(cases); ++i) {
         ASSERT_TRUE(EkMakeFile(cases[i].command)) << cases[i].name;
-        const CEkString path = CEkString::fromUtf8((folder + files[i]).c_str());
+        const CEkString path = CEkString((folder + files[i]).c_str());
         const QImage decoded = EkImageLoad(path);
         ASSERT_FALSE(decoded.isNull()) << cases[i].name;
         auto texture = CXraRef<CXraTexture>::Adopt(EkLoadImageFileToTexture(path, m_manager));
@@ -141,7 +141,7 @@ TEST_F(EkTextureUploadsTest, SizeHintScalesTheImageAndZeroKeepsItsOwnSize)
 {
     const std::string file = EkFreshTestFolder() + "/picture.png";
     ASSERT_TRUE(EkMakeFile("convert -size 80x60 gradient:white-black " + file));
-    const CEkString path = CEkString::fromUtf8(file.c_str());
+    const CEkString path = CEkString(file.c_str());
     auto scaled =
         CXraRef<CXraTexture>::Adopt(EkLoadImageFileToTexture(path, SXraSize{40, 30}, m_manager));
     auto native =
@@ -157,7 +157,7 @@ TEST_F(EkTextureUploadsTest, MissingOrCorruptFilesAreLoggedAndGiveNull)
     std::ofstream(folder + "/corrupt.png") << "\x89PNG\r\n\x1a\nnot really";
     for (const std::string& file : {folder + "/missing.png", folder + "/corrupt.png"}) {
         EkLogCapture log;
-        const CEkString path = CEkString::fromUtf8(file.c_str());
+        const CEkString path = CEkString(file.c_str());
         EXPECT_EQ(EkLoadImageFileToTexture(path, m_manager), nullptr) << file;
         EXPECT_TRUE(log.contains("Failed to load image file " + file)) << log.text();
     }
@@ -177,8 +177,7 @@ TEST_F(EkTextureUploadsTest, MissingArgumentsGpuFramesAndNoContextGiveNull)
     EXPECT_EQ(EkUploadVideoFrameToTexture(gpuFrame, m_manager), nullptr);
     EXPECT_EQ(EkUploadImageToTexture(QImage(), m_manager), nullptr);
     EXPECT_EQ(EkUploadImageToTexture(QImage(8, 8, QImage::Format_RGB32), nullptr), nullptr);
-    EXPECT_EQ(EkLoadImageFileToTexture(CEkString::fromUtf8(":/default_black.png"), nullptr),
-              nullptr);
+    EXPECT_EQ(EkLoadImageFileToTexture(CEkString(":/default_black.png"), nullptr), nullptr);
     // A thread without a render context.
     EkGlWorker bare(nullptr, false);
     bare.run([&] {

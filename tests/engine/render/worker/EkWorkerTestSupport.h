@@ -134,3 +134,17 @@ inline std::vector<float> EkPremultipliedRgba(const QImage& image)
     }
     return values;
 }
+
+// A CAF sequence made by caftool from a GIF of testsrc2 at 15 frames a
+// second (caftool's rate, loop mode 1): "<folder>/customimage.caf", or an
+// empty path when either tool failed.
+inline std::string EkMakeCafSequence(const std::string& folder, int frames, int width, int height)
+{
+    const std::string gif = folder + "/source.gif";
+    if (!EkMakeFile("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+                    std::to_string(height) + ":rate=15 -frames:v " + std::to_string(frames) + " '" +
+                    gif + "'") ||
+        !EkMakeFile(std::string(EK_CAFTOOL) + " '" + gif + "' '" + folder + "'"))
+        return {};
+    return folder + "/customimage.caf";
+}
