@@ -10,6 +10,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
+#include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/worker/EkGpuWorkerContext.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
