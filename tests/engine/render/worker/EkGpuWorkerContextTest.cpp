@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint64_t kPoolLimit = 16u << 20;
+
 // A frame of the allocator, kept only long enough to prove it works.
 bool allocates(IEkVideoFrameAllocator* allocator, int32_t format)
 {
@@ -38,15 +40,19 @@ protected:
 
     ~EkGpuWorkerContextTest() override { m_device->release(); }
 
-    // Parameters over an engine GL context made on the worker thread; the
-    // test owns the context.
-    std::unique_ptr<CEkOpenGLContext> engineContext(SXraOglContextInitParams* params)
+    // An engine GL context made on the worker thread, owned by the test, and
+    // parameters over it.
+    struct SEngineContext {
+        std::unique_ptr<CEkOpenGLContext> glContext = std::make_unique<CEkOpenGLContext>(true);
+        SXraOglContextInitParams params;
+    };
+    std::unique_ptr<SEngineContext> engineContext()
     {
-        auto context = std::make_unique<CEkOpenGLContext>(true);
-        EXPECT_TRUE(context->create(false, EkOpenGLCoreProfile));
-        params->device = m_device;
-        params->glContext = context.get();
-        return context;
+        auto engine = std::make_unique<SEngineContext>();
+        EXPECT_TRUE(engine->glContext->create(false, EkOpenGLCoreProfile));
+        engine->params.device = m_device;
+        engine->params.glContext = engine->glContext.get();
+        return engine;
     }
 
     void expectEmpty(const CEkGpuWorkerContext& worker)
@@ -64,14 +70,13 @@ protected:
 TEST_F(EkGpuWorkerContextTest, InitWithAnEngineContextMakesEverythingAndReleaseEmptiesIt)
 {
     m_thread.run([&] {
-        SXraOglContextInitParams params;
-        auto glContext = engineContext(&params);
+        const auto engine = engineContext();
         CEkGpuWorkerContext worker;
-        ASSERT_TRUE(worker.init(&params, 16u << 20, false));
+        ASSERT_TRUE(worker.init(&engine->params, kPoolLimit, false));
         EXPECT_TRUE(worker.isInitialized());
         ASSERT_NE(worker.renderContext(), nullptr);
         EXPECT_EQ(CXraContext::GetCurrentContext(), worker.renderContext());
-        EXPECT_EQ(CEkOpenGLContext::currentContext(), glContext.get());
+        EXPECT_EQ(CEkOpenGLContext::currentContext(), engine->glContext.get());
         EXPECT_TRUE(allocates(worker.hostAllocator(), EK_PIXFMT_RGBA));
         EXPECT_TRUE(allocates(worker.gpuAllocator(), EK_PIXFMT_TEXTURE_RGBA8));
         IEkVideoFrameAllocator* managed = nullptr;
@@ -84,9 +89,9 @@ TEST_F(EkGpuWorkerContextTest, InitWithAnEngineContextMakesEverythingAndReleaseE
         worker.release();
         expectEmpty(worker);
         // The engine context belongs to its maker and still works.
-        EXPECT_TRUE(glContext->isValid());
-        EXPECT_TRUE(glContext->makeCurrent());
-        glContext->doneCurrent();
+        EXPECT_TRUE(engine->glContext->isValid());
+        EXPECT_TRUE(engine->glContext->makeCurrent());
+        engine->glContext->doneCurrent();
     });
 }
 
@@ -113,16 +118,15 @@ TEST_F(EkGpuWorkerContextTest, LimitZeroIsAHostOnlyWorkerWithoutOpenGL)
 TEST_F(EkGpuWorkerContextTest, SecondInitDeletesTheFirstRenderContext)
 {
     m_thread.run([&] {
-        SXraOglContextInitParams params;
-        auto glContext = engineContext(&params);
+        const auto engine = engineContext();
         CEkGpuWorkerContext worker;
-        ASSERT_TRUE(worker.init(&params, 16u << 20, false));
+        ASSERT_TRUE(worker.init(&engine->params, kPoolLimit, false));
         auto texture = CXraRef<CXraTexture>::Adopt(
             worker.renderContext()->CreateTexture(XraFormatRGBA8, {8, 8}, 1, 0));
         ASSERT_TRUE(texture);
         ASSERT_EQ(texture->GetContext(), worker.renderContext());
 
-        ASSERT_TRUE(worker.init(&params, 16u << 20, true));
+        ASSERT_TRUE(worker.init(&engine->params, kPoolLimit, true));
         // A deleted context lets go of the resources registered with it.
         EXPECT_EQ(texture->GetContext(), nullptr);
         EXPECT_EQ(CXraContext::GetCurrentContext(), worker.renderContext());
@@ -138,7 +142,7 @@ TEST_F(EkGpuWorkerContextTest, WithoutAnEngineContextTheWorkerMakesOneIntoThePar
         SXraOglContextInitParams params;
         params.device = m_device;
         CEkGpuWorkerContext worker;
-        ASSERT_TRUE(worker.init(&params, 16u << 20, false));
+        ASSERT_TRUE(worker.init(&params, kPoolLimit, false));
         ASSERT_NE(params.glContext, nullptr);
         std::unique_ptr<CEkOpenGLContext> made(params.glContext);
         EXPECT_EQ(CEkOpenGLContext::currentContext(), made.get());
@@ -156,8 +160,8 @@ TEST_F(EkGpuWorkerContextTest, FailedInitLeavesNothingMade)
         SXraOglContextInitParams invalid;
         invalid.device = m_device;
         invalid.glContext = &notCreated;
-        SXraOglContextInitParams noDevice;
-        auto glContext = engineContext(&noDevice);
+        const auto engine = engineContext();
+        SXraOglContextInitParams noDevice = engine->params;
         noDevice.device = nullptr;
         struct SCase {
             const char* what;
@@ -173,7 +177,7 @@ TEST_F(EkGpuWorkerContextTest, FailedInitLeavesNothingMade)
             EkLogCapture log;
             CEkGpuWorkerContext worker;
             worker.trimCaches();
-            EXPECT_FALSE(worker.init(c.params, 16u << 20, false)) << c.what;
+            EXPECT_FALSE(worker.init(c.params, kPoolLimit, false)) << c.what;
             expectEmpty(worker);
             if (c.message)
                 EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.text();
@@ -183,7 +187,7 @@ TEST_F(EkGpuWorkerContextTest, FailedInitLeavesNothingMade)
             worker.trimCaches();
             expectEmpty(worker);
         }
-        EXPECT_TRUE(glContext->isValid());
+        EXPECT_TRUE(engine->glContext->isValid());
     });
 }
 

@@ -15,7 +15,23 @@
 
 namespace {
 
-using EkTextureUploadsTest = EkWorkerTest;
+class EkTextureUploadsTest : public EkWorkerTest {
+protected:
+    // The texture of a host frame holding `bytes`; empty on failure.
+    CXraRef<CXraTexture> upload(int32_t format, int32_t width, int32_t height,
+                                const std::string& bytes, int32_t rotation = 0,
+                                bool halfFloat = false)
+    {
+        IEkVideoFrame* frame = hostFrame(format, width, height, bytes, rotation);
+        if (!frame)
+            return {};
+        if (halfFloat)
+            frame->SetAttribute("upload-to-gpu-half-float", CEkVariant(true));
+        auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
+        frame->Release();
+        return texture;
+    }
+};
 
 std::vector<float> bytesAsFloats(const std::string& bytes)
 {
@@ -29,10 +45,7 @@ TEST_F(EkTextureUploadsTest, GreyFrameBecomesAnL8Texture)
 {
     ASSERT_TRUE(m_context->GetPixelFormatCaps(XraFormatL8));
     const std::string grey = EkTestPicture("testsrc2", "gray", 64, 36);
-    IEkVideoFrame* frame = hostFrame(EK_PIXFMT_GRAY8, 64, 36, grey);
-    ASSERT_TRUE(frame);
-    auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
-    frame->Release();
+    const auto texture = upload(EK_PIXFMT_GRAY8, 64, 36, grey);
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetFormat(), XraFormatL8);
     EXPECT_EQ(texture->GetSize(), (SXraSize{64, 36}));
@@ -44,12 +57,7 @@ TEST_F(EkTextureUploadsTest, ColourFramesGoThroughTheCopier)
 {
     const std::string rgba = EkTestPicture("testsrc2", "rgba", 48, 30);
     for (const bool halfFloat : {false, true}) {
-        IEkVideoFrame* frame = hostFrame(EK_PIXFMT_RGBA, 48, 30, rgba);
-        ASSERT_TRUE(frame);
-        if (halfFloat)
-            frame->SetAttribute("upload-to-gpu-half-float", CEkVariant(true));
-        auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
-        frame->Release();
+        const auto texture = upload(EK_PIXFMT_RGBA, 48, 30, rgba, 0, halfFloat);
         ASSERT_TRUE(texture) << halfFloat;
         EXPECT_EQ(texture->GetFormat(), halfFloat ? XraFormatRGBA16F : XraFormatRGBA8);
         EXPECT_TRUE(texture->GetUsage() & XraTextureRenderTarget);
@@ -70,10 +78,7 @@ TEST_F(EkTextureUploadsTest, RotatedFramesUploadTheirStoredPixels)
 {
     const std::string rgba = EkTestPicture("testsrc2", "rgba", 40, 24);
     for (int32_t rotation = 1; rotation < 4; ++rotation) {
-        IEkVideoFrame* frame = hostFrame(EK_PIXFMT_RGBA, 40, 24, rgba, rotation);
-        ASSERT_TRUE(frame);
-        auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
-        frame->Release();
+        const auto texture = upload(EK_PIXFMT_RGBA, 40, 24, rgba, rotation);
         ASSERT_TRUE(texture) << rotation;
         EXPECT_EQ(texture->GetSize(), (SXraSize{40, 24}));
         EkExpectPixelsNear(readBack(texture.Get()), bytesAsFloats(rgba), 1.5f / 255.0f,
@@ -87,10 +92,7 @@ TEST_F(EkTextureUploadsTest, YuvFrameArrivesUpright)
 {
     const std::string nv12 = EkTestPicture("testsrc2", "nv12", 64, 48);
     const std::string rgba = EkTestPicture("testsrc2", "rgba", 64, 48);
-    IEkVideoFrame* frame = hostFrame(EK_PIXFMT_NV12, 64, 48, nv12);
-    ASSERT_TRUE(frame);
-    auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, m_manager));
-    frame->Release();
+    const auto texture = upload(EK_PIXFMT_NV12, 64, 48, nv12);
     ASSERT_TRUE(texture);
     EkExpectPixelsNear(readBack(texture.Get()), bytesAsFloats(rgba), 40 / 255.0f, "NV12");
 }
