@@ -333,11 +333,9 @@ EkResult CEkHostGPUCopier::uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output
     if (grey)
         return drawShuffle(plane, output, ShuffleR, gain);
     const bool straight = input->GetAttribute("non-premul").toBool();
-    const bool boost = variantOf(output) == 1 && gain > 1.0f;
-    if (host.format == EK_PIXFMT_RGBA && !straight && !boost &&
-        output->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA8) {
-        // Already what the target holds: no draw. Half-float targets take
-        // their texels through a draw, which converts the bytes.
+    if (host.format == EK_PIXFMT_RGBA && !straight && variantOf(output) == 0) {
+        // Already what an RGBA8 target holds: no draw. Half-float targets
+        // take their texels (and any gain) through a draw.
         CXraContext* context = CXraContext::GetCurrentContext();
         return context && context->UploadTexture(output->GetTexture(), plane.data,
                                                  uint32_t(plane.lineSize), 0, 0, w, h, 0, 0)
