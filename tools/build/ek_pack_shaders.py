@@ -8,6 +8,8 @@ explicit locations, name every block instance, and give a vertex output and
 the fragment input it feeds the same name (old GLSL dialects match varyings
 by name). A source holding the line "// ek-shader: real-uniform-blocks"
 keeps its uniform blocks as real blocks in the variants that have them.
+A source may share code through `#include "name"` lines (with the
+GL_GOOGLE_include_directive extension) naming files beside it.
 
 The stage is compiled to SPIR-V (glslangValidator -G) and translated back
 into each GLSL dialect of its stage by spirv-cross, without the 420pack
@@ -229,12 +231,22 @@ def translate(tools, spirv, version, es, keep_blocks):
     return run(command)
 
 
+def read_with_includes(path):
+    """The source with each `#include "name"` line replaced by that file's text
+    (found beside the including file), as glslang sees it."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    folder = os.path.dirname(path)
+    return re.sub(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"[^\n]*$',
+                  lambda match: read_with_includes(os.path.join(folder, match.group(1))),
+                  source, flags=re.MULTILINE)
+
+
 def pack(tools, source_path):
     stage = os.path.splitext(source_path)[1].lstrip(".")
     if stage not in STAGES:
         raise PackError("%s: the name must end in .vert, .frag or .comp" % source_path)
-    with open(source_path, encoding="utf-8") as f:
-        source = f.read()
+    source = read_with_includes(source_path)
     real_blocks = REAL_BLOCKS_MARK in source
 
     with tempfile.TemporaryDirectory() as scratch:

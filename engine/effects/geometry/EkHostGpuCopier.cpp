@@ -2,7 +2,11 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkString.h"
+#include "engine/effects/framework/EkCommonGpuPrograms.h"
+#include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/effects/geometry/EkHostGpuCopierFrames.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraLoadShaderStage.h"
@@ -12,8 +16,15 @@
 #include "engine/render/api/XraUniformBlockWriter.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
+#include "engine/render/frames/EkVideoFrameHdrInfo.h"
+#include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "engine/render/image/EkTenBitRepacking.h"
+#include "engine/render/opengl/EkOpenGLContext.h"
+#include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglTexture.h"
+
+#include <new>
 
 namespace {
 
@@ -21,9 +32,10 @@ constexpr int32_t kUniformBytes = 76;
 constexpr int32_t kVertexBytes = 128;
 constexpr int32_t kHolderAlignment = 128;
 constexpr size_t kHostBufferGranularity = 65536;
-
-// Texture holders by role.
-enum EHolder { HolderRgba, HolderLuma, HolderChromaU, HolderChromaV, HolderChromaUV, HolderCount };
+// Failures to grow the scratch buffer this large or larger are logged.
+constexpr size_t kReportedAllocationBytes = 524288;
+// The render API's feature of rendering into half-float textures.
+constexpr int32_t kHalfFloatRenderingFeature = 3;
 
 const char* const kShuffleFragments[] = {"ShuffleFromRGBA", "ShuffleFromRGBAPremultiply",
                                          "ShuffleFromBGRA", "ShuffleFromBGRAPremultiply",
@@ -35,34 +47,27 @@ struct SUploadShaders {
     const char* fragment;
     int32_t attributeCount; // float2 attributes, position first
 };
-const SUploadShaders kUploadShaders[] = {{"UploadYuv420P", "UploadYuv420P", 4},
-                                         {"HostGpuCopierCommon", "UploadYuy2", 2},
-                                         {"UploadNV12", "UploadNV12_rg", 3}};
-
-// YUV-to-RGB factors a, vr, ug, vg, ub by colour type 1 to 6: BT.601, BT.709
-// and BT.2020 limited range, then the same full range.
-constexpr float kYuvToRgb[6][5] = {
-    {1.16438f, 1.59603f, 0.39176f, 0.81297f, 2.01723f},
-    {1.16438f, 1.79274f, 0.21325f, 0.53291f, 2.1124f},
-    {1.16438f, 1.67867f, 0.18733f, 0.65042f, 2.14177f},
-    {1.0f, 1.40752f, 0.34549f, 0.71695f, 1.77898f},
-    {1.0f, 1.581f, 0.18806f, 0.46997f, 1.86291f},
-    {1.0f, 1.199f, 0.189f, 0.464f, 2.158f},
+const SUploadShaders kUploadShaders[] = {
+    {"UploadYuv420P", "UploadYuv420P", 4},     {"HostGpuCopierCommon", "UploadYuy2", 2},
+    {"UploadNV12", "UploadNV12_rg", 3},        {"UploadYuv420P", "UploadYuv420P10", 4},
+    {"UploadNV12", "UploadYuvP010_rg", 3},     {"UploadYuv420P", "UploadYuv420PWithHDR", 4},
+    {"UploadNV12", "UploadNV12WithHDR_rg", 3}, {"UploadYuv420P", "UploadYuv420P10WithHDR", 4},
+    {"UploadNV12", "UploadYuvP010WithHDR", 3},
 };
 
-// 1 to 6 as in kYuvToRgb; matrices other than BT.601 and BT.2020 count as BT.709.
-int32_t colorTypeOf(IEkVideoFrame* frame)
-{
-    int32_t matrix = 0;
-    bool fullRange = false;
-    EkGetVideoFrameYuvColorInfo(frame, &matrix, &fullRange);
-    const int32_t base = matrix == 1 ? 1 : matrix == 2 ? 3 : 2;
-    return fullRange ? base + 3 : base;
-}
+// Packing stages by HDR and target (RGBA8, RGBA16, RGBA16F).
+const char* const kPackFragments[2][3] = {
+    {"CopyToYuy2", "CopyToYuy2P10", "CopyToYuy2P10"},
+    {"CopyToYuy2WithHDR", "CopyToYuy2P10WithHDR", "CopyToYuy2P10WithHDR"}};
 
 int32_t variantOf(IEkVideoFrame* frame)
 {
     return EkIsHalfFloatFrame(frame) ? 1 : 0;
+}
+
+int32_t variantFormat(int32_t variant)
+{
+    return variant == 1 ? XraFormatRGBA16F : XraFormatRGBA8;
 }
 
 bool isGpuTextureFrame(IEkVideoFrame* frame)
@@ -79,19 +84,31 @@ void markTopDown(CXraTexture* texture)
         openGlTexture->SetOrientation(XraOrientationTopDown);
 }
 
-SXraSize imageSize(IEkVideoFrame* frame)
+bool isOpenGLES(CXraContext* context)
 {
-    SEkImagePosition rect;
-    frame->GetImagePosition(&rect);
-    return {rect.width, rect.height};
+    auto* openGl = dynamic_cast<CXraOglContext*>(context);
+    return openGl && openGl->GetGLContext() && openGl->GetGLContext()->isOpenGLES();
 }
 
 } // namespace
 
+int32_t EkHostGpuCopierColorType(IEkVideoFrame* frame)
+{
+    int32_t matrix = 0;
+    bool fullRange = false;
+    EkGetVideoFrameYuvColorInfo(frame, &matrix, &fullRange);
+    const int32_t base = matrix == 1 ? 1 : matrix == 2 ? 3 : 2;
+    return fullRange ? base + 3 : base;
+}
+
+int32_t EkHostGpuCopierTransfer(IEkVideoFrame* frame)
+{
+    return frame->GetAttribute("color-transfer-characteristic").toInt();
+}
+
 void CEkHostGPUCopier::getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats)
 {
-    // The host formats uploads handle so far, and the two GPU formats.
-    *formats = {6, 0, 1, 4, 5, 7, 8, 10, 11, 9, 12, 13};
+    *formats = {6, 0, 1, 4, 5, 7, 8, 10, 11, 9, 14, 15, 16, 12, 13};
 }
 
 EkResult CEkHostGPUCopier::InitRenderer()
@@ -104,6 +121,7 @@ EkResult CEkHostGPUCopier::InitRenderer()
         return EkErrUnexpected;
     m_exactPlaneSizes = context->GetConventionFlag(0);
     m_exactTargetSizes = context->GetConventionFlag(1);
+    m_halfFloatRendering = context->IsFeatureSupported(kHalfFloatRenderingFeature);
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
     m_vertexBuffer = CXraRef<CXraBuffer>::Adopt(
@@ -112,14 +130,41 @@ EkResult CEkHostGPUCopier::InitRenderer()
         m_samplers[slot] = CXraRef<CXraSampler>::Adopt(context->GetSampler(
             slot, XraFilterNearest, XraFilterNearest, XraMipmapNone, XraAddressClampToEdge,
             XraAddressClampToEdge, XraAddressClampToEdge, 0));
-    const int32_t one = context->GetPixelFormatCaps(XraFormatR8) ? XraFormatR8 : XraFormatL8;
-    const int32_t two = context->GetPixelFormatCaps(XraFormatRG8) ? XraFormatRG8 : XraFormatLA8;
+    const auto supports = [context](int32_t format) { return context->GetPixelFormatCaps(format); };
+    const int32_t one = supports(XraFormatR8) ? XraFormatR8 : XraFormatL8;
+    m_chromaPairsInAlpha = !supports(XraFormatRG8);
+    const int32_t two = m_chromaPairsInAlpha ? XraFormatLA8 : XraFormatRG8;
+    // A context with only one of the 16-bit normalised plane formats counts
+    // as having neither, so that every 10-bit plane is scaled alike.
+    m_deepNormalized = supports(XraFormatR16) && supports(XraFormatRG16);
+    m_hasDeepPlanes = m_deepNormalized || (supports(XraFormatR16F) && supports(XraFormatRG16F));
+    const int32_t deepOne = m_deepNormalized ? XraFormatR16 : XraFormatR16F;
+    const int32_t deepTwo = m_deepNormalized ? XraFormatRG16 : XraFormatRG16F;
+    const bool halfTarget =
+        isOpenGLES(context) || (!supports(XraFormatRGBA16) && supports(XraFormatRGBA16F));
+    m_deepTarget = halfTarget ? PackDeepHalf : PackDeepNormalized;
     m_holders.clear();
-    m_holders.emplace_back(XraFormatRGBA8, false, kHolderAlignment);
-    for (int32_t i = 0; i < 3; ++i)
-        m_holders.emplace_back(one, false, kHolderAlignment);
-    m_holders.emplace_back(two, false, kHolderAlignment);
+    // Holders in the order of their roles.
+    const auto add = [this](std::initializer_list<int32_t> formats, bool renderTarget) {
+        for (int32_t format : formats)
+            m_holders.emplace_back(format, renderTarget, kHolderAlignment);
+    };
+    add({XraFormatRGBA8, one, one, one, two}, false);
+    add({deepOne, deepOne, deepOne, deepTwo}, false);
+    add({XraFormatRGBA8, halfTarget ? XraFormatRGBA16F : XraFormatRGBA16}, true);
     return EkOk;
+}
+
+void CEkHostGPUCopier::buildPipelines()
+{
+    for (int32_t kind = 0; kind < ShuffleCount; ++kind)
+        shufflePipeline(EShuffle(kind), 0);
+    uploadPipeline(UploadYuv420P, 0);
+    uploadPipeline(UploadNV12, 0);
+    packPipeline(PackRgba8, false);
+    for (int32_t kind = UploadYuv420P10; kind < UploadCount; ++kind)
+        uploadPipeline(EUpload(kind), 0);
+    toneMapPipeline();
 }
 
 void CEkHostGPUCopier::releaseRenderer()
@@ -130,6 +175,10 @@ void CEkHostGPUCopier::releaseRenderer()
     for (auto& kinds : m_uploadPipelines)
         for (auto& pipeline : kinds)
             pipeline.Reset();
+    for (auto& kinds : m_packPipelines)
+        for (auto& pipeline : kinds)
+            pipeline.Reset();
+    m_toneMapPipeline.Reset();
     m_holders.clear();
     releaseCachedResources();
     m_uniformBuffer.Reset();
@@ -145,34 +194,26 @@ void CEkHostGPUCopier::releaseCachedResources()
     m_hostBuffer = {};
 }
 
-uint8_t* CEkHostGPUCopier::expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
-                                       uint32_t height)
-{
-    uint8_t* buffer = hostBuffer(size_t(width) * height * 4);
-    const bool bgr = format == EK_PIXFMT_BGR24;
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* source = host.planes[0] + size_t(y) * size_t(host.lineSizes[0]);
-        uint8_t* destination = buffer + size_t(y) * width * 4;
-        for (uint32_t x = 0; x < width; ++x, source += 3, destination += 4) {
-            destination[0] = source[bgr ? 2 : 0];
-            destination[1] = source[1];
-            destination[2] = source[bgr ? 0 : 2];
-            destination[3] = 255;
-        }
-    }
-    return buffer;
-}
-
 uint8_t* CEkHostGPUCopier::hostBuffer(size_t bytes)
 {
-    if (m_hostBuffer.size() < bytes)
-        m_hostBuffer.resize((bytes + kHostBufferGranularity - 1) / kHostBufferGranularity *
-                            kHostBufferGranularity);
+    if (m_hostBuffer.size() >= bytes)
+        return m_hostBuffer.data();
+    const size_t rounded =
+        (bytes + kHostBufferGranularity - 1) / kHostBufferGranularity * kHostBufferGranularity;
+    try {
+        m_hostBuffer.resize(rounded);
+    }
+    catch (const std::bad_alloc&) {
+        m_hostBuffer = {};
+        if (rounded >= kReportedAllocationBytes)
+            ekCritical("Failed to allocate %zu bytes", rounded);
+        return nullptr;
+    }
     return m_hostBuffer.data();
 }
 
 EkResult CEkHostGPUCopier::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                                        IEkEffectSettings*, IEkEffectContext*, int32_t)
+                                        IEkEffectSettings* settings, IEkEffectContext*, int32_t)
 {
     IEkVideoFrame* input = inputs[0];
     const int32_t location = input->GetMemoryLocation();
@@ -183,73 +224,169 @@ EkResult CEkHostGPUCopier::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVid
     }
     if (output->GetMemoryLocation() != EkMemoryLocationGpu)
         return downloadGpuFrame(input, output);
-    return uploadHostFrame(input, output, 1.0f);
+    return uploadHostFrame(input, output, settings ? settings->GetSdrToHdrGain() : 1.0f);
+}
+
+EkResult CEkHostGPUCopier::prepareHostPlanes(IEkVideoFrame* input, uint32_t w, uint32_t h,
+                                             SHostPlanes* prepared)
+{
+    input->GetHostPlanes(&prepared->planes);
+    const int32_t format = input->GetPixelFormat();
+    prepared->format = format;
+    const bool tenBit =
+        format == EK_PIXFMT_YUV420P10 || format == EK_PIXFMT_YUV422P10 || format == EK_PIXFMT_P010;
+    if (tenBit && !m_hasDeepPlanes)
+        return EkErrUnexpected;
+    if (format == EK_PIXFMT_P010 && !m_halfFloatRendering)
+        return EkErrUnexpected;
+    const bool reduce =
+        (format == EK_PIXFMT_YUV420P10 || format == EK_PIXFMT_YUV422P10) && !m_halfFloatRendering;
+    const bool rgb24 = format == EK_PIXFMT_RGB24 || format == EK_PIXFMT_BGR24;
+    // P010 words into half-float plane textures: 1024 + code reads as
+    // 2^-14 (1 + code / 1024), which the upload's scale and offset undo.
+    const bool rebias = format == EK_PIXFMT_P010 && !m_deepNormalized &&
+                        !input->GetAttribute("low_bit_valid_in_component").toBool();
+    if (!reduce && !rgb24 && !rebias)
+        return EkOk;
+    const int32_t converted = reduce ? EK_PIXFMT_YUV420P : rgb24 ? EK_PIXFMT_RGBA : format;
+    uint8_t* buffer = hostBuffer(EkcImageBufferSize(converted, w, h, 4));
+    if (!buffer)
+        return EkErrOutOfMemory;
+    SEkImagePlanes destination;
+    EkcGetImagePlanesLayout(&destination, buffer, converted, w, h, 4);
+    const SEkImagePlanes& source = prepared->planes;
+    if (format == EK_PIXFMT_YUV420P10 && reduce)
+        EkcYuv420P10ToYuv420P(&source, &destination, w, h);
+    else if (reduce)
+        EkcYuv422P10ToYuv420P(&source, &destination, w, h);
+    else if (rebias)
+        EkcP010ToBiasedSamples(&source, &destination, w, h, 1024);
+    else
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint8_t* in = source.planes[0] + ptrdiff_t(y) * source.lineSizes[0];
+            uint8_t* out = destination.planes[0] + ptrdiff_t(y) * destination.lineSizes[0];
+            const bool bgr = format == EK_PIXFMT_BGR24;
+            for (uint32_t x = 0; x < w; ++x, in += 3, out += 4) {
+                out[0] = in[bgr ? 2 : 0];
+                out[1] = in[1];
+                out[2] = in[bgr ? 0 : 2];
+                out[3] = 255;
+            }
+        }
+    prepared->planes = destination;
+    prepared->format = converted;
+    return EkOk;
 }
 
 EkResult CEkHostGPUCopier::uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* output, float gain)
 {
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
-    const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
-    const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-    SEkImagePlanes host;
-    input->GetHostPlanes(&host);
-    int32_t format = input->GetPixelFormat();
-    if (format == EK_PIXFMT_RGB24 || format == EK_PIXFMT_BGR24) {
-        host.planes[0] = expandRgb24(host, format, w, h);
-        host.lineSizes[0] = int32_t(w * 4);
-        format = EK_PIXFMT_RGBA;
-    }
-    const auto plane = [&](EHolder holder, int32_t index, uint32_t width, uint32_t height,
-                           float extentWidth, float extentHeight) {
-        return SPlane{&m_holders[holder], host.planes[index], host.lineSizes[index], width, height,
-                      extentWidth,        extentHeight};
+    SHostPlanes host;
+    const EkResult prepared =
+        prepareHostPlanes(input, uint32_t(rect.width), uint32_t(rect.height), &host);
+    if (EkFailed(prepared))
+        return prepared;
+    const bool hdr = EkHostGpuCopierTransfer(input) != 0;
+    const auto yuv = [&](EUpload sdr, EUpload withHdr) {
+        return drawYuv(input, output, host, hdr ? withHdr : sdr, gain);
     };
-    const SPlane luma = plane(HolderLuma, 0, w, h, float(w), float(h));
-    const bool packedRgb =
-        format == EK_PIXFMT_RGBA || format == EK_PIXFMT_BGRA || format == EK_PIXFMT_ARGB;
-    if (isGpuTextureFrame(output) && packedRgb) {
-        const bool straight = input->GetAttribute("non-premul").toBool();
-        const SPlane rgba = plane(HolderRgba, 0, w, h, float(w), float(h));
-        if (format == EK_PIXFMT_RGBA && !straight && variantOf(output) == 0) {
-            // Already what an RGBA8 target holds: no draw.
-            CXraContext* context = CXraContext::GetCurrentContext();
-            return context && context->UploadTexture(output->GetTexture(), rgba.data,
-                                                     uint32_t(rgba.lineSize), 0, 0, w, h, 0, 0)
-                       ? EkOk
-                       : EkErrUnexpected;
-        }
-        const int32_t first = format == EK_PIXFMT_RGBA   ? ShuffleRgba
-                              : format == EK_PIXFMT_BGRA ? ShuffleBgra
-                                                         : ShuffleArgb;
-        return drawShuffle(rgba, output, EShuffle(first + (straight ? 1 : 0)), gain);
-    }
-    if (isGpuTextureFrame(output) && format == EK_PIXFMT_GRAY8)
-        return drawShuffle(luma, output, ShuffleR, gain);
-    switch (format) {
+    switch (host.format) {
     case EK_PIXFMT_YUV420P:
-        return drawYuv(input, output, UploadYuv420P,
-                       {luma, plane(HolderChromaU, 1, cw, ch, w / 2.0f, h / 2.0f),
-                        plane(HolderChromaV, 2, cw, ch, w / 2.0f, h / 2.0f)},
-                       gain);
+        return yuv(UploadYuv420P, UploadYuv420PHdr);
     case EK_PIXFMT_YUYV422:
-        return drawYuv(input, output, UploadYuy2, {plane(HolderRgba, 0, cw, h, w / 2.0f, float(h))},
-                       gain);
+        // Packed 4:2:2 has no HDR program: its transfer is not applied.
+        return yuv(UploadYuy2, UploadYuy2);
     case EK_PIXFMT_NV12:
     case EK_PIXFMT_NV21:
-        return drawYuv(input, output, UploadNV12,
-                       {luma, plane(HolderChromaUV, 1, cw, ch, w / 2.0f, h / 2.0f)}, gain);
+        return yuv(UploadNV12, UploadNV12Hdr);
+    case EK_PIXFMT_YUV420P10:
+    case EK_PIXFMT_YUV422P10:
+        return yuv(UploadYuv420P10, UploadYuv420P10Hdr);
+    case EK_PIXFMT_P010:
+        return yuv(UploadP010, UploadP010Hdr);
+    case EK_PIXFMT_GRAY8:
+    case EK_PIXFMT_ARGB:
+    case EK_PIXFMT_RGBA:
+    case EK_PIXFMT_BGRA:
+        if (isGpuTextureFrame(output))
+            return uploadRgb(input, output, host, gain);
+        break;
     default:
         break;
     }
-    ekCritical("Can't upload host frame(pixfmt=%d) to gpu frame(pixfmt=%d)!", format,
+    ekCritical("Can't upload host frame(pixfmt=%d) to gpu frame(pixfmt=%d)!", host.format,
                output->GetPixelFormat());
     return EkErrInvalidArg;
 }
 
+EkResult CEkHostGPUCopier::uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output,
+                                     const SHostPlanes& host, float gain)
+{
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
+    const bool grey = host.format == EK_PIXFMT_GRAY8;
+    const EHolder holder = grey ? HolderLuma : HolderRgba;
+    const uint8_t* pixels = host.planes.planes[0];
+    const SPlane plane{holder, pixels, host.planes.lineSizes[0], w, h, float(w), float(h)};
+    if (grey)
+        return drawShuffle(plane, output, ShuffleR, gain);
+    const bool straight = input->GetAttribute("non-premul").toBool();
+    if (host.format == EK_PIXFMT_RGBA && !straight && variantOf(output) == 0) {
+        // Already what an RGBA8 target holds: no draw. Half-float targets
+        // take their texels (and any gain) through a draw.
+        CXraContext* context = CXraContext::GetCurrentContext();
+        return context && context->UploadTexture(output->GetTexture(), plane.data,
+                                                 uint32_t(plane.lineSize), 0, 0, w, h, 0, 0)
+                   ? EkOk
+                   : EkErrUnexpected;
+    }
+    const int32_t first = host.format == EK_PIXFMT_RGBA   ? ShuffleRgba
+                          : host.format == EK_PIXFMT_BGRA ? ShuffleBgra
+                                                          : ShuffleArgb;
+    return drawShuffle(plane, output, EShuffle(first + (straight ? 1 : 0)), gain);
+}
+
+std::vector<CEkHostGPUCopier::SPlane>
+CEkHostGPUCopier::yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t w, uint32_t h) const
+{
+    const uint32_t cw = (w + 1) / 2;
+    // 4:2:2 chroma keeps every row.
+    const bool fullHeight = host.format == EK_PIXFMT_YUV422P10;
+    const uint32_t ch = fullHeight ? h : (h + 1) / 2;
+    const float chromaHeight = fullHeight ? float(h) : h / 2.0f;
+    const auto plane = [&](EHolder holder, int32_t index, uint32_t width, uint32_t height,
+                           float extentWidth, float extentHeight) {
+        return SPlane{holder,
+                      host.planes.planes[index],
+                      host.planes.lineSizes[index],
+                      width,
+                      height,
+                      extentWidth,
+                      extentHeight};
+    };
+    const bool deep = isTenBitKind(kind);
+    const SPlane luma = plane(deep ? HolderDeepLuma : HolderLuma, 0, w, h, float(w), float(h));
+    switch (kind) {
+    case UploadYuy2:
+        return {plane(HolderRgba, 0, cw, h, w / 2.0f, float(h))};
+    case UploadNV12:
+    case UploadNV12Hdr:
+    case UploadP010:
+    case UploadP010Hdr:
+        return {luma, plane(deep ? HolderDeepChromaUV : HolderChromaUV, 1, cw, ch, w / 2.0f,
+                            chromaHeight)};
+    default:
+        return {luma,
+                plane(deep ? HolderDeepChromaU : HolderChromaU, 1, cw, ch, w / 2.0f, chromaHeight),
+                plane(deep ? HolderDeepChromaV : HolderChromaV, 2, cw, ch, w / 2.0f, chromaHeight)};
+    }
+}
+
 CXraGraphicsPipelineState* CEkHostGPUCopier::pipeline(CXraRef<CXraGraphicsPipelineState>& slot,
                                                       const char* vertex, const char* fragment,
-                                                      int32_t attributeCount, int32_t variant)
+                                                      int32_t attributeCount, int32_t targetFormat)
 {
     if (slot)
         return slot.Get();
@@ -261,7 +398,7 @@ CXraGraphicsPipelineState* CEkHostGPUCopier::pipeline(CXraRef<CXraGraphicsPipeli
                                   kind, 0);
     };
     SXraGraphicsPipelineDesc desc(
-        SXraRenderTargetFormat::Make(variant == 1 ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));
+        SXraRenderTargetFormat::Make(EXraTextureFormat(targetFormat), -1, -1, 0));
     desc.SetShaderStage(stage(vertex, ".vert.xsc", XraStageVertex));
     desc.SetShaderStage(stage(fragment, ".frag.xsc", XraStageFragment));
     if (!desc.stages[XraStageVertex].shader || !desc.stages[XraStageFragment].shader)
@@ -280,64 +417,91 @@ CXraGraphicsPipelineState* CEkHostGPUCopier::pipeline(CXraRef<CXraGraphicsPipeli
     return slot.Get();
 }
 
-void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, bool swapChroma, float gain)
+CXraGraphicsPipelineState* CEkHostGPUCopier::uploadPipeline(EUpload kind, int32_t variant)
 {
-    if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kUniformBytes)
-        return;
-    const float* f = kYuvToRgb[colorType - 1];
-    const float lumaOffset = colorType >= 4 ? 0.0f : 16.0f / 255.0f;
-    // Columns multiply Y, U and V: R = a Y + vr V, G = a Y - ug U - vg V, B = a Y + ub U.
-    float columns[9] = {f[0], f[0], f[0], 0.0f, -f[2], f[4], f[1], -f[3], 0.0f};
-    if (swapChroma)
-        for (int32_t row = 0; row < 3; ++row)
-            std::swap(columns[3 + row], columns[6 + row]);
-    CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kUniformBytes);
-    if (!mapped.Data())
-        return;
-    CXraUniformBlockWriter writer(mapped.Data());
-    writer.WriteVec3(lumaOffset, 128.0f / 255.0f, 128.0f / 255.0f);
-    writer.WriteMat3(columns);
-    writer.WriteFloat(gain);
+    const SUploadShaders& shaders = kUploadShaders[kind];
+    const char* fragment = shaders.fragment;
+    // Without two-channel textures chroma pairs sit in luminance and alpha;
+    // only the 8-bit SDR program reads them there.
+    if (m_chromaPairsInAlpha && kind == UploadNV12)
+        fragment = "UploadNV12_ra";
+    else if (m_chromaPairsInAlpha && kind == UploadNV12Hdr)
+        return nullptr;
+    return pipeline(m_uploadPipelines[kind][variant], shaders.vertex, fragment,
+                    shaders.attributeCount, variantFormat(variant));
+}
+
+CXraGraphicsPipelineState* CEkHostGPUCopier::shufflePipeline(EShuffle kind, int32_t variant)
+{
+    return pipeline(m_shufflePipelines[kind][variant], "HostGpuCopierCommon",
+                    kShuffleFragments[kind], 2, variantFormat(variant));
+}
+
+CXraGraphicsPipelineState* CEkHostGPUCopier::packPipeline(EPackTarget target, bool hdr)
+{
+    const int32_t formats[PackTargetCount] = {XraFormatRGBA8, XraFormatRGBA16, XraFormatRGBA16F};
+    return pipeline(m_packPipelines[target][hdr ? 1 : 0], "HostGpuCopierCommon",
+                    kPackFragments[hdr ? 1 : 0][target], 2, formats[target]);
+}
+
+CXraGraphicsPipelineState* CEkHostGPUCopier::toneMapPipeline()
+{
+    return pipeline(m_toneMapPipeline, "HostGpuCopierCommon", "CopyHDRToSDR", 2, XraFormatRGBA8);
+}
+
+CXraBuffer* CEkHostGPUCopier::hdrBlock(int32_t transfer, const SHdrInfo& info, bool toneMap)
+{
+    CEkCommonGpuPrograms* programs =
+        resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
+    return programs
+               ? programs->hdrParams(transfer, info.present ? info.luminances : nullptr, toneMap)
+               : nullptr;
 }
 
 EkResult CEkHostGPUCopier::uploadPlanes(const std::vector<SPlane>& planes)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     for (const SPlane& plane : planes) {
-        if (!plane.holder->ensureSize(plane.width, plane.height, m_exactPlaneSizes))
+        CEkRenderTextureHolder& holder = m_holders[plane.holder];
+        if (!holder.ensureSize(plane.width, plane.height, m_exactPlaneSizes))
             return EkErrGpuResource;
-        if (!context->UploadTexture(plane.holder->texture(), plane.data, uint32_t(plane.lineSize),
-                                    0, 0, plane.width, plane.height, 0, 0))
+        if (!context->UploadTexture(holder.texture(), plane.data, uint32_t(plane.lineSize), 0, 0,
+                                    plane.width, plane.height, 0, 0))
             return EkErrUnexpected;
     }
     return EkOk;
 }
 
-EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, EUpload kind,
-                                   const std::vector<SPlane>& planes, float gain)
+EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output,
+                                   const SHostPlanes& host, EUpload kind, float gain)
 {
-    const SUploadShaders& shaders = kUploadShaders[kind];
-    const int32_t variant = variantOf(output);
-    CXraGraphicsPipelineState* state = pipeline(m_uploadPipelines[kind][variant], shaders.vertex,
-                                                shaders.fragment, shaders.attributeCount, variant);
+    CXraGraphicsPipelineState* state = uploadPipeline(kind, variantOf(output));
     if (!state)
         return EkErrUnexpected;
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
+    const std::vector<SPlane> planes = yuvPlanes(host, kind, w, h);
     const EkResult uploaded = uploadPlanes(planes);
     if (EkFailed(uploaded))
         return uploaded;
-    writeYuvToRgbUniforms(colorTypeOf(input), input->GetPixelFormat() == EK_PIXFMT_NV21, gain);
-    const SXraSize size = imageSize(output);
-    return draw(state, quadSources(planes), output->GetTexture(), uint32_t(size.width),
-                uint32_t(size.height));
+    writeYuvToRgbUniforms(EkHostGpuCopierColorType(input), host.format, kind, gain);
+    CXraBuffer* hdr = nullptr;
+    if (isHdrKind(kind)) {
+        SHdrInfo info{};
+        info.present = EkGetVideoFrameHdrInfo(input, info.luminances);
+        hdr = hdrBlock(EkHostGpuCopierTransfer(input), info,
+                       output->GetPixelFormat() != EK_PIXFMT_TEXTURE_RGBA16F);
+        if (!hdr)
+            return EkErrUnexpected;
+    }
+    return drawIntoFrame(state, quadSources(planes), hdr, output, w, h);
 }
 
 EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind,
                                        float gain)
 {
-    const int32_t variant = variantOf(output);
-    CXraGraphicsPipelineState* state =
-        pipeline(m_shufflePipelines[kind][variant], "HostGpuCopierCommon", kShuffleFragments[kind],
-                 2, variant);
+    CXraGraphicsPipelineState* state = shufflePipeline(kind, variantOf(output));
     if (!state)
         return EkErrUnexpected;
     const EkResult uploaded = uploadPlanes({plane});
@@ -348,33 +512,51 @@ EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* outpu
         if (mapped.Data())
             CXraUniformBlockWriter(mapped.Data()).WriteFloat(gain);
     }
-    const SXraSize size = imageSize(output);
-    return draw(state, quadSources({plane}), output->GetTexture(), uint32_t(size.width),
-                uint32_t(size.height));
+    return drawIntoFrame(state, quadSources({plane}), nullptr, output, plane.width, plane.height);
+}
+
+EkResult CEkHostGPUCopier::drawIntoFrame(CXraGraphicsPipelineState* state,
+                                         const std::vector<SQuadSource>& sources,
+                                         CXraBuffer* hdrBlock, IEkVideoFrame* output,
+                                         uint32_t width, uint32_t height)
+{
+    CXraTexture* target = output->GetTexture();
+    const EkResult drawn = draw(state, sources, hdrBlock, target, width, height);
+    // A frame's image fills its texture: its first texture row now holds the
+    // top image row.
+    if (EkSucceeded(drawn))
+        markTopDown(target);
+    return drawn;
 }
 
 std::vector<CEkHostGPUCopier::SQuadSource>
-CEkHostGPUCopier::quadSources(const std::vector<SPlane>& planes)
+CEkHostGPUCopier::quadSources(const std::vector<SPlane>& planes) const
 {
     std::vector<SQuadSource> sources;
     for (const SPlane& plane : planes)
-        sources.push_back({plane.holder->texture(), plane.extentWidth, plane.extentHeight, false});
+        sources.push_back(
+            {m_holders[plane.holder].texture(), plane.extentWidth, plane.extentHeight, false});
     return sources;
 }
 
 EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
-                                const std::vector<SQuadSource>& sources, CXraTexture* target,
-                                uint32_t width, uint32_t height)
+                                const std::vector<SQuadSource>& sources, CXraBuffer* hdrBlock,
+                                CXraTexture* target, uint32_t width, uint32_t height)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context || !target || !m_vertexBuffer)
         return EkErrUnexpected;
-    // Positions with the top and bottom corners exchanged, so that the first
-    // texture row of the target receives the top image row.
+    // Positions with the top and bottom corners exchanged: the image lands
+    // upside down in render-target rows, so that its top row comes first in
+    // texture memory (and first in a read-back of a target larger than it).
     const int32_t stride = 2 + 2 * int32_t(sources.size());
     std::vector<float> vertices(size_t(4 * stride));
     std::vector<SXraShaderResourceBinding> bindings{SXraShaderResourceBinding::MakeUniformBuffer(
         0, XraStageFragmentBit, m_uniformBuffer.Get())};
+    if (hdrBlock)
+        bindings.push_back(
+            SXraShaderResourceBinding::MakeUniformBuffer(1, XraStageFragmentBit, hdrBlock));
+    const int32_t firstTexture = int32_t(bindings.size());
     for (int32_t corner = 0; corner < 4; ++corner) {
         const float* position = context->GetScreenQuadCorner(corner ^ 1);
         float* vertex = &vertices[size_t(corner * stride)];
@@ -388,8 +570,9 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
         }
     }
     for (size_t i = 0; i < sources.size(); ++i)
-        bindings.push_back(SXraShaderResourceBinding::MakeTexture(
-            int32_t(i + 1), XraStageFragmentBit, sources[i].texture, m_samplers[i].Get()));
+        bindings.push_back(
+            SXraShaderResourceBinding::MakeTexture(firstTexture + int32_t(i), XraStageFragmentBit,
+                                                   sources[i].texture, m_samplers[i].Get()));
     m_vertexBuffer->UploadData(0, vertices.data(), int32_t(vertices.size() * sizeof(float)));
     auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
         CXraGraphicsRenderTarget::Create(SXraColorAttachment::FromTexture(target), nullptr, 0));
@@ -409,33 +592,5 @@ EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
     commands->Draw(4, 0, 1, 0);
     commands->EndGraphicsPass();
     context->EndCommandEncoding();
-    markTopDown(target);
     return EkOk;
-}
-
-EkResult CEkHostGPUCopier::downloadGpuFrame(IEkVideoFrame* input, IEkVideoFrame* output)
-{
-    CXraContext* context = CXraContext::GetCurrentContext();
-    CXraTexture* source = input->GetTexture();
-    if (!context || !source)
-        return EkErrUnexpected;
-    const SXraSize size = imageSize(input);
-    const uint32_t w = uint32_t(size.width), h = uint32_t(size.height);
-    SEkImagePlanes host;
-    output->GetHostPlanes(&host);
-    const int32_t format = output->GetPixelFormat();
-    // Only RGBA8 frames are read back so far: half-float ones need tone mapping
-    // first and YUV outputs a packing pass.
-    const bool sdrSource = !EkIsHalfFloatFrame(input);
-    if (format == EK_PIXFMT_RGBA && sdrSource) {
-        if (!context->DownloadTexture(source, host.planes[0], uint32_t(host.lineSizes[0]), 0, 0, w,
-                                      h, 0, 0))
-            return EkErrUnexpected;
-        if (source->GetOrientation() == XraOrientationBottomUp)
-            EkcFlipImageVerticallyInPlace(&host, format, w, h);
-        output->SetAttribute("non-premul", CEkVariant(false));
-        return EkOk;
-    }
-    ekCritical("Can't upload host frame(pixfmt=%d)!", format);
-    return EkErrInvalidArg;
 }

@@ -20,8 +20,10 @@ public:
     int32_t getFlags() override { return 0xE1; }
 };
 
-// Uploads host frames into RGBA8 or RGBA16F GPU frames: YUV through the
-// frame's colour matrix and range, RGB channel orders through shuffles.
+// Uploads host frames into RGBA8 or RGBA16F GPU frames: YUV (8 and 10 bits,
+// SDR or PQ and HLG) through the frame's colour matrix and range, RGB
+// channel orders through shuffles. Downloads GPU frames into RGBA or into
+// YUV packed on the GPU as 4:2:2 and repacked on the host.
 class CEkHostGPUCopier : public CEkBaseGPUVideoEffect {
 protected:
     bool isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*, IEkEffectContext*, int32_t,
@@ -30,6 +32,7 @@ protected:
         return false;
     }
     void getSupportedPixelFormats(uint32_t inputIndex, std::vector<int32_t>* formats) override;
+    void buildPipelines() override;
     EkResult InitRenderer() override;
     void releaseRenderer() override;
     void releaseCachedResources() override;
@@ -52,9 +55,42 @@ private:
         ShuffleR,
         ShuffleCount
     };
-    enum EUpload { UploadYuv420P, UploadYuy2, UploadNV12, UploadCount };
+    enum EUpload {
+        UploadYuv420P,
+        UploadYuy2,
+        UploadNV12,
+        UploadYuv420P10,
+        UploadP010,
+        UploadYuv420PHdr,
+        UploadNV12Hdr,
+        UploadYuv420P10Hdr,
+        UploadP010Hdr,
+        UploadCount
+    };
+    static bool isTenBitKind(EUpload kind)
+    {
+        return kind == UploadYuv420P10 || kind == UploadP010 || kind == UploadYuv420P10Hdr ||
+               kind == UploadP010Hdr;
+    }
+    static bool isHdrKind(EUpload kind) { return kind >= UploadYuv420PHdr; }
+    // Packing targets: RGBA8, 16-bit normalised, half float.
+    enum EPackTarget { PackRgba8, PackDeepNormalized, PackDeepHalf, PackTargetCount };
+    enum EHolder {
+        HolderRgba,
+        HolderLuma,
+        HolderChromaU,
+        HolderChromaV,
+        HolderChromaUV,
+        HolderDeepLuma,
+        HolderDeepChromaU,
+        HolderDeepChromaV,
+        HolderDeepChromaUV,
+        HolderRgbaTarget,
+        HolderDeepTarget,
+        HolderCount
+    };
     struct SPlane {
-        CEkRenderTextureHolder* holder;
+        EHolder holder;
         const uint8_t* data;
         int32_t lineSize;
         uint32_t width, height;          // texels uploaded
@@ -66,28 +102,69 @@ private:
         float extentWidth, extentHeight;
         bool bottomUp;
     };
+    // The host planes an upload draws from and the format they now have.
+    struct SHostPlanes {
+        SEkImagePlanes planes;
+        int32_t format;
+    };
+    // The luminances of the "hdr-info" attribute, when it holds them.
+    struct SHdrInfo {
+        float luminances[2];
+        bool present;
+    };
 
-    // The scratch buffer holding at least `bytes`.
+    // The scratch buffer holding at least `bytes`; null when it cannot grow
+    // (logged for large sizes).
     uint8_t* hostBuffer(size_t bytes);
-    // Packed RGB or BGR expanded into RGBA in the scratch buffer.
-    uint8_t* expandRgb24(const SEkImagePlanes& host, int32_t format, uint32_t width,
-                         uint32_t height);
-    EkResult downloadGpuFrame(IEkVideoFrame* input, IEkVideoFrame* output);
+    EkResult prepareHostPlanes(IEkVideoFrame* input, uint32_t width, uint32_t height,
+                               SHostPlanes* prepared);
     EkResult uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* output, float gain);
-    EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, EUpload kind,
-                     const std::vector<SPlane>& planes, float gain);
+    EkResult uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output, const SHostPlanes& host,
+                       float gain);
+    EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, const SHostPlanes& host,
+                     EUpload kind, float gain);
+    std::vector<SPlane> yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t width,
+                                  uint32_t height) const;
     EkResult drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind, float gain);
     EkResult uploadPlanes(const std::vector<SPlane>& planes);
     EkResult draw(CXraGraphicsPipelineState* pipeline, const std::vector<SQuadSource>& sources,
-                  CXraTexture* target, uint32_t width, uint32_t height);
-    static std::vector<SQuadSource> quadSources(const std::vector<SPlane>& planes);
+                  CXraBuffer* hdrBlock, CXraTexture* target, uint32_t width, uint32_t height);
+    // A draw into an output frame, marked as stored top row first.
+    EkResult drawIntoFrame(CXraGraphicsPipelineState* pipeline,
+                           const std::vector<SQuadSource>& sources, CXraBuffer* hdrBlock,
+                           IEkVideoFrame* output, uint32_t width, uint32_t height);
+    std::vector<SQuadSource> quadSources(const std::vector<SPlane>& planes) const;
     CXraGraphicsPipelineState* pipeline(CXraRef<CXraGraphicsPipelineState>& slot,
                                         const char* vertex, const char* fragment,
-                                        int32_t attributeCount, int32_t variant);
-    void writeYuvToRgbUniforms(int32_t colorType, bool swapChroma, float gain);
+                                        int32_t attributeCount, int32_t targetFormat);
+    CXraGraphicsPipelineState* uploadPipeline(EUpload kind, int32_t variant);
+    CXraGraphicsPipelineState* shufflePipeline(EShuffle kind, int32_t variant);
+    CXraGraphicsPipelineState* packPipeline(EPackTarget target, bool hdr);
+    CXraGraphicsPipelineState* toneMapPipeline();
+    void writeYuvToRgbUniforms(int32_t colorType, int32_t format, EUpload kind, float gain);
+    void writeRgbToYuvUniforms(int32_t colorType, EPackTarget target, CXraTexture* source);
+    CXraBuffer* hdrBlock(int32_t transfer, const SHdrInfo& info, bool toneMap);
+
+    EkResult downloadGpuFrame(IEkVideoFrame* input, IEkVideoFrame* output);
+    EkResult downloadRgba(IEkVideoFrame* input, const SEkImagePlanes& host, uint32_t width,
+                          uint32_t height);
+    EkResult downloadYuv(IEkVideoFrame* input, IEkVideoFrame* output, const SEkImagePlanes& host,
+                         uint32_t width, uint32_t height);
+    // Packs the input into the target of its kind as 4:2:2 texels; with a
+    // transfer (or from a half-float input into RGBA8) through the HDR packing.
+    EkResult packToYuy2(IEkVideoFrame* input, int32_t colorType, EPackTarget target, bool hdr,
+                        int32_t transfer, const SHdrInfo& info, uint32_t width, uint32_t height);
+    EkResult toneMapToRgba8(IEkVideoFrame* input, float peak, uint32_t width, uint32_t height);
 
     bool m_exactPlaneSizes = false;
     bool m_exactTargetSizes = false;
+    // Rendering into half floats, and 16-bit normalised plane textures.
+    bool m_halfFloatRendering = false;
+    bool m_deepNormalized = false;
+    bool m_hasDeepPlanes = false;
+    // 8-bit chroma pairs in luminance-alpha textures.
+    bool m_chromaPairsInAlpha = false;
+    EPackTarget m_deepTarget = PackDeepNormalized;
     CXraRef<CXraBuffer> m_uniformBuffer;
     CXraRef<CXraBuffer> m_vertexBuffer;
     CXraRef<CXraSampler> m_samplers[3];
@@ -96,4 +173,6 @@ private:
     std::vector<uint8_t> m_hostBuffer;
     CXraRef<CXraGraphicsPipelineState> m_shufflePipelines[ShuffleCount][2];
     CXraRef<CXraGraphicsPipelineState> m_uploadPipelines[UploadCount][2];
+    CXraRef<CXraGraphicsPipelineState> m_packPipelines[PackTargetCount][2];
+    CXraRef<CXraGraphicsPipelineState> m_toneMapPipeline;
 };

@@ -1,0 +1,6 @@
+#version 450
+// Semi-planar 8-bit PQ or HLG YUV into the HDR working space.
+#extension GL_GOOGLE_include_directive : require
+#define SEMI_PLANAR
+#define WITH_HDR
+#include "UploadYuvCommon.glsl"

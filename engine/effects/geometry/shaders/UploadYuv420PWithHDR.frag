@@ -1,0 +1,5 @@
+#version 450
+// Planar 8-bit PQ or HLG YUV into the HDR working space.
+#extension GL_GOOGLE_include_directive : require
+#define WITH_HDR
+#include "UploadYuvCommon.glsl"
