@@ -96,15 +96,20 @@ TEST_F(EkStreamingEngineTest, TimelineRemovalRefusedDuringStop)
     EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
 }
 
-// Deleting the engine with a playback running stops the components first.
+// Deleting the engine with a playback running stops the components first,
+// then asks the video processor to reclaim its resources without waiting.
 TEST_F(EkStreamingEngineTest, DeletionStopsFirst)
 {
     EkRecordingEngine rig(0);
     rig.engine->setState(EkStreamingEnginePlayback, 0, false);
     rig.engine->setCurrentIds(5, 0);
     rig.engine.reset();
+    // Answered after everything queued before it: the reclaim is recorded.
+    EkSendStreamingSyncRequest(&rig.videoProcessor, EkStreamingSyncRequestKind::Stop, 9);
     const std::vector<std::string> lines = rig.journal.lines();
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "video source+ on ");
-    EXPECT_EQ(lines.back(), "stopped 5");
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"stopped 5", "video processor reclaim 4",
+                                        "video processor stop 9"}));
 }
