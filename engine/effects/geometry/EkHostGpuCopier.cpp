@@ -210,10 +210,9 @@ EkResult CEkHostGPUCopier::uploadHostFrame(IEkVideoFrame* input, IEkVideoFrame* 
         format == EK_PIXFMT_RGBA || format == EK_PIXFMT_BGRA || format == EK_PIXFMT_ARGB;
     if (isGpuTextureFrame(output) && packedRgb) {
         const bool straight = input->GetAttribute("non-premul").toBool();
-        const bool boost = variantOf(output) == 1 && gain > 1.0f;
         const SPlane rgba = plane(HolderRgba, 0, w, h, float(w), float(h));
-        if (format == EK_PIXFMT_RGBA && !straight && !boost) {
-            // Already what the target holds: no draw.
+        if (format == EK_PIXFMT_RGBA && !straight && variantOf(output) == 0) {
+            // Already what an RGBA8 target holds: no draw.
             CXraContext* context = CXraContext::GetCurrentContext();
             return context && context->UploadTexture(output->GetTexture(), rgba.data,
                                                      uint32_t(rgba.lineSize), 0, 0, w, h, 0, 0)

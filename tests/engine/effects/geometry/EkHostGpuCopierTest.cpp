@@ -242,8 +242,6 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
         IEkVideoFrame* input = hostFrame(rgb.format, width, height, bytes);
         ASSERT_NE(input, nullptr);
         input->SetAttribute("non-premul", CEkVariant(rgb.straightAlpha));
-        IEkVideoFrame* output = frame(m_gpuAllocator, EK_PIXFMT_TEXTURE_RGBA8, width, height);
-        ASSERT_EQ(m_copier->Render(&input, 1, output, nullptr, nullptr, 0), EkOk) << what;
         EkRgbaImage expected;
         for (int i = 0; i < width * height; ++i) {
             const uint8_t* pixel = reinterpret_cast<const uint8_t*>(&bytes[size_t(i * pixelBytes)]);
@@ -255,7 +253,13 @@ TEST_F(EkHostGpuCopierTest, RgbFramesArriveAsPremultipliedRgba)
             }
             expected.push_back(alpha / 255.0f);
         }
-        expectWithin(readBack(output, width, height), expected, EK_PIXFMT_TEXTURE_RGBA8, 1, what);
+        // Half-float targets are drawn, never filled with the 8-bit bytes.
+        for (int32_t target : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
+            IEkVideoFrame* output = frame(m_gpuAllocator, target, width, height);
+            ASSERT_EQ(m_copier->Render(&input, 1, output, nullptr, nullptr, 0), EkOk) << what;
+            expectWithin(readBack(output, width, height), expected, target, 1,
+                         what + " target " + std::to_string(target));
+        }
     }
 }
 
