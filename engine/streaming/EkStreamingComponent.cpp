@@ -5,6 +5,7 @@
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
+#include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 
 CEkStreamingComponent::CEkStreamingComponent(CEkStreamingEngine* engine, const char* objectName)
@@ -38,12 +39,17 @@ void CEkStreamingComponent::customEvent(CEkEvent* event)
 
 CEkStreamingGpuComponent::CEkStreamingGpuComponent(CEkStreamingEngine* engine,
                                                    const char* objectName,
-                                                   EkGLContextParamsPtr glParams)
-    : CEkStreamingComponent(engine, objectName), m_glParams(std::move(glParams))
+                                                   EkGLContextParamsPtr glParams,
+                                                   int32_t budgetKind, bool poolFlag)
+    : CEkStreamingComponent(engine, objectName), m_glParams(std::move(glParams)),
+      m_budgetKind(budgetKind), m_poolFlag(poolFlag)
 {
 }
 
-CEkStreamingGpuComponent::~CEkStreamingGpuComponent() = default;
+CEkStreamingGpuComponent::~CEkStreamingGpuComponent()
+{
+    m_gpu.release();
+}
 
 void CEkStreamingGpuComponent::moveToComponentThread(CEkThread* thread)
 {
@@ -52,4 +58,7 @@ void CEkStreamingGpuComponent::moveToComponentThread(CEkThread* thread)
     moveToThread(thread);
 }
 
-void CEkStreamingGpuComponent::initialise() {}
+void CEkStreamingGpuComponent::initialise()
+{
+    m_gpu.init(m_glParams.get(), m_engine->componentMemoryBudget(m_budgetKind), m_poolFlag);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkObject.h"
+#include "engine/render/worker/EkGpuWorkerContext.h"
 #include "engine/streaming/EkEngineGLContextParams.h"
 #include "engine/streaming/EkStreamingEngineComponent.h"
 
@@ -40,19 +41,30 @@ private:
     std::atomic<bool> m_initialised{false};
 };
 
-// A component that renders on its thread: its engine GL context is made
-// current there when it initialises.
+// A component that renders on its thread: its GPU worker context (render
+// context, frame allocators, effect resource manager) is made there on the
+// initialise event and released there before the thread ends.
 class CEkStreamingGpuComponent : public CEkStreamingComponent {
 public:
+    // budgetKind: the component's kind for the engine's frame-memory budget;
+    // poolFlag: what the worker's texture pool is made with.
     CEkStreamingGpuComponent(CEkStreamingEngine* engine, const char* objectName,
-                             EkGLContextParamsPtr glParams);
+                             EkGLContextParamsPtr glParams, int32_t budgetKind, bool poolFlag);
+    // On the component's thread.
     ~CEkStreamingGpuComponent() override;
 
     // Moves the component and its GL context to the thread.
     void moveToComponentThread(CEkThread* thread);
+    // Read on the component's thread, or once it has answered a request.
+    const CEkGpuWorkerContext& gpu() const { return m_gpu; }
 
 protected:
     void initialise() override;
 
+private:
+    // Kept while the worker's render context uses the GL context it carries.
     EkGLContextParamsPtr m_glParams;
+    CEkGpuWorkerContext m_gpu;
+    const int32_t m_budgetKind;
+    const bool m_poolFlag;
 };

@@ -1,10 +1,14 @@
 #include "engine/streaming/EkStreamingFileWriter.h"
 
+#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/streaming/EkStreamingEngine.h"
+
 #include "engine/streaming/EkStreamingComponentEvents.h"
 
 CEkStreamingFileWriter::CEkStreamingFileWriter(CEkStreamingEngine* engine,
                                                EkGLContextParamsPtr glParams)
-    : CEkStreamingGpuComponent(engine, "file writer", std::move(glParams))
+    : CEkStreamingGpuComponent(engine, "file writer", std::move(glParams), EkFramePoolFileWriter,
+                               false)
 {
 }
 

@@ -1,11 +1,16 @@
 #include "engine/streaming/EkStreamingVideoProcessor.h"
 
+#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/streaming/EkStreamingEngine.h"
+
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 
 CEkStreamingVideoProcessor::CEkStreamingVideoProcessor(CEkStreamingEngine* engine,
                                                        EkGLContextParamsPtr glParams)
-    : CEkStreamingGpuComponent(engine, "video processor", std::move(glParams))
+    : CEkStreamingGpuComponent(engine, "video processor", std::move(glParams),
+                               EkFramePoolVideoProcessor,
+                               (engine->flags() & EkEngineFlagPlaybackDepth3) != 0)
 {
 }
 

@@ -1,8 +1,12 @@
 #include "engine/streaming/EkStreamingVideoSource.h"
 
+#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/streaming/EkStreamingEngine.h"
+
 CEkStreamingVideoSource::CEkStreamingVideoSource(CEkStreamingEngine* engine,
                                                  EkGLContextParamsPtr glParams)
-    : CEkStreamingGpuComponent(engine, "video source", std::move(glParams))
+    : CEkStreamingGpuComponent(engine, "video source", std::move(glParams), EkFramePoolVideoSource,
+                               (engine->flags() & EkEngineFlagPlaybackDepth3) != 0)
 {
 }
 
