@@ -42,6 +42,7 @@ bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description,
     CEkStreamingTimeline* timeline = CEkStreamingTimeline::create(description);
     if (!timeline)
         return false;
+    timeline->setEngineTimelineId(int32_t(id));
     m_timelines[id] = timeline;
     return true;
 }

@@ -116,10 +116,22 @@ public:
     void openGate() { m_gate.set(); }
     // Signalled when a stop request has arrived.
     CEkSyncEvent requestArrived{true, false};
+    // Returns once everything posted to the component before has been
+    // handled; records nothing.
+    void flush()
+    {
+        CEkSyncEvent handled;
+        postEvent(this, new CEkReplyEvent(kFlushEventType, &handled));
+        handled.wait();
+    }
 
 protected:
     void customEvent(CEkEvent* event) override
     {
+        if (event->type() == kFlushEventType) {
+            static_cast<CEkReplyEvent*>(event)->reply();
+            return;
+        }
         if (event->type() != EkStreamingSyncRequestEventType) {
             recordEvent(event);
             return;
@@ -134,6 +146,8 @@ protected:
     }
 
 private:
+    static constexpr uint16_t kFlushEventType = 60000;
+
     void recordEvent(CEkEvent* event)
     {
         std::string line = m_tag + " event " + std::to_string(event->type());
@@ -237,6 +251,24 @@ public:
             component->watch(engine->interruption());
         engine->setCallback(&callback);
     }
+    // Every component has handled what was posted to it.
+    void flush()
+    {
+        for (EkRecordingComponent* component :
+             {&videoSource, &audioSource, &videoProcessor, &output, &fileWriter})
+            component->flush();
+    }
+    // The journal's lines that begin with the prefix, after a flush.
+    std::vector<std::string> linesOf(const std::string& prefix)
+    {
+        flush();
+        std::vector<std::string> lines;
+        for (const std::string& line : journal.lines())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     EkEngineJournal journal;
     EkRecordingComponent videoSource;
     EkRecordingComponent audioSource;
