@@ -20,6 +20,7 @@ class CEkStreamingEngineStateManager;
 class CEkTimeRemap;
 class IEkStreamingEngineCallback;
 struct IEkEffectContext;
+struct IEkVideoFrame;
 struct SEkPlaybackStart;
 struct SEkVideoResolution;
 
@@ -163,6 +164,10 @@ public:
     void clearFirstFrame() { m_firstFrame = false; }
 
     // Status reports posted from component threads.
+    // The output stage presented a frame of a playback: status 14 for the
+    // first since the last stop, then the position (status 11). Handing the
+    // frame to its live window comes with the context's frame forwarding.
+    void notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime);
     void notifyPlaybackEOF();
     void notifyStreamingError(int32_t type, const CEkString& path);
     void notifyAudioOutputDelay(int64_t milliseconds);

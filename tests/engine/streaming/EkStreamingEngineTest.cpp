@@ -1,5 +1,6 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
+#include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
@@ -112,4 +113,38 @@ TEST_F(EkStreamingEngineTest, DeletionStopsFirst)
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
               (std::vector<std::string>{"stopped 5", "video processor reclaim 4",
                                         "video processor stop 9"}));
+}
+
+// Status 14 comes once per run, however many frames follow; every stop
+// starts a new run. Frames presented outside playback report nothing.
+TEST_F(EkStreamingEngineTest, FirstFrameReportedOncePerRun)
+{
+    EkRecordingEngine rig(0);
+    IEkVideoFrameAllocator* allocator = nullptr;
+    ASSERT_EQ(EkCreateHostVideoFrameAllocator(0, &allocator), 0);
+    IEkVideoFrame* frame = nullptr;
+    ASSERT_EQ(
+        allocator->AllocateVideoFrame(0, SEkImagePosition{16, 16, 8, 8}, {1, 1}, {1, 1}, 0, &frame),
+        0);
+    rig.engine->notifyVideoFramePresented(frame, 10);
+    for (uint32_t id : {5u, 6u}) {
+        rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+        rig.engine->setCurrentIds(id, 0);
+        for (int64_t time : {40, 80, 120})
+            rig.engine->notifyVideoFramePresented(frame, time);
+        rig.engine->notifyVideoFramePresented(nullptr, 160);
+        QCoreApplication::processEvents();
+        rig.engine->stop(0);
+    }
+    const std::vector<std::string> expected = {
+        "first frame 5", "position 5 40", "position 5 80", "position 5 120", "stopped 5",
+        "first frame 6", "position 6 40", "position 6 80", "position 6 120", "stopped 6"};
+    std::vector<std::string> reports;
+    for (const std::string& line : rig.journal.lines())
+        if (line.rfind("first", 0) == 0 || line.rfind("position", 0) == 0 ||
+            line.rfind("stopped", 0) == 0)
+            reports.push_back(line);
+    EXPECT_EQ(reports, expected);
+    frame->Release();
+    allocator->Release();
 }
