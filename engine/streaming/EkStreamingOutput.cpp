@@ -5,6 +5,21 @@
 #include "engine/media/EkTimeRemap.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 
+namespace {
+
+// Makes the slot hold the object (counted), letting the previous one go.
+template <typename Counted>
+void hold(Counted*& slot, Counted* object)
+{
+    if (object)
+        object->addRef();
+    if (slot)
+        slot->release();
+    slot = object;
+}
+
+} // namespace
+
 CEkStreamingOutput::CEkStreamingOutput(CEkStreamingEngine* engine) : m_engine(engine)
 {
     setObjectName(CEkString("Output Thread"));
@@ -22,17 +37,10 @@ void CEkStreamingOutput::start(CEkStreamingTimeline* timeline, int64_t startTime
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_idle)
         return;
-    timeline->addRef();
-    if (m_timeline)
-        m_timeline->release();
-    m_timeline = timeline;
+    hold(m_timeline, timeline);
     timeline->setCurrentStreamTime(startTime);
     m_startTime = startTime;
-    if (timeMap)
-        timeMap->addRef();
-    if (m_timeMap)
-        m_timeMap->release();
-    m_timeMap = timeMap;
+    hold(m_timeMap, timeMap);
     m_lowLatency = lowLatency;
     m_idle = false;
 }
@@ -66,12 +74,8 @@ bool CEkStreamingOutput::isIdle() const
 
 void CEkStreamingOutput::resetRun()
 {
-    if (m_timeline)
-        m_timeline->release();
-    if (m_timeMap)
-        m_timeMap->release();
-    m_timeline = nullptr;
-    m_timeMap = nullptr;
+    hold(m_timeline, static_cast<CEkStreamingTimeline*>(nullptr));
+    hold(m_timeMap, static_cast<CEkTimeRemap*>(nullptr));
     m_startTime = 0;
     m_lowLatency = false;
     m_idle = true;
