@@ -30,14 +30,6 @@ namespace {
 std::mutex g_endedMutex;
 Lines g_ended;
 
-void recordEnd(void* name)
-{
-    auto* text = static_cast<std::string*>(name);
-    std::lock_guard<std::mutex> lock(g_endedMutex);
-    g_ended.push_back(*text);
-    delete text;
-}
-
 Lines endedThreads()
 {
     std::lock_guard<std::mutex> lock(g_endedMutex);
@@ -49,39 +41,40 @@ std::string threadName(const CEkObject* object)
     return object->thread()->objectName().toQString().toStdString();
 }
 
-// Records the name of the thread it lives on when that thread ends, through
-// a thread-storage value that the thread destroys before it is joined.
+// Deleted on the thread it lives on as that thread ends, before it is
+// joined, it records the thread's name. A thread with an event loop deletes
+// it with its thread-storage values; the output stage, which runs a loop of
+// its own and delivers no events, with the objects scheduled for deletion.
 class EkThreadEndProbe : public CEkObject {
 public:
-    static constexpr uint16_t kArmEventType = 60001;
-
-    explicit EkThreadEndProbe(CEkThread* thread)
+    explicit EkThreadEndProbe(CEkThread* thread, bool eventLoop)
     {
         moveToThread(thread);
+        if (!eventLoop) {
+            deleteLater();
+            return;
+        }
         CEkSyncEvent armed;
         postEvent(this, new CEkReplyEvent(kArmEventType, &armed));
         armed.wait();
+    }
+    ~EkThreadEndProbe() override
+    {
+        std::lock_guard<std::mutex> lock(g_endedMutex);
+        g_ended.push_back(threadName(this));
     }
 
 protected:
     void customEvent(CEkEvent* event) override
     {
-        static CEkThreadStorage storage(&recordEnd);
-        storage.set(new std::string(threadName(this)));
+        static CEkThreadStorage storage(
+            [](void* probe) { delete static_cast<EkThreadEndProbe*>(probe); });
+        storage.set(this);
         static_cast<CEkReplyEvent*>(event)->reply();
     }
-};
 
-// The output stage runs a loop of its own and delivers no events; an object
-// scheduled for deletion there is deleted as the thread ends.
-class EkDeletedAtEndProbe : public CEkObject {
-public:
-    explicit EkDeletedAtEndProbe(CEkThread* thread)
-    {
-        moveToThread(thread);
-        deleteLater();
-    }
-    ~EkDeletedAtEndProbe() override { recordEnd(new std::string(threadName(this))); }
+private:
+    static constexpr uint16_t kArmEventType = 60001;
 };
 
 // Arms a probe on every engine thread; the probes go with their threads.
@@ -92,8 +85,8 @@ void probeEngineThreads(CEkStreamingEngine& engine)
          {static_cast<IEkStreamingEngineComponent*>(components.videoSource),
           components.videoProcessor, components.audioSource,
           static_cast<IEkStreamingEngineComponent*>(components.fileWriter)})
-        new EkThreadEndProbe(component->receiver()->thread());
-    new EkDeletedAtEndProbe(dynamic_cast<CEkThread*>(components.output));
+        new EkThreadEndProbe(component->receiver()->thread(), true);
+    new EkThreadEndProbe(dynamic_cast<CEkThread*>(components.output), false);
 }
 
 // Returns once the component has handled everything posted before.
