@@ -148,3 +148,30 @@ TEST_F(EkStreamingEngineTest, FirstFrameReportedOncePerRun)
     frame->Release();
     allocator->Release();
 }
+
+// Effect contexts free their resources, or only their caches, on the video
+// processor's thread; without a processor the engine says so and refuses.
+TEST_F(EkStreamingEngineTest, EffectContextCleanupGoesToTheProcessor)
+{
+    CFakeEffectContext context;
+    {
+        EkRecordingEngine rig(0);
+        EXPECT_TRUE(rig.engine->releaseEffectContextResources(&context));
+        EXPECT_TRUE(rig.engine->clearEffectContextCaches(&context));
+        EXPECT_EQ(
+            rig.linesOf("video processor"),
+            (std::vector<std::string>{"video processor event 1006", "video processor event 1006"}));
+    }
+    EXPECT_EQ(context.references.load(), 1) << "each event held one reference";
+
+    CEkStreamingEngine engine(0, SEkStreamingEngineComponents{});
+    EkLogCapture log;
+    EXPECT_FALSE(engine.releaseEffectContextResources(&context));
+    EXPECT_FALSE(engine.clearEffectContextCaches(&context));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "Failed to release resources from effect context object since video processor "
+                  "is not available!\n",
+                  "Failed to clear cached resources from effect context object since video "
+                  "processor is not available!\n"}));
+}
