@@ -175,3 +175,41 @@ TEST_F(EkStreamingEngineTest, EffectContextCleanupGoesToTheProcessor)
                   "Failed to clear cached resources from effect context object since video "
                   "processor is not available!\n"}));
 }
+
+// A credit taken by a source comes back with the request for the next frame
+// or block, which reaches the source as its event.
+TEST_F(EkStreamingEngineTest, CreditsComeBackWithTheNextRequest)
+{
+    EkRecordingEngine rig(0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(rig.engine->takeVideoCredit());
+    EXPECT_FALSE(rig.engine->takeVideoCredit());
+    EXPECT_EQ(rig.engine->videoCredits(), 0);
+    rig.engine->requestNextVideoFrame();
+    EXPECT_EQ(rig.engine->videoCredits(), 1);
+    EXPECT_TRUE(rig.engine->takeAudioCredit());
+    EXPECT_EQ(rig.engine->audioCredits(), 13);
+    rig.engine->requestNextAudioSamples();
+    EXPECT_EQ(rig.engine->audioCredits(), 14);
+    EXPECT_EQ(rig.linesOf("video source"), std::vector<std::string>{"video source event 1016"});
+    EXPECT_EQ(rig.linesOf("audio source"), std::vector<std::string>{"audio source event 1004"});
+}
+
+// A synchronous reclaim stops the engine first, then asks the selected
+// components in the order video source, audio source, video processor, file
+// writer and waits for each.
+TEST_F(EkStreamingEngineTest, ReclaimStopsThenAsksTheSelectedComponents)
+{
+    EkRecordingEngine rig(0);
+    rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+    rig.engine->reclaimResources(
+        EkComponentFileWriter | EkComponentVideoProcessor | EkComponentVideoSource, 2, false);
+    EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
+    std::vector<std::string> reclaims;
+    for (const std::string& line : rig.journal.lines())
+        if (line.find(" reclaim ") != std::string::npos)
+            reclaims.push_back(line);
+    EXPECT_EQ(reclaims,
+              (std::vector<std::string>{"video source reclaim 2", "video processor reclaim 2",
+                                        "file writer reclaim 2"}));
+}
