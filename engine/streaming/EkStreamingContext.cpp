@@ -3,7 +3,10 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkSystemInfo.h"
+
+#include <utility>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -16,6 +19,15 @@ CEkStreamingContext* g_context = nullptr;
 // described and the network layer started only then.
 bool g_processPrepared = false;
 
+// Context flag -> engine flag; the flags that pass unchanged map to
+// themselves.
+constexpr std::pair<uint32_t, uint32_t> kEngineFlagTable[] = {
+    {0x1, 0x4},         {0x2, 0x8},       {0x4, 0x10},      {0x8, 0x1},
+    {0x10, 0x20},       {0x20, 0x40},     {0x40, 0x80},     {0x80, 0x100},
+    {0x40000, 0x20000}, {0x200, 0x200},   {0x400, 0x400},   {0x800, 0x800},
+    {0x1000, 0x1000},   {0x4000, 0x4000}, {0x8000, 0x8000}, {0x10000, 0x10000},
+};
+
 uint32_t impliedFlags(uint32_t flags)
 {
     if (flags & 0x80)
@@ -26,6 +38,16 @@ uint32_t impliedFlags(uint32_t flags)
 }
 
 } // namespace
+
+uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags)
+{
+    uint32_t engineFlags = 0;
+    for (const auto& entry : kEngineFlagTable) {
+        if (contextFlags & entry.first)
+            engineFlags |= entry.second;
+    }
+    return engineFlags;
+}
 
 CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
 {
@@ -38,6 +60,8 @@ CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
     ekDebug("Corvid SDK version: %d.%d.%d, build number: %d", 3, 0, 0, 0);
     g_context = new CEkStreamingContext(std::move(hook), impliedFlags(flags));
     g_processPrepared = true;
+    if (flags & 0x40)
+        g_context->EnsureStreamingEngine();
     return g_context;
 }
 
@@ -58,7 +82,21 @@ CEkStreamingContext::CEkStreamingContext(DetachHook hook, uint32_t flags)
     EkSetGifAsVideo((flags & 0x2000) != 0);
 }
 
-CEkStreamingContext::~CEkStreamingContext() = default;
+CEkStreamingContext::~CEkStreamingContext()
+{
+    if (m_engine)
+        m_engine->stop(0);
+    destroyRemainingTimelines();
+    m_private.reset();
+    m_engine.reset();
+}
+
+bool CEkStreamingContext::EnsureStreamingEngine()
+{
+    if (!m_engine)
+        m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
+    return m_engine != nullptr;
+}
 
 CEkStreamingContextPrivate* CEkStreamingContext::getPrivate()
 {

@@ -6,6 +6,10 @@
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/EkStreamingEngine.h"
+
+#include <algorithm>
+#include <vector>
 
 CEkStreamingContextPrivate::CEkStreamingContextPrivate(int32_t creationFlags,
                                                        CEkStreamingContext* owner)
@@ -156,18 +160,44 @@ bool CEkStreamingContextPrivate::getAVFileInfo(const CEkString&, SEkAVFileInfo*)
     return false;
 }
 
-int32_t CEkStreamingContextPrivate::ensureEngineTimeline(CEkProjTimeline*)
+bool CEkStreamingContextPrivate::destroyTimeline(CEkProjTimeline* timeline, bool checkNesting)
 {
-    return -1;
+    const auto found = m_timelines.find(timeline);
+    if (found == m_timelines.end())
+        return false;
+    if (checkNesting) {
+        for (CEkProjTimeline* other : m_timelines) {
+            if (other == timeline)
+                continue;
+            std::vector<CEkProjTimeline*> played;
+            other->collectNestedTimelines(&played);
+            if (std::find(played.begin(), played.end(), timeline) != played.end())
+                return false;
+        }
+    }
+    destroyEngineTimeline(timeline);
+    timeline->detach(this);
+    m_timelines.erase(found);
+    timeline->release();
+    return true;
 }
 
-int32_t CEkStreamingContextPrivate::createEngineTimeline(CEkProjTimeline*,
-                                                         const EkEngineTimelineIds&)
+int32_t CEkStreamingContextPrivate::ensureEngineTimeline(CEkProjTimeline* timeline)
 {
-    return -1;
+    return m_owner ? m_owner->ensureEngineTimeline(timeline) : -1;
 }
 
-void CEkStreamingContextPrivate::destroyEngineTimeline(CEkProjTimeline*) {}
+int32_t CEkStreamingContextPrivate::createEngineTimeline(CEkProjTimeline* timeline,
+                                                         const EkEngineTimelineIds& ids)
+{
+    return m_owner ? m_owner->createEngineTimeline(timeline, ids) : -1;
+}
+
+void CEkStreamingContextPrivate::destroyEngineTimeline(CEkProjTimeline* timeline)
+{
+    if (m_owner)
+        m_owner->destroyEngineTimeline(timeline);
+}
 
 void CEkStreamingContextPrivate::notifyProjectObjectDetached(CEkProjObject* object)
 {
@@ -175,9 +205,10 @@ void CEkStreamingContextPrivate::notifyProjectObjectDetached(CEkProjObject* obje
         m_owner->notifyProjectObjectDetached(object);
 }
 
-bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext*)
+bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext* context)
 {
-    return false;
+    CEkStreamingEngine* engine = m_owner ? m_owner->engine() : nullptr;
+    return engine && engine->releaseEffectContextResources(context);
 }
 
 IEkVideoFxAssetPackage* CEkStreamingContextPrivate::getVideoFxPackage(const CEkString&)

@@ -62,6 +62,10 @@ public:
                                              const SEkAudioResolution& audio,
                                              int32_t timelineFlags);
     bool checkVideoSize(uint32_t width, uint32_t height, bool skipAlignment);
+    // Drops the timeline's engine timeline, detaches it and lets it go;
+    // with the nesting check a timeline that another one plays stays (false).
+    // False for a timeline not created here.
+    bool destroyTimeline(CEkProjTimeline* timeline, bool checkNesting);
 
     // IEkProjectContext
     CEkAppFxInstance* createVideoAppFxInstance(const CEkString& name) override;
@@ -75,9 +79,11 @@ public:
         return checkVideoSize(width, height, false);
     }
 
-    // The context owns no streaming engine, media information cache, asset
-    // package manager or CAF reader yet: what needs them answers as it does
-    // without them (no information, no engine timeline, no package).
+    // Engine timelines and effect contexts go through the owning context and
+    // its engine; without an owner there is neither. The context owns no
+    // media information cache, asset package manager or CAF reader yet: what
+    // needs them answers as it does without them (no information, no
+    // package).
     bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) override;
     int32_t ensureEngineTimeline(CEkProjTimeline* timeline) override;
     int32_t createEngineTimeline(CEkProjTimeline* timeline,

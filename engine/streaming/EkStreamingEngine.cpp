@@ -1,33 +1,15 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkObject.h"
 #include "engine/media/EkInterruptionRefObject.h"
-#include "engine/streaming/EkStreamingEngineBudget.h"
+#include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 
 #include <limits>
-
-CEkStreamingEngine::CEkStreamingEngine(uint32_t flags,
-                                       const SEkStreamingEngineComponents& components)
-    : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()), m_components(components),
-      m_interruption(new CEkInterruptionRefObject)
-{
-    m_stateManager = std::make_unique<CEkStreamingEngineStateManager>(this);
-}
-
-CEkStreamingEngine::~CEkStreamingEngine()
-{
-    stop(0);
-    // The state manager joins its "Stopper" thread, which may still post to
-    // this handler, before the handler's queue goes.
-    m_stateManager.reset();
-    for (const auto& entry : m_timelines)
-        entry.second->release();
-    m_interruption->release();
-}
 
 void CEkStreamingEngine::setCallback(IEkStreamingEngineCallback* callback)
 {
@@ -60,6 +42,7 @@ bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description,
     CEkStreamingTimeline* timeline = CEkStreamingTimeline::create(description);
     if (!timeline)
         return false;
+    timeline->setEngineTimelineId(int32_t(id));
     m_timelines[id] = timeline;
     return true;
 }
@@ -101,6 +84,15 @@ void CEkStreamingEngine::setCurrentIds(uint32_t timelineId, uint32_t targetId)
     m_targetId = targetId;
 }
 
+void CEkStreamingEngine::notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime)
+{
+    if (!frame || state() != EkStreamingEnginePlayback)
+        return;
+    if (!m_firstFrame.exchange(true))
+        postEvent(this, new CEkStreamingStatusEvent(EkStatusFirstFramePresented));
+    postEvent(this, new CEkStreamingStatusEvent(EkStatusFramePresented, 0, streamTime));
+}
+
 void CEkStreamingEngine::notifyPlaybackEOF()
 {
     if (state() == EkStreamingEnginePlayback)
@@ -115,4 +107,107 @@ void CEkStreamingEngine::notifyStreamingError(int32_t type, const CEkString& pat
 void CEkStreamingEngine::notifyAudioOutputDelay(int64_t milliseconds)
 {
     postEvent(this, new CEkStreamingStatusEvent(EkStatusAudioOutputDelay, 0, milliseconds));
+}
+
+void CEkStreamingEngine::setInterruption(bool interrupted)
+{
+    m_interruption->interrupted = interrupted;
+}
+
+bool CEkStreamingEngine::playbackTimeline(uint32_t timelineId, int64_t start, int64_t end,
+                                          uint32_t targetId, const SEkVideoResolution& resolution,
+                                          uint32_t preload, CEkTimeRemap* timeMap,
+                                          uint32_t playbackFlags)
+{
+    return m_stateManager->playbackTimeline(timelineId, start, end, targetId, resolution, preload,
+                                            timeMap, playbackFlags);
+}
+
+bool CEkStreamingEngine::seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
+                                      const SEkVideoResolution& resolution, uint32_t seekFlags)
+{
+    return m_stateManager->seekTimeline(timelineId, time, targetId, resolution, seekFlags);
+}
+
+bool CEkStreamingEngine::compileTimeline(uint32_t timelineId, int64_t start, int64_t end,
+                                         const CEkString& path,
+                                         const SEkVideoResolution& resolution,
+                                         const SEkRational& frameRate,
+                                         const EkVariantMap& configuration, uint32_t compileFlags)
+{
+    return m_stateManager->PrepareFileWriter(timelineId, start, end, path, resolution, frameRate,
+                                             configuration, compileFlags);
+}
+
+void CEkStreamingEngine::startPlaybackComponents(const SEkPlaybackStart& start,
+                                                 const SEkRational& frameRate)
+{
+    const bool unpaced = start.flags & EkPlaybackUnpaced;
+    if (!unpaced)
+        m_components.output->start(findEngineTimeline(start.timelineId), start.start, start.timeMap,
+                                   start.flags & EkPlaybackLowLatency);
+    CEkObject::postEvent(m_components.videoProcessor->receiver(),
+                         new CEkEvent(EkVideoProcessorStartEventType));
+    CEkObject::postEvent(m_components.videoSource->receiver(),
+                         new CEkVideoSourceStartPlaybackEvent(start, frameRate));
+    // Playback starts the audio source only for an audio output device;
+    // the engine keeps no device description until the audio output is
+    // built, so paced playback runs without sound for now.
+}
+
+void CEkStreamingEngine::requestNextVideoFrame()
+{
+    ++m_videoCredits;
+    CEkObject::postEvent(m_components.videoSource->receiver(),
+                         new CEkEvent(EkVideoSourceNextFrameEventType));
+}
+
+void CEkStreamingEngine::requestNextAudioSamples()
+{
+    ++m_audioCredits;
+    CEkObject::postEvent(m_components.audioSource->receiver(),
+                         new CEkEvent(EkAudioSourceNextSamplesEventType));
+}
+
+bool CEkStreamingEngine::postToVideoProcessor(IEkEffectContext* context, bool cachesOnly,
+                                              const char* failure)
+{
+    if (!m_components.videoProcessor) {
+        ekCritical("%s", failure);
+        return false;
+    }
+    CEkObject::postEvent(m_components.videoProcessor->receiver(),
+                         new CEkVideoProcessorCleanupEffectContextEvent(context, cachesOnly));
+    return true;
+}
+
+bool CEkStreamingEngine::releaseEffectContextResources(IEkEffectContext* context)
+{
+    return postToVideoProcessor(context, false,
+                                "Failed to release resources from effect context object since "
+                                "video processor is not available!");
+}
+
+bool CEkStreamingEngine::clearEffectContextCaches(IEkEffectContext* context)
+{
+    return postToVideoProcessor(context, true,
+                                "Failed to clear cached resources from effect context object "
+                                "since video processor is not available!");
+}
+
+void CEkStreamingEngine::reclaimResources(uint32_t componentMask, uint32_t flags, bool async)
+{
+    if (!async)
+        stop(0);
+    const std::pair<uint32_t, IEkStreamingEngineComponent*> components[] = {
+        {EkComponentVideoSource, m_components.videoSource},
+        {EkComponentAudioSource, m_components.audioSource},
+        {EkComponentVideoProcessor, m_components.videoProcessor},
+        {EkComponentFileWriter, m_components.fileWriter},
+    };
+    for (const auto& component : components) {
+        if ((componentMask & component.first) && component.second)
+            EkSendStreamingSyncRequest(component.second->receiver(),
+                                       EkStreamingSyncRequestKind::Reclaim, flags, !async);
+    }
 }

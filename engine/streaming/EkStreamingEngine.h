@@ -1,7 +1,12 @@
 #pragma once
 
+#include "engine/core/EkByteArray.h"
 #include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/EkRational.h"
 #include "engine/core/EkString.h"
+#include "engine/core/EkVariantMap.h"
+#include "engine/streaming/EkEngineGLContextParams.h"
+#include "engine/streaming/EkStreamingEngineComponent.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,8 +17,12 @@ class CEkEngineTimeline;
 class CEkInterruptionRefObject;
 class CEkStreamingTimeline;
 class CEkStreamingEngineStateManager;
+class CEkTimeRemap;
 class IEkStreamingEngineCallback;
-class IEkStreamingEngineComponent;
+struct IEkEffectContext;
+struct IEkVideoFrame;
+struct SEkPlaybackStart;
+struct SEkVideoResolution;
 
 // Engine flags, fixed at construction.
 enum EkStreamingEngineFlags : uint32_t {
@@ -27,24 +36,42 @@ enum EkStreamingEngineFlags : uint32_t {
     EkEngineFlagInterruptOnStop = 0x20000,
 };
 
-// The components in the order they are stopped; a null slot is skipped (the
-// file writer exists only after the first export).
-struct SEkStreamingEngineComponents {
-    IEkStreamingEngineComponent* videoSource = nullptr;
-    IEkStreamingEngineComponent* audioSource = nullptr;
-    IEkStreamingEngineComponent* videoProcessor = nullptr;
-    IEkStreamingEngineComponent* output = nullptr;
-    IEkStreamingEngineComponent* fileWriter = nullptr;
+// Component masks of reclaimResources.
+enum EkStreamingComponentMask : uint32_t {
+    EkComponentVideoSource = 0x1,
+    EkComponentAudioSource = 0x2,
+    EkComponentVideoProcessor = 0x4,
+    EkComponentFileWriter = 0x8,
+};
+// Reclaim flag: the video processor first clears the caches of the engine
+// timelines' effect contexts.
+constexpr uint32_t EkReclaimEffectCaches = 0x4;
+
+// What the engine read of the render device when it was created.
+struct SEkEngineGraphics {
+    CEkByteArray deviceDescription;
+    bool gpuFeature = false;
+    uint32_t maxTextureSize = 4096;
 };
 
-// The streaming engine: owns the state word and the current ids, receives
-// the components' reports on the GUI thread and hands them to the engine
-// callback by state, and keeps the flow-control counters.
+// The streaming engine: owns the components, each on an engine thread of
+// its own, and the state manager; keeps the state word, the current ids, the
+// compiled timelines and the flow-control counters; receives the
+// components' reports on the GUI thread and hands them to the engine
+// callback by state.
 class CEkStreamingEngine : public CEkPlatformEventHandler {
 public:
     static constexpr int32_t kDefaultPipelineDepth = 6;
 
+    // The engine over its own components, on OpenGL contexts that share
+    // with the toolkit's global share context; null when a context or the
+    // render device cannot be made. GUI thread.
+    static CEkStreamingEngine* create(uint32_t flags);
+    // An engine over components someone else made, started and owns; the
+    // file writer, when given, is used for every export.
     CEkStreamingEngine(uint32_t flags, const SEkStreamingEngineComponents& components);
+    // Stops, then ends the components' threads in the order video source,
+    // video processor, audio source, output, file writer.
     ~CEkStreamingEngine() override;
 
     void onEvent(CEkEvent* event) override;
@@ -80,7 +107,40 @@ public:
     void setCurrentIds(uint32_t timelineId, uint32_t targetId);
 
     const SEkStreamingEngineComponents& components() const { return m_components; }
+    // The file writer, made at the first call when the engine owns its
+    // components.
+    IEkStreamingFileWriterComponent* ensureFileWriter();
     CEkInterruptionRefObject* interruption() const { return m_interruption; }
+    void setInterruption(bool interrupted);
+    const SEkEngineGraphics& graphics() const { return m_graphics; }
+    // The frame synchroniser's context parameters, until someone takes them.
+    EkGLContextParamsPtr takeSynchronizerParams() { return std::move(m_synchronizerParams); }
+
+    // Requests, checked and run by the state manager; true when accepted.
+    bool playbackTimeline(uint32_t timelineId, int64_t start, int64_t end, uint32_t targetId,
+                          const SEkVideoResolution& resolution, uint32_t preload,
+                          CEkTimeRemap* timeMap, uint32_t playbackFlags);
+    bool seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
+                      const SEkVideoResolution& resolution, uint32_t seekFlags);
+    bool compileTimeline(uint32_t timelineId, int64_t start, int64_t end, const CEkString& path,
+                         const SEkVideoResolution& resolution, const SEkRational& frameRate,
+                         const EkVariantMap& configuration, uint32_t compileFlags);
+    // Starts the output stage (unless frames go out unpaced), the video
+    // processor, the video source and, when audio is played, the audio
+    // source for a playback.
+    void startPlaybackComponents(const SEkPlaybackStart& start, const SEkRational& frameRate);
+
+    // Flow control, from the components' threads: one credit back and the
+    // next frame or block asked for.
+    void requestNextVideoFrame();
+    void requestNextAudioSamples();
+    // Post the effect context to the video processor, which frees its
+    // resources or only its caches there; false without a processor.
+    bool releaseEffectContextResources(IEkEffectContext* context);
+    bool clearEffectContextCaches(IEkEffectContext* context);
+    // Reclaim requests (event 2000, kind 1) to the masked components; a
+    // synchronous reclaim stops the engine first and waits for each answer.
+    void reclaimResources(uint32_t componentMask, uint32_t flags, bool async);
 
     int32_t pipelineDepth() const { return m_pipelineDepth; }
     int32_t videoCredits() const { return m_videoCredits.load(); }
@@ -104,11 +164,22 @@ public:
     void clearFirstFrame() { m_firstFrame = false; }
 
     // Status reports posted from component threads.
+    // The output stage presented a frame of a playback: status 14 for the
+    // first since the last stop, then the position (status 11). Handing the
+    // frame to its live window comes with the context's frame forwarding.
+    void notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime);
     void notifyPlaybackEOF();
     void notifyStreamingError(int32_t type, const CEkString& path);
     void notifyAudioOutputDelay(int64_t milliseconds);
 
 private:
+    struct OwnedComponents;
+
+    CEkStreamingEngine(uint32_t flags, const SEkEngineGraphics& graphics,
+                       EkGLContextParamsPtr sourceParams, EkGLContextParamsPtr processorParams,
+                       EkGLContextParamsPtr writerParams);
+    void onPreloadingCompleted(const class CEkPlaybackPreloadingCompletionEvent& completion);
+    bool postToVideoProcessor(IEkEffectContext* context, bool cachesOnly, const char* failure);
     void onStatus(const class CEkStreamingStatusEvent& status);
     void onCompileCompleted(const class CEkStreamingCompileEvent& compiled);
     static bool takeCredit(std::atomic<int32_t>& credits);
@@ -117,6 +188,7 @@ private:
 
     const uint32_t m_flags;
     const uint32_t m_poolSize;
+    const SEkEngineGraphics m_graphics;
     IEkStreamingEngineCallback* m_callback = nullptr;
     std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
     std::map<uint32_t, CEkStreamingTimeline*> m_timelines;
@@ -124,7 +196,10 @@ private:
     std::atomic<uint32_t> m_stateWord{0};
     uint32_t m_currentTimelineId = 0;
     uint32_t m_targetId = 0;
-    const SEkStreamingEngineComponents m_components;
+    SEkStreamingEngineComponents m_components;
+    std::unique_ptr<OwnedComponents> m_owned;
+    EkGLContextParamsPtr m_writerParams;
+    EkGLContextParamsPtr m_synchronizerParams;
     static constexpr int32_t kAudioCredits = 14;
     std::atomic<int32_t> m_videoCredits{kDefaultPipelineDepth};
     std::atomic<int32_t> m_audioCredits{kAudioCredits};

@@ -3,18 +3,57 @@
 #include <cstdint>
 
 class CEkObject;
+class CEkStreamingTimeline;
+class CEkTimeRemap;
+struct SEkFileWriterStart;
+struct SEkVideoResolution;
 
-// What the state manager needs of each streaming component to stop it: the
-// flag that makes the component abandon blocking work (the video source's
-// interrupt request, the audio source's abort flag, the processor's and the
-// file writer's stopping flag), and the stop itself, which returns once the
-// component has answered.
+// What the engine and its state manager need of a streaming component: the
+// object its events are posted to, the flag that makes it abandon blocking
+// work while it stops (the video source's interrupt request, the audio
+// source's abort flag, the processor's and the file writer's stopping flag),
+// and the stop itself, which returns once the component has answered.
 class IEkStreamingEngineComponent {
 public:
     virtual ~IEkStreamingEngineComponent() = default;
 
+    virtual CEkObject* receiver() = 0;
     virtual void setStopFlag(bool raised) = 0;
     virtual void stop(uint32_t stopFlags) = 0;
+};
+
+// The video source also takes seeks by a direct call from the GUI thread.
+class IEkStreamingVideoSourceComponent : public virtual IEkStreamingEngineComponent {
+public:
+    virtual void seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
+                              const SEkVideoResolution& resolution, uint32_t seekFlags) = 0;
+};
+
+// The output stage paces playback frames on a thread of its own; it is
+// started and stopped by direct calls.
+class IEkStreamingOutputStage {
+public:
+    virtual ~IEkStreamingOutputStage() = default;
+
+    virtual void start(CEkStreamingTimeline* timeline, int64_t startTime, CEkTimeRemap* timeMap,
+                       bool lowLatency) = 0;
+    virtual void stop() = 0;
+};
+
+// The file writer of exports: started through a posted start event.
+class IEkStreamingFileWriterComponent : public virtual IEkStreamingEngineComponent {
+public:
+    virtual void postStart(const SEkFileWriterStart& start) = 0;
+};
+
+// The components in the order they are stopped. The file writer exists only
+// after the first export.
+struct SEkStreamingEngineComponents {
+    IEkStreamingVideoSourceComponent* videoSource = nullptr;
+    IEkStreamingEngineComponent* audioSource = nullptr;
+    IEkStreamingEngineComponent* videoProcessor = nullptr;
+    IEkStreamingOutputStage* output = nullptr;
+    IEkStreamingFileWriterComponent* fileWriter = nullptr;
 };
 
 // Event 2000 to a component on its own thread. Stop and synchronous reclaim

@@ -1,7 +1,9 @@
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/EkStreamingTimeline.h"
 
 #include "engine/core/EkMessageLogger.h"
 
@@ -17,6 +19,9 @@ void CEkStreamingEngine::onEvent(CEkEvent* event)
     case EkStreamingAsyncStopFinishedEventType:
         m_stateManager->onAsyncStopFinished();
         break;
+    case EkPlaybackPreloadingCompletionEventType:
+        onPreloadingCompleted(*static_cast<CEkPlaybackPreloadingCompletionEvent*>(event));
+        break;
     // Capture reports and the played-audio notice: nothing in this system
     // posts them.
     case EkStreamingCaptureDeviceCapsEventType:
@@ -28,6 +33,31 @@ void CEkStreamingEngine::onEvent(CEkEvent* event)
         CEkMessageLogger().critical("Invalid engine event type!");
         break;
     }
+}
+
+void CEkStreamingEngine::onPreloadingCompleted(
+    const CEkPlaybackPreloadingCompletionEvent& completion)
+{
+    const SEkPlaybackStart& start = completion.start;
+    if (state() != EkStreamingEnginePlayback) {
+        ekCritical("Invalid streaming engine state for preload completion notification!");
+        return;
+    }
+    if (!m_stateManager->isStopUnderWay()) {
+        if (start.timelineId != m_currentTimelineId || start.targetId != m_targetId) {
+            ekCritical("Playback information mismatch for preload completion notification!");
+            return;
+        }
+        CEkStreamingTimeline* timeline = findEngineTimeline(start.timelineId);
+        if (!timeline) {
+            ekCritical("Invalid timeline id(%u) for preload completion notification!",
+                       start.timelineId);
+            return;
+        }
+        startPlaybackComponents(start, timeline->frameRate());
+    }
+    if (m_callback)
+        m_callback->onPlaybackPreloadingCompletion(start.timelineId);
 }
 
 void CEkStreamingEngine::stopUnlessStopping()

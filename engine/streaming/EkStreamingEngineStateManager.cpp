@@ -1,7 +1,6 @@
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 
 #include "engine/core/EkThread.h"
-#include "engine/media/EkInterruptionRefObject.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineComponent.h"
@@ -61,6 +60,13 @@ void CEkStreamingEngineStateManager::stop(uint32_t stopFlags)
 void CEkStreamingEngineStateManager::stopAsync(uint32_t stopFlags)
 {
     if (m_asyncStopRunning) {
+        // A queued seek still runs, and the engine stops again after it.
+        if (m_pendingRequest && m_pendingRequest->kind == BaseRequest::Seek) {
+            m_pendingRequest->stopAfter = true;
+            m_pendingRequest->stopFlags = stopFlags;
+            return;
+        }
+        m_pendingRequest.reset();
         m_stopRequested = true;
         return;
     }
@@ -92,13 +98,30 @@ void CEkStreamingEngineStateManager::onAsyncStopFinished()
     if (!m_asyncStopRunning)
         return;
     finishStop(m_stopRequested);
+    std::unique_ptr<BaseRequest> pending = std::move(m_pendingRequest);
     m_asyncStopRunning = false;
     m_stopRequested = false;
+    if (!pending)
+        return;
+    const bool stopAfter = pending->stopAfter;
+    const uint32_t stopFlags = pending->stopFlags;
+    runRequest(std::move(pending));
+    if (stopAfter && m_engine->state() != EkStreamingEngineStopped) {
+        startAsyncStop(stopFlags);
+        m_stopRequested = true;
+    }
 }
 
 void CEkStreamingEngineStateManager::stopSync(uint32_t stopFlags, bool report)
 {
     if (m_asyncStopRunning) {
+        if (m_pendingRequest && m_pendingRequest->kind == BaseRequest::Seek) {
+            m_pendingRequest->stopAfter = false;
+            m_pendingRequest->stopFlags = 0;
+        }
+        else {
+            m_pendingRequest.reset();
+        }
         m_stopDone.wait(CEkSyncEvent::kWaitForever);
         CEkPlatformEventHandler::sendPostedEvents(m_engine, EkStreamingAsyncStopFinishedEventType);
         if (m_engine->state() != EkStreamingEngineStopped)
@@ -121,16 +144,16 @@ void CEkStreamingEngineStateManager::stopComponents(uint32_t stopFlags)
     const SEkStreamingEngineComponents& components = m_engine->components();
     const bool interrupt = stopFlags & EkStopInterrupt;
     if (interrupt)
-        m_engine->interruption()->interrupted = true;
+        m_engine->setInterruption(true);
     stopFlagged(components.videoSource, stopFlags);
     stopFlagged(components.audioSource, stopFlags);
     stopFlagged(components.videoProcessor, stopFlags);
     if (components.output)
-        components.output->stop(stopFlags);
+        components.output->stop();
     m_engine->clearFirstFrame();
     stopFlagged(components.fileWriter, stopFlags);
     if (interrupt)
-        m_engine->interruption()->interrupted = false;
+        m_engine->setInterruption(false);
 }
 
 void CEkStreamingEngineStateManager::finishStop(bool report)

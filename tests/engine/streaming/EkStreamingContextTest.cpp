@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingContext.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/project/EkProjTimeline.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkSystemInfo.h"
 #include "tests/support/EkGuiApplication.h"
@@ -65,4 +66,46 @@ TEST_F(EkStreamingContextTest, LifecycleAndFlags)
     // Without a hook a detach reaches no one.
     context->getPrivate()->notifyProjectObjectDetached(object);
     EXPECT_EQ(firstHook.size(), 1u);
+}
+
+// The engine's flags, derived bit by bit from the context's.
+TEST_F(EkStreamingContextTest, EngineFlagTable)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x1, 0x4},         {0x2, 0x8},     {0x4, 0x10},      {0x8, 0x1},         {0x10, 0x20},
+        {0x20, 0x40},       {0x40, 0x80},   {0x80, 0x100},    {0x40000, 0x20000}, {0x200, 0x200},
+        {0x400, 0x400},     {0x800, 0x800}, {0x1000, 0x1000}, {0x4000, 0x4000},   {0x8000, 0x8000},
+        {0x10000, 0x10000}, {0x100, 0},     {0x2000, 0},      {0x20000, 0},       {0x85, 0x114},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EkEngineFlagsFromContextFlags(c.first), c.second) << std::hex << c.first;
+}
+
+// The table holds what createTimeline made; a timeline without an engine
+// timeline answers its cached position without making the engine.
+TEST_F(EkStreamingContextTest, TimelineTable)
+{
+    CEkStreamingContext* context = CEkStreamingContext::init({}, 0);
+    SEkVideoResolution video;
+    video.imageWidth = 1280;
+    video.imageHeight = 720;
+    CEkProjTimeline* timeline = reinterpret_cast<CEkProjTimeline*>(&video);
+    EkLogCapture log;
+    EXPECT_FALSE(context->createTimeline(video, {61, 1}, {48000, 1, 2}, &timeline, 0));
+    EXPECT_EQ(timeline, nullptr);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Video fps is too large!\n"});
+    EXPECT_TRUE(context->createTimeline(video, {30, 1}, {48000, 1, 2}, nullptr, 0));
+    ASSERT_TRUE(context->createTimeline(video, {30, 1}, {48000, 1, 2}, &timeline, 0));
+    EXPECT_EQ(context->engineTimelineId(timeline), 0);
+
+    log.clear();
+    EXPECT_EQ(context->getTimelineCurrentPosition(timeline), 0);
+    EXPECT_EQ(context->engine(), nullptr);
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_TRUE(context->removeTimeline(timeline));
+    EXPECT_FALSE(timeline->isAttached());
+    EXPECT_FALSE(context->removeTimeline(timeline));
+    EXPECT_EQ(context->getTimelineCurrentPosition(timeline), 0);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"failed to get timelineInfo\n"});
+    timeline->release();
 }

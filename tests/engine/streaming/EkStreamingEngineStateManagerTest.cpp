@@ -36,7 +36,7 @@ protected:
             lines.push_back(tag + stop);
             lines.push_back(std::string(tag) + "- on " + thread);
         }
-        lines.push_back("output" + stop);
+        lines.push_back("output stop 0" + std::string(interrupted ? " interrupted" : ""));
         lines.push_back("file writer+ on " + thread);
         lines.push_back("file writer" + stop);
         lines.push_back("file writer- on " + thread);

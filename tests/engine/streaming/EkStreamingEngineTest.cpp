@@ -1,5 +1,6 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
+#include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
@@ -96,15 +97,119 @@ TEST_F(EkStreamingEngineTest, TimelineRemovalRefusedDuringStop)
     EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
 }
 
-// Deleting the engine with a playback running stops the components first.
+// Deleting the engine with a playback running stops the components first,
+// then asks the video processor to reclaim its resources without waiting.
 TEST_F(EkStreamingEngineTest, DeletionStopsFirst)
 {
     EkRecordingEngine rig(0);
     rig.engine->setState(EkStreamingEnginePlayback, 0, false);
     rig.engine->setCurrentIds(5, 0);
     rig.engine.reset();
+    // Answered after everything queued before it: the reclaim is recorded.
+    EkSendStreamingSyncRequest(&rig.videoProcessor, EkStreamingSyncRequestKind::Stop, 9);
     const std::vector<std::string> lines = rig.journal.lines();
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "video source+ on ");
-    EXPECT_EQ(lines.back(), "stopped 5");
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"stopped 5", "video processor reclaim 4",
+                                        "video processor stop 9"}));
+}
+
+// Status 14 comes once per run, however many frames follow; every stop
+// starts a new run. Frames presented outside playback report nothing.
+TEST_F(EkStreamingEngineTest, FirstFrameReportedOncePerRun)
+{
+    EkRecordingEngine rig(0);
+    IEkVideoFrameAllocator* allocator = nullptr;
+    ASSERT_EQ(EkCreateHostVideoFrameAllocator(0, &allocator), 0);
+    IEkVideoFrame* frame = nullptr;
+    ASSERT_EQ(
+        allocator->AllocateVideoFrame(0, SEkImagePosition{16, 16, 8, 8}, {1, 1}, {1, 1}, 0, &frame),
+        0);
+    rig.engine->notifyVideoFramePresented(frame, 10);
+    for (uint32_t id : {5u, 6u}) {
+        rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+        rig.engine->setCurrentIds(id, 0);
+        for (int64_t time : {40, 80, 120})
+            rig.engine->notifyVideoFramePresented(frame, time);
+        rig.engine->notifyVideoFramePresented(nullptr, 160);
+        QCoreApplication::processEvents();
+        rig.engine->stop(0);
+    }
+    const std::vector<std::string> expected = {
+        "first frame 5", "position 5 40", "position 5 80", "position 5 120", "stopped 5",
+        "first frame 6", "position 6 40", "position 6 80", "position 6 120", "stopped 6"};
+    std::vector<std::string> reports;
+    for (const std::string& line : rig.journal.lines())
+        if (line.rfind("first", 0) == 0 || line.rfind("position", 0) == 0 ||
+            line.rfind("stopped", 0) == 0)
+            reports.push_back(line);
+    EXPECT_EQ(reports, expected);
+    frame->Release();
+    allocator->Release();
+}
+
+// Effect contexts free their resources, or only their caches, on the video
+// processor's thread; without a processor the engine says so and refuses.
+TEST_F(EkStreamingEngineTest, EffectContextCleanupGoesToTheProcessor)
+{
+    CFakeEffectContext context;
+    {
+        EkRecordingEngine rig(0);
+        EXPECT_TRUE(rig.engine->releaseEffectContextResources(&context));
+        EXPECT_TRUE(rig.engine->clearEffectContextCaches(&context));
+        EXPECT_EQ(
+            rig.linesOf("video processor"),
+            (std::vector<std::string>{"video processor event 1006", "video processor event 1006"}));
+    }
+    EXPECT_EQ(context.references.load(), 1) << "each event held one reference";
+
+    CEkStreamingEngine engine(0, SEkStreamingEngineComponents{});
+    EkLogCapture log;
+    EXPECT_FALSE(engine.releaseEffectContextResources(&context));
+    EXPECT_FALSE(engine.clearEffectContextCaches(&context));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "Failed to release resources from effect context object since video processor "
+                  "is not available!\n",
+                  "Failed to clear cached resources from effect context object since video "
+                  "processor is not available!\n"}));
+}
+
+// A credit taken by a source comes back with the request for the next frame
+// or block, which reaches the source as its event.
+TEST_F(EkStreamingEngineTest, CreditsComeBackWithTheNextRequest)
+{
+    EkRecordingEngine rig(0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(rig.engine->takeVideoCredit());
+    EXPECT_FALSE(rig.engine->takeVideoCredit());
+    EXPECT_EQ(rig.engine->videoCredits(), 0);
+    rig.engine->requestNextVideoFrame();
+    EXPECT_EQ(rig.engine->videoCredits(), 1);
+    EXPECT_TRUE(rig.engine->takeAudioCredit());
+    EXPECT_EQ(rig.engine->audioCredits(), 13);
+    rig.engine->requestNextAudioSamples();
+    EXPECT_EQ(rig.engine->audioCredits(), 14);
+    EXPECT_EQ(rig.linesOf("video source"), std::vector<std::string>{"video source event 1016"});
+    EXPECT_EQ(rig.linesOf("audio source"), std::vector<std::string>{"audio source event 1004"});
+}
+
+// A synchronous reclaim stops the engine first, then asks the selected
+// components in the order video source, audio source, video processor, file
+// writer and waits for each.
+TEST_F(EkStreamingEngineTest, ReclaimStopsThenAsksTheSelectedComponents)
+{
+    EkRecordingEngine rig(0);
+    rig.engine->setState(EkStreamingEnginePlayback, 0, false);
+    rig.engine->reclaimResources(
+        EkComponentFileWriter | EkComponentVideoProcessor | EkComponentVideoSource, 2, false);
+    EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
+    std::vector<std::string> reclaims;
+    for (const std::string& line : rig.journal.lines())
+        if (line.find(" reclaim ") != std::string::npos)
+            reclaims.push_back(line);
+    EXPECT_EQ(reclaims,
+              (std::vector<std::string>{"video source reclaim 2", "video processor reclaim 2",
+                                        "file writer reclaim 2"}));
 }

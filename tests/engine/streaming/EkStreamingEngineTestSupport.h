@@ -5,10 +5,12 @@
 #include "engine/core/EkSyncEvent.h"
 #include "engine/core/EkThread.h"
 #include "engine/media/EkInterruptionRefObject.h"
+#include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineComponent.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingTimeline.h"
 
 #include <QCoreApplication>
 
@@ -45,9 +47,13 @@ private:
 };
 
 // A component named like the engine's (the tag) on a real engine thread of
-// its own that answers event 2000
-// after recording it. A gate, when set, holds the answer until opened.
-class EkRecordingComponent : public CEkObject, public IEkStreamingEngineComponent {
+// its own. It answers event 2000 after recording it, records every other
+// event it receives and every direct call the engine makes. A gate, when
+// closed, holds the answers until opened.
+class EkRecordingComponent : public CEkObject,
+                             public IEkStreamingVideoSourceComponent,
+                             public IEkStreamingFileWriterComponent,
+                             public IEkStreamingOutputStage {
 public:
     EkRecordingComponent(const char* threadName, const char* tag, EkEngineJournal& journal)
         : m_tag(tag), m_journal(journal)
@@ -61,8 +67,11 @@ public:
     {
         m_thread.quit();
         m_thread.wait();
+        if (m_interruption)
+            m_interruption.load()->release();
     }
 
+    CEkObject* receiver() override { return this; }
     void setStopFlag(bool raised) override
     {
         m_journal.add(m_tag + (raised ? "+" : "-") + " on " +
@@ -72,22 +81,64 @@ public:
     {
         EkSendStreamingSyncRequest(this, EkStreamingSyncRequestKind::Stop, stopFlags);
     }
+    // The output stage's stop carries no flags.
+    void stop() override { stop(0); }
+    void start(CEkStreamingTimeline* timeline, int64_t startTime, CEkTimeRemap* timeMap,
+               bool lowLatency) override
+    {
+        m_journal.add(m_tag + " start " + std::to_string(timeline->engineTimelineId()) + " " +
+                      std::to_string(startTime) + (timeMap ? " map" : "") +
+                      (lowLatency ? " low latency" : ""));
+    }
+    void seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
+                      const SEkVideoResolution& resolution, uint32_t seekFlags) override
+    {
+        m_journal.add(m_tag + " seek " + std::to_string(timelineId) + " " + std::to_string(time) +
+                      " " + std::to_string(targetId) + " " + std::to_string(resolution.imageWidth) +
+                      " " + std::to_string(seekFlags));
+    }
+    void postStart(const SEkFileWriterStart& start) override
+    {
+        m_journal.add(m_tag + " start " + start.path.toQString().toStdString() + " " +
+                      std::to_string(start.start) + " " + std::to_string(start.end) + " " +
+                      std::to_string(start.audio.sampleRate) + " " + std::to_string(start.flags));
+    }
 
-    // The engine's flag, read when a stop request arrives.
-    void watch(const CEkInterruptionRefObject* interruption) { m_interruption = interruption; }
+    // The engine's flag, read when a stop request arrives; held, since a
+    // reclaim may arrive after the engine is gone.
+    void watch(CEkInterruptionRefObject* interruption)
+    {
+        interruption->addRef();
+        m_interruption = interruption;
+    }
     // Holds the next answers until openGate.
     void closeGate() { m_gate.reset(); }
     void openGate() { m_gate.set(); }
     // Signalled when a stop request has arrived.
     CEkSyncEvent requestArrived{true, false};
+    // Returns once everything posted to the component before has been
+    // handled; records nothing.
+    void flush()
+    {
+        CEkSyncEvent handled;
+        postEvent(this, new CEkReplyEvent(kFlushEventType, &handled));
+        handled.wait();
+    }
 
 protected:
     void customEvent(CEkEvent* event) override
     {
-        if (event->type() != EkStreamingSyncRequestEventType)
+        if (event->type() == kFlushEventType) {
+            static_cast<CEkReplyEvent*>(event)->reply();
             return;
+        }
+        if (event->type() != EkStreamingSyncRequestEventType) {
+            recordEvent(event);
+            return;
+        }
         auto* request = static_cast<CEkStreamingSyncRequestEvent*>(event);
-        m_journal.add(m_tag + " stop " + std::to_string(request->flags) +
+        const bool stop = request->kind == int32_t(EkStreamingSyncRequestKind::Stop);
+        m_journal.add(m_tag + (stop ? " stop " : " reclaim ") + std::to_string(request->flags) +
                       (m_interruption.load()->interrupted ? " interrupted" : ""));
         requestArrived.set();
         m_gate.wait();
@@ -95,9 +146,28 @@ protected:
     }
 
 private:
+    static constexpr uint16_t kFlushEventType = 60000;
+
+    void recordEvent(CEkEvent* event)
+    {
+        std::string line = m_tag + " event " + std::to_string(event->type());
+        if (auto* start = dynamic_cast<CEkPlaybackStartEvent*>(event)) {
+            const SEkPlaybackStart& s = start->start;
+            line += " " + std::to_string(s.timelineId) + " " + std::to_string(s.start) + " " +
+                    std::to_string(s.end) + " " + std::to_string(s.flags);
+            if (auto* source = dynamic_cast<CEkVideoSourceStartPlaybackEvent*>(event))
+                line += " fps " + std::to_string(source->frameRate.num);
+        }
+        else if (auto* audio = dynamic_cast<CEkAudioSourceStartPlaybackEvent*>(event)) {
+            line += " " + std::to_string(audio->timelineId) + " " + std::to_string(audio->start) +
+                    " " + std::to_string(audio->end);
+        }
+        m_journal.add(line);
+    }
+
     const std::string m_tag;
     EkEngineJournal& m_journal;
-    std::atomic<const CEkInterruptionRefObject*> m_interruption{nullptr};
+    std::atomic<CEkInterruptionRefObject*> m_interruption{nullptr};
     CEkThread m_thread;
     CEkSyncEvent m_gate{true, true};
 };
@@ -181,6 +251,24 @@ public:
             component->watch(engine->interruption());
         engine->setCallback(&callback);
     }
+    // Every component has handled what was posted to it.
+    void flush()
+    {
+        for (EkRecordingComponent* component :
+             {&videoSource, &audioSource, &videoProcessor, &output, &fileWriter})
+            component->flush();
+    }
+    // The journal's lines that begin with the prefix, after a flush.
+    std::vector<std::string> linesOf(const std::string& prefix)
+    {
+        flush();
+        std::vector<std::string> lines;
+        for (const std::string& line : journal.lines())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     EkEngineJournal journal;
     EkRecordingComponent videoSource;
     EkRecordingComponent audioSource;

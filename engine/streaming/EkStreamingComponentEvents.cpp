@@ -1,0 +1,37 @@
+#include "engine/streaming/EkStreamingComponentEvents.h"
+
+#include "engine/effects/framework/EkEffectContext.h"
+#include "engine/media/EkTimeRemap.h"
+#include "engine/streaming/EkStreamingEngineEvents.h"
+
+CEkPlaybackStartEvent::CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start)
+    : CEkEvent(type), start(start)
+{
+    if (start.timeMap)
+        start.timeMap->addRef();
+}
+
+CEkPlaybackStartEvent::~CEkPlaybackStartEvent()
+{
+    if (start.timeMap)
+        start.timeMap->release();
+}
+
+CEkPlaybackPreloadingCompletionEvent::CEkPlaybackPreloadingCompletionEvent(
+    const SEkPlaybackStart& start)
+    : CEkPlaybackStartEvent(EkPlaybackPreloadingCompletionEventType, start)
+{
+}
+
+CEkVideoProcessorCleanupEffectContextEvent::CEkVideoProcessorCleanupEffectContextEvent(
+    IEkEffectContext* context, bool cachesOnly)
+    : CEkEvent(EkVideoProcessorCleanupEffectContextEventType), context(context),
+      cachesOnly(cachesOnly)
+{
+    context->AddRef();
+}
+
+CEkVideoProcessorCleanupEffectContextEvent::~CEkVideoProcessorCleanupEffectContextEvent()
+{
+    context->Release();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/core/EkEvent.h"
+#include "engine/core/EkRational.h"
+#include "engine/core/EkString.h"
+#include "engine/core/EkVariantMap.h"
+#include "engine/project/EkTimelineSettings.h"
+
+#include <cstdint>
+
+class CEkTimeRemap;
+struct IEkEffectContext;
+
+// Events the engine and its state manager post to the components. The same
+// id may mean different things to different receivers.
+enum EkStreamingComponentEventType : uint16_t {
+    // Video source, video processor and file writer: set up on the
+    // component's own thread.
+    EkComponentInitialiseEventType = 1000,
+    // Audio source after its thread starts; it has nothing to set up.
+    EkAudioSourceInitialiseEventType = 1001,
+    EkVideoProcessorPreloadEventType = 1001,
+    EkFileWriterStartEventType = 1001,
+    EkVideoProcessorStartEventType = 1002,
+    EkAudioSourceStartPlaybackEventType = 1002,
+    EkAudioSourceNextSamplesEventType = 1004,
+    EkFileWriterFlushEventType = 1004,
+    EkVideoProcessorEndOfStreamEventType = 1005,
+    EkFileWriterAudioEndEventType = 1005,
+    EkVideoProcessorCleanupEffectContextEventType = 1006,
+    EkVideoSourceStartPlaybackEventType = 1011,
+    EkVideoSourceNextFrameEventType = 1016,
+};
+
+// What a playback start carries to the video source and, after a preload,
+// back to the engine.
+struct SEkPlaybackStart {
+    uint32_t timelineId = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    uint32_t targetId = 0;
+    SEkVideoResolution resolution;
+    // Counted while a start holds it; may be null.
+    CEkTimeRemap* timeMap = nullptr;
+    uint32_t flags = 0;
+};
+
+// Holds a counted reference to the start's time map for the event's life.
+class CEkPlaybackStartEvent : public CEkEvent {
+public:
+    CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start);
+    ~CEkPlaybackStartEvent() override;
+    const SEkPlaybackStart start;
+};
+
+// 1001 to the video processor: preload the effects, then report 2005.
+class CEkVideoProcessorPlaybackPreloadingEvent : public CEkPlaybackStartEvent {
+public:
+    explicit CEkVideoProcessorPlaybackPreloadingEvent(const SEkPlaybackStart& start)
+        : CEkPlaybackStartEvent(EkVideoProcessorPreloadEventType, start)
+    {
+    }
+};
+
+// 2005 from the video processor when its preload is done.
+class CEkPlaybackPreloadingCompletionEvent : public CEkPlaybackStartEvent {
+public:
+    explicit CEkPlaybackPreloadingCompletionEvent(const SEkPlaybackStart& start);
+};
+
+// 1011 to the video source. An export names its own frame rate and flags.
+class CEkVideoSourceStartPlaybackEvent : public CEkPlaybackStartEvent {
+public:
+    CEkVideoSourceStartPlaybackEvent(const SEkPlaybackStart& start, const SEkRational& frameRate)
+        : CEkPlaybackStartEvent(EkVideoSourceStartPlaybackEventType, start), frameRate(frameRate)
+    {
+    }
+    const SEkRational frameRate;
+};
+
+// 1002 to the audio source.
+class CEkAudioSourceStartPlaybackEvent : public CEkEvent {
+public:
+    CEkAudioSourceStartPlaybackEvent(uint32_t timelineId, int64_t start, int64_t end)
+        : CEkEvent(EkAudioSourceStartPlaybackEventType), timelineId(timelineId), start(start),
+          end(end)
+    {
+    }
+    const uint32_t timelineId;
+    const int64_t start;
+    const int64_t end;
+};
+
+// What an export asks of the file writer.
+struct SEkFileWriterStart {
+    CEkString path;
+    int64_t start = 0;
+    // -1: none.
+    int64_t end = -1;
+    SEkVideoResolution resolution;
+    SEkRational frameRate{25, 1};
+    SEkAudioResolution audio;
+    EkVariantMap configuration;
+    uint32_t flags = 0;
+};
+
+// 1001 to the file writer.
+class CEkFileWriterStartEvent : public CEkEvent {
+public:
+    explicit CEkFileWriterStartEvent(const SEkFileWriterStart& start)
+        : CEkEvent(EkFileWriterStartEventType), start(start)
+    {
+    }
+    const SEkFileWriterStart start;
+};
+
+// 1006 to the video processor: an effect context frees its resources (or
+// only its caches) on the thread that made them. Holds a reference.
+class CEkVideoProcessorCleanupEffectContextEvent : public CEkEvent {
+public:
+    CEkVideoProcessorCleanupEffectContextEvent(IEkEffectContext* context, bool cachesOnly);
+    ~CEkVideoProcessorCleanupEffectContextEvent() override;
+    IEkEffectContext* const context;
+    const bool cachesOnly;
+};
