@@ -303,8 +303,9 @@ TEST_F(EkEngineRequestsTest, OnlyTheLastOfThreePendingPlaybacksRuns)
     rig.videoSource.closeGate();
     for (int64_t start : {1000000, 2000000, 3000000}) {
         ASSERT_TRUE(rig.engine->playbackTimeline(id, start, -1, 0, size(640, 360), 0, nullptr, 0));
-        if (start == 1000000)
+        if (start == 1000000) {
             ASSERT_TRUE(rig.videoSource.requestArrived.wait());
+        }
         EXPECT_EQ(rig.engine->state(), EkStreamingEngineSeeking);
     }
     rig.videoSource.openGate();
