@@ -165,14 +165,17 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
     return EkOk;
 }
 
-EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
-                             int32_t pixelFormat, IEkVideoFrame** frame)
+EkResult EkConvertVideoFrameWithColorInfo(IEkVideoFrame* source,
+                                          IEkVideoEffectResourceManager* manager,
+                                          int32_t pixelFormat, int32_t yuvColorMatrix,
+                                          int32_t transferCharacteristic,
+                                          const float* hdrLuminances, IEkVideoFrame** frame)
 {
     if (!source || !manager || !frame)
         return EkErrNullPointer;
+    *frame = nullptr;
     if (source->GetMemoryLocation() != EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    *frame = nullptr;
     // The formats "host_gpu_copier" writes; others go through YUV420P.
     const int32_t written[] = {EK_PIXFMT_YUV420P,   EK_PIXFMT_YUYV422,   EK_PIXFMT_RGBA,
                                EK_PIXFMT_YUV420P10, EK_PIXFMT_YUV422P10, EK_PIXFMT_P010};
@@ -187,8 +190,19 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
         return result;
+    // What the copier needs to pack the picture: the matrix of a YUV target
+    // and, for HDR output, the transfer and the two light levels (kept as
+    // values: the caller's record need not outlive the frame).
     if (EkcIsYuvPixelFormat(first))
-        EkSetFrameYuvColorMatrix(downloaded.object, 0);
+        EkSetFrameYuvColorMatrix(downloaded.object, yuvColorMatrix);
+    if (transferCharacteristic != 0)
+        downloaded.object->SetAttribute(EkFrameAttrColorTransfer,
+                                        CEkVariant(transferCharacteristic));
+    if (hdrLuminances)
+        downloaded.object->SetAttribute(
+            EkFrameAttrHdrInfo,
+            CEkVariant(CEkByteArray(reinterpret_cast<const char*>(hdrLuminances),
+                                    int32_t(2 * sizeof(float)))));
     result = copier.object->Render(&source, 1, downloaded.object, nullptr, nullptr, 0);
     if (EkFailed(result))
         return result;
@@ -196,12 +210,20 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         *frame = downloaded.take();
         return EkOk;
     }
+    // The host copier carries the YUV colours over to a YUV target.
     SEkReleaser<IEkVideoFrame> converted;
     result = EkConvertHostVideoFrame(downloaded.object, manager, pixelFormat, &converted.object);
     if (EkFailed(result))
         return result;
-    if (EkcIsYuvPixelFormat(pixelFormat))
-        EkSetFrameYuvColorMatrix(converted.object, 0);
+    const CEkByteArray hdrInfo = downloaded.object->GetAttribute(EkFrameAttrHdrInfo).toByteArray();
+    if (!hdrInfo.isEmpty())
+        converted.object->SetAttribute(EkFrameAttrHdrInfo, CEkVariant(hdrInfo));
     *frame = converted.take();
     return EkOk;
+}
+
+EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
+                             int32_t pixelFormat, IEkVideoFrame** frame)
+{
+    return EkConvertVideoFrameWithColorInfo(source, manager, pixelFormat, 0, 0, nullptr, frame);
 }

@@ -172,7 +172,7 @@ EkResult CEkGPUResizer::draw(IEkVideoFrame* source, IEkVideoFrame* output,
     draw.geometry = EkComputeGpuResizerGeometry(sourceFrame, outputFrame, placement, flags);
     // Sources carrying a transfer characteristic are drawn as they are,
     // without the SDR gain.
-    const bool hdr = source->GetAttribute("color-transfer-characteristic").toInt() != 0;
+    const bool hdr = source->GetAttribute(EkFrameAttrColorTransfer).toInt() != 0;
     const bool halfFloat = EkIsHalfFloatFrame(output);
     if (settings && halfFloat && !hdr)
         draw.gain = settings->GetSdrToHdrGain();

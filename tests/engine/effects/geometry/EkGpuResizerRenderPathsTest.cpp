@@ -52,8 +52,8 @@ protected:
     {
         IEkVideoFrame* made = nullptr;
         EXPECT_EQ(m_hostAllocator->AllocateVideoFrame(EK_PIXFMT_RGBA,
-                                                      {picture.width, picture.height, 0, 0},
-                                                      {1, 1}, proxy, 0, &made),
+                                                      {picture.width, picture.height, 0, 0}, {1, 1},
+                                                      proxy, 0, &made),
                   EkOk);
         SEkImagePlanes planes;
         made->GetHostPlanes(&planes);
