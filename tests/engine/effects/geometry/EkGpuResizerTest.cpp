@@ -247,6 +247,23 @@ TEST_F(EkGpuResizerTest, MipmappedMinificationAveragesTheSource)
         EXPECT_NEAR(value, value > 0.75f ? 1.0f : 0.5f, 2.0f / 255.0f);
 }
 
+TEST_F(EkGpuResizerTest, SourcesWithATransferCharacteristicAreNotBrightened)
+{
+    // Their values are not SDR: the gain meant for SDR content stays off.
+    const SEkPicture picture = EkTestPattern(16, 8);
+    IEkVideoFrame* source = gpuPicture(picture);
+    source->SetAttribute(EkFrameAttrColorTransfer, CEkVariant(2));
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {16, 8, 0, 0});
+    IEkEffectSettings* settings = nullptr;
+    ASSERT_EQ(m_resizer->CreateSettings(&settings), EkOk);
+    keep(settings)->SetSdrToHdrGain(2.0f);
+    ASSERT_EQ(m_resizer->Render(&source, 1, output, settings, nullptr, 0), EkOk);
+    EkRgbaImage stored;
+    for (float value : picture.pixels)
+        stored.push_back(std::round(value * 255.0f) / 255.0f);
+    EXPECT_GE(EkPsnr(readPicture(output).pixels, stored), 50.0);
+}
+
 TEST_F(EkGpuResizerTest, RotationFromZeroToNonZeroIsRefusedUntouched)
 {
     const SEkPicture picture = EkTestPattern(8, 8);
