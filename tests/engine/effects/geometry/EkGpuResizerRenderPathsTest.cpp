@@ -47,6 +47,15 @@ protected:
 
 class EkGpuResizerRenderPathsTest : public EkGpuFrameTestRig {
 protected:
+    EkKeepInputsEffect* keepInputsEffect()
+    {
+        IEkVideoEffect* made = nullptr;
+        EXPECT_EQ((EkCreateBuiltinVideoEffect<EkKeepInputsEffect, EkKeepInputsDesc>(
+                      "test keep inputs", m_manager, true, &made)),
+                  EkOk);
+        return static_cast<EkKeepInputsEffect*>(keep(made));
+    }
+
     // A host RGBA frame holding the picture.
     IEkVideoFrame* hostPicture(const SEkPicture& picture, SEkRational proxy)
     {
@@ -104,12 +113,7 @@ TEST_F(EkGpuResizerRenderPathsTest, TheManagersResizerRendersIntoTheSpecsGeometr
 
 TEST_F(EkGpuResizerRenderPathsTest, InputsOfAnotherProxyScaleAreResizedBeforeTheEffect)
 {
-    IEkVideoEffect* made = nullptr;
-    ASSERT_EQ((EkCreateBuiltinVideoEffect<EkKeepInputsEffect, EkKeepInputsDesc>(
-                  "test keep inputs", m_manager, true, &made)),
-              EkOk);
-    keep(made);
-    auto* effect = static_cast<EkKeepInputsEffect*>(made);
+    EkKeepInputsEffect* effect = keepInputsEffect();
     // The first input sets proxy scale 1/2; the second, a host frame at full
     // scale, is uploaded and drawn at half size into its own 64 x 36 pixels.
     const SEkPicture picture = EkTestPattern(64, 36);
@@ -117,7 +121,7 @@ TEST_F(EkGpuResizerRenderPathsTest, InputsOfAnotherProxyScaleAreResizedBeforeThe
                                 hostPicture(picture, {1, 1})};
     const SEkEffectOutputSpec spec{32, 18, {1, 1}, {1, 1}};
     IEkVideoFrame* output = nullptr;
-    ASSERT_EQ(EkRenderVideoEffect(made, inputs, 2, nullptr, nullptr, 0, &spec, &output), EkOk);
+    ASSERT_EQ(EkRenderVideoEffect(effect, inputs, 2, nullptr, nullptr, 0, &spec, &output), EkOk);
     keep(output);
 
     EXPECT_EQ(effect->given[0], inputs[0]);
@@ -141,6 +145,21 @@ TEST_F(EkGpuResizerRenderPathsTest, InputsOfAnotherProxyScaleAreResizedBeforeThe
                                        ? small[size_t(((y - 9) * 32 + x - 16) * 4 + c)]
                                        : 0.0f);
     EXPECT_GE(EkPsnr(readPicture(resized).pixels, expected), 40.0);
+}
+
+TEST_F(EkGpuResizerRenderPathsTest, AResizedHalfFloatInputStaysHalfFloat)
+{
+    EkKeepInputsEffect* effect = keepInputsEffect();
+    IEkVideoFrame* inputs[2] = {gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {16, 8, 0, 0}, {1, 1}, {1, 2}),
+                                gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {16, 8, 0, 0})};
+    const SEkEffectOutputSpec spec{16, 8, {1, 1}, {1, 1}};
+    IEkVideoFrame* output = nullptr;
+    ASSERT_EQ(EkRenderVideoEffect(effect, inputs, 2, nullptr, nullptr, 0, &spec, &output), EkOk);
+    keep(output);
+    ASSERT_NE(effect->given[1], nullptr);
+    EXPECT_NE(effect->given[1], inputs[1]);
+    EXPECT_EQ(effect->given[1]->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
+    EXPECT_EQ(output->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
 }
 
 } // namespace
