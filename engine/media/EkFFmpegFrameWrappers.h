@@ -8,11 +8,9 @@ struct AVFrame;
 struct IEkAudioSamples;
 struct IEkVideoFrame;
 
-// Frame attributes written from FFmpeg's colour description.
+// Frame attributes written from FFmpeg's colour description, beside the
+// transfer and HDR ones of EkVideoFrame.h.
 constexpr char EkFrameAttrColorPrimaries[] = "color-primaries";
-constexpr char EkFrameAttrColorTransfer[] = "color-transfer-characteristic";
-// Two floats: mastering maximum luminance and maximum content light level.
-constexpr char EkFrameAttrHdrInfo[] = "hdr-info";
 
 // Wraps a decoded audio frame (a clone of it) as a sample buffer whose
 // capacity and actual count are sampleCount. The caller keeps its frame.

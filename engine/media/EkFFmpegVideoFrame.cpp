@@ -8,11 +8,13 @@
 #include "engine/render/frames/EkHostImageBlock.h"
 #include "engine/render/frames/EkHostVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
+#include "engine/render/frames/EkVideoFrameHdrInfo.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mastering_display_metadata.h>
+#include <libavutil/rational.h>
 }
 
 namespace {
@@ -96,14 +98,13 @@ void setHdrInfo(const AVFrame* frame, IEkVideoFrame* result)
         if (side->type == AV_FRAME_DATA_MASTERING_DISPLAY_METADATA) {
             const auto* mastering = reinterpret_cast<const AVMasteringDisplayMetadata*>(side->data);
             if (mastering->has_luminance && mastering->max_luminance.den != 0)
-                info[0] = float(mastering->max_luminance.num / mastering->max_luminance.den);
+                info[0] = float(av_q2d(mastering->max_luminance));
         }
         else if (side->type == AV_FRAME_DATA_CONTENT_LIGHT_LEVEL) {
             info[1] = float(reinterpret_cast<const AVContentLightMetadata*>(side->data)->MaxCLL);
         }
     }
-    result->SetAttribute(EkFrameAttrHdrInfo,
-                         CEkByteArray(reinterpret_cast<const char*>(info), sizeof info));
+    EkSetVideoFrameHdrInfo(result, info);
 }
 
 void setColorAttributes(const AVFrame* frame, bool nonPremultiplied, IEkVideoFrame* result)

@@ -16,7 +16,8 @@ struct CEkBaseHostVideoEffect::SRenderCall {
     IEkEffectSettings* settings;
     IEkEffectContext* context;
     int32_t renderMode;
-    std::vector<EkResult> results;
+    // One per band, kept by the effect between renders.
+    std::vector<EkResult>& results;
 };
 
 void EkSplitRowsForThread(uint32_t rows, uint32_t index, uint32_t count, uint32_t* first,
@@ -78,9 +79,8 @@ EkResult CEkBaseHostVideoEffect::renderEffect(IEkVideoFrame** inputs, uint32_t c
         return result;
     }
 
-    SRenderCall call{
-        this,     inputs,  count,      output,
-        settings, context, renderMode, std::vector<EkResult>(size_t(threadCount), EkOk)};
+    m_bandResults.assign(size_t(threadCount), EkOk);
+    SRenderCall call{this, inputs, count, output, settings, context, renderMode, m_bandResults};
     if (runner)
         runner->run(&CEkBaseHostVideoEffect::renderBand, &call);
     else

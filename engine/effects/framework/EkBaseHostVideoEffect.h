@@ -3,6 +3,7 @@
 #include "engine/effects/framework/EkBaseVideoEffect.h"
 
 #include <cstdint>
+#include <vector>
 
 // The base of the effects that compute in host memory. A render is split into
 // row bands, one per thread of the resource manager's parallel runner (or one
@@ -28,6 +29,8 @@ protected:
 
 private:
     struct SRenderCall;
+    // Each band's result of the current render.
+    std::vector<EkResult> m_bandResults;
     static void renderBand(void* call, int64_t index, int64_t count);
     // Whether the render spreads over the parallel runner; read once.
     static bool hasSeveralProcessors();

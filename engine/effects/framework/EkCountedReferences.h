@@ -25,3 +25,23 @@ EkResult EkHandOutCounted(Interface* object, Interface** out)
         object->AddRef();
     return EkOk;
 }
+
+// Releases the reference it holds when it goes, unless taken away first.
+template <typename Interface>
+struct SEkReleaser {
+    Interface* object = nullptr;
+    SEkReleaser() = default;
+    SEkReleaser(const SEkReleaser&) = delete;
+    SEkReleaser& operator=(const SEkReleaser&) = delete;
+    ~SEkReleaser()
+    {
+        if (object)
+            object->Release();
+    }
+    Interface* take()
+    {
+        Interface* taken = object;
+        object = nullptr;
+        return taken;
+    }
+};

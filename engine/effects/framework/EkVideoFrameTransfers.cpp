@@ -2,33 +2,19 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkVariant.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
+#include "engine/render/frames/EkVideoFrameHdrInfo.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-template <typename T>
-struct SReleaser {
-    T* object = nullptr;
-    ~SReleaser()
-    {
-        if (object)
-            object->Release();
-    }
-    T* take()
-    {
-        T* taken = object;
-        object = nullptr;
-        return taken;
-    }
-};
 
 bool hasAlpha(int32_t format)
 {
@@ -53,7 +39,7 @@ EkResult allocateLike(IEkVideoFrameAllocator* allocator, IEkVideoFrame* like, in
 EkResult allocateHostLike(IEkVideoEffectResourceManager* manager, IEkVideoFrame* like,
                           int32_t format, IEkVideoFrame** frame)
 {
-    SReleaser<IEkVideoFrameAllocator> allocator;
+    SEkReleaser<IEkVideoFrameAllocator> allocator;
     EkResult result = manager->GetHostVideoFrameAllocator(&allocator.object);
     if (EkSucceeded(result) && !allocator.object)
         result = EkErrNullPointer;
@@ -78,8 +64,8 @@ EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
 EkResult EkConvertHostVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                                  int32_t format, IEkVideoFrame** frame)
 {
-    SReleaser<IEkVideoEffect> copier;
-    SReleaser<IEkVideoFrame> made;
+    SEkReleaser<IEkVideoEffect> copier;
+    SEkReleaser<IEkVideoFrame> made;
     EkResult result = manager->GetHostCopierEffect(&copier.object);
     if (EkSucceeded(result))
         result = allocateHostLike(manager, source, format, &made.object);
@@ -117,7 +103,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     if (source->GetMemoryLocation() != EkMemoryLocationHost ||
         destination->GetMemoryLocation() != EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SReleaser<IEkVideoEffect> copier;
+    SEkReleaser<IEkVideoEffect> copier;
     EkResult result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
         return result;
@@ -130,7 +116,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     const bool taken =
         std::find(formats.begin(), formats.end(), format) != formats.end() &&
         (EkcIsYuvPixelFormat(format) || hasAlpha(format) == hasAlpha(destinationFormat));
-    SReleaser<IEkVideoFrame> converted;
+    SEkReleaser<IEkVideoFrame> converted;
     if (!taken) {
         int32_t intermediate = hasAlpha(destinationFormat) ? EK_PIXFMT_RGBA : EK_PIXFMT_RGB24;
         if (format == EK_PIXFMT_GRAY8) {
@@ -146,7 +132,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
         source = converted.object;
     }
 
-    SReleaser<IEkEffectSettings> settings;
+    SEkReleaser<IEkEffectSettings> settings;
     if (destinationFormat == EK_PIXFMT_TEXTURE_RGBA16F && gain > 1.0f) {
         result = copier.object->CreateSettings(&settings.object);
         if (EkFailed(result))
@@ -163,14 +149,14 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
         return EkErrNullPointer;
     if (source->GetMemoryLocation() == EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SReleaser<IEkVideoFrameAllocator> allocator;
+    SEkReleaser<IEkVideoFrameAllocator> allocator;
     EkResult result = EkGetRequiredGpuAllocator(manager, &allocator.object);
     if (EkFailed(result))
         return result;
     const int32_t format = source->GetAttribute("upload-to-gpu-half-float").toBool()
                                ? EK_PIXFMT_TEXTURE_RGBA16F
                                : EK_PIXFMT_TEXTURE_RGBA8;
-    SReleaser<IEkVideoFrame> made;
+    SEkReleaser<IEkVideoFrame> made;
     result = allocateLike(allocator.object, source, format, &made.object);
     if (EkSucceeded(result))
         result = EkCopyHostFrameToGpuFrame(source, manager, made.object);
@@ -180,14 +166,17 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
     return EkOk;
 }
 
-EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
-                             int32_t pixelFormat, IEkVideoFrame** frame)
+EkResult EkConvertVideoFrameWithColorInfo(IEkVideoFrame* source,
+                                          IEkVideoEffectResourceManager* manager,
+                                          int32_t pixelFormat, int32_t yuvColorMatrix,
+                                          int32_t transferCharacteristic,
+                                          const float* hdrLuminances, IEkVideoFrame** frame)
 {
     if (!source || !manager || !frame)
         return EkErrNullPointer;
+    *frame = nullptr;
     if (source->GetMemoryLocation() != EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    *frame = nullptr;
     // The formats "host_gpu_copier" writes; others go through YUV420P.
     const int32_t written[] = {EK_PIXFMT_YUV420P,   EK_PIXFMT_YUYV422,   EK_PIXFMT_RGBA,
                                EK_PIXFMT_YUV420P10, EK_PIXFMT_YUV422P10, EK_PIXFMT_P010};
@@ -195,15 +184,23 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         std::find(std::begin(written), std::end(written), pixelFormat) != std::end(written)
             ? pixelFormat
             : EK_PIXFMT_YUV420P;
-    SReleaser<IEkVideoEffect> copier;
-    SReleaser<IEkVideoFrame> downloaded;
+    SEkReleaser<IEkVideoEffect> copier;
+    SEkReleaser<IEkVideoFrame> downloaded;
     EkResult result = allocateHostLike(manager, source, first, &downloaded.object);
     if (EkSucceeded(result))
         result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
         return result;
+    // What the copier needs to pack the picture: the matrix of a YUV target
+    // and, for HDR output, the transfer and the two light levels (kept as
+    // values: the caller's record need not outlive the frame).
     if (EkcIsYuvPixelFormat(first))
-        EkSetFrameYuvColorMatrix(downloaded.object, 0);
+        EkSetFrameYuvColorMatrix(downloaded.object, yuvColorMatrix);
+    if (transferCharacteristic != 0)
+        downloaded.object->SetAttribute(EkFrameAttrColorTransfer,
+                                        CEkVariant(transferCharacteristic));
+    if (hdrLuminances)
+        EkSetVideoFrameHdrInfo(downloaded.object, hdrLuminances);
     result = copier.object->Render(&source, 1, downloaded.object, nullptr, nullptr, 0);
     if (EkFailed(result))
         return result;
@@ -211,12 +208,20 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         *frame = downloaded.take();
         return EkOk;
     }
-    SReleaser<IEkVideoFrame> converted;
+    // The host copier carries the YUV colours over to a YUV target.
+    SEkReleaser<IEkVideoFrame> converted;
     result = EkConvertHostVideoFrame(downloaded.object, manager, pixelFormat, &converted.object);
     if (EkFailed(result))
         return result;
-    if (EkcIsYuvPixelFormat(pixelFormat))
-        EkSetFrameYuvColorMatrix(converted.object, 0);
+    float luminances[2];
+    if (EkGetVideoFrameHdrInfo(downloaded.object, luminances))
+        EkSetVideoFrameHdrInfo(converted.object, luminances);
     *frame = converted.take();
     return EkOk;
+}
+
+EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
+                             int32_t pixelFormat, IEkVideoFrame** frame)
+{
+    return EkConvertVideoFrameWithColorInfo(source, manager, pixelFormat, 0, 0, nullptr, frame);
 }

@@ -31,7 +31,19 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
 // is set) with the host frame's geometry, filled as above.
 EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                                  IEkVideoFrame** frame);
-// A new host frame of the pixel format holding the GPU frame, through
-// "host_gpu_copier" and, for formats it does not write, "host_copier".
+// A new host frame of the pixel format holding the GPU frame, with the GPU
+// frame's geometry, through "host_gpu_copier" and, for formats it does not
+// write (all but 0, 1, 10, 14, 15 and 16), through YUV420P and "host_copier".
+// A YUV target is packed by the colour matrix ("yuv-color-matrix" codes); a
+// non-zero transfer characteristic and the two light levels (mastering
+// maximum and maximum content light, in cd/m2; null for none) go with it as
+// "color-transfer-characteristic" and "hdr-info". EkErrNullPointer for a
+// missing argument, EkErrInvalidArg for a host source.
+EkResult EkConvertVideoFrameWithColorInfo(IEkVideoFrame* source,
+                                          IEkVideoEffectResourceManager* manager,
+                                          int32_t pixelFormat, int32_t yuvColorMatrix,
+                                          int32_t transferCharacteristic,
+                                          const float* hdrLuminances, IEkVideoFrame** frame);
+// The same with matrix 0, no transfer characteristic and no HDR information.
 EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                              int32_t pixelFormat, IEkVideoFrame** frame);

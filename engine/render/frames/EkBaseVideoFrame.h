@@ -90,8 +90,9 @@ private:
 
     int64_t m_timestamp = EkNoTime;
     int64_t m_auxValue = 0;
-    // Names compare byte by byte, a prefix first.
-    std::map<std::string, CEkVariant> m_attributes;
+    // Names compare byte by byte, a prefix first; looked up without making
+    // a string, so that reading an attribute takes no heap block.
+    std::map<std::string, CEkVariant, std::less<>> m_attributes;
     std::map<SEkGuid, IUnknown*, SEkGuidLess> m_attachedData;
     // POSIX's read-write lock, which ThreadSanitizer sees through.
     std::shared_mutex m_lock;

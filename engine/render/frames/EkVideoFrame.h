@@ -39,6 +39,10 @@ struct SEkImagePosition {
 constexpr char EkFrameAttrYuvColorMatrix[] = "yuv-color-matrix";
 constexpr char EkFrameAttrFullRangeYuv[] = "full-range-yuv";
 constexpr char EkFrameAttrNonPremultiplied[] = "non-premul";
+// 0 SDR, 1 PQ, 2 HLG.
+constexpr char EkFrameAttrColorTransfer[] = "color-transfer-characteristic";
+// Two floats: mastering maximum luminance and maximum content light level.
+constexpr char EkFrameAttrHdrInfo[] = "hdr-info";
 
 // A picture moving through the engine, in host memory or in a render texture,
 // with its geometry (fixed at creation), a display rotation in quarter turns,

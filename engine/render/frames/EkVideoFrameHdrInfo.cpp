@@ -8,20 +8,19 @@
 
 namespace {
 
-constexpr char kHdrInfo[] = "hdr-info";
 constexpr int kHdrInfoBytes = 2 * sizeof(float);
 
 } // namespace
 
 void EkSetVideoFrameHdrInfo(IEkVideoFrame* frame, const float luminances[2])
 {
-    frame->SetAttribute(kHdrInfo,
+    frame->SetAttribute(EkFrameAttrHdrInfo,
                         CEkByteArray(reinterpret_cast<const char*>(luminances), kHdrInfoBytes));
 }
 
 bool EkGetVideoFrameHdrInfo(IEkVideoFrame* frame, float luminances[2])
 {
-    const CEkByteArray info = frame->GetAttribute(kHdrInfo).toByteArray();
+    const CEkByteArray info = frame->GetAttribute(EkFrameAttrHdrInfo).toByteArray();
     if (info.size() < kHdrInfoBytes)
         return false;
     std::memcpy(luminances, info.constData(), kHdrInfoBytes);

@@ -1,10 +1,7 @@
 // A host effect over a 1080p RGBA frame in bands on every processor beside
 // the same render on one thread; the ratio is the time on all over the time
 // on one (at T threads it should be at most 2 / T).
-#include "engine/core/EkParallelRunner.h"
-#include "engine/effects/framework/EkBuiltinEffectEntry.h"
-#include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/render/frames/EkHostVideoFrameAllocator.h"
+#include "bench/engine/effects/framework/EkHostEffectBenchScene.h"
 #include "tests/engine/effects/framework/EkRowMapHostEffect.h"
 
 #include <benchmark/benchmark.h>
@@ -28,49 +25,20 @@ protected:
     }
 };
 
-struct SHostScene {
-    IEkVideoFrameAllocator* allocator = nullptr;
-    IEkVideoEffectResourceManager* manager = nullptr;
-    IEkVideoEffect* effect = nullptr;
-    IEkVideoFrame* input = nullptr;
-    IEkVideoFrame* output = nullptr;
-
-    SHostScene()
-    {
-        EkCreateHostVideoFrameAllocator(0, &allocator);
-        CreateVideoEffectResourceManager(allocator, nullptr, true, &manager);
-        EkCreateBuiltinVideoEffect<EkBenchHostEffect, EkBenchHostDesc>("bench host", manager, true,
-                                                                       &effect);
-        for (IEkVideoFrame** frame : {&input, &output})
-            allocator->AllocateVideoFrame(10, {1920, 1080, 0, 0}, {1, 1}, {1, 1}, 0, frame);
-    }
-    ~SHostScene()
-    {
-        input->Release();
-        output->Release();
-        effect->Release();
-        manager->Shutdown();
-        manager->Release();
-        allocator->Release();
-    }
-};
+using SHostScene = SEkHostEffectBenchScene<EkBenchHostEffect, EkBenchHostDesc>;
 
 void BM_HostEffect1080p_Ek(benchmark::State& state)
 {
-    SHostScene scene;
-    for (auto _ : state)
-        if (scene.effect->Render(&scene.input, 1, scene.output, nullptr, nullptr, 0) != EkOk)
-            state.SkipWithError("render failed");
-    state.counters["threads"] = scene.manager->GetParallelRunner()->threadCount();
+    SHostScene scene("bench host", 10, 10);
+    scene.renderOnAllThreads(state);
 }
 BENCHMARK(BM_HostEffect1080p_Ek)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HostEffect1080p_OneThread(benchmark::State& state)
 {
-    SHostScene scene;
-    auto* effect = static_cast<EkBenchHostEffect*>(scene.effect);
+    SHostScene scene("bench host", 10, 10);
     for (auto _ : state)
-        effect->renderOnOneThread(scene.input, scene.output);
+        scene.typedEffect()->renderOnOneThread(scene.input, scene.output);
 }
 BENCHMARK(BM_HostEffect1080p_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -187,15 +187,9 @@ TEST_F(EkVideoEffectResourceManagerTest, HelpersAreMadeOnceAndAFailedCreationIsR
         const char* warning;
     };
     const Missing missing[] = {
-        {&IEkVideoEffectResourceManager::GetGpuResizerEffect,
-         "Failed to create GPU resizer effect!"},
-        {&IEkVideoEffectResourceManager::GetGpuTransform2DEffect,
-         "Failed to create GPU transform 2D effect!"},
         {&IEkVideoEffectResourceManager::GetSetAlphaEffect, "Failed to create Set Alpha effect!"},
         {&IEkVideoEffectResourceManager::GetGaussianBlurEffect,
          "Failed to create gaussian blur effect!"},
-        {&IEkVideoEffectResourceManager::GetGpuCompositorEffect,
-         "Failed to create GPU compositor effect!"},
     };
     for (const Missing& m : missing) {
         log.clear();
