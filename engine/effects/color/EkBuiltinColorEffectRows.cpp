@@ -1,4 +1,5 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/color/EkFastBlur.h"
 #include "engine/effects/color/EkVideoFade.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 
@@ -12,6 +13,7 @@ constexpr SEkBuiltinVideoEffectEntry row(const char* name)
 }
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
+    row<CEkFastBlur, CEkFastBlurDesc>("fast blur"),
     row<CEkVideoFade, CEkVideoFadeDesc>("video fade"),
 };
 

@@ -59,6 +59,18 @@ inline EkRgbaImage EkTestSourcePicture(int32_t width, int32_t height, float alph
     return pixels;
 }
 
+// The rows of a picture of `width` in the other order.
+inline EkRgbaImage EkFlipRows(const EkRgbaImage& pixels, int32_t width)
+{
+    const size_t row = size_t(width) * 4;
+    EkRgbaImage flipped(pixels.size());
+    const size_t rows = row ? pixels.size() / row : 0;
+    for (size_t y = 0; y < rows; ++y)
+        std::copy_n(pixels.begin() + long(y * row), row,
+                    flipped.begin() + long((rows - 1 - y) * row));
+    return flipped;
+}
+
 class EkGpuEffectTestRig : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,7 +147,7 @@ protected:
     {
         SEkImagePosition rect;
         frame->GetImagePosition(&rect);
-        const EkRgbaImage stored = bottomUp ? flipRows(pixels, rect.width) : pixels;
+        const EkRgbaImage stored = bottomUp ? EkFlipRows(pixels, rect.width) : pixels;
         auto* texture = static_cast<CXraOglTexture*>(frame->GetTexture());
         const bool half = frame->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F;
         if (half) {
@@ -160,20 +172,9 @@ protected:
         CXraTexture* texture = frame->GetTexture();
         const EkRgbaImage stored = m_context.read(texture);
         return texture->GetOrientation() == XraOrientationBottomUp
-                   ? flipRows(stored, texture->GetSize().width)
+                   ? EkFlipRows(stored, texture->GetSize().width)
                    : stored;
     }
-    static EkRgbaImage flipRows(const EkRgbaImage& pixels, int32_t width)
-    {
-        const size_t row = size_t(width) * 4;
-        EkRgbaImage flipped(pixels.size());
-        const size_t rows = row ? pixels.size() / row : 0;
-        for (size_t y = 0; y < rows; ++y)
-            std::copy_n(pixels.begin() + long(y * row), row,
-                        flipped.begin() + long((rows - 1 - y) * row));
-        return flipped;
-    }
-
     // Renders as the graph does, into a new frame of the spec's size.
     IEkVideoFrame* render(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
                           IEkEffectSettings* with, const SEkEffectOutputSpec& spec)

@@ -33,7 +33,7 @@ protected:
         EkGpuEffectTestRig::SetUp();
         m_from = EkTestSourcePicture(kWidth, kHeight, 0.2f);
         // The second clip: the same source upside down and more opaque.
-        m_to = flipRows(EkTestSourcePicture(kWidth, kHeight, 0.6f), kWidth);
+        m_to = EkFlipRows(EkTestSourcePicture(kWidth, kHeight, 0.6f), kWidth);
         ASSERT_FALSE(m_from.empty());
     }
 
