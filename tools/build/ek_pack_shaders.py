@@ -3,7 +3,9 @@
 
     ek_pack_shaders.py [--glslang PROGRAM] [--spirv-cross PROGRAM] SOURCE OUTPUT.xsc
 
-SOURCE is named <Name>.vert, <Name>.frag or <Name>.comp. Sources declare
+SOURCE is named <Name>.vert, <Name>.frag or <Name>.comp; it may include
+shared text of its folder (`#include "<file>.glsl"` under the extension
+GL_GOOGLE_include_directive). Sources declare
 explicit locations, name every block instance, and give a vertex output and
 the fragment input it feeds the same name (old GLSL dialects match varyings
 by name). A source holding the line "// ek-shader: real-uniform-blocks"
@@ -229,12 +231,25 @@ def translate(tools, spirv, version, es, keep_blocks):
     return run(command)
 
 
+def read_with_includes(source_path):
+    """The source text with each `#include "name"` line replaced by that file
+    (beside the source), as glslang sees it with GL_GOOGLE_include_directive."""
+    folder = os.path.dirname(source_path)
+    with open(source_path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    expanded = []
+    for line in lines:
+        included = re.match(r'\s*#include\s+"([^"]+)"', line)
+        expanded.append(read_with_includes(os.path.join(folder, included.group(1)))
+                        if included else line)
+    return "\n".join(expanded)
+
+
 def pack(tools, source_path):
     stage = os.path.splitext(source_path)[1].lstrip(".")
     if stage not in STAGES:
         raise PackError("%s: the name must end in .vert, .frag or .comp" % source_path)
-    with open(source_path, encoding="utf-8") as f:
-        source = f.read()
+    source = read_with_includes(source_path)
     real_blocks = REAL_BLOCKS_MARK in source
 
     with tempfile.TemporaryDirectory() as scratch:

@@ -1,5 +1,6 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
 
@@ -15,6 +16,7 @@ constexpr SEkBuiltinVideoEffectEntry row(const char* name)
 const SEkBuiltinVideoEffectEntry kRows[] = {
     row<CEkHostGPUCopier, CEkHostGPUCopierDesc>("host_gpu_copier"),
     row<CEkHostCopier, CEkHostCopierDesc>("host_copier"),
+    row<CEkGpuCompositor, CEkGpuCompositorDesc>("gpu_compositor"),
 };
 
 } // namespace
