@@ -28,7 +28,10 @@ struct SBlendModeRow {
     const char* program16; // RGBA16F target
 };
 
-#define EK_PROGRAM_MODE(name) {0, 0, 0, "GpuCompositor" name, "GpuCompositor" name}
+#define EK_PROGRAM_MODE(name)                                                                      \
+    {                                                                                              \
+        0, 0, 0, "GpuCompositor" name, "GpuCompositor" name                                        \
+    }
 const SBlendModeRow kBlendModes[EkBlendModeCount] = {
     {XraBlendOne, XraBlendOneMinusSrcAlpha, XraBlendAdd, nullptr, nullptr},
     {XraBlendDstColor, XraBlendOneMinusSrcAlpha, XraBlendAdd, nullptr, nullptr},
@@ -216,26 +219,29 @@ CXraGraphicsPipelineState* CEkGpuCompositor::firstLayerPipeline(int32_t variant)
 }
 
 std::vector<CEkGpuCompositor::SLayer> CEkGpuCompositor::readLayers(IEkVideoFrame** inputs,
-                                                                   uint32_t count,
-                                                                   IEkVideoFrame*,
+                                                                   uint32_t count, IEkVideoFrame*,
                                                                    IEkEffectSettings* settings,
                                                                    int32_t variant)
 {
     std::vector<SLayer> layers(count);
     // Sizes are asked first: elements beyond an array's end read as 0 (a
     // hidden layer, a "normal" one) without a log line for every layer.
-    const int opacityCount = settings ? settings->GetFloatArraySize(CEkGpuCompositorDesc::ParamOpacities) : 0;
-    const int modeCount = settings ? settings->GetIntArraySize(CEkGpuCompositorDesc::ParamBlendModes) : 0;
+    const int opacityCount =
+        settings ? settings->GetFloatArraySize(CEkGpuCompositorDesc::ParamOpacities) : 0;
+    const int modeCount =
+        settings ? settings->GetIntArraySize(CEkGpuCompositorDesc::ParamBlendModes) : 0;
     for (uint32_t j = 0; j < count; ++j) {
         SLayer& layer = layers[j];
         if (settings) {
             const int index = int(j);
-            layer.opacity = index < opacityCount ? settings->GetFloatArrayElement(
-                                                       CEkGpuCompositorDesc::ParamOpacities, index)
-                                                 : 0.0f;
-            layer.mode = index < modeCount ? settings->GetIntArrayElement(
-                                                 CEkGpuCompositorDesc::ParamBlendModes, index)
-                                           : EkBlendNormal;
+            layer.opacity =
+                index < opacityCount
+                    ? settings->GetFloatArrayElement(CEkGpuCompositorDesc::ParamOpacities, index)
+                    : 0.0f;
+            layer.mode =
+                index < modeCount
+                    ? settings->GetIntArrayElement(CEkGpuCompositorDesc::ParamBlendModes, index)
+                    : EkBlendNormal;
         }
         if (j == 0) {
             if (!firstLayerPipeline(variant))
@@ -313,11 +319,10 @@ EkResult CEkGpuCompositor::renderEffect(IEkVideoFrame** inputs, uint32_t count,
     projection.ortho(out.left, out.right, out.bottom, out.top, -1.0f, 1.0f);
     targets.mvp = context->GetClipSpaceCorrectionMatrix() * projection;
     const SGeometry first = geometryOf(inputs[0]);
-    targets.firstLayerCovers =
-        inputs[0]->GetDisplayRotation() == output->GetDisplayRotation() &&
-        EkIsSameVideoFrameRect(first.rect, targets.output.rect) &&
-        first.proxyScale == targets.output.proxyScale &&
-        first.pixelAspectRatio == targets.output.pixelAspectRatio;
+    targets.firstLayerCovers = inputs[0]->GetDisplayRotation() == output->GetDisplayRotation() &&
+                               EkIsSameVideoFrameRect(first.rect, targets.output.rect) &&
+                               first.proxyScale == targets.output.proxyScale &&
+                               first.pixelAspectRatio == targets.output.pixelAspectRatio;
     for (uint32_t k = 0; k < count; ++k) {
         const EkResult drawn = drawLayer(k, inputs[k], layers[k], output, variant, targets);
         if (EkFailed(drawn)) {
@@ -355,7 +360,8 @@ EkResult CEkGpuCompositor::drawLayer(uint32_t index, IEkVideoFrame* input, const
             }
         }
         m_drawVertices->UploadData(0, corners, int32_t(sizeof(corners)));
-        pass.pipeline = index == 0 ? firstLayerPipeline(variant) : blendPipeline(layer.mode, variant);
+        pass.pipeline =
+            index == 0 ? firstLayerPipeline(variant) : blendPipeline(layer.mode, variant);
         pass.bindings = {
             SXraShaderResourceBinding::MakeUniformBuffer(0, bothStages, m_drawUniforms.Get()),
             SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
@@ -372,8 +378,8 @@ EkResult CEkGpuCompositor::drawLayer(uint32_t index, IEkVideoFrame* input, const
     std::swap(targets.current, targets.other);
     if (!covers(b, targets.output.bounds)) {
         // Around the layer the new target must still show the picture so far.
-        const EkResult copied = copyTexture(background, targets.current, variant, pass.width,
-                                            pass.height);
+        const EkResult copied =
+            copyTexture(background, targets.current, variant, pass.width, pass.height);
         if (EkFailed(copied))
             return copied;
     }
@@ -417,8 +423,8 @@ EkResult CEkGpuCompositor::copyTexture(CXraTexture* source, CXraTexture* target,
         programs->copyTexture2D(EkCommonProgramVariant(variant));
     SEkGpuEffectPass pass;
     pass.pipeline = copy.pipeline.Get();
-    pass.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, source,
-                                                            copy.sampler.Get())};
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, source, copy.sampler.Get())};
     pass.vertices = EkStandardQuad(programs, variant, source);
     pass.target = target;
     pass.width = width;
