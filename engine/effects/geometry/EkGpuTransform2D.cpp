@@ -37,9 +37,9 @@ void writeMesh(CXraBuffer* vertices, const SEkRect& in)
 {
     const float x0 = in.left, y0 = in.top, x1 = in.right, y1 = in.bottom;
     const float mesh[12][6] = {
-        {x0, y0, 0, 0, 0, 1},  {x0, y1, 0, 0, 0, 0},  {x1, y0, 0, 0, 1, 1},  {x1, y1, 0, 0, 1, 0},
-        {x0, y0, 0, 1, 0, 1},  {x0, y0, -1, 0, 0, 1}, {x0, y1, -1, 0, 0, 0}, {x0, y1, 0, -1, 0, 0},
-        {x1, y0, 0, 1, 1, 1},  {x1, y0, 1, 0, 1, 1},  {x1, y1, 1, 0, 1, 0},  {x1, y1, 0, -1, 1, 0},
+        {x0, y0, 0, 0, 0, 1}, {x0, y1, 0, 0, 0, 0},  {x1, y0, 0, 0, 1, 1},  {x1, y1, 0, 0, 1, 0},
+        {x0, y0, 0, 1, 0, 1}, {x0, y0, -1, 0, 0, 1}, {x0, y1, -1, 0, 0, 0}, {x0, y1, 0, -1, 0, 0},
+        {x1, y0, 0, 1, 1, 1}, {x1, y0, 1, 0, 1, 1},  {x1, y1, 1, 0, 1, 0},  {x1, y1, 0, -1, 1, 0},
     };
     vertices->UploadData(0, mesh, int32_t(sizeof(mesh)));
 }
@@ -149,13 +149,19 @@ CEkMatrix4x4 CEkGpuTransform2D::placement(IEkEffectSettings* settings, const SEk
 CEkTransform CEkGpuTransform2D::textureTransform(IEkEffectSettings* settings, const SEkRect& in,
                                                  bool bottomUp)
 {
-    // Each operation acts before the ones called earlier.
+    // Each operation acts before the ones called earlier. The row order of a
+    // top-down texture is undone last, so the texture parameters mean the
+    // same picture positions (t up from the bottom edge) in either storage.
     const float anchorS = floatOf(settings, Param::ParamTextureAnchorS);
     const float anchorT = floatOf(settings, Param::ParamTextureAnchorT);
     const float scaleS = floatOf(settings, Param::ParamTextureScaleS);
     const float scaleT = floatOf(settings, Param::ParamTextureScaleT);
     const float rotation = floatOf(settings, Param::ParamTextureRotation);
     CEkTransform transform;
+    if (!bottomUp) {
+        transform.translate(0.0f, 1.0f);
+        transform.scale(1.0f, -1.0f);
+    }
     transform.translate(floatOf(settings, Param::ParamTextureTranslationS) + anchorS,
                         floatOf(settings, Param::ParamTextureTranslationT) + anchorT);
     if (std::fabs(rotation) > 0.001f) {
@@ -168,10 +174,6 @@ CEkTransform CEkGpuTransform2D::textureTransform(IEkEffectSettings* settings, co
     if (differs(scaleS, 1.0f) || differs(scaleT, 1.0f))
         transform.scale(scaleS, scaleT);
     transform.translate(-anchorS, -anchorT);
-    if (!bottomUp) {
-        transform.translate(0.0f, 1.0f);
-        transform.scale(1.0f, -1.0f);
-    }
     return transform;
 }
 
@@ -189,8 +191,8 @@ EkResult CEkGpuTransform2D::InitRenderer()
     m_samplers[LinearClamp] = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     m_samplers[MipmapClamp] =
         EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge, XraMipmapLinear);
-    m_samplers[LinearRepeat] = wraps ? EkEffectSampler(0, XraFilterLinear, XraAddressRepeat)
-                                     : m_samplers[LinearClamp];
+    m_samplers[LinearRepeat] =
+        wraps ? EkEffectSampler(0, XraFilterLinear, XraAddressRepeat) : m_samplers[LinearClamp];
     m_samplers[MipmapRepeat] =
         wraps ? EkEffectSampler(0, XraFilterLinear, XraAddressRepeat, XraMipmapLinear)
               : m_samplers[MipmapClamp];
@@ -241,8 +243,8 @@ EkResult CEkGpuTransform2D::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
     const SEkRect out = EkVideoFrameRectToScaledBounds(outRect, outRatio, outScale);
     SEkColor background;
     settings->GetColorVal(Param::ParamBackground, &background);
-    const bool blend = background.red != 0.0f || background.green != 0.0f || background.blue != 0.0f ||
-                       background.alpha != 0.0f;
+    const bool blend = background.red != 0.0f || background.green != 0.0f ||
+                       background.blue != 0.0f || background.alpha != 0.0f;
 
     // A mipmapped copy of the source when asked for; it lives for this render.
     CXraTexture* texture = source->GetTexture();
