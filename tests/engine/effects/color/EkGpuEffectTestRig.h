@@ -221,3 +221,21 @@ inline double EkPsnr(const EkRgbaImage& a, const EkRgbaImage& b, bool withAlpha 
     }
     return sum > 0.0 && count ? 10.0 * std::log10(double(count) / sum) : 200.0;
 }
+
+// The pictures (RGBA floats, top row first) ffmpeg writes for `arguments`,
+// which name the inputs and the filters ending in RGBA frames of the size.
+inline std::vector<EkRgbaImage> EkFfmpegPictures(const std::string& arguments, int32_t width,
+                                                 int32_t height)
+{
+    const std::string bytes =
+        EkReadCommandOutput("ffmpeg -v error " + arguments + " -f rawvideo -pix_fmt rgba -");
+    const size_t frameBytes = size_t(width) * size_t(height) * 4;
+    std::vector<EkRgbaImage> pictures;
+    for (size_t offset = 0; frameBytes && offset + frameBytes <= bytes.size(); offset += frameBytes) {
+        EkRgbaImage picture;
+        for (size_t i = 0; i < frameBytes; ++i)
+            picture.push_back(uint8_t(bytes[offset + i]) / 255.0f);
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}

@@ -129,3 +129,31 @@ TEST_F(EkVideoFadeTest, OneInputIsRefusedAndNothingIsDrawn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkVideoFadeTest, MatchesFfmpegCrossFadeAtEqualProgress)
+{
+    // xfade's fade at a quarter-second frame rate over one second: frame k
+    // shows progress k / 4. Both sides fade gbrp pictures of one still frame
+    // and its upside-down copy.
+    const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
+        "-f lavfi -i testsrc=size=64x36:rate=4:duration=0.25,loop=loop=8:size=1 -filter_complex "
+        "\"[0]split[p][q];[q]vflip[r];[p]format=gbrp[a];[r]format=gbrp[b];"
+        "[a][b]xfade=transition=fade:duration=1:offset=0,format=rgba\" -frames:v 4",
+        64, 36);
+    ASSERT_EQ(frames.size(), 4u);
+    const EkRgbaImage& from = frames[0];
+    const EkRgbaImage to = EkFlipRows(from, 64);
+    IEkVideoEffect* fade = effect("video fade");
+    IEkVideoFrame* first = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, from, false);
+    IEkVideoFrame* second = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, to, false);
+    for (int32_t k = 1; k <= 3; ++k) {
+        IEkEffectSettings* values = settings(fade);
+        values->SetFloatVal(CEkVideoFadeDesc::ParamProgress, k / 4.0);
+        EkExpectPictureNear(picture(render(fade, {first, second}, values, {64, 36})), frames[size_t(k)],
+                            1.0f / 255.0f + 1e-4f, true, "progress " + std::to_string(k / 4.0));
+    }
+}
+
+} // namespace
