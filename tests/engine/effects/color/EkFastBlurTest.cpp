@@ -5,6 +5,7 @@
 #include "tests/support/EkLogCapture.h"
 
 #include <array>
+#include <iostream>
 
 namespace {
 
@@ -188,6 +189,38 @@ TEST_F(EkFastBlurTest, WithoutAllocatorTheInputIsCopiedAndTheFailureReported)
     blur->Release();
     bare->Shutdown();
     bare->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EkFastBlurTest, CloseToFfmpegGaussianBlur)
+{
+    // Radius 16 and 32 against gblur of sigma 2.2 and 9 on the same opaque
+    // picture (gbrp, so no chroma subsampling stands between them).
+    const struct {
+        float radius;
+        const char* sigma;
+    } cases[] = {{16.0f, "2.2"}, {32.0f, "9"}};
+    const std::string source = "-f lavfi -i testsrc2=size=322x182 -frames:v 1 -vf "
+                               "format=rgba,crop=321:181:0:0,format=gbrp,";
+    const std::vector<EkRgbaImage> plain = EkFfmpegPictures(source + "format=rgba", 321, 181);
+    ASSERT_EQ(plain.size(), 1u);
+    IEkVideoEffect* blur = effect("fast blur");
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {321, 181, 0, 0}, plain[0], false);
+    for (const auto& c : cases) {
+        const std::vector<EkRgbaImage> reference = EkFfmpegPictures(
+            source + "gblur=sigma=" + std::string(c.sigma) + ",format=rgba", 321, 181);
+        ASSERT_EQ(reference.size(), 1u);
+        IEkEffectSettings* values = settings(blur);
+        values->SetFloatVal(CEkFastBlurDesc::ParamRadius, c.radius);
+        const double psnr =
+            EkPsnr(picture(render(blur, {input}, values, {321, 181})), reference[0], false);
+        EXPECT_GE(psnr, 35.0) << "radius " << c.radius;
+        std::cout << "fast blur radius " << c.radius << " against gblur sigma " << c.sigma << ": "
+                  << psnr << " dB\n";
+    }
 }
 
 } // namespace

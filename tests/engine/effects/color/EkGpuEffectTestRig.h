@@ -231,7 +231,8 @@ inline std::vector<EkRgbaImage> EkFfmpegPictures(const std::string& arguments, i
         EkReadCommandOutput("ffmpeg -v error " + arguments + " -f rawvideo -pix_fmt rgba -");
     const size_t frameBytes = size_t(width) * size_t(height) * 4;
     std::vector<EkRgbaImage> pictures;
-    for (size_t offset = 0; frameBytes && offset + frameBytes <= bytes.size(); offset += frameBytes) {
+    for (size_t offset = 0; frameBytes && offset + frameBytes <= bytes.size();
+         offset += frameBytes) {
         EkRgbaImage picture;
         for (size_t i = 0; i < frameBytes; ++i)
             picture.push_back(uint8_t(bytes[offset + i]) / 255.0f);

@@ -151,8 +151,9 @@ TEST_F(EkVideoFadeTest, MatchesFfmpegCrossFadeAtEqualProgress)
     for (int32_t k = 1; k <= 3; ++k) {
         IEkEffectSettings* values = settings(fade);
         values->SetFloatVal(CEkVideoFadeDesc::ParamProgress, k / 4.0);
-        EkExpectPictureNear(picture(render(fade, {first, second}, values, {64, 36})), frames[size_t(k)],
-                            1.0f / 255.0f + 1e-4f, true, "progress " + std::to_string(k / 4.0));
+        EkExpectPictureNear(picture(render(fade, {first, second}, values, {64, 36})),
+                            frames[size_t(k)], 1.0f / 255.0f + 1e-4f, true,
+                            "progress " + std::to_string(k / 4.0));
     }
 }
 
