@@ -383,3 +383,75 @@ TEST_F(EkGpuCompositorTest, InputCountsOutsideOneTo32AreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkGpuCompositorTest, NormalLayersAtAnOffsetMatchFfmpegOverlay)
+{
+    // A 36x22 layer of alpha 0.5 placed at (5, 3) from the top-left corner.
+    const std::string bottomSource = "-f lavfi -i testsrc2=size=64x36";
+    const std::string layerSource = "-f lavfi -i testsrc2=size=36x22";
+    const std::string layerFilter = "format=rgba,vflip,colorchannelmixer=aa=0.5";
+    const std::vector<EkRgbaImage> bottom =
+        EkFfmpegPictures(bottomSource + " -frames:v 1 -vf format=rgba", 64, 36);
+    const std::vector<EkRgbaImage> straight =
+        EkFfmpegPictures(layerSource + " -frames:v 1 -vf " + layerFilter, 36, 22);
+    const std::vector<EkRgbaImage> overlay =
+        EkFfmpegPictures(bottomSource + " " + layerSource + " -filter_complex \"[1]" + layerFilter +
+                             "[top];[0]format=rgba[bottom];[bottom][top]overlay=x=5:y=3:format=rgb,"
+                             "format=rgba\" -frames:v 1",
+                         64, 36);
+    ASSERT_EQ(bottom.size(), 1u);
+    ASSERT_EQ(straight.size(), 1u);
+    ASSERT_EQ(overlay.size(), 1u);
+    EkRgbaImage premultiplied = straight[0];
+    for (size_t i = 0; i < premultiplied.size(); ++i)
+        if (i % 4 != 3)
+            premultiplied[i] =
+                std::round(premultiplied[i] * premultiplied[i / 4 * 4 + 3] * 255) / 255;
+    // The layer's centre on the canvas: 5 + 18 - 32 across, 18 - 3 - 11 up.
+    IEkVideoFrame* base = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, bottom[0], false);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {36, 22, -9, 4}, premultiplied, true);
+    const EkRgbaImage actual = picture(render(m_compositor, {base, top}, nullptr, {64, 36}));
+    EkExpectPictureNear(actual, overlay[0], 2.0f / 255.0f + 1e-4f, true, "overlay");
+    EXPECT_GE(EkPsnr(actual, overlay[0]), 50.0);
+}
+
+TEST_F(EkGpuCompositorTest, OpaqueModesMatchFfmpegBlend)
+{
+    // ffmpeg's blend names the first input the top; subtract takes the top
+    // from the bottom there and the layer from the picture here.
+    const struct {
+        int32_t mode;
+        const char* ffmpegMode;
+        bool swapped;
+    } cases[] = {
+        {EkBlendMultiply, "multiply", false},     {EkBlendScreen, "screen", false},
+        {EkBlendAdd, "addition", false},          {EkBlendSubtract, "subtract", true},
+        {EkBlendDarken, "darken", false},         {EkBlendLighten, "lighten", false},
+        {EkBlendDifference, "difference", false}, {EkBlendExclusion, "exclusion", false},
+    };
+    const std::string source = "-f lavfi -i testsrc2=size=64x36";
+    const std::string layerFilter = "format=gbrp,hflip";
+    const std::vector<EkRgbaImage> bottom =
+        EkFfmpegPictures(source + " -frames:v 1 -vf format=gbrp,format=rgba", 64, 36);
+    const std::vector<EkRgbaImage> layer =
+        EkFfmpegPictures(source + " -frames:v 1 -vf " + layerFilter + ",format=rgba", 64, 36);
+    ASSERT_EQ(bottom.size(), 1u);
+    ASSERT_EQ(layer.size(), 1u);
+    IEkVideoFrame* base = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, bottom[0], true);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, layer[0], false);
+    for (const auto& c : cases) {
+        const std::string order = c.swapped ? "[bottom][top]" : "[top][bottom]";
+        const std::vector<EkRgbaImage> blended = EkFfmpegPictures(
+            source + " " + source + " -filter_complex \"[0]format=gbrp[bottom];[1]" + layerFilter +
+                "[top];" + order + "blend=all_mode=" + c.ffmpegMode + ",format=rgba\" -frames:v 1",
+            64, 36);
+        ASSERT_EQ(blended.size(), 1u) << c.ffmpegMode;
+        EkExpectPictureNear(picture(render(m_compositor, {base, top},
+                                           layerSettings({0, c.mode}, {1, 1}), {64, 36})),
+                            blended[0], 2.0f / 255.0f + 1e-4f, true, c.ffmpegMode);
+    }
+}
+
+} // namespace
