@@ -186,6 +186,19 @@ protected:
         return keep(out);
     }
 
+    // Renders while the context is already encoding, so that the effect
+    // gets no command buffer of its own.
+    EkResult renderWhileBusy(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
+                             IEkVideoFrame* output, IEkEffectSettings* with)
+    {
+        if (!m_context->BeginCommandEncoding(0))
+            return EkErrUnexpected;
+        const EkResult result =
+            of->Render(inputs.data(), uint32_t(inputs.size()), output, with, nullptr, 0);
+        m_context->EndCommandEncoding();
+        return result;
+    }
+
     EkGpuTestContext m_context;
     IEkVideoFrameAllocator* m_hostAllocator = nullptr;
     IEkVideoFrameAllocator* m_gpuAllocator = nullptr;
