@@ -5,16 +5,9 @@
 
 namespace {
 
-template <typename Effect, typename Descriptor>
-constexpr SEkBuiltinVideoEffectEntry row(const char* name)
-{
-    return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
-            EkCreateBuiltinVideoEffect<Effect, Descriptor>};
-}
-
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    row<CEkFastBlur, CEkFastBlurDesc>("fast blur"),
-    row<CEkVideoFade, CEkVideoFadeDesc>("video fade"),
+    EkBuiltinVideoEffectRow<CEkFastBlur, CEkFastBlurDesc>("fast blur"),
+    EkBuiltinVideoEffectRow<CEkVideoFade, CEkVideoFadeDesc>("video fade"),
 };
 
 } // namespace

@@ -190,6 +190,23 @@ const SWork kTransform{"gpu_transform2d", 1, [](IEkEffectSettings* values) {
                            values->SetFloatVal(CEkGpuTransform2DDesc::ParamRotation, 30.0);
                        }};
 
+struct SPrepared {
+    IEkVideoEffect* effect;
+    IEkEffectSettings* settings;
+    std::vector<IEkVideoFrame*> inputs;
+};
+
+// The work's effect, its settings and grey 1080p inputs on the scene.
+SPrepared prepare(SScene& scene, const SWork& work)
+{
+    SPrepared prepared{scene.effect(work.effect), nullptr, {}};
+    prepared.settings = scene.settings(prepared.effect);
+    work.configure(prepared.settings);
+    for (int i = 0; i < work.inputs; ++i)
+        prepared.inputs.push_back(scene.frame(grey()));
+    return prepared;
+}
+
 void engineBenchmark(benchmark::State& state, const SWork& work)
 {
     SScene scene;
@@ -197,14 +214,9 @@ void engineBenchmark(benchmark::State& state, const SWork& work)
         state.SkipWithError("no render context");
         return;
     }
-    IEkVideoEffect* effect = scene.effect(work.effect);
-    IEkEffectSettings* values = scene.settings(effect);
-    work.configure(values);
-    std::vector<IEkVideoFrame*> inputs;
-    for (int i = 0; i < work.inputs; ++i)
-        inputs.push_back(scene.frame(grey()));
+    const SPrepared prepared = prepare(scene, work);
     for (auto _ : state)
-        if (!scene.renderFrame(effect, inputs, values))
+        if (!scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings))
             state.SkipWithError("render failed");
 }
 
@@ -259,16 +271,11 @@ void BM_PoolTexturesOver1000Frames(benchmark::State& state)
     for (auto _ : state) {
         for (const SWork& work : {kComposite, blurWork(64.0), kTransform}) {
             SScene scene;
-            IEkVideoEffect* effect = scene.effect(work.effect);
-            IEkEffectSettings* values = scene.settings(effect);
-            work.configure(values);
-            std::vector<IEkVideoFrame*> inputs;
-            for (int i = 0; i < work.inputs; ++i)
-                inputs.push_back(scene.frame(grey()));
-            scene.renderFrame(effect, inputs, values);
+            const SPrepared prepared = prepare(scene, work);
+            scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
             const int32_t afterFirst = scene.poolTextures();
             for (int frame = 1; frame < 1000; ++frame)
-                scene.renderFrame(effect, inputs, values);
+                scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
             std::printf("%s: %d pool textures after the first frame, %d after 1,000\n", work.effect,
                         afterFirst, scene.poolTextures());
         }

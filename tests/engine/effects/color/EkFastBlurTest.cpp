@@ -232,11 +232,8 @@ TEST_F(EkFastBlurTest, WithoutCommandBufferTheFailureIsReported)
     IEkVideoEffect* blur = effect("fast blur");
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {33, 17, 0, 0});
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {33, 17, 0, 0});
-    IEkEffectSettings* values = settings(blur);
-    ASSERT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkOk);
-    EkLogCapture log;
-    EXPECT_EQ(renderWhileBusy(blur, {input}, out, values), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("Fast blur could not render a level!")) << log.text();
+    expectFailureWithoutCommandBuffer(blur, {input}, out, settings(blur),
+                                      "Fast blur could not render a level!");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
+#include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -186,17 +187,20 @@ protected:
         return keep(out);
     }
 
-    // Renders while the context is already encoding, so that the effect
-    // gets no command buffer of its own.
-    EkResult renderWhileBusy(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
-                             IEkVideoFrame* output, IEkEffectSettings* with)
+    // Renders once as usual, then again while the context is already
+    // encoding, so that the effect gets no command buffer of its own: that
+    // render must fail with EkErrUnexpected and log `message`.
+    void expectFailureWithoutCommandBuffer(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
+                                           IEkVideoFrame* output, IEkEffectSettings* with,
+                                           const char* message)
     {
-        if (!m_context->BeginCommandEncoding(0))
-            return EkErrUnexpected;
-        const EkResult result =
-            of->Render(inputs.data(), uint32_t(inputs.size()), output, with, nullptr, 0);
+        const uint32_t count = uint32_t(inputs.size());
+        ASSERT_EQ(of->Render(inputs.data(), count, output, with, nullptr, 0), EkOk);
+        EkLogCapture log;
+        ASSERT_TRUE(m_context->BeginCommandEncoding(0));
+        EXPECT_EQ(of->Render(inputs.data(), count, output, with, nullptr, 0), EkErrUnexpected);
         m_context->EndCommandEncoding();
-        return result;
+        EXPECT_TRUE(log.contains(message)) << log.text();
     }
 
     EkGpuTestContext m_context;

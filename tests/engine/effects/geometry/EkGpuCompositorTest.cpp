@@ -464,11 +464,8 @@ TEST_F(EkGpuCompositorTest, WithoutCommandBufferTheFailureIsReported)
         gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true);
     IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
-    IEkVideoFrame* inputs[] = {bottom, top};
-    ASSERT_EQ(m_compositor->Render(inputs, 2, out, nullptr, nullptr, 0), EkOk);
-    EkLogCapture log;
-    EXPECT_EQ(renderWhileBusy(m_compositor, {bottom, top}, out, nullptr), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("Failed to draw layer 0! video effect=gpu_compositor")) << log.text();
+    expectFailureWithoutCommandBuffer(m_compositor, {bottom, top}, out, nullptr,
+                                      "Failed to draw layer 0! video effect=gpu_compositor");
 }
 
 } // namespace

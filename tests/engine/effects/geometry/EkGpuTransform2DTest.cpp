@@ -296,11 +296,8 @@ TEST_F(EkGpuTransform2DTest, WithoutCommandBufferTheFailureIsReported)
 {
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {16, 16, 0, 0});
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {16, 16, 0, 0});
-    IEkEffectSettings* values = settings(m_transform);
-    ASSERT_EQ(m_transform->Render(&input, 1, output, values, nullptr, 0), EkOk);
-    EkLogCapture log;
-    EXPECT_EQ(renderWhileBusy(m_transform, {input}, output, values), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("The transform could not draw!")) << log.text();
+    expectFailureWithoutCommandBuffer(m_transform, {input}, output, settings(m_transform),
+                                      "The transform could not draw!");
 }
 
 } // namespace
