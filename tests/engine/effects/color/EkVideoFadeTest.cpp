@@ -158,3 +158,20 @@ TEST_F(EkVideoFadeTest, MatchesFfmpegCrossFadeAtEqualProgress)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkVideoFadeTest, InputsOfAnotherGeometryAreRefused)
+{
+    IEkVideoEffect* fade = effect("video fade");
+    IEkVideoFrame* from = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_from, true);
+    IEkVideoFrame* to = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth + 1, kHeight, 0, 0});
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_to, true);
+    IEkVideoFrame* inputs[] = {from, to};
+    EkLogCapture log;
+    EXPECT_LT(fade->Render(inputs, 2, out, settings(fade), nullptr, 0), 0);
+    EXPECT_FALSE(log.text().empty());
+    EkExpectPictureNear(picture(out), m_to, 1e-4f, true, "output untouched");
+}
+
+} // namespace

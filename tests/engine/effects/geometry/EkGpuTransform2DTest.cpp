@@ -301,3 +301,26 @@ TEST_F(EkGpuTransform2DTest, WithoutCommandBufferTheFailureIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkGpuTransform2DTest, ScaleZeroLeavesTheBackgroundAlone)
+{
+    const EkRgbaImage source = EkTestSourcePicture(40, 20);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {40, 20, 0, 0}, source, true);
+    for (const int32_t id : {P::ParamScaleX, P::ParamScaleY}) {
+        IEkEffectSettings* values = settings(m_transform);
+        values->SetFloatVal(id, 0.0);
+        values->SetColorVal(P::ParamBackground, {0.0f, 0.0f, 1.0f, 1.0f});
+        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {40, 20, 0, 0});
+        ASSERT_EQ(m_transform->Render(&input, 1, output, values, nullptr, 0), EkOk);
+        const EkRgbaImage actual = picture(output);
+        for (size_t i = 0; i < actual.size(); i += 4)
+            ASSERT_EQ(
+                (std::array<float, 4>{actual[i], actual[i + 1], actual[i + 2], actual[i + 3]}),
+                (std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}))
+                << "scale " << id << " pixel " << i / 4;
+    }
+}
+
+} // namespace
