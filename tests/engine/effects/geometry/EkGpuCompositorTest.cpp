@@ -124,23 +124,35 @@ Pixel blendPixel(const Pixel& layerTexel, const Pixel& D, const SRefLayer& layer
     return out;
 }
 
+// Calls `visit` with each texel of the layer and the picture's pixel under
+// it (offsets of their first channel).
+void forEachLayerPixel(const SRefLayer& layer, const std::function<void(size_t, size_t)>& visit)
+{
+    for (int32_t y = 0; y < layer.height; ++y)
+        for (int32_t x = 0; x < layer.width; ++x)
+            visit((size_t(y) * size_t(layer.width) + size_t(x)) * 4,
+                  (size_t(y + layer.y0) * kWidth + size_t(x + layer.x0)) * 4);
+}
+
+Pixel pixelAt(const EkRgbaImage& picture, size_t offset)
+{
+    Pixel pixel;
+    std::copy_n(&picture[offset], 4, pixel.begin());
+    return pixel;
+}
+
 // The bottom layer fills the output; the others are blended in order.
 EkRgbaImage compositeReference(const EkRgbaImage& bottom, const std::vector<SRefLayer>& layers,
                                bool half)
 {
     EkRgbaImage out = bottom;
     for (const SRefLayer& layer : layers)
-        for (int32_t y = 0; y < layer.height; ++y)
-            for (int32_t x = 0; x < layer.width; ++x) {
-                const size_t o = (size_t(y + layer.y0) * kWidth + size_t(x + layer.x0)) * 4;
-                const size_t l = (size_t(y) * size_t(layer.width) + size_t(x)) * 4;
-                Pixel texel, D;
-                std::copy_n(&layer.picture[l], 4, texel.begin());
-                std::copy_n(&out[o], 4, D.begin());
-                const Pixel result = blendPixel(texel, D, layer, half);
-                for (size_t c = 0; c < 4; ++c)
-                    out[o + c] = half ? result[c] : std::clamp(result[c], 0.0f, 1.0f);
-            }
+        forEachLayerPixel(layer, [&](size_t l, size_t o) {
+            const Pixel result =
+                blendPixel(pixelAt(layer.picture, l), pixelAt(out, o), layer, half);
+            for (size_t c = 0; c < 4; ++c)
+                out[o + c] = half ? result[c] : std::clamp(result[c], 0.0f, 1.0f);
+        });
     return out;
 }
 
@@ -202,16 +214,11 @@ protected:
         const EkRgbaImage expected = compositeReference(m_bottom, layers, half);
         ASSERT_EQ(actual.size(), expected.size());
         for (const SRefLayer& layer : layers)
-            for (int32_t y = 0; y < layer.height; ++y)
-                for (int32_t x = 0; x < layer.width; ++x) {
-                    const size_t o = (size_t(y + layer.y0) * kWidth + size_t(x + layer.x0)) * 4;
-                    const size_t l = (size_t(y) * size_t(layer.width) + size_t(x)) * 4;
-                    Pixel texel, D;
-                    std::copy_n(&layer.picture[l], 4, texel.begin());
-                    std::copy_n(&m_bottom[o], 4, D.begin());
-                    if (layers.size() == 1 && nearSingularPoint(texel, D, layer, half))
-                        m_skip.push_back(o / 4);
-                }
+            forEachLayerPixel(layer, [&](size_t l, size_t o) {
+                if (layers.size() == 1 &&
+                    nearSingularPoint(pixelAt(layer.picture, l), pixelAt(m_bottom, o), layer, half))
+                    m_skip.push_back(o / 4);
+            });
         for (size_t i = 0; i < actual.size(); ++i) {
             if (std::find(m_skip.begin(), m_skip.end(), i / 4) != m_skip.end())
                 continue;
