@@ -8,8 +8,9 @@
 // filter and counts the difference per frame, so that neither the process
 // start nor the source counts; its filter threads are LP_NUM_THREADS (or
 // every processor), as llvmpipe's. Each engine frame waits for its result by
-// reading one pixel back. After the table, 1,000 frames of each effect
-// through EkRenderVideoEffect report how many textures the frame pool holds
+// reading one pixel back; its first frame, which builds the programs, is
+// not timed. After the table, 1,000 frames of each effect through
+// EkRenderVideoEffect report how many textures the frame pool holds
 // after the first frame and after the last.
 #include "bench/tools/BenchProcess.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 constexpr int kReferenceFrames = 100;
+constexpr int kEngineFrames = 20;
 
 std::string filterThreads()
 {
@@ -215,9 +217,16 @@ void engineBenchmark(benchmark::State& state, const SWork& work)
         return;
     }
     const SPrepared prepared = prepare(scene, work);
-    for (auto _ : state)
-        if (!scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings))
-            state.SkipWithError("render failed");
+    scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kEngineFrames; ++frame)
+            if (!scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings))
+                state.SkipWithError("render failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+            kEngineFrames);
+    }
 }
 
 void BM_Composite2Layers_Ek(benchmark::State& state)
@@ -253,17 +262,18 @@ void BM_Transform30_FFmpeg(benchmark::State& state)
     referenceBenchmark(state, 1, "[s0]rotate=30*PI/180");
 }
 
-BENCHMARK(BM_Composite2Layers_Ek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Composite2Layers_FFmpeg)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK(BM_FastBlur32_Ek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastBlur32_FFmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FastBlur64_Ek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastBlur64_Radius1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Transform30_Ek)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Transform30_FFmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// Both sides time whole frames by hand (a frame's average per iteration),
+// so that their names pair up for the ratio.
+#define EK_FRAME_BENCHMARK(name)                                                                   \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)
+EK_FRAME_BENCHMARK(BM_Composite2Layers_Ek);
+EK_FRAME_BENCHMARK(BM_Composite2Layers_FFmpeg);
+EK_FRAME_BENCHMARK(BM_FastBlur32_Ek);
+EK_FRAME_BENCHMARK(BM_FastBlur32_FFmpeg);
+EK_FRAME_BENCHMARK(BM_FastBlur64_Ek);
+EK_FRAME_BENCHMARK(BM_FastBlur64_Radius1);
+EK_FRAME_BENCHMARK(BM_Transform30_Ek);
+EK_FRAME_BENCHMARK(BM_Transform30_FFmpeg);
 
 // Not timed: the frame pool's textures over 1,000 frames of each effect.
 void BM_PoolTexturesOver1000Frames(benchmark::State& state)
