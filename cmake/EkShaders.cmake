@@ -20,11 +20,14 @@ function(ek_pack_shaders target)
     foreach(source ${ARGN})
         get_filename_component(path ${source} ABSOLUTE)
         get_filename_component(name ${source} NAME)
+        # Text the stages include from their folder.
+        get_filename_component(folder ${path} DIRECTORY)
+        file(GLOB included CONFIGURE_DEPENDS ${folder}/*.glsl)
         set(output ${root}/shaders/${name}.xsc)
         add_custom_command(OUTPUT ${output}
             COMMAND Python3::Interpreter ${EK_PACK_SHADERS} --glslang ${EK_GLSLANG}
                     --spirv-cross ${EK_SPIRV_CROSS} ${path} ${output}
-            DEPENDS ${EK_PACK_SHADERS} ${path}
+            DEPENDS ${EK_PACK_SHADERS} ${path} ${included}
             COMMENT "Packing shader ${name}"
             VERBATIM)
         list(APPEND packed ${output})

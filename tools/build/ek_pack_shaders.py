@@ -3,7 +3,9 @@
 
     ek_pack_shaders.py [--glslang PROGRAM] [--spirv-cross PROGRAM] SOURCE OUTPUT.xsc
 
-SOURCE is named <Name>.vert, <Name>.frag or <Name>.comp. Sources declare
+SOURCE is named <Name>.vert, <Name>.frag or <Name>.comp; it may include
+shared text of its folder (`#include "<file>.glsl"` under the extension
+GL_GOOGLE_include_directive). Sources declare
 explicit locations, name every block instance, and give a vertex output and
 the fragment input it feeds the same name (old GLSL dialects match varyings
 by name). A source holding the line "// ek-shader: real-uniform-blocks"

@@ -59,3 +59,11 @@ EkResult EkCreateBuiltinVideoEffect(const char* name, IEkVideoEffectResourceMana
     *effect = made;
     return EkOk;
 }
+
+// One row of a video effect library's table.
+template <typename Effect, typename Descriptor>
+constexpr SEkBuiltinVideoEffectEntry EkBuiltinVideoEffectRow(const char* name)
+{
+    return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
+            EkCreateBuiltinVideoEffect<Effect, Descriptor>};
+}

@@ -1,22 +1,19 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
+#include "engine/effects/geometry/EkGpuTransform2D.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
 
 namespace {
 
-template <typename Effect, typename Descriptor>
-constexpr SEkBuiltinVideoEffectEntry row(const char* name)
-{
-    return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
-            EkCreateBuiltinVideoEffect<Effect, Descriptor>};
-}
-
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    row<CEkHostGPUCopier, CEkHostGPUCopierDesc>("host_gpu_copier"),
-    row<CEkHostCopier, CEkHostCopierDesc>("host_copier"),
-    row<CEkGPUResizer, CEkGPUResizerDesc>("gpu_resizer"),
+    EkBuiltinVideoEffectRow<CEkHostGPUCopier, CEkHostGPUCopierDesc>("host_gpu_copier"),
+    EkBuiltinVideoEffectRow<CEkHostCopier, CEkHostCopierDesc>("host_copier"),
+    EkBuiltinVideoEffectRow<CEkGPUResizer, CEkGPUResizerDesc>("gpu_resizer"),
+    EkBuiltinVideoEffectRow<CEkGpuCompositor, CEkGpuCompositorDesc>("gpu_compositor"),
+    EkBuiltinVideoEffectRow<CEkGpuTransform2D, CEkGpuTransform2DDesc>("gpu_transform2d"),
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 #include "engine/core/EkByteArray.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
@@ -24,7 +25,7 @@ namespace {
 // these lists as the library lands.
 void registerAsEngineStartUp()
 {
-    EkRegisterBuiltinVideoEffects({EkBuiltinGeometryEffectRows()});
+    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 
@@ -61,9 +62,13 @@ std::set<std::string> registeredBuiltins(const std::vector<CEkByteArray>& names)
     std::set<std::string> builtins;
     for (const CEkByteArray& name : names) {
         const std::string text(name.constData(), size_t(name.size()));
-        const bool isTest = std::any_of(testNames.begin(), testNames.end(),
-                                        [&](const char* test) { return text == test; });
-        if (!isTest)
+        // A test stand-in may borrow a built-in's name ("fast blur"); only
+        // names of the tests' own are left out.
+        const auto named = [&](const char* other) { return text == other; };
+        const bool isTestOnly =
+            std::any_of(testNames.begin(), testNames.end(), named) &&
+            std::none_of(std::begin(kVideoEffectNames), std::end(kVideoEffectNames), named);
+        if (!isTestOnly)
             builtins.insert(text);
     }
     return builtins;

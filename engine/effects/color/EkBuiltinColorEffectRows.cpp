@@ -1,0 +1,18 @@
+#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/color/EkFastBlur.h"
+#include "engine/effects/color/EkVideoFade.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+
+namespace {
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    EkBuiltinVideoEffectRow<CEkFastBlur, CEkFastBlurDesc>("fast blur"),
+    EkBuiltinVideoEffectRow<CEkVideoFade, CEkVideoFadeDesc>("video fade"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinColorEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}

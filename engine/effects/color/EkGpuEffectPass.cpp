@@ -1,0 +1,112 @@
+#include "engine/effects/color/EkGpuEffectPass.h"
+
+#include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkCommonGpuPrograms.h"
+#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/render/api/XraTexture.h"
+
+EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
+{
+    if (!pass.pipeline || !pass.vertices || !pass.target)
+        return EkErrNullPointer;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return EkErrNoRenderContext;
+    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(CXraGraphicsRenderTarget::Create(
+        SXraColorAttachment::FromTexture(pass.target), nullptr, 0));
+    auto bindings = CXraRef<CXraShaderResourceBindings>::Adopt(
+        context->CreateShaderResourceBindings(pass.bindings));
+    if (!renderTarget || !bindings)
+        return EkErrGpuResource;
+    renderTarget->colorLoadAction = pass.loadAction;
+    for (int32_t channel = 0; channel < 4; ++channel)
+        renderTarget->clearColor[channel] = pass.clearColor[channel];
+    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+    if (!commands)
+        return EkErrUnexpected;
+    if (pass.mipmapped) {
+        commands->BeginBlitPass();
+        commands->GenerateMipmap(pass.mipmapped);
+        commands->EndBlitPass();
+    }
+    commands->BeginGraphicsPass(renderTarget.Get(), 0);
+    commands->SetGraphicsPipelineState(pass.pipeline);
+    commands->SetViewport({0, 0, float(pass.width), float(pass.height), 0, 1});
+    if (pass.scissor)
+        commands->SetScissor(*pass.scissor);
+    const SXraVertexBufferBinding vertices{pass.vertices, 0};
+    commands->SetVertexBuffers(&vertices, 1, pass.indices, 0, false);
+    commands->SetShaderResourceBindings(bindings.Get());
+    if (pass.indices)
+        commands->DrawIndexed(pass.count, 0, 0, 1, 0);
+    else
+        commands->Draw(pass.count, 0, 1, 0);
+    commands->EndGraphicsPass();
+    context->EndCommandEncoding();
+    return EkOk;
+}
+
+int32_t EkGpuEffectVariant(IEkVideoFrame* frame)
+{
+    return EkIsHalfFloatFrame(frame) ? 1 : 0;
+}
+
+bool EkIsBottomUp(CXraTexture* texture)
+{
+    return texture && texture->GetOrientation() == XraOrientationBottomUp;
+}
+
+CXraBuffer* EkStandardQuad(CEkCommonGpuPrograms* programs, int32_t variant, CXraTexture* source)
+{
+    if (!programs)
+        return nullptr;
+    const CEkCommonGpuPrograms::SCopyEntry& entry =
+        programs->copyTexture2D(EkCommonProgramVariant(variant));
+    return entry
+        .quads[EkIsBottomUp(source) ? CEkCommonGpuPrograms::QuadFlippedVertically
+                                    : CEkCommonGpuPrograms::QuadAsIs]
+        .Get();
+}
+
+void EkWriteTwoCoordinateQuad(CXraBuffer* vertices, bool firstBottomUp, bool secondBottomUp)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!vertices || !context)
+        return;
+    // Corners top-left, bottom-left, top-right, bottom-right; v runs down the
+    // picture for a top-down texture and up it for a bottom-up one.
+    float data[24];
+    for (int32_t corner = 0; corner < 4; ++corner) {
+        const float* position = context->GetScreenQuadCorner(corner);
+        const float u = corner >= 2 ? 1.0f : 0.0f;
+        const bool bottom = (corner & 1) != 0;
+        float* vertex = data + corner * 6;
+        vertex[0] = position[0];
+        vertex[1] = position[1];
+        vertex[2] = u;
+        vertex[3] = bottom != firstBottomUp ? 1.0f : 0.0f;
+        vertex[4] = u;
+        vertex[5] = bottom != secondBottomUp ? 1.0f : 0.0f;
+    }
+    vertices->UploadData(0, data, int32_t(sizeof(data)));
+}
+
+CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap,
+                                     int32_t mipmapFilter)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return {};
+    return CXraRef<CXraSampler>::Adopt(
+        context->GetSampler(slot, filter, filter, mipmapFilter, wrap, wrap, wrap, 0));
+}
+
+EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVideoFrame* input,
+                                 IEkVideoFrame* output, IEkVideoEffectResourceManager* manager)
+{
+    ekCritical("%s video effect=%s", why, effectName);
+    EkCopyGpuVideoFrame(input, output, manager);
+    return EkErrUnexpected;
+}

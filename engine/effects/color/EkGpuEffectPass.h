@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/EkResult.h"
+#include "engine/render/api/XraBuffer.h"
+#include "engine/render/api/XraCommandBuffer.h"
+#include "engine/render/api/XraRef.h"
+#include "engine/render/api/XraRenderTarget.h"
+#include "engine/render/api/XraSampler.h"
+#include "engine/render/api/XraShaderResourceBindings.h"
+
+#include <cstdint>
+#include <vector>
+
+class CEkCommonGpuPrograms;
+class CXraTexture;
+struct IEkVideoEffectResourceManager;
+struct IEkVideoFrame;
+
+// One draw of a built-in GPU effect into a texture, committed on its own.
+struct SEkGpuEffectPass {
+    CXraGraphicsPipelineState* pipeline = nullptr;
+    std::vector<SXraShaderResourceBinding> bindings;
+    CXraBuffer* vertices = nullptr;
+    // With indices the count is of indices (16-bit), else of strip vertices.
+    CXraBuffer* indices = nullptr;
+    int32_t count = 4;
+    CXraTexture* target = nullptr;
+    // The viewport from the origin.
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t loadAction = XraLoadDefault;
+    float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const SXraScissorRect* scissor = nullptr;
+    // Its mip levels are made in a blit pass ahead of the draw.
+    CXraTexture* mipmapped = nullptr;
+};
+
+// EkOk once the pass is committed; EkErrNullPointer for a missing pipeline,
+// vertices or target; EkErrNoRenderContext without a current context;
+// EkErrGpuResource when the render target or bindings cannot be made and
+// EkErrUnexpected when no command buffer can be begun (nothing drawn).
+EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass);
+
+// The variant (0 RGBA8, 1 RGBA16F) a frame is drawn with, by its pixel format.
+int32_t EkGpuEffectVariant(IEkVideoFrame* frame);
+// The common programs' variant that targets the same format, without blending.
+inline int32_t EkCommonProgramVariant(int32_t variant)
+{
+    return variant == 1 ? 2 : 0;
+}
+
+// Whether the texture's row 0 is its bottom row (every texture the OpenGL
+// device renders into; host uploads are top-down).
+bool EkIsBottomUp(CXraTexture* texture);
+
+// The shared full-screen quad of 16-byte vertices that shows `source`
+// upright: flipped when it is bottom-up. Null when the copy program of the
+// variant cannot be built.
+CXraBuffer* EkStandardQuad(CEkCommonGpuPrograms* programs, int32_t variant, CXraTexture* source);
+
+// Writes four 24-byte vertices (screen corner, first and second texture
+// coordinate), each coordinate pair upright for its own texture's
+// orientation, into `vertices` at offset 0.
+void EkWriteTwoCoordinateQuad(CXraBuffer* vertices, bool firstBottomUp, bool secondBottomUp);
+
+// A counted sampler of the current context's cache: no mipmaps unless
+// `mipmapFilter`, the same wrap in every direction. Null without a context.
+CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap,
+                                     int32_t mipmapFilter = XraMipmapNone);
+
+// The fallback of an effect that cannot draw: logs `why` with the effect's
+// name at the critical level, copies the first input into the output so a
+// frame is always produced, and answers EkErrUnexpected.
+EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVideoFrame* input,
+                                 IEkVideoFrame* output, IEkVideoEffectResourceManager* manager);

@@ -1,0 +1,82 @@
+#include "engine/effects/color/EkGpuEffectProgram.h"
+
+#include "engine/core/EkString.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/render/api/XraLoadShaderStage.h"
+#include "engine/render/api/XraTextureFormat.h"
+
+#include <vector>
+
+namespace {
+
+SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)
+{
+    return XraLoadShaderStage(CEkString(":/shaders/") + CEkString(name) + CEkString(suffix), stage,
+                              0);
+}
+
+int32_t variantIndex(int32_t variant)
+{
+    return variant == 1 ? 1 : 0;
+}
+
+} // namespace
+
+CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramDesc& desc,
+                                                            int32_t variant)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return {};
+    SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::Make(
+        variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));
+    pipeline.SetShaderStage(loadStage(desc.vertex, ".vert.xsc", XraStageVertex));
+    pipeline.SetShaderStage(loadStage(desc.fragment, ".frag.xsc", XraStageFragment));
+    if (!pipeline.stages[XraStageVertex].shader || !pipeline.stages[XraStageFragment].shader)
+        return {};
+    if (desc.blend.enable)
+        pipeline.SetBlendState(0, desc.blend);
+    SXraVertexLayout layout;
+    layout.SetBufferLayouts({SXraVertexBufferLayout{8 * desc.attributeCount, XraStepPerVertex, 1}});
+    std::vector<SXraVertexAttribute> attributes;
+    for (int32_t location = 0; location < desc.attributeCount; ++location)
+        attributes.push_back({XraVertexFloat2, 8 * location, 0, location, 0});
+    layout.SetAttributes(attributes);
+    pipeline.SetVertexLayout(layout);
+    pipeline.primitiveTopology = desc.topology;
+    pipeline.scissorTestEnable = desc.scissor ? 1 : 0;
+    auto state =
+        CXraRef<CXraGraphicsPipelineState>::Adopt(context->CreateGraphicsPipelineState(pipeline));
+    if (state && !state->IsValid())
+        state.Reset();
+    return state;
+}
+
+SXraBlendState EkPremultipliedOverBlend()
+{
+    SXraBlendState blend;
+    blend.enable = 1;
+    blend.srcColorFactor = blend.srcAlphaFactor = XraBlendOne;
+    blend.dstColorFactor = blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
+    blend.colorOperation = blend.alphaOperation = XraBlendAdd;
+    return blend;
+}
+
+bool CEkGpuEffectProgram::build(int32_t variant)
+{
+    CXraRef<CXraGraphicsPipelineState>& slot = m_pipelines[variantIndex(variant)];
+    if (!slot)
+        slot = EkBuildGpuEffectPipeline(m_desc, variant);
+    return bool(slot);
+}
+
+CXraGraphicsPipelineState* CEkGpuEffectProgram::pipeline(int32_t variant) const
+{
+    return m_pipelines[variantIndex(variant)].Get();
+}
+
+void CEkGpuEffectProgram::release()
+{
+    for (auto& pipeline : m_pipelines)
+        pipeline.Reset();
+}

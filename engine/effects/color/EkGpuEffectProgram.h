@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/render/api/XraGraphicsPipelineDesc.h"
+#include "engine/render/api/XraRef.h"
+
+#include <cstdint>
+
+// What a built-in GPU effect's program is made of: the stages, served as
+// ":/shaders/<name>.vert.xsc" and ":/shaders/<name>.frag.xsc", the number of
+// two-float vertex attributes packed in one vertex buffer (locations 0 up),
+// the primitive and the blend state of the colour attachment (off unless
+// set).
+struct SEkGpuProgramDesc {
+    const char* vertex = "DrawIdentityTexture2DCommon";
+    const char* fragment = nullptr;
+    int32_t attributeCount = 2;
+    int32_t topology = XraTriangleStrip;
+    SXraBlendState blend = {};
+    bool scissor = false;
+};
+
+// Render-target variants: 0 writes RGBA8 textures, 1 RGBA16F ones.
+constexpr int32_t kEkGpuEffectVariantCount = 2;
+
+// One program of an effect, built on first use per render-target variant on
+// the render context current on the calling thread. A build that fails
+// leaves the slot empty and is tried again on the next request.
+class CEkGpuEffectProgram {
+public:
+    explicit CEkGpuEffectProgram(const SEkGpuProgramDesc& desc) : m_desc(desc) {}
+
+    // True when the variant's pipeline is held, building it when missing.
+    bool build(int32_t variant);
+    CXraGraphicsPipelineState* pipeline(int32_t variant) const;
+    void release();
+
+private:
+    SEkGpuProgramDesc m_desc;
+    CXraRef<CXraGraphicsPipelineState> m_pipelines[kEkGpuEffectVariantCount];
+};
+
+// A variant's pipeline of the description, or null when it cannot be built.
+CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramDesc& desc,
+                                                            int32_t variant);
+
+// Premultiplied source-over: (One, OneMinusSrcAlpha, Add) for colour and alpha.
+SXraBlendState EkPremultipliedOverBlend();

@@ -1,0 +1,478 @@
+// "gpu_compositor" against a CPU reference of its blend modes: every mode in
+// both targets, layers placed off centre, chains of program layers, and the
+// edge cases of settings and input counts.
+#include "engine/effects/geometry/EkGpuCompositor.h"
+#include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <array>
+#include <functional>
+
+namespace {
+
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 36;
+
+// One channel of a program mode on unpremultiplied values, as the programs
+// compute it (with their results kept within 0..1 where the division or sum
+// runs away).
+float blendChannel(int32_t mode, float t, float b)
+{
+    const auto unit = [](float c) { return std::clamp(c, 0.0f, 1.0f); };
+    switch (mode) {
+    case EkBlendScreen:
+        return t + b - t * b;
+    case EkBlendExclusion:
+        return t + b - 2 * t * b;
+    case EkBlendDarken:
+        return std::min(t, b);
+    case EkBlendLighten:
+        return std::max(t, b);
+    case EkBlendLinearBurn:
+        return unit(t + b - 1);
+    case EkBlendLinearLight:
+        return unit(b + 2 * t - 1);
+    case EkBlendDifference:
+        return std::fabs(b - t);
+    case EkBlendBurn:
+        return unit(t <= 0 ? 0 : 1 - (1 - b) / std::max(t, 1e-6f));
+    case EkBlendDodge:
+        return unit(1 - t <= 0 ? 0 : b / std::max(1 - t, 1e-6f));
+    case EkBlendOverlay:
+        return b <= 0.5f ? 2 * b * t : 2 * b + 2 * t - 2 * t * b - 1;
+    case EkBlendSoftLight:
+        return t <= 0.5f ? b + (2 * t - 1) * (b - b * b) : b + (2 * t - 1) * (std::sqrt(b) - b);
+    case EkBlendHardLight:
+        return t <= 0.5f ? std::min(2 * t * b, 1.0f) : 2 * t + 2 * b - 2 * t * b - 1;
+    case EkBlendVividLight:
+        if (t <= 0.5f)
+            return unit(2 * t <= 0 ? 1 : 1 - (1 - b) / std::max(2 * t, 1e-6f));
+        return unit(b * (1 - t <= 0 ? 1 : 1 / std::max(1 - t, 1e-6f)) / 2);
+    case EkBlendPinLight:
+        if (b < 2 * t - 1)
+            return 2 * t - 1;
+        if (b == 2 * t - 1)
+            return std::min(2 * t, 1.0f);
+        return 2 * t <= b ? 2 * t : b;
+    case EkBlendHardMix:
+        return t >= 1 - b ? 1.0f : 0.0f;
+    default:
+        return t;
+    }
+}
+
+bool isProgramMode(int32_t mode, bool half)
+{
+    return mode >= EkBlendDarken || (half && (mode == EkBlendScreen || mode == EkBlendExclusion));
+}
+
+// A layer of the reference: its picture (premultiplied, top row first) and
+// its top-left pixel on the output.
+struct SRefLayer {
+    EkRgbaImage picture;
+    int32_t width, height, x0, y0;
+    int32_t mode;
+    float opacity;
+    float gain;
+};
+
+using Pixel = std::array<float, 4>;
+
+// One layer over the background pixel D.
+Pixel blendPixel(const Pixel& layerTexel, const Pixel& D, const SRefLayer& layer, bool half)
+{
+    Pixel S;
+    for (size_t c = 0; c < 4; ++c)
+        S[c] = layerTexel[c] * layer.opacity;
+    const float Sa = S[3];
+    Pixel out;
+    if (!isProgramMode(layer.mode, half)) {
+        for (size_t c = 0; c < 3; ++c) {
+            const float s = S[c], d = D[c];
+            switch (layer.mode) {
+            case EkBlendMultiply:
+                out[c] = s * d + d * (1 - Sa);
+                break;
+            case EkBlendSubtract:
+                out[c] = d - s;
+                break;
+            case EkBlendScreen:
+                out[c] = s + d * (1 - s);
+                break;
+            case EkBlendAdd:
+                out[c] = s + d;
+                break;
+            case EkBlendExclusion:
+                out[c] = s * (1 - d) + d * (1 - s);
+                break;
+            default:
+                out[c] = s + d * (1 - Sa);
+                break;
+            }
+        }
+        out[3] = Sa + D[3] * (1 - Sa);
+        return out;
+    }
+    const float maxLuma = half ? 5.0f : 1.0f;
+    const float k = Sa > 0 ? 1 / std::max(Sa, 1e-6f) : 0.0f;
+    const float kb = D[3] > 0 ? 1 / std::max(D[3], 1e-6f) : 0.0f;
+    for (size_t c = 0; c < 3; ++c) {
+        const float t = S[c] * layer.gain * k / maxLuma, b = D[c] * kb / maxLuma;
+        out[c] = D[c] + Sa * (blendChannel(layer.mode, t, b) * maxLuma - D[c]);
+    }
+    out[3] = Sa > 0 ? D[3] + Sa * (1 - D[3]) : D[3];
+    return out;
+}
+
+// Calls `visit` with each texel of the layer and the picture's pixel under
+// it (offsets of their first channel).
+void forEachLayerPixel(const SRefLayer& layer, const std::function<void(size_t, size_t)>& visit)
+{
+    for (int32_t y = 0; y < layer.height; ++y)
+        for (int32_t x = 0; x < layer.width; ++x)
+            visit((size_t(y) * size_t(layer.width) + size_t(x)) * 4,
+                  (size_t(y + layer.y0) * kWidth + size_t(x + layer.x0)) * 4);
+}
+
+Pixel pixelAt(const EkRgbaImage& picture, size_t offset)
+{
+    Pixel pixel;
+    std::copy_n(&picture[offset], 4, pixel.begin());
+    return pixel;
+}
+
+// The bottom layer fills the output; the others are blended in order.
+EkRgbaImage compositeReference(const EkRgbaImage& bottom, const std::vector<SRefLayer>& layers,
+                               bool half)
+{
+    EkRgbaImage out = bottom;
+    for (const SRefLayer& layer : layers)
+        forEachLayerPixel(layer, [&](size_t l, size_t o) {
+            const Pixel result =
+                blendPixel(pixelAt(layer.picture, l), pixelAt(out, o), layer, half);
+            for (size_t c = 0; c < 4; ++c)
+                out[o + c] = half ? result[c] : std::clamp(result[c], 0.0f, 1.0f);
+        });
+    return out;
+}
+
+// Pixels where a program mode jumps (hard mix, pin light, the halves of the
+// lights, the runaway divisions): a step of a few codes changes the result a
+// lot, so rounding decides them and they are left out of the comparison.
+bool nearSingularPoint(const Pixel& layerTexel, const Pixel& D, const SRefLayer& layer, bool half)
+{
+    if (!isProgramMode(layer.mode, half))
+        return false;
+    const float e = 3.0f / 255.0f;
+    const Pixel base = blendPixel(layerTexel, D, layer, half);
+    for (const float dt : {-e, e})
+        for (const float db : {-e, e}) {
+            Pixel t = layerTexel, d = D;
+            for (size_t c = 0; c < 3; ++c) {
+                t[c] = std::clamp(t[c] + dt * t[3], 0.0f, t[3]);
+                d[c] = std::clamp(d[c] + db * d[3], 0.0f, d[3]);
+            }
+            const Pixel moved = blendPixel(t, d, layer, half);
+            for (size_t c = 0; c < 3; ++c)
+                if (std::fabs(moved[c] - base[c]) > 0.1f)
+                    return true;
+        }
+    return false;
+}
+
+class EkGpuCompositorTest : public EkGpuEffectTestRig {
+protected:
+    void SetUp() override
+    {
+        EkGpuEffectTestRig::SetUp();
+        m_bottom = EkTestSourcePicture(kWidth, kHeight);
+        // The layer: another part of the source, upside down, at alpha 0.5.
+        const EkRgbaImage opaque = EkFlipRows(EkTestSourcePicture(37, 23), 37);
+        ASSERT_FALSE(m_bottom.empty());
+        ASSERT_FALSE(opaque.empty());
+        for (float value : opaque)
+            m_layer.push_back(std::round(value * 0.5f * 255.0f) / 255.0f);
+        ASSERT_EQ(m_manager->GetGpuCompositorEffect(&m_compositor), EkOk);
+        m_objects.push_back(m_compositor);
+    }
+
+    IEkEffectSettings* layerSettings(const std::vector<int32_t>& modes,
+                                     const std::vector<float>& opacities)
+    {
+        IEkEffectSettings* values = settings(m_compositor);
+        values->SetIntArray(CEkGpuCompositorDesc::ParamBlendModes, modes.data(), int(modes.size()));
+        values->SetFloatArray(CEkGpuCompositorDesc::ParamOpacities, opacities.data(),
+                              int(opacities.size()));
+        return values;
+    }
+
+    // Compares within `tolerance`, leaving out pixels at singular points.
+    void expectComposite(IEkVideoFrame* out, const std::vector<SRefLayer>& layers, bool half,
+                         float tolerance, const std::string& what)
+    {
+        const EkRgbaImage actual = picture(out);
+        const EkRgbaImage expected = compositeReference(m_bottom, layers, half);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (const SRefLayer& layer : layers)
+            forEachLayerPixel(layer, [&](size_t l, size_t o) {
+                if (layers.size() == 1 &&
+                    nearSingularPoint(pixelAt(layer.picture, l), pixelAt(m_bottom, o), layer, half))
+                    m_skip.push_back(o / 4);
+            });
+        for (size_t i = 0; i < actual.size(); ++i) {
+            if (std::find(m_skip.begin(), m_skip.end(), i / 4) != m_skip.end())
+                continue;
+            ASSERT_NEAR(actual[i], expected[i], tolerance)
+                << what << ", pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth
+                << ") channel " << i % 4;
+        }
+        m_skip.clear();
+    }
+
+    IEkVideoEffect* m_compositor = nullptr;
+    EkRgbaImage m_bottom, m_layer;
+    std::vector<size_t> m_skip;
+};
+
+TEST_F(EkGpuCompositorTest, EveryModeInBothTargetsMatchesTheReference)
+{
+    for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
+        for (int32_t mode = 0; mode < EkBlendModeCount; ++mode) {
+            const bool half = format == EK_PIXFMT_TEXTURE_RGBA16F;
+            const std::string what =
+                "mode " + std::to_string(mode) + (half ? " RGBA16F" : " RGBA8");
+            IEkVideoFrame* bottom = gpuFrame(format, {kWidth, kHeight, 0, 0}, m_bottom, true);
+            IEkVideoFrame* top = gpuFrame(format, {37, 23, 0, 0}, m_layer, mode % 2 == 0);
+            IEkVideoFrame* out = render(m_compositor, {bottom, top},
+                                        layerSettings({0, mode}, {1.0f, 0.7f}), {kWidth, kHeight});
+            ASSERT_TRUE(out) << what;
+            expectComposite(out, {{m_layer, 37, 23, 14, 7, mode, 0.7f, 1.0f}}, half,
+                            half ? 2e-3f : 2.0f / 255.0f + 1e-4f, what);
+            EkExpectPictureNear(picture(bottom), m_bottom, half ? 1e-3f : 1e-4f, !half,
+                                what + ", bottom input kept");
+        }
+}
+
+TEST_F(EkGpuCompositorTest, ProgramLayerChainsEndInTheOutput)
+{
+    // One to three program layers (the scratch texture first or not), mixed
+    // with fixed ones, some placed off centre so the picture so far must
+    // survive around them.
+    const std::vector<std::vector<SRefLayer>> chains = {
+        {{m_layer, 37, 23, 14, 7, EkBlendDarken, 0.7f, 1.0f}},
+        {{m_layer, 37, 23, 2, 1, EkBlendLighten, 1.0f, 1.0f},
+         {m_layer, 37, 23, 20, 10, EkBlendDifference, 0.6f, 1.0f}},
+        {{m_layer, 37, 23, 14, 7, EkBlendOverlay, 0.9f, 1.0f},
+         {m_layer, 37, 23, 5, 12, EkBlendNormal, 0.5f, 1.0f},
+         {m_layer, 37, 23, 25, 3, EkBlendSoftLight, 1.0f, 1.0f},
+         {m_layer, 37, 23, 14, 7, EkBlendMultiply, 1.0f, 1.0f},
+         {m_layer, 37, 23, 0, 13, EkBlendHardLight, 0.8f, 1.0f}},
+    };
+    for (size_t chain = 0; chain < chains.size(); ++chain) {
+        std::vector<IEkVideoFrame*> inputs{
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true)};
+        std::vector<int32_t> modes{0};
+        std::vector<float> opacities{1.0f};
+        for (const SRefLayer& layer : chains[chain]) {
+            // The layer's centre on the canvas (y up) from its top-left pixel.
+            const int32_t cx = layer.x0 + 18 - kWidth / 2, cy = kHeight / 2 - layer.y0 - 11;
+            inputs.push_back(gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, cx, cy}, m_layer, false));
+            modes.push_back(layer.mode);
+            opacities.push_back(layer.opacity);
+        }
+        IEkVideoFrame* out =
+            render(m_compositor, inputs, layerSettings(modes, opacities), {kWidth, kHeight});
+        ASSERT_TRUE(out);
+        expectComposite(out, chains[chain], false, 3.0f / 255.0f + 1e-4f,
+                        "chain " + std::to_string(chain));
+    }
+}
+
+TEST_F(EkGpuCompositorTest, HalfFloatOutputBrightensEightBitLayersOnlyInProgramModes)
+{
+    IEkVideoFrame* bottom =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, m_bottom, true);
+    for (const int32_t mode : {EkBlendNormal, EkBlendAdd, EkBlendScreen, EkBlendLighten}) {
+        IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
+        IEkEffectSettings* values = layerSettings({0, mode}, {1.0f, 0.7f});
+        values->SetSdrToHdrGain(2.0f);
+        IEkVideoFrame* out = render(m_compositor, {bottom, top}, values, {kWidth, kHeight});
+        ASSERT_EQ(out->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
+        const float gain = isProgramMode(mode, true) ? 2.0f : 1.0f;
+        expectComposite(out, {{m_layer, 37, 23, 14, 7, mode, 0.7f, gain}}, true, 4e-3f,
+                        "mode " + std::to_string(mode));
+    }
+}
+
+TEST_F(EkGpuCompositorTest, SettingsEdgeCases)
+{
+    IEkVideoFrame* bottom =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
+    const float tolerance = 2.0f / 255.0f + 1e-4f;
+    const SRefLayer normal{m_layer, 37, 23, 14, 7, EkBlendNormal, 1.0f, 1.0f};
+    // No settings: every layer "normal" at opacity 1.
+    expectComposite(render(m_compositor, {bottom, top}, nullptr, {kWidth, kHeight}), {normal},
+                    false, tolerance, "no settings");
+    // A mode outside 0..18 and a mode array shorter than the inputs read
+    // "normal", without a log line for every layer.
+    for (const std::vector<int32_t>& modes :
+         {std::vector<int32_t>{0, 19}, std::vector<int32_t>{0}}) {
+        EkLogCapture log;
+        expectComposite(render(m_compositor, {bottom, top}, layerSettings(modes, {1.0f, 1.0f}),
+                               {kWidth, kHeight}),
+                        {normal}, false, tolerance,
+                        "mode array of " + std::to_string(modes.size()));
+        EXPECT_FALSE(log.contains("out of bound")) << log.text();
+    }
+    // A short opacity array hides the layers beyond its end.
+    expectComposite(
+        render(m_compositor, {bottom, top}, layerSettings({0, 6}, {1.0f}), {kWidth, kHeight}), {},
+        false, tolerance, "hidden layer");
+    // The first layer's mode is ignored: it replaces the target.
+    expectComposite(render(m_compositor, {bottom}, layerSettings({EkBlendDifference}, {1.0f}),
+                           {kWidth, kHeight}),
+                    {}, false, tolerance, "first layer");
+}
+
+TEST_F(EkGpuCompositorTest, SmallerFirstLayerLeavesTransparentBlackAround)
+{
+    IEkVideoFrame* first = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, false);
+    // The output frame is pooled: its old picture must not show.
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
+                                  EkRgbaImage(m_bottom.size(), 1.0f), true);
+    ASSERT_EQ(m_compositor->Render(&first, 1, out, nullptr, nullptr, 0), EkOk);
+    const EkRgbaImage actual = picture(out);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 14 && x < 51 && y >= 7 && y < 30;
+            const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+            for (size_t c = 0; c < 4; ++c)
+                ASSERT_NEAR(actual[i + c],
+                            inside ? m_layer[(size_t(y - 7) * 37 + size_t(x - 14)) * 4 + c] : 0.0f,
+                            1e-4f)
+                    << x << ", " << y;
+        }
+}
+
+TEST_F(EkGpuCompositorTest, OpaqueSubtractKeepsAnOpaquePicture)
+{
+    const EkRgbaImage grey(size_t(kWidth * kHeight * 4), 0.25f);
+    EkRgbaImage opaqueGrey = grey;
+    for (size_t i = 3; i < opaqueGrey.size(); i += 4)
+        opaqueGrey[i] = 1.0f;
+    for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
+        IEkVideoFrame* bottom = gpuFrame(format, {kWidth, kHeight, 0, 0}, m_bottom, true);
+        IEkVideoFrame* top = gpuFrame(format, {kWidth, kHeight, 0, 0}, opaqueGrey, true);
+        const EkRgbaImage actual =
+            picture(render(m_compositor, {bottom, top}, layerSettings({0, EkBlendSubtract}, {1, 1}),
+                           {kWidth, kHeight}));
+        for (size_t i = 0; i < actual.size(); i += 4) {
+            ASSERT_NEAR(actual[i + 3], 1.0f, 1e-3f) << "format " << format;
+            // RGBA8 stores the difference clamped at 0; RGBA16F keeps it.
+            const bool half = format == EK_PIXFMT_TEXTURE_RGBA16F;
+            const float expected = m_bottom[i] - 0.25f;
+            ASSERT_NEAR(actual[i], half ? expected : std::max(expected, 0.0f),
+                        half ? 2e-3f : 1.0f / 255.0f + 1e-4f)
+                << "format " << format;
+        }
+    }
+}
+
+TEST_F(EkGpuCompositorTest, InputCountsOutsideOneTo32AreRefused)
+{
+    std::vector<IEkVideoFrame*> inputs(33, gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {8, 8, 0, 0}));
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {8, 8, 0, 0});
+    EkLogCapture log;
+    EXPECT_LT(m_compositor->Render(inputs.data(), 0, out, nullptr, nullptr, 0), 0);
+    EXPECT_LT(m_compositor->Render(inputs.data(), 33, out, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(log.contains("Invalid input frame number!")) << log.text();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EkGpuCompositorTest, NormalLayersAtAnOffsetMatchFfmpegOverlay)
+{
+    // A 36x22 layer of alpha 0.5 placed at (5, 3) from the top-left corner.
+    const std::string bottomSource = "-f lavfi -i testsrc2=size=64x36";
+    const std::string layerSource = "-f lavfi -i testsrc2=size=36x22";
+    const std::string layerFilter = "format=rgba,vflip,colorchannelmixer=aa=0.5";
+    const std::vector<EkRgbaImage> bottom =
+        EkFfmpegPictures(bottomSource + " -frames:v 1 -vf format=rgba", 64, 36);
+    const std::vector<EkRgbaImage> straight =
+        EkFfmpegPictures(layerSource + " -frames:v 1 -vf " + layerFilter, 36, 22);
+    const std::vector<EkRgbaImage> overlay =
+        EkFfmpegPictures(bottomSource + " " + layerSource + " -filter_complex \"[1]" + layerFilter +
+                             "[top];[0]format=rgba[bottom];[bottom][top]overlay=x=5:y=3:format=rgb,"
+                             "format=rgba\" -frames:v 1",
+                         64, 36);
+    ASSERT_EQ(bottom.size(), 1u);
+    ASSERT_EQ(straight.size(), 1u);
+    ASSERT_EQ(overlay.size(), 1u);
+    EkRgbaImage premultiplied = straight[0];
+    for (size_t i = 0; i < premultiplied.size(); ++i)
+        if (i % 4 != 3)
+            premultiplied[i] =
+                std::round(premultiplied[i] * premultiplied[i / 4 * 4 + 3] * 255) / 255;
+    // The layer's centre on the canvas: 5 + 18 - 32 across, 18 - 3 - 11 up.
+    IEkVideoFrame* base = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, bottom[0], false);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {36, 22, -9, 4}, premultiplied, true);
+    const EkRgbaImage actual = picture(render(m_compositor, {base, top}, nullptr, {64, 36}));
+    EkExpectPictureNear(actual, overlay[0], 2.0f / 255.0f + 1e-4f, true, "overlay");
+    EXPECT_GE(EkPsnr(actual, overlay[0]), 50.0);
+}
+
+TEST_F(EkGpuCompositorTest, OpaqueModesMatchFfmpegBlend)
+{
+    // ffmpeg's blend names the first input the top; subtract takes the top
+    // from the bottom there and the layer from the picture here.
+    const struct {
+        int32_t mode;
+        const char* ffmpegMode;
+        bool swapped;
+    } cases[] = {
+        {EkBlendMultiply, "multiply", false},     {EkBlendScreen, "screen", false},
+        {EkBlendAdd, "addition", false},          {EkBlendSubtract, "subtract", true},
+        {EkBlendDarken, "darken", false},         {EkBlendLighten, "lighten", false},
+        {EkBlendDifference, "difference", false}, {EkBlendExclusion, "exclusion", false},
+    };
+    const std::string source = "-f lavfi -i testsrc2=size=64x36";
+    const std::string layerFilter = "format=gbrp,hflip";
+    const std::vector<EkRgbaImage> bottom =
+        EkFfmpegPictures(source + " -frames:v 1 -vf format=gbrp,format=rgba", 64, 36);
+    const std::vector<EkRgbaImage> layer =
+        EkFfmpegPictures(source + " -frames:v 1 -vf " + layerFilter + ",format=rgba", 64, 36);
+    ASSERT_EQ(bottom.size(), 1u);
+    ASSERT_EQ(layer.size(), 1u);
+    IEkVideoFrame* base = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, bottom[0], true);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, layer[0], false);
+    for (const auto& c : cases) {
+        const std::string order = c.swapped ? "[bottom][top]" : "[top][bottom]";
+        const std::vector<EkRgbaImage> blended = EkFfmpegPictures(
+            source + " " + source + " -filter_complex \"[0]format=gbrp[bottom];[1]" + layerFilter +
+                "[top];" + order + "blend=all_mode=" + c.ffmpegMode + ",format=rgba\" -frames:v 1",
+            64, 36);
+        ASSERT_EQ(blended.size(), 1u) << c.ffmpegMode;
+        EkExpectPictureNear(picture(render(m_compositor, {base, top},
+                                           layerSettings({0, c.mode}, {1, 1}), {64, 36})),
+                            blended[0], 2.0f / 255.0f + 1e-4f, true, c.ffmpegMode);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EkGpuCompositorTest, WithoutCommandBufferTheFailureIsReported)
+{
+    IEkVideoFrame* bottom =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true);
+    IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    expectFailureWithoutCommandBuffer(m_compositor, {bottom, top}, out, nullptr,
+                                      "Failed to draw layer 0! video effect=gpu_compositor");
+}
+
+} // namespace
