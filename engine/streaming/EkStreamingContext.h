@@ -4,8 +4,14 @@
 #include <functional>
 #include <memory>
 
+class CEkIconEngine;
+class CEkIconGetter;
+class CEkIconImage;
 class CEkProjObject;
 class CEkStreamingContextPrivate;
+class CEkString;
+class CEkWaveformEngine;
+class CEkWaveformGetter;
 
 // The one object per process through which the application reaches the
 // engine. Created with init, fetched with getInstance and destroyed with
@@ -27,6 +33,18 @@ public:
     CEkStreamingContextPrivate* getPrivate();
     void notifyProjectObjectDetached(CEkProjObject* object);
 
+    // Thumbnails, through the icon engine made on first request with the
+    // icon size of "EK_ICON_SIZE" (160 when unset, not a number or below 1).
+    int64_t getIcon(CEkIconGetter* getter, const CEkString& path, int64_t time, uint32_t flags);
+    // False, with *icon null, until an icon engine exists.
+    bool getIconFromCache(const CEkString& path, int64_t time, CEkIconImage** icon, uint32_t flags);
+    // Both do nothing until an icon engine exists.
+    void cancelIconTask(int64_t taskId);
+    void cancelIconTasksOfGetter(CEkIconGetter* getter);
+    // Waveforms, through the waveform engine made on first request.
+    int64_t getWaveform(CEkWaveformGetter* getter, const CEkString& path, int64_t samplesPerPoint,
+                        int64_t startPoint, int64_t pointCount);
+
 private:
     CEkStreamingContext(DetachHook hook, uint32_t flags);
     ~CEkStreamingContext();
@@ -36,4 +54,6 @@ private:
     DetachHook m_detachHook;
     uint32_t m_flags;
     std::unique_ptr<CEkStreamingContextPrivate> m_private;
+    std::unique_ptr<CEkIconEngine> m_iconEngine;
+    std::unique_ptr<CEkWaveformEngine> m_waveformEngine;
 };
