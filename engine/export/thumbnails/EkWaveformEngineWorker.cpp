@@ -24,6 +24,28 @@ SamplesPtr readBuffer(IEkAudioFileReader* reader)
     return SamplesPtr(samples);
 }
 
+// Folds count interleaved frames of Channels channels into running minima
+// and maxima kept in registers.
+template <int Channels>
+void foldFrames(const float* frames, int64_t count, float* minima, float* maxima)
+{
+    float low[Channels], high[Channels];
+    for (int c = 0; c < Channels; ++c) {
+        low[c] = minima[c];
+        high[c] = maxima[c];
+    }
+    for (int64_t i = 0; i < count; ++i, frames += Channels) {
+        for (int c = 0; c < Channels; ++c) {
+            low[c] = frames[c] < low[c] ? frames[c] : low[c];
+            high[c] = frames[c] > high[c] ? frames[c] : high[c];
+        }
+    }
+    for (int c = 0; c < Channels; ++c) {
+        minima[c] = low[c];
+        maxima[c] = high[c];
+    }
+}
+
 // The running minimum and maximum of each channel, both starting at 0.
 class CEkPeakReducer {
 public:
@@ -36,12 +58,16 @@ public:
     // partial request is reached.
     bool add(const float* frames, int64_t count)
     {
-        for (int64_t i = 0; i < count; ++i, frames += m_channels) {
-            for (int32_t c = 0; c < m_channels; ++c) {
-                m_min[c] = std::min(m_min[c], frames[c]);
-                m_max[c] = std::max(m_max[c], frames[c]);
-            }
-            if (++m_inPoint < m_request->samplesPerPoint)
+        while (count > 0) {
+            const int64_t run = std::min(count, m_request->samplesPerPoint - m_inPoint);
+            if (m_channels == 2)
+                foldFrames<2>(frames, run, m_min, m_max);
+            else
+                foldFrames<1>(frames, run, m_min, m_max);
+            frames += run * m_channels;
+            count -= run;
+            m_inPoint += run;
+            if (m_inPoint < m_request->samplesPerPoint)
                 continue;
             appendPoint();
             if (m_request->pointCount > 0 && ++m_points == m_request->pointCount)
