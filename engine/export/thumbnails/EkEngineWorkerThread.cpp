@@ -14,7 +14,7 @@ CEkThread* EkStartEngineWorkerThread(CEkObject* worker, const char* threadName)
     return thread;
 }
 
-void EkSendEngineWorkerCommand(CEkObject* worker, CEkReplyEvent* command, CEkSyncEvent* answered)
+void EkPostAndWait(CEkObject* worker, CEkReplyEvent* command, CEkSyncEvent* answered)
 {
     CEkObject::postEvent(worker, command);
     answered->wait(CEkSyncEvent::kWaitForever);

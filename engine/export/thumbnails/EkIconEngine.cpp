@@ -1,6 +1,5 @@
 #include "engine/export/thumbnails/EkIconEngine.h"
 
-#include "engine/core/EkSyncEvent.h"
 #include "engine/export/thumbnails/EkEngineWorkerThread.h"
 #include "engine/export/thumbnails/EkIconEngineWorker.h"
 #include "engine/export/thumbnails/EkThumbnailTaskId.h"
@@ -17,20 +16,15 @@ CEkIconEngine::~CEkIconEngine()
 {
     cancelTask(0);
     m_abort->interrupted = true;
-    sendCommand(CEkIconEngineRequest::Flush);
+    EkSendEngineWorkerCommand<CEkIconEngineRequest>(m_worker, CEkEngineWorkerCommand::Flush);
     m_abort->interrupted = false;
     m_queues.takeFinished();
     m_cache.clear();
-    sendCommand(CEkIconEngineRequest::ReleaseReaders);
+    EkSendEngineWorkerCommand<CEkIconEngineRequest>(m_worker,
+                                                    CEkEngineWorkerCommand::ReleaseReaders);
     EkFinishEngineWorkerThread(m_worker, m_thread);
     m_queues.clear();
     m_abort->release();
-}
-
-void CEkIconEngine::sendCommand(int32_t command)
-{
-    CEkSyncEvent answered;
-    EkSendEngineWorkerCommand(m_worker, new CEkIconEngineRequest(command, &answered), &answered);
 }
 
 int32_t CEkIconEngine::iconSize() const

@@ -47,7 +47,6 @@ private:
     using Queues = CEkRequestQueues<SEkIconRequest>;
 
     void deliverFinished();
-    void sendCommand(int32_t command);
 
     Queues m_queues;
     CEkIconCache m_cache;

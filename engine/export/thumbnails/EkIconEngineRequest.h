@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkReplyEvent.h"
 #include "engine/core/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
+#include "engine/export/thumbnails/EkEngineWorkerThread.h"
 #include "engine/export/thumbnails/EkIconGetter.h"
 #include "engine/export/thumbnails/EkIconImage.h"
 
@@ -23,21 +23,13 @@ struct SEkIconRequest {
     EkCountedPtr<CEkIconImage> icon;
 };
 
-// A command to the icon worker, answered once the worker has carried it out.
-class CEkIconEngineRequest : public CEkReplyEvent {
+// A command to the icon worker (flush or release readers).
+class CEkIconEngineRequest : public CEkEngineWorkerCommand {
 public:
     static constexpr uint16_t kType = 1001;
-    enum Command : int32_t {
-        // Nothing but the reply: the worker has finished what it was doing.
-        Flush = 0,
-        // Closes every pooled reader and frees the scaling buffers.
-        ReleaseReaders = 3,
-    };
 
     CEkIconEngineRequest(int32_t command, CEkSyncEvent* answered)
-        : CEkReplyEvent(kType, answered), command(command)
+        : CEkEngineWorkerCommand(kType, command, answered)
     {
     }
-
-    const int32_t command;
 };

@@ -71,12 +71,10 @@ void CEkIconEngineWorker::customEvent(CEkEvent* event)
     }
     if (event->type() != CEkIconEngineRequest::kType)
         return;
-    auto* command = static_cast<CEkIconEngineRequest*>(event);
-    if (command->command == CEkIconEngineRequest::ReleaseReaders) {
+    EkCarryOutEngineWorkerCommand(event, [this] {
         m_readers.clear();
         EkcReleaseImageConverter(&m_converter);
-    }
-    command->reply();
+    });
 }
 
 void CEkIconEngineWorker::processNextRequest()

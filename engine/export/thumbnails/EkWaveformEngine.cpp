@@ -1,6 +1,5 @@
 #include "engine/export/thumbnails/EkWaveformEngine.h"
 
-#include "engine/core/EkSyncEvent.h"
 #include "engine/export/thumbnails/EkEngineWorkerThread.h"
 #include "engine/export/thumbnails/EkThumbnailTaskId.h"
 #include "engine/export/thumbnails/EkWaveformEngineWorker.h"
@@ -13,19 +12,13 @@ CEkWaveformEngine::CEkWaveformEngine() : m_worker(new CEkWaveformEngineWorker(th
 CEkWaveformEngine::~CEkWaveformEngine()
 {
     cancelTask(0);
-    sendCommand(CEkWaveformEngineRequest::Flush);
+    EkSendEngineWorkerCommand<CEkWaveformEngineRequest>(m_worker, CEkEngineWorkerCommand::Flush);
     m_queues.takeFinished();
     m_cache.clear();
-    sendCommand(CEkWaveformEngineRequest::ReleaseReaders);
+    EkSendEngineWorkerCommand<CEkWaveformEngineRequest>(m_worker,
+                                                        CEkEngineWorkerCommand::ReleaseReaders);
     EkFinishEngineWorkerThread(m_worker, m_thread);
     m_queues.clear();
-}
-
-void CEkWaveformEngine::sendCommand(int32_t command)
-{
-    CEkSyncEvent answered;
-    EkSendEngineWorkerCommand(m_worker, new CEkWaveformEngineRequest(command, &answered),
-                              &answered);
 }
 
 int64_t CEkWaveformEngine::getWaveform(CEkWaveformGetter* getter, const CEkString& path,

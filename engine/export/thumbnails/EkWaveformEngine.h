@@ -43,7 +43,6 @@ private:
     using Queues = CEkRequestQueues<SEkWaveformRequest>;
 
     void deliverFinished();
-    void sendCommand(int32_t command);
 
     Queues m_queues;
     CEkWaveformCache m_cache;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkReplyEvent.h"
 #include "engine/core/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
+#include "engine/export/thumbnails/EkEngineWorkerThread.h"
 #include "engine/export/thumbnails/EkWaveformGetter.h"
 
 #include <cstdint>
@@ -24,21 +24,13 @@ struct SEkWaveformRequest {
     bool isWholeFile() const { return startPoint == 0 && pointCount <= 0; }
 };
 
-// A command to the waveform worker, answered once the worker has carried it out.
-class CEkWaveformEngineRequest : public CEkReplyEvent {
+// A command to the waveform worker (flush or release readers).
+class CEkWaveformEngineRequest : public CEkEngineWorkerCommand {
 public:
     static constexpr uint16_t kType = 1002;
-    enum Command : int32_t {
-        // Nothing but the reply: the worker has finished what it was doing.
-        Flush = 0,
-        // Closes every pooled reader.
-        ReleaseReaders = 3,
-    };
 
     CEkWaveformEngineRequest(int32_t command, CEkSyncEvent* answered)
-        : CEkReplyEvent(kType, answered), command(command)
+        : CEkEngineWorkerCommand(kType, command, answered)
     {
     }
-
-    const int32_t command;
 };

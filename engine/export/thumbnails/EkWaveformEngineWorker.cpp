@@ -153,10 +153,7 @@ void CEkWaveformEngineWorker::customEvent(CEkEvent* event)
     }
     if (event->type() != CEkWaveformEngineRequest::kType)
         return;
-    auto* command = static_cast<CEkWaveformEngineRequest*>(event);
-    if (command->command == CEkWaveformEngineRequest::ReleaseReaders)
-        m_readers.clear();
-    command->reply();
+    EkCarryOutEngineWorkerCommand(event, [this] { m_readers.clear(); });
 }
 
 void CEkWaveformEngineWorker::processNextRequest()

@@ -204,71 +204,80 @@ TEST_F(EkIconEngineTest, CacheHitsAndRefusals)
     EXPECT_EQ(engine.getIcon(getter.get(), path, 1000000, 0), hit + 1);
 }
 
-// Requests wait behind one whose file the worker is still opening. Equal
-// requests of one getter merge; another getter's do not. Cancelling by id
-// and by getter withdraws only pending requests: one already made is still
-// delivered.
+// Makes one icon, then parks the worker in the open of a pipe: that icon
+// waits undelivered and later requests stay pending until unpark.
+class EkParkedIconWorker {
+public:
+    EkParkedIconWorker(CEkIconEngine* engine, CEkIconGetter* getter, const CEkString& path)
+        : m_gate(EkTestFolder() + "/blocker.mp4"), made(engine->getIcon(getter, path, 0, 0))
+    {
+        engine->getIcon(getter, CEkString(m_gate.path().c_str()), 0, 0);
+        m_writer = m_gate.waitForReader();
+        EXPECT_GE(m_writer, 0);
+    }
+    void unpark()
+    {
+        close(m_writer);
+        m_gate.releaseAll();
+    }
+
+private:
+    EkFifoGate m_gate;
+    int m_writer = -1;
+
+public:
+    const int64_t made;
+};
+
+// Equal pending requests of one getter merge (flags aside); another
+// getter's do not. Cancelling by id, by getter and all at once withdraws
+// only pending requests: the icon already made is still delivered, and later
+// requests are served.
 TEST_F(EkIconEngineTest, MergingAndCancellation)
 {
     const std::string video = makeVideo("queue.mp4", "320x180", 2.0);
     const CEkString path(video.c_str());
-    EkFifoGate gate(EkTestFolder() + "/blocker.mp4");
     CEkIconEngine engine(64);
     const IconGetter first = newGetter();
     const IconGetter second = newGetter();
 
-    const int64_t made = engine.getIcon(first.get(), path, 0, 0);
-    engine.getIcon(first.get(), CEkString(gate.path().c_str()), 0, 0);
-    // The worker has made the first icon and now waits in the pipe.
-    const int writer = gate.waitForReader();
-    ASSERT_GE(writer, 0);
-
+    EkParkedIconWorker parked(&engine, first.get(), path);
     const int64_t merged = engine.getIcon(first.get(), path, 500000, 0);
     EXPECT_EQ(engine.getIcon(first.get(), path, 500000, EkIconFlagKeyframe), merged);
     const int64_t apart = engine.getIcon(second.get(), path, 500000, 0);
     EXPECT_NE(apart, merged);
     const int64_t withdrawn = engine.getIcon(first.get(), path, 1000000, 0);
-    const int64_t ofSecond = engine.getIcon(second.get(), path, 1500000, 0);
+    engine.getIcon(second.get(), path, 1500000, 0);
     engine.cancelTask(withdrawn);
     engine.cancelGetterTasks(second.get());
     engine.cancelGetterTasks(nullptr);
     const int64_t last = engine.getIcon(first.get(), path, 1200000, 0);
+    parked.unpark();
 
-    close(writer);
-    gate.releaseAll();
     ASSERT_TRUE(EkSpinUntil([&] { return first->delivered(last); }));
-    EXPECT_TRUE(first->delivered(made));
+    EXPECT_TRUE(first->delivered(parked.made));
     EXPECT_TRUE(first->delivered(merged));
     EXPECT_FALSE(first->delivered(withdrawn));
-    EXPECT_FALSE(second->delivered(apart));
-    EXPECT_FALSE(second->delivered(ofSecond));
     EXPECT_EQ(first->deliveries.size(), 3u);
     EXPECT_TRUE(second->deliveries.empty());
 }
 
-// cancelTask(0) empties the pending queue; the icon already made is still
-// delivered, and later requests are served.
 TEST_F(EkIconEngineTest, CancelAllKeepsWhatIsMade)
 {
     const std::string video = makeVideo("all.mp4", "320x180", 2.0);
     const CEkString path(video.c_str());
-    EkFifoGate gate(EkTestFolder() + "/blocker.mp4");
     CEkIconEngine engine(64);
     const IconGetter getter = newGetter();
 
-    const int64_t made = engine.getIcon(getter.get(), path, 0, 0);
-    engine.getIcon(getter.get(), CEkString(gate.path().c_str()), 0, 0);
-    const int writer = gate.waitForReader();
-    ASSERT_GE(writer, 0);
+    EkParkedIconWorker parked(&engine, getter.get(), path);
     const int64_t a = engine.getIcon(getter.get(), path, 500000, 0);
     const int64_t b = engine.getIcon(getter.get(), path, 1000000, 0);
     engine.cancelTask(0);
-    close(writer);
-    gate.releaseAll();
+    parked.unpark();
 
     const int64_t later = engine.getIcon(getter.get(), path, 1500000, 0);
     ASSERT_TRUE(EkSpinUntil([&] { return getter->delivered(later); }));
-    EXPECT_TRUE(getter->delivered(made));
+    EXPECT_TRUE(getter->delivered(parked.made));
     EXPECT_FALSE(getter->delivered(a));
     EXPECT_FALSE(getter->delivered(b));
 }
