@@ -1,6 +1,8 @@
 #include "engine/streaming/EkStreamingContext.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/export/thumbnails/EkIconEngine.h"
+#include "engine/export/thumbnails/EkWaveformEngine.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkStreamingEngine.h"
@@ -11,6 +13,8 @@
 extern "C" {
 #include <libavformat/avformat.h>
 }
+
+#include <QtGlobal>
 
 namespace {
 
@@ -35,6 +39,13 @@ uint32_t impliedFlags(uint32_t flags)
     if (flags & 0x4)
         flags |= 0x1;
     return flags;
+}
+
+int32_t iconSizeFromEnvironment()
+{
+    bool ok = false;
+    const int size = qEnvironmentVariable("EK_ICON_SIZE").toInt(&ok, 10);
+    return ok && size >= 1 ? size : 160;
 }
 
 } // namespace
@@ -109,4 +120,43 @@ void CEkStreamingContext::notifyProjectObjectDetached(CEkProjObject* object)
 {
     if (m_detachHook)
         m_detachHook(object);
+}
+
+int64_t CEkStreamingContext::getIcon(CEkIconGetter* getter, const CEkString& path, int64_t time,
+                                     uint32_t flags)
+{
+    if (!m_iconEngine)
+        m_iconEngine = std::make_unique<CEkIconEngine>(iconSizeFromEnvironment());
+    return m_iconEngine->getIcon(getter, path, time, flags);
+}
+
+bool CEkStreamingContext::getIconFromCache(const CEkString& path, int64_t time, CEkIconImage** icon,
+                                           uint32_t flags)
+{
+    if (m_iconEngine)
+        return m_iconEngine->getIconFromCache(path, time, icon, flags);
+    if (icon)
+        *icon = nullptr;
+    return false;
+}
+
+void CEkStreamingContext::cancelIconTask(int64_t taskId)
+{
+    if (m_iconEngine)
+        m_iconEngine->cancelTask(taskId);
+}
+
+void CEkStreamingContext::cancelIconTasksOfGetter(CEkIconGetter* getter)
+{
+    if (m_iconEngine)
+        m_iconEngine->cancelGetterTasks(getter);
+}
+
+int64_t CEkStreamingContext::getWaveform(CEkWaveformGetter* getter, const CEkString& path,
+                                         int64_t samplesPerPoint, int64_t startPoint,
+                                         int64_t pointCount)
+{
+    if (!m_waveformEngine)
+        m_waveformEngine = std::make_unique<CEkWaveformEngine>();
+    return m_waveformEngine->getWaveform(getter, path, samplesPerPoint, startPoint, pointCount);
 }

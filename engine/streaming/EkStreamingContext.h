@@ -9,10 +9,16 @@
 #include <memory>
 #include <unordered_map>
 
+class CEkIconEngine;
+class CEkIconGetter;
+class CEkIconImage;
 class CEkProjObject;
 class CEkProjTimeline;
 class CEkStreamingContextPrivate;
 class CEkStreamingEngine;
+class CEkString;
+class CEkWaveformEngine;
+class CEkWaveformGetter;
 
 // The engine flags of the context flags, bit by bit.
 uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags);
@@ -65,6 +71,18 @@ public:
     // timeline is not in the table.
     int32_t engineTimelineId(CEkProjTimeline* timeline) const;
 
+    // Thumbnails, through the icon engine made on first request with the
+    // icon size of "EK_ICON_SIZE" (160 when unset, not a number or below 1).
+    int64_t getIcon(CEkIconGetter* getter, const CEkString& path, int64_t time, uint32_t flags);
+    // False, with *icon null, until an icon engine exists.
+    bool getIconFromCache(const CEkString& path, int64_t time, CEkIconImage** icon, uint32_t flags);
+    // Both do nothing until an icon engine exists.
+    void cancelIconTask(int64_t taskId);
+    void cancelIconTasksOfGetter(CEkIconGetter* getter);
+    // Waveforms, through the waveform engine made on first request.
+    int64_t getWaveform(CEkWaveformGetter* getter, const CEkString& path, int64_t samplesPerPoint,
+                        int64_t startPoint, int64_t pointCount);
+
 private:
     struct TimelineEntry {
         int32_t engineTimelineId = 0;
@@ -86,4 +104,6 @@ private:
     std::unique_ptr<CEkStreamingContextPrivate> m_private;
     // Each entry holds one reference to its timeline.
     std::unordered_map<CEkProjTimeline*, TimelineEntry> m_timelines;
+    std::unique_ptr<CEkIconEngine> m_iconEngine;
+    std::unique_ptr<CEkWaveformEngine> m_waveformEngine;
 };
