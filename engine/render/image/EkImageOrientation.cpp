@@ -22,6 +22,19 @@ const uint8_t* sampleAt(const uint8_t* plane, int32_t lineSize, uint32_t row, ui
     return plane + ptrdiff_t(row) * lineSize + size_t(column) * bytes;
 }
 
+// The sample planes mirroring and rotation move. Beside the formats the
+// scaler works on, YUV420P10 moves its 16-bit samples two bytes at a time, so
+// that captured 10-bit pictures can be turned and cropped too.
+int orientationSamplePlanes(int32_t format, uint32_t width, uint32_t height,
+                            SEkSamplePlane planes[3])
+{
+    if (format != EK_PIXFMT_YUV420P10)
+        return EkcSamplePlanes(format, width, height, planes);
+    planes[0] = {width, height, EkcSample2Bytes};
+    planes[1] = planes[2] = {(width + 1) >> 1, (height + 1) >> 1, EkcSample2Bytes};
+    return 3;
+}
+
 using TransposeRegion = void (*)(const uint8_t* source, ptrdiff_t sourceStride,
                                  uint8_t* destination, ptrdiff_t destinationStride, uint32_t rows,
                                  uint32_t columns);
@@ -71,7 +84,7 @@ bool rotateImagePlanes(const SEkImagePlanes* source, int32_t format, uint32_t wi
 {
     SEkSamplePlane planes[3];
     const int count =
-        format == EK_PIXFMT_YUV422P ? 0 : EkcSamplePlanes(format, width, height, planes);
+        format == EK_PIXFMT_YUV422P ? 0 : orientationSamplePlanes(format, width, height, planes);
     if (count == 0) {
         EkDebugLogError("Rotate image with format=%d is not supported!", format);
         return false;
@@ -88,7 +101,7 @@ bool EkcMirrorImage(const SEkImagePlanes* source, int32_t format, uint32_t width
                     const SEkImagePlanes* destination)
 {
     SEkSamplePlane planes[3];
-    const int count = EkcSamplePlanes(format, width, height, planes);
+    const int count = orientationSamplePlanes(format, width, height, planes);
     if (count == 0) {
         EkDebugLogError("Mirror image with format=%d is not supported!", format);
         return false;
