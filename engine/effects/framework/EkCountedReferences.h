@@ -25,3 +25,24 @@ EkResult EkHandOutCounted(Interface* object, Interface** out)
         object->AddRef();
     return EkOk;
 }
+
+// Owns one counted reference, released when the holder goes unless taken.
+template <typename Interface>
+struct SEkCountedHolder {
+    SEkCountedHolder() = default;
+    SEkCountedHolder(const SEkCountedHolder&) = delete;
+    SEkCountedHolder& operator=(const SEkCountedHolder&) = delete;
+    ~SEkCountedHolder()
+    {
+        if (object)
+            object->Release();
+    }
+    Interface* take()
+    {
+        Interface* taken = object;
+        object = nullptr;
+        return taken;
+    }
+
+    Interface* object = nullptr;
+};

@@ -2,6 +2,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkVariant.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-template <typename T>
-struct SReleaser {
-    T* object = nullptr;
-    ~SReleaser()
-    {
-        if (object)
-            object->Release();
-    }
-    T* take()
-    {
-        T* taken = object;
-        object = nullptr;
-        return taken;
-    }
-};
 
 bool hasAlpha(int32_t format)
 {
@@ -53,7 +38,7 @@ EkResult allocateLike(IEkVideoFrameAllocator* allocator, IEkVideoFrame* like, in
 EkResult allocateHostLike(IEkVideoEffectResourceManager* manager, IEkVideoFrame* like,
                           int32_t format, IEkVideoFrame** frame)
 {
-    SReleaser<IEkVideoFrameAllocator> allocator;
+    SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     EkResult result = manager->GetHostVideoFrameAllocator(&allocator.object);
     if (EkSucceeded(result) && !allocator.object)
         result = EkErrNullPointer;
@@ -78,8 +63,8 @@ EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
 EkResult EkConvertHostVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                                  int32_t format, IEkVideoFrame** frame)
 {
-    SReleaser<IEkVideoEffect> copier;
-    SReleaser<IEkVideoFrame> made;
+    SEkCountedHolder<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoFrame> made;
     EkResult result = manager->GetHostCopierEffect(&copier.object);
     if (EkSucceeded(result))
         result = allocateHostLike(manager, source, format, &made.object);
@@ -117,7 +102,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     if (source->GetMemoryLocation() != EkMemoryLocationHost ||
         destination->GetMemoryLocation() != EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SReleaser<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoEffect> copier;
     EkResult result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
         return result;
@@ -130,7 +115,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     const bool taken =
         std::find(formats.begin(), formats.end(), format) != formats.end() &&
         (EkcIsYuvPixelFormat(format) || hasAlpha(format) == hasAlpha(destinationFormat));
-    SReleaser<IEkVideoFrame> converted;
+    SEkCountedHolder<IEkVideoFrame> converted;
     if (!taken) {
         int32_t intermediate = hasAlpha(destinationFormat) ? EK_PIXFMT_RGBA : EK_PIXFMT_RGB24;
         if (format == EK_PIXFMT_GRAY8) {
@@ -146,7 +131,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
         source = converted.object;
     }
 
-    SReleaser<IEkEffectSettings> settings;
+    SEkCountedHolder<IEkEffectSettings> settings;
     if (destinationFormat == EK_PIXFMT_TEXTURE_RGBA16F && gain > 1.0f) {
         result = copier.object->CreateSettings(&settings.object);
         if (EkFailed(result))
@@ -163,14 +148,14 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
         return EkErrNullPointer;
     if (source->GetMemoryLocation() == EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SReleaser<IEkVideoFrameAllocator> allocator;
+    SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     EkResult result = EkGetRequiredGpuAllocator(manager, &allocator.object);
     if (EkFailed(result))
         return result;
     const int32_t format = source->GetAttribute("upload-to-gpu-half-float").toBool()
                                ? EK_PIXFMT_TEXTURE_RGBA16F
                                : EK_PIXFMT_TEXTURE_RGBA8;
-    SReleaser<IEkVideoFrame> made;
+    SEkCountedHolder<IEkVideoFrame> made;
     result = allocateLike(allocator.object, source, format, &made.object);
     if (EkSucceeded(result))
         result = EkCopyHostFrameToGpuFrame(source, manager, made.object);
@@ -195,8 +180,8 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         std::find(std::begin(written), std::end(written), pixelFormat) != std::end(written)
             ? pixelFormat
             : EK_PIXFMT_YUV420P;
-    SReleaser<IEkVideoEffect> copier;
-    SReleaser<IEkVideoFrame> downloaded;
+    SEkCountedHolder<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoFrame> downloaded;
     EkResult result = allocateHostLike(manager, source, first, &downloaded.object);
     if (EkSucceeded(result))
         result = manager->GetHostGpuCopierEffect(&copier.object);
@@ -211,7 +196,7 @@ EkResult EkConvertVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManage
         *frame = downloaded.take();
         return EkOk;
     }
-    SReleaser<IEkVideoFrame> converted;
+    SEkCountedHolder<IEkVideoFrame> converted;
     result = EkConvertHostVideoFrame(downloaded.object, manager, pixelFormat, &converted.object);
     if (EkFailed(result))
         return result;
