@@ -70,6 +70,6 @@ void BM_PreviewWithSleepingGrabber_FrameInterval(benchmark::State& state)
     for (auto _ : state)
         std::this_thread::sleep_for(kFrameInterval);
 }
-BENCHMARK(BM_PreviewWithSleepingGrabber_FrameInterval)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PreviewWithSleepingGrabber_FrameInterval)->UseRealTime();
 
 } // namespace
