@@ -2,6 +2,7 @@
 
 #include "engine/core/EkEvent.h"
 #include "engine/media/EkVideoCaptureDeviceCallback.h"
+#include "engine/render/frames/EkCropRotateHostFrame.h"
 #include "engine/render/image/EkImageScaler.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 // Pictures at least this large are halved before anything else is done.
 constexpr uint32_t kHalvingMinWidth = 1280;
 constexpr uint32_t kHalvingMinHeight = 720;
+
+constexpr char kSensorRotationAttribute[] = "sensorrotation";
 
 // Half a side, rounded up to an even number.
 uint32_t halfSide(uint32_t side)
@@ -75,13 +78,32 @@ void CEkVideoCaptureFrameGrabberWorker::process(CEkVideoFrameRef frame, SEkCaptu
             frame = halve(frame.get(), &desc);
     }
     IEkVideoCaptureDeviceCallback* callback = m_grabber->m_callback;
-    // Turning, mirroring and cropping need the host-frame geometry helpers,
-    // which the engine does not have yet: such frames are not handed out.
-    if (!frame || !callback || needsOrientation(desc))
+    if (frame && needsOrientation(desc)) {
+        frame = orient(frame.get(), desc);
+        if (frame)
+            frame->SetAttribute(kSensorRotationAttribute, CEkVariant(desc.sensorRotation));
+    }
+    if (!frame || !callback)
         return;
     frame->SetAttribute(EkFrameAttrYuvColorMatrix, CEkVariant(desc.yuvColorMatrix));
     frame->SetAttribute(EkFrameAttrFullRangeYuv, CEkVariant(int(desc.fullRangeYuv)));
     callback->onCapturedFrameGrabbed(frame.get(), desc.timestamp);
+}
+
+CEkVideoFrameRef CEkVideoCaptureFrameGrabberWorker::orient(IEkVideoFrame* frame,
+                                                           const SEkCapturedFrameDesc& desc)
+{
+    SEkImagePlanes source;
+    if (frame->GetHostPlanes(&source) != EkOk)
+        return {};
+    const SEkRational aspectRatio{desc.aspectRatioNum, desc.aspectRatioDen};
+    CEkVideoFrameRef upright;
+    if (EkFailed(EkCropRotateHostFrame(&source, int32_t(desc.pixelFormat), desc.width, desc.height,
+                                       desc.displayRotation, desc.flipHorizontally != 0, false,
+                                       &aspectRatio, m_grabber->m_hostFrameAllocator,
+                                       upright.receive())))
+        return {};
+    return upright;
 }
 
 CEkVideoFrameRef CEkVideoCaptureFrameGrabberWorker::halve(IEkVideoFrame* frame,

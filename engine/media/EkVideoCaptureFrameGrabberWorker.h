@@ -8,8 +8,8 @@
 #include <mutex>
 
 // The grabber's half on "Capture grabber worker": takes the pending frame on
-// each posted event, halves large pictures and hands the result to the
-// device callback.
+// each posted event, halves large pictures, turns them upright, mirrors and
+// crops them as described, and hands the result to the device callback.
 class CEkVideoCaptureFrameGrabberWorker : public CEkObject {
 public:
     static constexpr uint16_t kFramePendingEvent = 1000;
@@ -28,6 +28,10 @@ private:
     // A new host frame holding the picture at half its size, rounded up to
     // even sides; null when allocating or scaling fails.
     CEkVideoFrameRef halve(IEkVideoFrame* frame, SEkCapturedFrameDesc* desc);
+    // A new host frame holding the picture turned upright by its display
+    // rotation, mirrored when it is to be flipped and cut to the aspect
+    // ratio asked for; null when that fails.
+    CEkVideoFrameRef orient(IEkVideoFrame* frame, const SEkCapturedFrameDesc& desc);
 
     CEkVideoCaptureFrameGrabber* m_grabber;
     SEkImageConverter m_converter;

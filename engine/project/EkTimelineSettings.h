@@ -1,19 +1,9 @@
 #pragma once
 
 #include "engine/core/EkRational.h"
+#include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>
-
-// Output picture of a timeline.
-struct SEkVideoResolution {
-    uint32_t imageWidth = 0;
-    uint32_t imageHeight = 0;
-    SEkRational imagePAR{1, 1};
-    SEkRational proxyScale{1, 1};
-    // 0 standard dynamic range; 1 and 2 high dynamic range, 1 asking frame
-    // operations for half-float results.
-    int hdrMode = 0;
-};
 
 // Output sound of a timeline.
 struct SEkAudioResolution {

@@ -26,14 +26,13 @@ EkResult EkHandOutCounted(Interface* object, Interface** out)
     return EkOk;
 }
 
-// Releases the reference it holds when it goes, unless taken away first.
+// Owns one counted reference, released when the holder goes unless taken.
 template <typename Interface>
-struct SEkReleaser {
-    Interface* object = nullptr;
-    SEkReleaser() = default;
-    SEkReleaser(const SEkReleaser&) = delete;
-    SEkReleaser& operator=(const SEkReleaser&) = delete;
-    ~SEkReleaser()
+struct SEkCountedHolder {
+    SEkCountedHolder() = default;
+    SEkCountedHolder(const SEkCountedHolder&) = delete;
+    SEkCountedHolder& operator=(const SEkCountedHolder&) = delete;
+    ~SEkCountedHolder()
     {
         if (object)
             object->Release();
@@ -44,4 +43,6 @@ struct SEkReleaser {
         object = nullptr;
         return taken;
     }
+
+    Interface* object = nullptr;
 };

@@ -39,7 +39,7 @@ EkResult allocateLike(IEkVideoFrameAllocator* allocator, IEkVideoFrame* like, in
 EkResult allocateHostLike(IEkVideoEffectResourceManager* manager, IEkVideoFrame* like,
                           int32_t format, IEkVideoFrame** frame)
 {
-    SEkReleaser<IEkVideoFrameAllocator> allocator;
+    SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     EkResult result = manager->GetHostVideoFrameAllocator(&allocator.object);
     if (EkSucceeded(result) && !allocator.object)
         result = EkErrNullPointer;
@@ -64,8 +64,8 @@ EkResult EkGetRequiredGpuAllocator(IEkVideoEffectResourceManager* manager,
 EkResult EkConvertHostVideoFrame(IEkVideoFrame* source, IEkVideoEffectResourceManager* manager,
                                  int32_t format, IEkVideoFrame** frame)
 {
-    SEkReleaser<IEkVideoEffect> copier;
-    SEkReleaser<IEkVideoFrame> made;
+    SEkCountedHolder<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoFrame> made;
     EkResult result = manager->GetHostCopierEffect(&copier.object);
     if (EkSucceeded(result))
         result = allocateHostLike(manager, source, format, &made.object);
@@ -103,7 +103,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     if (source->GetMemoryLocation() != EkMemoryLocationHost ||
         destination->GetMemoryLocation() != EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SEkReleaser<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoEffect> copier;
     EkResult result = manager->GetHostGpuCopierEffect(&copier.object);
     if (EkFailed(result))
         return result;
@@ -116,7 +116,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
     const bool taken =
         std::find(formats.begin(), formats.end(), format) != formats.end() &&
         (EkcIsYuvPixelFormat(format) || hasAlpha(format) == hasAlpha(destinationFormat));
-    SEkReleaser<IEkVideoFrame> converted;
+    SEkCountedHolder<IEkVideoFrame> converted;
     if (!taken) {
         int32_t intermediate = hasAlpha(destinationFormat) ? EK_PIXFMT_RGBA : EK_PIXFMT_RGB24;
         if (format == EK_PIXFMT_GRAY8) {
@@ -132,7 +132,7 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
         source = converted.object;
     }
 
-    SEkReleaser<IEkEffectSettings> settings;
+    SEkCountedHolder<IEkEffectSettings> settings;
     if (destinationFormat == EK_PIXFMT_TEXTURE_RGBA16F && gain > 1.0f) {
         result = copier.object->CreateSettings(&settings.object);
         if (EkFailed(result))
@@ -149,14 +149,14 @@ EkResult EkUploadVideoFrameToGpu(IEkVideoFrame* source, IEkVideoEffectResourceMa
         return EkErrNullPointer;
     if (source->GetMemoryLocation() == EkMemoryLocationGpu)
         return EkErrInvalidArg;
-    SEkReleaser<IEkVideoFrameAllocator> allocator;
+    SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     EkResult result = EkGetRequiredGpuAllocator(manager, &allocator.object);
     if (EkFailed(result))
         return result;
     const int32_t format = source->GetAttribute("upload-to-gpu-half-float").toBool()
                                ? EK_PIXFMT_TEXTURE_RGBA16F
                                : EK_PIXFMT_TEXTURE_RGBA8;
-    SEkReleaser<IEkVideoFrame> made;
+    SEkCountedHolder<IEkVideoFrame> made;
     result = allocateLike(allocator.object, source, format, &made.object);
     if (EkSucceeded(result))
         result = EkCopyHostFrameToGpuFrame(source, manager, made.object);
@@ -184,8 +184,8 @@ EkResult EkConvertVideoFrameWithColorInfo(IEkVideoFrame* source,
         std::find(std::begin(written), std::end(written), pixelFormat) != std::end(written)
             ? pixelFormat
             : EK_PIXFMT_YUV420P;
-    SEkReleaser<IEkVideoEffect> copier;
-    SEkReleaser<IEkVideoFrame> downloaded;
+    SEkCountedHolder<IEkVideoEffect> copier;
+    SEkCountedHolder<IEkVideoFrame> downloaded;
     EkResult result = allocateHostLike(manager, source, first, &downloaded.object);
     if (EkSucceeded(result))
         result = manager->GetHostGpuCopierEffect(&copier.object);
@@ -209,7 +209,7 @@ EkResult EkConvertVideoFrameWithColorInfo(IEkVideoFrame* source,
         return EkOk;
     }
     // The host copier carries the YUV colours over to a YUV target.
-    SEkReleaser<IEkVideoFrame> converted;
+    SEkCountedHolder<IEkVideoFrame> converted;
     result = EkConvertHostVideoFrame(downloaded.object, manager, pixelFormat, &converted.object);
     if (EkFailed(result))
         return result;

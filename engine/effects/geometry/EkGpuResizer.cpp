@@ -184,7 +184,7 @@ EkResult CEkGPUResizer::draw(IEkVideoFrame* source, IEkVideoFrame* output,
     if (!entry.pipeline || !entry.uniforms || !entry.vertices)
         return EkErrUnexpected;
 
-    SEkReleaser<IEkVideoFrame> mipmapped;
+    SEkCountedHolder<IEkVideoFrame> mipmapped;
     const bool useMipmaps = (flags & EkGpuResizerMipmapped) && !draw.identity;
     if (useMipmaps) {
         const EkResult copied = mipmappedCopy(source, &mipmapped.object);

@@ -107,6 +107,31 @@ SEkFxParamVal SEkFxParamVal::fromArbitraryData(CEkFxArbitraryData* value)
     return result;
 }
 
+bool operator==(const SEkFxParamVal& a, const SEkFxParamVal& b)
+{
+    if (a.type != b.type)
+        return false;
+    switch (a.type) {
+    case EkFxParamInt:
+    case EkFxParamMenu:
+        return a.intValue() == b.intValue();
+    case EkFxParamFloat:
+        return a.floatValue() == b.floatValue();
+    case EkFxParamBool:
+        return a.area[0] == b.area[0];
+    case EkFxParamString:
+        return a.string == b.string;
+    case EkFxParamColor:
+        return __builtin_memcmp(a.area, b.area, sizeof(SEkColor)) == 0;
+    case EkFxParamPosition2D:
+        return __builtin_memcmp(a.area, b.area, sizeof(SEkPosition2D)) == 0;
+    case EkFxParamPosition3D:
+        return __builtin_memcmp(a.area, b.area, sizeof(SEkPosition3D)) == 0;
+    default:
+        return false;
+    }
+}
+
 SEkFxParamDef::SEkFxParamDef(const SEkFxParamDef& other)
     : id(other.id), type(other.type), defaultString(other.defaultString)
 {

@@ -103,6 +103,16 @@ struct SEkFxParamVal {
     int32_t type = EkFxParamNone;
 };
 
+// Values of different kinds differ. Ints and menu indexes compare as 32-bit
+// ints, floats as doubles (a NaN equals nothing), bools by their byte, texts
+// by content, colours and positions by all of their bytes; arbitrary data
+// never equals anything, itself included.
+bool operator==(const SEkFxParamVal& a, const SEkFxParamVal& b);
+inline bool operator!=(const SEkFxParamVal& a, const SEkFxParamVal& b)
+{
+    return !(a == b);
+}
+
 // One parameter definition, field for field the engine's own.
 struct SEkFxParamDef {
     SEkFxParamDef() = default;

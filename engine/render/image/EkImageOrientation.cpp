@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -16,10 +17,52 @@ uint32_t sampleBytes(int sampleKind)
     return sampleKind == EkcSample4Bytes ? 4 : sampleKind == EkcSample2Bytes ? 2 : 1;
 }
 
-const uint8_t* sampleAt(const uint8_t* plane, int32_t lineSize, uint32_t row, uint32_t column,
-                        uint32_t bytes)
+// The sample planes mirroring and rotation move. Beside the formats the
+// scaler works on, YUV420P10 moves its 16-bit samples two bytes at a time, so
+// that captured 10-bit pictures can be turned and cropped too.
+int orientationSamplePlanes(int32_t format, uint32_t width, uint32_t height,
+                            SEkSamplePlane planes[3])
 {
-    return plane + ptrdiff_t(row) * lineSize + size_t(column) * bytes;
+    if (format != EK_PIXFMT_YUV420P10)
+        return EkcSamplePlanes(format, width, height, planes);
+    planes[0] = {width, height, EkcSample2Bytes};
+    planes[1] = planes[2] = {(width + 1) >> 1, (height + 1) >> 1, EkcSample2Bytes};
+    return 3;
+}
+
+using MirrorRow = void (*)(const uint8_t* source, uint8_t* destination, uint32_t width);
+
+// The samples of a vector register in reverse order, samples of Bytes bytes
+// keeping their own byte order.
+template <size_t Bytes>
+__m128i reversedSamples(__m128i v)
+{
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    if constexpr (Bytes <= 2) {
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    }
+    if constexpr (Bytes == 1)
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    return v;
+}
+
+// One row with its samples in reverse order: 16 bytes at a time, the rest
+// sample by sample.
+template <size_t Bytes>
+void mirrorSamples(const uint8_t* source, uint8_t* destination, uint32_t width)
+{
+    constexpr uint32_t kBlock = 16 / Bytes;
+    uint32_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + size_t(x) * Bytes));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(destination + size_t(width - x - kBlock) * Bytes),
+            reversedSamples<Bytes>(v));
+    }
+    for (; x < width; ++x)
+        std::memcpy(destination + size_t(width - 1 - x) * Bytes, source + size_t(x) * Bytes, Bytes);
 }
 
 using TransposeRegion = void (*)(const uint8_t* source, ptrdiff_t sourceStride,
@@ -71,7 +114,7 @@ bool rotateImagePlanes(const SEkImagePlanes* source, int32_t format, uint32_t wi
 {
     SEkSamplePlane planes[3];
     const int count =
-        format == EK_PIXFMT_YUV422P ? 0 : EkcSamplePlanes(format, width, height, planes);
+        format == EK_PIXFMT_YUV422P ? 0 : orientationSamplePlanes(format, width, height, planes);
     if (count == 0) {
         EkDebugLogError("Rotate image with format=%d is not supported!", format);
         return false;
@@ -88,20 +131,19 @@ bool EkcMirrorImage(const SEkImagePlanes* source, int32_t format, uint32_t width
                     const SEkImagePlanes* destination)
 {
     SEkSamplePlane planes[3];
-    const int count = EkcSamplePlanes(format, width, height, planes);
+    const int count = orientationSamplePlanes(format, width, height, planes);
     if (count == 0) {
         EkDebugLogError("Mirror image with format=%d is not supported!", format);
         return false;
     }
     for (int p = 0; p < count; ++p) {
-        const uint32_t bytes = sampleBytes(planes[p].sampleKind);
-        for (uint32_t row = 0; row < planes[p].rows; ++row) {
-            uint8_t* out = destination->planes[p] + ptrdiff_t(row) * destination->lineSizes[p];
-            for (uint32_t x = 0; x < planes[p].width; ++x)
-                std::memcpy(out + size_t(planes[p].width - 1 - x) * bytes,
-                            sampleAt(source->planes[p], source->lineSizes[p], row, x, bytes),
-                            bytes);
-        }
+        const MirrorRow mirrorRow = planes[p].sampleKind == EkcSample4Bytes   ? mirrorSamples<4>
+                                    : planes[p].sampleKind == EkcSample2Bytes ? mirrorSamples<2>
+                                                                              : mirrorSamples<1>;
+        for (uint32_t row = 0; row < planes[p].rows; ++row)
+            mirrorRow(source->planes[p] + ptrdiff_t(row) * source->lineSizes[p],
+                      destination->planes[p] + ptrdiff_t(row) * destination->lineSizes[p],
+                      planes[p].width);
     }
     return true;
 }

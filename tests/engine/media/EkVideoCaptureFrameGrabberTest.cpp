@@ -24,6 +24,8 @@ struct SGrabbed {
     int colorMatrix;
     int fullRange;
     std::string threadName;
+    // Invalid when the attribute was not set.
+    CEkVariant sensorRotation;
 };
 
 // Records the grabbed frames; while the gate is closed the grabber thread
@@ -54,7 +56,8 @@ public:
         std::unique_lock<std::mutex> locker(m_mutex);
         m_frames.push_back({position.width, position.height, timestamp, pixel,
                             frame->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(),
-                            frame->GetAttribute(EkFrameAttrFullRangeYuv).toInt(), threadName});
+                            frame->GetAttribute(EkFrameAttrFullRangeYuv).toInt(), threadName,
+                            frame->GetAttribute("sensorrotation")});
         m_changed.notify_all();
         m_changed.wait(locker, [this] { return m_gateOpen; });
     }
@@ -94,6 +97,13 @@ protected:
     // A BGRA frame of one colour.
     CEkVideoFrameRef solidFrame(uint32_t width, uint32_t height, uint32_t pixel)
     {
+        return patternFrame(width, height, [pixel](uint32_t, uint32_t) { return pixel; });
+    }
+
+    // A BGRA frame whose pixels are pixelAt(x, y).
+    template <typename PixelAt>
+    CEkVideoFrameRef patternFrame(uint32_t width, uint32_t height, PixelAt pixelAt)
+    {
         CEkVideoFrameRef frame;
         SEkImagePosition size;
         size.width = int32_t(width);
@@ -105,7 +115,8 @@ protected:
         EXPECT_EQ(frame->GetHostPlanes(&planes), EkOk);
         for (uint32_t y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(planes.planes[0] + y * planes.lineSizes[0]);
-            std::fill(row, row + width, pixel);
+            for (uint32_t x = 0; x < width; ++x)
+                row[x] = pixelAt(x, y);
         }
         return frame;
     }
@@ -160,6 +171,61 @@ TEST_F(EkVideoCaptureFrameGrabber, HalvesLargeFramesUntilBelow720p)
         EXPECT_EQ(frames[0].fullRange, 1);
         // Cut to the 15 bytes a thread name holds.
         EXPECT_EQ(frames[0].threadName, "Capture grabber");
+        EXPECT_FALSE(frames[0].sensorRotation.isValid());
+    }
+}
+
+TEST_F(EkVideoCaptureFrameGrabber, TurnsMirrorsAndCropsAsDescribed)
+{
+    const auto pixelAt = [](uint32_t x, uint32_t y) { return (y << 16) | x; };
+    struct Case {
+        uint32_t width, height;
+        int32_t rotation;
+        uint32_t flip;
+        int32_t ratioNum, ratioDen;
+        int32_t grabbedWidth, grabbedHeight;
+        // The source pixel that lands first, when no halving blends them.
+        uint32_t firstX, firstY;
+    };
+    const Case cases[] = {
+        // A quarter turn clockwise: the first pixel is the bottom left one.
+        {64, 36, 1, 0, 0, 0, 36, 64, 0, 35},
+        // Mirrored first: the bottom right one of the square cut from
+        // columns 14 to 49.
+        {64, 36, 1, 1, 1, 1, 36, 36, 49, 35},
+        // Only a mirror, or only a ratio: 16 x 9 cut to 4 x 3 from column 8.
+        {64, 36, 0, 1, 0, 0, 64, 36, 63, 0},
+        {64, 36, 0, 0, 4, 3, 48, 36, 8, 0},
+        {64, 36, 3, 0, 0, 0, 36, 64, 63, 0},
+        // Halved twice first, then turned and cut.
+        {3840, 2160, 1, 0, 1, 1, 540, 540, UINT32_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " rotation " << c.rotation
+                                        << " flip " << c.flip);
+        CGrabbedFrames grabbed;
+        {
+            CEkVideoCaptureFrameGrabber grabber(m_allocator, &grabbed, false);
+            SEkCapturedFrameDesc desc = describe(c.width, c.height, 40000);
+            desc.displayRotation = c.rotation;
+            desc.flipHorizontally = c.flip;
+            desc.aspectRatioNum = c.ratioNum;
+            desc.aspectRatioDen = c.ratioDen;
+            desc.sensorRotation = 270;
+            grabber.submit(patternFrame(c.width, c.height, pixelAt).get(), desc);
+            grabbed.waitForCount(1);
+        }
+        const std::vector<SGrabbed> frames = grabbed.frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].width, c.grabbedWidth);
+        EXPECT_EQ(frames[0].height, c.grabbedHeight);
+        if (c.firstX != UINT32_MAX) {
+            EXPECT_EQ(frames[0].firstPixel, pixelAt(c.firstX, c.firstY));
+        }
+        EXPECT_EQ(frames[0].timestamp, 40000);
+        EXPECT_EQ(frames[0].colorMatrix, 1);
+        EXPECT_EQ(frames[0].fullRange, 1);
+        EXPECT_EQ(frames[0].sensorRotation.toInt(), 270);
     }
 }
 

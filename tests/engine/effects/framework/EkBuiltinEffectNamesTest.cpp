@@ -9,12 +9,10 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
-#include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -56,22 +54,12 @@ NotBuilt readNotBuilt()
     return lists;
 }
 
-std::set<std::string> registeredBuiltins(const std::vector<CEkByteArray>& names)
+std::set<std::string> asSet(const std::vector<CEkByteArray>& names)
 {
-    const std::vector<const char*>& testNames = EkTestEffectNames();
-    std::set<std::string> builtins;
-    for (const CEkByteArray& name : names) {
-        const std::string text(name.constData(), size_t(name.size()));
-        // A test stand-in may borrow a built-in's name ("fast blur"); only
-        // names of the tests' own are left out.
-        const auto named = [&](const char* other) { return text == other; };
-        const bool isTestOnly =
-            std::any_of(testNames.begin(), testNames.end(), named) &&
-            std::none_of(std::begin(kVideoEffectNames), std::end(kVideoEffectNames), named);
-        if (!isTestOnly)
-            builtins.insert(text);
-    }
-    return builtins;
+    std::set<std::string> set;
+    for (const CEkByteArray& name : names)
+        set.emplace(name.constData(), size_t(name.size()));
+    return set;
 }
 
 template <size_t N>
@@ -96,9 +84,9 @@ TEST(EkBuiltinEffectNamesTest, EveryBuiltinEffectIsRegisteredOrListedAsNotBuilt)
 {
     registerAsEngineStartUp();
     const NotBuilt notBuilt = readNotBuilt();
-    expectRegisteredOrListed(kVideoEffectNames, registeredBuiltins(EkRegisteredVideoEffectNames()),
+    expectRegisteredOrListed(kVideoEffectNames, asSet(EkRegisteredVideoEffectNames()),
                              notBuilt.video);
-    expectRegisteredOrListed(kAudioEffectNames, registeredBuiltins(EkRegisteredAudioEffectNames()),
+    expectRegisteredOrListed(kAudioEffectNames, asSet(EkRegisteredAudioEffectNames()),
                              notBuilt.audio);
 }
 

@@ -1,11 +1,6 @@
 // One pass of the common copy program from one GPU frame into another.
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
-#include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/render/frames/EkGpuVideoFrameAllocator.h"
-#include "engine/render/frames/EkVideoFrame.h"
-#include "tests/engine/effects/framework/EkGpuTestContext.h"
-
-#include <gtest/gtest.h>
+#include "tests/engine/effects/framework/EkGpuFrameTestFixture.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +9,6 @@ namespace {
 
 constexpr int32_t kWidth = 7;
 constexpr int32_t kHeight = 5;
-constexpr uint64_t kPoolLimit = 16ull << 20;
 
 // A different opaque value in every pixel, exact in RGBA8 and RGBA16F.
 EkRgbaImage pattern(const std::function<int(int, int)>& sourceX,
@@ -31,39 +25,12 @@ EkRgbaImage pattern(const std::function<int(int, int)>& sourceX,
     return pixels;
 }
 
-class EkCopyGpuVideoFrameTest : public ::testing::Test {
+class EkCopyGpuVideoFrameTest : public EkGpuFrameTestFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_context);
-        ASSERT_EQ(EkCreateGpuVideoFrameAllocator(kPoolLimit, false, true, &m_allocator), EkOk);
-        ASSERT_EQ(CreateVideoEffectResourceManager(nullptr, m_allocator, true, &m_manager), EkOk);
-    }
-    void TearDown() override
-    {
-        for (IEkVideoFrame* frame : m_frames)
-            frame->Release();
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager->Release();
-        }
-        if (m_allocator)
-            m_allocator->Release();
-    }
     IEkVideoFrame* frame(int32_t format)
     {
-        IEkVideoFrame* made = nullptr;
-        EXPECT_EQ(m_allocator->AllocateVideoFrame(format, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1},
-                                                  0, &made),
-                  EkOk);
-        m_frames.push_back(made);
-        return made;
+        return EkGpuFrameTestFixture::frame(format, kWidth, kHeight);
     }
-
-    EkGpuTestContext m_context;
-    IEkVideoFrameAllocator* m_allocator = nullptr;
-    IEkVideoEffectResourceManager* m_manager = nullptr;
-    std::vector<IEkVideoFrame*> m_frames;
 };
 
 void expectPixelsNear(const EkRgbaImage& actual, const EkRgbaImage& expected,

@@ -45,6 +45,49 @@ inline float EkHalfToFloat(uint16_t half)
     return sign * std::ldexp(float(mantissa + 1024), exponent - 25);
 }
 
+// Fills a whole RGBA8 or RGBA16F texture with pixels (0 to 1 for RGBA8).
+inline void EkWriteTexturePixels(CXraContext* context, CXraTexture* texture,
+                                 const EkRgbaImage& pixels)
+{
+    const SXraSize size = texture->GetSize();
+    if (texture->GetFormat() == XraFormatRGBA16F) {
+        std::vector<uint16_t> halves;
+        for (float value : pixels)
+            halves.push_back(EkFloatToHalf(value));
+        context->UploadTexture(texture, halves.data(), uint32_t(size.width) * 8, 0, 0,
+                               uint32_t(size.width), uint32_t(size.height), 0, 0);
+    }
+    else {
+        std::vector<unsigned char> bytes;
+        for (float value : pixels)
+            bytes.push_back(static_cast<unsigned char>(std::lround(value * 255.0f)));
+        context->UploadTexture(texture, bytes.data(), uint32_t(size.width) * 4, 0, 0,
+                               uint32_t(size.width), uint32_t(size.height), 0, 0);
+    }
+}
+
+inline EkRgbaImage EkReadTexturePixels(CXraContext* context, CXraTexture* texture)
+{
+    const SXraSize size = texture->GetSize();
+    const size_t count = size_t(size.width) * size_t(size.height) * 4;
+    EkRgbaImage pixels;
+    if (texture->GetFormat() == XraFormatRGBA16F) {
+        std::vector<uint16_t> halves(count);
+        context->DownloadTexture(texture, halves.data(), uint32_t(size.width) * 8, 0, 0,
+                                 uint32_t(size.width), uint32_t(size.height), 0, 0);
+        for (uint16_t half : halves)
+            pixels.push_back(EkHalfToFloat(half));
+    }
+    else {
+        std::vector<unsigned char> bytes(count);
+        context->DownloadTexture(texture, bytes.data(), uint32_t(size.width) * 4, 0, 0,
+                                 uint32_t(size.width), uint32_t(size.height), 0, 0);
+        for (unsigned char byte : bytes)
+            pixels.push_back(byte / 255.0f);
+    }
+    return pixels;
+}
+
 class EkGpuTestContext {
 public:
     explicit operator bool() const { return bool(m_context); }
@@ -59,44 +102,11 @@ public:
             m_context->CreateTexture(format, {width, height}, 1, XraTextureRenderTarget));
         if (!made)
             return made;
-        if (format == XraFormatRGBA16F) {
-            std::vector<uint16_t> halves;
-            for (float value : pixels)
-                halves.push_back(EkFloatToHalf(value));
-            m_context->UploadTexture(made.Get(), halves.data(), uint32_t(width) * 8, 0, 0,
-                                     uint32_t(width), uint32_t(height), 0, 0);
-        }
-        else {
-            std::vector<unsigned char> bytes;
-            for (float value : pixels)
-                bytes.push_back(static_cast<unsigned char>(std::lround(value * 255.0f)));
-            m_context->UploadTexture(made.Get(), bytes.data(), uint32_t(width) * 4, 0, 0,
-                                     uint32_t(width), uint32_t(height), 0, 0);
-        }
+        EkWriteTexturePixels(m_context.get(), made.Get(), pixels);
         return made;
     }
 
-    EkRgbaImage read(CXraTexture* texture)
-    {
-        const SXraSize size = texture->GetSize();
-        const size_t count = size_t(size.width) * size_t(size.height) * 4;
-        EkRgbaImage pixels;
-        if (texture->GetFormat() == XraFormatRGBA16F) {
-            std::vector<uint16_t> halves(count);
-            m_context->DownloadTexture(texture, halves.data(), uint32_t(size.width) * 8, 0, 0,
-                                       uint32_t(size.width), uint32_t(size.height), 0, 0);
-            for (uint16_t half : halves)
-                pixels.push_back(EkHalfToFloat(half));
-        }
-        else {
-            std::vector<unsigned char> bytes(count);
-            m_context->DownloadTexture(texture, bytes.data(), uint32_t(size.width) * 4, 0, 0,
-                                       uint32_t(size.width), uint32_t(size.height), 0, 0);
-            for (unsigned char byte : bytes)
-                pixels.push_back(byte / 255.0f);
-        }
-        return pixels;
-    }
+    EkRgbaImage read(CXraTexture* texture) { return EkReadTexturePixels(m_context.get(), texture); }
 
     struct SDraw {
         CXraGraphicsPipelineState* pipeline = nullptr;

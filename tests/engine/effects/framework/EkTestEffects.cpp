@@ -2,6 +2,7 @@
 
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "tests/engine/effects/framework/EkFitTestEffects.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ EkResult createNoAudioEffect(const char*, IEkAudioSamplesAllocator*, IEkAudioEff
 }
 
 // A helper of the resource manager that says what happens to it.
-class EkTestHelperEffect : public EkTestVideoEffect {
+class EkTestHelperEffect : public EkTestHelperRenderingEffect {
 public:
     ~EkTestHelperEffect() override { record("destroyed"); }
 
 protected:
     void releaseRenderer() override
     {
-        EkTestVideoEffect::releaseRenderer();
+        EkTestHelperRenderingEffect::releaseRenderer();
         record("ReleaseRenderer");
     }
     void releaseCachedResources() override { record("ReleaseCachedResources"); }
@@ -85,8 +86,8 @@ EkResult createTestHelperEffect(const char* name, IEkVideoEffectResourceManager*
         --EkTestHelperCreationFailures();
         return EkErrOutOfMemory;
     }
-    return EkCreateBuiltinVideoEffect<EkTestHelperEffect, EkTestEffectDesc<0xE3>>(
-        name, manager, threadCheck, effect);
+    return EkCreateBuiltinVideoEffect<EkTestHelperEffect, EkTestFastBlurDesc>(name, manager,
+                                                                              threadCheck, effect);
 }
 
 const SEkBuiltinVideoEffectEntry kVideoRows[] = {
@@ -100,8 +101,7 @@ const SEkBuiltinVideoEffectEntry kVideoRows[] = {
     videoRow<EkTestDependingDesc<kChildNeeds, 1>>("test child"),
     videoRow<EkTestEffectDesc<0x03>>("test grandchild"),
     videoRow<EkTestEffectDesc<0xE3, 1, 32>>("test wide"),
-    {"fast blur", EkCreateBuiltinVideoEffectDescriptor<EkTestEffectDesc<0xE3>>,
-     createTestHelperEffect},
+    {"fast blur", EkCreateBuiltinVideoEffectDescriptor<EkTestFastBlurDesc>, createTestHelperEffect},
 };
 
 const SEkBuiltinAudioEffectEntry kAudioRows[] = {

@@ -134,8 +134,9 @@ int& EkTestHelperCreationFailures();
 //   "test params" (0x03, one parameter of each kind, see EkTestParamsDesc),
 //   "test parent" (needs "test child" and "test missing"), "test child"
 //   (needs "test grandchild"), "test grandchild", "test wide" (0xE3, 1 to 32),
-//   "fast blur" (0xE3, a resource manager's helper that records its
-//   lifecycle events and can be told to fail its creation);
+//   "fast blur" (0x03, a resource manager's helper that records its
+//   lifecycle events, can be told to fail its creation and renders as
+//   EkTestHelperRenderingEffect does);
 //   audio: "test audio" (0x01) and "test audio parent" (needs "test audio").
 void EkRegisterTestEffects();
 // The names above, to tell them from the built-in ones.

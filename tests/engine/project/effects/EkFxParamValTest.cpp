@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class Data : public CEkFxArbitraryData {};
@@ -103,4 +105,57 @@ TEST(EkFxParamVal, ByteArrayToStringStopsAtTheFirstNul)
     EXPECT_EQ(EkByteArrayToString(CEkByteArray("item\0rest", 9)), CEkString("item"));
     EXPECT_EQ(EkByteArrayToString(CEkByteArray("caf\xc3\xa9")), CEkString("café"));
     EXPECT_TRUE(EkByteArrayToString(CEkByteArray()).isEmpty());
+}
+
+TEST(EkFxParamVal, EqualityByKindAndContent)
+{
+    Data* object = new Data;
+    const double nan = std::nan("");
+    SEkFxParamVal trueByte = SEkFxParamVal::fromBool(true);
+    SEkFxParamVal otherTrueByte = trueByte;
+    otherTrueByte.area[0] = 2;
+    const struct {
+        const char* what;
+        SEkFxParamVal a, b;
+        bool equal;
+    } cases[] = {
+        {"same int", SEkFxParamVal::fromInt(7), SEkFxParamVal::fromInt(7), true},
+        {"other int", SEkFxParamVal::fromInt(7), SEkFxParamVal::fromInt(8), false},
+        {"int and menu of one number", SEkFxParamVal::fromInt(1), SEkFxParamVal::fromMenu(1),
+         false},
+        {"same menu", SEkFxParamVal::fromMenu(2), SEkFxParamVal::fromMenu(2), true},
+        {"same float", SEkFxParamVal::fromFloat(0.5), SEkFxParamVal::fromFloat(0.5), true},
+        {"zeros of both signs", SEkFxParamVal::fromFloat(0.0), SEkFxParamVal::fromFloat(-0.0),
+         true},
+        {"NaN floats", SEkFxParamVal::fromFloat(nan), SEkFxParamVal::fromFloat(nan), false},
+        {"int and float", SEkFxParamVal::fromInt(1), SEkFxParamVal::fromFloat(1.0), false},
+        {"same bool", SEkFxParamVal::fromBool(false), SEkFxParamVal::fromBool(false), true},
+        {"bools by their byte", trueByte, otherTrueByte, false},
+        {"same text", SEkFxParamVal::fromString(CEkString("a")),
+         SEkFxParamVal::fromString(CEkString("a")), true},
+        {"other text", SEkFxParamVal::fromString(CEkString("a")),
+         SEkFxParamVal::fromString(CEkString("b")), false},
+        {"same colour", SEkFxParamVal::fromColor({1, 0.5f, 0, 1}),
+         SEkFxParamVal::fromColor({1, 0.5f, 0, 1}), true},
+        {"colours differing only in alpha", SEkFxParamVal::fromColor({1, 0.5f, 0, 1}),
+         SEkFxParamVal::fromColor({1, 0.5f, 0, 0.5f}), false},
+        {"same 2D", SEkFxParamVal::fromPosition2D({1, 2}), SEkFxParamVal::fromPosition2D({1, 2}),
+         true},
+        {"other 2D", SEkFxParamVal::fromPosition2D({1, 2}), SEkFxParamVal::fromPosition2D({1, 3}),
+         false},
+        {"same 3D", SEkFxParamVal::fromPosition3D({1, 2, 3}),
+         SEkFxParamVal::fromPosition3D({1, 2, 3}), true},
+        {"3D differing in z", SEkFxParamVal::fromPosition3D({1, 2, 3}),
+         SEkFxParamVal::fromPosition3D({1, 2, 4}), false},
+        {"one arbitrary object", SEkFxParamVal::fromArbitraryData(object),
+         SEkFxParamVal::fromArbitraryData(object), false},
+        {"no kind", SEkFxParamVal(), SEkFxParamVal(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
+        EXPECT_EQ(c.a != c.b, !c.equal);
+    }
+    object->release();
 }

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, EkImageOrientationTest,
                          testing::Values(SOrientationFormat{EK_PIXFMT_GRAY8, "gray"},
                                          SOrientationFormat{EK_PIXFMT_RGBA, "rgba"},
                                          SOrientationFormat{EK_PIXFMT_YUV420P, "yuv420p"},
-                                         SOrientationFormat{EK_PIXFMT_NV12, "nv12"}),
+                                         SOrientationFormat{EK_PIXFMT_NV12, "nv12"},
+                                         SOrientationFormat{EK_PIXFMT_YUV420P10, "yuv420p10le"}),
                          [](const testing::TestParamInfo<SOrientationFormat>& info) {
                              return std::string(info.param.name);
                          });
