@@ -151,6 +151,14 @@ bool CEkProjCaption::applyModularCaptionRenderer(const CEkString& packageId)
         return true;
     if (m_modular)
         return rebuildModularWith(RendererPackage, packageId);
+    // The style would be applied without the renderer and the call answer
+    // success: a renderer that cannot be had changes nothing.
+    SEkCaptionPackageDescription renderer;
+    if (!packageId.isEmpty() &&
+        !loadPackageDescription(packageId, EkCaptionRendererAsset, &renderer)) {
+        logInvalid("Invalid caption renderer package id ", packageId);
+        return false;
+    }
     const CEkString previous = std::exchange(m_packageIds[RendererPackage], packageId);
     if (applyCaptionStyle(m_styleId, true))
         return true;

@@ -154,6 +154,10 @@ inline std::string EkXmlTree(const CEkString& xml)
 {
     return EkXmlTree(std::string(xml.toUtf8().constData()));
 }
+inline std::string EkXmlTree(const char* xml)
+{
+    return EkXmlTree(std::string(xml));
+}
 
 inline std::string EkStd(const CEkString& text)
 {
