@@ -5,13 +5,14 @@
 
 #include <cmath>
 
-// A panoramic caption keeps its placement in the panoramic parameters, which
-// the application sets: the planar placement reads as neutral there.
+// A detached caption shows fully opaque, as a new one does.
 float CEkProjCaption::getOpacity() const
 {
     return m_instance ? float(m_instance->getFloatVal(EkCaptionParam::TrackOpacity)) : 1.0f;
 }
 
+// A panoramic caption keeps its placement in the panoramic parameters, which
+// the application sets: the planar placement reads as neutral there.
 CEkPointF CEkProjCaption::getAnchorPoint() const
 {
     if (!m_instance || m_panoramic)
