@@ -25,6 +25,15 @@ void writeStartElement(CEkXmlStreamWriter& writer, const CEkXmlStreamReader& rea
         writer.writeAttribute(change.first, change.second);
 }
 
+// The end of an element other than the fragment wrapper, or character data.
+void copyEndOrCharacters(const CEkXmlStreamReader& reader, CEkXmlStreamWriter& writer)
+{
+    if (reader.tokenType() == CEkXmlStreamReader::EndElement && reader.name() != kWrapper)
+        writer.writeEndElement();
+    else if (reader.tokenType() == CEkXmlStreamReader::Characters)
+        writer.writeCharacters(reader.text().toString());
+}
+
 void noteComment(const CEkStringRef& text, SEkCaptionRewriteReport* report, bool captureMode)
 {
     if (!report)
@@ -65,17 +74,11 @@ CEkString EkRewriteCaptionDescription(const CEkString& description, bool wholeDo
                 rule(reader.name(), reader.attributes(), &changes);
             writeStartElement(writer, reader, changes);
             break;
-        case CEkXmlStreamReader::EndElement:
-            if (reader.name() != kWrapper)
-                writer.writeEndElement();
-            break;
-        case CEkXmlStreamReader::Characters:
-            writer.writeCharacters(reader.text().toString());
-            break;
         case CEkXmlStreamReader::Comment:
             noteComment(reader.text(), report, captureKaraokeMode);
             break;
         default:
+            copyEndOrCharacters(reader, writer);
             break;
         }
     }
@@ -93,14 +96,8 @@ void EkCopyXmlFragment(CEkXmlStreamWriter& writer, const CEkString& fragment)
             if (reader.name() != kWrapper)
                 writeStartElement(writer, reader, {});
             break;
-        case CEkXmlStreamReader::EndElement:
-            if (reader.name() != kWrapper)
-                writer.writeEndElement();
-            break;
-        case CEkXmlStreamReader::Characters:
-            writer.writeCharacters(reader.text().toString());
-            break;
         default:
+            copyEndOrCharacters(reader, writer);
             break;
         }
     }

@@ -136,10 +136,14 @@ void CEkProjCaption::getBoundingVertices(int boxType, const SEkPlacement* placem
         vertices->assign(std::begin(corners), std::end(corners));
         return;
     }
-    const CEkTransform transform =
-        m_layout.textTransform * captionTransform(placement ? *placement : readPlacement());
+    const CEkTransform transform = placedTransform(placement);
     for (const CEkPointF& corner : corners)
         vertices->push_back(transform.map(corner));
+}
+
+CEkTransform CEkProjCaption::placedTransform(const SEkPlacement* placement) const
+{
+    return m_layout.textTransform * captionTransform(placement ? *placement : readPlacement());
 }
 
 void CEkProjCaption::getBoundingVerticesScaled(int boxType, const SEkPlacement* placement,
@@ -154,16 +158,8 @@ void CEkProjCaption::getBoundingVerticesScaled(int boxType, const SEkPlacement* 
 
 SEkRect CEkProjCaption::getBoundingRect(int boxType)
 {
-    std::vector<CEkPointF> points;
-    getBoundingVertices(boxType, nullptr, &points);
-    SEkRect rect{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const CEkPointF& p : points) {
-        rect.left = std::min(rect.left, p.x);
-        rect.right = std::max(rect.right, p.x);
-        rect.bottom = std::min(rect.bottom, p.y);
-        rect.top = std::max(rect.top, p.y);
-    }
-    return rect;
+    const SEkRect box = getCaptionBox(boxType);
+    return boxType == FrameTextBox ? box : box.mapped(placedTransform(nullptr));
 }
 
 float CEkProjCaption::readTransform(const char* name) const

@@ -4,6 +4,7 @@
 #include "engine/core/EkPointF.h"
 #include "engine/core/EkRect.h"
 #include "engine/core/EkString.h"
+#include "engine/core/EkTransform.h"
 #include "engine/io/EkXmlFragment.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/storyboard/EkCaptionLayoutInfo.h"
@@ -260,6 +261,9 @@ private:
     float readTransform(const char* name) const;
     void writeTransform(const char* name, float value);
     SEkPlacement readPlacement() const;
+    // The description's own transform of its text, then the placement (the
+    // caption's own when none is given).
+    CEkTransform placedTransform(const SEkPlacement* placement) const;
     // Every keyframe of the parameter (or its plain value) through f.
     template <typename F>
     void mapFloatParam(const char* name, F f);
