@@ -38,3 +38,29 @@ public:
     virtual int filterCount() const = 0;
     virtual CEkString filterDescriptionFilePath(int index, uint32_t aspectFlag) const = 0;
 };
+
+// Caption packages: each gives its description for an aspect ratio.
+class IEkCaptionStyleAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString styleDescription(uint32_t aspectFlag) const = 0;
+};
+
+class IEkCaptionContextAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString contextDescription(uint32_t aspectFlag) const = 0;
+};
+
+// A complex render fragment drawn for a reference font height.
+class IEkCaptionRendererAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString rendererDescription(uint32_t aspectFlag) const = 0;
+    virtual int32_t referenceFontHeight() const = 0;
+};
+
+// A loop, in- or out-animation fragment authored for a reference duration
+// in milliseconds.
+class IEkCaptionAnimationAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString animationDescription(uint32_t aspectFlag) const = 0;
+    virtual int32_t referenceDuration() const = 0;
+};

@@ -151,10 +151,13 @@ bool CEkProjTimeline::changeVideoSize(uint32_t width, uint32_t height, bool)
     m_videoResolution.imageHeight = height;
     m_aspectRatioFlag = EkVideoAspectRatioFlag(m_videoResolution);
     // Timeline video effects take their package's files for the new ratio.
-    std::lock_guard<std::mutex> lock(m_filterListLock);
-    const CEkProjTimelineFilterList& effects = *m_filterLists[VideoFxList];
-    for (CEkProjTimelineFilter* fx = effects.first(); fx; fx = effects.next(fx))
-        fx->onTimelineAspectRatioChanged(m_aspectRatioFlag);
+    {
+        std::lock_guard<std::mutex> lock(m_filterListLock);
+        const CEkProjTimelineFilterList& effects = *m_filterLists[VideoFxList];
+        for (CEkProjTimelineFilter* fx = effects.first(); fx; fx = effects.next(fx))
+            fx->onTimelineAspectRatioChanged(m_aspectRatioFlag);
+    }
+    refitCaptionsToVideoSize();
     return true;
 }
 

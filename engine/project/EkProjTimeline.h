@@ -17,6 +17,7 @@
 class CEkProjAudioTrack;
 class IEkEngineTimelineBuilder;
 class CEkProjTimelineFilter;
+class CEkProjTimelineCaption;
 class CEkProjTimelineVideoFx;
 class CEkProjVideoTrack;
 
@@ -92,6 +93,13 @@ public:
     CEkProjTimelineVideoFx* getFirstTimelineVideoFx() const;
     CEkProjTimelineVideoFx* getNextTimelineVideoFx(const CEkProjTimelineVideoFx* fx) const;
 
+    // A theme's caption over [in, in + duration) with its role (1 title, 2
+    // trailer); a style caption takes the style package when one is given.
+    // The out pointer receives the caption with a reference.
+    bool addTimelineCaption(const CEkString& text, int64_t inPoint, int64_t duration, int32_t role,
+                            const CEkString* styleId, bool modular, bool panoramic,
+                            CEkProjTimelineCaption** caption = nullptr);
+
     // Under the filter-list mutex, for the kind of filter the caller holds.
     std::mutex& filterListLock() const { return m_filterListLock; }
     CEkProjTimelineFilterList* filterList(FilterListKind kind) const
@@ -136,6 +144,8 @@ private:
     CEkProjTimelineVideoFx* makeTimelineVideoFx(CEkAppFxInstance* instance, int64_t inPoint,
                                                 int64_t duration, const CEkString& packageId);
     EkFilterOrder drawingEntries(FilterListKind kind) const;
+    // The captions of the tracks and of the timeline follow a new video size.
+    void refitCaptionsToVideoSize();
     // Under the filter-list mutex: the list holding a filter of the id
     // (FilterListCount when none does).
     FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,

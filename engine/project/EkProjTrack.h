@@ -121,6 +121,8 @@ public:
 
     // Under the filter lock, for the kind of filter the caller holds.
     std::mutex& filterLock() const { return m_filterLock; }
+    // The engine-side id of the next effect instance laid over the track.
+    int64_t takeFilterId() { return m_filterIdCounter++; }
     CEkProjTrackFilterList* filterList(FilterListKind kind) const
     {
         return m_filterLists[kind].get();
@@ -202,6 +204,7 @@ private:
 
     mutable std::mutex m_filterLock;
     std::unique_ptr<CEkProjTrackFilterList> m_filterLists[FilterListCount];
+    int64_t m_filterIdCounter = 0;
 
     // Nested edits (a move that splits, a clear that trims) drop the engine
     // timeline once and update the duration once, at the outermost edit.

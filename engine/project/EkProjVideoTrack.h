@@ -9,6 +9,7 @@
 #include <shared_mutex>
 #include <vector>
 
+class CEkProjTrackCaption;
 class CEkProjVideoTransition;
 class IEkEngineTimelineBuilder;
 
@@ -31,6 +32,25 @@ public:
                               CEkProjVideoTransition** transition = nullptr);
     bool setPackagedTransition(int sourceClipIndex, const CEkString& packageId,
                                CEkProjVideoTransition** transition = nullptr);
+
+    // A caption over [in, in + duration) with the caption style package (an
+    // empty id gives the engine's default description); the in point must
+    // lie inside the timeline. The out pointer receives the caption with a
+    // reference.
+    bool addCaption(const CEkString& text, int64_t inPoint, int64_t duration, bool panoramic,
+                    const CEkString& styleId, CEkProjTrackCaption** caption = nullptr);
+    // A modular caption, assembled from no packages yet.
+    bool addModularCaption(const CEkString& text, int64_t inPoint, int64_t duration,
+                           CEkProjTrackCaption** caption = nullptr);
+    // Answers the next caption in list order, or null.
+    CEkProjTrackCaption* removeCaption(CEkProjTrackCaption* caption);
+    // List order: in point, then insertion order; null when detached or when
+    // the caption is not in this track's list.
+    CEkProjTrackCaption* getFirstCaption() const;
+    CEkProjTrackCaption* getNextCaption(const CEkProjTrackCaption* caption) const;
+    // Appends the captions whose range contains the position, in list order.
+    void getCaptionsByTimelinePosition(int64_t position,
+                                       std::vector<CEkProjTrackCaption*>* captions) const;
 
     // Describes the clips, their sound, the transitions and the automatic
     // audio cross-fades to the engine tracks. With the flag, cross-fades go
@@ -69,6 +89,9 @@ private:
         std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> crossFades;
     };
 
+    bool addCaptionInternal(const CEkString& text, int64_t inPoint, int64_t duration,
+                            bool modular, bool panoramic, const CEkString& styleId,
+                            CEkProjTrackCaption** caption);
     // Whether the cut exists and the clips touch there.
     bool checkCutPoint(int sourceClipIndex) const;
     // Replaces the transition on the cut with one around the instance

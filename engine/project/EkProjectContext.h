@@ -8,6 +8,10 @@
 
 class CEkAppFxInstance;
 class CEkProjObject;
+class IEkCaptionAnimationAssetPackage;
+class IEkCaptionContextAssetPackage;
+class IEkCaptionRendererAssetPackage;
+class IEkCaptionStyleAssetPackage;
 class IEkVideoFxAssetPackage;
 class IEkVideoTransitionAssetPackage;
 struct IEkAVFileExtraInfo;
@@ -66,6 +70,22 @@ public:
     // the package is not installed.
     virtual IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString& id) = 0;
     virtual IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) = 0;
+    // Caption packages; the animation kinds are asset types 10 (loop), 11
+    // (in) and 12 (out).
+    virtual IEkCaptionStyleAssetPackage* getCaptionStylePackage(const CEkString& id) = 0;
+    virtual IEkCaptionContextAssetPackage* getCaptionContextPackage(const CEkString& id) = 0;
+    virtual IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString& id) = 0;
+    virtual IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString& id,
+                                                                        int32_t assetType) = 0;
+    // The folder the installed packages live under; empty without a manager.
+    virtual CEkString packageRootDir() = 0;
+    // The first family of a font file, registered once per path; empty for
+    // an empty path or a file without a family.
+    virtual CEkString registerFontFile(const CEkString& path) = 0;
+    // The engine's default caption description and the default context of
+    // modular captions.
+    virtual CEkString defaultCaptionDescription() = 0;
+    virtual CEkString defaultCaptionContextDescription() = 0;
     // The frame size of a CAF image sequence through the CAF reader; 0 x 0
     // when the file does not open. False when no reader can be had.
     virtual bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) = 0;

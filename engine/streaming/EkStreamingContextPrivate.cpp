@@ -222,6 +222,29 @@ CEkStreamingContextPrivate::getVideoTransitionPackage(const CEkString&)
     return nullptr;
 }
 
+IEkCaptionStyleAssetPackage* CEkStreamingContextPrivate::getCaptionStylePackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkCaptionContextAssetPackage*
+CEkStreamingContextPrivate::getCaptionContextPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkCaptionRendererAssetPackage*
+CEkStreamingContextPrivate::getCaptionRendererPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkCaptionAnimationAssetPackage*
+CEkStreamingContextPrivate::getCaptionAnimationPackage(const CEkString&, int32_t)
+{
+    return nullptr;
+}
+
 bool CEkStreamingContextPrivate::getCafSequenceSize(const CEkString&, int32_t*, int32_t*)
 {
     return false;

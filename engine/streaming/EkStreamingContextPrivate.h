@@ -43,8 +43,8 @@ public:
 
     // The caption descriptions of the engine's resources, read once and
     // cached; empty (and tried again next time) when unreadable.
-    CEkString defaultCaptionDescription();
-    CEkString defaultCaptionContextDescription();
+    CEkString defaultCaptionDescription() override;
+    CEkString defaultCaptionContextDescription() override;
     CEkString themeEndingDescription();
     // The application turns the caption fade off at start-up; the default
     // caption description is then read from the no-fade resource.
@@ -93,6 +93,13 @@ public:
     bool releaseEffectContextResources(IEkEffectContext* context) override;
     IEkVideoFxAssetPackage* getVideoFxPackage(const CEkString& id) override;
     IEkVideoTransitionAssetPackage* getVideoTransitionPackage(const CEkString& id) override;
+    IEkCaptionStyleAssetPackage* getCaptionStylePackage(const CEkString& id) override;
+    IEkCaptionContextAssetPackage* getCaptionContextPackage(const CEkString& id) override;
+    IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString& id) override;
+    IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString& id,
+                                                                int32_t assetType) override;
+    CEkString packageRootDir() override { return {}; }
+    CEkString registerFontFile(const CEkString& path) override { return getFontFamily(path); }
     bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override;
     bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
                                          IEkAVFileExtraInfo** info) override;

@@ -42,6 +42,26 @@ public:
     {
         return nullptr;
     }
+    IEkCaptionStyleAssetPackage* getCaptionStylePackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkCaptionContextAssetPackage* getCaptionContextPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString&, int32_t) override
+    {
+        return nullptr;
+    }
+    CEkString packageRootDir() override { return {}; }
+    CEkString registerFontFile(const CEkString&) override { return {}; }
+    CEkString defaultCaptionDescription() override { return defaultCaption; }
+    CEkString defaultCaptionContextDescription() override { return defaultCaption; }
     bool getCafSequenceSize(const CEkString&, int32_t*, int32_t*) override { return false; }
     bool detectVideoFileKeyframeInterval(const CEkString&, bool, IEkAVFileExtraInfo**) override
     {
@@ -49,5 +69,6 @@ public:
     }
 
     CEkAppFxDesc* videoFx = nullptr;
+    CEkString defaultCaption;
     CEkAppFxDesc* audioFx = nullptr;
 };

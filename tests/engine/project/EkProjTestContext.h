@@ -202,6 +202,33 @@ public:
         const auto found = transitionPackages.find(id.toUtf8().constData());
         return found == transitionPackages.end() ? nullptr : found->second;
     }
+    IEkCaptionStyleAssetPackage* getCaptionStylePackage(const CEkString& id) override
+    {
+        return find(captionStylePackages, id);
+    }
+    IEkCaptionContextAssetPackage* getCaptionContextPackage(const CEkString& id) override
+    {
+        return find(captionContextPackages, id);
+    }
+    IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString& id) override
+    {
+        return find(captionRendererPackages, id);
+    }
+    IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString& id,
+                                                                int32_t assetType) override
+    {
+        return find(captionAnimationPackages[assetType], id);
+    }
+    CEkString packageRootDir() override { return packageRoot; }
+    // Fonts are the toolkit's business: the test context knows none.
+    CEkString registerFontFile(const CEkString& path) override
+    {
+        calls.push_back(std::string("registerFontFile ") + path.toUtf8().constData());
+        return {};
+    }
+    CEkString defaultCaptionDescription() override { return defaultCaption; }
+    CEkString defaultCaptionContextDescription() override { return defaultCaptionContext; }
+
     // Through the media library's CAF reader.
     bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override
     {
@@ -223,6 +250,14 @@ public:
     std::map<std::string, CEkAppFxDesc*> videoFx, audioFx;
     std::map<std::string, IEkVideoFxAssetPackage*> videoFxPackages;
     std::map<std::string, IEkVideoTransitionAssetPackage*> transitionPackages;
+    std::map<std::string, IEkCaptionStyleAssetPackage*> captionStylePackages;
+    std::map<std::string, IEkCaptionContextAssetPackage*> captionContextPackages;
+    std::map<std::string, IEkCaptionRendererAssetPackage*> captionRendererPackages;
+    // By asset type (10 loop, 11 in, 12 out), then id.
+    std::map<int32_t, std::map<std::string, IEkCaptionAnimationAssetPackage*>>
+        captionAnimationPackages;
+    CEkString packageRoot;
+    CEkString defaultCaption, defaultCaptionContext;
     std::vector<CEkProjObject*> detached;
     bool hasVideoProcessor = false;
     std::vector<IEkEffectContext*> releasedOnVideoProcessor;
@@ -239,6 +274,12 @@ public:
     }
 
 private:
+    template <typename Package>
+    static Package* find(const std::map<std::string, Package*>& packages, const CEkString& id)
+    {
+        const auto found = packages.find(id.toUtf8().constData());
+        return found == packages.end() ? nullptr : found->second;
+    }
     CEkAppFxInstance* createInstance(const std::map<std::string, CEkAppFxDesc*>& registry,
                                      const std::string& kind, const CEkString& name)
     {
