@@ -20,7 +20,7 @@ std::string makeSourceFrames()
 {
     const std::string folder = EkTestFolder();
     EkMakeMedia("f%02d.png",
-                "-f lavfi -i gradients=size=64x48:rate=10:speed=0.05,trim=end_frame=10 "
+                "-f lavfi -i gradients=size=64x48:rate=10:speed=0.05:seed=7,trim=end_frame=10 "
                 "-pix_fmt rgb24");
     return folder;
 }
