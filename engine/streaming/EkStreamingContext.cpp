@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingContext.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkPlatformEventHandler.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
 #include "engine/media/EkMediaProbing.h"
@@ -20,7 +21,8 @@ namespace {
 
 CEkStreamingContext* g_context = nullptr;
 // Set once the first context of the process was made: the system is
-// described and the network layer started only then.
+// described, the network layer started and the GUI-thread bridge made only
+// then.
 bool g_processPrepared = false;
 
 // Context flag -> engine flag; the flags that pass unchanged map to
@@ -67,6 +69,9 @@ CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
     if (!g_processPrepared) {
         EkCollectSystemInfo(EkGetSystemInfo(), true);
         avformat_network_init();
+        // init runs on the GUI thread: engine events posted from any thread
+        // are delivered there through this bridge.
+        EkEnsureQtEventHandler();
     }
     ekDebug("Corvid SDK version: %d.%d.%d, build number: %d", 3, 0, 0, 0);
     g_context = new CEkStreamingContext(std::move(hook), impliedFlags(flags));

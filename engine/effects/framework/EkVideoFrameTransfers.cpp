@@ -113,9 +113,12 @@ EkResult EkCopyHostFrameToGpuFrame(IEkVideoFrame* source, IEkVideoEffectResource
 
     const int32_t format = source->GetPixelFormat();
     const int32_t destinationFormat = destination->GetPixelFormat();
-    const bool taken =
-        std::find(formats.begin(), formats.end(), format) != formats.end() &&
-        (EkcIsYuvPixelFormat(format) || hasAlpha(format) == hasAlpha(destinationFormat));
+    // Three-byte RGB is opaque like YUV: the copier supplies the alpha, and
+    // the host copier has no conversion from it to a four-byte format.
+    const bool opaque =
+        EkcIsYuvPixelFormat(format) || format == EK_PIXFMT_RGB24 || format == EK_PIXFMT_BGR24;
+    const bool taken = std::find(formats.begin(), formats.end(), format) != formats.end() &&
+                       (opaque || hasAlpha(format) == hasAlpha(destinationFormat));
     SEkCountedHolder<IEkVideoFrame> converted;
     if (!taken) {
         int32_t intermediate = hasAlpha(destinationFormat) ? EK_PIXFMT_RGBA : EK_PIXFMT_RGB24;

@@ -1,6 +1,8 @@
 #include "engine/streaming/EkStreamingContext.h"
 
+#include "engine/core/EkEvent.h"
 #include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkPlatformEventHandler.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkSystemInfo.h"
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
+
+#include <thread>
 
 #include <vector>
 
@@ -21,7 +26,28 @@ protected:
     void TearDown() override { CEkStreamingContext::close(); }
 };
 
+class EkCountingHandler : public CEkPlatformEventHandler {
+public:
+    int delivered = 0;
+    void onEvent(CEkEvent*) override { ++delivered; }
+};
+
 } // namespace
+
+// The first init makes the GUI-thread bridge: an event posted from an engine
+// thread reaches its handler when the GUI thread's event loop runs, with no
+// other set-up by the application.
+TEST_F(EkStreamingContextTest, InitMakesTheBridgeForEngineEvents)
+{
+    ASSERT_NE(CEkStreamingContext::init({}, 0), nullptr);
+    EkCountingHandler handler;
+    std::thread engineThread(
+        [&] { CEkPlatformEventHandler::postEvent(&handler, new CEkEvent(2002)); });
+    engineThread.join();
+    EXPECT_EQ(handler.delivered, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handler.delivered, 1);
+}
 
 // One context per process: a second init keeps the first with its flags and
 // hook; close forgets it, and closing again does nothing. The machine is

@@ -5,6 +5,9 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/render/worker/EkWorkerTestSupport.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 using EkMergeColorAndAlphaToTextureTest = EkWorkerTest;
@@ -23,30 +26,36 @@ struct SPictures {
 TEST_F(EkMergeColorAndAlphaToTextureTest, ColourComesFromTheFirstFrameAndAlphaFromTheSecond)
 {
     const SPictures pictures;
-    for (const bool halfFloat : {false, true}) {
-        IEkVideoFrame* color = hostFrame(EK_PIXFMT_RGBA, kWidth, kHeight, pictures.rgba);
-        IEkVideoFrame* alpha = hostFrame(EK_PIXFMT_GRAY8, kWidth, kHeight, pictures.matte);
-        ASSERT_TRUE(color && alpha);
-        if (halfFloat)
-            color->SetAttribute("upload-to-gpu-half-float", CEkVariant(true));
-        auto merged =
-            CXraRef<CXraTexture>::Adopt(EkMergeColorAndAlphaToTexture(color, alpha, m_manager));
-        color->Release();
-        alpha->Release();
-        ASSERT_TRUE(merged);
-        EXPECT_EQ(merged->GetFormat(), halfFloat ? XraFormatRGBA16F : XraFormatRGBA8);
-        EXPECT_EQ(merged->GetSize(), (SXraSize{kWidth, kHeight}));
-        std::vector<float> expected;
-        for (int32_t i = 0; i < kWidth * kHeight; ++i) {
-            const float matte = uint8_t(pictures.matte[size_t(i)]) / 255.0f;
-            for (int channel = 0; channel < 3; ++channel)
-                expected.push_back(uint8_t(pictures.rgba[size_t(i * 4 + channel)]) / 255.0f *
-                                   matte);
-            expected.push_back(matte);
+    // The same colours as four bytes and as three-byte RGB.
+    const std::pair<int32_t, std::string> colors[] = {
+        {EK_PIXFMT_RGBA, pictures.rgba},
+        {EK_PIXFMT_RGB24, EkTestPicture("testsrc2", "rgb24", kWidth, kHeight)}};
+    for (const auto& [colorFormat, colorBytes] : colors)
+        for (const bool halfFloat : {false, true}) {
+            SCOPED_TRACE("colour format " + std::to_string(colorFormat));
+            IEkVideoFrame* color = hostFrame(colorFormat, kWidth, kHeight, colorBytes);
+            IEkVideoFrame* alpha = hostFrame(EK_PIXFMT_GRAY8, kWidth, kHeight, pictures.matte);
+            ASSERT_TRUE(color && alpha);
+            if (halfFloat)
+                color->SetAttribute("upload-to-gpu-half-float", CEkVariant(true));
+            auto merged =
+                CXraRef<CXraTexture>::Adopt(EkMergeColorAndAlphaToTexture(color, alpha, m_manager));
+            color->Release();
+            alpha->Release();
+            ASSERT_TRUE(merged);
+            EXPECT_EQ(merged->GetFormat(), halfFloat ? XraFormatRGBA16F : XraFormatRGBA8);
+            EXPECT_EQ(merged->GetSize(), (SXraSize{kWidth, kHeight}));
+            std::vector<float> expected;
+            for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+                const float matte = uint8_t(pictures.matte[size_t(i)]) / 255.0f;
+                for (int channel = 0; channel < 3; ++channel)
+                    expected.push_back(uint8_t(pictures.rgba[size_t(i * 4 + channel)]) / 255.0f *
+                                       matte);
+                expected.push_back(matte);
+            }
+            EkExpectPixelsNear(readBack(merged.Get()), expected, 2.5f / 255.0f,
+                               halfFloat ? "half float" : "RGBA8");
         }
-        EkExpectPixelsNear(readBack(merged.Get()), expected, 2.5f / 255.0f,
-                           halfFloat ? "half float" : "RGBA8");
-    }
 }
 
 TEST_F(EkMergeColorAndAlphaToTextureTest, FramesThatDoNotMatchGiveNull)
