@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 // Fontconfig keeps its configuration for the life of the process and Qt
-// never finishes it: not leaks of ours.
+// never finishes it; on X the toolkit's D-Bus connection is never freed
+// either: not leaks of ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv)
