@@ -16,6 +16,9 @@ constexpr int32_t kResizerFitFactor = 300;
 constexpr int32_t kResizerBackground = 400;
 constexpr int32_t kResizerScale = 500;
 constexpr int32_t kResizerFlag = 600;
+// Aspect mode with pan-and-scan: the resizer places the picture by the
+// position and fit factor above, not one to one by the frames' rectangles.
+constexpr int32_t kResizerPlaceByAspect = 0x101;
 // The fast blur's strength, and the strength a fill gets.
 constexpr int32_t kBlurStrength = 100;
 constexpr double kFillBlurStrength = 64.0;
@@ -35,9 +38,15 @@ EkResult createSettings(IEkVideoEffect* effect, SSettings* settings)
 }
 
 EkResult render(IEkVideoEffect* effect, IEkEffectSettings* settings, IEkVideoFrame** inputs,
-                uint32_t count, IEkVideoFrame* output)
+                uint32_t count, IEkVideoFrame* output, int32_t flags = 0)
 {
-    return effect->Render(inputs, count, output, settings, nullptr, 0);
+    return effect->Render(inputs, count, output, settings, nullptr, flags);
+}
+
+EkResult renderResizer(IEkVideoEffect* resizer, IEkEffectSettings* settings, IEkVideoFrame* source,
+                       IEkVideoFrame* output)
+{
+    return render(resizer, settings, &source, 1, output, kResizerPlaceByAspect);
 }
 
 // The picture fitted darkened into `fitted`, filled into `output`, whose
@@ -56,13 +65,13 @@ EkResult renderOverBlurredFill(IEkVideoFrame* source, IEkVideoFrame* output,
         return result;
     settings->SetColorVal(kResizerBackground, kFillShade);
     settings->SetSdrToHdrGain(gain);
-    result = render(resizer, settings, &source, 1, fitted.object);
+    result = renderResizer(resizer, settings, source, fitted.object);
     if (EkFailed(result))
         return result;
     settings->SetFloatVal(kResizerPosition, 0.0);
     settings->SetFloatVal(kResizerFitFactor, 1.0);
     settings->SetSdrToHdrGain(1.0f);
-    result = render(resizer, settings, &source, 1, output);
+    result = renderResizer(resizer, settings, source, output);
     if (EkFailed(result))
         return result;
 
@@ -84,15 +93,13 @@ EkResult renderOverBlurredFill(IEkVideoFrame* source, IEkVideoFrame* output,
     if (EkFailed(result))
         return result;
 
+    // No settings: both layers are laid normally at full opacity.
     SEffect compositor;
-    SSettings compositorSettings;
     result = manager->GetGpuCompositorEffect(&compositor.object);
-    if (EkSucceeded(result))
-        result = createSettings(compositor.object, &compositorSettings);
     if (EkFailed(result))
         return result;
     IEkVideoFrame* layers[] = {blurred.object, fitted.object};
-    return render(compositor.object, compositorSettings.object, layers, 2, output);
+    return render(compositor.object, nullptr, layers, 2, output);
 }
 
 } // namespace
@@ -142,7 +149,7 @@ EkResult EkFitVideoFrame(IEkVideoFrame* source, const SEkVideoResolution& output
     if (options.fillMode != 1 || sameAspect) {
         settings.object->SetColorVal(kResizerBackground, options.backgroundColor);
         settings.object->SetSdrToHdrGain(options.gain);
-        result = render(resizer.object, settings.object, &source, 1, made.object);
+        result = renderResizer(resizer.object, settings.object, source, made.object);
     }
     else {
         result = renderOverBlurredFill(source, made.object, manager, allocator, size, output,

@@ -71,13 +71,7 @@ protected:
     }
 };
 
-// Disabled until the fitting speaks the real resizer's language: it renders
-// the resizer without the aspect flags (so the picture is drawn at its own
-// size, cropped, not fitted) and hands the compositor settings with no
-// opacities (so every layer is hidden and the result is transparent). With
-// the resizer drawn with aspect mode and pan-and-scan and the compositor
-// given no settings, this passes as it stands.
-TEST_F(EkFitVideoFrameOverBlurTest, DISABLED_PortraitPictureLiesCentredOverItsDarkenedBlurredFill)
+TEST_F(EkFitVideoFrameOverBlurTest, PortraitPictureLiesCentredOverItsDarkenedBlurredFill)
 {
     IEkVideoFrame* source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSourceWidth, kSourceHeight, 0, 0},
                                      bandedColumns(), false);

@@ -27,7 +27,9 @@ protected:
     }
 };
 
-class EkTestCompositorDesc : public EkTestEffectDesc<0x03, 1, 32> {
+// Like the real compositor, it takes no settings: its layers then lie
+// normally at full opacity.
+class EkTestCompositorDesc : public EkTestEffectDesc<0x01, 1, 32> {
 public:
     using EkTestEffectDesc::EkTestEffectDesc;
 };
@@ -111,12 +113,15 @@ SPicture composited(const std::vector<SPicture>& layers)
 }
 
 SEkHelperRender recordOf(const std::string& name, IEkVideoFrame** inputs, uint32_t count,
-                         IEkVideoFrame* output, IEkEffectSettings* settings)
+                         IEkVideoFrame* output, IEkEffectSettings* settings, int32_t flags)
 {
     SEkHelperRender render;
     render.effect = name;
     render.inputs.assign(inputs, inputs + count);
     render.output = output;
+    render.flags = flags;
+    if (!settings)
+        return render;
     for (int32_t id : {100, 200, 300, 500})
         if (SEkFxParamVal value; settings->GetParamValue(id, &value), value.type == EkFxParamFloat)
             render.floats[id] = value.floatValue();
@@ -137,11 +142,11 @@ std::vector<SEkHelperRender>& EkHelperRenders()
 EkResult EkTestHelperRenderingEffect::renderEffect(IEkVideoFrame** inputs, uint32_t count,
                                                    IEkVideoFrame* output,
                                                    IEkEffectSettings* settings, IEkEffectContext*,
-                                                   int32_t)
+                                                   int32_t flags)
 {
     ++renders;
     const std::string name(info().name.constData());
-    EkHelperRenders().push_back(recordOf(name, inputs, count, output, settings));
+    EkHelperRenders().push_back(recordOf(name, inputs, count, output, settings, flags));
     const SXraSize size = output->GetTexture()->GetSize();
     SPicture result;
     if (name == "gpu_resizer") {

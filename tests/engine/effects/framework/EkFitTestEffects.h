@@ -22,6 +22,7 @@ struct SEkHelperRender {
     SEkColor background;
     bool resizerFlag = false;
     float gain = 1.0f;
+    int32_t flags = 0;
 };
 
 // Every render since the list was last cleared, in order.

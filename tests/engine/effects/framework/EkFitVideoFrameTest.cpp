@@ -201,6 +201,9 @@ TEST_F(EkFitVideoFrameTest, PortraitOverBlurredFillOfItself)
     EXPECT_EQ(renders[1].output, fitted);
     EXPECT_EQ(renders[1].floats, (std::map<int32_t, double>{{200, 0}, {300, 1}, {500, 1}}));
     EXPECT_EQ(renders[1].gain, 1.0f);
+    // Both placed by aspect with pan-and-scan, not one to one.
+    EXPECT_EQ(renders[0].flags, 0x101);
+    EXPECT_EQ(renders[1].flags, 0x101);
     // The fill blurred into a third frame, then both laid over each other.
     EXPECT_EQ(renders[2].effect, "fast blur");
     EXPECT_EQ(renders[2].inputs, std::vector<IEkVideoFrame*>{fitted});
