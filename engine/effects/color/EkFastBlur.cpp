@@ -1,8 +1,8 @@
 #include "engine/effects/color/EkFastBlur.h"
 
 #include "engine/effects/color/EkGpuEffectPass.h"
-#include "engine/effects/color/EkReleasingPtr.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/api/XraContext.h"
@@ -127,10 +127,9 @@ EkResult CEkFastBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
     if (!CXraContext::GetCurrentContext() || !commonPrograms())
         return copyInputAfterFailure("Fast blur has no render context or common programs!", input,
                                      output);
-    IEkVideoFrameAllocator* allocatorRef = nullptr;
-    resourceManager()->GetGpuVideoFrameAllocator(&allocatorRef);
-    const EkReleasingPtr<IEkVideoFrameAllocator> allocator(allocatorRef);
-    if (!allocator)
+    SEkCountedHolder<IEkVideoFrameAllocator> allocator;
+    resourceManager()->GetGpuVideoFrameAllocator(&allocator.object);
+    if (!allocator.object)
         return copyInputAfterFailure("Fast blur has no GPU frame allocator!", input, output);
 
     const float radius = radiusOf(settings);
@@ -139,18 +138,18 @@ EkResult CEkFastBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
     output->GetProxyScale(&proxyScale);
     // The levels take the output's format: a pipeline only draws into its own.
     const int32_t format = output->GetPixelFormat();
-    EkReleasingPtr<IEkVideoFrame> levels[kLevelCount];
+    SEkCountedHolder<IEkVideoFrame> levels[kLevelCount];
     IEkVideoFrame* slots[kLevelCount + 1] = {input};
     for (int32_t i = 1; i <= kLevelCount; ++i) {
         SEkImagePosition rect = rectOf(slots[i - 1]);
         rect.width = std::max(rect.width / 2, 1);
         rect.height = std::max(rect.height / 2, 1);
         IEkVideoFrame* level = nullptr;
-        if (EkFailed(allocator->AllocateVideoFrame(format, rect, pixelAspectRatio, proxyScale, 0,
-                                                   &level)) ||
+        if (EkFailed(allocator.object->AllocateVideoFrame(format, rect, pixelAspectRatio,
+                                                          proxyScale, 0, &level)) ||
             !level)
             return copyInputAfterFailure("Fast blur could not allocate a level!", input, output);
-        levels[i - 1].reset(level);
+        levels[i - 1].object = level;
         slots[i] = level;
         if (EkFailed(renderLevel(slots[i - 1], level, radius, variant)))
             return copyInputAfterFailure("Fast blur could not render a level!", input, output);
