@@ -4,10 +4,10 @@
 // 1 means the preview keeps above 25 frames a second.
 //   BM_PreviewWithSleepingGrabber: 1920 x 1080 BGRA frames turned a quarter
 //     and cut square by the grabber, whose callback sleeps 100 ms each.
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
 #include "engine/media/EkVideoCaptureFrameGrabber.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "tests/engine/media/EkGrabbedFrameCallback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,18 +18,8 @@ namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(40);
 
-class CSleepingCallback : public IEkVideoCaptureDeviceCallback {
+class CSleepingCallback : public CEkGrabbedFrameCallback {
 public:
-    void onVideoFrameCaptured(IEkVideoFrame*, int32_t) override {}
-    void onAudioSamplesCaptured(IEkAudioSamples*, int32_t) override {}
-    void onCaptureError(EkResult, int32_t) override {}
-    void onRecordingError(EkResult, int32_t) override {}
-    void onAutoFocusComplete(bool, int32_t) override {}
-    void onRecordingDuration(int32_t, int64_t, int64_t) override {}
-    bool canAcceptVideoFrame() override { return true; }
-    void onVideoFrameDropped() override {}
-    bool canAcceptAudioSamples() override { return true; }
-    void onAudioSamplesDropped() override {}
     void onCapturedFrameGrabbed(IEkVideoFrame*, int64_t) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

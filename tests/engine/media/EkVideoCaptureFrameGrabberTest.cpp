@@ -1,9 +1,9 @@
 #include "engine/media/EkVideoCaptureFrameGrabber.h"
 
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
 #include "engine/media/EkVideoFrameRef.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "tests/engine/media/EkGrabbedFrameCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +30,8 @@ struct SGrabbed {
 
 // Records the grabbed frames; while the gate is closed the grabber thread
 // waits inside the first delivery, so the test can queue frames behind it.
-class CGrabbedFrames : public IEkVideoCaptureDeviceCallback {
+class CGrabbedFrames : public CEkGrabbedFrameCallback {
 public:
-    void onVideoFrameCaptured(IEkVideoFrame*, int32_t) override {}
-    void onAudioSamplesCaptured(IEkAudioSamples*, int32_t) override {}
-    void onCaptureError(EkResult, int32_t) override {}
-    void onRecordingError(EkResult, int32_t) override {}
-    void onAutoFocusComplete(bool, int32_t) override {}
-    void onRecordingDuration(int32_t, int64_t, int64_t) override {}
-    bool canAcceptVideoFrame() override { return true; }
-    void onVideoFrameDropped() override {}
-    bool canAcceptAudioSamples() override { return true; }
-    void onAudioSamplesDropped() override {}
-
     void onCapturedFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) override
     {
         SEkImagePosition position;
