@@ -5,6 +5,7 @@
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
 #include "engine/media/EkMediaProbing.h"
+#include "engine/streaming/EkLiveWindowContainer.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkSystemInfo.h"
@@ -103,15 +104,22 @@ CEkStreamingContext::~CEkStreamingContext()
     if (m_engine)
         m_engine->stop(0);
     destroyRemainingTimelines();
+    EkDropLiveWindowFramesOfContext(this);
     m_private.reset();
+    m_liveWindowHandler.end();
     m_engine.reset();
+    m_liveWindowIds.clear();
 }
 
 bool CEkStreamingContext::EnsureStreamingEngine()
 {
+    if (m_engine)
+        return true;
+    m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
     if (!m_engine)
-        m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
-    return m_engine != nullptr;
+        return false;
+    m_liveWindowHandler.start(this, m_engine.get());
+    return true;
 }
 
 CEkStreamingContextPrivate* CEkStreamingContext::getPrivate()

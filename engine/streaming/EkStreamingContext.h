@@ -3,6 +3,8 @@
 #include "engine/core/EkRational.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
+#include "engine/streaming/EkLiveWindowIdMap.h"
+#include "engine/streaming/EkVideoFrameSynchronizer.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,13 @@ public:
     bool EnsureStreamingEngine();
     // Null until EnsureStreamingEngine.
     CEkStreamingEngine* engine() const { return m_engine.get(); }
+    // The live windows by id, read by the threads that deliver frames.
+    CEkLiveWindowIdMap& liveWindowIdMap() { return m_liveWindowIds; }
+    // Null until EnsureStreamingEngine.
+    CEkVideoFrameSynchronizerXRAA* frameSynchronizer() const
+    {
+        return m_liveWindowHandler.synchronizer();
+    }
 
     // Checks the settings and creates a timeline kept in the timeline table;
     // the out pointer, when given, receives it with one reference for the
@@ -101,6 +110,8 @@ private:
     DetachHook m_detachHook;
     uint32_t m_flags;
     std::unique_ptr<CEkStreamingEngine> m_engine;
+    CEkLiveWindowIdMap m_liveWindowIds;
+    CEkLiveWindowHandler m_liveWindowHandler;
     std::unique_ptr<CEkStreamingContextPrivate> m_private;
     // Each entry holds one reference to its timeline.
     std::unordered_map<CEkProjTimeline*, TimelineEntry> m_timelines;
