@@ -109,6 +109,8 @@ CEkStreamingContext::~CEkStreamingContext()
     m_liveWindowHandler.end();
     m_engine.reset();
     m_liveWindowIds.clear();
+    for (const auto& connection : m_widgetContainers)
+        delete connection.second;
 }
 
 bool CEkStreamingContext::EnsureStreamingEngine()
@@ -118,6 +120,7 @@ bool CEkStreamingContext::EnsureStreamingEngine()
     m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
     if (!m_engine)
         return false;
+    m_engine->setCallback(this);
     m_liveWindowHandler.start(this, m_engine.get());
     return true;
 }
