@@ -30,11 +30,10 @@ public:
                                      const CEkString& text) = 0;
     virtual void onStreamingError(int32_t type, const CEkString& path) = 0;
     // video: true for a late video frame, false for late audio.
-    virtual void onPlaybackDelayed(CEkProjTimeline* timeline, int64_t milliseconds,
-                                   bool video) = 0;
+    virtual void onPlaybackDelayed(CEkProjTimeline* timeline, int64_t milliseconds, bool video) = 0;
     virtual void onSeekingTimelinePosition(CEkProjTimeline* timeline, int64_t streamTime) = 0;
-    virtual void onAudioOutputLevels(CEkProjTimeline* timeline, double leftLevel,
-                                     double rightLevel, int64_t streamTime) = 0;
+    virtual void onAudioOutputLevels(CEkProjTimeline* timeline, double leftLevel, double rightLevel,
+                                     int64_t streamTime) = 0;
 };
 
 // Does nothing on every report: applications override what they need.

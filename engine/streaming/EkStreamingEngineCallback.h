@@ -17,8 +17,8 @@ public:
     // A frame for the live window of the id, from the output thread (paced
     // playback) or the video processor's thread (unpaced and seek frames).
     // The information may be null.
-    virtual void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime,
-                                   uint32_t liveWindowId, CEkStreamingVideoFrameInfo* info) = 0;
+    virtual void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime, uint32_t liveWindowId,
+                                   CEkStreamingVideoFrameInfo* info) = 0;
     virtual void onPlaybackPreloadingCompletion(uint32_t timelineId) = 0;
     virtual void onFirstVideoFramePresented(uint32_t timelineId) = 0;
     virtual void onPlaybackTimelinePosition(uint32_t timelineId, int64_t position) = 0;
