@@ -12,6 +12,8 @@
 #include "engine/streaming/EkStreamingContext.h"
 #include "engine/streaming/EkStreamingEngine.h"
 
+#include <utility>
+
 void CEkVideoFrameSynchronizer::customEvent(CEkEvent* event)
 {
     if (event->type() == CEkVideoFrameSynchronizerVideoFrameEvent::kType)
@@ -36,9 +38,13 @@ bool CEkVideoFrameSynchronizerXRAA::ensureRenderContext()
         return true;
     if (!m_params)
         return false;
-    // The render context takes the GL context; the parameters are spent
-    // whether or not it could be made.
-    m_renderContext.reset(CXraContext::Create(m_params.get(), 0));
+    // The GL context stays ours, outliving the render context made over it;
+    // the parameters are spent whether or not that could be made.
+    m_glContext.reset(std::exchange(m_params->glContext, nullptr));
+    SXraOglContextInitParams params = *m_params;
+    params.glContext = m_glContext.get();
+    params.keepOwnership = true;
+    m_renderContext.reset(CXraContext::Create(&params, 0));
     m_params.reset();
     if (!m_renderContext)
         return false;

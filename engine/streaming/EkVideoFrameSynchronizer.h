@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class CEkOpenGLContext;
 class CEkStreamingContext;
 class CEkStreamingEngine;
 class CEkThread;
@@ -49,6 +50,7 @@ private:
 
     CEkStreamingContext* const m_owner;
     EkGLContextParamsPtr m_params;
+    std::unique_ptr<CEkOpenGLContext> m_glContext;
     std::unique_ptr<CXraContext> m_renderContext;
 };
 
