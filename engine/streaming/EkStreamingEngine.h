@@ -20,6 +20,7 @@ class CEkStreamingEngineStateManager;
 class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
 class IEkStreamingEngineCallback;
+struct IEkAudioSamplesAllocator;
 struct IEkEffectContext;
 struct IEkVideoEffectResourceManager;
 struct IEkVideoFrame;
@@ -115,6 +116,8 @@ public:
     CEkInterruptionRefObject* interruption() const { return m_interruption; }
     void setInterruption(bool interrupted);
     const SEkEngineGraphics& graphics() const { return m_graphics; }
+    // Where the components take their audio sample buffers from.
+    IEkAudioSamplesAllocator* audioSamplesAllocator() const { return m_audioSamplesAllocator; }
     // The frame synchroniser's context parameters, until someone takes them.
     EkGLContextParamsPtr takeSynchronizerParams() { return std::move(m_synchronizerParams); }
 
@@ -216,5 +219,6 @@ private:
     std::atomic<int32_t> m_audioCredits{kAudioCredits};
     int32_t m_pipelineDepth = kDefaultPipelineDepth;
     CEkInterruptionRefObject* m_interruption;
+    IEkAudioSamplesAllocator* m_audioSamplesAllocator = nullptr;
     std::atomic<bool> m_firstFrame{false};
 };
