@@ -1,4 +1,5 @@
 #include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/EkFlagTable.h"
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkPlatformEventHandler.h"
@@ -55,12 +56,7 @@ int32_t iconSizeFromEnvironment()
 
 uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags)
 {
-    uint32_t engineFlags = 0;
-    for (const auto& entry : kEngineFlagTable) {
-        if (contextFlags & entry.first)
-            engineFlags |= entry.second;
-    }
-    return engineFlags;
+    return EkTranslateFlags(contextFlags, kEngineFlagTable);
 }
 
 CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)

@@ -192,6 +192,10 @@ private:
     // message, when the mode needs a live window the timeline has not.
     bool computeProxyVideoResolution(CEkProjTimeline* timeline, const TimelineEntry& entry,
                                      int32_t proxyMode, SEkVideoResolution* resolution);
+    // The checks playback and seek share: the timeline's entry, its size by
+    // proxy mode and the engine; null when one fails.
+    TimelineEntry* prepareRequest(CEkProjTimeline* timeline, int32_t proxyMode,
+                                  SEkVideoResolution* resolution);
     // Destroys every timeline still in the table, naming their count.
     void destroyRemainingTimelines();
 

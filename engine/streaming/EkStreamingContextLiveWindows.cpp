@@ -96,15 +96,23 @@ bool CEkStreamingContext::computeProxyVideoResolution(CEkProjTimeline* timeline,
     return true;
 }
 
+CEkStreamingContext::TimelineEntry*
+CEkStreamingContext::prepareRequest(CEkProjTimeline* timeline, int32_t proxyMode,
+                                    SEkVideoResolution* resolution)
+{
+    TimelineEntry* entry = findEntry(timeline);
+    if (!entry || !computeProxyVideoResolution(timeline, *entry, proxyMode, resolution))
+        return nullptr;
+    return EnsureStreamingEngine() ? entry : nullptr;
+}
+
 bool CEkStreamingContext::playbackTimeline(CEkProjTimeline* timeline, int64_t start, int64_t end,
                                            int32_t proxyMode, uint32_t preload,
                                            uint32_t playbackFlags)
 {
-    TimelineEntry* entry = findEntry(timeline);
     SEkVideoResolution resolution;
-    if (!entry || !computeProxyVideoResolution(timeline, *entry, proxyMode, &resolution))
-        return false;
-    if (!EnsureStreamingEngine())
+    TimelineEntry* entry = prepareRequest(timeline, proxyMode, &resolution);
+    if (!entry)
         return false;
     if (!entry->container) {
         ekCritical("%s", kNotConnected);
@@ -125,11 +133,9 @@ bool CEkStreamingContext::playbackTimeline(CEkProjTimeline* timeline, int64_t st
 bool CEkStreamingContext::seekTimeline(CEkProjTimeline* timeline, int64_t time, int32_t proxyMode,
                                        uint32_t seekFlags)
 {
-    TimelineEntry* entry = findEntry(timeline);
     SEkVideoResolution resolution;
-    if (!entry || !computeProxyVideoResolution(timeline, *entry, proxyMode, &resolution))
-        return false;
-    if (!EnsureStreamingEngine())
+    TimelineEntry* entry = prepareRequest(timeline, proxyMode, &resolution);
+    if (!entry)
         return false;
     uint32_t liveWindowId = 0;
     if (!(seekFlags & kSeekWithoutLiveWindow)) {

@@ -1,4 +1,5 @@
 #include "engine/streaming/EkStreamingVideoSizes.h"
+#include "engine/streaming/EkFlagTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -122,12 +123,7 @@ SEkVideoResolution EkCompileOutputResolution(const SEkVideoResolution& timeline,
 
 uint32_t EkEngineFlagsFromCompileFlags(uint32_t compileFlags)
 {
-    uint32_t engineFlags = 0;
-    for (const auto& entry : kCompileFlagTable) {
-        if (compileFlags & entry.first)
-            engineFlags |= entry.second;
-    }
-    return engineFlags;
+    return EkTranslateFlags(compileFlags, kCompileFlagTable);
 }
 
 EkVariantMap EkMergeCompileConfiguration(const EkVariantMap& configuration, int32_t bitrateGrade,
