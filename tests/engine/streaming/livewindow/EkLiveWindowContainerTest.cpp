@@ -141,6 +141,7 @@ protected:
         ASSERT_NE(m_context, nullptr);
         ASSERT_NE(m_context->frameSynchronizer(), nullptr);
         m_maker = std::make_unique<CEkFrameMakerThread>();
+        ASSERT_TRUE(m_maker->ready());
     }
     void TearDown() override
     {

@@ -18,6 +18,7 @@ protected:
             GTEST_SKIP() << "run under Xvfb by EkLiveWindowDrawingTest";
         EkLiveWindowApplication();
         m_maker = std::make_unique<CEkFrameMakerThread>();
+        ASSERT_TRUE(m_maker->ready());
         m_widget = std::make_unique<CEkLiveWindowWidget>();
         m_widget->resize(800, 800);
         m_widget->show();
