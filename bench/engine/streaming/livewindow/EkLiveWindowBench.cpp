@@ -59,6 +59,13 @@ struct SPreview {
         CEkStreamingContext::close();
         maker.reset();
     }
+    // False, with the benchmark skipped, without an X server with EGL.
+    bool usable(benchmark::State& state) const
+    {
+        if (!container)
+            state.SkipWithError("no X server with EGL");
+        return container != nullptr;
+    }
     void waitForFrame(int64_t streamTime)
     {
         while (widget->videoFrameStreamTime() != streamTime)
@@ -90,10 +97,8 @@ IEkVideoFrame* pausedFrame(benchmark::State& state, SPreview& preview)
 void BM_LiveWindowHops_Ek(benchmark::State& state)
 {
     SPreview preview(false);
-    if (!preview.container) {
-        state.SkipWithError("no X server with EGL");
+    if (!preview.usable(state))
         return;
-    }
     const uint32_t id = preview.container->liveWindowId();
     int64_t time = 0;
     for (auto _ : state) {
@@ -108,10 +113,8 @@ void BM_LiveWindowHops_Ek(benchmark::State& state)
 void BM_LiveWindowHops_Reference(benchmark::State& state)
 {
     SPreview preview(false);
-    if (!preview.container) {
-        state.SkipWithError("no X server with EGL");
+    if (!preview.usable(state))
         return;
-    }
     CCountingHandler handler;
     int64_t posted = 0;
     for (auto _ : state) {
@@ -132,10 +135,8 @@ void BM_LiveWindowHops_Reference(benchmark::State& state)
 void BM_Offered240Hz(benchmark::State& state)
 {
     SPreview preview(true);
-    if (!preview.container) {
-        state.SkipWithError("no X server with EGL");
+    if (!preview.usable(state))
         return;
-    }
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, preview.widget.get(),
                      [&] { preview.widget->repaint(); });
