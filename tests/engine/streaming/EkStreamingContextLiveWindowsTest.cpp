@@ -1,8 +1,11 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "tests/engine/streaming/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <future>
@@ -13,6 +16,13 @@ using Lines = std::vector<std::string>;
 const char* const kNotConnected = "This timeline has not been connected with a live window!\n";
 
 class EkStreamingContextLiveWindowsTest : public EkStreamingContextFixture {};
+
+// With context flag 0x10 the engine may stop asynchronously (engine flag
+// 0x20) when the stop flags ask for it.
+class EkStreamingContextAsyncStopTest : public EkStreamingContextFixture {
+protected:
+    uint32_t extraContextFlags() const override { return 0x10; }
+};
 
 std::string rectOf(const SEkRect& rect)
 {
@@ -179,4 +189,28 @@ TEST_F(EkStreamingContextLiveWindowsTest, FramePathTakesOnlyTheReadLock)
     delivered.wait();
     frame->Release();
     allocator->Release();
+}
+
+// stop keeps the caller's flag 0x2 (with 0x1 and 0x4, adding 0x8): 0xFF
+// asks for an asynchronous stop, which ends when the engine's report
+// arrives on the GUI thread; without 0x2 the stop is done on return.
+TEST_F(EkStreamingContextAsyncStopTest, StopKeepsTheCallersLowFlags)
+{
+    ASSERT_TRUE(context->engine()->flags() & EkEngineFlagAsyncStop);
+    CEkProjTimeline* timeline = makeTimeline();
+    CEkStreamingEngineStateManager* stateManager = context->engine()->stateManager();
+
+    ASSERT_TRUE(context->seekTimeline(timeline, 0, CEkStreamingContext::ProxyModeFull,
+                                      CEkStreamingContext::kSeekWithoutLiveWindow));
+    context->stop(0xFF);
+    EXPECT_TRUE(stateManager->isAsyncStopRunning());
+    while (stateManager->isAsyncStopRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(context->getStreamingEngineState(), uint32_t(EkStreamingEngineStopped));
+
+    ASSERT_TRUE(context->seekTimeline(timeline, 0, CEkStreamingContext::ProxyModeFull,
+                                      CEkStreamingContext::kSeekWithoutLiveWindow));
+    context->stop(0xFFFFFFFD);
+    EXPECT_FALSE(stateManager->isAsyncStopRunning());
+    EXPECT_EQ(context->getStreamingEngineState(), uint32_t(EkStreamingEngineStopped));
 }

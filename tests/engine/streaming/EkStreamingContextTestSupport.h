@@ -75,7 +75,7 @@ protected:
     {
         EkEnsureGuiApplication();
         EkStandInContainer::install();
-        context = CEkStreamingContext::init({}, 0x40);
+        context = CEkStreamingContext::init({}, 0x40 | extraContextFlags());
         ASSERT_NE(context, nullptr);
         ASSERT_NE(context->engine(), nullptr);
     }
@@ -88,6 +88,8 @@ protected:
         CEkStreamingContext::close();
         EkInstallLiveWindowHooks({});
     }
+
+    virtual uint32_t extraContextFlags() const { return 0; }
 
     // An empty timeline of the size. Clips need media information through
     // the context, which it does not give yet, so every timeline here has
