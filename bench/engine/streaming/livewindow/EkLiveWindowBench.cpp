@@ -4,9 +4,9 @@
 //   bridge posts from another thread delivered on the GUI thread plus one
 //   fence wait, each done alone (_Reference); the target is at most 2x.
 // - Offered240Hz: frames offered at 240 per second to a widget repainting
-//   at 60 Hz for two seconds; "rss_growth_percent" (resident memory after
-//   over before) must stay flat, and "most_pending" and "most_ready" (the
-//   most frames a container held in each slot) at most 1.
+//   at 60 Hz for two seconds a round; "rss_growth_percent" (resident memory
+//   after the last round over after the first, a warm-up) must stay flat, and "most_pending" and
+//   "most_ready" (the most frames a container held in each slot) at most 1.
 #include "bench/support/EkPeakMemory.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
@@ -144,7 +144,6 @@ void BM_Offered240Hz(benchmark::State& state)
     long rssBefore = 0, rssAfter = 0;
     int mostPending = 0, mostReady = 0;
     for (auto _ : state) {
-        rssBefore = EkStatusKilobytes("VmRSS:");
         std::atomic<bool> done{false};
         std::thread offer([&] {
             for (int i = 0; i < 480; ++i) {
@@ -164,6 +163,8 @@ void BM_Offered240Hz(benchmark::State& state)
         offer.join();
         QCoreApplication::processEvents();
         rssAfter = EkStatusKilobytes("VmRSS:");
+        if (rssBefore == 0)
+            rssBefore = rssAfter;
     }
     preview.widget->clearVideoFrame();
     state.counters["rss_growth_percent"] = 100.0 * double(rssAfter - rssBefore) / double(rssBefore);
@@ -175,4 +176,4 @@ void BM_Offered240Hz(benchmark::State& state)
 
 BENCHMARK(BM_LiveWindowHops_Ek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveWindowHops_Reference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Offered240Hz)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Offered240Hz)->Unit(benchmark::kMillisecond)->Iterations(5);
