@@ -1,10 +1,12 @@
 #include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/EkFlagTable.h"
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
 #include "engine/media/EkMediaProbing.h"
+#include "engine/streaming/EkLiveWindowContainer.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkSystemInfo.h"
@@ -54,12 +56,7 @@ int32_t iconSizeFromEnvironment()
 
 uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags)
 {
-    uint32_t engineFlags = 0;
-    for (const auto& entry : kEngineFlagTable) {
-        if (contextFlags & entry.first)
-            engineFlags |= entry.second;
-    }
-    return engineFlags;
+    return EkTranslateFlags(contextFlags, kEngineFlagTable);
 }
 
 CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
@@ -103,15 +100,25 @@ CEkStreamingContext::~CEkStreamingContext()
     if (m_engine)
         m_engine->stop(0);
     destroyRemainingTimelines();
+    EkDropLiveWindowFramesOfContext(this);
     m_private.reset();
+    m_liveWindowHandler.end();
     m_engine.reset();
+    m_liveWindowIds.clear();
+    for (const auto& connection : m_widgetContainers)
+        delete connection.second;
 }
 
 bool CEkStreamingContext::EnsureStreamingEngine()
 {
+    if (m_engine)
+        return true;
+    m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
     if (!m_engine)
-        m_engine.reset(CEkStreamingEngine::create(EkEngineFlagsFromContextFlags(m_flags)));
-    return m_engine != nullptr;
+        return false;
+    m_engine->setCallback(this);
+    m_liveWindowHandler.start(this, m_engine.get());
+    return true;
 }
 
 CEkStreamingContextPrivate* CEkStreamingContext::getPrivate()

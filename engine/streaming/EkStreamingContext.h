@@ -1,8 +1,12 @@
 #pragma once
 
 #include "engine/core/EkRational.h"
+#include "engine/core/EkVariantMap.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
+#include "engine/streaming/EkLiveWindowIdMap.h"
+#include "engine/streaming/EkStreamingEngineCallback.h"
+#include "engine/streaming/EkVideoFrameSynchronizer.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +16,8 @@
 class CEkIconEngine;
 class CEkIconGetter;
 class CEkIconImage;
+class CEkLiveWindowContainer;
+class CEkLiveWindowWidget;
 class CEkProjObject;
 class CEkProjTimeline;
 class CEkStreamingContextPrivate;
@@ -19,14 +25,17 @@ class CEkStreamingEngine;
 class CEkString;
 class CEkWaveformEngine;
 class CEkWaveformGetter;
+class IEkStreamingContextCallback;
 
 // The engine flags of the context flags, bit by bit.
 uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags);
 
 // The one object per process through which the application reaches the
 // engine. Created with init, fetched with getInstance and destroyed with
-// close, all on the GUI thread; the singleton has no lock.
-class CEkStreamingContext {
+// close, all on the GUI thread; the singleton has no lock. The engine
+// reports to it, and it passes the reports on to the application's callback
+// with the project timeline in place of the engine timeline id.
+class CEkStreamingContext : public IEkStreamingEngineCallback {
 public:
     // Called with a project object when it detaches itself from the context.
     using DetachHook = std::function<void(CEkProjObject*)>;
@@ -48,6 +57,15 @@ public:
     bool EnsureStreamingEngine();
     // Null until EnsureStreamingEngine.
     CEkStreamingEngine* engine() const { return m_engine.get(); }
+    // The application's callback, not owned; null drops every report.
+    void setCallback(IEkStreamingContextCallback* callback) { m_callback = callback; }
+    // The live windows by id, read by the threads that deliver frames.
+    CEkLiveWindowIdMap& liveWindowIdMap() { return m_liveWindowIds; }
+    // Null until EnsureStreamingEngine.
+    CEkVideoFrameSynchronizerXRAA* frameSynchronizer() const
+    {
+        return m_liveWindowHandler.synchronizer();
+    }
 
     // Checks the settings and creates a timeline kept in the timeline table;
     // the out pointer, when given, receives it with one reference for the
@@ -71,6 +89,72 @@ public:
     // timeline is not in the table.
     int32_t engineTimelineId(CEkProjTimeline* timeline) const;
 
+    // Shows the timeline in the widget through a new live window container,
+    // after making sure the engine exists. A widget shows one timeline and a
+    // timeline one widget: older connections of either go. A null widget
+    // disconnects the timeline. False for a timeline not in the table or
+    // without an engine.
+    bool connectTimelineWithLiveWindow(CEkProjTimeline* timeline, CEkLiveWindowWidget* widget);
+    // Deletes the widget's container and forgets its timeline connection.
+    void removeLiveWindow(CEkLiveWindowWidget* widget);
+    void disconnectLiveWindow(CEkLiveWindowWidget* widget) { removeLiveWindow(widget); }
+
+    // Proxy modes of playback and seek: the timeline's full size, or the
+    // size that fits its live window.
+    enum ProxyMode : int32_t { ProxyModeFull = 0, ProxyModeFitLiveWindow = 1 };
+    // Seek flag: the frame goes to no live window.
+    static constexpr uint32_t kSeekWithoutLiveWindow = 0x80;
+    // Plays [start, end) of the timeline in its live window; a negative end
+    // is the timeline's duration. The preload and playback flags go to the
+    // engine unchanged. False when refused.
+    bool playbackTimeline(CEkProjTimeline* timeline, int64_t start, int64_t end, int32_t proxyMode,
+                          uint32_t preload, uint32_t playbackFlags);
+    bool seekTimeline(CEkProjTimeline* timeline, int64_t time, int32_t proxyMode,
+                      uint32_t seekFlags);
+    // Stops the engine, if any, keeping only the caller's flags 0x1, 0x2 and
+    // 0x4 and adding 0x8.
+    void stop(uint32_t flags);
+    // The engine's state, 0 without an engine.
+    uint32_t getStreamingEngineState() const;
+
+    // Exports [start, end) of the timeline to the file at the height of the
+    // resolution grade (1 480, 2 720, 3 1080, 4 2160, 256 the custom height,
+    // else 360). The configuration goes to the file writer with the bitrate
+    // grade and multiplier added where it has none. True when the engine
+    // accepted the request.
+    bool compileTimeline(CEkProjTimeline* timeline, int64_t start, int64_t end,
+                         const CEkString& path, uint32_t resolutionGrade, int32_t bitrateGrade,
+                         float bitrateMultiplier, const EkVariantMap& configuration,
+                         uint32_t compileFlags);
+    // The height of grade 256; compiles raise it to at least 144 (32 for GIF).
+    void setCustomCompileVideoHeight(uint32_t height) { m_customCompileHeight = height; }
+    uint32_t customCompileVideoHeight() const { return m_customCompileHeight; }
+    void computeCompileVideoSize(uint32_t grade, const SEkVideoResolution& timeline, bool alignTo16,
+                                 uint32_t* width, uint32_t* height) const;
+
+    // IEkStreamingEngineCallback. onLiveWindowFrame runs on engine threads
+    // and takes only the read lock of the live-window-id map; every other
+    // report arrives on the GUI thread.
+    void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime, uint32_t liveWindowId,
+                           CEkStreamingVideoFrameInfo* info) override;
+    void onPlaybackPreloadingCompletion(uint32_t timelineId) override;
+    void onFirstVideoFramePresented(uint32_t timelineId) override;
+    void onPlaybackTimelinePosition(uint32_t timelineId, int64_t position) override;
+    void onPlaybackStopped(uint32_t timelineId) override;
+    void onPlaybackEOF(uint32_t timelineId) override;
+    void onCompileProgress(uint32_t timelineId, int32_t progress) override;
+    void onCompileFloatProgress(uint32_t timelineId, float progress) override;
+    void onCompileCompleted(uint32_t timelineId, bool flag, int32_t resultCode,
+                            const CEkString& errorText, int32_t value) override;
+    void onStreamingEngineStateChanged(uint32_t state) override;
+    void onPlaybackException(uint32_t timelineId, int32_t code, const CEkString& text) override;
+    void onStreamingError(int32_t type, const CEkString& path) override;
+    void onPlaybackDelayed(uint32_t timelineId, int64_t milliseconds, bool video) override;
+    void onSeekingTimelinePosition(uint32_t timelineId, int64_t streamTime) override;
+    void onWebWaitingStatus(int32_t kind, bool waiting) override;
+    void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
+                             int64_t streamTime) override;
+
     // Thumbnails, through the icon engine made on first request with the
     // icon size of "EK_ICON_SIZE" (160 when unset, not a number or below 1).
     int64_t getIcon(CEkIconGetter* getter, const CEkString& path, int64_t time, uint32_t flags);
@@ -86,22 +170,45 @@ public:
 private:
     struct TimelineEntry {
         int32_t engineTimelineId = 0;
+        // The live window showing the timeline, or null.
+        CEkLiveWindowContainer* container = nullptr;
         int64_t cachedPosition = 0;
     };
 
     CEkStreamingContext(DetachHook hook, uint32_t flags);
-    ~CEkStreamingContext();
+    ~CEkStreamingContext() override;
     CEkStreamingContext(const CEkStreamingContext&) = delete;
     CEkStreamingContext& operator=(const CEkStreamingContext&) = delete;
 
     TimelineEntry* findEntry(CEkProjTimeline* timeline);
+    // The timeline of the table whose engine timeline has the id, or null.
+    CEkProjTimeline* findTimelineOfEngineId(uint32_t timelineId) const;
+    // The timeline of the id when there is a callback to hear of it, else
+    // null.
+    CEkProjTimeline* reportedTimeline(uint32_t timelineId) const;
+    bool connectTimelineWithLiveWindowInternal(CEkProjTimeline* timeline,
+                                               CEkLiveWindowWidget* widget);
+    // The playback or seek size by proxy mode; false, with its critical
+    // message, when the mode needs a live window the timeline has not.
+    bool computeProxyVideoResolution(CEkProjTimeline* timeline, const TimelineEntry& entry,
+                                     int32_t proxyMode, SEkVideoResolution* resolution);
+    // The checks playback and seek share: the timeline's entry, its size by
+    // proxy mode and the engine; null when one fails.
+    TimelineEntry* prepareRequest(CEkProjTimeline* timeline, int32_t proxyMode,
+                                  SEkVideoResolution* resolution);
     // Destroys every timeline still in the table, naming their count.
     void destroyRemainingTimelines();
 
     DetachHook m_detachHook;
     uint32_t m_flags;
     std::unique_ptr<CEkStreamingEngine> m_engine;
+    CEkLiveWindowIdMap m_liveWindowIds;
+    CEkLiveWindowHandler m_liveWindowHandler;
     std::unique_ptr<CEkStreamingContextPrivate> m_private;
+    IEkStreamingContextCallback* m_callback = nullptr;
+    uint32_t m_customCompileHeight = 0;
+    // Owns the containers.
+    std::unordered_map<CEkLiveWindowWidget*, CEkLiveWindowContainer*> m_widgetContainers;
     // Each entry holds one reference to its timeline.
     std::unordered_map<CEkProjTimeline*, TimelineEntry> m_timelines;
     std::unique_ptr<CEkIconEngine> m_iconEngine;

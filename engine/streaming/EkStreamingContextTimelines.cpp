@@ -3,6 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/streaming/EkEngineTimeline.h"
+#include "engine/streaming/EkLiveWindowContainer.h"
 #include "engine/streaming/EkStreamingContext.h"
 #include "engine/streaming/EkStreamingContextPrivate.h"
 #include "engine/streaming/EkStreamingEngine.h"
@@ -14,6 +15,16 @@ CEkStreamingContext::TimelineEntry* CEkStreamingContext::findEntry(CEkProjTimeli
 {
     const auto found = m_timelines.find(timeline);
     return found == m_timelines.end() ? nullptr : &found->second;
+}
+
+CEkProjTimeline* CEkStreamingContext::findTimelineOfEngineId(uint32_t timelineId) const
+{
+    for (const auto& entry : m_timelines) {
+        if (entry.second.engineTimelineId > 0 &&
+            uint32_t(entry.second.engineTimelineId) == timelineId)
+            return entry.first;
+    }
+    return nullptr;
 }
 
 int32_t CEkStreamingContext::engineTimelineId(CEkProjTimeline* timeline) const
@@ -49,6 +60,8 @@ bool CEkStreamingContext::removeTimeline(CEkProjTimeline* timeline)
         return false;
     if (m_engine)
         m_engine->stop(0);
+    if (found->second.container)
+        removeLiveWindow(found->second.container->widget());
     // A timeline another one plays stays alive in the private part.
     getPrivate()->destroyTimeline(timeline, true);
     m_timelines.erase(found);
@@ -61,6 +74,10 @@ void CEkStreamingContext::destroyRemainingTimelines()
     if (m_timelines.empty())
         return;
     ekCritical("There are still %d timeline object(s) undestroyed!", int(m_timelines.size()));
+    for (const auto& entry : m_timelines) {
+        if (entry.second.container)
+            removeLiveWindow(entry.second.container->widget());
+    }
     // Entries are read while their engine timelines go, so the table is
     // emptied only afterwards.
     for (const auto& entry : m_timelines)

@@ -84,15 +84,6 @@ void CEkStreamingEngine::setCurrentIds(uint32_t timelineId, uint32_t targetId)
     m_targetId = targetId;
 }
 
-void CEkStreamingEngine::notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime)
-{
-    if (!frame || state() != EkStreamingEnginePlayback)
-        return;
-    if (!m_firstFrame.exchange(true))
-        postEvent(this, new CEkStreamingStatusEvent(EkStatusFirstFramePresented));
-    postEvent(this, new CEkStreamingStatusEvent(EkStatusFramePresented, 0, streamTime));
-}
-
 void CEkStreamingEngine::notifyPlaybackEOF()
 {
     if (state() == EkStreamingEnginePlayback)

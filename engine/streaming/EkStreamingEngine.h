@@ -17,9 +17,12 @@ class CEkEngineTimeline;
 class CEkInterruptionRefObject;
 class CEkStreamingTimeline;
 class CEkStreamingEngineStateManager;
+class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
 class IEkStreamingEngineCallback;
+struct IEkAudioSamplesAllocator;
 struct IEkEffectContext;
+struct IEkVideoEffectResourceManager;
 struct IEkVideoFrame;
 struct SEkPlaybackStart;
 struct SEkVideoResolution;
@@ -113,6 +116,8 @@ public:
     CEkInterruptionRefObject* interruption() const { return m_interruption; }
     void setInterruption(bool interrupted);
     const SEkEngineGraphics& graphics() const { return m_graphics; }
+    // Where the components take their audio sample buffers from.
+    IEkAudioSamplesAllocator* audioSamplesAllocator() const { return m_audioSamplesAllocator; }
     // The frame synchroniser's context parameters, until someone takes them.
     EkGLContextParamsPtr takeSynchronizerParams() { return std::move(m_synchronizerParams); }
 
@@ -163,11 +168,20 @@ public:
     bool firstFramePresented() const { return m_firstFrame.load(); }
     void clearFirstFrame() { m_firstFrame = false; }
 
+    // A frame handed over on the video processor's thread, routed by state. Frames shown at once
+    // (unpaced playback, seeks) go to the live window of the target id through the callback's
+    // onLiveWindowFrame.
+    void onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
+                               CEkStreamingTimeline* timeline, uint32_t targetId,
+                               CEkStreamingVideoFrameInfo* info, uint32_t requestFlags,
+                               IEkVideoEffectResourceManager* resourceManager);
+
     // Status reports posted from component threads.
     // The output stage presented a frame of a playback: status 14 for the
-    // first since the last stop, then the position (status 11). Handing the
-    // frame to its live window comes with the context's frame forwarding.
-    void notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime);
+    // first since the last stop, the frame to the live window of the target
+    // id, then the position (status 11).
+    void notifyVideoFramePresented(IEkVideoFrame* frame, int64_t streamTime,
+                                   CEkStreamingVideoFrameInfo* info = nullptr);
     void notifyPlaybackEOF();
     void notifyStreamingError(int32_t type, const CEkString& path);
     void notifyAudioOutputDelay(int64_t milliseconds);
@@ -205,5 +219,6 @@ private:
     std::atomic<int32_t> m_audioCredits{kAudioCredits};
     int32_t m_pipelineDepth = kDefaultPipelineDepth;
     CEkInterruptionRefObject* m_interruption;
+    IEkAudioSamplesAllocator* m_audioSamplesAllocator = nullptr;
     std::atomic<bool> m_firstFrame{false};
 };

@@ -4,12 +4,21 @@
 
 #include <cstdint>
 
+class CEkStreamingVideoFrameInfo;
+struct IEkVideoFrame;
+
 // How the engine reports to the streaming context. Timelines are named by
-// engine timeline id. Every operation is called on the GUI thread.
+// engine timeline id. Every operation but onLiveWindowFrame is called on the
+// GUI thread.
 class IEkStreamingEngineCallback {
 public:
     virtual ~IEkStreamingEngineCallback() = default;
 
+    // A frame for the live window of the id, from the output thread (paced
+    // playback) or the video processor's thread (unpaced and seek frames).
+    // The information may be null.
+    virtual void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime, uint32_t liveWindowId,
+                                   CEkStreamingVideoFrameInfo* info) = 0;
     virtual void onPlaybackPreloadingCompletion(uint32_t timelineId) = 0;
     virtual void onFirstVideoFramePresented(uint32_t timelineId) = 0;
     virtual void onPlaybackTimelinePosition(uint32_t timelineId, int64_t position) = 0;
@@ -25,4 +34,7 @@ public:
     virtual void onPlaybackDelayed(uint32_t timelineId, int64_t milliseconds, bool video) = 0;
     virtual void onSeekingTimelinePosition(uint32_t timelineId, int64_t streamTime) = 0;
     virtual void onWebWaitingStatus(int32_t kind, bool waiting) = 0;
+    // Peak levels in decibels of the samples just played, and their time.
+    virtual void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
+                                     int64_t streamTime) = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/core/EkThread.h"
 #include "engine/media/EkInterruptionRefObject.h"
 #include "engine/render/api/XraContext.h"
@@ -141,6 +142,7 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags,
     : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()), m_components(components),
       m_interruption(new CEkInterruptionRefObject)
 {
+    CreateHostAudioSamplesAllocator(&m_audioSamplesAllocator);
     m_stateManager = std::make_unique<CEkStreamingEngineStateManager>(this);
 }
 
@@ -152,6 +154,7 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags, const SEkEngineGraphics& 
       m_owned(std::make_unique<OwnedComponents>()), m_writerParams(std::move(writerParams)),
       m_interruption(new CEkInterruptionRefObject)
 {
+    CreateHostAudioSamplesAllocator(&m_audioSamplesAllocator);
     std::unique_ptr<CEkOpenGLContext> synchronizer = makeSharedContext(
         sourceParams->glContext, "Failed to create OpenGL context for video frame synchronizer!");
     if (synchronizer)
@@ -216,4 +219,5 @@ CEkStreamingEngine::~CEkStreamingEngine()
             endOnThread(owned.fileWriter, owned.fileWriterThread);
     }
     m_interruption->release();
+    m_audioSamplesAllocator->Release();
 }

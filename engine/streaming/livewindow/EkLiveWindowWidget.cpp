@@ -4,6 +4,8 @@
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/frames/EkVideoFrameGlInterop.h"
 #include "engine/render/image/EkVideoFrameRect.h"
+#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/livewindow/EkLiveWindowContainerQt.h"
 #include "engine/streaming/livewindow/EkLiveWindowRenderer.h"
 
 #include <QMatrix4x4>
@@ -12,10 +14,24 @@
 #include <QResizeEvent>
 #include <QtDebug>
 
+#include <set>
+
 namespace {
 
 SEkLiveWindowRenderer g_renderer;
-int g_widgetCount = 0;
+std::set<CEkLiveWindowWidget*> g_liveWidgets;
+
+CEkLiveWindowContainer* createContainer(CEkStreamingContext* context, int32_t kind,
+                                        CEkLiveWindowWidget* widget)
+{
+    return new CEkLiveWindowContainerQt(context, kind, widget);
+}
+
+void dropFramesOfContext(CEkStreamingContext* context)
+{
+    for (CEkLiveWindowWidget* widget : g_liveWidgets)
+        widget->dropFrameOfContext(context);
+}
 
 // Texture coordinates of the strip's four corners (top left, bottom left,
 // top right, bottom right) for each quarter turn of the picture.
@@ -40,13 +56,21 @@ void textureCorners(int rotation, bool flipped, float (*uv)[2])
 
 CEkLiveWindowWidget::CEkLiveWindowWidget(QWidget* parent) : QOpenGLWidget(parent)
 {
-    ++g_widgetCount;
+    // No widget can be connected before the first one exists: the engine
+    // makes containers for widgets through these from then on.
+    if (g_liveWidgets.empty())
+        EkInstallLiveWindowHooks({&createContainer, &dropFramesOfContext});
+    g_liveWidgets.insert(this);
 }
 
 CEkLiveWindowWidget::~CEkLiveWindowWidget()
 {
+    g_liveWidgets.erase(this);
+    if (m_ownerContext)
+        m_ownerContext->disconnectLiveWindow(this);
     releaseFrame();
-    if (--g_widgetCount > 0)
+    m_view.setFrameRect(SEkRect());
+    if (!g_liveWidgets.empty())
         return;
     makeCurrent();
     if (QOpenGLContext::currentContext())
@@ -103,6 +127,15 @@ void CEkLiveWindowWidget::releaseFrame()
     }
     m_frame->Release();
     m_frame = nullptr;
+}
+
+void CEkLiveWindowWidget::dropFrameOfContext(CEkStreamingContext* context)
+{
+    if (!m_frame || m_frame->GetAttribute("lw-owner").toPointer() != context)
+        return;
+    m_frame->Release();
+    m_frame = nullptr;
+    m_drawn = false;
 }
 
 void CEkLiveWindowWidget::setVideoFrame(IEkVideoFrame* frame, int64_t streamTime)

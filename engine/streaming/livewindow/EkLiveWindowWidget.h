@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CEkStreamingContext;
 struct IEkVideoFrame;
 
 // The preview surface: shows the last GPU frame delivered for it, placed by
@@ -46,6 +47,14 @@ public:
     void setVideoFrame(IEkVideoFrame* frame, int64_t streamTime);
     void clearVideoFrame();
     int64_t videoFrameStreamTime() const { return m_streamTime; }
+    // Drops the current frame, without repaint or fence, when the context
+    // delivered it ("lw-owner"): that context is going away.
+    void dropFrameOfContext(CEkStreamingContext* context);
+
+    // The context that has a container for this widget; set and cleared by
+    // the container.
+    CEkStreamingContext* ownerContext() const { return m_ownerContext; }
+    void setOwnerContext(CEkStreamingContext* context) { m_ownerContext = context; }
 
     CEkPointF mapCanvasToView(const CEkPointF& point) { return m_view.mapCanvasToView(point); }
     CEkPointF mapViewToCanvas(const CEkPointF& point) { return m_view.mapViewToCanvas(point); }
@@ -77,6 +86,7 @@ private:
     bool drawFrame();
 
     CEkLiveWindowViewTransform m_view;
+    CEkStreamingContext* m_ownerContext = nullptr;
     int m_fillMode = FillModePreserveAspectCrop;
     int m_preferredAspectRatio = PreferredAspectRatioNone;
     IEkVideoFrame* m_frame = nullptr;

@@ -177,6 +177,11 @@ class EkRecordingEngineCallback : public IEkStreamingEngineCallback {
 public:
     explicit EkRecordingEngineCallback(EkEngineJournal& journal) : m_journal(journal) {}
 
+    void onLiveWindowFrame(IEkVideoFrame*, int64_t time, uint32_t liveWindowId,
+                           CEkStreamingVideoFrameInfo*) override
+    {
+        add("live window frame", liveWindowId, time);
+    }
     void onPlaybackPreloadingCompletion(uint32_t id) override { add("preloaded", id); }
     void onFirstVideoFramePresented(uint32_t id) override { add("first frame", id); }
     void onPlaybackTimelinePosition(uint32_t id, int64_t position) override
@@ -215,6 +220,10 @@ public:
     void onWebWaitingStatus(int32_t kind, bool waiting) override
     {
         add("web waiting", kind, waiting);
+    }
+    void onAudioOutputLevels(uint32_t id, double, double, int64_t time) override
+    {
+        add("audio levels", id, time);
     }
 
 private:

@@ -1,40 +1,14 @@
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 
-#include "tests/support/EkTestProcess.h"
+#include "tests/engine/streaming/livewindow/EkLiveWindowTestSupport.h"
 
-#include <QApplication>
 #include <QImage>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
-constexpr char kChildVariable[] = "EK_LIVEWINDOW_CHILD";
-
-bool inChild()
-{
-    return std::getenv(kChildVariable) != nullptr;
-}
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "livewindow";
-    static char* argv[] = {name, nullptr};
-    // The test main picks the offscreen platform; the widget needs the X server's.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
-
 TEST(EkLiveWindowWidgetChild, PropertiesEmitOnlyOnRealChanges)
 {
-    if (!inChild())
-        GTEST_SKIP() << "run under Xvfb by EkLiveWindowWidgetTest";
-    application();
+    EK_LIVEWINDOW_CHILD_ONLY();
     CEkLiveWindowWidget widget;
     int fillModeSignals = 0, ratioSignals = 0;
     QObject::connect(&widget, &CEkLiveWindowWidget::fillModeChanged, [&] { ++fillModeSignals; });
@@ -64,9 +38,7 @@ TEST(EkLiveWindowWidgetChild, PropertiesEmitOnlyOnRealChanges)
 
 TEST(EkLiveWindowWidgetChild, WithoutFrameTheViewIsBlackAndMapsThroughTheCanvas)
 {
-    if (!inChild())
-        GTEST_SKIP() << "run under Xvfb by EkLiveWindowWidgetTest";
-    application();
+    EK_LIVEWINDOW_CHILD_ONLY();
     CEkLiveWindowWidget widget;
     widget.resize(200, 100);
     widget.show();
@@ -86,15 +58,7 @@ TEST(EkLiveWindowWidgetChild, WithoutFrameTheViewIsBlackAndMapsThroughTheCanvas)
 
 TEST(EkLiveWindowWidgetTest, UnderXvfb)
 {
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
-    int status = -1;
-    const std::string output = EkReadCommandOutput(
-        std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=xcb_egl ") +
-            kChildVariable + "=1 " + self + " --gtest_filter='EkLiveWindowWidgetChild.*' 2>&1",
-        &status);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+    EkRunLiveWindowChildren("EkLiveWindowWidgetChild.*", 2);
 }
 
 } // namespace

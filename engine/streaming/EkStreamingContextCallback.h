@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/EkString.h"
+
+#include <cstdint>
+
+class CEkProjTimeline;
+
+// How the streaming context reports to the application, on the GUI thread
+// only. The engine's reports arrive here with the project timeline in place
+// of the engine timeline id.
+class IEkStreamingContextCallback {
+public:
+    virtual ~IEkStreamingContextCallback() = default;
+
+    virtual void onPlaybackPreloadingCompletion(CEkProjTimeline* timeline) = 0;
+    // Null when the frame belongs to no timeline of the context.
+    virtual void onFirstVideoFramePresented(CEkProjTimeline* timeline) = 0;
+    virtual void onPlaybackTimelinePosition(CEkProjTimeline* timeline, int64_t position) = 0;
+    virtual void onPlaybackStopped(CEkProjTimeline* timeline) = 0;
+    virtual void onPlaybackEOF(CEkProjTimeline* timeline) = 0;
+    // 0 to 100.
+    virtual void onCompileProgress(CEkProjTimeline* timeline, int32_t progress) = 0;
+    virtual void onCompileFloatProgress(CEkProjTimeline* timeline, float progress) = 0;
+    virtual void onCompileCompleted(CEkProjTimeline* timeline, bool flag, int32_t resultCode,
+                                    const CEkString& errorText, int32_t value) = 0;
+    virtual void onStreamingEngineStateChanged(uint32_t state) = 0;
+    // The timeline may be null.
+    virtual void onPlaybackException(CEkProjTimeline* timeline, int32_t code,
+                                     const CEkString& text) = 0;
+    virtual void onStreamingError(int32_t type, const CEkString& path) = 0;
+    // video: true for a late video frame, false for late audio.
+    virtual void onPlaybackDelayed(CEkProjTimeline* timeline, int64_t milliseconds, bool video) = 0;
+    virtual void onSeekingTimelinePosition(CEkProjTimeline* timeline, int64_t streamTime) = 0;
+    virtual void onAudioOutputLevels(CEkProjTimeline* timeline, double leftLevel, double rightLevel,
+                                     int64_t streamTime) = 0;
+};
+
+// Does nothing on every report: applications override what they need.
+class CEkDummyStreamingContextCallback : public IEkStreamingContextCallback {
+public:
+    void onPlaybackPreloadingCompletion(CEkProjTimeline*) override {}
+    void onFirstVideoFramePresented(CEkProjTimeline*) override {}
+    void onPlaybackTimelinePosition(CEkProjTimeline*, int64_t) override {}
+    void onPlaybackStopped(CEkProjTimeline*) override {}
+    void onPlaybackEOF(CEkProjTimeline*) override {}
+    void onCompileProgress(CEkProjTimeline*, int32_t) override {}
+    void onCompileFloatProgress(CEkProjTimeline*, float) override {}
+    void onCompileCompleted(CEkProjTimeline*, bool, int32_t, const CEkString&, int32_t) override {}
+    void onStreamingEngineStateChanged(uint32_t) override {}
+    void onPlaybackException(CEkProjTimeline*, int32_t, const CEkString&) override {}
+    void onStreamingError(int32_t, const CEkString&) override {}
+    void onPlaybackDelayed(CEkProjTimeline*, int64_t, bool) override {}
+    void onSeekingTimelinePosition(CEkProjTimeline*, int64_t) override {}
+    void onAudioOutputLevels(CEkProjTimeline*, double, double, int64_t) override {}
+};
