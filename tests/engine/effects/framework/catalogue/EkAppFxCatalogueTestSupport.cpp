@@ -1,10 +1,13 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 
+#include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
+#include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/engine/effects/audio/EkAudioEffectTestSupport.h"
 
 #include <algorithm>
@@ -34,6 +37,13 @@ std::set<std::string> videoEngineEffects()
     return names;
 }
 
+// The stand-ins' names, which their rows point at for the process's life.
+std::vector<std::string>& standIns()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
 } // namespace
 
 std::vector<std::string> EkMissingCatalogueEngineEffects()
@@ -44,7 +54,9 @@ std::vector<std::string> EkMissingCatalogueEngineEffects()
         const bool present = std::any_of(registered.begin(), registered.end(), [&](auto& known) {
             return std::string(known.constData(), size_t(known.size())) == name;
         });
-        if (!present)
+        const bool standIn =
+            std::find(standIns().begin(), standIns().end(), name) != standIns().end();
+        if (!present || standIn)
             missing.push_back(name);
     }
     return missing;
@@ -53,7 +65,10 @@ std::vector<std::string> EkMissingCatalogueEngineEffects()
 void EkRegisterExistingEngineEffects()
 {
     static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
+                                       EkBuiltinStoryboardEffectRows(),
+                                       EkBuiltinStoryboard3DEffectRows(),
+                                       EkBuiltinSkinEffectRows()});
         EkRegisterAudioEffectsOnce();
         return true;
     }();
@@ -64,9 +79,9 @@ void EkRegisterEngineEffectsWithStandIns()
 {
     static const bool registered = [] {
         EkRegisterExistingEngineEffects();
-        static const std::vector<std::string> names = EkMissingCatalogueEngineEffects();
+        standIns() = EkMissingCatalogueEngineEffects();
         static std::vector<SEkBuiltinVideoEffectEntry> rows;
-        for (const std::string& name : names)
+        for (const std::string& name : standIns())
             rows.push_back({name.c_str(), EkCreateBuiltinVideoEffectDescriptor<EkStandInDesc>,
                             createNoEffect});
         EkRegisterTestVideoEffects({rows.data(), rows.size()});
