@@ -38,12 +38,11 @@ std::vector<float> renderSine(IEkAudioEffect* effect, IEkEffectSettings* setting
     EXPECT_EQ(effect->CreateContext(&rawContext), EkOk);
     EkRef<IEkEffectContext> context(rawContext);
     std::vector<float> rendered;
-    const auto append = [&](IEkAudioSamples* output) {
+    const auto append = [&](EkRef<IEkAudioSamples> output) {
         if (!output)
             return;
-        const std::vector<float> values = EkAudioEffectRig::values<float>(output);
+        const std::vector<float> values = EkAudioEffectRig::values<float>(output.get());
         rendered.insert(rendered.end(), values.begin(), values.end());
-        output->Release();
     };
     constexpr int kBlock = 4096;
     std::vector<float> block(kBlock);
@@ -51,16 +50,11 @@ std::vector<float> renderSine(IEkAudioEffect* effect, IEkEffectSettings* setting
         for (int i = 0; i < kBlock; ++i)
             block[size_t(i)] = float(0.5 * std::sin(2 * M_PI * 440.0 * (start + i) / 44100.0));
         EkRef<IEkAudioSamples> input = rig.samples(EK_SAMPLE_FMT_FLT, 44100, 1, block);
-        IEkAudioSamples* raw = input.get();
-        IEkAudioSamples* output = nullptr;
-        EXPECT_EQ(EkRenderAudioEffect(effect, rig.manager(), &raw, 1, settings, context.get(), 0,
-                                      &output),
-                  EkOk);
-        append(output);
+        append(rig.render(effect, input.get(), settings, context.get()));
     }
     IEkAudioSamples* tail = nullptr;
     effect->Flush(context.get(), settings, &tail);
-    append(tail);
+    append(EkRef<IEkAudioSamples>(tail));
     return rendered;
 }
 
