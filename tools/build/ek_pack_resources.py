@@ -53,11 +53,12 @@ class Node:
         return sorted(self.children.values(), key=lambda n: (name_hash(n.name), n.name))
 
 
-def scan(roots):
-    """The bundle folders as one node tree; a missing folder adds nothing."""
+def scan(root, *more_roots):
+    """The bundle folder, with any further folders merged in, as one node
+    tree; a missing folder adds nothing."""
     top = Node("")
-    for root in roots:
-        scan_into(top, root)
+    for folder in (root,) + more_roots:
+        scan_into(top, folder)
     return top
 
 
@@ -139,7 +140,7 @@ def write(path, text):
 
 
 def bundle_command(args):
-    tree, names, data = pack(scan(args.root), not args.no_compress)
+    tree, names, data = pack(scan(*args.root), not args.no_compress)
     text = (
         "// Generated from the bundle folder %s; do not edit.\n"
         '#include "engine/io/EkResourceRegistry.h"\n\n'
