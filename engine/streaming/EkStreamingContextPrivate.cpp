@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingContextPrivate.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 #include "engine/io/EkFile.h"
 #include "engine/io/EkFont.h"
 #include "engine/project/EkProjTimeline.h"
@@ -15,6 +16,7 @@ CEkStreamingContextPrivate::CEkStreamingContextPrivate(int32_t creationFlags,
                                                        CEkStreamingContext* owner)
     : m_creationFlags(creationFlags), m_owner(owner)
 {
+    registerBuiltinAppFx();
 }
 
 CEkStreamingContextPrivate::~CEkStreamingContextPrivate()
@@ -33,11 +35,42 @@ CEkStreamingContextPrivate::~CEkStreamingContextPrivate()
 
 bool CEkStreamingContextPrivate::registerDesc(Registry* registry, CEkAppFxDesc* descriptor)
 {
-    if (!registry->emplace(descriptor->getName(), descriptor).second) {
+    return registerDesc(registry, descriptor->getName(), descriptor);
+}
+
+bool CEkStreamingContextPrivate::registerDesc(Registry* registry, const CEkByteArray& name,
+                                              CEkAppFxDesc* descriptor)
+{
+    if (!registry->emplace(name, descriptor).second) {
         delete descriptor;
         return false;
     }
     return true;
+}
+
+void CEkStreamingContextPrivate::registerBuiltinAppFx()
+{
+    const struct {
+        void (*names)(std::vector<CEkByteArray>*);
+        CEkAppFxDesc* (*create)(const char*);
+        Registry* registry;
+        const char* failure;
+    } catalogues[] = {
+        {EkGetBuiltinAppFxNames, EkCreateAppFxDesc, &m_videoEffects,
+         "Failed to create video AppFx descriptor of %s"},
+        {EkGetBuiltinAudioAppFxNames, EkCreateAudioAppFxDesc, &m_audioEffects,
+         "Failed to create audio AppFx descriptor of %s"},
+    };
+    for (const auto& catalogue : catalogues) {
+        std::vector<CEkByteArray> names;
+        catalogue.names(&names);
+        for (const CEkByteArray& name : names) {
+            if (CEkAppFxDesc* descriptor = catalogue.create(name.constData()))
+                registerDesc(catalogue.registry, name, descriptor);
+            else
+                ekCritical(catalogue.failure, name.constData());
+        }
+    }
 }
 
 bool CEkStreamingContextPrivate::registerVideoAppFxDesc(CEkAppFxDesc* descriptor)

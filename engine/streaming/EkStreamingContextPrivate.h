@@ -111,6 +111,12 @@ private:
     };
 
     static bool registerDesc(Registry* registry, CEkAppFxDesc* descriptor);
+    static bool registerDesc(Registry* registry, const CEkByteArray& name,
+                             CEkAppFxDesc* descriptor);
+    // One descriptor per catalogue name, video then audio, each under the
+    // catalogue's name; a name whose engine effect is missing is logged.
+    // No plug-in host exists yet, so no plug-in effect joins them.
+    void registerBuiltinAppFx();
     static CEkAppFxDesc* findDesc(const Registry& registry, const CEkString& name);
     static CEkAppFxInstance* createInstance(const Registry& registry, const CEkString& name,
                                             const char* unknownMessage);

@@ -93,10 +93,12 @@ def bmp(width, height):
 
 
 def default_captions():
-    """The engine's own default caption descriptions, read from resources/."""
+    """The engine's own default caption descriptions, read from resources/
+    (the files at the folder's top; the presets live in sub-folders)."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
                           'resources', 'storyboard', 'appfx', 'storyboard')
-    return {name: open(os.path.join(folder, name), 'rb').read() for name in sorted(os.listdir(folder))}
+    paths = [os.path.join(folder, name) for name in sorted(os.listdir(folder))]
+    return {os.path.basename(path): open(path, 'rb').read() for path in paths if os.path.isfile(path)}
 
 
 STICKER = (b"<storyboard sceneWidth='720' sceneHeight='1280'><track source='a.png' "

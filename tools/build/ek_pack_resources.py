@@ -2,12 +2,14 @@
 """Packs a bundle folder into an engine resource tree and writes the C++
 source that carries it into the program.
 
-    ek_pack_resources.py bundle --name NAME --root DIR --output FILE.cpp [--no-compress]
+    ek_pack_resources.py bundle --name NAME --root DIR [--root DIR ...] --output FILE.cpp [--no-compress]
     ek_pack_resources.py index --function NAME --priority N --output FILE.cpp BUNDLE...
 
 A tree is three blocks (tree, names, data), all integers big-endian, node
 records of 22 bytes (version 2). The path of each file relative to the bundle
-folder is its resource path after ":/". `index` writes the start-up code that
+folder is its resource path after ":/"; further roots (files the build makes
+for the bundle) merge into the same tree, a later root's file replacing an
+earlier one of the same path. `index` writes the start-up code that
 registers a list of bundles in order before main and unregisters them in
 reverse order at exit.
 """
@@ -51,11 +53,18 @@ class Node:
         return sorted(self.children.values(), key=lambda n: (name_hash(n.name), n.name))
 
 
-def scan(root):
-    """The bundle folder as a node tree; a missing folder gives an empty tree."""
+def scan(root, *more_roots):
+    """The bundle folder, with any further folders merged in, as one node
+    tree; a missing folder adds nothing."""
     top = Node("")
+    for folder in (root,) + more_roots:
+        scan_into(top, folder)
+    return top
+
+
+def scan_into(top, root):
     if not os.path.isdir(root):
-        return top
+        return
     for dirpath, dirnames, filenames in os.walk(root):
         dirnames.sort()
         rel = os.path.relpath(dirpath, root)
@@ -65,7 +74,6 @@ def scan(root):
                 node = node.children.setdefault(part, Node(part))
         for filename in sorted(filenames):
             node.children[filename] = Node(filename, os.path.join(dirpath, filename))
-    return top
 
 
 def stored_bytes(path, allow_compression):
@@ -132,14 +140,14 @@ def write(path, text):
 
 
 def bundle_command(args):
-    tree, names, data = pack(scan(args.root), not args.no_compress)
+    tree, names, data = pack(scan(*args.root), not args.no_compress)
     text = (
         "// Generated from the bundle folder %s; do not edit.\n"
         '#include "engine/io/EkResourceRegistry.h"\n\n'
         "namespace {\n%s%s%s}\n\n"
         "bool EkRegisterResourceTree_%s() { return EkRegisterResourceData(%d, tree, names, data); }\n"
         "bool EkUnregisterResourceTree_%s() { return EkUnregisterResourceData(%d, tree, names, data); }\n"
-    ) % (os.path.basename(os.path.normpath(args.root)), c_array("tree", tree), c_array("names", names),
+    ) % (os.path.basename(os.path.normpath(args.root[0])), c_array("tree", tree), c_array("names", names),
          c_array("data", data), args.name, TREE_VERSION, args.name, TREE_VERSION)
     write(args.output, text)
 
@@ -172,7 +180,7 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     bundle = commands.add_parser("bundle")
     bundle.add_argument("--name", required=True)
-    bundle.add_argument("--root", required=True)
+    bundle.add_argument("--root", required=True, action="append")
     bundle.add_argument("--output", required=True)
     bundle.add_argument("--no-compress", action="store_true")
     index = commands.add_parser("index")

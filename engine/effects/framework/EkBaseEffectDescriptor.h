@@ -7,6 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
+// The classification a string parameter carries for the application; the
+// engine does not act on it.
+enum EEkFxStringKind : int32_t {
+    EkFxStringOther = 0,
+    EkFxStringText = 1,   // a description text
+    EkFxStringFile = 2,   // a file path
+    EkFxStringFolder = 3, // a folder path
+    EkFxStringId = 4,     // a package id, a list of ids or times
+};
+
 // The base of every built-in effect's descriptor. A descriptor class
 // overrides the primary operations (flags, input counts, progress parameter,
 // context factory, parameter definitions, dependents, typed empty objects);

@@ -67,3 +67,19 @@ constexpr SEkBuiltinVideoEffectEntry EkBuiltinVideoEffectRow(const char* name)
     return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
             EkCreateBuiltinVideoEffect<Effect, Descriptor>};
 }
+
+// The effect of a row whose descriptor is complete but whose renderer has
+// not landed: the catalogue and the dependents of other effects can already
+// read its parameters, while making the effect answers EkErrNotImplemented.
+inline EkResult EkCreateNotImplementedVideoEffect(const char*, IEkVideoEffectResourceManager*, bool,
+                                                  IEkVideoEffect** effect)
+{
+    return effect ? EkErrNotImplemented : EkErrNullPointer;
+}
+
+template <typename Descriptor>
+constexpr SEkBuiltinVideoEffectEntry EkBuiltinVideoDescriptorRow(const char* name)
+{
+    return {name, EkCreateBuiltinVideoEffectDescriptor<Descriptor>,
+            EkCreateNotImplementedVideoEffect};
+}

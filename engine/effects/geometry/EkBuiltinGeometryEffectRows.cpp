@@ -3,8 +3,11 @@
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
 #include "engine/effects/geometry/EkGpuTransform2D.h"
+#include "engine/effects/geometry/EkHorror.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
+#include "engine/effects/geometry/EkPageCurl.h"
+#include "engine/effects/geometry/EkPixelGapFill.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkGPUResizer, CEkGPUResizerDesc>("gpu_resizer"),
     EkBuiltinVideoEffectRow<CEkGpuCompositor, CEkGpuCompositorDesc>("gpu_compositor"),
     EkBuiltinVideoEffectRow<CEkGpuTransform2D, CEkGpuTransform2DDesc>("gpu_transform2d"),
+    EkBuiltinVideoDescriptorRow<CEkPixelGapFillDesc>("pixel gap fill"),
+    EkBuiltinVideoDescriptorRow<CEkHorrorDesc>("horror"),
+    EkBuiltinVideoDescriptorRow<CEkPageCurlDesc>("page curl"),
 };
 
 } // namespace

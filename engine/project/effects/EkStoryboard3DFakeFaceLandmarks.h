@@ -3,6 +3,7 @@
 #include "engine/project/effects/EkFxArbitraryData.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // The two landmark value lists of the stand-in face of a 3D storyboard scene.

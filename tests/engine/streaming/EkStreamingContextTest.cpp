@@ -116,6 +116,9 @@ TEST_F(EkStreamingContextTest, TimelineTable)
     video.imageWidth = 1280;
     video.imageHeight = 720;
     CEkProjTimeline* timeline = reinterpret_cast<CEkProjTimeline*>(&video);
+    // The private part registers the effect catalogue, logging the effects
+    // this test process has no engine effects for, before the capture.
+    context->getPrivate();
     EkLogCapture log;
     EXPECT_FALSE(context->createTimeline(video, {61, 1}, {48000, 1, 2}, &timeline, 0));
     EXPECT_EQ(timeline, nullptr);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,14 +104,16 @@ TEST(EkStreamingContextTimelinesTest, UndestroyedTimelinesAreDetachedWithTheCont
     video.imageWidth = 1280;
     video.imageHeight = 720;
     std::vector<CEkProjTimeline*> timelines;
-    EkLogCapture log;
+    std::optional<EkLogCapture> log;
     {
         CEkStreamingContextPrivate context(0);
+        // After the catalogue's registration and what it logs.
+        log.emplace();
         for (int i = 0; i < 2; ++i)
             timelines.push_back(context.checkTimelineParameters(video, {30, 1}, {44100, 1, 2}, 0));
         EXPECT_TRUE(timelines[1]->isAttached());
     }
-    EXPECT_EQ(log.messages(),
+    EXPECT_EQ(log->messages(),
               std::vector<std::string>{"There are still 2 timeline object(s) undestroyed!\n"});
     for (CEkProjTimeline* timeline : timelines) {
         EXPECT_FALSE(timeline->isAttached());

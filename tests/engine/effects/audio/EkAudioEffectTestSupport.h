@@ -84,6 +84,17 @@ public:
         return EkRef<IEkAudioSamples>(made);
     }
 
+    // One buffer through the effect by the manager; null when nothing came out.
+    EkRef<IEkAudioSamples> render(IEkAudioEffect* effect, IEkAudioSamples* input,
+                                  IEkEffectSettings* settings, IEkEffectContext* context) const
+    {
+        IEkAudioSamples* output = nullptr;
+        EXPECT_EQ(
+            EkRenderAudioEffect(effect, m_manager.get(), &input, 1, settings, context, 0, &output),
+            EkOk);
+        return EkRef<IEkAudioSamples>(output);
+    }
+
     // The samples of an interleaved buffer, or plane after plane.
     template <typename Sample>
     static std::vector<Sample> values(IEkAudioSamples* samples)

@@ -6,9 +6,12 @@
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 #include "engine/core/EkByteArray.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
+#include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +26,9 @@ namespace {
 // these lists as the library lands.
 void registerAsEngineStartUp()
 {
-    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
+                                   EkBuiltinStoryboardEffectRows(),
+                                   EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 

@@ -1,0 +1,17 @@
+#include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
+
+void CEkSkinColorAdjustDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
+{
+    if (names)
+        *names = {CEkByteArray("lut")};
+}
+
+void CEkSkinColorAdjustDesc::defineParameters()
+{
+    defineMenuParam(ParamDistrict, 0, 8);
+    defineIntParam(ParamSelectedColor, 0, 0, 9);
+    defineFloatParam(ParamIntensity, 1.0, 0.0, 1.0);
+    defineBooleanParam(ParamAutoAdjust, true);
+    defineObjectParam(ParamFaceLandmarks, nullptr);
+    defineBooleanParam(ParamEstimateAgain, false);
+}

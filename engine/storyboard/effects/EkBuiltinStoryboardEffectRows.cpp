@@ -1,0 +1,18 @@
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
+#include "engine/storyboard/effects/EkStoryboardDesc.h"
+#include "engine/storyboard/effects/EkStoryboardWipeDesc.h"
+
+namespace {
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    EkBuiltinVideoDescriptorRow<CEkStoryboardDesc>("storyboard"),
+    EkBuiltinVideoDescriptorRow<CEkStoryboardWipeDesc>("storyboard wipe"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinStoryboardEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}

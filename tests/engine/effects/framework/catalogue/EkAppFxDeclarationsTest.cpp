@@ -1,0 +1,267 @@
+#include "engine/effects/framework/catalogue/EkCatalogueAppFxDesc.h"
+
+#include "engine/core/EkColor.h"
+#include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+namespace {
+
+int32_t typeOf(const std::string& name)
+{
+    static const std::map<std::string, int32_t> types = {
+        {"data", EkFxParamArbitrary}, {"int", EkFxParamInt},   {"float", EkFxParamFloat},
+        {"bool", EkFxParamBool},      {"menu", EkFxParamMenu}, {"string", EkFxParamString},
+        {"colour", EkFxParamColor},
+    };
+    return types.at(name);
+}
+
+std::string text(const CEkString& string)
+{
+    return string.toUtf8().constData();
+}
+
+// A number as the tables write it: no exponent, no trailing zeros.
+std::string numberText(double number)
+{
+    std::ostringstream out;
+    out << std::setprecision(12) << number;
+    return out.str();
+}
+
+// The value of a table cell in the type's own terms, as text.
+std::string valueText(const SEkFxParamVal& value)
+{
+    switch (value.type) {
+    case EkFxParamInt:
+    case EkFxParamMenu:
+        return std::to_string(value.intValue());
+    case EkFxParamFloat:
+        return numberText(value.floatValue());
+    case EkFxParamBool:
+        return value.boolValue() ? "true" : "false";
+    case EkFxParamString:
+        return value.string.isEmpty() ? "empty" : text(value.string);
+    case EkFxParamColor: {
+        const SEkColor color = value.colorValue();
+        std::ostringstream out;
+        out << color.red << ',' << color.green << ',' << color.blue << ',' << color.alpha;
+        return out.str();
+    }
+    case EkFxParamArbitrary:
+        return value.arbitraryData ? "object" : "none";
+    default:
+        return "?";
+    }
+}
+
+std::string rangeText(const SEkFxParamDef& definition, bool maximum)
+{
+    if (definition.type == EkFxParamInt) {
+        const auto limits = definition.limitsAs<SEkFxParamDef::IntLimits>();
+        return std::to_string(maximum ? limits.maximum : limits.minimum);
+    }
+    if (definition.type == EkFxParamFloat) {
+        const auto limits = definition.limitsAs<SEkFxParamDef::FloatLimits>();
+        return numberText(maximum ? limits.maximum : limits.minimum);
+    }
+    if (definition.type == EkFxParamMenu && !maximum)
+        return std::to_string(definition.limitsAs<SEkFxParamDef::MenuLimits>().itemCount);
+    return "";
+}
+
+// The table's rows of one effect by kind ("P", "M", "F"), in file order.
+using EkEffectRows = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+std::map<std::string, EkEffectRows> declarationsByEffect()
+{
+    std::map<std::string, EkEffectRows> effects;
+    for (auto& row : EkReadCatalogueData("declarations.txt"))
+        effects[row[1]][row[0]].push_back(row);
+    return effects;
+}
+
+void expectDisplayParams(const CEkAppFxDesc& desc,
+                         const std::vector<std::vector<std::string>>& rows)
+{
+    auto params = EkDeclaredParams(desc);
+    params.resize(params.size() - 9);
+    ASSERT_EQ(params.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const SEkFxParamDef& definition = params[i].second;
+        SCOPED_TRACE(row[2]);
+        EXPECT_EQ(params[i].first, row[2]);
+        EXPECT_EQ(definition.id, std::stoi(row[3]));
+        EXPECT_EQ(definition.type, typeOf(row[4]));
+        if (definition.type == EkFxParamMenu) {
+            SEkFxMenuInfo menu;
+            ASSERT_TRUE(desc.getMenuInfo(CEkByteArray(row[2].c_str()), &menu));
+            EXPECT_EQ(std::string(menu.defaultItemId.constData()), row[5]);
+        }
+        else {
+            EXPECT_EQ(valueText(definition.defaultValue()), row[5]);
+        }
+        EXPECT_EQ(rangeText(definition, false), row[6]);
+        EXPECT_EQ(rangeText(definition, true), row[7]);
+    }
+}
+
+void expectMenus(const CEkAppFxDesc& desc, const std::vector<std::vector<std::string>>& rows)
+{
+    for (const auto& row : rows) {
+        SEkFxMenuInfo menu;
+        ASSERT_TRUE(desc.getMenuInfo(CEkByteArray(row[2].c_str()), &menu)) << row[2];
+        std::string items;
+        for (const auto& item : menu.items)
+            items += (items.empty() ? "" : ", ") + std::string(item.first.constData());
+        EXPECT_EQ(items, row[3]);
+    }
+}
+
+void expectFixedValues(const CEkAppFxDesc& desc, const std::vector<std::vector<std::string>>& rows)
+{
+    const std::vector<SEkFxFixedParamVal>& fixed = desc.getFixedEngineParamVals();
+    ASSERT_EQ(fixed.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(fixed[i].id, std::stoi(rows[i][2]));
+        EXPECT_EQ(fixed[i].value.type, typeOf(rows[i][3]));
+        EXPECT_EQ(valueText(fixed[i].value), rows[i][4]);
+        EXPECT_EQ(fixed[i].descriptionFile, rows[i][5] == "yes");
+    }
+}
+
+class EkAppFxDeclarationsTest : public testing::Test {
+protected:
+    void SetUp() override { EkRegisterExistingEngineEffects(); }
+};
+
+} // namespace
+
+TEST_F(EkAppFxDeclarationsTest, EveryDescriptorDeclaresExactlyItsTable)
+{
+    const auto effects = declarationsByEffect();
+    const std::vector<std::string> missing = EkMissingCatalogueEngineEffects();
+    EkLogCapture log;
+    for (const auto& row : EkReadCatalogueData("catalogue.txt")) {
+        const std::string& name = row[0];
+        // A row whose engine effect is not built yet cannot be created.
+        if (std::find(missing.begin(), missing.end(), row[2]) != missing.end())
+            continue;
+        const auto found = effects.find(name);
+        const EkAppFxDescPtr desc = EkCreateCatalogueDesc(name);
+        ASSERT_TRUE(desc) << name;
+        SCOPED_TRACE(name);
+        EkEffectRows rows = found == effects.end() ? EkEffectRows() : found->second;
+        expectDisplayParams(*desc, rows["P"]);
+        expectMenus(*desc, rows["M"]);
+        expectFixedValues(*desc, rows["F"]);
+    }
+    // With the engine effects as they are, every declaration is accepted.
+    EXPECT_FALSE(log.contains("Invalid effect parameter")) << log.text();
+    EXPECT_FALSE(log.contains("mismatch")) << log.text();
+}
+
+namespace {
+
+// A descriptor with a deliberately wrong row among right ones: an id the
+// engine effect lacks, a menu over a number and a fixed text over a number.
+inline constexpr SEkAppFxDescTraits kEkWrongRowsAppFx = EkAudioAppFx("Wrong Rows", "audio_volume");
+class EkWrongRowsAppFxDesc final : public CEkCatalogueAppFxDesc<kEkWrongRowsAppFx> {
+protected:
+    void defineParams() override
+    {
+        const char* const items[][2] = {{"One", "One"}, {"Two", "Two"}};
+        EkDeclareAppFxParams(this, {
+                                       {"Left Gain", 200},
+                                       {"Missing", 250},
+                                       EkMenuDecl("Not A Menu", 100, items),
+                                       {"Right Gain", 100},
+                                   });
+        EkFixAppFxEngineParams(this, {
+                                         {100, SEkFxParamVal::fromString(CEkString("x"))},
+                                         {200, SEkFxParamVal::fromFloat(2.0)},
+                                     });
+    }
+};
+
+EkAppFxInstancePtr instanceOf(const CEkAppFxDesc& desc)
+{
+    return EkAppFxInstancePtr(const_cast<CEkAppFxDesc&>(desc).createInstance());
+}
+
+} // namespace
+
+TEST_F(EkAppFxDeclarationsTest, AWrongRowIsLoggedAndSkippedWhileTheRestRun)
+{
+    EkLogCapture log;
+    const EkAppFxDescPtr desc(EkCreateCatalogueAppFxDesc<EkWrongRowsAppFxDesc>());
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(log.text(), "Invalid effect parameter id 250 for Wrong Rows\n"
+                          "Engine parameter 100 of Wrong Rows is not a menu of 2 items\n"
+                          "Parameter type mismatch for Wrong Rows\n");
+    const auto params = EkDeclaredParams(*desc);
+    ASSERT_EQ(params.size(), 2u + 9u);
+    EXPECT_EQ(params[0].first, "Left Gain");
+    EXPECT_EQ(params[1].first, "Right Gain");
+    ASSERT_EQ(desc->getFixedEngineParamVals().size(), 1u);
+    EXPECT_EQ(desc->getFixedEngineParamVals()[0].id, 200);
+}
+
+TEST_F(EkAppFxDeclarationsTest, FillModeIsSetByItemNameOnly)
+{
+    for (const auto& [name, engineId] : {std::pair{"Storyboard", 200}, {"Storyboard Wipe", 300}}) {
+        SCOPED_TRACE(name);
+        const EkAppFxDescPtr desc = EkCreateCatalogueDesc(name);
+        ASSERT_TRUE(desc);
+        const EkAppFxInstancePtr instance = instanceOf(*desc);
+        EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Pan And Scan");
+        instance->setMenuValByName("Fill Mode", "Letter Box");
+        EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Letter Box");
+        EXPECT_EQ(EkFilledSettings(instance.get())->GetMenuVal(engineId), 1u);
+        for (const char* wrong : {"letter box", "Letterbox", "1"}) {
+            EkLogCapture log;
+            instance->setMenuValByName("Fill Mode", wrong);
+            EXPECT_EQ(log.text(), std::string("Invalid menu item id ") + wrong + "\n");
+            EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Letter Box");
+        }
+    }
+}
+
+TEST_F(EkAppFxDeclarationsTest, OnlyTheStoryboardWipeStretchesTimeByDefault)
+{
+    int stretching = 0;
+    for (const auto& row : EkReadCatalogueData("catalogue.txt")) {
+        const EkAppFxDescPtr desc = EkCreateCatalogueDesc(row[0]);
+        const SEkFxParamDef* stretch = desc ? desc->findParamDef("Stretch Time") : nullptr;
+        if (!stretch)
+            continue;
+        ++stretching;
+        EXPECT_EQ(stretch->defaultValue().boolValue(), row[0] == "Storyboard Wipe") << row[0];
+    }
+    EXPECT_EQ(stretching, 3);
+}
+
+TEST_F(EkAppFxDeclarationsTest, PageCurlRunsTheEnginesSecondMode)
+{
+    const EkAppFxDescPtr desc = EkCreateCatalogueDesc("Page Curl");
+    ASSERT_TRUE(desc);
+    IEkEffectDescriptor* engine = nullptr;
+    desc->getEngineEffectDescriptor(&engine);
+    EXPECT_EQ(engine->GetParamDef(100)->limitsAs<SEkFxParamDef::MenuLimits>().defaultIndex, 0);
+    engine->Release();
+
+    const EkAppFxInstancePtr instance = instanceOf(*desc);
+    EXPECT_EQ(instance->getFloatVal("Progress"), 0.0);
+    instance->setFloatVal("Curling Raduis", 0.001);
+    const EkEngineSettingsPtr settings = EkFilledSettings(instance.get());
+    EXPECT_EQ(settings->GetMenuVal(100), 1u);
+    EXPECT_EQ(settings->GetFloatVal(400), 0.01);
+}
