@@ -36,14 +36,6 @@ public:
     CEkStreamingVideoGraph(const CEkStreamingVideoGraph&) = delete;
     CEkStreamingVideoGraph& operator=(const CEkStreamingVideoGraph&) = delete;
 
-    // The graph of the request for the clips of the section in force, or
-    // null: no clips, none on a normal track ("Couldn't found normal clip!"),
-    // or a chain that cannot be built.
-    static CEkStreamingVideoGraph* create(IEkStreamingGraphHost* host,
-                                          const SEkStreamingOperation& request,
-                                          const std::vector<CEkStreamingClip*>& clips,
-                                          bool pairMode);
-
     // Builds the nodes for the clips of the section in force (normal ones in
     // track order, then those of auxiliary tracks). False when a clip chain
     // cannot be built.
@@ -158,3 +150,11 @@ private:
     bool m_captionInfo = false;
     float m_captionValues[7] = {0, 0, 0, 0, 0, 0, 0};
 };
+
+// The graph of the request for the clips of the section in force, or null:
+// no clips, none on a normal track ("Couldn't found normal clip!"), or a
+// clip chain that cannot be built.
+CEkStreamingVideoGraph* EkCreateStreamingVideoGraph(IEkStreamingGraphHost* host,
+                                                    const SEkStreamingOperation& request,
+                                                    const std::vector<CEkStreamingClip*>& clips,
+                                                    bool pairMode);
