@@ -3,6 +3,7 @@
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@ class CEkStreamingClip;
 class CEkStreamingSourceNode;
 class CEkStreamingTimeline;
 class CEkStreamingTrack;
+class CEkStreamingTransition;
 class IEkStreamingGraphHost;
 struct IEkVideoFrame;
 struct IUnknown;
@@ -104,6 +106,53 @@ public:
     void fenceCheck(IEkVideoFrame* frame);
 
 private:
+    // One layer waiting to be composited: its blending mode and its head.
+    struct SPendingLayer {
+        int32_t blendingMode;
+        CEkBaseStreamingGraphNode* head;
+    };
+
+    bool buildNormal(const std::vector<CEkStreamingClip*>& normalClips,
+                     std::vector<CEkStreamingClip*>& auxiliaryClips,
+                     CEkBaseStreamingGraphNode** head);
+    bool buildPairMode(const std::vector<CEkStreamingClip*>& normalClips,
+                       std::vector<CEkStreamingClip*>& auxiliaryClips,
+                       CEkBaseStreamingGraphNode** head);
+    // Source node, effects and positioners of a clip; returns the chain's head.
+    CEkBaseStreamingGraphNode* buildClipChain(CEkStreamingClip* clip,
+                                              std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // The track's filters of a pass over the input (pass 0 stops at the first
+    // composite filter and reports it; pass 1 takes only those).
+    CEkBaseStreamingGraphNode* buildTrackFilterChain(CEkStreamingTrack* track, bool originalRender,
+                                                     int pass, CEkBaseStreamingGraphNode* input,
+                                                     std::vector<CEkStreamingClip*>& auxiliaryClips,
+                                                     bool* stopped);
+    // A positioner for a clip rendered at its own size, else none.
+    CEkBaseStreamingGraphNode* createClipPositioner(CEkStreamingClip* clip);
+    // The transition over the two chains, then its sub-effects.
+    CEkBaseStreamingGraphNode* buildTransition(CEkStreamingTransition* transition,
+                                               CEkBaseStreamingGraphNode* outgoing,
+                                               CEkBaseStreamingGraphNode* incoming);
+    CEkBaseStreamingGraphNode* buildCompositor(const std::vector<SPendingLayer>& layers,
+                                               bool withBlendingModes);
+    CEkBaseStreamingGraphNode* buildTimelineFilters(CEkBaseStreamingGraphNode* head,
+                                                    std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // Feeds inputs 1 and up of an effect node from the auxiliary clips of its
+    // effect (taken from the list), or with no frame when absent.
+    void attachAuxiliaryInputs(CEkBaseStreamingGraphNode* node, int32_t ownerLevel,
+                               const CEkStreamingClip* ownerClip, int64_t effectId,
+                               std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // Appends a node to the chain when there is one; returns the new head.
+    static CEkBaseStreamingGraphNode* append(CEkBaseStreamingGraphNode* head,
+                                             CEkBaseStreamingGraphNode* node);
+
+    // Visits the effect nodes from the node on towards the root with the
+    // input each was entered through; the visitor stops the walk by
+    // answering true and sets the result. False when the root is passed.
+    using Visitor =
+        std::function<bool(CEkBaseStreamingGraphNode* node, uint32_t input, bool* result)>;
+    bool walkToRoot(CEkBaseStreamingGraphNode* node, uint32_t input, const Visitor& visitor) const;
+
     // Takes ownership of a new node.
     template <typename Node>
     Node* adopt(Node* node)
