@@ -81,6 +81,7 @@ protected:
         if (settings)
             settings->AddRef();
         record->context = context;
+        record->output = output;
         SEkImagePosition rect;
         output->GetImagePosition(&rect);
         record->width = rect.width;

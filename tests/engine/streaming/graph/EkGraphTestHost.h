@@ -44,6 +44,8 @@ struct SGraphRecordedRender {
     // Counted by the record.
     IEkEffectSettings* settings = nullptr;
     IEkEffectContext* context = nullptr;
+    // Not counted.
+    IEkVideoFrame* output = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t pixelFormat = 0;
