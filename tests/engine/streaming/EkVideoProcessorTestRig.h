@@ -74,18 +74,22 @@ inline std::vector<int> EkRgbaPixel(IEkVideoFrame* frame, int x, int y)
 
 class EkVideoProcessorRig {
 public:
-    explicit EkVideoProcessorRig(uint32_t engineFlags = 0)
+    // The video source, when given, replaces the recording one.
+    explicit EkVideoProcessorRig(uint32_t engineFlags = 0,
+                                 IEkStreamingVideoSourceComponent* videoSource = nullptr)
         : m_source("vs", "video source", m_journal), m_audio("as", "audio source", m_journal),
           m_output("out", "output", m_journal)
     {
         EkEnsureGuiApplication();
         EkRegisterStreamingEffectsOnce();
         SEkStreamingEngineComponents components;
-        components.videoSource = &m_source;
+        components.videoSource = videoSource ? videoSource : &m_source;
         components.audioSource = &m_audio;
         components.videoProcessor = &m_slot;
         components.output = &m_output;
         engine = std::make_unique<CEkStreamingEngine>(engineFlags, components);
+        for (EkRecordingComponent* component : {&m_source, &m_audio, &m_output})
+            component->watch(engine->interruption());
         CXraDevice* device = CXraDevice::Create(XraDeviceOpenGL);
         processor = std::make_unique<CEkStreamingVideoProcessor>(
             engine.get(), EkMakeGLContextParams(device, nullptr));
