@@ -174,13 +174,16 @@ public:
 // are added through the description, then it is compiled.
 class EkProcessorTestTimeline {
 public:
-    explicit EkProcessorTestTimeline(uint32_t tracks, uint32_t width = 64, uint32_t height = 36)
+    // Without a timeline callback of the caller's, a fake one without
+    // filters.
+    explicit EkProcessorTestTimeline(uint32_t tracks, uint32_t width = 64, uint32_t height = 36,
+                                     SEkTimelineCallback* callback = nullptr)
     {
         SEkVideoResolution video;
         video.imageWidth = width;
         video.imageHeight = height;
         description = std::make_unique<CEkEngineTimeline>(video, SEkRational{25, 1}, 1, 48000, 2,
-                                                          &timelineCallback);
+                                                          callback ? callback : &timelineCallback);
         trackCallbacks.resize(tracks);
         for (uint32_t i = 0; i < tracks; ++i)
             description->appendVideoTrack(&trackCallbacks[i], false);
@@ -204,6 +207,12 @@ public:
         description->addTimelineClipToVideoTrack(track, nestedId, in, out, 0, out - in, false,
                                                  clips.back().get(), 0);
     }
+    // A transition from the clip that starts at `sourceIn` to the next one.
+    bool addTransition(uint32_t track, int64_t sourceIn, int64_t in, int64_t out, const char* name)
+    {
+        return description->addVideoTransition(track, sourceIn, in, out, CEkByteArray(name),
+                                               &transitionCallback, {});
+    }
     CEkStreamingTimeline* compile()
     {
         compiled = CEkStreamingTimeline::create(description.get());
@@ -211,6 +220,7 @@ public:
     }
 
     CFakeTimelineCallback timelineCallback;
+    CFakeTransitionCallback transitionCallback;
     std::deque<CFakeTrackCallback> trackCallbacks;
     std::vector<std::unique_ptr<CFakeClipCallback>> clips;
     std::unique_ptr<CEkEngineTimeline> description;
