@@ -2,14 +2,12 @@
 
 #include "engine/core/EkDebug.h"
 #include "engine/core/EkMessageLogger.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/EkClearVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
+#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 
 #include <gtest/gtest.h>
 
@@ -96,16 +94,6 @@ private:
     CGraphTestHost* const m_host;
 };
 
-void registerHelperEffectsOnce()
-{
-    static const bool registered = [] {
-        EkRegisterTestVideoEffects(EkBuiltinGeometryEffectRows());
-        EkRegisterTestVideoEffects(EkBuiltinColorEffectRows());
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 CGraphForeignFrame::CGraphForeignFrame(int32_t width, int32_t height, CEkThread* owner)
@@ -134,7 +122,7 @@ EkResult CGraphForeignFrame::GetHostPlanes(SEkImagePlanes* planes)
 
 CGraphTestHost::CGraphTestHost(bool gpu)
 {
-    registerHelperEffectsOnce();
+    EkRegisterStreamingEffectsOnce();
     if (!gpu)
         return;
     m_device = CXraDevice::Create(XraDeviceOpenGL);
