@@ -18,7 +18,7 @@ constexpr int64_t kSecond = 1000000;
 // processor does to them.
 class EkCaptionTimelineCallback final : public SEkTimelineCallback {
 public:
-    void getTimelineFilterIds(std::vector<int64_t>* ids) override { ids->clear(); }
+    void getTimelineFilterIds(std::vector<int64_t>* listed) override { *listed = ids; }
     bool getTimelineFilterInfo(int64_t id, SEkTimelineFilterInfo* info) override
     {
         auto& effect = effects[id];
@@ -38,6 +38,7 @@ public:
     }
     void storeCachedEngineObject(int64_t, IUnknown*) override {}
 
+    std::vector<int64_t> ids;
     std::vector<std::string> journal;
     std::map<int64_t, std::unique_ptr<EkRecordingEngineEffect>> effects;
 };
@@ -333,4 +334,36 @@ TEST_F(EkStreamingVideoProcessorTest, FailedUploadKeepsThePaceWithBlack)
     ASSERT_EQ(r.grabber.frames.size(), 1u);
     ASSERT_NE(r.grabber.frames[0].get(), nullptr);
     EXPECT_EQ(EkRgbaPixel(r.grabber.frames[0].get(), 0, 0), std::vector<int>({0, 0, 0, 0}));
+}
+
+// The effect contexts the sources registered are stopped and let go when
+// the processor stops.
+TEST_F(EkStreamingVideoProcessorTest, StopEmptiesSourceRegistrations)
+{
+    EkVideoProcessorRig& r = rig();
+    std::vector<std::string> journal;
+    EkRecordingEngineEffect registered("registered", &journal);
+    r.engine->addSourceRegistration(&registered);
+    EXPECT_EQ(r.engine->sourceRegistrationCount(), 1u);
+    EXPECT_EQ(registered.references, 2);
+    r.m_slot.stop(0);
+    EXPECT_EQ(journal, std::vector<std::string>({"registered reset"}));
+    EXPECT_EQ(r.engine->sourceRegistrationCount(), 0u);
+    EXPECT_EQ(registered.references, 1);
+}
+
+// Deleting the engine hands every effect of its timelines to the processor,
+// which frees its resources on its own thread.
+TEST_F(EkStreamingVideoProcessorTest, EngineTeardownReleasesTimelineEffects)
+{
+    EkCaptionTimelineCallback filters;
+    filters.ids = {7};
+    EkProcessorTestTimeline timeline(1, 64, 36, &filters);
+    timeline.addClip(0, 0, kSecond);
+    EkVideoProcessorRig& r = rig();
+    ASSERT_TRUE(r.engine->addEngineTimeline(timeline.description.get(), 3));
+    r.engine.reset();
+    EXPECT_TRUE(filters.journal.empty());
+    CEkObject::sendPostedEvents(r.processor.get());
+    EXPECT_EQ(filters.journal, std::vector<std::string>({"7 release"}));
 }

@@ -101,7 +101,8 @@ public:
     }
     ~EkVideoProcessorRig()
     {
-        engine->setHostFrameCallback(nullptr);
+        if (engine)
+            engine->setHostFrameCallback(nullptr);
         engine.reset();
         processor.reset();
     }
