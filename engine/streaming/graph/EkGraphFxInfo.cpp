@@ -20,6 +20,16 @@ void takeObjects(SEkEngineFxObjects& from, SEkGraphFxInfo* to)
     to->name = to->engineEffectName.toUtf8();
 }
 
+// Track and timeline filters report the same kind of record.
+template <typename Record>
+void takeFilterFields(const Record& record, SEkGraphFxInfo* info)
+{
+    info->firstOverlay = record.caption;
+    info->secondOverlay = record.animatedSticker;
+    info->inPoint = record.inPoint;
+    info->outPoint = record.outPoint;
+}
+
 } // namespace
 
 bool EkGetClipFxInfo(SEkClipCallback* callback, int64_t id, SEkGraphFxInfo* info)
@@ -38,11 +48,8 @@ bool EkGetTrackFilterInfo(SEkTrackCallback* callback, int64_t id, SEkGraphFxInfo
     if (!callback || !callback->getTrackFilterInfo(id, &record))
         return false;
     takeObjects(record, info);
-    info->firstOverlay = record.caption;
-    info->secondOverlay = record.animatedSticker;
+    takeFilterFields(record, info);
     info->composite = record.secondList;
-    info->inPoint = record.inPoint;
-    info->outPoint = record.outPoint;
     return true;
 }
 
@@ -52,9 +59,6 @@ bool EkGetTimelineFilterInfo(SEkTimelineCallback* callback, int64_t id, SEkGraph
     if (!callback || !callback->getTimelineFilterInfo(id, &record))
         return false;
     takeObjects(record, info);
-    info->firstOverlay = record.caption;
-    info->secondOverlay = record.animatedSticker;
-    info->inPoint = record.inPoint;
-    info->outPoint = record.outPoint;
+    takeFilterFields(record, info);
     return true;
 }

@@ -31,11 +31,9 @@ CEkStreamingCompositorNode::CEkStreamingCompositorNode(CEkStreamingVideoGraph* g
 IEkVideoFrame* CEkStreamingCompositorNode::process()
 {
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(effectName());
-    if (!effect.object)
-        return nullptr;
     SEkEffectInfo info;
-    effect.object->GetInfo(&info);
+    if (!takeEffect(effectName(), &effect, &info))
+        return nullptr;
     std::vector<IEkVideoFrame*> frames;
     std::vector<int32_t> modes;
     std::vector<float> opacities;

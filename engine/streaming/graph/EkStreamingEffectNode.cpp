@@ -34,6 +34,26 @@ IEkStreamingGraphHost* CEkStreamingEffectNode::host() const
     return graph()->host();
 }
 
+bool CEkStreamingEffectNode::takeEffect(const CEkByteArray& name,
+                                        SEkCountedHolder<IEkVideoEffect>* effect,
+                                        SEkEffectInfo* info) const
+{
+    effect->object = host()->getVideoEffect(name);
+    if (!effect->object)
+        return false;
+    if (info)
+        effect->object->GetInfo(info);
+    return true;
+}
+
+bool CEkStreamingEffectNode::takeEffectWithSettings(
+    const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+    SEkCountedHolder<IEkEffectSettings>* settings) const
+{
+    return takeEffect(name, effect) && effect->object->CreateSettings(&settings->object) >= 0 &&
+           settings->object;
+}
+
 IEkVideoFrame* CEkStreamingEffectNode::passThrough() const
 {
     return EkGraphAddRef(inputFrame(0));
@@ -78,12 +98,8 @@ IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
 IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
 {
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(effectName());
-    if (!effect.object)
-        return nullptr;
     SEkEffectInfo effectInfo;
-    effect.object->GetInfo(&effectInfo);
-    if (!inputFrame(0))
+    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
         return nullptr;
     SEkGraphFxInfo info;
     if (!fetchFxInfo(&info))

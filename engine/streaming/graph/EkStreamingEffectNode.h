@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkByteArray.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
 
@@ -9,6 +10,7 @@ struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
 struct IUnknown;
+struct SEkEffectInfo;
 struct SEkGraphFxInfo;
 
 // A node that renders an engine effect. It holds only the effect's name:
@@ -32,6 +34,13 @@ public:
 
 protected:
     IEkStreamingGraphHost* host() const;
+    // The effect of the name from the host's cache, with its information
+    // when asked; false when it cannot be had.
+    bool takeEffect(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+                    SEkEffectInfo* info = nullptr) const;
+    // The same with fresh settings; false when either is missing.
+    bool takeEffectWithSettings(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+                                SEkCountedHolder<IEkEffectSettings>* settings) const;
     // Input 0 with a reference added.
     IEkVideoFrame* passThrough() const;
     bool anyInputHalfFloat() const;

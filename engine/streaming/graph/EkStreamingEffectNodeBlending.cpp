@@ -49,15 +49,6 @@ IEkVideoFrame* renderLike(IEkStreamingGraphHost* host, IEkVideoEffect* effect,
     return output;
 }
 
-// Settings of an effect from the host's cache; null when either is missing.
-IEkEffectSettings* newSettings(IEkVideoEffect* effect)
-{
-    IEkEffectSettings* settings = nullptr;
-    if (!effect || effect->CreateSettings(&settings) < 0)
-        return nullptr;
-    return settings;
-}
-
 // Region data that is present and, for mask regions, not empty.
 bool hasRegionData(IEkEffectSettings* settings)
 {
@@ -101,10 +92,8 @@ IEkVideoFrame* CEkStreamingEffectNode::fadeBetween(IEkVideoFrame* input, IEkVide
     if (std::fabs(intensity) < 0.001f && !blend)
         return replaceWith(result, EkGraphAddRef(input));
     SEkCountedHolder<IEkVideoEffect> fade;
-    fade.object = host()->getVideoEffect(CEkByteArray("video fade"));
     SEkCountedHolder<IEkEffectSettings> settings;
-    settings.object = newSettings(fade.object);
-    if (!settings.object)
+    if (!takeEffectWithSettings(CEkByteArray("video fade"), &fade, &settings))
         return result;
     settings.object->SetFloatVal(100, intensity);
     settings.object->SetBooleanVal(200, blend);
@@ -131,10 +120,8 @@ IEkVideoFrame* CEkStreamingEffectNode::applyRegionMask(IEkEffectSettings* settin
     if (!mask.object || !renderMask(settings, info, input, mask.object))
         return result;
     SEkCountedHolder<IEkVideoEffect> blend;
-    blend.object = host()->getVideoEffect(CEkByteArray("blend with mask"));
     SEkCountedHolder<IEkEffectSettings> blendSettings;
-    blendSettings.object = newSettings(blend.object);
-    if (!blendSettings.object)
+    if (!takeEffectWithSettings(CEkByteArray("blend with mask"), &blend, &blendSettings))
         return result;
     blendSettings.object->SetBooleanVal(100, settings->GetIgnoreRegionBackground());
     blendSettings.object->SetBooleanVal(200, settings->GetInverseRegion());
@@ -150,10 +137,9 @@ IEkVideoFrame* CEkStreamingEffectNode::renderMask(IEkEffectSettings* settings,
     const CEkString description = settings->GetRegionStoryboardDescription();
     const bool storyboard = !description.isEmpty();
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(CEkByteArray(storyboard ? "storyboard" : "shape mask"));
     SEkCountedHolder<IEkEffectSettings> maskSettings;
-    maskSettings.object = newSettings(effect.object);
-    if (!maskSettings.object)
+    if (!takeEffectWithSettings(CEkByteArray(storyboard ? "storyboard" : "shape mask"), &effect,
+                                &maskSettings))
         return nullptr;
     SEkCountedHolder<IEkEffectContext> context;
     if (storyboard) {

@@ -125,10 +125,8 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::renderPanoramic(IEkVideoEffect* e
         return nullptr;
 
     SEkCountedHolder<IEkVideoEffect> mapping;
-    mapping.object = host()->getVideoEffect(mappingEffectName());
     SEkCountedHolder<IEkEffectSettings> mappingSettings;
-    if (!mapping.object || mapping.object->CreateSettings(&mappingSettings.object) < 0 ||
-        !mappingSettings.object)
+    if (!takeEffectWithSettings(mappingEffectName(), &mapping, &mappingSettings))
         return nullptr;
     SEkRect rect;
     EkPanoramicCameraRect(&rect, camera, view.scaleX, view.scaleY, view.angle);

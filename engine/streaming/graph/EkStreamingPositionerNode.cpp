@@ -69,9 +69,8 @@ CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoR
     if (!EkGetClipFxInfo(m_clip->callback, fxId, &info))
         return passThrough();
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(info.name);
     SEkCountedHolder<IEkEffectSettings> settings;
-    if (!effect.object || effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+    if (!takeEffectWithSettings(info.name, &effect, &settings))
         return nullptr;
     settings.object->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
     settings.object->SetAspectRatio(

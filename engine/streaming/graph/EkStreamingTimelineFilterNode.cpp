@@ -91,12 +91,8 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::process()
     if (!known || !info.covers(graph()->streamTime()))
         return passThrough();
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(effectName());
-    if (!effect.object)
-        return nullptr;
     SEkEffectInfo effectInfo;
-    effect.object->GetInfo(&effectInfo);
-    if (!inputFrame(0))
+    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
         return nullptr;
     if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
         return passThrough();

@@ -76,11 +76,9 @@ IEkVideoFrame* CEkStreamingTransitionNode::process()
 IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVideoFrame* incoming)
 {
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(effectName());
-    if (!effect.object)
-        return nullptr;
     SEkEffectInfo info;
-    effect.object->GetInfo(&info);
+    if (!takeEffect(effectName(), &effect, &info))
+        return nullptr;
     // Plug-in transitions take their progress through the plug-in host,
     // which this engine does not carry: they draw nothing.
     if (effectName() == CEkByteArray("plugin video fx"))
@@ -142,11 +140,9 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
     if (!m_transition->callback)
         return nullptr;
     SEkCountedHolder<IEkVideoEffect> effect;
-    effect.object = host()->getVideoEffect(effectName());
-    if (!effect.object || !inputFrame(0))
-        return nullptr;
     SEkEffectInfo info;
-    effect.object->GetInfo(&info);
+    if (!takeEffect(effectName(), &effect, &info) || !inputFrame(0))
+        return nullptr;
     SEkCountedHolder<IEkEffectSettings> settings;
     if (info.flags & EkVideoEffectNeedsSettings) {
         if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)

@@ -13,12 +13,20 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Fills the settings of an effect, filter or transition by its id.
 using EkGraphSettingsFiller = std::function<void(int64_t id, IEkEffectSettings* settings)>;
 
 struct SGraphFakeFx {
+    SGraphFakeFx(int64_t id, std::string name, bool raw = false,
+                 std::vector<std::string> files = {}, IEkEffectContext* engineEffect = nullptr)
+        : id(id), name(std::move(name)), raw(raw), files(std::move(files)),
+          engineEffect(engineEffect)
+    {
+    }
+
     int64_t id = 0;
     std::string name;
     bool raw = false;
@@ -28,6 +36,15 @@ struct SGraphFakeFx {
 };
 
 struct SGraphFakeFilter {
+    SGraphFakeFilter(int64_t id, std::string name, int64_t in = 0,
+                     int64_t out = std::numeric_limits<int64_t>::max(), bool caption = false,
+                     bool sticker = false, bool composite = false,
+                     std::vector<std::string> files = {})
+        : id(id), name(std::move(name)), in(in), out(out), caption(caption), sticker(sticker),
+          composite(composite), files(std::move(files))
+    {
+    }
+
     int64_t id = 0;
     std::string name;
     int64_t in = 0;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEkThread;
@@ -29,6 +30,13 @@ struct SGraphTestParam {
 
 // What a recording effect is.
 struct SGraphRecordingSpec {
+    SGraphRecordingSpec(int32_t flags = 0x0B, int32_t maxInputs = 4, int32_t progressParamId = 0,
+                        std::vector<SGraphTestParam> params = {})
+        : flags(flags), maxInputs(maxInputs), progressParamId(progressParamId),
+          params(std::move(params))
+    {
+    }
+
     // GPU, settings, null inputs allowed.
     int32_t flags = 0x0B;
     int32_t maxInputs = 4;
