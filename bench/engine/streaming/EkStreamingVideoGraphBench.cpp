@@ -16,6 +16,7 @@
 #include "engine/streaming/EkEngineTimeline.h"
 #include "engine/streaming/EkStreamingOperation.h"
 #include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/EkStreamingTrack.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -162,7 +164,10 @@ void BM_VideoGraphFramesHeld(benchmark::State& state)
     request.setTimeline(timeline);
     request.streamTime = 4 * kSecond;
     request.resolution = video;
-    IEkVideoFrame* decoded = host.newFrame(video, 12);
+    // One decoded frame per track, as the video source sends them.
+    std::map<int32_t, IEkVideoFrame*> decoded;
+    for (CEkStreamingClip* clip : clips)
+        decoded[clip->ownerTrack->index] = host.newFrame(video, 12);
     size_t held = 0;
     size_t bound = 0;
     for (auto _ : state) {
@@ -171,14 +176,15 @@ void BM_VideoGraphFramesHeld(benchmark::State& state)
         bound = graph->sources().size() + 2;
         const std::map<int32_t, CEkStreamingSourceNode*> sources = graph->sources();
         for (const auto& entry : sources) {
-            graph->pushSourceFrame(decoded, entry.first, false, nullptr);
+            graph->pushSourceFrame(decoded[entry.first], entry.first, false, nullptr);
             held = std::max(held, framesHeld(*graph));
         }
         benchmark::DoNotOptimize(graph->isEvaluated());
     }
     state.counters["frames_held_max"] = double(held);
     state.counters["bound"] = double(bound);
-    decoded->Release();
+    for (const auto& entry : decoded)
+        entry.second->Release();
     timeline->release();
 }
 BENCHMARK(BM_VideoGraphFramesHeld)->Unit(benchmark::kMicrosecond);
