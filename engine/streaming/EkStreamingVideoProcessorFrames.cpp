@@ -11,6 +11,7 @@
 #include "engine/streaming/EkStreamingOperation.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "engine/streaming/EkStreamingVideoProcessorEvents.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 
 #include <memory>
@@ -21,11 +22,6 @@ namespace {
 // on a finished frame.
 constexpr SEkGuid kPreparedSourceFrameKey = {
     0x32345316, 0xC49F, 0x47AA, {0xBF, 0xE9, 0x6F, 0x87, 0x68, 0x00, 0x43, 0x2E}};
-
-bool isGpuFrame(IEkVideoFrame* frame)
-{
-    return frame && frame->GetMemoryLocation() == EkMemoryLocationGpu;
-}
 
 // Adds a counted frame to a fence list once.
 void addToFences(std::vector<IEkVideoFrame*>& fences, IEkVideoFrame* frame)
@@ -200,7 +196,7 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         }
         else if (((!seek && (flags & EkRequestPlaybackCapturedContext)) ||
                   (seek && (flags & EkRequestSeekCapturedContext))) &&
-                 !isGpuFrame(source.get())) {
+                 !EkGraphIsGpuFrame(source.get())) {
             source->SetAttribute("phys-orient", CEkVariant(source->GetDisplayRotation() * 90));
             source->AddRef();
             externalContext = source.get();
@@ -220,7 +216,7 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
          (seek && (flags & EkRequestSeekExternalContext))) &&
         !externalContext && prepared && graph->trackChainHasExternalContextEffect(track)) {
         IEkVideoFrame* hostCopy = prepared.get();
-        if (isGpuFrame(hostCopy)) {
+        if (EkGraphIsGpuFrame(hostCopy)) {
             hostCopy = nullptr;
             EkConvertVideoFrame(prepared.get(), gpu().resourceManager(), EK_PIXFMT_YUV420P,
                                 &hostCopy);
@@ -244,7 +240,7 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         if (root && root->isEvaluated())
             deliverRoot(root, event.outputTime, source.get(), prepared.get(), fences);
     }
-    else if (isGpuFrame(source.get()) && source.get() != prepared.get()) {
+    else if (EkGraphIsGpuFrame(source.get()) && source.get() != prepared.get()) {
         addToFences(fences, source.get());
     }
     fenceAndRelease(fences);
@@ -264,7 +260,7 @@ void CEkStreamingVideoProcessor::deliverRoot(CEkStreamingVideoGraph* root, int64
     CEkVideoFrameRef output;
     *output.receive() = root->takeOutput();
     if (output) {
-        if (isGpuFrame(source) && source != prepared)
+        if (EkGraphIsGpuFrame(source) && source != prepared)
             addToFences(fences, source);
         if (root->producedFrame() || (output.get() == prepared && prepared != source))
             addToFences(fences, output.get());

@@ -13,6 +13,7 @@
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "engine/streaming/EkTimelineEffectInventory.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -76,11 +77,7 @@ void CEkStreamingVideoProcessor::preloadTimelineEffects(const SEkPlaybackStart& 
     if (cafBudget)
         manager->GetCafCacheManager(true);
 
-    SEkEffectOutputSpec spec;
-    spec.width = int32_t(start.resolution.imageWidth);
-    spec.height = int32_t(start.resolution.imageHeight);
-    spec.pixelAspectRatio = start.resolution.imagePAR;
-    spec.proxyScale = start.resolution.proxyScale;
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(start.resolution);
     for (const SEkTimelineEffectEntry& entry : inventory.entries) {
         IEkVideoEffect* effect = getVideoEffect(entry.name);
         if (!effect)

@@ -16,6 +16,7 @@
 #include "engine/streaming/EkConvertSourceVideoFrame.h"
 #include "engine/streaming/EkPositionVideoFrame.h"
 #include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 
 namespace {
 
@@ -158,20 +159,13 @@ IEkVideoFrame* CEkStreamingVideoProcessor::renderPositioner(
     const bool halfFloat = EkcIsHalfFloatTexturePixelFormat(upright->GetPixelFormat());
     if (halfFloat)
         settings->SetSdrToHdrGain(description.hdrGain);
-    SEkEffectOutputSpec spec;
-    spec.width = int32_t(target.imageWidth);
-    spec.height = int32_t(target.imageHeight);
-    spec.pixelAspectRatio = target.imagePAR;
-    spec.proxyScale = target.proxyScale;
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(target);
     CEkVideoFrameRef output;
-    const SEkImagePosition size{spec.width, spec.height, 0, 0};
+    *output.receive() = EkGraphAllocate(this, target, EkGraphTexturePixelFormat(halfFloat));
     IEkVideoFrame* input = upright.get();
     const bool rendered =
-        EkSucceeded(gpu().gpuAllocator()->AllocateVideoFrame(
-            halfFloat ? EK_PIXFMT_TEXTURE_RGBA16F : EK_PIXFMT_TEXTURE_RGBA8, size, target.imagePAR,
-            target.proxyScale, 0, output.receive())) &&
-        EkSucceeded(EkRenderVideoEffectToFrame(effect, &input, 1, settings, info.engineEffect, 0,
-                                               &spec, output.get()));
+        output && EkSucceeded(EkRenderVideoEffectToFrame(
+                      effect, &input, 1, settings, info.engineEffect, 0, &spec, output.get()));
     settings->Release();
     effect->Release();
     if (!rendered)
