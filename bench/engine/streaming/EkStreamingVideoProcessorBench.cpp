@@ -14,6 +14,7 @@
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
+#include "tests/engine/streaming/EkRecordingVideoEffect.h"
 #include "tests/engine/streaming/EkVideoProcessorTestRig.h"
 
 #include <benchmark/benchmark.h>
@@ -35,20 +36,11 @@ constexpr int32_t kProgressParam = 800;
 
 // An effect that hands back its first input; its settings come from a real
 // descriptor so that the nodes can fill them.
-class EkPassThroughEffect final : public IEkVideoEffect {
+class EkPassThroughEffect final : public EkStubVideoEffect {
 public:
     EkPassThroughEffect(IEkVideoEffectResourceManager* manager, IEkEffectDescriptor* descriptor)
         : m_manager(manager), m_descriptor(descriptor)
     {
-    }
-    EkResult QueryInterface(const SEkGuid&, void**) override { return EkErrNotFound; }
-    uint32_t AddRef() override { return uint32_t(++m_references); }
-    uint32_t Release() override
-    {
-        const int left = --m_references;
-        if (left == 0)
-            delete this;
-        return uint32_t(left);
     }
     EkResult GetDescriptor(IEkEffectDescriptor** descriptor) override
     {
@@ -85,49 +77,12 @@ public:
         *index = 0;
         return true;
     }
-    void GetSupportedPixelFormats(uint32_t, std::vector<int32_t>*) override {}
-    EkResult GetOutputPixelAspectRatio(IEkVideoFrame**, uint32_t, IEkEffectSettings*, int32_t,
-                                       SEkRational*) override
-    {
-        return EkErrNotFound;
-    }
-    EkResult GetOutputRect(IEkVideoFrame**, uint32_t, IEkEffectSettings*, int32_t,
-                           const SEkRational*, const SEkRational*, SEkImagePosition*) override
-    {
-        return EkErrNotFound;
-    }
-    int32_t GetOutputPixelFormat(IEkVideoFrame**, uint32_t, IEkEffectSettings*, int32_t) override
-    {
-        return -1;
-    }
-    void SetCacheSizeHint(uint32_t) override {}
-    void WarmUp() override {}
-    void PreloadResources(IEkEffectContext*, IEkEffectSettings*, const SEkEffectOutputSpec*,
-                          bool) override
-    {
-    }
-    int32_t AnalyzeSettings(IEkEffectContext*, IEkEffectSettings*, bool) override { return 0; }
-    int32_t ReservedQuery() override { return 0; }
-    EkResult Render(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
-                    IEkEffectContext*, int32_t) override
-    {
-        return EkErrNotFound;
-    }
-    void ReleaseCachedResources() override {}
-    void ReleaseRenderer() override {}
-    void NotifyStreamingStopped() override {}
-    void AddDependentEffect(const CEkByteArray&, IEkVideoEffect*) override {}
-    void GetDependentEffect(const CEkByteArray&, IEkVideoEffect** effect) override
-    {
-        *effect = nullptr;
-    }
 
 private:
-    ~EkPassThroughEffect() { m_descriptor->Release(); }
+    ~EkPassThroughEffect() override { m_descriptor->Release(); }
 
     IEkVideoEffectResourceManager* m_manager;
     IEkEffectDescriptor* m_descriptor;
-    std::atomic<int> m_references{1};
 };
 
 // Takes every event and does nothing with it.

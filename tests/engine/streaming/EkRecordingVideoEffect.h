@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// A video effect the tests put in the processor's cache: it draws nothing
-// and records the operations the processor calls, with their values.
-class EkRecordingVideoEffect final : public IEkVideoEffect {
+// A video effect that draws nothing and answers every query with "not
+// found"; tests and benchmarks override what they need.
+class EkStubVideoEffect : public IEkVideoEffect {
 public:
     EkResult QueryInterface(const SEkGuid&, void**) override { return EkErrNotFound; }
     uint32_t AddRef() override { return uint32_t(++m_references); }
@@ -49,6 +49,39 @@ public:
     {
         return -1;
     }
+    void SetCacheSizeHint(uint32_t) override {}
+    void WarmUp() override {}
+    void PreloadResources(IEkEffectContext*, IEkEffectSettings*, const SEkEffectOutputSpec*,
+                          bool) override
+    {
+    }
+    int32_t AnalyzeSettings(IEkEffectContext*, IEkEffectSettings*, bool) override { return 0; }
+    int32_t ReservedQuery() override { return 0; }
+    EkResult Render(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
+                    IEkEffectContext*, int32_t) override
+    {
+        return EkErrNotFound;
+    }
+    void ReleaseCachedResources() override {}
+    void ReleaseRenderer() override {}
+    void NotifyStreamingStopped() override {}
+    void AddDependentEffect(const CEkByteArray&, IEkVideoEffect*) override {}
+    void GetDependentEffect(const CEkByteArray&, IEkVideoEffect** effect) override
+    {
+        *effect = nullptr;
+    }
+
+protected:
+    virtual ~EkStubVideoEffect() = default;
+
+private:
+    std::atomic<int> m_references{1};
+};
+
+// A video effect the tests put in the processor's cache: it records the
+// operations the processor calls, with their values.
+class EkRecordingVideoEffect final : public EkStubVideoEffect {
+public:
     void SetCacheSizeHint(uint32_t bytes) override
     {
         calls.push_back("hint " + std::to_string(bytes));
@@ -65,27 +98,12 @@ public:
         calls.push_back(std::string("caf") + (overBudget ? " over budget" : ""));
         return cafBytes;
     }
-    int32_t ReservedQuery() override { return 0; }
-    EkResult Render(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
-                    IEkEffectContext*, int32_t) override
-    {
-        return EkErrNotFound;
-    }
     void ReleaseCachedResources() override { calls.push_back("release caches"); }
     void ReleaseRenderer() override { calls.push_back("release renderer"); }
     void NotifyStreamingStopped() override { calls.push_back("stop"); }
-    void AddDependentEffect(const CEkByteArray&, IEkVideoEffect*) override {}
-    void GetDependentEffect(const CEkByteArray&, IEkVideoEffect** effect) override
-    {
-        *effect = nullptr;
-    }
 
     std::vector<std::string> calls;
     int32_t cafBytes = 0;
-
-private:
-    ~EkRecordingVideoEffect() = default;
-    std::atomic<int> m_references{1};
 };
 
 // An engine effect that records its cache clears and releases by name.
