@@ -96,6 +96,12 @@ private:
 
 } // namespace
 
+SGraphRecordedRender::~SGraphRecordedRender()
+{
+    if (settings)
+        settings->Release();
+}
+
 CGraphForeignFrame::CGraphForeignFrame(int32_t width, int32_t height, CEkThread* owner)
     : m_owner(owner)
 {
@@ -135,10 +141,7 @@ CGraphTestHost::CGraphTestHost(bool gpu)
 
 CGraphTestHost::~CGraphTestHost()
 {
-    for (std::unique_ptr<SGraphRecordedRender>& record : renders) {
-        if (record->settings)
-            record->settings->Release();
-    }
+    renders.clear();
     for (auto& entry : m_effects)
         entry.second->Release();
     m_worker.release();

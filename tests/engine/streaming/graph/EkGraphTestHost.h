@@ -46,6 +46,11 @@ struct SGraphRecordingSpec {
 
 // One render a recording effect saw.
 struct SGraphRecordedRender {
+    SGraphRecordedRender() = default;
+    SGraphRecordedRender(const SGraphRecordedRender&) = delete;
+    SGraphRecordedRender& operator=(const SGraphRecordedRender&) = delete;
+    ~SGraphRecordedRender();
+
     std::string effect;
     // Not counted: for identity checks only.
     std::vector<IEkVideoFrame*> inputs;
