@@ -169,6 +169,43 @@ TEST_F(EkStreamingVideoProcessorTest, NestedTimelineFrameDeliveredOnce)
     }
 }
 
+// Link events that come late or find no top graph: a nested graph whose
+// frames all arrived before its link is delivered at the link (the output
+// frame and its credit are not lost), and nested graphs of a top timeline
+// that already went out black are let go at their link.
+TEST_F(EkStreamingVideoProcessorTest, NestedLinkAfterItsFramesOrAfterBlack)
+{
+    EkProcessorTestTimeline nested(1, 64, 36);
+    nested.addClip(0, 0, 3 * kSecond);
+    CEkStreamingTimeline* nestedCompiled = nested.compile();
+    EkProcessorTestTimeline top(2, 64, 36);
+    top.addNested(0, 5, 0, 2 * kSecond);
+    top.addClip(1, 0, 2 * kSecond);
+    CEkStreamingTimeline* topCompiled = top.compile();
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef green, blue;
+    *green.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    *blue.receive() = r.solidFrame(64, 36, 0, 0, 255);
+
+    r.request(topCompiled, 1, 0, true, kSecond / 2);
+    r.request(nestedCompiled, 1, 1, false, kSecond / 2);
+    r.frame(green.get(), 1, 0, 1, kSecond / 2);
+    r.frame(blue.get(), 1, 2, 0, kSecond / 2);
+    EXPECT_TRUE(r.grabber.frames.empty());
+    r.link(1, 0, 1, 0);
+    ASSERT_EQ(r.grabber.frames.size(), 1u);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+
+    // Nothing on the top timeline at 2.5 s: black at once.
+    r.request(topCompiled, 2, 0, true, 5 * kSecond / 2);
+    ASSERT_EQ(r.grabber.frames.size(), 2u);
+    r.request(nestedCompiled, 2, 1, false, 5 * kSecond / 2);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 1u);
+    r.link(2, 0, 1, 0);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    EXPECT_EQ(r.grabber.frames.size(), 2u);
+}
+
 // A source frame of an output frame the processor knows nothing of is
 // logged with its number and dropped.
 TEST_F(EkStreamingVideoProcessorTest, UnknownStreamingNumberLoggedAndDropped)
