@@ -60,6 +60,7 @@ public:
 
 protected:
     void initialise() override;
+    CEkGpuWorkerContext& mutableGpu() { return m_gpu; }
 
 private:
     // Kept while the worker's render context uses the GL context it carries.

@@ -26,6 +26,7 @@ class CEkString;
 class CEkWaveformEngine;
 class CEkWaveformGetter;
 class IEkStreamingContextCallback;
+class QImage;
 
 // The engine flags of the context flags, bit by bit.
 uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags);
@@ -83,6 +84,11 @@ public:
     // first) when it has none; -1 on failure.
     int32_t ensureEngineTimeline(CEkProjTimeline* timeline);
     int32_t createEngineTimeline(CEkProjTimeline* timeline, const EkEngineTimelineIds& ids);
+    // One frame of the timeline at the stream time, at a proxy scale of its
+    // size; a null image on failure. Blocks the GUI thread for at most
+    // 10 seconds while the engine renders it.
+    QImage grabImageFromTimeline(CEkProjTimeline* timeline, int64_t time, int32_t proxyNum,
+                                 int32_t proxyDen, uint32_t seekFlags);
     // Drops the engine timeline and keeps the table entry.
     void destroyEngineTimeline(CEkProjTimeline* timeline);
     // The table's engine timeline id of the timeline: 0 for none, -1 when the

@@ -12,19 +12,25 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 class CEkEngineTimeline;
 class CEkInterruptionRefObject;
 class CEkStreamingTimeline;
 class CEkStreamingEngineStateManager;
+class CEkSourceVideoFrameDesc;
 class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
+class IEkStreamingVideoFrameGrabberCallback;
 class IEkStreamingEngineCallback;
 struct IEkAudioSamplesAllocator;
 struct IEkEffectContext;
 struct IEkVideoEffectResourceManager;
 struct IEkVideoFrame;
 struct SEkPlaybackStart;
+struct SEkStreamingOperation;
 struct SEkVideoResolution;
 
 // Engine flags, fixed at construction.
@@ -165,6 +171,34 @@ public:
     // EK_ENGINE_POOL_SIZE_IN_BYTE as read at construction; 0 when unset.
     uint32_t poolSize() const { return m_poolSize; }
 
+    // The host frame callback, read by the video processor under the lock
+    // this returns (held for reading); null when none is set.
+    std::shared_lock<std::shared_mutex>
+    readHostFrameCallback(IEkStreamingVideoFrameGrabberCallback** callback) const;
+    // Waits for every delivery in progress before it replaces the callback.
+    void setHostFrameCallback(IEkStreamingVideoFrameGrabberCallback* callback);
+
+    // Effect contexts the sources met (a reference each), stopped and
+    // released when the video processor stops.
+    void addSourceRegistration(IEkEffectContext* context);
+    void stopSourceRegistrations();
+    size_t sourceRegistrationCount() const;
+
+    // The video source's way to the video processor. A frame request in the
+    // stopped state only gives its credit back.
+    void submitFrameRequest(SEkStreamingOperation* request);
+    void submitSourceFrame(IEkVideoFrame* frame, int64_t streamingNumber, int64_t clipTime,
+                           int64_t outputTime, CEkSourceVideoFrameDesc* description);
+    void linkNestedTimeline(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
+                            int32_t trackIndex);
+    // A finished frame from the video processor, routed by the state.
+    void onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
+                               CEkStreamingTimeline* timeline, int32_t targetId,
+                               CEkStreamingVideoFrameInfo* info, uint32_t requestFlags,
+                               IEkVideoEffectResourceManager* manager);
+    // The processor's stream ended.
+    void onVideoEndOfStream();
+
     bool firstFramePresented() const { return m_firstFrame.load(); }
     void clearFirstFrame() { m_firstFrame = false; }
 
@@ -221,4 +255,8 @@ private:
     CEkInterruptionRefObject* m_interruption;
     IEkAudioSamplesAllocator* m_audioSamplesAllocator = nullptr;
     std::atomic<bool> m_firstFrame{false};
+    mutable std::shared_mutex m_hostFrameCallbackLock;
+    IEkStreamingVideoFrameGrabberCallback* m_hostFrameCallback = nullptr;
+    mutable std::mutex m_registrationsMutex;
+    std::vector<IEkEffectContext*> m_sourceRegistrations;
 };

@@ -200,8 +200,11 @@ IEkStreamingFileWriterComponent* CEkStreamingEngine::ensureFileWriter()
 CEkStreamingEngine::~CEkStreamingEngine()
 {
     stop(0);
-    for (const auto& entry : m_timelines)
+    for (const auto& entry : m_timelines) {
+        entry.second->visitEffectsForRelease(
+            [this](IEkEffectContext* effect) { releaseEffectContextResources(effect); });
         entry.second->release();
+    }
     m_timelines.clear();
     reclaimResources(EkComponentVideoProcessor, EkReclaimEffectCaches, true);
     // The state manager joins its "Stopper" thread, which may still post to
@@ -218,6 +221,7 @@ CEkStreamingEngine::~CEkStreamingEngine()
         if (owned.fileWriter)
             endOnThread(owned.fileWriter, owned.fileWriterThread);
     }
+    stopSourceRegistrations();
     m_interruption->release();
     m_audioSamplesAllocator->Release();
 }

@@ -7,6 +7,7 @@
 #include "engine/streaming/EkStreamingTrack.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -15,6 +16,8 @@
 class CEkAbstractAudioOutputDeviceInfo;
 class CEkEngineTimeline;
 class SEkTimelineCallback;
+struct IEkEffectContext;
+struct SEkTimelineEffectInventory;
 
 // The engine's compiled, reference-counted copy of a timeline, read without
 // locks by the streaming components: everything but the current stream time
@@ -55,6 +58,15 @@ public:
     // The first clip with the exact path, over the video tracks (auxiliary
     // ones included) or the audio tracks; null for an empty path.
     CEkStreamingClip* findClipByPath(const CEkString& path, bool video) const;
+
+    // Lists every video-side effect (track filters, clip effects,
+    // transitions with their sub-effects, timeline filters) with settings
+    // its owner filled, for preloading.
+    void collectEffects(SEkTimelineEffectInventory* inventory) const;
+    // Hands every effect to the visitor, so that its resources are freed on
+    // the thread that made them; transitions' main effects and the effects
+    // of audio tracks free their caches here.
+    void visitEffectsForRelease(const std::function<void(IEkEffectContext*)>& visitor) const;
 
     uint32_t aspectRatioFlag() const { return m_aspectRatioFlag; }
     SEkTimelineCallback* timelineCallback() const { return m_timelineCallback; }

@@ -95,6 +95,9 @@ TEST_F(EkStreamingEngineTest, TimelineRemovalRefusedDuringStop)
         log.contains("You can't destroy timeline while streaming engine is being stopped!"));
     EXPECT_NE(rig.engine->findEngineTimeline(id), nullptr);
     EXPECT_EQ(rig.engine->state(), EkStreamingEngineStopped);
+    // The engine's teardown visits its timelines' effects through their
+    // callbacks, which go with the test's timeline first.
+    rig.engine->removeEngineTimeline(id);
 }
 
 // Deleting the engine with a playback running stops the components first,

@@ -1,0 +1,88 @@
+#include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
+
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/render/frames/EkVideoFrame.h"
+
+CEkBaseStreamingGraphNode::CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph,
+                                                     uint32_t inputCount)
+    : m_graph(graph), m_inputs(inputCount)
+{
+}
+
+CEkBaseStreamingGraphNode::~CEkBaseStreamingGraphNode()
+{
+    releaseInputFrames();
+    setCachedFrame(nullptr);
+    for (SEkGraphInputSlot& slot : m_inputs) {
+        if (slot.producer)
+            slot.producer->m_consumer = nullptr;
+    }
+    if (m_consumer)
+        m_consumer->m_inputs[m_consumerIndex].producer = nullptr;
+}
+
+bool CEkBaseStreamingGraphNode::isReady() const
+{
+    for (const SEkGraphInputSlot& slot : m_inputs) {
+        if (!slot.filled)
+            return false;
+    }
+    return true;
+}
+
+bool CEkBaseStreamingGraphNode::connect(CEkBaseStreamingGraphNode* producer,
+                                        CEkBaseStreamingGraphNode* consumer, uint32_t index)
+{
+    if (!producer || !consumer || producer == consumer || producer->m_consumer ||
+        index >= consumer->inputCount() || consumer->m_inputs[index].producer)
+        return false;
+    producer->m_consumer = consumer;
+    producer->m_consumerIndex = index;
+    consumer->m_inputs[index].producer = producer;
+    return true;
+}
+
+IEkVideoFrame* CEkBaseStreamingGraphNode::inputFrame(uint32_t index) const
+{
+    return index < m_inputs.size() ? m_inputs[index].frame : nullptr;
+}
+
+bool CEkBaseStreamingGraphNode::isInputFrame(IEkVideoFrame* frame) const
+{
+    for (const SEkGraphInputSlot& slot : m_inputs) {
+        if (slot.frame && slot.frame == frame)
+            return true;
+    }
+    return false;
+}
+
+void CEkBaseStreamingGraphNode::setCache(int64_t key, IEkVideoFrame* frame)
+{
+    m_cacheKey = key;
+    setCachedFrame(frame);
+}
+
+void CEkBaseStreamingGraphNode::setCachedFrame(IEkVideoFrame* frame)
+{
+    EkAssignCounted(&m_cachedFrame, frame);
+}
+
+bool CEkBaseStreamingGraphNode::fillInputWithNothing(uint32_t index)
+{
+    return storeInput(index, nullptr);
+}
+
+bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame)
+{
+    if (index >= m_inputs.size() || m_inputs[index].filled)
+        return false;
+    EkAssignCounted(&m_inputs[index].frame, frame);
+    m_inputs[index].filled = true;
+    return true;
+}
+
+void CEkBaseStreamingGraphNode::releaseInputFrames()
+{
+    for (SEkGraphInputSlot& slot : m_inputs)
+        EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CEkStreamingVideoGraph;
+struct IEkVideoFrame;
+
+// What a node is, for the graph's walks and its source map.
+enum EkGraphNodeCategory : int32_t {
+    EkGraphNodeCategorySource = 0,
+    EkGraphNodeCategoryEffect = 1,
+    EkGraphNodeCategoryTimelineSource = 2,
+};
+
+enum EkGraphNodeKind : int32_t {
+    EkGraphNodePlainEffect = 0,
+    EkGraphNodeSource = 1,
+    EkGraphNodeTimelineSource = 2,
+    // Clip filter, positioner, track filter, timeline filter, transition filter.
+    EkGraphNodeFilterLike = 3,
+    EkGraphNodeTransition = 4,
+    EkGraphNodeCompositor = 5,
+};
+
+class CEkBaseStreamingGraphNode;
+
+// One input of a node.
+struct SEkGraphInputSlot {
+    // None when fed from outside the graph, or absent.
+    CEkBaseStreamingGraphNode* producer = nullptr;
+    // Counted; none is a legal value.
+    IEkVideoFrame* frame = nullptr;
+    bool filled = false;
+};
+
+// The base of every node of a video graph: a fixed number of inputs, the
+// one consumer it feeds, and the frame the timeline frame cache may hand it.
+class CEkBaseStreamingGraphNode {
+public:
+    CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph, uint32_t inputCount);
+    // Releases the input and cached frames and detaches the node from its
+    // producers and its consumer.
+    virtual ~CEkBaseStreamingGraphNode();
+    CEkBaseStreamingGraphNode(const CEkBaseStreamingGraphNode&) = delete;
+    CEkBaseStreamingGraphNode& operator=(const CEkBaseStreamingGraphNode&) = delete;
+
+    virtual int32_t category() const = 0;
+    virtual int32_t kind() const = 0;
+    // The node's output from its filled inputs, with a new reference; may be
+    // none.
+    virtual IEkVideoFrame* process() = 0;
+    // Every input filled (a node without inputs is ready).
+    virtual bool isReady() const;
+
+    // Makes the producer feed the consumer's input. Refused for the same
+    // node, a producer that already feeds one, an index out of range or a
+    // slot that already has its producer.
+    static bool connect(CEkBaseStreamingGraphNode* producer, CEkBaseStreamingGraphNode* consumer,
+                        uint32_t index);
+
+    CEkStreamingVideoGraph* graph() const { return m_graph; }
+    CEkBaseStreamingGraphNode* consumer() const { return m_consumer; }
+    uint32_t consumerIndex() const { return m_consumerIndex; }
+    uint32_t inputCount() const { return uint32_t(m_inputs.size()); }
+    const SEkGraphInputSlot& input(uint32_t index) const { return m_inputs[index]; }
+    // Without a reference added; null when absent.
+    IEkVideoFrame* inputFrame(uint32_t index) const;
+    bool isInputFrame(IEkVideoFrame* frame) const;
+
+    int64_t cacheKey() const { return m_cacheKey; }
+    // Without a reference added.
+    IEkVideoFrame* cachedFrame() const { return m_cachedFrame; }
+    // Counted; replaces the previous frame.
+    void setCache(int64_t key, IEkVideoFrame* frame);
+    void setCachedFrame(IEkVideoFrame* frame);
+
+protected:
+    // Marks an input filled with no frame; false when out of range or filled.
+    bool fillInputWithNothing(uint32_t index);
+
+private:
+    friend class CEkStreamingVideoGraph;
+
+    // Stores a frame (counted) and marks the slot filled; false when out of
+    // range or already filled.
+    bool storeInput(uint32_t index, IEkVideoFrame* frame);
+    // Releases every input frame; the slots stay filled.
+    void releaseInputFrames();
+
+    CEkStreamingVideoGraph* const m_graph;
+    CEkBaseStreamingGraphNode* m_consumer = nullptr;
+    uint32_t m_consumerIndex = 0;
+    std::vector<SEkGraphInputSlot> m_inputs;
+    int64_t m_cacheKey = -1;
+    IEkVideoFrame* m_cachedFrame = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "engine/streaming/graph/EkStreamingCompositorNode.h"
+
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int32_t kBlendingModesParam = -100;
+constexpr int32_t kOpacitiesParam = -200;
+
+} // namespace
+
+CEkStreamingCompositorNode::CEkStreamingCompositorNode(CEkStreamingVideoGraph* graph,
+                                                       uint32_t inputCount,
+                                                       std::vector<int32_t> blendingModes)
+    : CEkStreamingEffectNode(graph, inputCount, CEkByteArray("gpu_compositor")),
+      m_blendingModes(std::move(blendingModes))
+{
+}
+
+IEkVideoFrame* CEkStreamingCompositorNode::process()
+{
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkEffectInfo info;
+    if (!takeEffect(effectName(), &effect, &info))
+        return nullptr;
+    std::vector<IEkVideoFrame*> frames;
+    std::vector<int32_t> modes;
+    std::vector<float> opacities;
+    bool halfFloat = false;
+    for (uint32_t i = 0; i < inputCount(); ++i) {
+        IEkVideoFrame* frame = inputFrame(i);
+        if (!frame)
+            continue;
+        frames.push_back(frame);
+        opacities.push_back(1.0f);
+        if (i < m_blendingModes.size())
+            modes.push_back(m_blendingModes[i]);
+        halfFloat = halfFloat || EkIsHalfFloatFrame(frame);
+    }
+    if (frames.empty())
+        return nullptr;
+    if (frames.size() > size_t(info.maxInputCount)) {
+        ekCritical() << "Exceed input frame count limit of compositor!";
+        return nullptr;
+    }
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (!modes.empty()) {
+        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+            return nullptr;
+        if (halfFloat)
+            settings.object->SetSdrToHdrGain(graph()->halfFloatGain());
+        settings.object->SetTimes(graph()->streamTime(), 0, std::numeric_limits<int64_t>::max());
+        settings.object->SetIntArray(kBlendingModesParam, modes.data(), int(modes.size()));
+        settings.object->SetFloatArray(kOpacitiesParam, opacities.data(), int(opacities.size()));
+    }
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
+    IEkVideoFrame* output = nullptr;
+    if (EkRenderVideoEffect(effect.object, frames.data(), uint32_t(frames.size()), settings.object,
+                            nullptr, 0, &spec, &output) < 0)
+        return nullptr;
+    return output;
+}

@@ -1,0 +1,158 @@
+#include "engine/streaming/graph/EkStreamingEffectNode.h"
+
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/project/EkAspectRatio.h"
+#include "engine/streaming/graph/EkGraphFxInfo.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+#include <vector>
+
+CEkStreamingEffectNode::CEkStreamingEffectNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
+                                               const CEkByteArray& effectName)
+    : CEkBaseStreamingGraphNode(graph, inputCount), m_effectName(effectName)
+{
+}
+
+CEkStreamingEffectNode::~CEkStreamingEffectNode()
+{
+    setExternalContext(nullptr);
+}
+
+void CEkStreamingEffectNode::setExternalContext(IUnknown* object)
+{
+    EkAssignCounted(&m_externalContext, object);
+}
+
+IEkStreamingGraphHost* CEkStreamingEffectNode::host() const
+{
+    return graph()->host();
+}
+
+bool CEkStreamingEffectNode::takeEffect(const CEkByteArray& name,
+                                        SEkCountedHolder<IEkVideoEffect>* effect,
+                                        SEkEffectInfo* info) const
+{
+    effect->object = host()->getVideoEffect(name);
+    if (!effect->object)
+        return false;
+    if (info)
+        effect->object->GetInfo(info);
+    return true;
+}
+
+bool CEkStreamingEffectNode::takeEffectWithSettings(
+    const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+    SEkCountedHolder<IEkEffectSettings>* settings) const
+{
+    return takeEffect(name, effect) && effect->object->CreateSettings(&settings->object) >= 0 &&
+           settings->object;
+}
+
+IEkVideoFrame* CEkStreamingEffectNode::passThrough() const
+{
+    return EkGraphAddRef(inputFrame(0));
+}
+
+bool CEkStreamingEffectNode::anyInputHalfFloat() const
+{
+    for (uint32_t i = 0; i < inputCount(); ++i) {
+        if (EkIsHalfFloatFrame(inputFrame(i)))
+            return true;
+    }
+    return false;
+}
+
+bool CEkStreamingEffectNode::applyHalfFloatGain(IEkVideoEffect* effect,
+                                                IEkEffectSettings** settings) const
+{
+    if (!anyInputHalfFloat())
+        return true;
+    if (!*settings && (effect->CreateSettings(settings) < 0 || !*settings))
+        return false;
+    (*settings)->SetSdrToHdrGain(graph()->halfFloatGain());
+    return true;
+}
+
+IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
+                                                    IEkEffectSettings* settings,
+                                                    IEkEffectContext* context,
+                                                    const SEkVideoResolution& geometry) const
+{
+    std::vector<IEkVideoFrame*> inputs(inputCount());
+    for (uint32_t i = 0; i < inputCount(); ++i)
+        inputs[i] = inputFrame(i);
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(geometry);
+    IEkVideoFrame* output = nullptr;
+    if (EkRenderVideoEffect(effect, inputs.data(), uint32_t(inputs.size()), settings, context, 0,
+                            &spec, &output) < 0)
+        return nullptr;
+    return output;
+}
+
+IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
+{
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkEffectInfo effectInfo;
+    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
+        return nullptr;
+    SEkGraphFxInfo info;
+    if (!fetchFxInfo(&info))
+        return passThrough();
+    if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
+        return passThrough();
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (effectInfo.flags & EkVideoEffectNeedsSettings) {
+        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+            return nullptr;
+        int64_t start = 0;
+        int64_t end = 0;
+        settingsRange(info, &start, &end);
+        settings.object->SetTimes(graph()->streamTime(), start, end);
+        settings.object->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
+        if (!setupSettings(info, settings.object))
+            return passThrough();
+    }
+    if (!applyHalfFloatGain(effect.object, &settings.object))
+        return nullptr;
+    prepareRender(info);
+    IEkVideoFrame* result =
+        renderInputs(effect.object, settings.object, info.engineEffect, renderGeometry(info));
+    return finishFilter(settings.object, info, result);
+}
+
+IEkVideoFrame* CEkStreamingEffectNode::finishFilter(IEkEffectSettings* settings,
+                                                    const SEkGraphFxInfo& info,
+                                                    IEkVideoFrame* result) const
+{
+    if (inputCount() != 1 || !settings)
+        return result;
+    result = applyIntensity(settings, inputFrame(0), result);
+    if (settings->GetRegional())
+        result = applyRegionMask(settings, info, inputFrame(0), result);
+    return result;
+}
+
+uint32_t CEkStreamingEffectNode::inputAspectFlag() const
+{
+    IEkVideoFrame* input = inputFrame(0);
+    if (!input)
+        return 1;
+    const SEkVideoResolution geometry = EkGraphFrameGeometry(input, 0);
+    return EkGetAspectRatioFlag(float(geometry.imageWidth) / float(geometry.imageHeight));
+}
+
+SEkVideoResolution EkGraphProxyGeometry(unsigned long long proxyProperty,
+                                        const SEkVideoResolution& full,
+                                        const SEkVideoResolution& fallback)
+{
+    const SEkRational scale{int32_t(proxyProperty >> 32), int32_t(uint32_t(proxyProperty))};
+    if (scale.num < 1 || scale.den <= 0)
+        return fallback;
+    return EkScaleVideoResolution(full, scale);
+}

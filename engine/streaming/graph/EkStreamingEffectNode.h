@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/EkByteArray.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/project/EkVideoResolution.h"
+#include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
+
+class IEkStreamingGraphHost;
+struct IEkEffectContext;
+struct IEkEffectSettings;
+struct IEkVideoEffect;
+struct IUnknown;
+struct SEkEffectInfo;
+struct SEkGraphFxInfo;
+
+// A node that renders an engine effect. It holds only the effect's name:
+// the instance comes from the host's effect cache each time it runs.
+class CEkStreamingEffectNode : public CEkBaseStreamingGraphNode {
+public:
+    CEkStreamingEffectNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
+                           const CEkByteArray& effectName);
+    ~CEkStreamingEffectNode() override;
+
+    int32_t category() const override { return EkGraphNodeCategoryEffect; }
+    int32_t kind() const override { return EkGraphNodePlainEffect; }
+
+    const CEkByteArray& effectName() const { return m_effectName; }
+    // Fills an input that no producer will feed with no frame; false when
+    // out of range or already filled.
+    bool fillAbsentInput(uint32_t index) { return fillInputWithNothing(index); }
+    // Counted; replaces and releases the previous object.
+    void setExternalContext(IUnknown* object);
+    IUnknown* externalContext() const { return m_externalContext; }
+
+protected:
+    IEkStreamingGraphHost* host() const;
+    // The effect of the name from the host's cache, with its information
+    // when asked; false when it cannot be had.
+    bool takeEffect(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+                    SEkEffectInfo* info = nullptr) const;
+    // The same with fresh settings; false when either is missing.
+    bool takeEffectWithSettings(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+                                SEkCountedHolder<IEkEffectSettings>* settings) const;
+    // Input 0 with a reference added.
+    IEkVideoFrame* passThrough() const;
+    bool anyInputHalfFloat() const;
+    // The graph's half-float gain into the settings (created when missing)
+    // when an input is half-float; false when settings cannot be made.
+    bool applyHalfFloatGain(IEkVideoEffect* effect, IEkEffectSettings** settings) const;
+    // Every input into the geometry; null when the render fails.
+    IEkVideoFrame* renderInputs(IEkVideoEffect* effect, IEkEffectSettings* settings,
+                                IEkEffectContext* context,
+                                const SEkVideoResolution& geometry) const;
+
+    // With one input and settings: the intensity and the region mask.
+    IEkVideoFrame* finishFilter(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
+                                IEkVideoFrame* result) const;
+    // Blends the result back towards the input by the settings' intensity.
+    IEkVideoFrame* applyIntensity(IEkEffectSettings* settings, IEkVideoFrame* input,
+                                  IEkVideoFrame* result) const;
+    IEkVideoFrame* fadeBetween(IEkVideoFrame* input, IEkVideoFrame* result, float intensity,
+                               bool blend) const;
+    // Keeps the result only inside the settings' region.
+    IEkVideoFrame* applyRegionMask(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
+                                   IEkVideoFrame* input, IEkVideoFrame* result) const;
+    // The aspect-ratio flag of input 0's picture.
+    uint32_t inputAspectFlag() const;
+
+private:
+    IEkVideoFrame* renderMask(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
+                              IEkVideoFrame* input, IEkVideoFrame* mask) const;
+
+    const CEkByteArray m_effectName;
+    IUnknown* m_externalContext = nullptr;
+};
+
+// The steps clip, track and timeline filters share: the effect, its
+// owner's record, settings, the render, then intensity and region mask.
+class CEkStreamingFilterLikeNode : public CEkStreamingEffectNode {
+public:
+    using CEkStreamingEffectNode::CEkStreamingEffectNode;
+
+    int32_t kind() const override { return EkGraphNodeFilterLike; }
+
+protected:
+    IEkVideoFrame* renderFilter();
+    // The owner's record of the node's effect; false passes input 0 through.
+    virtual bool fetchFxInfo(SEkGraphFxInfo* info) const = 0;
+    // Time range and aspect-ratio flag of the settings; the owner fills them
+    // (false passes input 0 through).
+    virtual void settingsRange(const SEkGraphFxInfo& info, int64_t* start, int64_t* end) const = 0;
+    virtual uint32_t settingsAspectFlag(const SEkGraphFxInfo& info) const = 0;
+    virtual bool setupSettings(const SEkGraphFxInfo& info, IEkEffectSettings* settings) const = 0;
+    virtual SEkVideoResolution renderGeometry(const SEkGraphFxInfo& info) const = 0;
+    // Anything the node hands its effect before it renders.
+    virtual void prepareRender(const SEkGraphFxInfo&) const {}
+};
+
+// Proxy-scaled geometry from a "…-proxy-scale" property value (numerator in
+// the high 32 bits): the timeline's full resolution scaled by it when valid,
+// else the fallback.
+SEkVideoResolution EkGraphProxyGeometry(unsigned long long proxyProperty,
+                                        const SEkVideoResolution& full,
+                                        const SEkVideoResolution& fallback);

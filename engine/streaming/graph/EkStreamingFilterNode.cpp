@@ -1,0 +1,75 @@
+#include "engine/streaming/graph/EkStreamingFilterNode.h"
+
+#include "engine/effects/framework/EkCustomGpuVideoEffectContext.h"
+#include "engine/effects/framework/EkEffectContext.h"
+#include "engine/project/EkClipCallback.h"
+#include "engine/streaming/EkStreamingClip.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/graph/EkGraphFxInfo.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+CEkStreamingFilterNode::CEkStreamingFilterNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
+                                               const CEkByteArray& effectName,
+                                               CEkStreamingClip* clip, int64_t fxId)
+    : CEkStreamingFilterLikeNode(graph, inputCount, effectName), m_clip(clip), m_fxId(fxId)
+{
+}
+
+IEkVideoFrame* CEkStreamingFilterNode::process()
+{
+    if (!m_clip->callback)
+        return nullptr;
+    return renderFilter();
+}
+
+bool CEkStreamingFilterNode::fetchFxInfo(SEkGraphFxInfo* info) const
+{
+    return EkGetClipFxInfo(m_clip->callback, m_fxId, info);
+}
+
+void CEkStreamingFilterNode::settingsRange(const SEkGraphFxInfo& info, int64_t* start,
+                                           int64_t* end) const
+{
+    *start = info.firstOverlay ? info.inPoint : m_clip->effectiveIn;
+    *end = info.firstOverlay ? info.outPoint : m_clip->effectiveOut;
+}
+
+bool CEkStreamingFilterNode::ownGeometry(const SEkGraphFxInfo& info) const
+{
+    return info.raw || m_clip->propertyValue("videoclip-original-render").toBool();
+}
+
+uint32_t CEkStreamingFilterNode::settingsAspectFlag(const SEkGraphFxInfo& info) const
+{
+    return ownGeometry(info) ? inputAspectFlag() : graph()->timeline()->aspectRatioFlag();
+}
+
+bool CEkStreamingFilterNode::setupSettings(const SEkGraphFxInfo&, IEkEffectSettings* settings) const
+{
+    return m_clip->callback->setupFxSettings(m_fxId, settings, true);
+}
+
+SEkVideoResolution CEkStreamingFilterNode::renderGeometry(const SEkGraphFxInfo& info) const
+{
+    const SEkVideoResolution& output = graph()->outputResolution();
+    if (ownGeometry(info))
+        return EkGraphFrameGeometry(inputFrame(0), output.hdrMode);
+    return EkGraphProxyGeometry(m_clip->propertyValue("videoclip-proxy-scale").toULongLong(),
+                                graph()->timeline()->videoResolution(), output);
+}
+
+void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
+{
+    // A "custom gpu" renderer receives what the processor found for the
+    // track (the captured frame or the frame's own object).
+    if (!info.engineEffect || info.name != CEkByteArray("custom gpu"))
+        return;
+    IEkCustomGpuVideoEffectContext* context = nullptr;
+    if (info.engineEffect->QueryInterface(EkIID_IEkCustomGpuVideoEffectContext,
+                                          reinterpret_cast<void**>(&context)) < 0 ||
+        !context)
+        return;
+    context->SetUserObject(externalContext());
+    context->Release();
+}

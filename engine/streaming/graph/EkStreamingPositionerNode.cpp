@@ -1,0 +1,135 @@
+#include "engine/streaming/graph/EkStreamingPositionerNode.h"
+
+#include "engine/core/EkRect.h"
+#include "engine/core/EkVariant.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/media/EkSourceVideoFrameDesc.h"
+#include "engine/project/EkAspectRatio.h"
+#include "engine/project/EkClipCallback.h"
+#include "engine/streaming/EkConvertSourceVideoFrame.h"
+#include "engine/streaming/EkEngineTimeline.h"
+#include "engine/streaming/EkPositionVideoFrame.h"
+#include "engine/streaming/EkStreamingClip.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/graph/EkGraphFxInfo.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+namespace {
+
+// Image clips in the project's media types.
+constexpr uint32_t kImageMedia = EkEngineMediaImage;
+// Image motion between the two regions.
+constexpr int32_t kRegionMotion = 2;
+
+float clipOpacity(const CEkStreamingClip& clip)
+{
+    const CEkVariant opacity = clip.propertyValue("videoclip-opacity");
+    return opacity.isValid() ? opacity.toFloat() : 1.0f;
+}
+
+} // namespace
+
+CEkStreamingPositionerNode::CEkStreamingPositionerNode(CEkStreamingVideoGraph* graph,
+                                                       CEkStreamingClip* clip)
+    : CEkStreamingEffectNode(graph, 1, CEkByteArray("gpu_positioner")), m_clip(clip)
+{
+}
+
+IEkVideoFrame* CEkStreamingPositionerNode::process()
+{
+    SEkClipCallback* callback = m_clip->callback;
+    if (!callback || !inputFrame(0))
+        return nullptr;
+    const SEkVideoResolution geometry =
+        EkGraphProxyGeometry(m_clip->propertyValue("videoclip-proxy-scale").toULongLong(),
+                             graph()->timeline()->videoResolution(), graph()->outputResolution());
+    int64_t positionerId = -1;
+    if (callback->getPositionerFxId(&positionerId))
+        return renderPositionerEffect(positionerId, geometry);
+    if (m_clip->mediaType == kImageMedia || m_clip->propertyValue("videoclip-enable-roi").toBool())
+        return convertSourceFrame(geometry);
+    IEkVideoFrame* input = inputFrame(0);
+    const SEkVideoResolution own = EkGraphFrameGeometry(input, geometry.hdrMode);
+    if (own.imageWidth == geometry.imageWidth && own.imageHeight == geometry.imageHeight &&
+        own.imagePAR == geometry.imagePAR && own.proxyScale == geometry.proxyScale &&
+        input->GetDisplayRotation() == 0)
+        return passThrough();
+    return positionFrame(geometry);
+}
+
+IEkVideoFrame*
+CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoResolution& geometry)
+{
+    SEkGraphFxInfo info;
+    if (!EkGetClipFxInfo(m_clip->callback, fxId, &info))
+        return passThrough();
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (!takeEffectWithSettings(info.name, &effect, &settings))
+        return nullptr;
+    settings.object->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
+    settings.object->SetAspectRatio(
+        EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
+    if (!m_clip->callback->setupFxSettings(fxId, settings.object, true))
+        return passThrough();
+    if (!applyHalfFloatGain(effect.object, &settings.object))
+        return nullptr;
+    return renderInputs(effect.object, settings.object, info.engineEffect, geometry);
+}
+
+void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* description) const
+{
+    SEkClipCallback* callback = m_clip->callback;
+    const bool image = m_clip->mediaType == kImageMedia;
+    description->motionMode = image ? callback->getImageMotionMode() : kRegionMotion;
+    if (m_clip->propertyValue("videoclip-disable-ambiguous-crop").toBool())
+        description->flags |= EkSourceFrameNoAmbiguousCrop;
+    if (callback->isImageMotionAnimationDisabled())
+        description->flags |= EkSourceFrameMotionOff;
+    SEkColor color{0.0f, 0.0f, 0.0f, 1.0f};
+    description->backgroundMode = callback->getSourceBackground(&color);
+    const float colorValues[4] = {color.red, color.green, color.blue, color.alpha};
+    std::copy(colorValues, colorValues + 4, description->backgroundColor);
+    const int64_t length = m_clip->effectiveOut - m_clip->effectiveIn;
+    description->motionProgress =
+        length > 0 ? float(double(graph()->streamTime() - m_clip->effectiveIn) / double(length))
+                   : 0.0f;
+    description->opacity = clipOpacity(*m_clip);
+    description->extraRotation = callback->getExtraRotation();
+    callback->getImageMotionRegions(&description->motionStartRegion, &description->motionEndRegion);
+    if (callback->regionsFollowRotation())
+        description->flags |= EkSourceFrameRegionRotation;
+    callback->getImageSourceRegion(&description->regionOfInterest);
+}
+
+IEkVideoFrame* CEkStreamingPositionerNode::convertSourceFrame(const SEkVideoResolution& geometry)
+{
+    CEkSourceVideoFrameDesc* description =
+        new CEkSourceVideoFrameDesc(m_clip->mediaType == kImageMedia, false, 0, 0);
+    describeClip(description);
+    IEkVideoFrame* converted =
+        EkConvertSourceVideoFrame(inputFrame(0), geometry, host()->effectResourceManager(),
+                                  host()->gpuFrameAllocator(), *description);
+    description->release();
+    return converted;
+}
+
+IEkVideoFrame* CEkStreamingPositionerNode::positionFrame(const SEkVideoResolution& geometry)
+{
+    SEkClipCallback* callback = m_clip->callback;
+    SEkPositionRecord record;
+    record.panAndScan = callback->getPanAndScan(&record.pan, &record.scan);
+    record.ambiguousCrop = m_clip->propertyValue("videoclip-disable-ambiguous-crop").toBool();
+    record.opacity = clipOpacity(*m_clip);
+    record.backgroundMode = callback->getSourceBackground(&record.backgroundColor);
+    IEkVideoFrame* positioned = nullptr;
+    if (EkPositionVideoFrame(inputFrame(0), geometry, host()->effectResourceManager(),
+                             host()->gpuFrameAllocator(), record, &positioned) < 0)
+        return nullptr;
+    return positioned;
+}

@@ -1,0 +1,157 @@
+#include "engine/streaming/graph/EkStreamingTimelineFilterNode.h"
+
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/project/EkAspectRatio.h"
+#include "engine/project/EkTimelineCallback.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/graph/EkGraphFxInfo.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingTrackFilterNode.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+#include <vector>
+
+namespace {
+
+// Caption parameters: the 360-degree switch, whether the caption reports
+// its values, and the seven values in the order they travel with the frame.
+constexpr int32_t kCaptionPanoramaParam = 910;
+constexpr int32_t kCaptionReportsValuesParam = 610;
+constexpr int32_t kCaptionValueParams[7] = {710, 720, 730, 740, 750, 800, 900};
+constexpr int32_t kStickerPanoramaParam = 1910;
+
+} // namespace
+
+CEkStreamingTimelineFilterNode::CEkStreamingTimelineFilterNode(CEkStreamingVideoGraph* graph,
+                                                               uint32_t inputCount,
+                                                               const CEkByteArray& effectName,
+                                                               CEkStreamingTimeline* timeline,
+                                                               int64_t filterId, bool renderInPlace)
+    : CEkStreamingFilterLikeNode(graph, inputCount, effectName), m_timeline(timeline),
+      m_filterId(filterId), m_mappingEffectName("panoramic mapping"), m_renderInPlace(renderInPlace)
+{
+    m_timeline->addRef();
+}
+
+CEkStreamingTimelineFilterNode::~CEkStreamingTimelineFilterNode()
+{
+    m_timeline->release();
+}
+
+bool CEkStreamingTimelineFilterNode::fetchFxInfo(SEkGraphFxInfo* info) const
+{
+    return EkGetTimelineFilterInfo(m_timeline->timelineCallback(), m_filterId, info) &&
+           info->covers(graph()->streamTime());
+}
+
+void CEkStreamingTimelineFilterNode::settingsRange(const SEkGraphFxInfo& info, int64_t* start,
+                                                   int64_t* end) const
+{
+    *start = info.inPoint;
+    *end = info.outPoint;
+}
+
+uint32_t CEkStreamingTimelineFilterNode::settingsAspectFlag(const SEkGraphFxInfo&) const
+{
+    return m_timeline->aspectRatioFlag();
+}
+
+bool CEkStreamingTimelineFilterNode::setupSettings(const SEkGraphFxInfo& info,
+                                                   IEkEffectSettings* settings) const
+{
+    if (!m_timeline->timelineCallback()->setupTimelineFilterSettings(m_filterId, settings))
+        return false;
+    // The timeline may have moved the time; the filter draws at the frame's.
+    settings->SetTimes(graph()->streamTime(), info.inPoint, info.outPoint);
+    return true;
+}
+
+SEkVideoResolution CEkStreamingTimelineFilterNode::renderGeometry(const SEkGraphFxInfo&) const
+{
+    return graph()->outputResolution();
+}
+
+IEkVideoFrame* CEkStreamingTimelineFilterNode::process()
+{
+    SEkTimelineCallback* callback = m_timeline->timelineCallback();
+    if (!callback) {
+        ekCritical() << "Timeline call is missing!";
+        return nullptr;
+    }
+    SEkGraphFxInfo info;
+    const bool known = EkGetTimelineFilterInfo(callback, m_filterId, &info);
+    if (known && info.firstOverlay)
+        host()->admitCaption(m_filterId, callback);
+    if (!known || !info.covers(graph()->streamTime()))
+        return passThrough();
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkEffectInfo effectInfo;
+    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
+        return nullptr;
+    if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
+        return passThrough();
+    SEkCountedHolder<IEkEffectSettings> settings;
+    PanoramaMode mode = NoPanorama;
+    if (effectInfo.flags & EkVideoEffectNeedsSettings) {
+        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+            return nullptr;
+        settings.object->SetTimes(graph()->streamTime(), info.inPoint, info.outPoint);
+        settings.object->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
+        if (!setupSettings(info, settings.object))
+            return passThrough();
+        mode = readOverlayValues(info, settings.object);
+    }
+    if (EkIsHalfFloatFrame(inputFrame(0))) {
+        if (!settings.object &&
+            (effect.object->CreateSettings(&settings.object) < 0 || !settings.object))
+            return nullptr;
+        settings.object->SetSdrToHdrGain(graph()->halfFloatGain());
+    }
+    IEkVideoFrame* result = render(effect.object, settings.object, info, mode);
+    return finishFilter(settings.object, info, result);
+}
+
+CEkStreamingTimelineFilterNode::PanoramaMode
+CEkStreamingTimelineFilterNode::readOverlayValues(const SEkGraphFxInfo& info,
+                                                  IEkEffectSettings* settings)
+{
+    EkGraphRequestOverlay(*graph(), info, settings);
+    if (info.firstOverlay) {
+        const bool panorama = settings->GetBooleanVal(kCaptionPanoramaParam);
+        if (settings->GetBooleanVal(kCaptionReportsValuesParam)) {
+            float values[7];
+            for (int i = 0; i < 7; ++i)
+                values[i] = float(settings->GetFloatVal(kCaptionValueParams[i]));
+            graph()->setCaptionValues(values);
+        }
+        return panorama ? CaptionPanorama : NoPanorama;
+    }
+    if (info.secondOverlay)
+        return settings->GetBooleanVal(kStickerPanoramaParam) ? StickerPanorama : NoPanorama;
+    return NoPanorama;
+}
+
+IEkVideoFrame* CEkStreamingTimelineFilterNode::render(IEkVideoEffect* effect,
+                                                      IEkEffectSettings* settings,
+                                                      const SEkGraphFxInfo& info, PanoramaMode mode)
+{
+    if (mode != NoPanorama)
+        return renderPanoramic(effect, settings, info, mode);
+    if (!m_renderInPlace)
+        return renderInputs(effect, settings, info.engineEffect, graph()->outputResolution());
+    std::vector<IEkVideoFrame*> inputs(inputCount());
+    for (uint32_t i = 0; i < inputCount(); ++i)
+        inputs[i] = inputFrame(i);
+    IEkVideoFrame* target = inputFrame(0);
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(target, 0));
+    if (EkRenderVideoEffectToFrame(effect, inputs.data(), uint32_t(inputs.size()), settings,
+                                   info.engineEffect, 1, &spec, target) < 0)
+        return nullptr;
+    return EkGraphAddRef(target);
+}

@@ -1,0 +1,164 @@
+#include "engine/streaming/graph/EkStreamingTransitionNode.h"
+
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/project/EkAspectRatio.h"
+#include "engine/project/EkTransitionCallback.h"
+#include "engine/render/image/EkPixelFormat.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/EkStreamingTransition.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+#include <algorithm>
+
+namespace {
+
+// Boolean parameters that make packaged transitions match the clips'
+// durations.
+constexpr int32_t kWipeMatchParam = 500;
+constexpr int32_t kStoryboard3dMatchParam = 400;
+
+// A missing clip frame becomes black so that the transition still plays.
+IEkVideoFrame* frameOrBlack(IEkStreamingGraphHost* host, IEkVideoFrame* frame,
+                            const SEkVideoResolution& resolution)
+{
+    if (frame)
+        return EkGraphAddRef(frame);
+    return host->createBlackFrame(resolution, EK_PIXFMT_TEXTURE_RGBA8);
+}
+
+} // namespace
+
+SEkTransitionWindow EkTransitionWindow(int64_t effectIn, int64_t effectOut, float durationRatio,
+                                       int32_t matchMode)
+{
+    SEkTransitionWindow window{effectIn, effectOut, matchMode != 0};
+    if (durationRatio == 1.0f)
+        return window;
+    const double ratio = std::max(std::min(double(durationRatio), 1.0), 0.05);
+    const int64_t length = effectOut - effectIn;
+    const int64_t duration = std::max<int64_t>(int64_t(ratio * double(length)), 1);
+    const int64_t margin = (length - duration) / 2;
+    window.start = effectIn + margin;
+    window.end = effectOut - margin;
+    if (window.end <= window.start)
+        window.end = window.start + 1;
+    window.match = true;
+    return window;
+}
+
+CEkStreamingTransitionNode::CEkStreamingTransitionNode(CEkStreamingVideoGraph* graph,
+                                                       CEkStreamingTransition* transition)
+    : CEkStreamingEffectNode(graph, 2, transition->effectName), m_transition(transition)
+{
+}
+
+IEkVideoFrame* CEkStreamingTransitionNode::process()
+{
+    if (!m_transition->callback)
+        return nullptr;
+    const SEkVideoResolution& output = graph()->outputResolution();
+    SEkCountedHolder<IEkVideoFrame> outgoing;
+    SEkCountedHolder<IEkVideoFrame> incoming;
+    outgoing.object = frameOrBlack(host(), inputFrame(0), output);
+    incoming.object = frameOrBlack(host(), inputFrame(1), output);
+    if (!outgoing.object || !incoming.object)
+        return nullptr;
+    return render(outgoing.object, incoming.object);
+}
+
+IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVideoFrame* incoming)
+{
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkEffectInfo info;
+    if (!takeEffect(effectName(), &effect, &info))
+        return nullptr;
+    // Plug-in transitions take their progress through the plug-in host,
+    // which this engine does not carry: they draw nothing.
+    if (effectName() == CEkByteArray("plugin video fx"))
+        return nullptr;
+    if (info.progressParamId == 0) {
+        ekCritical() << "Invalid progress parameter id!";
+        return nullptr;
+    }
+    if (!(info.flags & EkVideoEffectNeedsSettings)) {
+        ekCritical() << "Transtion effect has no effect settings!";
+        return nullptr;
+    }
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+        return nullptr;
+    SEkTransitionCallback* callback = m_transition->callback;
+    const int64_t time = graph()->streamTime();
+    const SEkTransitionWindow window =
+        EkTransitionWindow(m_transition->effectIn, m_transition->effectOut,
+                           callback->getEngineFactor(), callback->getMatchModeForEngine());
+    if (time < window.start)
+        return EkGraphAddRef(outgoing);
+    if (time >= window.end)
+        return EkGraphAddRef(incoming);
+    settings.object->SetTimes(time, window.start, window.end);
+    settings.object->SetAspectRatio(
+        EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
+    callback->setupEffectSettings(settings.object, time, window.end - window.start);
+    const double progress = double(time - window.start) / double(window.end - window.start);
+    settings.object->SetFloatVal(info.progressParamId, progress);
+    if (window.match) {
+        if (effectName() == CEkByteArray("storyboard wipe"))
+            settings.object->SetBooleanVal(kWipeMatchParam, true);
+        else if (effectName() == CEkByteArray("storyboard3d"))
+            settings.object->SetBooleanVal(kStoryboard3dMatchParam, true);
+    }
+    IEkEffectContext* context =
+        (info.flags & EkVideoEffectNeedsContext) ? m_transition->engineEffect : nullptr;
+    if (EkIsHalfFloatFrame(outgoing) != EkIsHalfFloatFrame(incoming))
+        settings.object->SetSdrToHdrGain(graph()->halfFloatGain());
+    IEkVideoFrame* inputs[] = {outgoing, incoming};
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
+    IEkVideoFrame* result = nullptr;
+    if (EkRenderVideoEffect(effect.object, inputs, 2, settings.object, context, 0, &spec, &result) <
+        0)
+        return nullptr;
+    return result;
+}
+
+CEkStreamingTransitionFilterNode::CEkStreamingTransitionFilterNode(
+    CEkStreamingVideoGraph* graph, CEkStreamingTransition* transition, uint32_t subEffectIndex)
+    : CEkStreamingEffectNode(graph, 1, transition->subEffectNames[subEffectIndex]),
+      m_transition(transition), m_subEffectIndex(subEffectIndex)
+{
+}
+
+IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
+{
+    if (!m_transition->callback)
+        return nullptr;
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkEffectInfo info;
+    if (!takeEffect(effectName(), &effect, &info) || !inputFrame(0))
+        return nullptr;
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (info.flags & EkVideoEffectNeedsSettings) {
+        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+            return nullptr;
+        settings.object->SetTimes(graph()->streamTime(), m_transition->effectIn,
+                                  m_transition->effectOut);
+        m_transition->callback->setupSubFxSettings(int(m_subEffectIndex), settings.object);
+    }
+    IEkEffectContext* context = nullptr;
+    if (info.flags & EkVideoEffectNeedsContext) {
+        if (m_subEffectIndex < m_transition->subEffects.size())
+            context = m_transition->subEffects[m_subEffectIndex];
+        if (!context)
+            return nullptr;
+    }
+    if (!applyHalfFloatGain(effect.object, &settings.object))
+        return nullptr;
+    return renderInputs(effect.object, settings.object, context, graph()->outputResolution());
+}

@@ -1,0 +1,252 @@
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
+#include "engine/core/EkThread.h"
+#include "engine/effects/framework/EkCloneGpuVideoFrame.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/project/EkTimelineCallback.h"
+#include "engine/render/image/EkPixelFormat.h"
+#include "engine/streaming/EkStreamingOperation.h"
+#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+#include "engine/streaming/graph/EkStreamingSourceNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+CEkStreamingVideoGraph::CEkStreamingVideoGraph(IEkStreamingGraphHost* host,
+                                               const SEkStreamingOperation& request, bool pairMode)
+    : m_host(host), m_sequenceNumber(request.sequenceNumber), m_timeline(request.timeline),
+      m_streamingNumber(request.streamingNumber), m_streamTime(request.streamTime),
+      m_targetId(request.targetId), m_outputResolution(request.resolution), m_seek(request.seek),
+      m_pairMode(pairMode), m_requestFlags(request.requestFlags),
+      m_halfFloatGain(request.halfFloatGain)
+{
+    if (m_timeline)
+        m_timeline->addRef();
+}
+
+CEkStreamingVideoGraph::~CEkStreamingVideoGraph()
+{
+    for (CEkBaseStreamingGraphNode* node : m_nodes)
+        delete node;
+    EkGraphRelease(m_output);
+    for (IEkVideoFrame* frame : m_fences)
+        frame->Release();
+    if (m_timeline)
+        m_timeline->release();
+}
+
+void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex,
+                                             bool useCache, std::vector<IEkVideoFrame*>* fences)
+{
+    if (m_evaluated)
+        return;
+    CEkStreamingSourceNode* source = sourceNode(trackIndex);
+    if (!source) {
+        ekCritical() << "Can't find source node whose track index is " << trackIndex;
+        return;
+    }
+    pushFrame(source, 0, frame, useCache, nullptr);
+    if (fences) {
+        fences->insert(fences->end(), m_fences.begin(), m_fences.end());
+        m_fences.clear();
+    }
+}
+
+bool CEkStreamingVideoGraph::evaluateReadySources()
+{
+    // Pushing removes entries, so walk a copy in ascending track order.
+    const std::map<int32_t, CEkStreamingSourceNode*> sources = m_sources;
+    for (const auto& entry : sources) {
+        CEkStreamingSourceNode* node = entry.second;
+        if (!m_nodes.count(node) || node->input(0).filled)
+            continue;
+        if (!node->isReady())
+            return false;
+        IEkVideoFrame* result = node->process();
+        pushFrame(node, 0, result, trackChainHasCachedOutput(entry.first), &result);
+        EkGraphRelease(result);
+    }
+    return true;
+}
+
+bool CEkStreamingVideoGraph::hasReadySource() const
+{
+    if (m_sources.empty())
+        return true;
+    return std::any_of(m_sources.begin(), m_sources.end(),
+                       [](const auto& entry) { return entry.second->isReady(); });
+}
+
+bool CEkStreamingVideoGraph::linkSubGraph(int32_t trackIndex, CEkStreamingVideoGraph* child)
+{
+    auto* node = dynamic_cast<CEkStreamingTimelineSourceNode*>(sourceNode(trackIndex));
+    if (!node)
+        return false;
+    node->setSubGraph(child);
+    node->setReady();
+    return true;
+}
+
+IEkVideoFrame* CEkStreamingVideoGraph::takeOutput() const
+{
+    return EkGraphAddRef(m_output);
+}
+
+void CEkStreamingVideoGraph::setCaptionValues(const float values[7])
+{
+    std::copy(values, values + 7, m_captionValues);
+    m_captionInfo = true;
+}
+
+void CEkStreamingVideoGraph::fenceCheck(IEkVideoFrame* frame)
+{
+    if (!EkGraphIsGpuFrame(frame) ||
+        std::find(m_fences.begin(), m_fences.end(), frame) != m_fences.end())
+        return;
+    IEkVideoFrameTextureControl* control = nullptr;
+    if (frame->QueryInterface(EkIID_IEkVideoFrameTextureControl,
+                              reinterpret_cast<void**>(&control)) < 0 ||
+        !control)
+        return;
+    CEkThread* owner = control->GetTextureOwnerThread();
+    control->Release();
+    if (owner && owner != CEkThread::currentThread())
+        m_fences.push_back(EkGraphAddRef(frame));
+}
+
+void CEkStreamingVideoGraph::enterSource(CEkStreamingSourceNode* node)
+{
+    m_sources.emplace(node->trackIndex(), node);
+}
+
+CEkStreamingSourceNode* CEkStreamingVideoGraph::sourceNode(int32_t trackIndex) const
+{
+    const auto found = m_sources.find(trackIndex);
+    return found == m_sources.end() ? nullptr : found->second;
+}
+
+bool CEkStreamingVideoGraph::pushFrame(CEkBaseStreamingGraphNode* node, uint32_t index,
+                                       IEkVideoFrame* frame, bool useCache,
+                                       IEkVideoFrame** callerFrame)
+{
+    if (!node->storeInput(index, frame) || !node->isReady())
+        return false;
+    if (callerFrame && *callerFrame) {
+        (*callerFrame)->Release();
+        *callerFrame = nullptr;
+    }
+    IEkVideoFrame* result = produce(node, &useCache);
+    if (CEkBaseStreamingGraphNode* consumer = node->consumer()) {
+        pushFrame(consumer, node->consumerIndex(), result, useCache, &result);
+        EkGraphRelease(result);
+    }
+    else {
+        EkGraphRelease(m_output);
+        m_output = adaptOutputFormat(result);
+        EkGraphRelease(result);
+        m_evaluated = true;
+    }
+    removeNode(node);
+    return true;
+}
+
+IEkVideoFrame* CEkStreamingVideoGraph::produce(CEkBaseStreamingGraphNode* node, bool* useCache)
+{
+    if (*useCache) {
+        if (node->cacheKey() < 0 || !node->cachedFrame())
+            return nullptr;
+        IEkVideoFrame* copy = nullptr;
+        EkCloneGpuVideoFrame(node->cachedFrame(), m_host->effectResourceManager(), &copy);
+        m_produced = true;
+        *useCache = false;
+        return copy;
+    }
+    IEkVideoFrame* result = processNode(node);
+    if (node->cacheKey() >= 0 && result) {
+        IEkVideoFrame* copy = nullptr;
+        if (EkCloneGpuVideoFrame(result, m_host->effectResourceManager(), &copy) >= 0 && copy) {
+            if (SEkTimelineCallback* callback =
+                    m_timeline ? m_timeline->timelineCallback() : nullptr)
+                callback->storeCachedEngineObject(node->cacheKey(), copy);
+            node->setCachedFrame(copy);
+            m_produced = true;
+            copy->Release();
+        }
+        fenceCheck(result);
+    }
+    return result;
+}
+
+IEkVideoFrame* CEkStreamingVideoGraph::processNode(CEkBaseStreamingGraphNode* node)
+{
+    IEkVideoFrame* result = node->process();
+    if (node->inputCount() == 0) {
+        m_produced = true;
+        fenceCheck(result);
+    }
+    else if (result && !node->isInputFrame(result)) {
+        m_produced = true;
+        for (uint32_t i = 0; i < node->inputCount(); ++i)
+            fenceCheck(node->inputFrame(i));
+        fenceCheck(result);
+    }
+    node->releaseInputFrames();
+    return result;
+}
+
+IEkVideoFrame* CEkStreamingVideoGraph::adaptOutputFormat(IEkVideoFrame* result)
+{
+    if (!result)
+        return nullptr;
+    const bool halfFloat = result->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F;
+    const bool wantsHalfFloat = m_outputResolution.hdrMode != 0;
+    if (halfFloat == wantsHalfFloat || std::fabs(m_halfFloatGain - 1.0f) < 0.01f)
+        return EkGraphAddRef(result);
+    IEkVideoFrame* converted = EkGraphAllocateLike(m_host, result, EK_PIXFMT_TEXTURE_RGBA16F);
+    if (!converted)
+        return EkGraphAddRef(result);
+    IEkVideoEffect* resizer = nullptr;
+    if (IEkVideoEffectResourceManager* manager = m_host->effectResourceManager())
+        manager->GetGpuResizerEffect(&resizer);
+    if (!resizer) {
+        ekCritical() << "Failed to get GPU Resizer effect!";
+        converted->Release();
+        return EkGraphAddRef(result);
+    }
+    IEkEffectSettings* settings = nullptr;
+    resizer->CreateSettings(&settings);
+    if (settings)
+        settings->SetSdrToHdrGain(m_halfFloatGain);
+    const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(result, 1));
+    const EkResult rendered =
+        EkRenderVideoEffectToFrame(resizer, &result, 1, settings, nullptr, 0, &spec, converted);
+    if (settings)
+        settings->Release();
+    resizer->Release();
+    if (rendered < 0) {
+        converted->Release();
+        return nullptr;
+    }
+    fenceCheck(converted);
+    fenceCheck(result);
+    m_produced = true;
+    return converted;
+}
+
+void CEkStreamingVideoGraph::removeNode(CEkBaseStreamingGraphNode* node)
+{
+    m_nodes.erase(node);
+    if (node->category() != EkGraphNodeCategoryEffect) {
+        const int32_t track = static_cast<CEkStreamingSourceNode*>(node)->trackIndex();
+        const auto found = m_sources.find(track);
+        if (found != m_sources.end() && found->second == node)
+            m_sources.erase(found);
+    }
+    delete node;
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "engine/project/EkVideoResolution.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CEkBaseStreamingGraphNode;
+class CEkStreamingClip;
+class CEkStreamingSourceNode;
+class CEkStreamingTimeline;
+class CEkStreamingTrack;
+class CEkStreamingTransition;
+class IEkStreamingGraphHost;
+struct IEkVideoFrame;
+struct IUnknown;
+struct SEkStreamingOperation;
+
+// The render graph of one timeline at one stream time, built from the
+// engine timeline, fed with the decoded frame of every track and thrown away
+// once its output exists. Frames are pushed into the source nodes in any
+// order; a node runs the moment its inputs are all filled, hands its result
+// to its consumer and is deleted at once, so frames return to their
+// allocators while the rest of the graph still waits. Used on the render
+// thread of its host only.
+class CEkStreamingVideoGraph {
+public:
+    // Keeps a reference to the request's timeline.
+    CEkStreamingVideoGraph(IEkStreamingGraphHost* host, const SEkStreamingOperation& request,
+                           bool pairMode);
+    // Deletes the nodes left and releases the output, the fence list and the
+    // timeline.
+    ~CEkStreamingVideoGraph();
+    CEkStreamingVideoGraph(const CEkStreamingVideoGraph&) = delete;
+    CEkStreamingVideoGraph& operator=(const CEkStreamingVideoGraph&) = delete;
+
+    // Builds the nodes for the clips of the section in force (normal ones in
+    // track order, then those of auxiliary tracks). False when a clip chain
+    // cannot be built.
+    bool build(std::vector<CEkStreamingClip*> normalClips,
+               std::vector<CEkStreamingClip*> auxiliaryClips);
+
+    // Delivers a decoded frame (or none) to the source node of the track.
+    // Afterwards the frames that need a fence before they are read move into
+    // `fences` (new references for the caller), when given. Ignored once the
+    // graph is evaluated; logged when no source node has the track.
+    void pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex, bool useCache,
+                         std::vector<IEkVideoFrame*>* fences);
+    // Runs the source nodes that no decoded frame feeds (nested timelines
+    // whose graphs are done), in track order; false at the first that is not
+    // ready yet.
+    bool evaluateReadySources();
+    // True without source nodes or when one of them is ready.
+    bool hasReadySource() const;
+    // Gives a nested timeline's graph (or, with null, its absence) to the
+    // timeline source node of the track and marks the node ready. False when
+    // the track has no timeline source node.
+    bool linkSubGraph(int32_t trackIndex, CEkStreamingVideoGraph* child);
+
+    // Whether the track's chain, up to the first compositor, holds an effect
+    // that draws with a render context of its own.
+    bool trackChainHasExternalContextEffect(int32_t trackIndex) const;
+    // Gives the object (counted) to those effects of the track's chain.
+    void setExternalContext(int32_t trackIndex, IUnknown* object);
+    // With the timeline frame cache in use: whether the track's source node
+    // or a node on its way to the root holds a cached frame.
+    bool trackChainHasCachedOutput(int32_t trackIndex) const;
+
+    // The output with a new reference; null when there is none.
+    IEkVideoFrame* takeOutput() const;
+    bool isEvaluated() const { return m_evaluated; }
+    // Some node made a frame that is not one of its inputs.
+    bool producedFrame() const { return m_produced; }
+    bool usesFrameCache() const { return m_frameCache; }
+    bool hasCaptionInfo() const { return m_captionInfo; }
+    const float* captionValues() const { return m_captionValues; }
+
+    // The graph whose output is delivered for the frame: itself for the top
+    // timeline, the parent's for a nested timeline once it is linked.
+    CEkStreamingVideoGraph* rootGraph() const { return m_rootGraph; }
+    void setRootGraph(CEkStreamingVideoGraph* graph) { m_rootGraph = graph; }
+
+    IEkStreamingGraphHost* host() const { return m_host; }
+    CEkStreamingTimeline* timeline() const { return m_timeline; }
+    int64_t sequenceNumber() const { return m_sequenceNumber; }
+    int64_t streamingNumber() const { return m_streamingNumber; }
+    int64_t streamTime() const { return m_streamTime; }
+    int32_t targetId() const { return m_targetId; }
+    const SEkVideoResolution& outputResolution() const { return m_outputResolution; }
+    bool isSeek() const { return m_seek != 0; }
+    bool isPairMode() const { return m_pairMode != 0; }
+    int32_t requestFlags() const { return m_requestFlags; }
+    float halfFloatGain() const { return m_halfFloatGain; }
+
+    // The live nodes and the source nodes by track index, for inspection.
+    const std::set<CEkBaseStreamingGraphNode*>& nodes() const { return m_nodes; }
+    const std::map<int32_t, CEkStreamingSourceNode*>& sources() const { return m_sources; }
+
+    // What the nodes report while they render.
+    void setCaptionValues(const float values[7]);
+    // Adds a GPU frame rendered under another thread's render context.
+    void fenceCheck(IEkVideoFrame* frame);
+
+private:
+    // One layer waiting to be composited: its blending mode and its head.
+    struct SPendingLayer {
+        int32_t blendingMode;
+        CEkBaseStreamingGraphNode* head;
+    };
+
+    bool buildNormal(const std::vector<CEkStreamingClip*>& normalClips,
+                     std::vector<CEkStreamingClip*>& auxiliaryClips,
+                     CEkBaseStreamingGraphNode** head);
+    bool buildPairMode(const std::vector<CEkStreamingClip*>& normalClips,
+                       std::vector<CEkStreamingClip*>& auxiliaryClips,
+                       CEkBaseStreamingGraphNode** head);
+    // Source node, effects and positioners of a clip; returns the chain's head.
+    CEkBaseStreamingGraphNode* buildClipChain(CEkStreamingClip* clip,
+                                              std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // The track's filters of a pass over the input (pass 0 stops at the first
+    // composite filter and reports it; pass 1 takes only those).
+    CEkBaseStreamingGraphNode* buildTrackFilterChain(CEkStreamingTrack* track, bool originalRender,
+                                                     int pass, CEkBaseStreamingGraphNode* input,
+                                                     std::vector<CEkStreamingClip*>& auxiliaryClips,
+                                                     bool* stopped);
+    // A positioner for a clip rendered at its own size, else none.
+    CEkBaseStreamingGraphNode* createClipPositioner(CEkStreamingClip* clip);
+    // The transition over the two chains, then its sub-effects.
+    CEkBaseStreamingGraphNode* buildTransition(CEkStreamingTransition* transition,
+                                               CEkBaseStreamingGraphNode* outgoing,
+                                               CEkBaseStreamingGraphNode* incoming);
+    CEkBaseStreamingGraphNode* buildCompositor(const std::vector<SPendingLayer>& layers,
+                                               bool withBlendingModes);
+    CEkBaseStreamingGraphNode* buildTimelineFilters(CEkBaseStreamingGraphNode* head,
+                                                    std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // Feeds inputs 1 and up of an effect node from the auxiliary clips of its
+    // effect (taken from the list), or with no frame when absent.
+    void attachAuxiliaryInputs(CEkBaseStreamingGraphNode* node, int32_t ownerLevel,
+                               const CEkStreamingClip* ownerClip, int64_t effectId,
+                               std::vector<CEkStreamingClip*>& auxiliaryClips);
+    // Appends a node to the chain when there is one; returns the new head.
+    static CEkBaseStreamingGraphNode* append(CEkBaseStreamingGraphNode* head,
+                                             CEkBaseStreamingGraphNode* node);
+
+    // Visits the effect nodes from the node on towards the root with the
+    // input each was entered through; the visitor stops the walk by
+    // answering true and sets the result. False when the root is passed.
+    using Visitor =
+        std::function<bool(CEkBaseStreamingGraphNode* node, uint32_t input, bool* result)>;
+    bool walkToRoot(CEkBaseStreamingGraphNode* node, uint32_t input, const Visitor& visitor) const;
+
+    // Takes ownership of a new node.
+    template <typename Node>
+    Node* adopt(Node* node)
+    {
+        m_nodes.insert(node);
+        return node;
+    }
+    // Enters a source node in the source map unless its index is taken.
+    void enterSource(CEkStreamingSourceNode* node);
+    // Delivers a frame into an input; the node runs when it becomes ready.
+    // `callerFrame` is the caller's reference to the frame, released once
+    // the slot holds its own.
+    bool pushFrame(CEkBaseStreamingGraphNode* node, uint32_t index, IEkVideoFrame* frame,
+                   bool useCache, IEkVideoFrame** callerFrame);
+    // The node's result, from its cached frame or by processing it.
+    IEkVideoFrame* produce(CEkBaseStreamingGraphNode* node, bool* useCache);
+    IEkVideoFrame* processNode(CEkBaseStreamingGraphNode* node);
+    IEkVideoFrame* copyForCache(IEkVideoFrame* frame);
+    // The root's result in the output's format.
+    IEkVideoFrame* adaptOutputFormat(IEkVideoFrame* result);
+    void removeNode(CEkBaseStreamingGraphNode* node);
+    CEkStreamingSourceNode* sourceNode(int32_t trackIndex) const;
+
+    IEkStreamingGraphHost* const m_host;
+    CEkStreamingVideoGraph* m_rootGraph = nullptr;
+    const int64_t m_sequenceNumber;
+    CEkStreamingTimeline* const m_timeline;
+    const int64_t m_streamingNumber;
+    const int64_t m_streamTime;
+    const int32_t m_targetId;
+    const SEkVideoResolution m_outputResolution;
+    const uint8_t m_seek;
+    const uint8_t m_pairMode;
+    const int32_t m_requestFlags;
+    const float m_halfFloatGain;
+    std::set<CEkBaseStreamingGraphNode*> m_nodes;
+    std::map<int32_t, CEkStreamingSourceNode*> m_sources;
+    bool m_frameCache = false;
+    bool m_produced = false;
+    // Counted.
+    std::vector<IEkVideoFrame*> m_fences;
+    bool m_evaluated = false;
+    IEkVideoFrame* m_output = nullptr;
+    bool m_captionInfo = false;
+    float m_captionValues[7] = {0, 0, 0, 0, 0, 0, 0};
+};
+
+// The graph of the request for the clips of the section in force, or null:
+// no clips, none on a normal track ("Couldn't found normal clip!"), or a
+// clip chain that cannot be built.
+CEkStreamingVideoGraph* EkCreateStreamingVideoGraph(IEkStreamingGraphHost* host,
+                                                    const SEkStreamingOperation& request,
+                                                    const std::vector<CEkStreamingClip*>& clips,
+                                                    bool pairMode);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+
+// Registers the helper effects the processor and its graphs render with,
+// once per test program (the registry takes one registration).
+inline void EkRegisterStreamingEffectsOnce()
+{
+    static const bool registered = [] {
+        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+        return true;
+    }();
+    (void)registered;
+}

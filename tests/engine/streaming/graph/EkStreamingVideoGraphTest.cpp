@@ -1,0 +1,286 @@
+// Evaluation: frames pushed in any order, nodes freed as they run, the
+// timeline frame cache, fences and the half-float output.
+#include "engine/core/EkThread.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/render/frames/EkVideoFrame.h"
+#include "engine/streaming/graph/EkStreamingSourceNode.h"
+#include "tests/engine/streaming/graph/EkGraphTestHost.h"
+#include "tests/engine/streaming/graph/EkGraphTestScene.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// Counted frames released with the holder.
+struct SFrames {
+    ~SFrames()
+    {
+        for (IEkVideoFrame* frame : frames)
+            frame->Release();
+    }
+    IEkVideoFrame* add(IEkVideoFrame* frame)
+    {
+        frames.push_back(frame);
+        return frame;
+    }
+    std::vector<IEkVideoFrame*> frames;
+};
+
+class StreamingVideoGraph : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.putRecordingEffect("gpu_compositor", {0x0B,
+                                                   32,
+                                                   0,
+                                                   {{-100, SGraphTestParam::IntArray},
+                                                    {-200, SGraphTestParam::FloatArray}}});
+        host.putRecordingEffect("G");
+    }
+    // Three tracks composited under the timeline filter G.
+    void threeTracks()
+    {
+        for (uint32_t track = 0; track < 3; ++track) {
+            scene.addTrack();
+            scene.addClip(track, 0, kSecond);
+        }
+        scene.timelineCallback.filters.push_back({20, "G"});
+    }
+    // The output of the graph, with a new reference.
+    static IEkVideoFrame* output(const CEkStreamingVideoGraph& graph) { return graph.takeOutput(); }
+
+    CGraphTestHost host{true};
+    CGraphTestScene scene{64, 36};
+    SFrames frames;
+};
+
+TEST_F(StreamingVideoGraph, FramesPushedInEveryOrderReachTheCompositorInTrackOrder)
+{
+    threeTracks();
+    IEkVideoFrame* decoded[3] = {frames.add(host.newFrame(64, 36)),
+                                 frames.add(host.newFrame(64, 36)),
+                                 frames.add(host.newFrame(64, 36))};
+    std::vector<int> order = {0, 1, 2};
+    do {
+        host.renders.clear();
+        std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+        ASSERT_TRUE(graph);
+        // Three sources, the compositor and G.
+        ASSERT_EQ(graph->nodes().size(), 5u);
+        for (size_t pushed = 0; pushed < order.size(); ++pushed) {
+            EXPECT_FALSE(graph->isEvaluated());
+            graph->pushSourceFrame(decoded[order[pushed]], 2 * order[pushed], false, nullptr);
+            // Each source node runs and is freed at once; the compositor
+            // and G wait for the last one.
+            EXPECT_EQ(graph->nodes().size(), pushed + 1 < order.size() ? 4 - pushed : 0u);
+        }
+        ASSERT_TRUE(graph->isEvaluated());
+        EXPECT_TRUE(graph->producedFrame());
+        const auto compositor = host.rendersOf("gpu_compositor");
+        ASSERT_EQ(compositor.size(), 1u);
+        EXPECT_EQ(compositor[0]->inputs, std::vector<IEkVideoFrame*>(decoded, decoded + 3));
+        const auto filter = host.rendersOf("G");
+        ASSERT_EQ(filter.size(), 1u);
+        SFrames held;
+        EXPECT_NE(held.add(output(*graph)), nullptr);
+        EXPECT_NE(filter[0]->inputs[0], decoded[0]);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(StreamingVideoGraph, RefusedAndLateFramesChangeNothing)
+{
+    threeTracks();
+    IEkVideoFrame* frame = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+    ASSERT_TRUE(graph);
+    EkLogCapture log;
+    graph->pushSourceFrame(frame, 7, false, nullptr);
+    EXPECT_TRUE(log.contains("Can't find source node whose track index is 7"));
+    graph->pushSourceFrame(frame, 0, false, nullptr);
+    // The track's source node is gone: a second frame for it is refused.
+    graph->pushSourceFrame(frame, 0, false, nullptr);
+    EXPECT_TRUE(log.contains("Can't find source node whose track index is 0"));
+    EXPECT_EQ(graph->nodes().size(), 4u);
+    graph->pushSourceFrame(nullptr, 2, false, nullptr);
+    graph->pushSourceFrame(nullptr, 4, false, nullptr);
+    ASSERT_TRUE(graph->isEvaluated());
+    // After evaluation frames are ignored without a message.
+    EkLogCapture after;
+    graph->pushSourceFrame(frame, 4, false, nullptr);
+    EXPECT_FALSE(after.contains("Can't find"));
+    // Only one layer had a frame.
+    EXPECT_EQ(host.rendersOf("gpu_compositor")[0]->inputs.size(), 1u);
+}
+
+TEST_F(StreamingVideoGraph, ConnectRefusesWhatWouldBreakTheTree)
+{
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond);
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+    CEkStreamingSourceNode a(graph.get(), 10, false);
+    CEkStreamingSourceNode b(graph.get(), 11, false);
+    CEkStreamingSourceNode c(graph.get(), 12, false);
+    EXPECT_FALSE(CEkBaseStreamingGraphNode::connect(&a, &a, 0));
+    EXPECT_FALSE(CEkBaseStreamingGraphNode::connect(&a, &b, 1));
+    EXPECT_TRUE(CEkBaseStreamingGraphNode::connect(&a, &b, 0));
+    // a already feeds b; b's slot already has its producer.
+    EXPECT_FALSE(CEkBaseStreamingGraphNode::connect(&a, &c, 0));
+    EXPECT_FALSE(CEkBaseStreamingGraphNode::connect(&c, &b, 0));
+    EXPECT_EQ(a.consumer(), &b);
+    EXPECT_EQ(b.input(0).producer, &a);
+}
+
+TEST_F(StreamingVideoGraph, ASourceOnlyGraphOutputsTheSourceFrameItself)
+{
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond);
+    IEkVideoFrame* frame = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+    graph->pushSourceFrame(frame, 0, false, nullptr);
+    ASSERT_TRUE(graph->isEvaluated());
+    SFrames held;
+    EXPECT_EQ(held.add(output(*graph)), frame);
+    EXPECT_FALSE(graph->producedFrame());
+    EXPECT_TRUE(graph->nodes().empty());
+}
+
+// The half-float table: gain and HDR mode decide whether the root's result
+// is redrawn into a half-float frame.
+struct SHalfFloatCase {
+    int32_t pixelFormat;
+    int hdrMode;
+    float gain;
+    bool redrawn;
+};
+
+TEST_F(StreamingVideoGraph, TheRootRedrawsIntoHalfFloatByGainAndHdrMode)
+{
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond);
+    const SHalfFloatCase cases[] = {
+        {13, 0, 1.0f, false},   {13, 0, 2.0f, true},  {12, 1, 1.0f, false}, {12, 1, 2.0f, true},
+        {12, 1, 1.005f, false}, {13, 1, 2.0f, false}, {12, 0, 2.0f, false},
+    };
+    for (const SHalfFloatCase& c : cases) {
+        SCOPED_TRACE("format " + std::to_string(c.pixelFormat) + " hdr " +
+                     std::to_string(c.hdrMode) + " gain " + std::to_string(c.gain));
+        IEkVideoFrame* frame = frames.add(host.newFrame(64, 36, c.pixelFormat));
+        std::unique_ptr<CEkStreamingVideoGraph> graph(
+            scene.graphAt(&host, 0, false, 0, c.gain, c.hdrMode));
+        graph->pushSourceFrame(frame, 0, false, nullptr);
+        SFrames held;
+        IEkVideoFrame* result = held.add(output(*graph));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result != frame, c.redrawn);
+        EXPECT_EQ(graph->producedFrame(), c.redrawn);
+        EXPECT_EQ(result->GetPixelFormat(), c.redrawn ? 13 : c.pixelFormat);
+    }
+}
+
+TEST_F(StreamingVideoGraph, OnlyFramesOfOtherThreadsAreFenced)
+{
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond).effects.push_back({1, "E"});
+    host.putRecordingEffect("E");
+    CEkThread other;
+    auto* foreign = new CGraphForeignFrame(64, 36, &other);
+    frames.add(foreign);
+    IEkVideoFrame* own = frames.add(host.newFrame(64, 36));
+    for (IEkVideoFrame* frame : {static_cast<IEkVideoFrame*>(foreign), own}) {
+        std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+        std::vector<IEkVideoFrame*> fences;
+        graph->pushSourceFrame(frame, 0, false, &fences);
+        ASSERT_TRUE(graph->isEvaluated());
+        // E rendered a frame of its own: its input is checked, and only
+        // the foreign one needs a fence.
+        EXPECT_EQ(fences, frame == own ? std::vector<IEkVideoFrame*>()
+                                       : std::vector<IEkVideoFrame*>{frame});
+        for (IEkVideoFrame* fenced : fences)
+            fenced->Release();
+    }
+}
+
+TEST_F(StreamingVideoGraph, TheTimelineFrameCacheStoresAndReplacesTheChainBelowTheFilter)
+{
+    threeTracks();
+    IEkVideoFrame* decoded = frames.add(host.newFrame(64, 36));
+    // Nothing cached yet for key 5: the node below G keeps its output.
+    scene.timelineCallback.cacheKey = 5;
+    scene.timelineCallback.cachedFilterId = 20;
+    scene.timelineCallback.cachedTime = 0;
+    {
+        std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+        EXPECT_TRUE(graph->usesFrameCache());
+        EXPECT_FALSE(graph->trackChainHasCachedOutput(0));
+        for (int32_t track : {0, 2, 4})
+            graph->pushSourceFrame(decoded, track, false, nullptr);
+        ASSERT_TRUE(graph->isEvaluated());
+        EXPECT_EQ(scene.timelineCallback.stores, std::vector<std::string>{"5 frame"});
+    }
+    IEkVideoFrame* cached = nullptr;
+    ASSERT_GE(scene.timelineCallback.cachedObject->QueryInterface(
+                  EkIID_IEkVideoFrame, reinterpret_cast<void**>(&cached)),
+              0);
+    frames.add(cached);
+    // With the frame cached, one frame pushed with the cache replaces the
+    // whole chain: the compositor never runs and G draws over a copy.
+    host.renders.clear();
+    {
+        std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+        ASSERT_TRUE(graph->trackChainHasCachedOutput(0));
+        graph->pushSourceFrame(decoded, 0, true, nullptr);
+        EXPECT_FALSE(graph->isEvaluated());
+        graph->pushSourceFrame(decoded, 2, true, nullptr);
+        graph->pushSourceFrame(decoded, 4, true, nullptr);
+        ASSERT_TRUE(graph->isEvaluated());
+        EXPECT_TRUE(host.rendersOf("gpu_compositor").empty());
+        const auto filter = host.rendersOf("G");
+        ASSERT_EQ(filter.size(), 1u);
+        EXPECT_NE(filter[0]->inputs[0], nullptr);
+        EXPECT_NE(filter[0]->inputs[0], cached);
+    }
+    // At another time the entry is given up.
+    scene.timelineCallback.stores.clear();
+    std::unique_ptr<CEkStreamingVideoGraph> later(scene.graphAt(&host, kSecond / 2));
+    EXPECT_FALSE(later->usesFrameCache());
+    EXPECT_EQ(scene.timelineCallback.stores, std::vector<std::string>{"5 none"});
+}
+
+TEST_F(StreamingVideoGraph, ANestedTimelineGraphDeliversThroughItsTimelineSourceNode)
+{
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond, EkEngineMediaTimeline);
+    scene.addTrack();
+    scene.addClip(1, 0, kSecond);
+    CGraphTestScene nested(64, 36);
+    nested.addTrack();
+    nested.addClip(0, 0, kSecond);
+    // Positioners of the nested clip pass frames of the output's geometry.
+    IEkVideoFrame* top = frames.add(host.newFrame(64, 36));
+    IEkVideoFrame* inner = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> parent(scene.graphAt(&host, 0));
+    std::unique_ptr<CEkStreamingVideoGraph> child(nested.graphAt(&host, 0));
+    parent->setRootGraph(parent.get());
+    EXPECT_FALSE(parent->hasReadySource());
+    parent->pushSourceFrame(top, 2, false, nullptr);
+    EXPECT_FALSE(parent->evaluateReadySources());
+    ASSERT_TRUE(parent->linkSubGraph(0, child.get()));
+    EXPECT_FALSE(parent->linkSubGraph(2, child.get()));
+    child->setRootGraph(parent.get());
+    child->pushSourceFrame(inner, 0, false, nullptr);
+    ASSERT_TRUE(child->isEvaluated());
+    EXPECT_TRUE(parent->hasReadySource());
+    EXPECT_TRUE(parent->evaluateReadySources());
+    ASSERT_TRUE(parent->isEvaluated());
+    const auto compositor = host.rendersOf("gpu_compositor");
+    ASSERT_EQ(compositor.size(), 1u);
+    EXPECT_EQ(compositor[0]->inputs, (std::vector<IEkVideoFrame*>{inner, top}));
+}
+
+} // namespace
