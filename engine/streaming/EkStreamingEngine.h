@@ -191,11 +191,6 @@ public:
                            int64_t outputTime, CEkSourceVideoFrameDesc* description);
     void linkNestedTimeline(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
                             int32_t trackIndex);
-    // A finished frame from the video processor, routed by the state.
-    void onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
-                               CEkStreamingTimeline* timeline, int32_t targetId,
-                               CEkStreamingVideoFrameInfo* info, uint32_t requestFlags,
-                               IEkVideoEffectResourceManager* manager);
     // The processor's stream ended.
     void onVideoEndOfStream();
 

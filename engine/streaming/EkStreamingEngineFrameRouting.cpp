@@ -5,6 +5,7 @@
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/EkStreamingOperation.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 
 void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
@@ -20,7 +21,7 @@ void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t str
         // Paced frames belong to the output stage, which does not queue
         // frames yet: like any frame nobody takes, they give their credit
         // back below.
-        if (!(requestFlags & EkPlaybackUnpaced))
+        if (!(requestFlags & EkRequestUnpaced))
             break;
         if (timeline)
             timeline->setCurrentStreamTime(streamTime);

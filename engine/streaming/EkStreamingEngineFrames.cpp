@@ -77,32 +77,6 @@ void CEkStreamingEngine::linkNestedTimeline(int64_t streamingNumber, int64_t par
                                  streamingNumber, parentSequence, childSequence, trackIndex));
 }
 
-void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
-                                               CEkStreamingTimeline* timeline, int32_t,
-                                               CEkStreamingVideoFrameInfo*, uint32_t requestFlags,
-                                               IEkVideoEffectResourceManager*)
-{
-    if (!frame)
-        return;
-    // Frames reach the live window, the output stage and the file writer
-    // with their own pieces; until then every frame gives its credit back
-    // here, so the source keeps its pace.
-    switch (state()) {
-    case EkStreamingEnginePlayback:
-        if ((requestFlags & EkRequestUnpaced) && timeline)
-            timeline->setCurrentStreamTime(streamTime);
-        break;
-    case EkStreamingEngineSeeking:
-        postEvent(this, new CEkStreamingStatusEvent(EkStatusSeekFramePresented,
-                                                    timeline ? timeline->engineTimelineId() : 0,
-                                                    streamTime));
-        break;
-    default:
-        break;
-    }
-    requestNextVideoFrame();
-}
-
 void CEkStreamingEngine::onVideoEndOfStream()
 {
     // The output stage ends a playback's stream with its frame pacing.

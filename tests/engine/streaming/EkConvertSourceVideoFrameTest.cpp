@@ -53,10 +53,11 @@ protected:
         *converted.receive() = EkConvertSourceVideoFrame(
             frame, target, manager(), rig.processor->gpu().gpuAllocator(), description);
         EXPECT_TRUE(converted);
-        if (converted)
+        if (converted) {
             EXPECT_EQ(
                 EkConvertVideoFrame(converted.get(), manager(), EK_PIXFMT_RGBA, host.receive()),
                 EkOk);
+        }
         return host;
     }
 
