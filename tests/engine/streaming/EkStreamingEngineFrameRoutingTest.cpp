@@ -2,6 +2,7 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/EkStreamingOperation.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
@@ -78,10 +79,10 @@ TEST_F(EkEngineFrameRoutingTest, FramesRouteByState)
         {EkStreamingEngineSeeking, 0, 0, {"seeking 9 4000", "video source event 1016"}, 0},
         {EkStreamingEnginePlayback,
          5,
-         EkPlaybackUnpaced,
+         EkRequestUnpaced,
          {"live window frame 5 4000", "video source event 1016"},
          4000},
-        {EkStreamingEnginePlayback, 0, EkPlaybackUnpaced, {"video source event 1016"}, 4000},
+        {EkStreamingEnginePlayback, 0, EkRequestUnpaced, {"video source event 1016"}, 4000},
         {EkStreamingEngineCompiling, 5, 0, {"video source event 1016"}, 0},
     };
     for (const Case& c : cases) {
@@ -101,6 +102,9 @@ TEST_F(EkEngineFrameRoutingTest, FramesRouteByState)
         EXPECT_EQ(rig.engine->videoCredits(), credits + 1);
         EXPECT_EQ(timeline->getCurrentStreamTime(), c.currentStreamTime);
         rig.engine->setState(EkStreamingEngineStopped, 0, false);
+        // Before the description's callbacks go: the engine's teardown visits
+        // the effects of the timelines it still holds.
+        rig.engine->removeEngineTimeline(9);
     }
 }
 
