@@ -15,6 +15,7 @@
 #include <vector>
 
 class CEkProjClip;
+class CEkProjTrackCompoundCaption;
 class CEkProjTransition;
 struct SEkAVFileInfo;
 
@@ -139,6 +140,10 @@ protected:
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
     // Whether a file of this type may go on this track; logs the refusal.
     virtual bool acceptsFile(const CEkString& path, int32_t mediaType) const = 0;
+
+    // Under the filter lock: the compound caption and item index of each
+    // compound caption item's engine-side id.
+    std::map<int64_t, std::pair<CEkProjTrackCompoundCaption*, int>> m_compoundCaptionItems;
 
 private:
     friend class CEkProjTimeline;

@@ -3,13 +3,16 @@
 #include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjectContext.h"
+#include "engine/project/EkStickerAudio.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <memory>
 #include <shared_mutex>
 #include <vector>
 
+class CEkProjTrackAnimatedSticker;
 class CEkProjTrackCaption;
+class CEkProjTrackCompoundCaption;
 class CEkProjVideoTransition;
 class IEkEngineTimelineBuilder;
 
@@ -51,6 +54,30 @@ public:
     // Appends the captions whose range contains the position, in list order.
     void getCaptionsByTimelinePosition(int64_t position,
                                        std::vector<CEkProjTrackCaption*>* captions) const;
+
+    // Compound captions and animated stickers, from installed packages, over
+    // [in, in + duration); the in point must lie inside the timeline. The out
+    // pointers receive the object with a reference. Removals answer the next
+    // object in list order; lookups work as for captions.
+    bool addCompoundCaption(int64_t inPoint, int64_t duration, const CEkString& packageId,
+                            CEkProjTrackCompoundCaption** caption = nullptr);
+    CEkProjTrackCompoundCaption* removeCompoundCaption(CEkProjTrackCompoundCaption* caption);
+    CEkProjTrackCompoundCaption* getFirstCompoundCaption() const;
+    CEkProjTrackCompoundCaption*
+    getNextCompoundCaption(const CEkProjTrackCompoundCaption* caption) const;
+    void getCompoundCaptionsByTimelinePosition(
+        int64_t position, std::vector<CEkProjTrackCompoundCaption*>* captions) const;
+    // A custom sticker shows the image (or CAF sequence) at the path in the
+    // package's frame, its height following the image's aspect.
+    bool addAnimatedSticker(int64_t inPoint, int64_t duration, const CEkString& packageId,
+                            bool panoramic, bool custom, const CEkString& customImagePath,
+                            CEkProjTrackAnimatedSticker** sticker = nullptr);
+    CEkProjTrackAnimatedSticker* removeAnimatedSticker(CEkProjTrackAnimatedSticker* sticker);
+    CEkProjTrackAnimatedSticker* getFirstAnimatedSticker() const;
+    CEkProjTrackAnimatedSticker*
+    getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const;
+    void getAnimatedStickersByTimelinePosition(
+        int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const;
 
     // Describes the clips, their sound, the transitions and the automatic
     // audio cross-fades to the engine tracks. With the flag, cross-fades go
@@ -110,8 +137,13 @@ private:
                                        bool onlyAtVideoTransitions);
     // Drops the callbacks of the last engine build.
     void releaseEngineRecords();
+    // The sound of the stickers, on engine audio tracks of their own.
+    void buildStickerAudio(IEkEngineTimelineBuilder* engineTimeline);
+    bool listCompoundCaption(CEkProjTrackCompoundCaption* caption);
 
     std::vector<EngineAudioTrack> m_engineAudioTracks;
+    // The sound of the stickers in the last engine build.
+    EkStickerAudioCallbacks m_stickerAudio;
     bool m_content = true;
 
     mutable std::shared_mutex m_renderLock;

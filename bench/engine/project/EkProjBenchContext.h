@@ -58,6 +58,25 @@ public:
     {
         return nullptr;
     }
+    IEkAnimatedStickerAssetPackage* getAnimatedStickerPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkStickerAnimationAssetPackage* getStickerAnimationPackage(const CEkString&, int32_t) override
+    {
+        return nullptr;
+    }
+    IEkCompoundCaptionAssetPackage* getCompoundCaptionPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkThemeAssetPackage* getThemePackage(const CEkString& id) override
+    {
+        return id == themeId ? themePackage : nullptr;
+    }
+    CEkString themeEndingDescription() override { return {}; }
+    CEkString themeEndingImage() override { return {}; }
+    bool isThemeEndingEnabled() override { return true; }
     CEkString packageRootDir() override { return {}; }
     CEkString registerFontFile(const CEkString&) override { return {}; }
     CEkString defaultCaptionDescription() override { return defaultCaption; }
@@ -71,4 +90,7 @@ public:
     CEkAppFxDesc* videoFx = nullptr;
     CEkString defaultCaption;
     CEkAppFxDesc* audioFx = nullptr;
+    // The one theme the bench installs, under its id.
+    CEkString themeId;
+    IEkThemeAssetPackage* themePackage = nullptr;
 };
