@@ -152,8 +152,9 @@ private:
     // Under the filter lock: the drawing-order entries of one list, and the
     // list holding a filter of the id (FilterListCount when none does).
     EkFilterOrder drawingEntries(FilterListKind kind) const;
+    // The instance is the filter's own, or a compound caption item's.
     FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,
-                                  CEkProjTrackFilter** filter) const;
+                                  CEkProjTrackFilter** filter, CEkAppFxInstance** instance) const;
 
     // Placement helpers shared by the editing operations.
     void notify();

@@ -140,6 +140,36 @@ private:
     // The sound of the stickers, on engine audio tracks of their own.
     void buildStickerAudio(IEkEngineTimelineBuilder* engineTimeline);
     bool listCompoundCaption(CEkProjTrackCompoundCaption* caption);
+    // List order lookups of one filter list, under the filter lock.
+    template <class Filter>
+    Filter* firstFilterOf(FilterListKind kind) const
+    {
+        if (!isAttached())
+            return nullptr;
+        std::lock_guard<std::mutex> lock(filterLock());
+        return static_cast<Filter*>(filterList(kind)->first());
+    }
+    template <class Filter>
+    Filter* nextFilterOf(FilterListKind kind, const Filter* filter) const
+    {
+        if (!isAttached() || !filter || filter->list() != filterList(kind))
+            return nullptr;
+        std::lock_guard<std::mutex> lock(filterLock());
+        return static_cast<Filter*>(filterList(kind)->next(filter));
+    }
+    template <class Filter>
+    void filtersOfAt(FilterListKind kind, int64_t position, std::vector<Filter*>* out) const
+    {
+        if (!isAttached() || !out)
+            return;
+        std::vector<CEkProjTrackFilter*> filters;
+        {
+            std::lock_guard<std::mutex> lock(filterLock());
+            filterList(kind)->filtersAt(position, &filters);
+        }
+        for (CEkProjTrackFilter* filter : filters)
+            out->push_back(static_cast<Filter*>(filter));
+    }
 
     std::vector<EngineAudioTrack> m_engineAudioTracks;
     // The sound of the stickers in the last engine build.

@@ -26,6 +26,8 @@ void CEkProjVideoTrack::detach(IEkProjectContext* context)
 {
     releaseEngineRecords();
     CEkProjTrack::detach(context);
+    std::lock_guard<std::mutex> lock(filterLock());
+    m_compoundCaptionItems.clear();
 }
 
 void CEkProjVideoTrack::releaseEngineRecords()

@@ -63,6 +63,7 @@ bool CEkProjVideoTrack::addAnimatedSticker(int64_t inPoint, int64_t duration,
     SEkAnimatedStickerInfo info;
     if (!EkReadAnimatedStickerInfo(description, resourceDir, info)) {
         ekCritical("Failed to read animated sticker information!");
+        instance->releaseEngineEffects(context());
         instance->release();
         return false;
     }
@@ -115,34 +116,17 @@ CEkProjVideoTrack::removeAnimatedSticker(CEkProjTrackAnimatedSticker* sticker)
 
 CEkProjTrackAnimatedSticker* CEkProjVideoTrack::getFirstAnimatedSticker() const
 {
-    if (!isAttached())
-        return nullptr;
-    std::lock_guard<std::mutex> lock(filterLock());
-    return static_cast<CEkProjTrackAnimatedSticker*>(filterList(AnimatedStickerList)->first());
+    return firstFilterOf<CEkProjTrackAnimatedSticker>(AnimatedStickerList);
 }
 
-CEkProjTrackAnimatedSticker*
-CEkProjVideoTrack::getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const
+CEkProjTrackAnimatedSticker* CEkProjVideoTrack::getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const
 {
-    if (!isAttached() || !sticker || sticker->list() != filterList(AnimatedStickerList))
-        return nullptr;
-    std::lock_guard<std::mutex> lock(filterLock());
-    return static_cast<CEkProjTrackAnimatedSticker*>(
-        filterList(AnimatedStickerList)->next(sticker));
+    return nextFilterOf(AnimatedStickerList, sticker);
 }
 
-void CEkProjVideoTrack::getAnimatedStickersByTimelinePosition(
-    int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const
+void CEkProjVideoTrack::getAnimatedStickersByTimelinePosition(int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const
 {
-    if (!isAttached() || !stickers)
-        return;
-    std::vector<CEkProjTrackFilter*> filters;
-    {
-        std::lock_guard<std::mutex> lock(filterLock());
-        filterList(AnimatedStickerList)->filtersAt(position, &filters);
-    }
-    for (CEkProjTrackFilter* filter : filters)
-        stickers->push_back(static_cast<CEkProjTrackAnimatedSticker*>(filter));
+    filtersOfAt(AnimatedStickerList, position, stickers);
 }
 
 void CEkProjVideoTrack::buildStickerAudio(IEkEngineTimelineBuilder* engineTimeline)
