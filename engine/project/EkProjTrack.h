@@ -140,6 +140,12 @@ protected:
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
     // Whether a file of this type may go on this track; logs the refusal.
     virtual bool acceptsFile(const CEkString& path, int32_t mediaType) const = 0;
+    // Run after clip edits: from the first changed clip, and after a move.
+    virtual void onClipsChanged(int) {}
+    virtual void onClipMoved(int, int) {}
+
+    class EditScope;
+    void removeClipInternal(int index, bool keepGap);
 
     // Under the filter lock: the compound caption and item index of each
     // compound caption item's engine-side id.
@@ -147,7 +153,6 @@ protected:
 
 private:
     friend class CEkProjTimeline;
-    class EditScope;
 
     // Under the filter lock: the drawing-order entries of one list, and the
     // list holding a filter of the id (FilterListCount when none does).
@@ -188,7 +193,6 @@ private:
     void moveClipInternal(int from, int to);
     bool placeMovedClip(CEkProjClip* clip, int64_t target, bool insert, bool keepGap,
                         int64_t* inPoint);
-    void removeClipInternal(int index, bool keepGap);
     int64_t rippleDelta(const CEkProjClip* clip, int64_t delta) const;
     int64_t curveSpanChange(const CEkProjClip* clip, int64_t trimmedLength) const;
     // Moves the clip's out point and the clips after it by delta; refuses a
