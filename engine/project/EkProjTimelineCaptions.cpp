@@ -4,8 +4,8 @@
 #include "engine/project/captions/EkProjTimelineCaption.h"
 #include "engine/project/captions/EkProjTrackCaption.h"
 #include "engine/project/captions/EkProjTrackCompoundCaption.h"
-#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 #include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 
 bool CEkProjTimeline::addTimelineCaption(const CEkString& text, int64_t inPoint, int64_t duration,
                                          int32_t role, const CEkString* styleId, bool modular,

@@ -35,11 +35,10 @@ bool CEkProjVideoTrack::addCompoundCaption(int64_t inPoint, int64_t duration,
     const uint32_t aspectFlag = timeline->getAspectRatioFlag();
     for (int i = 0; i < package->captionCount(); ++i)
         sources.push_back({package->captionStyleFilePath(i, aspectFlag),
-                           package->placeholderText(i), package->renderOrder(i),
-                           takeFilterId()});
-    CEkProjRef<CEkProjTrackCompoundCaption> added(new CEkProjTrackCompoundCaption(
-        this, instance, packageId, package->directory(), package->frameBounding(), sources,
-        context()));
+                           package->placeholderText(i), package->renderOrder(i), takeFilterId()});
+    CEkProjRef<CEkProjTrackCompoundCaption> added(
+        new CEkProjTrackCompoundCaption(this, instance, packageId, package->directory(),
+                                        package->frameBounding(), sources, context()));
     if (added->getCaptionCount() != package->captionCount()) {
         added->detach(timeline->context());
         return false;
@@ -86,12 +85,14 @@ CEkProjTrackCompoundCaption* CEkProjVideoTrack::getFirstCompoundCaption() const
     return firstFilterOf<CEkProjTrackCompoundCaption>(CompoundCaptionList);
 }
 
-CEkProjTrackCompoundCaption* CEkProjVideoTrack::getNextCompoundCaption(const CEkProjTrackCompoundCaption* caption) const
+CEkProjTrackCompoundCaption*
+CEkProjVideoTrack::getNextCompoundCaption(const CEkProjTrackCompoundCaption* caption) const
 {
     return nextFilterOf(CompoundCaptionList, caption);
 }
 
-void CEkProjVideoTrack::getCompoundCaptionsByTimelinePosition(int64_t position, std::vector<CEkProjTrackCompoundCaption*>* captions) const
+void CEkProjVideoTrack::getCompoundCaptionsByTimelinePosition(
+    int64_t position, std::vector<CEkProjTrackCompoundCaption*>* captions) const
 {
     filtersOfAt(CompoundCaptionList, position, captions);
 }

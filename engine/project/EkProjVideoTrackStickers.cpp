@@ -119,12 +119,14 @@ CEkProjTrackAnimatedSticker* CEkProjVideoTrack::getFirstAnimatedSticker() const
     return firstFilterOf<CEkProjTrackAnimatedSticker>(AnimatedStickerList);
 }
 
-CEkProjTrackAnimatedSticker* CEkProjVideoTrack::getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const
+CEkProjTrackAnimatedSticker*
+CEkProjVideoTrack::getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const
 {
     return nextFilterOf(AnimatedStickerList, sticker);
 }
 
-void CEkProjVideoTrack::getAnimatedStickersByTimelinePosition(int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const
+void CEkProjVideoTrack::getAnimatedStickersByTimelinePosition(
+    int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const
 {
     filtersOfAt(AnimatedStickerList, position, stickers);
 }
@@ -138,12 +140,12 @@ void CEkProjVideoTrack::buildStickerAudio(IEkEngineTimelineBuilder* engineTimeli
         for (CEkProjTrackFilter* filter = list->first(); filter; filter = list->next(filter)) {
             auto* sticker = static_cast<CEkProjTrackAnimatedSticker*>(filter);
             const SEkAnimatedStickerInfo& info = sticker->getStickerInfo();
-            sources.push_back({sticker->getInPoint(), sticker->getOutPoint(), info.audioSource,
-                               info.audioRepeat, [sticker, path = info.audioSource] {
-                                   return std::make_unique<
-                                       CEkAudioClipCallbackForTrackAnimatedSticker>(sticker,
-                                                                                    path);
-                               }});
+            sources.push_back(
+                {sticker->getInPoint(), sticker->getOutPoint(), info.audioSource, info.audioRepeat,
+                 [sticker, path = info.audioSource] {
+                     return std::make_unique<CEkAudioClipCallbackForTrackAnimatedSticker>(sticker,
+                                                                                          path);
+                 }});
         }
     }
     EkBuildStickerAudio(engineTimeline, context(), sources, &m_stickerAudio);

@@ -79,8 +79,7 @@ void EkBuildStickerAudio(IEkEngineTimelineBuilder* engineTimeline, IEkProjectCon
         const int64_t length = source.loop ? span : std::min(span, info.duration);
         if (length <= 0)
             continue;
-        const uint32_t track =
-            chooseAudioTrack(engineTimeline, source.inPoint, length, &ownTracks);
+        const uint32_t track = chooseAudioTrack(engineTimeline, source.inPoint, length, &ownTracks);
         callbacks->push_back(source.makeCallback());
         SEkClipCallback* callback = callbacks->back().get();
         if (!source.loop) {

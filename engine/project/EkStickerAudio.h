@@ -36,8 +36,7 @@ private:
 class CEkAudioClipCallbackForTimelineAnimatedSticker : public CEkAudioClipCallbackBase {
 public:
     CEkAudioClipCallbackForTimelineAnimatedSticker(CEkProjAnimatedSticker* sticker,
-                                                   CEkProjTimeline* timeline,
-                                                   const CEkString& path)
+                                                   CEkProjTimeline* timeline, const CEkString& path)
         : CEkAudioClipCallbackBase(path), m_sticker(sticker), m_timeline(timeline)
     {
     }

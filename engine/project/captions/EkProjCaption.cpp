@@ -142,7 +142,8 @@ void CEkProjCaption::getBoundingVertices(int boxType, const SEkPlacement* placem
 
 CEkTransform CEkProjCaption::placedTransform(const SEkPlacement* placement) const
 {
-    return m_layout.textTransform * EkCaptionPlacementTransform(placement ? *placement : readPlacement());
+    return m_layout.textTransform *
+           EkCaptionPlacementTransform(placement ? *placement : readPlacement());
 }
 
 void CEkProjCaption::getBoundingVerticesScaled(int boxType, const SEkPlacement* placement,

@@ -321,7 +321,8 @@ SEkRect CEkProjCompoundCaption::getCompoundBox(int boxType) const
     SEkRect united;
     bool first = true;
     for (const SEkCompoundCaptionItem& each : m_items) {
-        const SEkRect box = EkCompoundCaptionItemBox(each, boxType).mapped(each.layout.textTransform);
+        const SEkRect box =
+            EkCompoundCaptionItemBox(each, boxType).mapped(each.layout.textTransform);
         if (first) {
             united = box;
             first = false;
@@ -338,9 +339,8 @@ SEkRect CEkProjCompoundCaption::getCompoundBox(int boxType) const
 void CEkProjCompoundCaption::layoutItem(SEkCompoundCaptionItem* item)
 {
     if (item->layout.frameCaption) {
-        item->layoutBox = EkMeasureFrameCaptionText(item->text, item->layout,
-                                                    item->layout.textFrame, item->outlineMargin,
-                                                    &item->textBox);
+        item->layoutBox = EkMeasureFrameCaptionText(
+            item->text, item->layout, item->layout.textFrame, item->outlineMargin, &item->textBox);
         item->textFrame = item->layout.textFrame;
         item->frame = item->layout.frame;
         return;

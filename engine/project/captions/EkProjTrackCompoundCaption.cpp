@@ -105,10 +105,9 @@ void CEkProjTrackCompoundCaption::onTimelineAspectRatioChanged(uint32_t aspectFl
         return;
     for (int i = 0; i < getCaptionCount(); ++i) {
         SEkCompoundCaptionItem& item = items()[size_t(i)];
-        const SEkCompoundCaptionItemSource source{package->captionStyleFilePath(i, aspectFlag),
-                                                  package->placeholderText(i),
-                                                  package->renderOrder(i),
-                                                  item.instance->getFilterId()};
+        const SEkCompoundCaptionItemSource source{
+            package->captionStyleFilePath(i, aspectFlag), package->placeholderText(i),
+            package->renderOrder(i), item.instance->getFilterId()};
         loadItemStyleFile(source, &item);
     }
     rebuildDescription();

@@ -39,15 +39,14 @@ float CEkProjAnimatedSticker::getScale() const
 void CEkProjAnimatedSticker::setScale(float scale)
 {
     if (m_instance)
-        m_instance->setFloatVal(m_panoramic ? EkStickerParam::PanoramicScale : EkStickerParam::Scale,
-                                scale);
+        m_instance->setFloatVal(
+            m_panoramic ? EkStickerParam::PanoramicScale : EkStickerParam::Scale, scale);
 }
 
 float CEkProjAnimatedSticker::getRotationZ() const
 {
-    return m_instance ? float(m_instance->getFloatVal(m_panoramic
-                                                          ? EkStickerParam::PanoramicRotation
-                                                          : EkStickerParam::RotZ))
+    return m_instance ? float(m_instance->getFloatVal(
+                            m_panoramic ? EkStickerParam::PanoramicRotation : EkStickerParam::RotZ))
                       : 0.0f;
 }
 
@@ -255,9 +254,9 @@ bool CEkProjAnimatedSticker::setInAnimationDuration(int32_t milliseconds)
 {
     if (!m_instance)
         return false;
-    m_instance->setIntVal(EkStickerParam::InDuration,
-                          std::min(getDurationMs() - getOutAnimationDuration(),
-                                   std::max(milliseconds, 0)));
+    m_instance->setIntVal(
+        EkStickerParam::InDuration,
+        std::min(getDurationMs() - getOutAnimationDuration(), std::max(milliseconds, 0)));
     return updateAnimation();
 }
 
@@ -265,9 +264,9 @@ bool CEkProjAnimatedSticker::setOutAnimationDuration(int32_t milliseconds)
 {
     if (!m_instance)
         return false;
-    m_instance->setIntVal(EkStickerParam::OutDuration,
-                          std::min(getDurationMs() - getInAnimationDuration(),
-                                   std::max(milliseconds, 0)));
+    m_instance->setIntVal(
+        EkStickerParam::OutDuration,
+        std::min(getDurationMs() - getInAnimationDuration(), std::max(milliseconds, 0)));
     return updateAnimation();
 }
 
@@ -300,9 +299,7 @@ bool CEkProjAnimatedSticker::buildAnimationFragment(const CEkString& packageId, 
     CEkString resourceDir;
     int32_t packageDuration = 0;
     if (!loadAnimationPackage(packageId, kind, &description, &resourceDir, &packageDuration)) {
-        const char* what = kind == PeriodAnimation ? "period"
-                           : kind == InAnimation   ? "in"
-                                                   : "out";
+        const char* what = kind == PeriodAnimation ? "period" : kind == InAnimation ? "in" : "out";
         ekCritical("Invalid sticker %s animation package id %s", what,
                    packageId.toUtf8().constData());
         return false;
@@ -316,9 +313,13 @@ bool CEkProjAnimatedSticker::buildAnimationFragment(const CEkString& packageId, 
         rewrite.rescale = alwaysRescale || std::fabs(rewrite.timeRatio - 1.0) > double(1e-5f);
     }
     rewrite.timeOffset = offset;
+    // Only a fragment with constraints changes when fitted to the sticker's
+    // box; the rewrite copies every other one just as the fitting would.
+    const bool constrained = description.indexOf(CEkLatin1String("stickerConstraint")) >= 0;
     *fragment = EkRewriteStoryboardXml(
-        EkBuildConstrainedStickerDescription(description, getOriginalBoundingRect()), false,
-        rewrite);
+        constrained ? EkBuildConstrainedStickerDescription(description, getOriginalBoundingRect())
+                    : description,
+        false, rewrite);
     return true;
 }
 
@@ -334,16 +335,16 @@ bool CEkProjAnimatedSticker::rebuildAnimationDescription(const CEkString& period
     CEkString merged;
     CEkString fragment;
     if (!periodId.isEmpty()) {
-        if (!buildAnimationFragment(periodId, PeriodAnimation, getAnimationPeriod(), 0, false,
-                                    root, &fragment))
+        if (!buildAnimationFragment(periodId, PeriodAnimation, getAnimationPeriod(), 0, false, root,
+                                    &fragment))
             return false;
         merged = fragment;
     }
     else {
         const int32_t out = getOutAnimationDuration();
         if (!inId.isEmpty()) {
-            if (!buildAnimationFragment(inId, InAnimation, getInAnimationDuration(), 0, false,
-                                        root, &fragment))
+            if (!buildAnimationFragment(inId, InAnimation, getInAnimationDuration(), 0, false, root,
+                                        &fragment))
                 return false;
             merged += fragment;
         }

@@ -105,9 +105,9 @@ bool SEkStickerAnimationRewrite::rewrite(const CEkStringRef& name,
         const CEkStringRef param = attributes.value(CEkLatin1String("name"));
         if (param != CEkLatin1String("source") && param != CEkLatin1String("alphaChannelSource"))
             return false;
-        replacements->emplace_back(
-            CEkString("value"),
-            resourcePrefix + attributes.value(CEkLatin1String("value")).toString());
+        replacements->emplace_back(CEkString("value"),
+                                   resourcePrefix +
+                                       attributes.value(CEkLatin1String("value")).toString());
         return true;
     }
     return false;

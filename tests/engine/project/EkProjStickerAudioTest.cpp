@@ -17,10 +17,11 @@ protected:
         EkStickerFixture::SetUp();
         for (const char* repeat : {"0", "1"}) {
             const std::string id = std::string("tone") + repeat;
-            addStickerPackage(id, EkStickerDescription("sceneWidth=\"1280\" sceneHeight=\"720\"",
-                                                       std::string("<audioTrack source=\"tone.wav\" "
-                                                                   "repeat=\"") +
-                                                           repeat + "\"/>"));
+            addStickerPackage(id,
+                              EkStickerDescription("sceneWidth=\"1280\" sceneHeight=\"720\"",
+                                                   std::string("<audioTrack source=\"tone.wav\" "
+                                                               "repeat=\"") +
+                                                       repeat + "\"/>"));
             std::filesystem::copy_file(EkProjTestMedia::instance().audio(),
                                        packageFolder(id) / "tone.wav");
         }

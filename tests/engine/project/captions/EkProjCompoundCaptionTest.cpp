@@ -76,14 +76,14 @@ protected:
                 {"Title", 2}, {"Subtitle", 0}, {"Tag", 1}},
             frameBounding);
         for (int i = 0; i < itemFiles; ++i) {
-            const std::string common = std::string(kItemPlaces[i]) +
-                                       " height=\"40\" color=\"1,0,0,1\" source=\"style\"";
-            package->files.write("style" + std::to_string(i), "",
-                                 EkCaptionDescription("fontFamily=\"DejaVu Sans\" " + common, "",
-                                                      scene));
-            package->files.write("style" + std::to_string(i), "9v16",
-                                 EkCaptionDescription("fontFamily=\"DejaVu Serif\" " + common, "",
-                                                      scene));
+            const std::string common =
+                std::string(kItemPlaces[i]) + " height=\"40\" color=\"1,0,0,1\" source=\"style\"";
+            package->files.write(
+                "style" + std::to_string(i), "",
+                EkCaptionDescription("fontFamily=\"DejaVu Sans\" " + common, "", scene));
+            package->files.write(
+                "style" + std::to_string(i), "9v16",
+                EkCaptionDescription("fontFamily=\"DejaVu Serif\" " + common, "", scene));
         }
         context.compoundCaptionPackages[id] = package.get();
         m_packages.push_back(std::move(package));
@@ -153,8 +153,8 @@ TEST_F(EkCompoundCaptionTest, ItemsAreDescribedToTheEngineInRenderOrder)
     ASSERT_NE(caption, nullptr);
     std::vector<int64_t> ids;
     videoTrack->buildEngineTrack(&ids);
-    EXPECT_EQ(ids, (std::vector<int64_t>{itemId(caption, 1), itemId(caption, 2),
-                                         itemId(caption, 0)}));
+    EXPECT_EQ(ids,
+              (std::vector<int64_t>{itemId(caption, 1), itemId(caption, 2), itemId(caption, 0)}));
     SEkTrackFilterInfo info;
     ASSERT_TRUE(videoTrack->getTrackFilterInfo(itemId(caption, 2), &info));
     EXPECT_TRUE(info.caption);
@@ -253,9 +253,8 @@ TEST_F(EkCompoundCaptionTest, OutOfRangeCallsAnswerNeutrally)
     }
     const std::vector<CEkPointF> origins(4, CEkPointF(0.0f, 0.0f));
     const auto isOrigins = [&](const std::vector<CEkPointF>& points) {
-        return points.size() == 4 && std::all_of(points.begin(), points.end(), [](auto p) {
-                   return p.x == 0.0f && p.y == 0.0f;
-               });
+        return points.size() == 4 && std::all_of(points.begin(), points.end(),
+                                                 [](auto p) { return p.x == 0.0f && p.y == 0.0f; });
     };
     std::vector<CEkPointF> vertices{CEkPointF(5, 5)};
     caption->getCaptionBoundingVertices(3, 0, nullptr, &vertices);

@@ -23,7 +23,8 @@ protected:
         addAnimationPackage("spin", 16, "<track source=\"spin.png\"><key time=\"500\"/></track>",
                             1000);
         addAnimationPackage("rise", 17,
-                            "<track source=\"rise.png\"><param name=\"source\" value=\"r.png\"/>"
+                            "<track source=\"rise.png\" stickerConstraint=\"sl:sr:sb:st\">"
+                            "<param name=\"source\" value=\"r.png\"/>"
                             "<key time=\"0\"/><key time=\"1000\"/></track>",
                             1000);
         addAnimationPackage("fade", 18,
@@ -34,12 +35,15 @@ protected:
 
     static std::string golden(const std::string& animations)
     {
-        return EkXmlTree(EkStickerDescription(
-            kScene, std::string("<trackGroup>") + kStar + animations + "</trackGroup>"));
+        return EkXmlTree(EkStickerDescription(kScene, std::string("<trackGroup>") + kStar +
+                                                          animations + "</trackGroup>"));
     }
 };
 
-const char* const kRiseGolden = "<track source=\"../../rise/rise.png\">"
+// The in animation is fitted to the sticker's 200 x 100 box.
+const char* const kRiseGolden = "<track source=\"../../rise/rise.png\" "
+                                "stickerConstraint=\"sl:sr:sb:st\" centerX=\"0\" "
+                                "centerY=\"0\" width=\"200\" height=\"100\">"
                                 "<param name=\"source\" value=\"../../rise/r.png\"/>"
                                 "<key time=\"0\"/><key time=\"250\"/></track>";
 const char* const kFadeGolden = "<track source=\"../../fade/fade.png\">"
@@ -190,13 +194,14 @@ TEST_F(EkAnimatedStickerTest, TranslationIsStoredInSceneUnits)
 
 TEST_F(EkAnimatedStickerTest, ContentScaleFollowsFillModeAndVideoSize)
 {
-    addStickerPackage("square", EkStickerDescription("sceneWidth=\"1280\" sceneHeight=\"1280\"", ""));
+    addStickerPackage("square",
+                      EkStickerDescription("sceneWidth=\"1280\" sceneHeight=\"1280\"", ""));
     addStickerPackage("flat", EkStickerDescription("sceneWidth=\"0\" sceneHeight=\"720\"", ""));
     const struct {
         const char* package;
         const char* mode;
         float scale;
-    } cases[] = {{"star", "Letter Box", 1.5f},     {"star", "Pan And Scan", 1.5f},
+    } cases[] = {{"star", "Letter Box", 1.5f},       {"star", "Pan And Scan", 1.5f},
                  {"square", "Letter Box", 0.84375f}, {"square", "Pan And Scan", 1.5f},
                  {"square", "Stretch", 0.84375f},    {"flat", "Letter Box", 1.0f}};
     std::vector<CEkProjTrackAnimatedSticker*> stickers;

@@ -134,8 +134,9 @@ protected:
     void addAnimationPackage(const std::string& id, int32_t kind, const std::string& fragment,
                              int32_t duration, int32_t status = 2)
     {
-        const std::string stem = kind == 16 ? "animation" : kind == 17 ? "in-animation"
-                                                                        : "out-animation";
+        const std::string stem = kind == 16   ? "animation"
+                                 : kind == 17 ? "in-animation"
+                                              : "out-animation";
         auto package = std::make_unique<EkTestStickerAnimationPackage>(packageFolder(id), status,
                                                                        stem, duration);
         package->files.write(stem, "", fragment);

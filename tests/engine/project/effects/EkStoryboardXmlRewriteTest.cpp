@@ -1,5 +1,5 @@
-#include "engine/io/EkXmlStreamReader.h"
 #include "engine/project/effects/EkStoryboardXmlRewrite.h"
+#include "engine/io/EkXmlStreamReader.h"
 #include "tests/engine/project/captions/EkCaptionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,8 @@ TEST(EkStoryboardXmlRewrite, StickerRewriteScalesKeysAndPrefixesSources)
     rewrite.resourcePrefix = CEkString("../../p/");
     const CEkString fragment(
         "<track source=\"a.png\" empty=\"\"><track source=\"\"/>"
-        "<param name=\"source\" value=\"m.png\"/><param name=\"alphaChannelSource\" value=\"k.png\"/>"
+        "<param name=\"source\" value=\"m.png\"/><param name=\"alphaChannelSource\" "
+        "value=\"k.png\"/>"
         "<param name=\"other\" value=\"o.png\"/><key time=\"999\"/><key time=\"-3\"/></track>");
     EXPECT_EQ(EkXmlTree(EkRewriteStoryboardXml(fragment, false, rewrite)),
               EkXmlTree("<track source=\"../../p/a.png\" empty=\"\"><track source=\"\"/>"
@@ -90,10 +91,10 @@ TEST(EkStoryboardXmlRewrite, StickerRewriteScalesKeysAndPrefixesSources)
                         "<param name=\"other\" value=\"o.png\"/><key time=\"2999\"/>"
                         "<key time=\"2499\"/></track>"));
     rewrite.rescale = false;
-    EXPECT_EQ(EkXmlAttribute(EkRewriteStoryboardXml(CEkString("<key time=\"999\"/>"), false,
-                                                    rewrite),
-                             "key", "time"),
-              "999");
+    EXPECT_EQ(
+        EkXmlAttribute(EkRewriteStoryboardXml(CEkString("<key time=\"999\"/>"), false, rewrite),
+                       "key", "time"),
+        "999");
 }
 
 // Key times that would leave the 32-bit range stay at its ends.
