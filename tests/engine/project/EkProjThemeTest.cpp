@@ -219,3 +219,200 @@ TEST_F(EkProjThemeTest, ApplyingThenRemovingRestoresTheTimeline)
     EXPECT_TRUE(timeline->getThemePackageId().isEmpty());
     EXPECT_EQ(EkThemeSnapshot(timeline), before);
 }
+
+TEST_F(EkProjThemeTest, MusicLoopsItsLastFileToTheEndOfTheMainContent)
+{
+    // Title 2 s, clips of 66 s, trailer 2 s: 70 s of main content.
+    appendClips(videoTrack, {10 * kSecond, 10 * kSecond, 10 * kSecond, 10 * kSecond, 10 * kSecond,
+                             10 * kSecond, 6 * kSecond});
+    ASSERT_TRUE(apply());
+    ASSERT_EQ(timeline->getMainContentDuration(), 70 * kSecond);
+    // The music goes to an engine audio track of its own after the tracks'.
+    const std::vector<std::string> looping{
+        "audio 2 [0, 30000000) trim [0, 30000000) stream -1 music30.wav",
+        "audio 2 [30000000, 50000000) trim [0, 20000000) stream -1 music20.wav",
+        "audio 2 [50000000, 70000000) trim [0, 20000000) stream -1 music20.wav"};
+    EXPECT_EQ(musicClips(), looping);
+
+    // Without the flag the first file comes again, cut at the end.
+    theme->description.loopLastMusicFile = false;
+    timeline->notifyTimelineChanged(timeline);
+    EXPECT_EQ(musicClips().back(),
+              "audio 2 [50000000, 70000000) trim [0, 20000000) stream -1 music30.wav");
+
+    // The music callback plays the file through the context at the
+    // timeline's music gains.
+    SEkClipCallback* callback = context.engineTimelines.begin()->second->clipCallbacks.back();
+    SEkAVFileInfo info;
+    ASSERT_TRUE(callback->getAVFileInfo(&info));
+    EXPECT_EQ(info.duration, 30 * kSecond);
+    timeline->setMusicVolumeGain(0.5f, 2.0f);
+    float left = 0.0f;
+    float right = 0.0f;
+    callback->getAudioGains(&left, &right, 60 * kSecond);
+    EXPECT_FLOAT_EQ(left, 0.5f);
+    EXPECT_FLOAT_EQ(right, 2.0f);
+
+    // Files without sound or that cannot be read do not play.
+    theme->description.musicFiles = {theme->clip("title", 2), CEkString("missing.wav")};
+    timeline->notifyTimelineChanged(timeline);
+    EXPECT_TRUE(musicClips().empty());
+}
+
+TEST_F(EkProjThemeTest, TransitionsByPriorityKeepTheUsersOwn)
+{
+    appendClips(videoTrack, {2 * kSecond, 2 * kSecond, 2 * kSecond, 2 * kSecond});
+    // A gap before the last clip: no cut there.
+    ASSERT_TRUE(videoTrack->changeClipInPoint(3, 7 * kSecond, false, true));
+    ASSERT_TRUE(videoTrack->setBuiltinTransition(1, CEkString("Storyboard Wipe")));
+    ASSERT_TRUE(apply());
+    // Title, four clips and the trailer: cuts 0 to 4, the one before the gap
+    // (3) without a transition. Listed position -1 takes the last cut only;
+    // every second cut from 1 takes the periodic entry; the user's transition
+    // (now after clip 2) stays.
+    EXPECT_EQ(cuts(videoTrack), (std::vector<std::string>{"2 Mosaic", "2 Sharpen",
+                                                          "1 Storyboard Wipe", "-", "2 Lut"}));
+
+    // "None" removes a transition where it wins; the theme's transition by
+    // the "theme" package id is the theme's for that cut.
+    theme->description.transitions.push_back(
+        EkThemeEntry("none", SEkThemeEntry::ListedPositions, {0}));
+    CEkProjVideoTransition* chosen = nullptr;
+    ASSERT_TRUE(videoTrack->setPackagedTransition(4, CEkString("theme"), &chosen));
+    CEkProjRef<CEkProjVideoTransition> held(chosen);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->getVariant(), CEkProjVideoTransition::ThemeRole);
+    EXPECT_EQ(effectOf(chosen), "Lut");
+    ASSERT_TRUE(apply());
+    EXPECT_EQ(cuts(videoTrack).front(), "-");
+
+    // Editing the clips dresses the cuts after the change again by their new
+    // positions; nothing goes after the trailer.
+    EXPECT_EQ(videoTrack->appendClip(CEkString(media().c_str())), -1);
+    ASSERT_EQ(videoTrack->insertClip(CEkString(media().c_str()), 2), 2);
+    EXPECT_EQ(cuts(videoTrack), (std::vector<std::string>{"-", "2 Sharpen", "2 Mosaic",
+                                                          "1 Storyboard Wipe", "-", "2 Lut"}));
+}
+
+TEST_F(EkProjThemeTest, SizeChangeReappliesTheThemeWithTheSavedCaptionStyles)
+{
+    appendClips(videoTrack, {4 * kSecond});
+    // A caption of filter id 0 that the theme did not make.
+    CEkProjTimelineCaption* note = nullptr;
+    ASSERT_TRUE(
+        timeline->addTimelineCaption("Note", kSecond, kSecond, 0, nullptr, false, false, &note));
+    CEkProjRef<CEkProjTimelineCaption> heldNote(note);
+    ASSERT_EQ(note->getInstance()->getFilterId(), 0);
+    ASSERT_TRUE(apply());
+    CEkProjTimelineCaption* title = captionWithRole(1);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(timeline->getThemeTitleCaptionId(), title->getInstance()->getFilterId());
+    EXPECT_TRUE(isMarkedTitle(timeline, title->getInstance()->getFilterId()));
+    EXPECT_FALSE(isMarkedTitle(timeline, 0));
+    title->setText("My holiday");
+    title->setFontFamily("DejaVu Serif");
+    title->setTextColor(SEkColor{0.0f, 0.0f, 1.0f, 1.0f});
+    title->setFontSize(48.0f);
+    const int64_t titleId = title->getInstance()->getFilterId();
+
+    ASSERT_TRUE(timeline->changeVideoSize(1920, 1080, true));
+    EXPECT_EQ(EkStd(timeline->getThemePackageId()), "dress");
+    EXPECT_TRUE(videoTrack->hasThemeTitle());
+    EXPECT_TRUE(videoTrack->hasThemeTrailer());
+    CEkProjTimelineCaption* again = captionWithRole(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->getInstance()->getFilterId(), titleId);
+    EXPECT_EQ(EkStd(again->getText()), "My holiday");
+    EXPECT_EQ(EkStd(again->getFontFamily()), "DejaVu Serif");
+    EXPECT_TRUE(again->getTextColor().fuzzyEquals(SEkColor{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(again->getFontSize(), 48.0f);
+    // The re-applied title keeps its engine mark.
+    EXPECT_TRUE(isMarkedTitle(timeline, again->getInstance()->getFilterId()));
+    EXPECT_FALSE(isMarkedTitle(timeline, 0));
+
+    // Without refresh the theme's own look and text come back.
+    ASSERT_TRUE(timeline->changeVideoSize(1280, 720, false));
+    EXPECT_EQ(EkStd(captionWithRole(1)->getText()), "Welcome");
+
+    // Removing the track the theme sits on leaves it on the next one; a
+    // new track gets the gap in place of the title.
+    CEkProjVideoTrack* added = nullptr;
+    ASSERT_EQ(timeline->appendVideoTrack(&added), 1);
+    CEkProjRef<CEkProjVideoTrack> heldTrack(added);
+    EXPECT_EQ(added->getThemeTitleGap(), 2 * kSecond);
+    appendClips(added, {kSecond});
+    ASSERT_TRUE(timeline->removeVideoTrack(0));
+    EXPECT_TRUE(added->hasThemeTitle());
+    EXPECT_EQ(spans(added).front(), std::make_pair(int64_t(0), 2 * kSecond));
+
+    timeline->removeThemeInternal();
+    EXPECT_EQ(timeline->getThemeTitleCaptionId(), -1);
+    EXPECT_FALSE(isMarkedTitle(timeline, 0));
+}
+
+TEST_F(EkProjThemeTest, EndingCoversTheLastSecondWithoutTrailer)
+{
+    theme->description.trailer.present = false;
+    context.themeEnding = CEkString("<storyboard/>");
+    context.themeEndingImagePath = CEkString("ending.png");
+    appendClips(videoTrack, {3 * kSecond});
+    ASSERT_TRUE(apply());
+    context.ensureEngineTimeline(timeline);
+    std::vector<int64_t> ids;
+    timeline->getTimelineFilterIds(&ids);
+    ASSERT_FALSE(ids.empty());
+    SEkTimelineFilterInfo info;
+    ASSERT_TRUE(timeline->getTimelineFilterInfo(ids.back(), &info));
+    EXPECT_EQ(info.inPoint, 4 * kSecond);
+    EXPECT_EQ(info.outPoint, 5 * kSecond);
+    EXPECT_EQ(EkStd(info.instance->getStringVal("Description String")), "<storyboard/>");
+    // The theme's timeline filter covers the main content.
+    ASSERT_TRUE(timeline->getTimelineFilterInfo(ids.front(), &info));
+    EXPECT_EQ(info.inPoint, 0);
+    EXPECT_EQ(info.outPoint, 5 * kSecond);
+
+    // Switched off, the engine build leaves the ending out.
+    context.themeEndingEnabled = false;
+    timeline->notifyTimelineChanged(timeline);
+    context.ensureEngineTimeline(timeline);
+    std::vector<int64_t> without;
+    timeline->getTimelineFilterIds(&without);
+    EXPECT_EQ(without.size() + 1, ids.size());
+}
+
+TEST_F(EkProjThemeTest, UnusablePackagesChangeNothing)
+{
+    appendClips(videoTrack, {3 * kSecond});
+    ASSERT_TRUE(apply());
+    const std::string dressed = EkThemeSnapshot(timeline);
+    EkTestThemePackage unusable(packageFolder("old"), 1);
+    EkTestThemePackage unreadable(packageFolder("broken"), 3);
+    unreadable.readable = false;
+    context.themePackages["old"] = &unusable;
+    context.themePackages["broken"] = &unreadable;
+    const struct {
+        const char* id;
+        std::string message;
+    } cases[] = {
+        {"missing", "Couldn't find theme package missing"},
+        {"old", "Theme package old was not in an usable status!"},
+        {"broken", "Failed to load theme from " + EkStd(unreadable.directory())},
+    };
+    for (const auto& c : cases) {
+        EkLogCapture log;
+        EXPECT_FALSE(timeline->applyThemeInternal(CEkString(c.id), false)) << c.id;
+        EXPECT_EQ(log.messages(), EkLogLines(c.message));
+        EXPECT_EQ(EkThemeSnapshot(timeline), dressed) << c.id;
+        EXPECT_EQ(EkStd(timeline->getThemePackageId()), "dress");
+    }
+    // Only an empty id takes the theme off.
+    ASSERT_TRUE(timeline->applyThemeInternal(CEkString(), false));
+    EXPECT_TRUE(timeline->getThemePackageId().isEmpty());
+
+    for (int track = timeline->getVideoTrackCount() - 1; track >= 0; --track)
+        ASSERT_TRUE(timeline->removeVideoTrack(track));
+    EkLogCapture log;
+    EXPECT_FALSE(apply());
+    EXPECT_EQ(log.messages(),
+              EkLogLines("To apply theme the timeline must have exactly one video track!"));
+}
