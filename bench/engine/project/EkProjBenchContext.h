@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 
@@ -93,4 +95,32 @@ public:
     // The one theme the bench installs, under its id.
     CEkString themeId;
     IEkThemeAssetPackage* themePackage = nullptr;
+};
+
+// A 1280 x 720 timeline on a bench context with one video track, detached
+// and let go at the end.
+class EkProjBenchTimeline {
+public:
+    explicit EkProjBenchTimeline(EkProjBenchContext* context) : m_context(context)
+    {
+        SEkVideoResolution video;
+        video.imageWidth = 1280;
+        video.imageHeight = 720;
+        timeline = new CEkProjTimeline(context, video, {25, 1}, {48000, 1, 2}, 0);
+        timeline->appendVideoTrack(&track);
+    }
+    ~EkProjBenchTimeline()
+    {
+        track->release();
+        timeline->detach(m_context);
+        timeline->release();
+    }
+    EkProjBenchTimeline(const EkProjBenchTimeline&) = delete;
+    EkProjBenchTimeline& operator=(const EkProjBenchTimeline&) = delete;
+
+    CEkProjTimeline* timeline = nullptr;
+    CEkProjVideoTrack* track = nullptr;
+
+private:
+    EkProjBenchContext* m_context;
 };

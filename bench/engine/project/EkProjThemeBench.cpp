@@ -5,10 +5,10 @@
 #include "bench/engine/project/EkProjBenchEngineFx.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjThemeDescription.h"
-#include "engine/project/EkProjTimeline.h"
-#include "engine/project/EkProjVideoTrack.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -69,19 +69,13 @@ struct Project {
         context.videoFx = &desc;
         context.themeId = CEkString("theme");
         context.themePackage = &package;
-        SEkVideoResolution video;
-        video.imageWidth = 1280;
-        video.imageHeight = 720;
-        timeline = new CEkProjTimeline(&context, video, {25, 1}, {48000, 1, 2}, 0);
-        timeline->appendVideoTrack(&track);
+        bench = std::make_unique<EkProjBenchTimeline>(&context);
         for (int i = 0; i < clips; ++i)
-            track->appendClipWithTrim(CEkString("clip.mp4"), 0, S);
+            bench->track->appendClipWithTrim(CEkString("clip.mp4"), 0, S);
     }
     ~Project()
     {
-        track->release();
-        timeline->detach(&context);
-        timeline->release();
+        bench.reset();
         engine->Release();
     }
 
@@ -89,18 +83,17 @@ struct Project {
     BenchFxDesc desc;
     BenchThemePackage package;
     EkProjBenchContext context;
-    CEkProjTimeline* timeline = nullptr;
-    CEkProjVideoTrack* track = nullptr;
+    std::unique_ptr<EkProjBenchTimeline> bench;
 };
 
 void applyAndRemoveOn(benchmark::State& state, int clips)
 {
     Project project(clips);
     for (auto _ : state) {
-        project.timeline->applyThemeInternal(CEkString("theme"), false);
-        project.timeline->removeThemeInternal();
+        project.bench->timeline->applyThemeInternal(CEkString("theme"), false);
+        project.bench->timeline->removeThemeInternal();
     }
-    benchmark::DoNotOptimize(project.track->getClipCount());
+    benchmark::DoNotOptimize(project.bench->track->getClipCount());
 }
 
 void ThemeApplyRemove_Ek(benchmark::State& state)
