@@ -181,7 +181,7 @@ private:
     void updateDuration();
     // The sequence grew (delta > 0) or shrank by delta at the position: the
     // timeline's captions and stickers follow when this is its only video
-    // track.
+    // track; on one of several, a theme trailer caption follows its clip.
     void shiftTimelineObjects(int64_t position, int64_t delta);
 
     // The whole file, or the given trim, inserted at the index.
