@@ -64,3 +64,43 @@ public:
     virtual CEkString animationDescription(uint32_t aspectFlag) const = 0;
     virtual int32_t referenceDuration() const = 0;
 };
+
+// An animated sticker: its scene description for an aspect ratio, read from
+// the package's sticker description file (empty when unreadable).
+class IEkAnimatedStickerAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString stickerDescription(uint32_t aspectFlag) const = 0;
+};
+
+// A period (kind 16), in (17) or out (18) animation of stickers: a storyboard
+// fragment authored for its duration in milliseconds.
+class IEkStickerAnimationAssetPackage : public IEkAssetPackage {
+public:
+    virtual CEkString animationDescription(uint32_t aspectFlag) const = 0;
+    virtual int32_t duration() const = 0;
+};
+
+// A group of captions designed together: one caption style file per item.
+class IEkCompoundCaptionAssetPackage : public IEkAssetPackage {
+public:
+    virtual int captionCount() const = 0;
+    virtual CEkString captionStyleFilePath(int index, uint32_t aspectFlag) const = 0;
+    // Empty out of range.
+    virtual CEkString placeholderText(int index) const = 0;
+    // 0 out of range.
+    virtual int32_t renderOrder(int index) const = 0;
+    // Four ':'-separated expressions over the items' box, or empty.
+    virtual CEkString frameBounding() const = 0;
+};
+
+struct SEkThemeDescription;
+
+// A theme: what it puts on a timeline for an aspect ratio, and the caption
+// look it gives captions styled "theme".
+class IEkThemeAssetPackage : public IEkAssetPackage {
+public:
+    // May be empty.
+    virtual CEkString captionStyleDescription() const = 0;
+    // False when the package's files cannot be read.
+    virtual bool loadTheme(uint32_t aspectFlag, SEkThemeDescription* theme) const = 0;
+};

@@ -81,6 +81,28 @@ void CEkProjClip::detach(IEkProjectContext* context)
     CEkProjObject::detach(context);
 }
 
+void CEkProjClip::addThemeFx(const std::vector<CEkAppFxInstance*>& instances)
+{
+    std::unique_lock<std::mutex> lock = lockFxSide(true);
+    for (CEkAppFxInstance* instance : instances) {
+        instance->setFilterId(takeEffectId());
+        m_themeFx.push_back(instance);
+    }
+}
+
+void CEkProjClip::releaseThemeFx()
+{
+    std::vector<CEkAppFxInstance*> instances;
+    {
+        std::unique_lock<std::mutex> lock = lockFxSide(true);
+        instances.swap(m_themeFx);
+    }
+    for (CEkAppFxInstance* instance : instances) {
+        instance->releaseEngineEffects(context());
+        instance->release();
+    }
+}
+
 bool CEkProjClip::setFilePath(const CEkString& path)
 {
     m_filePath = path;

@@ -157,6 +157,11 @@ protected:
     // audio clips only the video side (their audio list changes only while
     // the engine is stopped).
     std::unique_lock<std::mutex> lockFxSide(bool video) const;
+    // Lists the instances as the clip's theme effects, adopting the
+    // references and stamping each with the next effect id.
+    void addThemeFx(const std::vector<CEkAppFxInstance*>& instances);
+    // Releases the theme effects' engine effects and drops them.
+    void releaseThemeFx();
     // The "Positioner" effect, created on first use under the video lock.
     CEkProjVideoFx* positionerFx();
     // Null until first use; callers hold the video lock.

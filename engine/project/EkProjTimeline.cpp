@@ -2,7 +2,9 @@
 
 #include "engine/core/EkEasingCurve.h"
 #include "engine/core/EkMessageLogger.h"
+#include "engine/project/EkAudioClipCallbackForThemeMusicTrack.h"
 #include "engine/project/EkProjAudioTrack.h"
+#include "engine/project/EkProjTheme.h"
 #include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkProjTimelineFilter.h"
@@ -32,6 +34,7 @@ CEkProjTimeline::CEkProjTimeline(IEkProjectContext* context, const SEkVideoResol
 
 CEkProjTimeline::~CEkProjTimeline()
 {
+    releaseThemeEffects(nullptr);
     for (CEkProjVideoTrack* track : m_videoTracks)
         track->release();
     for (CEkProjAudioTrack* track : m_audioTracks)
@@ -41,6 +44,9 @@ CEkProjTimeline::~CEkProjTimeline()
 
 void CEkProjTimeline::detach(IEkProjectContext* context)
 {
+    clearEngineObjectCache();
+    releaseThemeEffects(context);
+    deleteThemeMusic();
     for (CEkProjVideoTrack* track : m_videoTracks) {
         track->detach(context);
         track->release();
@@ -56,7 +62,6 @@ void CEkProjTimeline::detach(IEkProjectContext* context)
         for (auto& list : m_filterLists)
             list->detachAll();
     }
-    clearEngineObjectCache();
     CEkProjObject::detach(context);
 }
 
@@ -100,17 +105,27 @@ bool CEkProjTimeline::removeTrack(std::vector<Track*>& tracks, int index)
 
 int CEkProjTimeline::appendVideoTrack(CEkProjVideoTrack** track)
 {
-    return insertTrack(m_videoTracks, getVideoTrackCount(), track);
+    return insertVideoTrack(getVideoTrackCount(), track);
 }
 
+// A new track takes the applied theme as one that neither starts nor ends
+// the timeline.
 int CEkProjTimeline::insertVideoTrack(int index, CEkProjVideoTrack** track)
 {
-    return insertTrack(m_videoTracks, index, track);
+    const int inserted = insertTrack(m_videoTracks, index, track);
+    if (inserted < 0)
+        return inserted;
+    if (const std::unique_ptr<CEkProjTheme> theme = findThemePackage(m_themePackageId))
+        m_videoTracks[size_t(inserted)]->applyThemeToTrack(*theme, false, false, true);
+    return inserted;
 }
 
 bool CEkProjTimeline::removeVideoTrack(int index)
 {
-    return removeTrack(m_videoTracks, index);
+    if (!removeTrack(m_videoTracks, index))
+        return false;
+    reapplyTheme(true);
+    return true;
 }
 
 int CEkProjTimeline::appendAudioTrack(CEkProjAudioTrack** track)
@@ -138,7 +153,7 @@ CEkProjAudioTrack* CEkProjTimeline::getAudioTrackByIndex(int index) const
     return index >= 0 && index < getAudioTrackCount() ? m_audioTracks[size_t(index)] : nullptr;
 }
 
-bool CEkProjTimeline::changeVideoSize(uint32_t width, uint32_t height, bool)
+bool CEkProjTimeline::changeVideoSize(uint32_t width, uint32_t height, bool refreshThemeCaptions)
 {
     if (!isAttached())
         return false;
@@ -158,7 +173,20 @@ bool CEkProjTimeline::changeVideoSize(uint32_t width, uint32_t height, bool)
             fx->onTimelineAspectRatioChanged(m_aspectRatioFlag);
     }
     refitCaptionsToVideoSize();
+    reapplyTheme(refreshThemeCaptions);
     return true;
+}
+
+void CEkProjTimeline::reapplyTheme(bool refreshCaptions)
+{
+    if (m_themePackageId.isEmpty())
+        return;
+    if (refreshCaptions)
+        updateThemeCaptions();
+    const CEkString packageId = m_themePackageId;
+    removeThemeInternal();
+    applyThemeInternal(packageId, refreshCaptions);
+    updateDuration();
 }
 
 void CEkProjTimeline::onTrackDurationChanged(int32_t trackType, int trackIndex, int64_t duration)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/EkColor.h"
 #include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTimelineFilterList.h"
+#include "engine/project/EkProjVolumeGain.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTimelineSettings.h"
@@ -14,7 +16,9 @@
 #include <shared_mutex>
 #include <vector>
 
+class CEkAudioClipCallbackForThemeMusicTrack;
 class CEkProjAudioTrack;
+class CEkProjTheme;
 class IEkEngineTimelineBuilder;
 class CEkProjTimelineFilter;
 class CEkProjTimelineCaption;
@@ -119,6 +123,42 @@ public:
     bool isGlobalFilterZOrder() const { return m_globalFilterZOrder; }
     void setGlobalFilterZOrder(bool global) { m_globalFilterZOrder = global; }
 
+    // Themes. The applied theme is named by its package id (empty for none);
+    // everything it adds carries a role or sits in a theme list, so that it
+    // can be removed and applied again when the timeline changes.
+    const CEkString& getThemePackageId() const { return m_themePackageId; }
+    // The theme package loaded for the timeline's aspect ratio; null for an
+    // empty id, and after a critical line for a package that is not
+    // installed, not usable or cannot be loaded.
+    std::unique_ptr<CEkProjTheme> findThemePackage(const CEkString& packageId) const;
+    // Takes the current theme off and dresses the timeline with the theme of
+    // the id (an empty id leaves none); with the refresh flag the title and
+    // trailer captions take the saved styles. False, with nothing changed,
+    // without a video track or when the theme cannot be found.
+    bool applyThemeInternal(const CEkString& packageId, bool refreshCaptions);
+    void removeThemeInternal();
+    // Saves the title and trailer captions' styles for a re-application.
+    void updateThemeCaptions();
+    // The theme trailer caption follows its clip by the offset.
+    void shiftThemeTrailerCaption(int64_t offset);
+    bool hasThemeTrailerCaption() const;
+    // Texts the title and trailer captions show in place of the theme's own
+    // (empty keeps the theme's).
+    void setThemeCaptionTexts(const CEkString& title, const CEkString& trailer);
+    // The applied theme's caption look for captions styled "theme", with the
+    // theme's directory; false when it has none.
+    bool getThemeCaptionStyle(CEkString* description, CEkString* directory) const;
+    // The engine filter id of the theme's title caption; -1 without one.
+    int64_t getThemeTitleCaptionId() const { return m_themeTitleCaptionId; }
+    // For a track applying a theme: the title (role 1) or trailer (role 2)
+    // caption over [in, out) in the theme's look, with the saved style when
+    // refreshing.
+    void addThemeCaption(const CEkProjTheme& theme, int32_t role, int64_t inPoint, int64_t outPoint,
+                         bool refreshCaptions);
+    // Gains of the theme music.
+    void getMusicVolumeGain(float* left, float* right) const;
+    void setMusicVolumeGain(float left, float right);
+
     // Checks the size through the context; the same size is a no-op.
     bool changeVideoSize(uint32_t width, uint32_t height, bool refreshThemeCaptions);
 
@@ -184,4 +224,46 @@ private:
 
     mutable std::shared_mutex m_musicLock;
     int64_t m_musicFadeOutDuration = 0;
+    SEkProjVolumeGain m_musicGain;
+
+    // Theme state.
+    struct SEkSavedCaptionStyle {
+        bool saved = false;
+        CEkString text;
+        float fontSize = 0.0f;
+        CEkString fontFamily;
+        SEkColor textColor;
+    };
+    // An effect drawn over a span of the whole timeline in the engine build.
+    struct SEkTimelineEffectSpan {
+        CEkAppFxInstance* instance;
+        int64_t inPoint;
+        int64_t outPoint;
+    };
+    // Removes the applied theme and applies it again, saving the title and
+    // trailer caption styles first when refreshing.
+    void reapplyTheme(bool refreshCaptions);
+    // The timeline captions in list order, taken under the filter-list mutex.
+    std::vector<CEkProjTimelineCaption*> timelineCaptions() const;
+    void applyThemeToTracks(const CEkProjTheme& theme, bool refreshCaptions);
+    void createThemeEffects(const CEkProjTheme& theme);
+    // Releases the engine effects of the theme's instances and drops them.
+    void releaseThemeEffects(IEkProjectContext* context);
+    void removeThemeCaptions();
+    void deleteThemeMusic();
+    void buildThemeMusicTrack(IEkEngineTimelineBuilder* engineTimeline);
+    void addThemeEndingSpan();
+    // Under the filter-list mutex: the theme instance or span of the id.
+    CEkAppFxInstance* findThemeEffect(int64_t id, int64_t* inPoint, int64_t* outPoint) const;
+
+    CEkString m_themePackageId;
+    CEkString m_themeTitleText;
+    CEkString m_themeTrailerText;
+    SEkSavedCaptionStyle m_savedTitleStyle;
+    SEkSavedCaptionStyle m_savedTrailerStyle;
+    std::vector<CEkAppFxInstance*> m_themeFx;
+    CEkAppFxInstance* m_themeEnding = nullptr;
+    std::vector<std::unique_ptr<CEkAudioClipCallbackForThemeMusicTrack>> m_themeMusic;
+    int64_t m_themeTitleCaptionId = -1;
+    std::vector<SEkTimelineEffectSpan> m_timelineEffectSpans;
 };

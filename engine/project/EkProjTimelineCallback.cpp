@@ -10,9 +10,6 @@ namespace {
 
 // The engine parameter that marks the theme's title caption.
 constexpr int32_t kThemeTitleCaptionParam = 610;
-// No operation sets the theme title caption's id, so it names the caption
-// whose filter id is 0.
-constexpr int64_t kThemeTitleCaptionId = 0;
 
 } // namespace
 
@@ -28,21 +25,54 @@ void CEkProjTimeline::getTimelineFilterIds(std::vector<int64_t>* ids)
         return;
     EkFilterOrder videoFx = drawingEntries(VideoFxList);
     EkSortFiltersByNearZ(&videoFx);
+    EkFilterOrder themeFx;
+    std::vector<int64_t> spans;
+    {
+        std::lock_guard<std::mutex> lock(m_filterListLock);
+        for (const CEkAppFxInstance* instance : m_themeFx)
+            themeFx.push_back({0.0f, 0, instance->getFilterId()});
+        for (const SEkTimelineEffectSpan& span : m_timelineEffectSpans)
+            spans.push_back(span.instance->getFilterId());
+    }
     EkFilterOrder kinds[] = {drawingEntries(AnimatedStickerList), drawingEntries(CaptionList),
                              drawingEntries(CompoundCaptionList)};
     if (isGlobalFilterZOrder()) {
         EkFilterOrder all = std::move(videoFx);
+        all.insert(all.end(), themeFx.begin(), themeFx.end());
         for (const EkFilterOrder& kind : kinds)
             all.insert(all.end(), kind.begin(), kind.end());
         EkSortFiltersByZ(&all);
         EkAppendFilterIds(all, ids);
-        return;
     }
-    EkAppendFilterIds(videoFx, ids);
-    for (EkFilterOrder& kind : kinds) {
-        EkSortFiltersByZ(&kind);
-        EkAppendFilterIds(kind, ids);
+    else {
+        EkAppendFilterIds(videoFx, ids);
+        EkAppendFilterIds(themeFx, ids);
+        for (EkFilterOrder& kind : kinds) {
+            EkSortFiltersByZ(&kind);
+            EkAppendFilterIds(kind, ids);
+        }
     }
+    ids->insert(ids->end(), spans.begin(), spans.end());
+}
+
+CEkAppFxInstance* CEkProjTimeline::findThemeEffect(int64_t id, int64_t* inPoint,
+                                                   int64_t* outPoint) const
+{
+    for (CEkAppFxInstance* instance : m_themeFx) {
+        if (instance->getFilterId() == id) {
+            *inPoint = 0;
+            *outPoint = m_mainContentDuration;
+            return instance;
+        }
+    }
+    for (const SEkTimelineEffectSpan& span : m_timelineEffectSpans) {
+        if (span.instance->getFilterId() == id) {
+            *inPoint = span.inPoint;
+            *outPoint = span.outPoint;
+            return span.instance;
+        }
+    }
+    return nullptr;
 }
 
 CEkProjTimeline::FilterListKind
@@ -66,7 +96,20 @@ bool CEkProjTimeline::getTimelineFilterInfo(int64_t id, SEkTimelineFilterInfo* i
     std::unique_lock<std::mutex> lock;
     CEkProjTimelineFilter* filter = nullptr;
     const FilterListKind kind = findFilterList(id, &lock, &filter);
-    if (kind == FilterListCount || !info->take(filter->getInstance(), SEkEffectInfo::VideoContext))
+    if (kind == FilterListCount) {
+        // The theme's own effects, over the main content or their span.
+        std::lock_guard<std::mutex> themeLock(m_filterListLock);
+        int64_t inPoint = 0;
+        int64_t outPoint = 0;
+        CEkAppFxInstance* instance = findThemeEffect(id, &inPoint, &outPoint);
+        if (!instance || !info->take(instance, SEkEffectInfo::VideoContext))
+            return false;
+        info->inPoint = inPoint;
+        info->outPoint = outPoint;
+        info->animatedSticker = info->caption = false;
+        return true;
+    }
+    if (!info->take(filter->getInstance(), SEkEffectInfo::VideoContext))
         return false;
     info->inPoint = filter->getInPoint();
     info->outPoint = filter->getOutPoint();
@@ -82,10 +125,21 @@ bool CEkProjTimeline::setupTimelineFilterSettings(int64_t id, IEkEffectSettings*
     std::unique_lock<std::mutex> lock;
     CEkProjTimelineFilter* filter = nullptr;
     const FilterListKind kind = findFilterList(id, &lock, &filter);
-    if (kind == FilterListCount || !filter->getInstance())
+    if (kind == FilterListCount) {
+        std::lock_guard<std::mutex> themeLock(m_filterListLock);
+        int64_t inPoint = 0;
+        int64_t outPoint = 0;
+        CEkAppFxInstance* instance = findThemeEffect(id, &inPoint, &outPoint);
+        if (!instance)
+            return false;
+        instance->setupEffectSettings(settings);
+        return true;
+    }
+    if (!filter->getInstance())
         return false;
     filter->getInstance()->setupEffectSettings(settings);
-    if (kind == CaptionList && id == kThemeTitleCaptionId)
+    // Only the caption the theme made its title; none without a theme.
+    if (kind == CaptionList && m_themeTitleCaptionId >= 0 && id == m_themeTitleCaptionId)
         settings->SetParamValue(kThemeTitleCaptionParam, SEkFxParamVal::fromBool(true));
     return true;
 }

@@ -3,7 +3,9 @@
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/project/captions/EkProjTimelineCaption.h"
 #include "engine/project/captions/EkProjTrackCaption.h"
+#include "engine/project/captions/EkProjTrackCompoundCaption.h"
 #include "engine/project/effects/EkAppFxInstance.h"
+#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 
 bool CEkProjTimeline::addTimelineCaption(const CEkString& text, int64_t inPoint, int64_t duration,
                                          int32_t role, const CEkString* styleId, bool modular,
@@ -48,6 +50,12 @@ void CEkProjTimeline::refitCaptionsToVideoSize()
         for (CEkProjTrackCaption* caption = track->getFirstCaption(); caption;
              caption = track->getNextCaption(caption))
             caption->onTimelineAspectRatioChanged(m_aspectRatioFlag);
+        for (CEkProjTrackCompoundCaption* caption = track->getFirstCompoundCaption(); caption;
+             caption = track->getNextCompoundCaption(caption))
+            caption->onTimelineAspectRatioChanged(m_aspectRatioFlag);
+        for (CEkProjTrackAnimatedSticker* sticker = track->getFirstAnimatedSticker(); sticker;
+             sticker = track->getNextAnimatedSticker(sticker))
+            sticker->onTimelineSizeChanged(m_videoResolution);
     }
     std::vector<CEkProjTimelineFilter*> captions;
     {

@@ -47,5 +47,7 @@ bool CEkProjTimeline::createEngineTimeline(IEkEngineTimelineBuilder* engineTimel
     }
     for (CEkProjAudioTrack* track : m_audioTracks)
         track->addToEngineTimeline(engineTimeline, engineTimeline->appendAudioTrack());
+    buildThemeMusicTrack(engineTimeline);
+    addThemeEndingSpan();
     return true;
 }

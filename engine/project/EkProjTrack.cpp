@@ -300,13 +300,19 @@ bool CEkProjTrack::checkThemeClear(int64_t start, int64_t end) const
 
 void CEkProjTrack::shiftTimelineObjects(int64_t position, int64_t delta)
 {
-    if (delta == 0 || !m_timeline || m_trackType != VideoTrack ||
-        m_timeline->getVideoTrackCount() != 1)
+    if (delta == 0 || !m_timeline || m_trackType != VideoTrack)
         return;
-    if (delta > 0)
-        m_timeline->shiftFiltersForInsert(position, delta);
-    else
-        m_timeline->shiftFiltersForRemove(position, -delta);
+    if (m_timeline->getVideoTrackCount() == 1) {
+        if (delta > 0)
+            m_timeline->shiftFiltersForInsert(position, delta);
+        else
+            m_timeline->shiftFiltersForRemove(position, -delta);
+    }
+    // On one of several tracks the trailer's caption follows the trailer.
+    else if (themeRoleAt(getClipCount() - 1) == CEkProjVideoClip::ThemeTrailer &&
+             m_timeline->hasThemeTrailerCaption()) {
+        m_timeline->shiftThemeTrailerCaption(delta);
+    }
 }
 
 void CEkProjTrack::updateDuration()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CEkProjClip;
+class CEkProjTrackCompoundCaption;
 class CEkProjTransition;
 struct SEkAVFileInfo;
 
@@ -139,16 +140,26 @@ protected:
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
     // Whether a file of this type may go on this track; logs the refusal.
     virtual bool acceptsFile(const CEkString& path, int32_t mediaType) const = 0;
+    // Run after clip edits: from the first changed clip, and after a move.
+    virtual void onClipsChanged(int) {}
+    virtual void onClipMoved(int, int) {}
+
+    class EditScope;
+    void removeClipInternal(int index, bool keepGap);
+
+    // Under the filter lock: the compound caption and item index of each
+    // compound caption item's engine-side id.
+    std::map<int64_t, std::pair<CEkProjTrackCompoundCaption*, int>> m_compoundCaptionItems;
 
 private:
     friend class CEkProjTimeline;
-    class EditScope;
 
     // Under the filter lock: the drawing-order entries of one list, and the
     // list holding a filter of the id (FilterListCount when none does).
     EkFilterOrder drawingEntries(FilterListKind kind) const;
+    // The instance is the filter's own, or a compound caption item's.
     FilterListKind findFilterList(int64_t id, std::unique_lock<std::mutex>* lock,
-                                  CEkProjTrackFilter** filter) const;
+                                  CEkProjTrackFilter** filter, CEkAppFxInstance** instance) const;
 
     // Placement helpers shared by the editing operations.
     void notify();
@@ -170,7 +181,7 @@ private:
     void updateDuration();
     // The sequence grew (delta > 0) or shrank by delta at the position: the
     // timeline's captions and stickers follow when this is its only video
-    // track.
+    // track; on one of several, a theme trailer caption follows its clip.
     void shiftTimelineObjects(int64_t position, int64_t delta);
 
     // The whole file, or the given trim, inserted at the index.
@@ -182,7 +193,6 @@ private:
     void moveClipInternal(int from, int to);
     bool placeMovedClip(CEkProjClip* clip, int64_t target, bool insert, bool keepGap,
                         int64_t* inPoint);
-    void removeClipInternal(int index, bool keepGap);
     int64_t rippleDelta(const CEkProjClip* clip, int64_t delta) const;
     int64_t curveSpanChange(const CEkProjClip* clip, int64_t trimmedLength) const;
     // Moves the clip's out point and the clips after it by delta; refuses a

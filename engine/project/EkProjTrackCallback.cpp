@@ -2,10 +2,13 @@
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCompoundCaption.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTrackFilter.h"
 
 #include "engine/effects/framework/EkEffectDescriptor.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +22,25 @@ constexpr CEkProjTrack::FilterListKind kLookupOrder[] = {
 EkFilterOrder CEkProjTrack::drawingEntries(FilterListKind kind) const
 {
     std::lock_guard<std::mutex> lock(m_filterLock);
-    return EkFilterOrderOf(*m_filterLists[kind]);
+    if (kind != CompoundCaptionList)
+        return EkFilterOrderOf(*m_filterLists[kind]);
+    // Each item of a compound caption is drawn as a filter of its own, at
+    // the group's z, in ascending render order.
+    EkFilterOrder entries;
+    const CEkProjTrackFilterList& list = *m_filterLists[kind];
+    for (const CEkProjTrackFilter* filter = list.first(); filter; filter = list.next(filter)) {
+        const auto* caption = static_cast<const CEkProjTrackCompoundCaption*>(filter);
+        std::vector<const SEkCompoundCaptionItem*> items;
+        for (int i = 0; i < caption->getCaptionCount(); ++i)
+            items.push_back(caption->getItem(i));
+        std::stable_sort(items.begin(), items.end(), [](const auto* a, const auto* b) {
+            return a->renderOrder < b->renderOrder;
+        });
+        for (const SEkCompoundCaptionItem* item : items)
+            entries.push_back({caption->getZValue(), item->instance->getCreationSequence(),
+                               item->instance->getFilterId()});
+    }
+    return entries;
 }
 
 void CEkProjTrack::buildEngineTrack(std::vector<int64_t>* ids)
@@ -51,14 +72,26 @@ void CEkProjTrack::buildEngineTrack(std::vector<int64_t>* ids)
 
 CEkProjTrack::FilterListKind CEkProjTrack::findFilterList(int64_t id,
                                                           std::unique_lock<std::mutex>* lock,
-                                                          CEkProjTrackFilter** filter) const
+                                                          CEkProjTrackFilter** filter,
+                                                          CEkAppFxInstance** instance) const
 {
     for (FilterListKind kind : kLookupOrder) {
         std::unique_lock<std::mutex> listLock(m_filterLock);
-        if ((*filter = m_filterLists[kind]->findById(id)) != nullptr) {
-            *lock = std::move(listLock);
-            return kind;
+        if (kind == CompoundCaptionList) {
+            const auto item = m_compoundCaptionItems.find(id);
+            if (item == m_compoundCaptionItems.end())
+                continue;
+            *filter = item->second.first;
+            *instance = item->second.first->getItem(item->second.second)->instance.get();
         }
+        else if ((*filter = m_filterLists[kind]->findById(id)) != nullptr) {
+            *instance = (*filter)->getInstance();
+        }
+        else {
+            continue;
+        }
+        *lock = std::move(listLock);
+        return kind;
     }
     return FilterListCount;
 }
@@ -69,8 +102,9 @@ bool CEkProjTrack::getTrackFilterInfo(int64_t id, SEkTrackFilterInfo* info)
         return false;
     std::unique_lock<std::mutex> lock;
     CEkProjTrackFilter* filter = nullptr;
-    const FilterListKind kind = findFilterList(id, &lock, &filter);
-    if (kind == FilterListCount || !info->take(filter->getInstance(), SEkEffectInfo::VideoContext))
+    CEkAppFxInstance* instance = nullptr;
+    const FilterListKind kind = findFilterList(id, &lock, &filter, &instance);
+    if (kind == FilterListCount || !info->take(instance, SEkEffectInfo::VideoContext))
         return false;
     info->inPoint = filter->getInPoint();
     info->outPoint = filter->getOutPoint();
@@ -101,9 +135,10 @@ bool CEkProjTrack::setupTrackFilterSettings(int64_t id, IEkEffectSettings* setti
         return false;
     std::unique_lock<std::mutex> lock;
     CEkProjTrackFilter* filter = nullptr;
-    if (findFilterList(id, &lock, &filter) == FilterListCount || !filter->getInstance())
+    CEkAppFxInstance* instance = nullptr;
+    if (findFilterList(id, &lock, &filter, &instance) == FilterListCount || !instance)
         return false;
-    filter->getInstance()->setupEffectSettings(settings);
+    instance->setupEffectSettings(settings);
     return true;
 }
 

@@ -22,14 +22,16 @@ void handOut(CEkProjClip* clip, CEkProjClip** out)
 
 int64_t CEkProjTrack::wholeFileDuration(const SEkAVFileInfo& info) const
 {
-    return info.mediaType == EkAVFileTypeImage ? context()->defaultImageDuration()
-                                                   : info.duration;
+    return info.mediaType == EkAVFileTypeImage ? context()->defaultImageDuration() : info.duration;
 }
 
 int CEkProjTrack::addClip(const CEkString& path, int64_t inPoint, int64_t trimIn, int64_t trimOut,
                           CEkProjClip** clip)
 {
-    return addClipInternal(path, inPoint, trimIn, trimOut, 1.0, false, clip);
+    const int index = addClipInternal(path, inPoint, trimIn, trimOut, 1.0, false, clip);
+    if (index >= 0)
+        onClipsChanged(index);
+    return index;
 }
 
 int CEkProjTrack::addClipAtInPoint(const CEkString& path, int64_t inPoint, CEkProjClip** clip)
@@ -37,7 +39,10 @@ int CEkProjTrack::addClipAtInPoint(const CEkString& path, int64_t inPoint, CEkPr
     SEkAVFileInfo info;
     if (!isAttached() || !context()->getAVFileInfo(path, &info))
         return -1;
-    return addClipInternal(path, inPoint, 0, wholeFileDuration(info), 1.0, false, clip);
+    const int index = addClipInternal(path, inPoint, 0, wholeFileDuration(info), 1.0, false, clip);
+    if (index >= 0)
+        onClipsChanged(index);
+    return index;
 }
 
 int CEkProjTrack::addClipWithSpeed(const CEkString& path, int64_t inPoint, double speed,
@@ -176,6 +181,8 @@ int CEkProjTrack::insertClipInternal(const CEkString& path, bool wholeFile, int6
     }
     clip->setFilePath(path);
     shiftTimelineObjects(clip->m_inPoint, duration);
+    if (!fromFile)
+        onClipsChanged(position);
     handOut(clip, out);
     return position;
 }

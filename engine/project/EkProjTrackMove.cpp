@@ -27,6 +27,7 @@ bool CEkProjTrack::moveClip(int from, int to)
     EditScope edit(this);
     notify();
     moveClipInternal(from, to);
+    onClipMoved(from, to);
     return true;
 }
 
@@ -152,6 +153,7 @@ bool CEkProjTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bo
     clip->m_outPoint = placed + duration;
     insertClipAt(position, clip);
     renumberTransitions(position, kLastTransition, 1);
+    onClipsChanged(index);
     return true;
 }
 

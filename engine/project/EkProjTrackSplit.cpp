@@ -52,6 +52,7 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
         m_transitions.emplace(index + 1, transition);
     }
     right->setFilePath(left->m_filePath);
+    onClipsChanged(index + 1);
     // Each part plays its own stretch of the speed, so each needs its own tuning.
     left->updateAudioTuning();
     right->updateAudioTuning();
@@ -92,6 +93,7 @@ bool CEkProjTrack::clearTimeRange(int64_t start, int64_t end, bool keepGap)
             if (!checkThemeRemoval(index))
                 return false;
             removeClipInternal(index, true);
+            onClipsChanged(index);
         }
     }
     if (!keepGap) {

@@ -156,6 +156,8 @@ int64_t CEkProjTrack::trimClipStartTo(CEkProjClip* clip, int64_t position)
     if (previous && previous->m_outPoint != position)
         removeTransitionAfter(index - 1);
     clip->m_trimIn = trimIn;
+    if (previous)
+        onClipsChanged(index - 1);
     return position;
 }
 
@@ -179,6 +181,8 @@ int64_t CEkProjTrack::trimClipEndTo(CEkProjClip* clip, int64_t position)
     clip->m_trimOut = trimOut;
     if (next && next->m_inPoint != position)
         removeTransitionAfter(index);
+    if (next)
+        onClipsChanged(index);
     return position;
 }
 

@@ -68,6 +68,9 @@ private:
 // sub-effects it draws with), or an application-rendered effect.
 class CEkProjVideoTransition : public CEkProjTransition {
 public:
+    // The video track's variant: who chose the transition.
+    enum Role : int32_t { DefaultRole = 0, UserRole = 1, ThemeRole = 2 };
+
     CEkProjVideoTransition(CEkProjTrack* track, int32_t sourceClipIndex, CEkAppFxInstance* instance,
                            IEkProjectContext* context, int32_t sourceKind, int32_t variant)
         : CEkProjTransition(EkProjVideoTransitionType, track, sourceClipIndex, VideoKind, instance,

@@ -2,6 +2,8 @@
 
 #include "engine/project/EkProjClip.h"
 
+class CEkProjTheme;
+
 // A clip of a video track: a video file or a still image. On top of the clip
 // it holds the ordinary and raw chains of video effects, the "Positioner"
 // effect, freeze frame, blending, image motion for still images, an extra
@@ -42,6 +44,11 @@ public:
     CEkProjVideoFx* getPositionerFx();
     void enablePositionerFx(bool enabled);
     bool isPositionerFxEnabled() const;
+
+    // The theme's effects for this clip: the title's or the trailer's by
+    // role, else those of position i of n.
+    void applyThemeFx(const CEkProjTheme& theme, int count, int position);
+    void removeThemeFx() { releaseThemeFx(); }
 
     bool isImage() const { return readLocked(m_image); }
     // The project timeline the clip plays in place of its file; none (null)

@@ -2,6 +2,7 @@
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkPackagedVideoFx.h"
+#include "engine/project/EkProjTheme.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/EkProjectContext.h"
@@ -105,4 +106,14 @@ void CEkProjVideoClip::enablePositionerFx(bool enabled)
 bool CEkProjVideoClip::isPositionerFxEnabled() const
 {
     return readLocked(m_positionerEnabled);
+}
+
+void CEkProjVideoClip::applyThemeFx(const CEkProjTheme& theme, int count, int position)
+{
+    if (!isAttached())
+        return;
+    const int32_t role = getThemeRole();
+    addThemeFx(role == ThemeTitle     ? theme.createPartFx(theme.title())
+               : role == ThemeTrailer ? theme.createPartFx(theme.trailer())
+                                      : theme.createClipFx(count, position));
 }

@@ -3,13 +3,17 @@
 #include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjectContext.h"
+#include "engine/project/EkStickerAudio.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <memory>
 #include <shared_mutex>
 #include <vector>
 
+class CEkProjTheme;
+class CEkProjTrackAnimatedSticker;
 class CEkProjTrackCaption;
+class CEkProjTrackCompoundCaption;
 class CEkProjVideoTransition;
 class IEkEngineTimelineBuilder;
 
@@ -52,6 +56,30 @@ public:
     void getCaptionsByTimelinePosition(int64_t position,
                                        std::vector<CEkProjTrackCaption*>* captions) const;
 
+    // Compound captions and animated stickers, from installed packages, over
+    // [in, in + duration); the in point must lie inside the timeline. The out
+    // pointers receive the object with a reference. Removals answer the next
+    // object in list order; lookups work as for captions.
+    bool addCompoundCaption(int64_t inPoint, int64_t duration, const CEkString& packageId,
+                            CEkProjTrackCompoundCaption** caption = nullptr);
+    CEkProjTrackCompoundCaption* removeCompoundCaption(CEkProjTrackCompoundCaption* caption);
+    CEkProjTrackCompoundCaption* getFirstCompoundCaption() const;
+    CEkProjTrackCompoundCaption*
+    getNextCompoundCaption(const CEkProjTrackCompoundCaption* caption) const;
+    void getCompoundCaptionsByTimelinePosition(
+        int64_t position, std::vector<CEkProjTrackCompoundCaption*>* captions) const;
+    // A custom sticker shows the image (or CAF sequence) at the path in the
+    // package's frame, its height following the image's aspect.
+    bool addAnimatedSticker(int64_t inPoint, int64_t duration, const CEkString& packageId,
+                            bool panoramic, bool custom, const CEkString& customImagePath,
+                            CEkProjTrackAnimatedSticker** sticker = nullptr);
+    CEkProjTrackAnimatedSticker* removeAnimatedSticker(CEkProjTrackAnimatedSticker* sticker);
+    CEkProjTrackAnimatedSticker* getFirstAnimatedSticker() const;
+    CEkProjTrackAnimatedSticker*
+    getNextAnimatedSticker(const CEkProjTrackAnimatedSticker* sticker) const;
+    void getAnimatedStickersByTimelinePosition(
+        int64_t position, std::vector<CEkProjTrackAnimatedSticker*>* stickers) const;
+
     // Describes the clips, their sound, the transitions and the automatic
     // audio cross-fades to the engine tracks. With the flag, cross-fades go
     // only where a video transition is; the ids name compiled timelines that
@@ -63,6 +91,31 @@ public:
 
     // Whether the track counts for the main-content duration and receives themes.
     bool isContentTrack() const { return m_content; }
+
+    // Themes (the timeline applies and removes them). The title clip, the
+    // title caption through the timeline, the gap that stands for the title
+    // on other tracks, the trailer on the last track, the clips' theme
+    // effects and the theme's transitions at the cuts.
+    void applyThemeToTrack(const CEkProjTheme& theme, bool firstTrack, bool lastTrack,
+                           bool refreshCaptions);
+    void removeThemeFromTrack();
+    // A user's transition stays; else the transition the theme gives cut j
+    // of n, none for "None", and the old one where the theme has none.
+    void setThemeTransition(int cut, int cuts, const CEkProjTheme& theme);
+    // Over the cuts from the first to the last (-1: to the end).
+    void applyThemeTransitions(const CEkProjTheme& theme, int fromCut, int toCut);
+    // The theme's transitions in the range become default ones.
+    void resetThemeTransitions(int fromCut, int toCut);
+    bool hasThemeTitle() const;
+    bool hasThemeTrailer() const;
+    int64_t getThemeTitleGap() const { return m_themeTitleGap; }
+    // The in point of the first clip and the out point of the last that are
+    // not the theme's; false without such clips.
+    bool getOrdinaryClipSpan(int64_t* start, int64_t* end) const;
+    // After clip edits on a themed timeline the cuts and clips around the
+    // change are dressed again.
+    void onClipsChanged(int firstChangedClip) override;
+    void onClipMoved(int from, int to) override;
 
     // Whether new clips render their source without raw filters; the engine
     // reads it as "videotrack-original-render".
@@ -89,8 +142,8 @@ private:
         std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> crossFades;
     };
 
-    bool addCaptionInternal(const CEkString& text, int64_t inPoint, int64_t duration,
-                            bool modular, bool panoramic, const CEkString& styleId,
+    bool addCaptionInternal(const CEkString& text, int64_t inPoint, int64_t duration, bool modular,
+                            bool panoramic, const CEkString& styleId,
                             CEkProjTrackCaption** caption);
     // Whether the cut exists and the clips touch there.
     bool checkCutPoint(int sourceClipIndex) const;
@@ -100,6 +153,8 @@ private:
                                               int32_t sourceKind, int32_t role,
                                               CEkProjVideoTransition** out);
     CEkAppFxInstance* createPackagedTransitionFx(const CEkString& packageId);
+    // The applied theme's transition effect for the cut; null without one.
+    CEkAppFxInstance* createThemeTransitionFx(int sourceClipIndex);
     void addClipToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline, uint32_t videoTrack,
                                  const std::vector<uint32_t>& audioTracks,
                                  const EkEngineTimelineIds& ids, CEkProjClip* clip);
@@ -110,9 +165,52 @@ private:
                                        bool onlyAtVideoTransitions);
     // Drops the callbacks of the last engine build.
     void releaseEngineRecords();
+    // Takes a title or trailer out, which no public edit may do.
+    void removeThemeClip(int index, bool keepGap);
+    // The theme's effects on the clips from the first to the last, as
+    // positions among the clips and the title (or the gap in its place).
+    void applyThemeFxToClips(const CEkProjTheme& theme, int first, int last);
+    // Removes and applies again the theme's dress around changed clips.
+    void reapplyTheme(int firstCut, int lastCut, int firstClip, int lastClip);
+    // The sound of the stickers, on engine audio tracks of their own.
+    void buildStickerAudio(IEkEngineTimelineBuilder* engineTimeline);
+    bool listCompoundCaption(CEkProjTrackCompoundCaption* caption);
+    // List order lookups of one filter list, under the filter lock.
+    template <class Filter>
+    Filter* firstFilterOf(FilterListKind kind) const
+    {
+        if (!isAttached())
+            return nullptr;
+        std::lock_guard<std::mutex> lock(filterLock());
+        return static_cast<Filter*>(filterList(kind)->first());
+    }
+    template <class Filter>
+    Filter* nextFilterOf(FilterListKind kind, const Filter* filter) const
+    {
+        if (!isAttached() || !filter || filter->list() != filterList(kind))
+            return nullptr;
+        std::lock_guard<std::mutex> lock(filterLock());
+        return static_cast<Filter*>(filterList(kind)->next(filter));
+    }
+    template <class Filter>
+    void filtersOfAt(FilterListKind kind, int64_t position, std::vector<Filter*>* out) const
+    {
+        if (!isAttached() || !out)
+            return;
+        std::vector<CEkProjTrackFilter*> filters;
+        {
+            std::lock_guard<std::mutex> lock(filterLock());
+            filterList(kind)->filtersAt(position, &filters);
+        }
+        for (CEkProjTrackFilter* filter : filters)
+            out->push_back(static_cast<Filter*>(filter));
+    }
 
     std::vector<EngineAudioTrack> m_engineAudioTracks;
+    // The sound of the stickers in the last engine build.
+    EkStickerAudioCallbacks m_stickerAudio;
     bool m_content = true;
+    int64_t m_themeTitleGap = 0;
 
     mutable std::shared_mutex m_renderLock;
     bool m_originalRender = false;

@@ -26,11 +26,14 @@ void CEkProjVideoTrack::detach(IEkProjectContext* context)
 {
     releaseEngineRecords();
     CEkProjTrack::detach(context);
+    std::lock_guard<std::mutex> lock(filterLock());
+    m_compoundCaptionItems.clear();
 }
 
 void CEkProjVideoTrack::releaseEngineRecords()
 {
     m_engineAudioTracks.clear();
+    m_stickerAudio.clear();
 }
 
 void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
@@ -47,6 +50,7 @@ void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
     for (size_t k = 0; k < audioTracks.size(); ++k)
         addCrossFadesToEngineTimeline(engineTimeline, audioTracks[k], &m_engineAudioTracks[k],
                                       crossFadesOnlyAtVideoTransitions);
+    buildStickerAudio(engineTimeline);
 }
 
 void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,

@@ -2,6 +2,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTheme.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoTrack.h"
@@ -10,9 +11,6 @@
 #include <string>
 
 namespace {
-
-// Who chose a transition: the context's default, the user, a theme.
-enum EkTransitionRole : int32_t { EkDefaultTransition = 0, EkUserTransition = 1 };
 
 // The package id that asks for the applied theme's transition.
 const char* const kThemeTransition = "theme";
@@ -62,7 +60,8 @@ bool CEkProjVideoTrack::setBuiltinTransition(int sourceClipIndex, const CEkStrin
     if (!name.isEmpty() && !(instance = createVideoFxInstance(name)))
         return false;
     // Byte for byte: "fade" is a transition the user chose.
-    const int32_t role = name == CEkString("Fade") ? EkDefaultTransition : EkUserTransition;
+    const int32_t role = name == CEkString("Fade") ? CEkProjVideoTransition::DefaultRole
+                                                   : CEkProjVideoTransition::UserRole;
     replaceTransition(sourceClipIndex, instance, EkBuiltinFxSource, role, transition);
     return true;
 }
@@ -73,10 +72,14 @@ bool CEkProjVideoTrack::setPackagedTransition(int sourceClipIndex, const CEkStri
     if (!isAttached() || !checkCutPoint(sourceClipIndex))
         return false;
     notifyTimelineChanged(getTimeline());
-    // Themes hand out their transitions once one is applied; with none
-    // applied the theme's transition is no transition.
+    // The applied theme's transition for the cut; where the theme gives none
+    // (or none is applied) the cut is left without one.
     if (packageId.isEmpty() || packageId == CEkString(kThemeTransition)) {
-        replaceTransition(sourceClipIndex, nullptr, EkPackagedFxSource, EkUserTransition,
+        CEkAppFxInstance* instance =
+            packageId.isEmpty() ? nullptr : createThemeTransitionFx(sourceClipIndex);
+        replaceTransition(sourceClipIndex, instance, EkPackagedFxSource,
+                          instance ? CEkProjVideoTransition::ThemeRole
+                                   : CEkProjVideoTransition::UserRole,
                           transition);
         return true;
     }
@@ -84,7 +87,7 @@ bool CEkProjVideoTrack::setPackagedTransition(int sourceClipIndex, const CEkStri
     if (!instance)
         return false;
     CEkProjVideoTransition* added = replaceTransition(sourceClipIndex, instance, EkPackagedFxSource,
-                                                      EkUserTransition, transition);
+                                                      CEkProjVideoTransition::UserRole, transition);
     added->setPackageId(packageId);
     // Sets the package's files for the timeline's aspect ratio and builds
     // the storyboard sub-effects.
@@ -105,4 +108,16 @@ CEkAppFxInstance* CEkProjVideoTrack::createPackagedTransitionFx(const CEkString&
         return nullptr;
     }
     return createVideoFxInstance(CEkString(package->is3D() ? "Storyboard 3D" : "Storyboard Wipe"));
+}
+
+CEkAppFxInstance* CEkProjVideoTrack::createThemeTransitionFx(int sourceClipIndex)
+{
+    const CEkProjTimeline* timeline = getTimeline();
+    const std::unique_ptr<CEkProjTheme> theme =
+        timeline->findThemePackage(timeline->getThemePackageId());
+    CEkAppFxInstance* instance = nullptr;
+    CEkString name;
+    if (theme)
+        theme->createTransition(sourceClipIndex, getClipCount() - 1, &instance, &name);
+    return instance;
 }

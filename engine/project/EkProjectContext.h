@@ -8,10 +8,14 @@
 
 class CEkAppFxInstance;
 class CEkProjObject;
+class IEkAnimatedStickerAssetPackage;
 class IEkCaptionAnimationAssetPackage;
 class IEkCaptionContextAssetPackage;
 class IEkCaptionRendererAssetPackage;
 class IEkCaptionStyleAssetPackage;
+class IEkCompoundCaptionAssetPackage;
+class IEkStickerAnimationAssetPackage;
+class IEkThemeAssetPackage;
 class IEkVideoFxAssetPackage;
 class IEkVideoTransitionAssetPackage;
 struct IEkAVFileExtraInfo;
@@ -77,6 +81,19 @@ public:
     virtual IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString& id) = 0;
     virtual IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString& id,
                                                                         int32_t assetType) = 0;
+    // Sticker packages; the animation kinds are asset types 16 (period), 17
+    // (in) and 18 (out).
+    virtual IEkAnimatedStickerAssetPackage* getAnimatedStickerPackage(const CEkString& id) = 0;
+    virtual IEkStickerAnimationAssetPackage* getStickerAnimationPackage(const CEkString& id,
+                                                                        int32_t kind) = 0;
+    virtual IEkCompoundCaptionAssetPackage* getCompoundCaptionPackage(const CEkString& id) = 0;
+    virtual IEkThemeAssetPackage* getThemePackage(const CEkString& id) = 0;
+    // The ending a theme without a trailer closes the timeline with: a
+    // storyboard description, an image it may show (empty for none) and the
+    // switch that lets the engine build draw it.
+    virtual CEkString themeEndingDescription() = 0;
+    virtual CEkString themeEndingImage() = 0;
+    virtual bool isThemeEndingEnabled() = 0;
     // The folder the installed packages live under; empty without a manager.
     virtual CEkString packageRootDir() = 0;
     // The first family of a font file, registered once per path; empty for

@@ -278,6 +278,29 @@ CEkStreamingContextPrivate::getCaptionAnimationPackage(const CEkString&, int32_t
     return nullptr;
 }
 
+IEkAnimatedStickerAssetPackage*
+CEkStreamingContextPrivate::getAnimatedStickerPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkStickerAnimationAssetPackage*
+CEkStreamingContextPrivate::getStickerAnimationPackage(const CEkString&, int32_t)
+{
+    return nullptr;
+}
+
+IEkCompoundCaptionAssetPackage*
+CEkStreamingContextPrivate::getCompoundCaptionPackage(const CEkString&)
+{
+    return nullptr;
+}
+
+IEkThemeAssetPackage* CEkStreamingContextPrivate::getThemePackage(const CEkString&)
+{
+    return nullptr;
+}
+
 bool CEkStreamingContextPrivate::getCafSequenceSize(const CEkString&, int32_t*, int32_t*)
 {
     return false;

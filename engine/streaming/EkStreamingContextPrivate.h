@@ -45,7 +45,7 @@ public:
     // cached; empty (and tried again next time) when unreadable.
     CEkString defaultCaptionDescription() override;
     CEkString defaultCaptionContextDescription() override;
-    CEkString themeEndingDescription();
+    CEkString themeEndingDescription() override;
     // The application turns the caption fade off at start-up; the default
     // caption description is then read from the no-fade resource.
     void setCaptionFade(bool fade);
@@ -98,6 +98,13 @@ public:
     IEkCaptionRendererAssetPackage* getCaptionRendererPackage(const CEkString& id) override;
     IEkCaptionAnimationAssetPackage* getCaptionAnimationPackage(const CEkString& id,
                                                                 int32_t assetType) override;
+    IEkAnimatedStickerAssetPackage* getAnimatedStickerPackage(const CEkString& id) override;
+    IEkStickerAnimationAssetPackage* getStickerAnimationPackage(const CEkString& id,
+                                                                int32_t kind) override;
+    IEkCompoundCaptionAssetPackage* getCompoundCaptionPackage(const CEkString& id) override;
+    IEkThemeAssetPackage* getThemePackage(const CEkString& id) override;
+    CEkString themeEndingImage() override { return m_themeEndingImage; }
+    bool isThemeEndingEnabled() override { return m_themeEndingEnabled; }
     CEkString packageRootDir() override { return {}; }
     CEkString registerFontFile(const CEkString& path) override { return getFontFamily(path); }
     bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override;
@@ -133,4 +140,6 @@ private:
     CEkString m_defaultCaptionDescription;
     CEkString m_captionContextDescription;
     CEkString m_themeEndingDescription;
+    CEkString m_themeEndingImage;
+    bool m_themeEndingEnabled = true;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 
@@ -58,6 +60,25 @@ public:
     {
         return nullptr;
     }
+    IEkAnimatedStickerAssetPackage* getAnimatedStickerPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkStickerAnimationAssetPackage* getStickerAnimationPackage(const CEkString&, int32_t) override
+    {
+        return nullptr;
+    }
+    IEkCompoundCaptionAssetPackage* getCompoundCaptionPackage(const CEkString&) override
+    {
+        return nullptr;
+    }
+    IEkThemeAssetPackage* getThemePackage(const CEkString& id) override
+    {
+        return id == themeId ? themePackage : nullptr;
+    }
+    CEkString themeEndingDescription() override { return {}; }
+    CEkString themeEndingImage() override { return {}; }
+    bool isThemeEndingEnabled() override { return true; }
     CEkString packageRootDir() override { return {}; }
     CEkString registerFontFile(const CEkString&) override { return {}; }
     CEkString defaultCaptionDescription() override { return defaultCaption; }
@@ -71,4 +92,35 @@ public:
     CEkAppFxDesc* videoFx = nullptr;
     CEkString defaultCaption;
     CEkAppFxDesc* audioFx = nullptr;
+    // The one theme the bench installs, under its id.
+    CEkString themeId;
+    IEkThemeAssetPackage* themePackage = nullptr;
+};
+
+// A 1280 x 720 timeline on a bench context with one video track, detached
+// and let go at the end.
+class EkProjBenchTimeline {
+public:
+    explicit EkProjBenchTimeline(EkProjBenchContext* context) : m_context(context)
+    {
+        SEkVideoResolution video;
+        video.imageWidth = 1280;
+        video.imageHeight = 720;
+        timeline = new CEkProjTimeline(context, video, {25, 1}, {48000, 1, 2}, 0);
+        timeline->appendVideoTrack(&track);
+    }
+    ~EkProjBenchTimeline()
+    {
+        track->release();
+        timeline->detach(m_context);
+        timeline->release();
+    }
+    EkProjBenchTimeline(const EkProjBenchTimeline&) = delete;
+    EkProjBenchTimeline& operator=(const EkProjBenchTimeline&) = delete;
+
+    CEkProjTimeline* timeline = nullptr;
+    CEkProjVideoTrack* track = nullptr;
+
+private:
+    EkProjBenchContext* m_context;
 };

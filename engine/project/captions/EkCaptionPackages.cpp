@@ -32,13 +32,20 @@ Package* usablePackage(Package* package, const CEkString& id, const char* kind)
 } // namespace
 
 bool EkLoadCaptionStyleDescription(IEkProjectContext* context, uint32_t aspectFlag,
-                                   const CEkString& styleId, const CEkString& defaultDescription,
-                                   CEkString* description, CEkString* directory, int32_t* styleKind)
+                                   const CEkString& styleId,
+                                   const SEkCaptionPackageDescription& themeStyle,
+                                   const CEkString& defaultDescription, CEkString* description,
+                                   CEkString* directory, int32_t* styleKind)
 {
     *description = CEkString();
     *directory = CEkString();
     *styleKind = CEkProjCaption::PackageStyle;
-    if (!styleId.isEmpty() && styleId != CEkString("theme")) {
+    if (EkIsThemeCaptionStyle(styleId)) {
+        *description = themeStyle.description;
+        *directory = themeStyle.directory;
+        *styleKind = CEkProjCaption::ThemeStyle;
+    }
+    else if (!styleId.isEmpty()) {
         IEkCaptionStyleAssetPackage* package =
             usablePackage(context->getCaptionStylePackage(styleId), styleId, "style ");
         if (!package)

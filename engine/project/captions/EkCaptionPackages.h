@@ -15,14 +15,21 @@ enum EkCaptionAssetType : int32_t {
     EkCaptionOutAnimationAsset = 12,
 };
 
-// A caption style's description for the aspect ratio: a package's, or for an
-// empty id (and for "theme", whose theme packages the context does not
-// offer) the default description with kind 0. False, logged, for a missing
-// or unusable package.
+// Whether the style id names the applied theme's caption look.
+inline bool EkIsThemeCaptionStyle(const CEkString& styleId)
+{
+    return styleId == CEkString("theme");
+}
+
+// A caption style's description for the aspect ratio: a package's; for
+// "theme" the applied theme's look (kind 2) when the theme has one; else the
+// default description with kind 0. False, logged, for a missing or unusable
+// package.
 bool EkLoadCaptionStyleDescription(IEkProjectContext* context, uint32_t aspectFlag,
-                                   const CEkString& styleId, const CEkString& defaultDescription,
-                                   CEkString* description, CEkString* directory,
-                                   int32_t* styleKind);
+                                   const CEkString& styleId,
+                                   const SEkCaptionPackageDescription& themeStyle,
+                                   const CEkString& defaultDescription, CEkString* description,
+                                   CEkString* directory, int32_t* styleKind);
 
 // A modular package's description with its directory and reference number;
 // false, logged, for an empty id, a missing or unusable package or another

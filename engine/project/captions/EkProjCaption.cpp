@@ -14,17 +14,6 @@ namespace {
 
 constexpr uint32_t kAllModificationBits = (1u << 24) - 1;
 
-// Move by minus the anchor, scale, rotate about z, move by anchor plus translation.
-CEkTransform captionTransform(const CEkProjCaption::SEkPlacement& p)
-{
-    CEkTransform t =
-        CEkTransform::fromTranslate(p.anchorX + p.translationX, p.anchorY + p.translationY);
-    t.rotate(p.rotation);
-    t.scale(p.scaleX, p.scaleY);
-    t.translate(-p.anchorX, -p.anchorY);
-    return t;
-}
-
 bool sameFirstSix(const SEkVideoResolution& a, const SEkVideoResolution& b)
 {
     return a.imageWidth == b.imageWidth && a.imageHeight == b.imageHeight &&
@@ -33,6 +22,16 @@ bool sameFirstSix(const SEkVideoResolution& a, const SEkVideoResolution& b)
 }
 
 } // namespace
+
+CEkTransform EkCaptionPlacementTransform(const CEkProjCaption::SEkPlacement& p)
+{
+    CEkTransform t =
+        CEkTransform::fromTranslate(p.anchorX + p.translationX, p.anchorY + p.translationY);
+    t.rotate(p.rotation);
+    t.scale(p.scaleX, p.scaleY);
+    t.translate(-p.anchorX, -p.anchorY);
+    return t;
+}
 
 CEkProjCaption::CEkProjCaption(CEkAppFxInstance* instance, const CEkString& text, bool modular,
                                bool panoramic, int32_t category)
@@ -143,7 +142,8 @@ void CEkProjCaption::getBoundingVertices(int boxType, const SEkPlacement* placem
 
 CEkTransform CEkProjCaption::placedTransform(const SEkPlacement* placement) const
 {
-    return m_layout.textTransform * captionTransform(placement ? *placement : readPlacement());
+    return m_layout.textTransform *
+           EkCaptionPlacementTransform(placement ? *placement : readPlacement());
 }
 
 void CEkProjCaption::getBoundingVerticesScaled(int boxType, const SEkPlacement* placement,

@@ -315,6 +315,10 @@ private:
     SEkCaptionLayoutInfo m_layout;
 };
 
+// Move by minus the anchor, scale, rotate about z, move by anchor plus
+// translation: where a placement puts a caption's scene point.
+CEkTransform EkCaptionPlacementTransform(const CEkProjCaption::SEkPlacement& placement);
+
 // While a caption applies its own description again: every attribute counts
 // as changed, so the new description keeps them all. A caption whose colour
 // follows an adjust-colour complex render gets back the colour it showed.

@@ -64,9 +64,14 @@ public:
                               CEkString* directory, int32_t* styleKind) override
     {
         CEkProjTimeline* timeline = attachedTimeline();
-        return timeline && EkLoadCaptionStyleDescription(
-                               Filter::context(), timeline->getAspectRatioFlag(), styleId,
-                               getDefaultDescription(), description, directory, styleKind);
+        if (!timeline)
+            return false;
+        SEkCaptionPackageDescription themeStyle;
+        if (EkIsThemeCaptionStyle(styleId))
+            timeline->getThemeCaptionStyle(&themeStyle.description, &themeStyle.directory);
+        return EkLoadCaptionStyleDescription(Filter::context(), timeline->getAspectRatioFlag(),
+                                             styleId, themeStyle, getDefaultDescription(),
+                                             description, directory, styleKind);
     }
     bool loadPackageDescription(const CEkString& packageId, int32_t assetType,
                                 SEkCaptionPackageDescription* package) override

@@ -219,6 +219,26 @@ public:
     {
         return find(captionAnimationPackages[assetType], id);
     }
+    IEkAnimatedStickerAssetPackage* getAnimatedStickerPackage(const CEkString& id) override
+    {
+        return find(stickerPackages, id);
+    }
+    IEkStickerAnimationAssetPackage* getStickerAnimationPackage(const CEkString& id,
+                                                                int32_t kind) override
+    {
+        return find(stickerAnimationPackages[kind], id);
+    }
+    IEkCompoundCaptionAssetPackage* getCompoundCaptionPackage(const CEkString& id) override
+    {
+        return find(compoundCaptionPackages, id);
+    }
+    IEkThemeAssetPackage* getThemePackage(const CEkString& id) override
+    {
+        return find(themePackages, id);
+    }
+    CEkString themeEndingDescription() override { return themeEnding; }
+    CEkString themeEndingImage() override { return themeEndingImagePath; }
+    bool isThemeEndingEnabled() override { return themeEndingEnabled; }
     CEkString packageRootDir() override { return packageRoot; }
     // Fonts are the toolkit's business: the test context knows none.
     CEkString registerFontFile(const CEkString& path) override
@@ -256,6 +276,14 @@ public:
     // By asset type (10 loop, 11 in, 12 out), then id.
     std::map<int32_t, std::map<std::string, IEkCaptionAnimationAssetPackage*>>
         captionAnimationPackages;
+    std::map<std::string, IEkAnimatedStickerAssetPackage*> stickerPackages;
+    // By kind (16 period, 17 in, 18 out), then id.
+    std::map<int32_t, std::map<std::string, IEkStickerAnimationAssetPackage*>>
+        stickerAnimationPackages;
+    std::map<std::string, IEkCompoundCaptionAssetPackage*> compoundCaptionPackages;
+    std::map<std::string, IEkThemeAssetPackage*> themePackages;
+    CEkString themeEnding, themeEndingImagePath;
+    bool themeEndingEnabled = true;
     CEkString packageRoot;
     CEkString defaultCaption, defaultCaptionContext;
     std::vector<CEkProjObject*> detached;

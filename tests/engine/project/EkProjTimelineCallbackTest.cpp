@@ -210,14 +210,14 @@ TEST_F(EkProjTimelineCallbackTest, LookupsAndSettings)
     EXPECT_FALSE(timeline->getTimelineFilterInfo(idOf(fx), nullptr));
     EXPECT_EQ(info.instance, nullptr);
 
-    // Only the theme title caption (id 0) is marked for the engine.
+    // Without a theme no caption is its title, not even the one of id 0.
     for (const CEkProjAppFx* filter :
          {static_cast<const CEkProjAppFx*>(titleCaption), static_cast<const CEkProjAppFx*>(fx)}) {
         EkFxRecordingSettings* settings = new EkFxRecordingSettings(0, 0, 0);
         ASSERT_TRUE(timeline->setupTimelineFilterSettings(idOf(filter), settings));
-        const bool marked = std::find(settings->calls.begin(), settings->calls.end(),
-                                      "SetParamValue 610 type 3 1") != settings->calls.end();
-        EXPECT_EQ(marked, filter == titleCaption);
+        EXPECT_EQ(std::find(settings->calls.begin(), settings->calls.end(),
+                            "SetParamValue 610 type 3 1"),
+                  settings->calls.end());
         EXPECT_FALSE(timeline->setupTimelineFilterSettings(50, settings));
         settings->Release();
     }

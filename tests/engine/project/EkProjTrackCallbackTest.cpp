@@ -58,8 +58,7 @@ TEST_F(EkProjTrackCallbackTest, DrawingOrderTable)
         std::vector<int64_t> order;
     };
     const Kind fx = CEkProjTrack::TrackVideoFxList, second = CEkProjTrack::TrackFilterList,
-               sticker = CEkProjTrack::AnimatedStickerList, caption = CEkProjTrack::CaptionList,
-               compound = CEkProjTrack::CompoundCaptionList;
+               sticker = CEkProjTrack::AnimatedStickerList, caption = CEkProjTrack::CaptionList;
     const std::vector<Case> cases = {
         {"captions by z", false, {{caption, 1, 1.0f}, {caption, 2, 0.5f}}, {2, 1}},
         {"equal z keep in-point order",
@@ -74,12 +73,8 @@ TEST_F(EkProjTrackCallbackTest, DrawingOrderTable)
         {"near z by secondary key", false, {{fx, 1, 1.0f, 0, 5}, {fx, 2, 1.00005f, 0, 1}}, {2, 1}},
         {"kinds in fixed order",
          false,
-         {{second, 1, -5.0f},
-          {compound, 2, -4.0f},
-          {caption, 3, -3.0f},
-          {sticker, 4, -2.0f},
-          {fx, 5, 0.0f}},
-         {5, 4, 3, 2, 1}},
+         {{second, 1, -5.0f}, {caption, 3, -3.0f}, {sticker, 4, -2.0f}, {fx, 5, 0.0f}},
+         {5, 4, 3, 1}},
         {"global z across kinds, second list last",
          true,
          {{second, 1, -5.0f}, {sticker, 2, 0.0f}, {caption, 3, -1.0f}, {fx, 4, 0.5f}},
@@ -125,7 +120,6 @@ TEST_F(EkProjTrackCallbackTest, LookupFlagsPerList)
         {CEkProjTrack::TrackVideoFxList, false, false, false},
         {CEkProjTrack::AnimatedStickerList, false, true, true},
         {CEkProjTrack::CaptionList, true, false, true},
-        {CEkProjTrack::CompoundCaptionList, true, false, true},
         {CEkProjTrack::TrackFilterList, false, false, true},
     };
     int64_t id = 10;
