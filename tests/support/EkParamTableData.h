@@ -56,11 +56,12 @@ inline std::vector<EkParamTableRow> EkParamTableRowsOf(const std::vector<EkParam
     return found;
 }
 
-// A number as the tables write it: no exponent, no trailing zeros.
-inline std::string EkParamTableNumber(double number)
+// A number as the tables write it: no trailing zeros; single-precision
+// components (colours, positions) are written to the digits they hold.
+inline std::string EkParamTableNumber(double number, int digits = 12)
 {
     std::ostringstream out;
-    out << std::setprecision(12) << number;
+    out << std::setprecision(digits) << number;
     return out.str();
 }
 
@@ -103,12 +104,12 @@ inline std::string EkParamTableValue(const SEkFxParamVal& value)
         return value.string.isEmpty() ? "empty" : value.string.toUtf8().constData();
     case EkFxParamColor: {
         const SEkColor color = value.colorValue();
-        return EkParamTableNumber(color.red) + "," + EkParamTableNumber(color.green) + "," +
-               EkParamTableNumber(color.blue) + "," + EkParamTableNumber(color.alpha);
+        return EkParamTableNumber(color.red, 7) + "," + EkParamTableNumber(color.green, 7) + "," +
+               EkParamTableNumber(color.blue, 7) + "," + EkParamTableNumber(color.alpha, 7);
     }
     case EkFxParamPosition2D: {
         const SEkPosition2D position = value.position2DValue();
-        return EkParamTableNumber(position.x) + "," + EkParamTableNumber(position.y);
+        return EkParamTableNumber(position.x, 7) + "," + EkParamTableNumber(position.y, 7);
     }
     case EkFxParamArbitrary:
         return value.arbitraryData ? "object" : "none";

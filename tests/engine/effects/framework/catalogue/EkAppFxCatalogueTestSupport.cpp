@@ -6,6 +6,7 @@
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/engine/effects/audio/EkAudioEffectTestSupport.h"
@@ -67,8 +68,8 @@ void EkRegisterExistingEngineEffects()
     static const bool registered = [] {
         EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
                                        EkBuiltinStoryboardEffectRows(),
-                                       EkBuiltinStoryboard3DEffectRows(),
-                                       EkBuiltinSkinEffectRows()});
+                                       EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
+                                       EkBuiltinFaceEffectRows()});
         EkRegisterAudioEffectsOnce();
         return true;
     }();
