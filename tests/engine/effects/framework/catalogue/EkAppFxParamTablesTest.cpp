@@ -3,6 +3,7 @@
 // that EkAppFxDeclarationsTest checks.
 #include "engine/effects/color/EkFxValueArray.h"
 #include "engine/effects/framework/catalogue/EkCatalogueAppFxDesc.h"
+#include "engine/io/EkFile.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkParamTableData.h"
@@ -50,7 +51,7 @@ TEST_F(EkAppFxParamTablesTest, ValuesAreClampedToTheEngineRangeAndReachTheirEngi
         const char* param;
         int32_t engineId;
         double written, stored;
-    } floats[] = {
+    } rows[] = {
         {"Color Property", "Brightness", 500, 1.5, 1.5},
         {"Color Property", "Saturation", 100, 2, 2},
         {"Color Property", "Contrast", 200, 3, 3},
@@ -61,33 +62,27 @@ TEST_F(EkAppFxParamTablesTest, ValuesAreClampedToTheEngineRangeAndReachTheirEngi
         {"Point Net", "Tex Scale", 200, 0, 0.001},
         {"Master Keyer", "Softeness Amendment", 200, -0.5, -0.5},
         {"Definition", "Highlight Boost", 110, 0.25, 0.25},
-    };
-    for (const auto& row : floats) {
-        SCOPED_TRACE(std::string(row.effect) + " " + row.param);
-        CEkAppFxInstance* instance = instanceOf(row.effect);
-        instance->setFloatVal(row.param, row.written);
-        EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
-        EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
-    }
-
-    const struct {
-        const char* effect;
-        const char* param;
-        int32_t engineId;
-        int32_t written, stored;
-    } ints[] = {
         {"Bilateral Filter", "Sample Count", 300, 2, 3},
         {"Video Echo", "Echo Frame Count", 100, 1, 2},
         {"Video Echo", "Echo Frame Count", 100, 30, 22},
         {"Video Echo", "Echo Frame Interval", 200, 9, 5},
         {"Static Frame", "Interval", 200, 2000000000, 1000000000},
     };
-    for (const auto& row : ints) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.effect) + " " + row.param);
         CEkAppFxInstance* instance = instanceOf(row.effect);
-        instance->setIntVal(row.param, row.written);
-        EXPECT_EQ(instance->getIntVal(row.param), row.stored);
-        EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
+        const SEkFxParamDef* definition = instance->getDescriptor()->findParamDef(row.param);
+        ASSERT_NE(definition, nullptr);
+        if (definition->type == EkFxParamInt) {
+            instance->setIntVal(row.param, int32_t(row.written));
+            EXPECT_EQ(instance->getIntVal(row.param), row.stored);
+            EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
+        }
+        else {
+            instance->setFloatVal(row.param, row.written);
+            EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
+            EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
+        }
     }
 }
 
@@ -257,4 +252,13 @@ TEST_F(EkAppFxParamTablesTest, AWrongRowIsLoggedAndLeftOutWhileTheOthersAreDecla
     EXPECT_EQ(params[0].first, "Key Color");
     EXPECT_EQ(params[1].first, "Aperture");
     EXPECT_EQ(params[1].second.id, 800);
+}
+
+// "Cartoon" grades through a LUT the engine's resources carry.
+TEST_F(EkAppFxParamTablesTest, CartoonsDefaultLutIsABundledResource)
+{
+    CEkAppFxInstance* cartoon = instanceOf("Cartoon");
+    const CEkString lut = cartoon->getStringVal("Lut File");
+    EXPECT_EQ(text(lut), ":/videoeffect/assets/cartoon.xslut");
+    EXPECT_TRUE(CEkFile::exists(lut));
 }
