@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "cartoon": a cel-shaded drawing: smoothing, LUT grading, luma bands, edge lines and line-integral
 // smoothing. The renderer has not landed yet; the row makes the descriptor only.
-class CEkCartoonDesc : public CEkBaseEffectDescriptor {
+class CEkCartoonDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamGrayscale = 100,  // grey bands and black lines
@@ -12,11 +12,11 @@ public:
         ParamLutFile = 300,    // a file path; handed to the "lut" effect
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkCartoonDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"lut", "tangent field"})
+    {
+    }
     int32_t getFlags() override { return 0xE3; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

@@ -1,12 +1,5 @@
 #include "engine/effects/color/EkChromaticAberration.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkChromaticAberrationDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"gaussian blur"});
-}
-
 void CEkChromaticAberrationDesc::defineParameters()
 {
     definePosition2DParam(ParamRShiftVector, 0.0f, 0.0f);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "chromatic aberration": shifts the red, green and blue channels apart, optionally blurs the
 // fringes and lays them over the picture. The renderer has not landed yet; the row makes the
 // descriptor only.
-class CEkChromaticAberrationDesc : public CEkBaseEffectDescriptor {
+class CEkChromaticAberrationDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamRShiftVector = 100, // texture coordinates
@@ -18,11 +18,11 @@ public:
         ParamGrayscale = 700,
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkChromaticAberrationDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"gaussian blur"})
+    {
+    }
     int32_t getFlags() override { return 0xE3; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

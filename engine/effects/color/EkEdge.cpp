@@ -1,12 +1,5 @@
 #include "engine/effects/color/EkEdge.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkEdgeDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"bilateral filter", "gaussian blur"});
-}
-
 void CEkEdgeDesc::defineParameters()
 {
     defineStringParam(ParamType, EkFxStringOther, CEkString());

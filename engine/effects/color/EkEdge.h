@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "edge": draws the picture's Sobel or Roberts edges in a colour, alone or over the picture, or
 // lets them shine. The renderer has not landed yet; the row makes the descriptor only.
-class CEkEdgeDesc : public CEkBaseEffectDescriptor {
+class CEkEdgeDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamType = 100, // "sobel" or "roberts", any case; else an identity
@@ -18,11 +18,11 @@ public:
         ParamEdgeShining = 900,
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkEdgeDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"bilateral filter", "gaussian blur"})
+    {
+    }
     int32_t getFlags() override { return 0xE3; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

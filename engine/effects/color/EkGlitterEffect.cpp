@@ -1,12 +1,5 @@
 #include "engine/effects/color/EkGlitterEffect.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkGlitterEffectDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"bilateral filter"});
-}
-
 void CEkGlitterEffectDesc::defineParameters()
 {
     defineFloatParam(ParamQuantity, 0.5, 0.0, 1.0);

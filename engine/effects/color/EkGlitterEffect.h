@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "glitter": draws a sparkle sprite over every small bright highlight of the picture. The renderer
 // has not landed yet; the row makes the descriptor only.
-class CEkGlitterEffectDesc : public CEkBaseEffectDescriptor {
+class CEkGlitterEffectDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamQuantity = 200,
@@ -13,11 +13,11 @@ public:
         ParamGlitterSize = 400,
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkGlitterEffectDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"bilateral filter"})
+    {
+    }
     int32_t getFlags() override { return 0xE3; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

@@ -1,12 +1,5 @@
 #include "engine/effects/color/EkNoise.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkNoiseDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"bilateral filter"});
-}
-
 void CEkNoiseDesc::defineParameters()
 {
     defineFloatParam(ParamIntensity, 0.5, 0.0, 1.0);

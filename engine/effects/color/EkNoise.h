@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "noise": film grain made from the frame and the time, optionally smoothed and laid over a grain
 // texture. The renderer has not landed yet; the row makes the descriptor only.
-class CEkNoiseDesc : public CEkBaseEffectDescriptor {
+class CEkNoiseDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamIntensity = 100,
@@ -20,11 +20,11 @@ public:
         ParamNoiseSize = 1100,
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkNoiseDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"bilateral filter"})
+    {
+    }
     int32_t getFlags() override { return 0xE3; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

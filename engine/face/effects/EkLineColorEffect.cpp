@@ -1,12 +1,5 @@
 #include "engine/face/effects/EkLineColorEffect.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkLineColorEffectDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"shape"});
-}
-
 void CEkLineColorEffectDesc::defineParameters()
 {
     defineMenuParam(ParamFillMode, 0, 2);

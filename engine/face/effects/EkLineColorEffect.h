@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "line color": recolours the lines of line art with a colour or a gradient drawn by "shape", with
 // an optional glow. The renderer has not landed yet; the row makes the descriptor only.
-class CEkLineColorEffectDesc : public CEkBaseEffectDescriptor {
+class CEkLineColorEffectDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamFillMode = 100, // menu of 2: colour, gradient
@@ -14,11 +14,11 @@ public:
         ParamPostprocessType = 500, // menu of 2: none, glow
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkLineColorEffectDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"shape"})
+    {
+    }
     int32_t getFlags() override { return 0xE7; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;

@@ -1,12 +1,5 @@
 #include "engine/face/effects/EkLineRefinerEffect.h"
 
-#include "engine/effects/framework/EkDependentEffectNames.h"
-
-void CEkLineRefinerEffectDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
-{
-    EkSetDependentEffectNames(names, {"tangent field", "shape"});
-}
-
 void CEkLineRefinerEffectDesc::defineParameters()
 {
     defineFloatParam(ParamWidthGain, 0.0, -1.0, 1.0);

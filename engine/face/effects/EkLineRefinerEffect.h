@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
 // "line refiner": declares the parameters of line art refinement but is always an identity of its
 // input. The renderer has not landed yet; the row makes the descriptor only.
-class CEkLineRefinerEffectDesc : public CEkBaseEffectDescriptor {
+class CEkLineRefinerEffectDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
         ParamWidthGain = 100,
@@ -14,11 +14,11 @@ public:
         ParamGradientDesc = 500,
     };
 
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    explicit CEkLineRefinerEffectDesc(const char* name)
+        : CEkDependentEffectsDescriptor(name, {"tangent field", "shape"})
+    {
+    }
     int32_t getFlags() override { return 0xE7; }
-
-    bool HasDependentEffects() override { return true; }
-    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
     void defineParameters() override;
