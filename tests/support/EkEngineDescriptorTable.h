@@ -8,6 +8,7 @@
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "tests/support/EkEffectDescriptorText.h"
+#include "tests/support/EkLogCapture.h"
 #include "tests/support/EkParamTableData.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,11 @@ EkEngineDescriptorTestName(const ::testing::TestParamInfo<SEkEngineDescriptorCas
     return name;
 }
 
-// The registered descriptor of the case against the table and the case.
+// The registered descriptor of the case against the table and the case;
+// every dependent it lists resolves without a logged failure.
 inline void EkExpectEngineDescriptorAsTabled(const SEkEngineDescriptorCase& row)
 {
+    EkLogCapture log;
     IEkEffectDescriptor* descriptor = nullptr;
     ASSERT_EQ(EkCreateVideoEffectDescriptor(row.name, &descriptor), EkOk) << row.name;
     ASSERT_NE(descriptor, nullptr);
@@ -93,4 +96,5 @@ inline void EkExpectEngineDescriptorAsTabled(const SEkEngineDescriptorCase& row)
             << row.name << " " << array[2];
     }
     descriptor->Release();
+    EXPECT_FALSE(log.contains("Failed to create effect descriptor")) << log.text();
 }

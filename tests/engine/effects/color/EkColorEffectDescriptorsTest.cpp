@@ -6,7 +6,6 @@
 #include "engine/effects/color/EkVideoEcho.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/support/EkEngineDescriptorTable.h"
-#include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +51,7 @@ protected:
 
 TEST_P(EkColorEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
 {
-    EkLogCapture log;
     EkExpectEngineDescriptorAsTabled(GetParam());
-    EXPECT_FALSE(log.contains("Failed to create effect descriptor")) << log.text();
 }
 
 TEST_P(EkColorEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)

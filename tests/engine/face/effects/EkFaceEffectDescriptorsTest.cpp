@@ -3,7 +3,6 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "tests/support/EkEngineDescriptorTable.h"
-#include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +28,7 @@ protected:
 
 TEST_P(EkFaceEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
 {
-    EkLogCapture log;
     EkExpectEngineDescriptorAsTabled(GetParam());
-    EXPECT_FALSE(log.contains("Failed to create effect descriptor")) << log.text();
 }
 
 TEST_P(EkFaceEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
