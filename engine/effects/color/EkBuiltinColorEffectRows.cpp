@@ -1,7 +1,37 @@
+#include "engine/effects/color/EkBasicCC.h"
+#include "engine/effects/color/EkBasicImageAdjust.h"
+#include "engine/effects/color/EkBilateralFilter.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/color/EkCartoon.h"
+#include "engine/effects/color/EkChromaticAberration.h"
+#include "engine/effects/color/EkColorOffset.h"
+#include "engine/effects/color/EkDefinition.h"
+#include "engine/effects/color/EkDenoise.h"
+#include "engine/effects/color/EkDirBlur.h"
+#include "engine/effects/color/EkEdge.h"
 #include "engine/effects/color/EkFastBlur.h"
+#include "engine/effects/color/EkFillColor.h"
+#include "engine/effects/color/EkGaussianBlur.h"
+#include "engine/effects/color/EkGlitterEffect.h"
+#include "engine/effects/color/EkHDR.h"
+#include "engine/effects/color/EkHighpass.h"
+#include "engine/effects/color/EkLineStrokingEffect.h"
+#include "engine/effects/color/EkLut.h"
+#include "engine/effects/color/EkMasterKeyer.h"
+#include "engine/effects/color/EkNoise.h"
+#include "engine/effects/color/EkParticleBlurEffect.h"
+#include "engine/effects/color/EkSharpen.h"
+#include "engine/effects/color/EkSignalGenerator.h"
+#include "engine/effects/color/EkSpiralBlur.h"
+#include "engine/effects/color/EkStaticFrame.h"
+#include "engine/effects/color/EkSurfaceBlur.h"
+#include "engine/effects/color/EkTangentField.h"
+#include "engine/effects/color/EkTextureStyle.h"
+#include "engine/effects/color/EkTint.h"
+#include "engine/effects/color/EkVideoEcho.h"
 #include "engine/effects/color/EkVideoFade.h"
 #include "engine/effects/color/EkXYDerivative.h"
+#include "engine/effects/color/EkZoomBlur.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 
 namespace {
@@ -10,6 +40,36 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkFastBlur, CEkFastBlurDesc>("fast blur"),
     EkBuiltinVideoEffectRow<CEkVideoFade, CEkVideoFadeDesc>("video fade"),
     EkBuiltinVideoDescriptorRow<CEkXYDerivativeDesc>("xy derivative"),
+    EkBuiltinVideoDescriptorRow<CEkBasicCCDesc>("basic cc"),
+    EkBuiltinVideoDescriptorRow<CEkBasicImageAdjustDesc>("basicimageadjust"),
+    EkBuiltinVideoDescriptorRow<CEkTintDesc>("tint"),
+    EkBuiltinVideoDescriptorRow<CEkColorOffsetDesc>("color offset"),
+    EkBuiltinVideoDescriptorRow<CEkHDRDesc>("hdr"),
+    EkBuiltinVideoDescriptorRow<CEkLutDesc>("lut"),
+    EkBuiltinVideoDescriptorRow<CEkGaussianBlurDesc>("gaussian blur"),
+    EkBuiltinVideoDescriptorRow<CEkDirBlurDesc>("dir blur"),
+    EkBuiltinVideoDescriptorRow<CEkZoomBlurDesc>("zoom blur"),
+    EkBuiltinVideoDescriptorRow<CEkSpiralBlurDesc>("spiral blur"),
+    EkBuiltinVideoDescriptorRow<CEkHighpassDesc>("highpass"),
+    EkBuiltinVideoDescriptorRow<CEkSurfaceBlurDesc>("surface blur"),
+    EkBuiltinVideoDescriptorRow<CEkSharpenDesc>("sharpen"),
+    EkBuiltinVideoDescriptorRow<CEkBilateralFilterDesc>("bilateral filter"),
+    EkBuiltinVideoDescriptorRow<CEkDenoiseDesc>("denoise"),
+    EkBuiltinVideoDescriptorRow<CEkTangentFieldDesc>("tangent field"),
+    EkBuiltinVideoDescriptorRow<CEkCartoonDesc>("cartoon"),
+    EkBuiltinVideoDescriptorRow<CEkEdgeDesc>("edge"),
+    EkBuiltinVideoDescriptorRow<CEkMasterKeyerDesc>("master keyer"),
+    EkBuiltinVideoDescriptorRow<CEkDefinitionDesc>("definition"),
+    EkBuiltinVideoDescriptorRow<CEkChromaticAberrationDesc>("chromatic aberration"),
+    EkBuiltinVideoDescriptorRow<CEkTextureStyleDesc>("texture style"),
+    EkBuiltinVideoDescriptorRow<CEkLineStrokingEffectDesc>("line stroking"),
+    EkBuiltinVideoDescriptorRow<CEkFillColorDesc>("fill color"),
+    EkBuiltinVideoDescriptorRow<CEkNoiseDesc>("noise"),
+    EkBuiltinVideoDescriptorRow<CEkSignalGeneratorDesc>("signal generator"),
+    EkBuiltinVideoDescriptorRow<CEkStaticFrameDesc>("static frame"),
+    EkBuiltinVideoDescriptorRow<CEkVideoEchoDesc>("video echo"),
+    EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
+    EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
 };
 
 } // namespace

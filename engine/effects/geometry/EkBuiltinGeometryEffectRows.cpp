@@ -6,8 +6,15 @@
 #include "engine/effects/geometry/EkHorror.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
+#include "engine/effects/geometry/EkLineEffect.h"
+#include "engine/effects/geometry/EkMosaicEffect.h"
+#include "engine/effects/geometry/EkOuterGlow.h"
 #include "engine/effects/geometry/EkPageCurl.h"
 #include "engine/effects/geometry/EkPixelGapFill.h"
+#include "engine/effects/geometry/EkPointNet.h"
+#include "engine/effects/geometry/EkSetAlpha.h"
+#include "engine/effects/geometry/EkTextureWarp.h"
+#include "engine/effects/geometry/EkVignetteEffect.h"
 
 namespace {
 
@@ -20,6 +27,13 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkPixelGapFillDesc>("pixel gap fill"),
     EkBuiltinVideoDescriptorRow<CEkHorrorDesc>("horror"),
     EkBuiltinVideoDescriptorRow<CEkPageCurlDesc>("page curl"),
+    EkBuiltinVideoDescriptorRow<CEkSetAlphaDesc>("set alpha"),
+    EkBuiltinVideoDescriptorRow<CEkOuterGlowDesc>("outer glow"),
+    EkBuiltinVideoDescriptorRow<CEkMosaicEffectDesc>("mosaic"),
+    EkBuiltinVideoDescriptorRow<CEkPointNetDesc>("point net"),
+    EkBuiltinVideoDescriptorRow<CEkLineEffectDesc>("line"),
+    EkBuiltinVideoDescriptorRow<CEkVignetteEffectDesc>("vignette"),
+    EkBuiltinVideoDescriptorRow<CEkTextureWarpDesc>("texture warp"),
 };
 
 } // namespace

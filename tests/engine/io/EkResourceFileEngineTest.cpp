@@ -40,7 +40,7 @@ protected:
         writeFile(first / "android-encoder-exception-list.json", exceptionList());
         writeFile(first / "both", "a file here");
         const fs::path second = scratchFolder("engine-second");
-        writeFile(second / "videoeffect" / "assets" / "cartoon.xslut", "cartoon");
+        writeFile(second / "videoeffect" / "assets" / "second_tree.xslut", "second");
         writeFile(second / "both" / "inside", "a folder there");
         s_first = new PackedTree(packFolder(first));
         s_second = new PackedTree(packFolder(second));
@@ -123,7 +123,7 @@ TEST_F(EkResourceFileEngineTest, ResolvesNamesAsTheTreesHoldThem)
 TEST_F(EkResourceFileEngineTest, FolderSharedByTwoTreesHoldsBoth)
 {
     EXPECT_EQ(contentOf(":/videoeffect/assets/brighten_eyes.xslut"), "eyes");
-    EXPECT_EQ(contentOf(":/videoeffect/assets/cartoon.xslut"), "cartoon");
+    EXPECT_EQ(contentOf(":/videoeffect/assets/second_tree.xslut"), "second");
 
     // The tree registered first decides what a path is.
     EkLogCapture capture;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 TEST(EkStreamingContextCatalogue, EveryNameIsRegisteredAndOnlyMissingEngineEffectsAreLogged)
 {
@@ -36,5 +37,28 @@ TEST(EkStreamingContextCatalogue, EveryNameIsRegisteredAndOnlyMissingEngineEffec
                                          : context.createAudioAppFxInstance(row[0].c_str());
         ASSERT_NE(instance, nullptr) << row[0];
         instance->release();
+    }
+}
+
+// Every row with a parameter table wraps an engine effect that exists, and
+// registering the catalogue refuses none of their declarations.
+TEST(EkStreamingContextCatalogue, RegisteringLogsNoDeclarationOfTheParameterTables)
+{
+    EkRegisterExistingEngineEffects();
+    const std::vector<std::string> missing = EkMissingCatalogueEngineEffects();
+    std::map<std::string, std::string> engineEffects;
+    for (const auto& row : EkReadCatalogueData("catalogue.txt"))
+        engineEffects[row[0]] = row[2];
+    for (const auto& row : EkReadCatalogueData("declarations.txt"))
+        if (row[0] == "P")
+            EXPECT_EQ(std::count(missing.begin(), missing.end(), engineEffects.at(row[1])), 0)
+                << row[1];
+
+    EkLogCapture log;
+    CEkStreamingContextPrivate context(0);
+    for (const std::string& line : log.messages()) {
+        EXPECT_EQ(line.find("Invalid effect parameter"), std::string::npos) << line;
+        EXPECT_EQ(line.find("is not a menu"), std::string::npos) << line;
+        EXPECT_EQ(line.find("mismatch"), std::string::npos) << line;
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
+#include "engine/effects/beauty/skin/EkInflationEffect.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 
@@ -6,6 +7,7 @@ namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
+    EkBuiltinVideoDescriptorRow<CEkInflationEffectDesc>("inflation"),
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/support/EkLogCapture.h"
@@ -26,9 +27,9 @@ namespace {
 // these lists as the library lands.
 void registerAsEngineStartUp()
 {
-    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
-                                   EkBuiltinStoryboardEffectRows(),
-                                   EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows()});
+    EkRegisterBuiltinVideoEffects(
+        {EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(), EkBuiltinStoryboardEffectRows(),
+         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinFaceEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 

@@ -6,12 +6,13 @@
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/engine/effects/audio/EkAudioEffectTestSupport.h"
+#include "tests/support/EkParamTableData.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 namespace {
@@ -67,8 +68,8 @@ void EkRegisterExistingEngineEffects()
     static const bool registered = [] {
         EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
                                        EkBuiltinStoryboardEffectRows(),
-                                       EkBuiltinStoryboard3DEffectRows(),
-                                       EkBuiltinSkinEffectRows()});
+                                       EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
+                                       EkBuiltinFaceEffectRows()});
         EkRegisterAudioEffectsOnce();
         return true;
     }();
@@ -92,26 +93,7 @@ void EkRegisterEngineEffectsWithStandIns()
 
 std::vector<std::vector<std::string>> EkReadCatalogueData(const char* fileName)
 {
-    std::ifstream file(std::string(EK_TEST_DATA_DIR) + "/appfx_catalogue/" + fileName);
-    EXPECT_TRUE(file.is_open()) << fileName;
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> cells;
-        for (size_t start = 0;;) {
-            const size_t bar = line.find('|', start);
-            std::string cell = line.substr(start, bar == std::string::npos ? bar : bar - start);
-            cell.erase(0, cell.find_first_not_of(' '));
-            cell.erase(cell.find_last_not_of(' ') + 1);
-            cells.push_back(cell);
-            if (bar == std::string::npos)
-                break;
-            start = bar + 1;
-        }
-        rows.push_back(cells);
-    }
-    return rows;
+    return EkReadParamTable(std::string("appfx_catalogue/") + fileName);
 }
 
 EkAppFxDescPtr EkCreateCatalogueDesc(const std::string& name)

@@ -1,80 +1,20 @@
 #include "engine/effects/framework/catalogue/EkCatalogueAppFxDesc.h"
 
-#include "engine/core/EkColor.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkParamTableData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iomanip>
+#include <array>
 #include <map>
-#include <sstream>
 
 namespace {
-
-int32_t typeOf(const std::string& name)
-{
-    static const std::map<std::string, int32_t> types = {
-        {"data", EkFxParamArbitrary}, {"int", EkFxParamInt},   {"float", EkFxParamFloat},
-        {"bool", EkFxParamBool},      {"menu", EkFxParamMenu}, {"string", EkFxParamString},
-        {"colour", EkFxParamColor},
-    };
-    return types.at(name);
-}
 
 std::string text(const CEkString& string)
 {
     return string.toUtf8().constData();
-}
-
-// A number as the tables write it: no exponent, no trailing zeros.
-std::string numberText(double number)
-{
-    std::ostringstream out;
-    out << std::setprecision(12) << number;
-    return out.str();
-}
-
-// The value of a table cell in the type's own terms, as text.
-std::string valueText(const SEkFxParamVal& value)
-{
-    switch (value.type) {
-    case EkFxParamInt:
-    case EkFxParamMenu:
-        return std::to_string(value.intValue());
-    case EkFxParamFloat:
-        return numberText(value.floatValue());
-    case EkFxParamBool:
-        return value.boolValue() ? "true" : "false";
-    case EkFxParamString:
-        return value.string.isEmpty() ? "empty" : text(value.string);
-    case EkFxParamColor: {
-        const SEkColor color = value.colorValue();
-        std::ostringstream out;
-        out << color.red << ',' << color.green << ',' << color.blue << ',' << color.alpha;
-        return out.str();
-    }
-    case EkFxParamArbitrary:
-        return value.arbitraryData ? "object" : "none";
-    default:
-        return "?";
-    }
-}
-
-std::string rangeText(const SEkFxParamDef& definition, bool maximum)
-{
-    if (definition.type == EkFxParamInt) {
-        const auto limits = definition.limitsAs<SEkFxParamDef::IntLimits>();
-        return std::to_string(maximum ? limits.maximum : limits.minimum);
-    }
-    if (definition.type == EkFxParamFloat) {
-        const auto limits = definition.limitsAs<SEkFxParamDef::FloatLimits>();
-        return numberText(maximum ? limits.maximum : limits.minimum);
-    }
-    if (definition.type == EkFxParamMenu && !maximum)
-        return std::to_string(definition.limitsAs<SEkFxParamDef::MenuLimits>().itemCount);
-    return "";
 }
 
 // The table's rows of one effect by kind ("P", "M", "F"), in file order.
@@ -100,17 +40,14 @@ void expectDisplayParams(const CEkAppFxDesc& desc,
         SCOPED_TRACE(row[2]);
         EXPECT_EQ(params[i].first, row[2]);
         EXPECT_EQ(definition.id, std::stoi(row[3]));
-        EXPECT_EQ(definition.type, typeOf(row[4]));
+        std::array<std::string, 4> cells = EkParamDefCells(definition);
         if (definition.type == EkFxParamMenu) {
+            // The application names the default item where the engine counts.
             SEkFxMenuInfo menu;
             ASSERT_TRUE(desc.getMenuInfo(CEkByteArray(row[2].c_str()), &menu));
-            EXPECT_EQ(std::string(menu.defaultItemId.constData()), row[5]);
+            cells[1] = menu.defaultItemId.constData();
         }
-        else {
-            EXPECT_EQ(valueText(definition.defaultValue()), row[5]);
-        }
-        EXPECT_EQ(rangeText(definition, false), row[6]);
-        EXPECT_EQ(rangeText(definition, true), row[7]);
+        EXPECT_EQ(cells, (std::array<std::string, 4>{row[4], row[5], row[6], row[7]}));
     }
 }
 
@@ -132,8 +69,8 @@ void expectFixedValues(const CEkAppFxDesc& desc, const std::vector<std::vector<s
     ASSERT_EQ(fixed.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(fixed[i].id, std::stoi(rows[i][2]));
-        EXPECT_EQ(fixed[i].value.type, typeOf(rows[i][3]));
-        EXPECT_EQ(valueText(fixed[i].value), rows[i][4]);
+        EXPECT_EQ(EkParamTableTypeWord(fixed[i].value.type), rows[i][3]);
+        EXPECT_EQ(EkParamTableValue(fixed[i].value), rows[i][4]);
         EXPECT_EQ(fixed[i].descriptionFile, rows[i][5] == "yes");
     }
 }
