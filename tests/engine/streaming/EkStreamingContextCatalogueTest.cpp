@@ -49,10 +49,12 @@ TEST(EkStreamingContextCatalogue, RegisteringLogsNoDeclarationOfTheParameterTabl
     std::map<std::string, std::string> engineEffects;
     for (const auto& row : EkReadCatalogueData("catalogue.txt"))
         engineEffects[row[0]] = row[2];
-    for (const auto& row : EkReadCatalogueData("declarations.txt"))
-        if (row[0] == "P")
+    for (const auto& row : EkReadCatalogueData("declarations.txt")) {
+        if (row[0] == "P") {
             EXPECT_EQ(std::count(missing.begin(), missing.end(), engineEffects.at(row[1])), 0)
                 << row[1];
+        }
+    }
 
     EkLogCapture log;
     CEkStreamingContextPrivate context(0);
