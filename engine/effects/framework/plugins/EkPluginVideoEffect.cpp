@@ -160,9 +160,12 @@ std::vector<IEkVideoFrame*> CEkPluginVideoEffect::orientedInputs(IEkVideoFrame**
         auto* texture = dynamic_cast<CXraOglTexture*>(input->GetTexture());
         const int wanted = orientation == 1 ? XraOrientationBottomUp : XraOrientationTopDown;
         IEkVideoFrame* copy = nullptr;
+        // A copy draws a top-down source the right way up; only a bottom-up
+        // one needs its rows swapped to become top down.
         if (orientation != 0 && texture && texture->GetOrientation() != wanted &&
-            EkCloneGpuVideoFrame(input, resourceManager(), 0, true, &copy) >= 0 && copy) {
-            // The flipped copy now holds its rows the way the plug-in wants.
+            EkCloneGpuVideoFrame(input, resourceManager(), 0, wanted == XraOrientationTopDown,
+                                 &copy) >= 0 &&
+            copy) {
             if (auto* copied = dynamic_cast<CXraOglTexture*>(copy->GetTexture()))
                 copied->SetOrientation(wanted);
             kept.push_back(copy);

@@ -185,18 +185,19 @@ void CXfxpVideoEffectInstance::registerPinFrame(CXfxpVideoFrame* frame)
         ++entry->second;
 }
 
-void CXfxpVideoEffectInstance::unregisterPinFrame(CXfxpVideoFrame* frame)
+bool CXfxpVideoEffectInstance::unregisterPinFrame(CXfxpVideoFrame* frame)
 {
     std::lock_guard<std::mutex> lock(m_framesMutex);
     const auto found = m_pinFrames.find(frame);
     if (found == m_pinFrames.end()) {
         ekWarning("Try to unregister a non-exist pin video frame!");
-        return;
+        return false;
     }
     if (--found->second == 0) {
         m_pinFrames.erase(found);
         frame->release();
     }
+    return true;
 }
 
 void CXfxpVideoEffectInstance::checkPinFrameLeaks()
@@ -229,7 +230,10 @@ bool EkXfxpReleasePinVideoFrame(void* frameProperties)
         return false;
     }
     auto* frame = static_cast<CXfxpVideoFrame*>(owner);
-    frame->pin()->effectInstance()->unregisterPinFrame(frame);
+    // A frame returned more often than it was lent has no reference of the
+    // plug-in's left to drop.
+    if (!frame->pin()->effectInstance()->unregisterPinFrame(frame))
+        return false;
     frame->release();
     return true;
 }

@@ -125,7 +125,8 @@ public:
     bool queryParameterValue(const CEkByteArray& name, va_list args);
 
     void registerPinFrame(CXfxpVideoFrame* frame);
-    void unregisterPinFrame(CXfxpVideoFrame* frame);
+    // False, changing nothing, for a frame that is not lent out.
+    bool unregisterPinFrame(CXfxpVideoFrame* frame);
     // Frames a plug-in kept past a render: logged once, the registry emptied.
     void checkPinFrameLeaks();
     size_t pinFrameCount() const;
@@ -148,5 +149,5 @@ private:
     std::map<CXfxpVideoFrame*, int> m_pinFrames;
 };
 
-// Returns a frame the plug-in borrowed; false for anything but a frame.
+// Returns a frame the plug-in borrowed; false for anything but a lent frame.
 bool EkXfxpReleasePinVideoFrame(void* frameProperties);
