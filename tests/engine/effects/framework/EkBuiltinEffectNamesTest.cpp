@@ -8,7 +8,9 @@
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/framework/EkCustomGpuEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
@@ -28,7 +30,8 @@ void registerAsEngineStartUp()
 {
     EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
                                    EkBuiltinStoryboardEffectRows(),
-                                   EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows()});
+                                   EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
+                                   EkBuiltinCustomGpuEffectRows(), EkBuiltinPluginEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 
