@@ -4,7 +4,9 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "engine/effects/framework/EkCustomGpuEffect.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
+#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
@@ -67,8 +69,9 @@ void EkRegisterExistingEngineEffects()
     static const bool registered = [] {
         EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
                                        EkBuiltinStoryboardEffectRows(),
-                                       EkBuiltinStoryboard3DEffectRows(),
-                                       EkBuiltinSkinEffectRows()});
+                                       EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
+                                       EkBuiltinCustomGpuEffectRows(),
+                                       EkBuiltinPluginEffectRows()});
         EkRegisterAudioEffectsOnce();
         return true;
     }();
