@@ -27,11 +27,15 @@ const XfxpSchemaEntry* XfxpPropertySchema::find(int id) const
 
 CEkVariant EkXfxpConvertValue(const CEkVariant& value, int type)
 {
+    static constexpr EkVariantType kStoredTypes[] = {EkVariantPointer, EkVariantByteArray,
+                                                     EkVariantDouble, EkVariantInt};
+    if (type >= 0 && type <= XfxpTypeInt && value.type() == kStoredTypes[type])
+        return value;
     switch (type) {
     case XfxpTypePointer:
         return CEkVariant(value.toPointer());
     case XfxpTypeString:
-        return value.type() == EkVariantByteArray ? value : CEkVariant(value.toByteArray());
+        return CEkVariant(value.toByteArray());
     case XfxpTypeDouble:
         return CEkVariant(value.toDouble());
     default:

@@ -195,35 +195,31 @@ int CXfxpPropertySet::setValue(int id, int index, int type, const CEkVariant& va
         }
     }
     QWriteLocker locker(&m_lock);
-    if (!m_owner) {
-        const auto found = m_records.constFind(id);
-        if (found != m_records.constEnd()) {
-            const XfxpPropertyRecord& record = found.value();
-            if (record.type != type) {
-                ekWarning("Set ownerless property %d: value type mismatch!", id);
-                return XfxpStatusBadArgument;
-            }
-            if (record.readOnly) {
-                ekWarning("Set ownerless property %d: read only property!", id);
-                return XfxpStatusUnsupported;
-            }
-            if (record.count >= 0 && (index < 0 || index >= record.count)) {
-                ekWarning("Set ownerless property %d: Index %d out of range!", id, index);
-                return XfxpStatusOutOfRange;
-            }
+    auto found = m_records.find(id);
+    if (!m_owner && found != m_records.end()) {
+        const XfxpPropertyRecord& record = found.value();
+        if (record.type != type) {
+            ekWarning("Set ownerless property %d: value type mismatch!", id);
+            return XfxpStatusBadArgument;
+        }
+        if (record.readOnly) {
+            ekWarning("Set ownerless property %d: read only property!", id);
+            return XfxpStatusUnsupported;
+        }
+        if (record.count >= 0 && (index < 0 || index >= record.count)) {
+            ekWarning("Set ownerless property %d: Index %d out of range!", id, index);
+            return XfxpStatusOutOfRange;
         }
     }
-    const int length = [&] {
-        const auto found = m_records.constFind(id);
-        return found == m_records.constEnd() ? 0 : lengthOf(found.value());
-    }();
+    const int length = found == m_records.end() ? 0 : lengthOf(found.value());
     const bool variable = entry ? entry->count < 0 : true;
     if (variable &&
         (index >= kXfxpMaxPropertyCells || (index < 0 && length >= kXfxpMaxPropertyCells))) {
         ekWarning("Set property %d: Index %d out of range!", id, index);
         return XfxpStatusOutOfRange;
     }
-    XfxpPropertyRecord& record = recordForWrite(id, type, entry);
+    XfxpPropertyRecord& record =
+        found != m_records.end() ? found.value() : recordForWrite(id, type, entry);
     if (record.count < 0) {
         if (index < 0) {
             index = lengthOf(record);
