@@ -21,10 +21,39 @@ int typeOf(void* handle)
     return static_cast<CXfxpObject*>(handle)->objectType();
 }
 
-template <typename Object>
-Object* as(void* handle)
+// Runs work on the handle as a Descriptor or as an Instance, by its type;
+// XfxpStatusBadHandle for any other object.
+template <typename Descriptor, typename Instance, typename Work>
+int onPair(void* handle, int descriptorType, int instanceType, Work work)
 {
-    return static_cast<Object*>(static_cast<CXfxpObject*>(handle));
+    CXfxpObject* object = static_cast<CXfxpObject*>(handle);
+    if (object->objectType() == descriptorType)
+        return work(static_cast<Descriptor*>(object));
+    if (object->objectType() == instanceType)
+        return work(static_cast<Instance*>(object));
+    return XfxpStatusBadHandle;
+}
+
+// The found object and its property set, or notFound.
+template <typename Object>
+int handOut(Object* found, void** outObject, void** outProperties, int notFound)
+{
+    if (!found)
+        return notFound;
+    *outObject = found;
+    if (outProperties)
+        *outProperties = found->propertySet();
+    return XfxpStatusOk;
+}
+
+// The property set of the handle, as the object of its type keeps it.
+template <typename Descriptor, typename Instance>
+int propertySetOf(void* handle, int descriptorType, int instanceType, void** out)
+{
+    return onPair<Descriptor, Instance>(handle, descriptorType, instanceType, [out](auto* object) {
+        *out = object->propertySet();
+        return int(XfxpStatusOk);
+    });
 }
 
 // Parameter suite.
@@ -36,7 +65,8 @@ int paramDefine(void* parameterSet, const char* name, int type, void** outProper
     if (typeOf(parameterSet) != kParameterSetDescriptor)
         return XfxpStatusBadHandle;
     CXfxpParameterDescriptor* parameter =
-        as<CXfxpParameterSetDescriptor>(parameterSet)->defineParameter(name, type);
+        static_cast<CXfxpParameterSetDescriptor*>(static_cast<CXfxpObject*>(parameterSet))
+            ->defineParameter(name, type);
     if (!parameter)
         return XfxpStatusDefineFailed;
     if (outProperties)
@@ -48,55 +78,27 @@ int paramGetHandle(void* parameterSet, const char* name, void** outParameter, vo
 {
     if (!parameterSet || !name || !outParameter)
         return XfxpStatusBadArgument;
-    CXfxpPropertySet* properties = nullptr;
-    CXfxpObject* parameter = nullptr;
-    if (typeOf(parameterSet) == kParameterSetDescriptor) {
-        if (auto* found = as<CXfxpParameterSetDescriptor>(parameterSet)->findParameter(name)) {
-            parameter = found;
-            properties = found->propertySet();
-        }
-    }
-    else if (typeOf(parameterSet) == kParameterSetInstance) {
-        if (auto* found = as<CXfxpParameterSetInstance>(parameterSet)->findParameter(name)) {
-            parameter = found;
-            properties = found->propertySet();
-        }
-    }
-    else {
-        return XfxpStatusBadHandle;
-    }
-    if (!parameter)
-        return XfxpStatusUnsupported;
-    *outParameter = parameter;
-    if (outProperties)
-        *outProperties = properties;
-    return XfxpStatusOk;
+    return onPair<CXfxpParameterSetDescriptor, CXfxpParameterSetInstance>(
+        parameterSet, kParameterSetDescriptor, kParameterSetInstance, [&](auto* set) {
+            return handOut(set->findParameter(name), outParameter, outProperties,
+                           XfxpStatusUnsupported);
+        });
 }
 
 int paramSetGetPropertySet(void* parameterSet, void** out)
 {
     if (!parameterSet || !out)
         return XfxpStatusBadArgument;
-    if (typeOf(parameterSet) == kParameterSetDescriptor)
-        *out = as<CXfxpParameterSetDescriptor>(parameterSet)->propertySet();
-    else if (typeOf(parameterSet) == kParameterSetInstance)
-        *out = as<CXfxpParameterSetInstance>(parameterSet)->propertySet();
-    else
-        return XfxpStatusBadHandle;
-    return XfxpStatusOk;
+    return propertySetOf<CXfxpParameterSetDescriptor, CXfxpParameterSetInstance>(
+        parameterSet, kParameterSetDescriptor, kParameterSetInstance, out);
 }
 
 int paramGetPropertySet(void* parameter, void** out)
 {
     if (!parameter || !out)
         return XfxpStatusBadArgument;
-    if (typeOf(parameter) == kParameterDescriptor)
-        *out = as<CXfxpParameterDescriptor>(parameter)->propertySet();
-    else if (typeOf(parameter) == kParameterInstance)
-        *out = as<CXfxpParameterInstance>(parameter)->propertySet();
-    else
-        return XfxpStatusBadHandle;
-    return XfxpStatusOk;
+    return propertySetOf<CXfxpParameterDescriptor, CXfxpParameterInstance>(
+        parameter, kParameterDescriptor, kParameterInstance, out);
 }
 
 int paramGetValue(void* parameter, ...)
@@ -120,13 +122,8 @@ int effectGetPropertySet(void* effect, void** out)
         return XfxpStatusBadArgument;
     if (!effect)
         return XfxpStatusBadHandle;
-    if (typeOf(effect) == kEffectDescriptor)
-        *out = as<CXfxpVideoEffectDescriptor>(effect)->propertySet();
-    else if (typeOf(effect) == kEffectInstance)
-        *out = as<CXfxpVideoEffectInstance>(effect)->propertySet();
-    else
-        return XfxpStatusBadHandle;
-    return XfxpStatusOk;
+    return propertySetOf<CXfxpVideoEffectDescriptor, CXfxpVideoEffectInstance>(
+        effect, kEffectDescriptor, kEffectInstance, out);
 }
 
 int effectGetParameterSet(void* effect, void** out)
@@ -135,13 +132,11 @@ int effectGetParameterSet(void* effect, void** out)
         return XfxpStatusBadArgument;
     if (!effect)
         return XfxpStatusBadHandle;
-    if (typeOf(effect) == kEffectDescriptor)
-        *out = as<CXfxpVideoEffectDescriptor>(effect)->parameterSet();
-    else if (typeOf(effect) == kEffectInstance)
-        *out = as<CXfxpVideoEffectInstance>(effect)->parameterSet();
-    else
-        return XfxpStatusBadHandle;
-    return XfxpStatusOk;
+    return onPair<CXfxpVideoEffectDescriptor, CXfxpVideoEffectInstance>(
+        effect, kEffectDescriptor, kEffectInstance, [out](auto* object) {
+            *out = object->parameterSet();
+            return int(XfxpStatusOk);
+        });
 }
 
 int pinDefine(void* effect, const char* name, int isInput, void** outProperties)
@@ -164,29 +159,10 @@ int pinGetHandle(void* effect, const char* name, void** outPin, void** outProper
         return XfxpStatusBadArgument;
     if (!effect)
         return XfxpStatusBadHandle;
-    CXfxpObject* pin = nullptr;
-    CXfxpPropertySet* properties = nullptr;
-    if (typeOf(effect) == kEffectDescriptor) {
-        if (auto* found = as<CXfxpVideoEffectDescriptor>(effect)->findPin(name)) {
-            pin = found;
-            properties = found->propertySet();
-        }
-    }
-    else if (typeOf(effect) == kEffectInstance) {
-        if (auto* found = as<CXfxpVideoEffectInstance>(effect)->findPin(name)) {
-            pin = found;
-            properties = found->propertySet();
-        }
-    }
-    else {
-        return XfxpStatusBadHandle;
-    }
-    if (!pin)
-        return XfxpStatusBadArgument;
-    *outPin = pin;
-    if (outProperties)
-        *outProperties = properties;
-    return XfxpStatusOk;
+    return onPair<CXfxpVideoEffectDescriptor, CXfxpVideoEffectInstance>(
+        effect, kEffectDescriptor, kEffectInstance, [&](auto* object) {
+            return handOut(object->findPin(name), outPin, outProperties, XfxpStatusBadArgument);
+        });
 }
 
 int pinGetPropertySet(void* pin, void** out)
@@ -195,13 +171,8 @@ int pinGetPropertySet(void* pin, void** out)
         return XfxpStatusBadArgument;
     if (!pin)
         return XfxpStatusBadHandle;
-    if (typeOf(pin) == kPinDescriptor)
-        *out = as<CXfxpVideoEffectPinDescriptor>(pin)->propertySet();
-    else if (typeOf(pin) == kPinInstance)
-        *out = as<CXfxpVideoEffectPinInstance>(pin)->propertySet();
-    else
-        return XfxpStatusBadHandle;
-    return XfxpStatusOk;
+    return propertySetOf<CXfxpVideoEffectPinDescriptor, CXfxpVideoEffectPinInstance>(
+        pin, kPinDescriptor, kPinInstance, out);
 }
 
 int pinGetVideoFrame(void* pin, void** outFrame)

@@ -143,6 +143,29 @@ TEST_F(EkCustomGpuEffectTest, TexturesLeftAllocatedAreReportedWhenTheEffectGoes)
     gl<PFNGLDELETETEXTURESPROC>("glDeleteTextures")(1, &name);
 }
 
+TEST_F(EkCustomGpuEffectTest, AnUploadThatCannotBeConvertedFails)
+{
+    // Without a host frame allocator nothing can convert a YUV frame to RGBA.
+    IEkVideoEffectResourceManager* gpuOnly = nullptr;
+    ASSERT_EQ(CreateVideoEffectResourceManager(nullptr, m_gpu, true, &gpuOnly), EkOk);
+    IEkVideoEffect* fx = nullptr;
+    ASSERT_EQ(EkCreateVideoEffect("custom gpu", gpuOnly, true, &fx), EkOk);
+    auto* custom = dynamic_cast<CEkCustomGpuEffect*>(fx);
+    IEkVideoFrame* yuv = nullptr;
+    ASSERT_EQ(m_host->AllocateVideoFrame(EK_PIXFMT_YUV420P, {8, 8, 0, 0}, {1, 1}, {1, 1}, 0, &yuv),
+              EkOk);
+    keep(yuv);
+    const uint32_t texture = custom->AllocateRGBATexture(8, 8);
+    EkLogCapture log;
+    EXPECT_FALSE(custom->UploadFrameToTexture(yuv, texture));
+    EXPECT_FALSE(custom->UploadFrameToTexture(nullptr, texture));
+    EXPECT_FALSE(custom->UploadFrameToTexture(yuv, 0));
+    custom->ReclaimTexture(texture);
+    fx->Release();
+    gpuOnly->Shutdown();
+    gpuOnly->Release();
+}
+
 TEST_F(EkCustomGpuEffectTest, WithoutARendererTheRenderFails)
 {
     IEkVideoEffect* fx = effect("custom gpu");
