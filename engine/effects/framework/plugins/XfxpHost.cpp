@@ -166,11 +166,17 @@ size_t CXfxpHost::liveInstanceCount() const
 void CXfxpHost::shutdown()
 {
     CEkObject::sendPostedEvents(m_closer, 0);
+    std::set<CXfxpVideoEffectInstance*> undestroyed;
     {
         std::lock_guard<std::mutex> lock(m_instanceMutex);
-        if (!m_liveInstances.empty())
-            ekWarning("Detected undestroyed video effect instance!");
+        undestroyed.swap(m_liveInstances);
     }
+    // No DestroyInstance reaches them any more; only the host's own
+    // references go, so that their holders keep what they hold.
+    if (!undestroyed.empty())
+        ekWarning("Detected undestroyed video effect instance!");
+    for (CXfxpVideoEffectInstance* instance : undestroyed)
+        instance->release();
     while (!m_plugins.empty())
         unloadPlugin(m_plugins.front());
     for (auto& bundle : m_bundles)

@@ -103,6 +103,7 @@ CXfxpPropertySet* CXfxpVideoEffectPinInstance::acquireVideoFrame()
     if (!m_frame)
         return nullptr;
     m_instance->registerPinFrame(m_frame);
+    m_frame->lend();
     m_frame->addRef();
     return m_frame->propertySet();
 }
@@ -185,19 +186,18 @@ void CXfxpVideoEffectInstance::registerPinFrame(CXfxpVideoFrame* frame)
         ++entry->second;
 }
 
-bool CXfxpVideoEffectInstance::unregisterPinFrame(CXfxpVideoFrame* frame)
+void CXfxpVideoEffectInstance::unregisterPinFrame(CXfxpVideoFrame* frame)
 {
     std::lock_guard<std::mutex> lock(m_framesMutex);
     const auto found = m_pinFrames.find(frame);
     if (found == m_pinFrames.end()) {
         ekWarning("Try to unregister a non-exist pin video frame!");
-        return false;
+        return;
     }
     if (--found->second == 0) {
         m_pinFrames.erase(found);
         frame->release();
     }
-    return true;
 }
 
 void CXfxpVideoEffectInstance::checkPinFrameLeaks()
@@ -230,9 +230,10 @@ bool EkXfxpReleasePinVideoFrame(void* frameProperties)
         return false;
     }
     auto* frame = static_cast<CXfxpVideoFrame*>(owner);
+    frame->pin()->effectInstance()->unregisterPinFrame(frame);
     // A frame returned more often than it was lent has no reference of the
-    // plug-in's left to drop.
-    if (!frame->pin()->effectInstance()->unregisterPinFrame(frame))
+    // plug-in's left to drop; one returned after a leak report still has.
+    if (!frame->takeBack())
         return false;
     frame->release();
     return true;

@@ -125,8 +125,7 @@ public:
     bool queryParameterValue(const CEkByteArray& name, va_list args);
 
     void registerPinFrame(CXfxpVideoFrame* frame);
-    // False, changing nothing, for a frame that is not lent out.
-    bool unregisterPinFrame(CXfxpVideoFrame* frame);
+    void unregisterPinFrame(CXfxpVideoFrame* frame);
     // Frames a plug-in kept past a render: logged once, the registry emptied.
     void checkPinFrameLeaks();
     size_t pinFrameCount() const;

@@ -61,6 +61,15 @@ CXfxpVideoFrame::~CXfxpVideoFrame()
     m_frame->Release();
 }
 
+bool CXfxpVideoFrame::takeBack()
+{
+    int lent = m_lent.load();
+    while (lent > 0)
+        if (m_lent.compare_exchange_weak(lent, lent - 1))
+            return true;
+    return false;
+}
+
 const XfxpPropertySchema* CXfxpVideoFrame::propertySchema() const
 {
     return EkXfxpClassSchema(9);

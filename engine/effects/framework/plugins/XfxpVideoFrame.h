@@ -3,6 +3,8 @@
 #include "engine/effects/framework/plugins/XfxpObject.h"
 #include "engine/effects/framework/plugins/XfxpPropertySet.h"
 
+#include <atomic>
+
 struct IEkVideoFrame;
 class CXfxpVideoEffectPinInstance;
 
@@ -16,6 +18,10 @@ public:
     CXfxpPropertySet* propertySet() { return &m_properties; }
     CXfxpVideoEffectPinInstance* pin() const { return m_pin; }
     IEkVideoFrame* frame() const { return m_frame; }
+    // The references lent to the plug-in: one more per hand-out; taking one
+    // back fails when none is out, so an extra return cannot free the frame.
+    void lend() { ++m_lent; }
+    bool takeBack();
 
 private:
     void describeFrame();
@@ -24,6 +30,7 @@ private:
     IEkVideoFrame* m_frame;
     int m_renderContext;
     CXfxpPropertySet m_properties{this};
+    std::atomic<int> m_lent{0};
 };
 
 // The plug-in pixel format code of an engine frame.

@@ -196,6 +196,8 @@ TEST_F(EkPluginVideoEffectTest, AKeptPinFrameIsReportedOncePerRender)
     EXPECT_EQ(keeper->plugin()->pinFrameCount(), 0u);
     render(fx, {input}, settings(fx, 0, 1000), keeper->context);
     EXPECT_EQ(EkXfxpLineCount(log, "Pin video frame leaked!"), 2);
+    // Returning a frame after its leak was reported still gives it back.
+    EXPECT_EQ(EkXfxpLineCount(log, "Try to unregister a non-exist pin video frame!"), 1);
 }
 
 TEST_F(EkPluginVideoEffectTest, InputsAreFlippedToTheOrientationThePluginAsks)

@@ -23,6 +23,10 @@ typedef struct {
     int texture, width, height, upsideDown;
 } Texture;
 
+#ifdef XFXP_KEEP_FRAME
+static void* g_kept;
+#endif
+
 static Texture describeFrame(void* frame)
 {
     Texture texture = {0, 0, 0, 0};
@@ -87,7 +91,12 @@ static int render(void* instance)
     free(pixels);
     /* The output's rows run as the input's did. */
     g_prop->propSetInt(output, XfxpPropFrameUpsideDown, 0, in.upsideDown);
-#ifndef XFXP_KEEP_FRAME
+#ifdef XFXP_KEEP_FRAME
+    /* Kept past this render, returned at the next one or at the end. */
+    if (g_kept)
+        g_vfx->pinReleaseVideoFrame(g_kept);
+    g_kept = first;
+#else
     g_vfx->pinReleaseVideoFrame(first);
 #endif
     g_vfx->pinReleaseVideoFrame(output);
@@ -107,6 +116,13 @@ static int mainEntry(int action, void* handle, void* inArgs, void* outArgs)
         return xfxpTestDescribe(handle, XFXP_KIND);
     case XfxpActionRender:
         return render(handle);
+#ifdef XFXP_KEEP_FRAME
+    case XfxpActionDestroyInstance:
+        if (g_kept)
+            g_vfx->pinReleaseVideoFrame(g_kept);
+        g_kept = NULL;
+        return 0;
+#endif
     default:
         return 0;
     }
