@@ -3,6 +3,7 @@
 
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkPlatformEventHandler.h"
+#include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
 #include "engine/media/EkMediaProbing.h"
@@ -11,6 +12,7 @@
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkSystemInfo.h"
 
+#include <cstdlib>
 #include <utility>
 
 extern "C" {
@@ -59,6 +61,23 @@ uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags)
     return EkTranslateFlags(contextFlags, kEngineFlagTable);
 }
 
+namespace {
+
+// The process's one reference to the plug-in host, dropped at process exit.
+CXfxpHost* g_pluginHost = nullptr;
+
+void createPluginHost()
+{
+    g_pluginHost = new CXfxpHost;
+    g_pluginHost->loadPluginBundles(EkXfxpPluginBundlePaths());
+    std::atexit([] {
+        g_pluginHost->release();
+        g_pluginHost = nullptr;
+    });
+}
+
+} // namespace
+
 CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
 {
     if (g_context)
@@ -69,6 +88,7 @@ CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
         // init runs on the GUI thread: engine events posted from any thread
         // are delivered there through this bridge.
         EkEnsureQtEventHandler();
+        createPluginHost();
     }
     ekDebug("Corvid SDK version: %d.%d.%d, build number: %d", 3, 0, 0, 0);
     g_context = new CEkStreamingContext(std::move(hook), impliedFlags(flags));

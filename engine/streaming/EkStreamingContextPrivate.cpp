@@ -1,7 +1,11 @@
 #include "engine/streaming/EkStreamingContextPrivate.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
+#include "engine/effects/framework/plugins/EkPluginVideoAppFxDesc.h"
+#include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/io/EkFile.h"
 #include "engine/io/EkFont.h"
 #include "engine/project/EkProjTimeline.h"
@@ -71,6 +75,24 @@ void CEkStreamingContextPrivate::registerBuiltinAppFx()
                 ekCritical(catalogue.failure, name.constData());
         }
     }
+    registerPluginAppFx();
+}
+
+void CEkStreamingContextPrivate::registerPluginAppFx()
+{
+    CXfxpHost* host = CXfxpHost::instance();
+    IEkEffectDescriptor* engine = nullptr;
+    if (!host || host->pluginCount() == 0 ||
+        EkCreateVideoEffectDescriptor("plugin video fx", &engine) < 0 || !engine)
+        return;
+    for (unsigned i = 0; i < host->pluginCount(); ++i) {
+        auto* descriptor = new CEkPluginVideoAppFxDesc(host->pluginAt(i));
+        if (descriptor->initPlugin(engine) && !m_videoEffects.count(descriptor->getName()))
+            registerDesc(&m_videoEffects, descriptor);
+        else
+            delete descriptor;
+    }
+    engine->Release();
 }
 
 bool CEkStreamingContextPrivate::registerVideoAppFxDesc(CEkAppFxDesc* descriptor)

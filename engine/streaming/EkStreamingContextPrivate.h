@@ -122,8 +122,11 @@ private:
                              CEkAppFxDesc* descriptor);
     // One descriptor per catalogue name, video then audio, each under the
     // catalogue's name; a name whose engine effect is missing is logged.
-    // No plug-in host exists yet, so no plug-in effect joins them.
+    // Then the plug-in effects, registerPluginAppFx.
     void registerBuiltinAppFx();
+    // One "plugin:" descriptor per plug-in of the host, in host order; a name
+    // already taken keeps its descriptor.
+    void registerPluginAppFx();
     static CEkAppFxDesc* findDesc(const Registry& registry, const CEkString& name);
     static CEkAppFxInstance* createInstance(const Registry& registry, const CEkString& name,
                                             const char* unknownMessage);

@@ -9,6 +9,8 @@
 #include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/EkCustomGpuEffect.h"
+#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
@@ -29,7 +31,8 @@ void registerAsEngineStartUp()
 {
     EkRegisterBuiltinVideoEffects(
         {EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(), EkBuiltinStoryboardEffectRows(),
-         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinFaceEffectRows()});
+         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinFaceEffectRows(),
+         EkBuiltinCustomGpuEffectRows(), EkBuiltinPluginEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }
 

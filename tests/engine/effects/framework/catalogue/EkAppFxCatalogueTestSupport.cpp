@@ -4,7 +4,9 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "engine/effects/framework/EkCustomGpuEffect.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
+#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/face/effects/EkBuiltinFaceEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
@@ -69,7 +71,8 @@ void EkRegisterExistingEngineEffects()
         EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
                                        EkBuiltinStoryboardEffectRows(),
                                        EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
-                                       EkBuiltinFaceEffectRows()});
+                                       EkBuiltinFaceEffectRows(), EkBuiltinCustomGpuEffectRows(),
+                                       EkBuiltinPluginEffectRows()});
         EkRegisterAudioEffectsOnce();
         return true;
     }();
