@@ -97,6 +97,8 @@ public:
     // The track state of a timeline's track; null when there is none.
     SEkVideoTrackReaderState* trackState(uint32_t timelineId, int32_t trackIndex);
     CEkVideoSourceImages* images() const { return m_images.get(); }
+    // A status report (event 2002) to the application.
+    void reportStatus(int32_t status, int64_t value, const CEkString& text);
     // The engine's gain from standard to high dynamic range; 1 without one.
     float sdrToHdrGain() const;
 
@@ -134,7 +136,6 @@ private:
 
     bool gpuReady() const { return isInitialised(); }
     void stopRunning();
-    void reportStatus(int32_t status, int64_t value, const CEkString& text);
     void returnCredit();
     int64_t frameDuration() const;
 
