@@ -15,6 +15,8 @@ struct SeekCase {
     const char* source;
     const char* filter;
     const char* encode;
+    // Stream metadata written by a copy after encoding (or empty).
+    const char* remux;
     // The reference filter: the file's frame as the 1280x720 timeline shows it.
     const char* fit;
     // ffprobe's timestamp of a frame near two seconds, for files whose
@@ -23,36 +25,42 @@ struct SeekCase {
 };
 
 const SeekCase kSeekCases[] = {
-    {"plain", "testsrc2=size=1280x720:rate=25", "", "-g 30 -pix_fmt yuv420p", "scale=1280:720",
+    {"plain", "testsrc2=size=1280x720:rate=25", "", "-g 30 -pix_fmt yuv420p", "", "scale=1280:720",
      false},
     // Stored sideways and shown turned a quarter: 1280x720 on screen.
-    {"rotated", "testsrc2=size=720x1280:rate=25", "", "-pix_fmt yuv420p -metadata:s:v:0 rotate=90",
-     "scale=1280:720", false},
-    {"portrait", "testsrc2=size=1080x1920:rate=25", "", "-pix_fmt yuv420p",
-     "scale=406:720,pad=1280:720:437:0", false},
-    {"odd", "testsrc2=size=641x361:rate=25", "", "-pix_fmt yuv444p", "scale=1280:720", false},
+    {"rotated", "testsrc2=size=720x1280:rate=25", "", "-pix_fmt yuv420p",
+     "-metadata:s:v:0 rotate=90", "scale=1280:720", false},
+    {"portrait", "testsrc2=size=1080x1920:rate=25", "", "-pix_fmt yuv420p", "",
+     "scale=405:720,pad=1280:720:437:0", false},
+    {"odd", "testsrc2=size=641x361:rate=25", "", "-pix_fmt yuv444p", "", "scale=1280:720", false},
     {"vfr", "testsrc2=size=1280x720:rate=30", "select='lt(n,40)+not(mod(n,3))',",
-     "-vsync vfr -pix_fmt yuv420p", "scale=1280:720", true},
+     "-vsync vfr -pix_fmt yuv420p", "", "scale=1280:720", true},
 };
 
 // The clip, encoded with its colours tagged as BT.709 so that both decoders
-// read them the same way.
+// read them the same way, and softened so that the two scalers' kernels
+// matter little.
 std::string makeClip(const std::string& folder, const SeekCase& c)
 {
     const std::string clip = folder + "/" + c.name + ".mp4";
-    const bool made = EkRunFfmpeg(std::string("-f lavfi -i ") + c.source + " -t 4 -vf \"" +
-                                  c.filter + "scale=out_color_matrix=bt709:out_range=tv\" " +
-                                  "-colorspace bt709 -color_primaries bt709 -color_trc bt709 " +
-                                  "-c:v libx264 " + c.encode + " '" + clip + "'");
-    return made ? clip : std::string();
+    const std::string encoded = *c.remux ? folder + "/" + c.name + "-encoded.mp4" : clip;
+    if (!EkRunFfmpeg(std::string("-f lavfi -i ") + c.source + " -t 4 -vf \"" + c.filter +
+                     "gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" " +
+                     "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -c:v libx264 " +
+                     c.encode + " '" + encoded + "'"))
+        return {};
+    if (*c.remux && !EkRunFfmpeg("-i '" + encoded + "' -c copy " + c.remux + " '" + clip + "'"))
+        return {};
+    return clip;
 }
 
 // The presentation time of the first frame at or after two seconds.
 int64_t probeFrameTime(const std::string& clip)
 {
-    const std::string times = EkReadCommandOutput(
-        "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 '" + clip +
-        "'");
+    const std::string times =
+        EkReadCommandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of "
+                            "default=nw=1:nk=1 '" +
+                            clip + "'");
     size_t start = 0;
     while (start < times.size()) {
         const size_t end = times.find('\n', start);
