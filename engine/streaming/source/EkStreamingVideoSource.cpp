@@ -259,7 +259,8 @@ CEkVideoReaderPool& CEkStreamingVideoSource::poolForPath(const CEkString& path)
 
 bool CEkStreamingVideoSource::ensureReaderFactories()
 {
-    if (!m_factoriesTried) {
+    // A factory set from outside before the first use is kept.
+    if (!m_factoriesTried && !m_softwarePool.factory()) {
         m_factoriesTried = true;
         IEkVideoFileReaderFactory* factory = nullptr;
         if (EkFailed(CreateFFmpegVideoReaderFactory(gpu().resourceManager(), 0,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkString.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
@@ -190,6 +191,7 @@ public:
     EkVideoSourceRig()
     {
         EkEnsureGuiApplication();
+        EkEnsureQtEventHandler();
         EkRegisterStreamingEffectsOnce();
         engine.reset(CEkStreamingEngine::create(0));
         if (!engine)
@@ -261,6 +263,18 @@ public:
     CEkStreamingVideoSource* source() const
     {
         return dynamic_cast<CEkStreamingVideoSource*>(engine->components().videoSource);
+    }
+
+    // An exact seek for the grabber, waited for by its time; earlier frames
+    // stay recorded.
+    bool seekAndWait(uint32_t timelineId, int64_t time, const SEkVideoResolution& size)
+    {
+        if (!engine->seekTimeline(timelineId, time, 0, size, 0x1 | 0x8))
+            return false;
+        return EkWaitUntil([&] {
+            const std::vector<SEkGrabbedFrame> frames = grabber.frames();
+            return !frames.empty() && frames.back().time == time;
+        });
     }
 
     EkFrameGrabber grabber;
