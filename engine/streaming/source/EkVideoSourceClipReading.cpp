@@ -14,6 +14,7 @@
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/source/EkClipFilePositions.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "engine/streaming/source/EkVideoSourceImages.h"
 
@@ -22,20 +23,6 @@
 #include <cstdlib>
 
 namespace {
-
-int64_t clampPosition(int64_t position, int64_t last)
-{
-    return std::max<int64_t>(0, std::min(position, last));
-}
-
-// Repeat mode 2 loops the file; a file without a known length stays at its
-// start instead of wrapping.
-int64_t wrapPosition(int64_t position, int64_t duration)
-{
-    if (duration <= 0)
-        return 0;
-    return std::max<int64_t>(0, position) % duration;
-}
 
 bool isGpuFrame(IEkVideoFrame* frame)
 {
@@ -173,12 +160,12 @@ int64_t CEkStreamingVideoSource::playbackStartPosition(const SEkVideoTrackReader
     const int64_t duration = state.streamInfo.duration;
     switch (clip->repeatMode) {
     case 1:
-        return clampPosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
+        return EkClampFilePosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
     case 2:
-        return wrapPosition(clip->getFilePosition(time), duration);
+        return EkWrapFilePosition(clip->getFilePosition(time), duration);
     default:
         // Ten microseconds before the end, so the reader still finds a frame.
-        return clampPosition(clip->getFilePosition(time), duration - 10);
+        return EkClampFilePosition(clip->getFilePosition(time), duration - 10);
     }
 }
 
@@ -339,11 +326,11 @@ int64_t CEkStreamingVideoSource::readPosition(const SEkVideoTrackReaderState& st
     const int64_t duration = state.streamInfo.duration;
     switch (clip->repeatMode) {
     case 0:
-        return clampPosition(clip->getFilePosition(time), duration - 1);
+        return EkClampFilePosition(clip->getFilePosition(time), duration - 1);
     case 1:
-        return clampPosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
+        return EkClampFilePosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
     case 2:
-        return wrapPosition(clip->getFilePosition(time), duration);
+        return EkWrapFilePosition(clip->getFilePosition(time), duration);
     default:
         return 0;
     }
