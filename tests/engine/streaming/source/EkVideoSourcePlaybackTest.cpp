@@ -184,3 +184,23 @@ TEST_F(EkVideoSourcePlayback, MissingFileReportsAndPlaybackGoesOn)
     const std::string reference = EkReferenceFrame(folder, clip, 1.0, "scale=640:360");
     EXPECT_GE(EkRgbaPsnr(frames[25].rgba, reference), 35.0);
 }
+
+// The context builds engine timelines while a playback runs: the source
+// takes the new timelines' track states on its own thread, so the playback
+// goes on undisturbed (run under ThreadSanitizer to see no race).
+TEST_F(EkVideoSourcePlayback, TimelinesAddedWhilePlaying)
+{
+    const std::string clip = makeClip(folder, "clip.mp4", 4, "320x180");
+    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 4 * kEkSecond}}, 320, 180);
+    ASSERT_NE(timeline, 0u);
+    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 4 * kEkSecond, 0,
+                                             rig.resolution(320, 180), 0, nullptr,
+                                             kUnpaced | kHostOutputFrames));
+    for (int added = 0; added < 20; ++added)
+        ASSERT_NE(rig.addTimeline({{0, clip, 0, kEkSecond}}, 320, 180), 0u);
+    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 100; }));
+    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+    ASSERT_EQ(frames.size(), 100u);
+    for (size_t index = 0; index < frames.size(); ++index)
+        EXPECT_EQ(frames[index].time, int64_t(index) * 40000);
+}
