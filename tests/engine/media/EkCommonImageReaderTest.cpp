@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,7 @@ protected:
         return position;
     }
 
+public:
     // The band colour of one pixel of a 32-bit host frame.
     static EkTestColor colorAt(IEkVideoFrame* frame, int x, int y)
     {
@@ -183,36 +185,51 @@ TEST_F(EkCommonImageReaderTest, TheLastFrameIsReusedForTheSameRequest)
     }
 }
 
+namespace {
+
+// What one request gives: the frame's size, whether it is a "subimage",
+// and the band colours at its left and right edges.
+struct SEkFittingCase {
+    int32_t width, height;
+    int32_t frameWidth, frameHeight;
+    bool subImage;
+    EkTestColor left, right;
+};
+
+void expectFrames(IEkImageFileReader* reader, const std::vector<SEkFittingCase>& cases)
+{
+    for (const SEkFittingCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const int32_t size[2] = {c.width, c.height};
+        IEkVideoFrame* frame = nullptr;
+        ASSERT_EQ(reader->ReadImage(size, 0, &frame), EkOk);
+        SEkImagePosition position;
+        frame->GetImagePosition(&position);
+        EXPECT_EQ(position.width, c.frameWidth);
+        EXPECT_EQ(position.height, c.frameHeight);
+        EXPECT_EQ(frame->GetAttribute("subimage").toBool(), c.subImage);
+        EXPECT_EQ(EkCommonImageReaderTest::colorAt(frame, 2, position.height / 2), c.left);
+        EXPECT_EQ(EkCommonImageReaderTest::colorAt(frame, position.width - 3, position.height / 2),
+                  c.right);
+        frame->Release();
+    }
+}
+
+} // namespace
+
 // Within the device limit an image decodes at the size that fits the
 // request; beyond it a centred full-resolution region of the requested
 // aspect ratio comes instead, marked "subimage".
 TEST_F(EkCommonImageReaderTest, LargeImagesAreFittedOrCutToACentredRegion)
 {
-    const std::string path = makeBands("wide.jpg", 100, 200); // 400 x 200
-    IEkImageFileReader* reader = createReader(100, path);
+    IEkImageFileReader* reader = createReader(100, makeBands("wide.jpg", 100, 200)); // 400 x 200
     ASSERT_NE(reader, nullptr);
-    const struct {
-        int32_t width, height;
-        int32_t frameWidth, frameHeight;
-        bool subImage;
-        EkTestColor left, right;
-    } cases[] = {
-        {100, 100, 100, 50, false, Red, Blue},    // fitted within the limit
-        {300, 300, 200, 200, true, Green, Green}, // fitted 300 x 150: cut square
-        {-1, -1, 400, 200, true, Red, Blue},      // whole image: region is all of it
-        {100, 400, 50, 200, true, Green, Green},  // portrait cut of 1:4
-    };
-    for (const auto& c : cases) {
-        IEkVideoFrame* frame = read(reader, c.width, c.height);
-        ASSERT_NE(frame, nullptr);
-        const SEkImagePosition size = sizeOf(frame);
-        EXPECT_EQ(size.width, c.frameWidth) << c.width;
-        EXPECT_EQ(size.height, c.frameHeight) << c.width;
-        EXPECT_EQ(frame->GetAttribute("subimage").toBool(), c.subImage) << c.width;
-        EXPECT_EQ(colorAt(frame, 2, size.height / 2), c.left) << c.width;
-        EXPECT_EQ(colorAt(frame, size.width - 3, size.height / 2), c.right) << c.width;
-        frame->Release();
-    }
+    expectFrames(reader, {
+                             {100, 100, 100, 50, false, Red, Blue},    // fitted within the limit
+                             {300, 300, 200, 200, true, Green, Green}, // fitted 300 x 150: cut
+                             {-1, -1, 400, 200, true, Red, Blue},      // the region is all of it
+                             {100, 400, 50, 200, true, Green, Green},  // a portrait cut of 1:4
+                         });
     reader->Release();
 }
 
@@ -220,25 +237,11 @@ TEST_F(EkCommonImageReaderTest, LargeImagesAreFittedOrCutToACentredRegion)
 // needs, never whole; a request past the device limit cuts its centre.
 TEST_F(EkCommonImageReaderTest, HugePhotographs)
 {
-    const std::string path = makeBands("huge.jpg", 2500, 5000);
-    IEkImageFileReader* reader = createReader(4096, path);
+    IEkImageFileReader* reader = createReader(4096, makeBands("huge.jpg", 2500, 5000));
     ASSERT_NE(reader, nullptr);
-    IEkVideoFrame* fitted = read(reader, 1920, 1080);
-    ASSERT_NE(fitted, nullptr);
-    EXPECT_EQ(sizeOf(fitted).width, 1920);
-    EXPECT_EQ(sizeOf(fitted).height, 960);
-    EXPECT_FALSE(fitted->GetAttribute("subimage").toBool());
-    EXPECT_EQ(colorAt(fitted, 10, 480), Red);
-    EXPECT_EQ(colorAt(fitted, 960, 480), Green);
-    fitted->Release();
-
-    IEkVideoFrame* cut = read(reader, 8000, 8000);
-    ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(sizeOf(cut).width, 5000);
-    EXPECT_EQ(sizeOf(cut).height, 5000);
-    EXPECT_TRUE(cut->GetAttribute("subimage").toBool());
-    EXPECT_EQ(colorAt(cut, 2, 2500), Green);
-    EXPECT_EQ(colorAt(cut, 4997, 2500), Green);
-    cut->Release();
+    expectFrames(reader, {
+                             {1920, 1080, 1920, 960, false, Red, Blue},
+                             {8000, 8000, 5000, 5000, true, Green, Green},
+                         });
     reader->Release();
 }

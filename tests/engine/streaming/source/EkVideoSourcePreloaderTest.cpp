@@ -103,6 +103,18 @@ private:
     IEkVideoFileReader* m_preloaded = nullptr;
 };
 
+// Waits until the playback has shown a frame at or after the time.
+bool EkPlayedPast(EkVideoSourceRig& rig, int64_t time)
+{
+    return EkWaitUntil([&] {
+        for (const SEkGrabbedFrame& frame : rig.grabber.frames()) {
+            if (frame.time >= time)
+                return true;
+        }
+        return false;
+    });
+}
+
 class EkVideoSourcePreloaderTest : public testing::Test {
 protected:
     void SetUp() override
@@ -147,16 +159,7 @@ protected:
         return rig.engine->playbackTimeline(timeline, 0, 6 * kEkSecond, 0, rig.resolution(320, 180),
                                             0, nullptr, flags | 0x4);
     }
-    bool playedPast(int64_t time)
-    {
-        return EkWaitUntil([&] {
-            for (const SEkGrabbedFrame& frame : rig.grabber.frames()) {
-                if (frame.time >= time)
-                    return true;
-            }
-            return false;
-        });
-    }
+    bool playedPast(int64_t time) { return EkPlayedPast(rig, time); }
 
     std::string folder, main, upcoming;
     // Engine reports reach the GUI thread through the toolkit bridge.
@@ -239,13 +242,7 @@ TEST(EkVideoSourcePreloader, AFifthImageFindsNoRoom)
     EkLogCapture log;
     ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0,
                                              rig.resolution(320, 180), 0, nullptr, 0x1 | 0x4));
-    ASSERT_TRUE(EkWaitUntil([&] {
-        for (const SEkGrabbedFrame& frame : rig.grabber.frames()) {
-            if (frame.time >= 1500000)
-                return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(EkPlayedPast(rig, 1500000));
     rig.engine->stop(0);
     EXPECT_TRUE(log.contains(
         "There is no enough room in image reader cache for the preloaded image file reader!"));
