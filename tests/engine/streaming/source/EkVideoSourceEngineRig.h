@@ -141,8 +141,22 @@ private:
 // The engine's reports on the GUI thread that the source's tests read.
 class EkEngineReports : public IEkStreamingEngineCallback {
 public:
-    void onLiveWindowFrame(IEkVideoFrame*, int64_t, uint32_t, CEkStreamingVideoFrameInfo*) override
+    // On the video processor's thread.
+    void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime, uint32_t liveWindowId,
+                           CEkStreamingVideoFrameInfo*) override
     {
+        SEkImagePosition size;
+        frame->GetImagePosition(&size);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        liveWindowFrames.push_back(
+            std::to_string(liveWindowId) + " " + std::to_string(streamTime) + " " +
+            std::to_string(size.width) + "x" + std::to_string(size.height) +
+            (frame->GetMemoryLocation() == EkMemoryLocationGpu ? " gpu" : ""));
+    }
+    std::vector<std::string> liveWindow() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return liveWindowFrames;
     }
     void onPlaybackPreloadingCompletion(uint32_t) override {}
     void onFirstVideoFramePresented(uint32_t) override {}
@@ -165,6 +179,10 @@ public:
 
     std::vector<std::string> exceptions;
     int seekPositions = 0;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> liveWindowFrames;
 };
 
 // A clip of a test timeline.

@@ -204,3 +204,15 @@ TEST_F(EkVideoSourcePlayback, TimelinesAddedWhilePlaying)
     for (size_t index = 0; index < frames.size(); ++index)
         EXPECT_EQ(frames[index].time, int64_t(index) * 40000);
 }
+
+// A seek for a live window hands the clip's frame, on the GPU at the
+// timeline's size, to the engine's way to that window.
+TEST_F(EkVideoSourcePlayback, SeekReachesTheLiveWindow)
+{
+    const std::string clip = makeClip(folder, "clip.mp4", 2);
+    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 2 * kEkSecond}}, 640, 360);
+    ASSERT_NE(timeline, 0u);
+    ASSERT_TRUE(rig.engine->seekTimeline(timeline, kEkSecond, 7, rig.resolution(640, 360), kExact));
+    ASSERT_TRUE(EkWaitUntil([&] { return rig.reports.seekPositions == 1; }));
+    EXPECT_EQ(rig.reports.liveWindow(), (std::vector<std::string>{"7 1000000 640x360 gpu"}));
+}
