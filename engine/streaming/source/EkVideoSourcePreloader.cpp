@@ -92,6 +92,11 @@ void CEkVideoSourcePreloader::runBatch()
         request->done.set();
     }
     m_done.set();
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        --m_batchesInFlight;
+    }
+    m_batchFinished.notify_all();
 }
 
 void CEkVideoSourcePreloader::createImageReader(SEkPreloadRequest& request)
@@ -333,6 +338,10 @@ void CEkVideoSourcePreloader::dispatch(uint32_t timelineId, int64_t time)
     if (state.state != SEkPreloadTimelineState::Scheduled || time < state.windowStart)
         return;
     m_done.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        ++m_batchesInFlight;
+    }
     CEkObject::postEvent(m_worker,
                          new CEkEvent(CEkStreamingVideoSourcePreloaderWorker::kBatchEvent));
     state.state = SEkPreloadTimelineState::Running;
@@ -398,9 +407,9 @@ void CEkVideoSourcePreloader::removeRequests(uint32_t timelineId)
 
 void CEkVideoSourcePreloader::cancel()
 {
-    for (const auto& entry : m_timelines) {
-        if (entry.second.state == SEkPreloadTimelineState::Running)
-            m_done.wait();
+    {
+        std::unique_lock<std::mutex> lock(m_batchMutex);
+        m_batchFinished.wait(lock, [&] { return m_batchesInFlight == 0; });
     }
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);

@@ -8,6 +8,7 @@
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -124,6 +125,12 @@ private:
     std::map<uint32_t, SEkPreloadTimelineState> m_timelines;
     // Set when a batch is finished, reset before one is posted.
     CEkSyncEvent m_done{true, false};
+    // Batches posted and not finished. Timelines share the done signal, so
+    // a timeline may see it set while another's batch still runs; cancel
+    // waits for the count instead before it frees the requests.
+    std::mutex m_batchMutex;
+    std::condition_variable m_batchFinished;
+    int32_t m_batchesInFlight = 0;
     // Appended to by the source thread while the worker may take its batch.
     std::mutex m_queueMutex;
     std::deque<std::unique_ptr<SEkPreloadRequest>> m_queue;
