@@ -156,17 +156,11 @@ bool CEkStreamingVideoSource::openClipReader(SEkVideoTrackReaderState& state, bo
 int64_t CEkStreamingVideoSource::playbackStartPosition(const SEkVideoTrackReaderState& state,
                                                        int64_t time) const
 {
-    const CEkStreamingClip* clip = state.clip;
-    const int64_t duration = state.streamInfo.duration;
-    switch (clip->repeatMode) {
-    case 1:
-        return EkClampFilePosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
-    case 2:
-        return EkWrapFilePosition(clip->getFilePosition(time), duration);
-    default:
-        // Ten microseconds before the end, so the reader still finds a frame.
-        return EkClampFilePosition(clip->getFilePosition(time), duration - 10);
-    }
+    const int32_t mode = state.clip->repeatMode;
+    if (mode == 1 || mode == 2)
+        return readPosition(state, time);
+    // Ten microseconds before the end, so the reader still finds a frame.
+    return EkClampFilePosition(state.clip->getFilePosition(time), state.streamInfo.duration - 10);
 }
 
 EkResult CEkStreamingVideoSource::startClipPlayback(SEkVideoTrackReaderState& state,
