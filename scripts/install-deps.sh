@@ -34,6 +34,8 @@ PACKAGES=(
     fonts-wqy-microhei fonts-noto-color-emoji
     # reference tools used by tests
     zip unzip libxml2-utils imagemagick opencolorio-tools
+    # EXIF orientation of the image reader tests
+    libimage-exiftool-perl
     # bsdtar, a third ZIP writer and reader for the archive tests
     libarchive-tools
 )

@@ -74,3 +74,9 @@ int32_t EkGetAVFileTypeFromPath(const CEkString& path)
     const auto found = t.kinds.find(extension);
     return found == t.kinds.end() ? EkAVFileTypeVideo : found->second;
 }
+
+bool EkIsPlaylistPath(const CEkString& path)
+{
+    return path.endsWith(CEkString(".m3u8"), CaseInsensitive) ||
+           path.endsWith(CEkString(".m3u"), CaseInsensitive);
+}

@@ -25,6 +25,9 @@ bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool reserved, 
 // The media kind of a path's extension (ASCII case ignored); video for no
 // extension or one not in the table.
 int32_t EkGetAVFileTypeFromPath(const CEkString& path);
+// Whether the path names an m3u8 playlist (".m3u8" or ".m3u", any case),
+// which web readers serve.
+bool EkIsPlaylistPath(const CEkString& path);
 // Whether ".gif" files are video; read once, when the extension table is
 // first used, and fixed from then on.
 void EkSetGifAsVideo(bool enabled);

@@ -29,7 +29,13 @@ enum EkStreamingComponentEventType : uint16_t {
     EkFileWriterAudioEndEventType = 1005,
     EkVideoProcessorCleanupEffectContextEventType = 1006,
     EkVideoSourceStartPlaybackEventType = 1011,
+    EkVideoSourcePauseEventType = 1012,
+    EkVideoSourceResumeEventType = 1013,
+    // Posted by the video source to itself.
+    EkVideoSourceSeekEventType = 1014,
+    EkVideoSourcePlaybackStepEventType = 1015,
     EkVideoSourceNextFrameEventType = 1016,
+    EkVideoSourceOutputDelayEventType = 1022,
 };
 
 // What a playback start carries to the video source and, after a preload,
@@ -76,6 +82,18 @@ public:
     {
     }
     const SEkRational frameRate;
+};
+
+// 1022 to the video source: output is late by `delay` at `outputTime`
+// (microseconds), so playback frames that would come too late are skipped.
+class CEkVideoSourceVideoOutputDelayEvent : public CEkEvent {
+public:
+    CEkVideoSourceVideoOutputDelayEvent(int64_t delay, int64_t outputTime)
+        : CEkEvent(EkVideoSourceOutputDelayEventType), delay(delay), outputTime(outputTime)
+    {
+    }
+    const int64_t delay;
+    const int64_t outputTime;
 };
 
 // 1002 to the audio source.

@@ -154,6 +154,23 @@ void CEkStreamingContext::notifyProjectObjectDetached(CEkProjObject* object)
         m_detachHook(object);
 }
 
+bool CEkStreamingContext::getAVFileInfo(const CEkString& path, SEkAVFileInfo* info,
+                                        int32_t probeFlags, CEkString* error)
+{
+    return getPrivate()->mediaInfo().getAVFileInfo(path, info, probeFlags, error);
+}
+
+bool CEkStreamingContext::DetectVideoFileKeyframeInterval(const CEkString& path, bool refresh,
+                                                          IEkAVFileExtraInfo** info)
+{
+    return getPrivate()->mediaInfo().detectVideoFileKeyframeInterval(path, refresh, info);
+}
+
+int32_t CEkStreamingContext::getVideoFileKeyframeInterval(const CEkString& path)
+{
+    return getPrivate()->mediaInfo().getVideoFileKeyframeInterval(path);
+}
+
 int64_t CEkStreamingContext::getIcon(CEkIconGetter* getter, const CEkString& path, int64_t time,
                                      uint32_t flags)
 {

@@ -26,6 +26,8 @@ class CEkString;
 class CEkWaveformEngine;
 class CEkWaveformGetter;
 class IEkStreamingContextCallback;
+struct IEkAVFileExtraInfo;
+struct SEkAVFileInfo;
 class QImage;
 
 // The engine flags of the context flags, bit by bit.
@@ -160,6 +162,18 @@ public:
     void onWebWaitingStatus(int32_t kind, bool waiting) override;
     void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
                              int64_t streamTime) override;
+
+    // Media information through the private part's cache: probe flags 0
+    // answer from the cache, others probe again; the error text, when asked
+    // for, names the reason of a failure.
+    bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info, int32_t probeFlags,
+                       CEkString* error);
+    // The out pointer receives one reference; a refresh detects again when
+    // the cached result lacks keyframe times.
+    bool DetectVideoFileKeyframeInterval(const CEkString& path, bool refresh,
+                                         IEkAVFileExtraInfo** info);
+    // 0 on failure.
+    int32_t getVideoFileKeyframeInterval(const CEkString& path);
 
     // Thumbnails, through the icon engine made on first request with the
     // icon size of "EK_ICON_SIZE" (160 when unset, not a number or below 1).

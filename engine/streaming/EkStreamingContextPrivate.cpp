@@ -210,11 +210,6 @@ CEkProjTimeline* CEkStreamingContextPrivate::checkTimelineParameters(
     return timeline;
 }
 
-bool CEkStreamingContextPrivate::getAVFileInfo(const CEkString&, SEkAVFileInfo*)
-{
-    return false;
-}
-
 bool CEkStreamingContextPrivate::destroyTimeline(CEkProjTimeline* timeline, bool checkNesting)
 {
     const auto found = m_timelines.find(timeline);
@@ -324,12 +319,6 @@ IEkThemeAssetPackage* CEkStreamingContextPrivate::getThemePackage(const CEkStrin
 }
 
 bool CEkStreamingContextPrivate::getCafSequenceSize(const CEkString&, int32_t*, int32_t*)
-{
-    return false;
-}
-
-bool CEkStreamingContextPrivate::detectVideoFileKeyframeInterval(const CEkString&, bool,
-                                                                 IEkAVFileExtraInfo**)
 {
     return false;
 }

@@ -6,6 +6,7 @@
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/effects/EkAppFxDesc.h"
+#include "engine/streaming/EkAVFileInfoCache.h"
 
 #include <cstdint>
 #include <set>
@@ -79,12 +80,17 @@ public:
         return checkVideoSize(width, height, false);
     }
 
+    // The probe records and keyframe intervals of media files, per path.
+    CEkAVFileInfoCache& mediaInfo() { return m_mediaInfo; }
+
     // Engine timelines and effect contexts go through the owning context and
     // its engine; without an owner there is neither. The context owns no
-    // media information cache, asset package manager or CAF reader yet: what
-    // needs them answers as it does without them (no information, no
-    // package).
-    bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) override;
+    // asset package manager or CAF reader yet: what needs them answers as it
+    // does without them (no package).
+    bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) override
+    {
+        return m_mediaInfo.getAVFileInfo(path, info, 0, nullptr);
+    }
     int32_t ensureEngineTimeline(CEkProjTimeline* timeline) override;
     int32_t createEngineTimeline(CEkProjTimeline* timeline,
                                  const EkEngineTimelineIds& ids) override;
@@ -109,7 +115,10 @@ public:
     CEkString registerFontFile(const CEkString& path) override { return getFontFamily(path); }
     bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override;
     bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
-                                         IEkAVFileExtraInfo** info) override;
+                                         IEkAVFileExtraInfo** info) override
+    {
+        return m_mediaInfo.detectVideoFileKeyframeInterval(path, collectKeyframeTimes, info);
+    }
 
 private:
     using Registry = std::unordered_map<CEkByteArray, CEkAppFxDesc*, CEkAppFxDesc::NameHash>;
@@ -145,4 +154,5 @@ private:
     CEkString m_themeEndingDescription;
     CEkString m_themeEndingImage;
     bool m_themeEndingEnabled = true;
+    CEkAVFileInfoCache m_mediaInfo;
 };

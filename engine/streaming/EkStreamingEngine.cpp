@@ -43,7 +43,12 @@ bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description,
     if (!timeline)
         return false;
     timeline->setEngineTimelineId(int32_t(id));
-    m_timelines[id] = timeline;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_timelinesLock);
+        m_timelines[id] = timeline;
+    }
+    if (m_components.videoSource)
+        m_components.videoSource->addEngineTimeline(id);
     return true;
 }
 
@@ -55,6 +60,7 @@ void CEkStreamingEngine::removeEngineTimeline(uint32_t id)
         return;
     }
     m_stateManager->stop(0);
+    std::unique_lock<std::shared_mutex> lock(m_timelinesLock);
     const auto found = m_timelines.find(id);
     if (found == m_timelines.end()) {
         CEkMessageLogger().critical("Try to destory invalid timeline!");
@@ -62,10 +68,14 @@ void CEkStreamingEngine::removeEngineTimeline(uint32_t id)
     }
     found->second->release();
     m_timelines.erase(found);
+    lock.unlock();
+    if (m_components.videoSource)
+        m_components.videoSource->removeEngineTimeline(id);
 }
 
 CEkStreamingTimeline* CEkStreamingEngine::findEngineTimeline(uint32_t id) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_timelinesLock);
     const auto found = m_timelines.find(id);
     return found == m_timelines.end() ? nullptr : found->second;
 }

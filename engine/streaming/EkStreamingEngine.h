@@ -234,6 +234,8 @@ private:
     const SEkEngineGraphics m_graphics;
     IEkStreamingEngineCallback* m_callback = nullptr;
     std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
+    // Written on the GUI thread while components may look timelines up.
+    mutable std::shared_mutex m_timelinesLock;
     std::map<uint32_t, CEkStreamingTimeline*> m_timelines;
     uint32_t m_nextTimelineId = 1;
     std::atomic<uint32_t> m_stateWord{0};

@@ -22,11 +22,15 @@ public:
     virtual void stop(uint32_t stopFlags) = 0;
 };
 
-// The video source also takes seeks by a direct call from the GUI thread.
+// The video source also takes seeks by a direct call from the GUI thread,
+// and hears of the engine timelines made and destroyed, whose per-track
+// reading state it keeps.
 class IEkStreamingVideoSourceComponent : public virtual IEkStreamingEngineComponent {
 public:
     virtual void seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
                               const SEkVideoResolution& resolution, uint32_t seekFlags) = 0;
+    virtual void addEngineTimeline(uint32_t) {}
+    virtual void removeEngineTimeline(uint32_t) {}
 };
 
 // The output stage paces playback frames on a thread of its own; it is

@@ -18,7 +18,7 @@
 #include "engine/streaming/EkStreamingOutput.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "engine/streaming/EkStreamingVideoProcessor.h"
-#include "engine/streaming/EkStreamingVideoSource.h"
+#include "engine/streaming/source/EkStreamingVideoSource.h"
 
 namespace {
 

@@ -20,8 +20,11 @@
 
 namespace {
 
-IEkVideoFrame* takeResult(EkResult result, IEkVideoFrame* frame)
+// Reads the out frame only after the call that fills it has run: the
+// frame is passed by address, since argument order is unspecified.
+IEkVideoFrame* takeResult(EkResult result, IEkVideoFrame** out)
 {
+    IEkVideoFrame* frame = *out;
     if (EkSucceeded(result))
         return frame;
     if (frame)
@@ -104,7 +107,7 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
             return EkRenderFrameUpright(uploaded.get(), manager, allocator);
         return takeResult(EkPositionVideoFrame(uploaded.get(), target, manager, allocator,
                                                SEkPositionRecord(), &prepared),
-                          prepared);
+                          &prepared);
     }
     if (!(description.flags & EkSourceFrameNeedsConversion)) {
         uploaded->AddRef();
@@ -120,7 +123,7 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
     if (!(description.flags & (EkSourceFrameImageClip | EkSourceFrameRegionOfInterest)))
         return takeResult(EkPositionVideoFrame(uploaded.get(), target, manager, allocator,
                                                positionRecordOf(description), &prepared),
-                          prepared);
+                          &prepared);
     return EkConvertSourceVideoFrame(uploaded.get(), target, manager, allocator, description);
 }
 

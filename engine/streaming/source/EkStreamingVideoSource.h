@@ -1,0 +1,242 @@
+#pragma once
+
+#include "engine/core/EkRational.h"
+#include "engine/media/EkVideoFileReader.h"
+#include "engine/project/EkVideoResolution.h"
+#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/source/EkVideoReaderPool.h"
+#include "engine/streaming/source/EkVideoTrackReaderState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CEkSourceVideoFrameDesc;
+class CEkStreamingClip;
+class CEkStreamingTimeline;
+class CEkThreadPool;
+class CEkTimeRemap;
+class CEkVideoSourceImages;
+class CEkVideoSourcePreloader;
+class CEkVideoSourceStartPlaybackEvent;
+struct IEkVideoEffect;
+struct SEkAVFileInfo;
+
+// Modes of the video source.
+enum EkVideoSourceMode : int32_t {
+    EkVideoSourceCapture = 0,
+    EkVideoSourcePlayback = 1,
+    EkVideoSourceSeek = 2,
+};
+
+// Request flags the source reads (playback and seek requests).
+enum EkVideoSourceRequestFlags : int32_t {
+    EkSeekForFrameGrab = 0x1,
+    EkSeekExact = 0x8,
+    EkSeekPrefetchNextSlice = 0x20,
+    // No preloader calls; in a seek also a fast read.
+    EkRequestNoPreload = 0x40,
+    EkSeekHostFrames = 0x100,
+    EkPlaybackCueAhead = 0x200,
+    EkPlaybackFastRead = 0x400,
+    EkPlaybackHostFrames = 0x800,
+};
+
+// Streaming error type of a clip whose reader cannot start or read.
+constexpr int32_t kEkStreamingErrorRead = 3;
+
+// A queued seek.
+struct SEkVideoSeekRequest {
+    uint32_t timelineId = 0;
+    int64_t time = 0;
+    uint32_t targetId = 0;
+    SEkVideoResolution resolution;
+    uint32_t flags = 0;
+};
+
+// The video source on "Video Source Thread": for every output frame of a
+// playback or a seek, with a video credit, it finds the clips in force,
+// reads each clip's frame through a pooled reader, an image reader or a
+// nested timeline, and hands the frames with their descriptions through the
+// engine to the video processor.
+class CEkStreamingVideoSource : public CEkStreamingGpuComponent,
+                                public IEkStreamingVideoSourceComponent,
+                                public IEkVideoFileReaderCallback {
+public:
+    CEkStreamingVideoSource(CEkStreamingEngine* engine, EkGLContextParamsPtr glParams);
+    ~CEkStreamingVideoSource() override;
+
+    // The interrupt request: raised while the state manager stops the source.
+    void setFlag(bool interrupt) { setStopFlag(interrupt); }
+    bool isInterrupted() override { return stopFlag(); }
+
+    // Any thread: queues the seek, keeping at most the newest two.
+    void seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
+                      const SEkVideoResolution& resolution, uint32_t seekFlags) override;
+    // Any thread: the per-timeline track states are made and dropped on the
+    // source thread, after what it is doing.
+    void addEngineTimeline(uint32_t timelineId) override;
+    void removeEngineTimeline(uint32_t timelineId) override;
+
+    // Source thread: what the image side and the preloader use.
+    int32_t mode() const { return m_mode; }
+    uint32_t requestFlags() const { return m_flags; }
+    const SEkVideoResolution& requestResolution() const { return m_resolution; }
+    CEkStreamingTimeline* currentTimeline() const { return m_timeline; }
+    CEkStreamingEngine* engine() const { return m_engine; }
+    CEkVideoReaderPool& softwarePool() { return m_softwarePool; }
+    CEkVideoReaderPool& webPool() { return m_webPool; }
+    // The pool serving a path: the web pool for playlists.
+    CEkVideoReaderPool& poolForPath(const CEkString& path);
+    // Makes the reader factories on first use; false without the FFmpeg one.
+    bool ensureReaderFactories();
+    // The track state of a timeline's track; null when there is none.
+    SEkVideoTrackReaderState* trackState(uint32_t timelineId, int32_t trackIndex);
+    CEkVideoSourceImages* images() const { return m_images.get(); }
+    // A status report (event 2002) to the application.
+    void reportStatus(int32_t status, int64_t value, const CEkString& text);
+    // The engine's gain from standard to high dynamic range; 1 without one.
+    float sdrToHdrGain() const;
+
+    // Fast clips.
+    double fastSpeedThreshold(int64_t width, int64_t height) const;
+    bool isFastClip(const CEkStreamingClip* clip, int64_t width, int64_t height) const;
+    // Position and keyframe mark pairs of the clip's reads ahead, `count`
+    // output frames from *streamTime; false, nothing done, without them.
+    bool buildCueFrames(const CEkStreamingClip* clip, IEkAVFileExtraInfo* extraInfo,
+                        const SEkVideoStreamInfo* streamInfo, int64_t* streamTime,
+                        int64_t* position, int32_t count, std::vector<int64_t>* cues) const;
+
+    // Reader pool operations (source thread).
+    IEkVideoFileReader* openVideoReader(const CEkStreamingClip* clip, bool hostFrames);
+    IEkVideoFileReader* acquireVideoReader(const CEkStreamingClip* clip, CEkVideoReaderPool& pool,
+                                           const SEkAVFileInfo* info, bool hostFrames);
+    void releaseVideoReader(IEkVideoFileReader* reader);
+    void releaseIdleReaders();
+
+protected:
+    void initialise() override;
+    void stopWork(uint32_t flags) override;
+    void reclaim(uint32_t flags) override;
+    void componentEvent(CEkEvent* event) override;
+
+private:
+    // A nested timeline met while decoding a timeline frame, rendered after
+    // it as an operation of its own; holds a reference to the timeline.
+    struct NestedRequest {
+        CEkStreamingTimeline* timeline;
+        int64_t time;
+        int32_t trackIndex;
+    };
+    class ClipRunnable;
+
+    bool gpuReady() const { return isInitialised(); }
+    void stopRunning();
+    void returnCredit();
+    int64_t frameDuration() const;
+
+    // Timelines and their track states.
+    void applyTimelineChanges();
+    SEkVideoSourceTimelineState& timelineState(uint32_t timelineId,
+                                               const CEkStreamingTimeline* timeline);
+    void resizeTrackStates();
+    void resetTrackState(SEkVideoTrackReaderState& state);
+    void resetAllTrackStates();
+
+    // Playback and seek (EkVideoSourcePlayback.cpp). The steps that make an
+    // output frame answer false when it was interrupted.
+    void startPlayback(const CEkVideoSourceStartPlaybackEvent& start);
+    void playbackStep();
+    void advanceOutputTime();
+    void skipForOutputDelay(int64_t delay, int64_t outputTime);
+    void processSeek();
+    bool produceOutputFrame(bool seek);
+    bool runStreamingOperation(CEkStreamingTimeline* timeline, int64_t time, bool seek,
+                               int64_t streamingNumber, int64_t* sequence, int64_t parentSequence,
+                               int32_t parentTrack);
+    bool decodeTimelineFrame(CEkStreamingTimeline* timeline, int64_t time, int64_t streamingNumber,
+                             int64_t sequence, std::vector<NestedRequest>* nested);
+    bool produceClipFrame(SEkVideoTrackReaderState& state, const CEkStreamingClip* clip,
+                          int32_t trackIndex, int64_t time, int64_t streamingNumber,
+                          int64_t sequence, std::vector<NestedRequest>* nested);
+
+    // Binding clips (EkVideoSourceClipReading.cpp).
+    void prepareTrackStates(SEkVideoSourceTimelineState& tracks,
+                            const std::vector<CEkStreamingClip*>& clips, int64_t time, bool seeking,
+                            bool hostFrames);
+    bool clipNeedsHostFrames(const CEkStreamingClip* clip) const;
+    bool openClipReader(SEkVideoTrackReaderState& state, bool seeking, bool hostFrames);
+    int64_t playbackStartPosition(const SEkVideoTrackReaderState& state, int64_t time) const;
+    // Positions the reader for sequential reads; failures are reported.
+    EkResult startClipPlayback(SEkVideoTrackReaderState& state, int64_t position,
+                               const char* interruptedMessage);
+    void refreshClipProperties(SEkVideoTrackReaderState& state);
+    void describeClipFrame(const SEkVideoTrackReaderState& state, int64_t time,
+                           CEkSourceVideoFrameDesc* description) const;
+    int64_t readPosition(const SEkVideoTrackReaderState& state, int64_t time) const;
+    SEkVideoResolution readSize(const SEkVideoTrackReaderState& state) const;
+
+    // Reading frames (EkVideoSourceFrameReads.cpp).
+    CEkVideoFrameRef getClipFrame(SEkVideoTrackReaderState& state, const CEkStreamingClip* clip,
+                                  int64_t time, bool seeking, CEkSourceVideoFrameDesc* description,
+                                  std::vector<NestedRequest>* nested);
+    CEkVideoFrameRef readClipFrame(SEkVideoTrackReaderState& state, const CEkStreamingClip* clip,
+                                   int64_t time, bool seeking, CEkSourceVideoFrameDesc* description,
+                                   std::vector<NestedRequest>* nested);
+    CEkVideoFrameRef readPositionedFrame(SEkVideoTrackReaderState& state, int64_t target,
+                                         bool seeking, const SEkVideoResolution& size,
+                                         const SEkVideoReadRequest& request);
+    CEkVideoFrameRef readNextFrames(SEkVideoTrackReaderState& state, int64_t target,
+                                    const SEkVideoResolution& size,
+                                    const SEkVideoReadRequest& request);
+    // Slowed clips with blending on mix their neighbouring frames, which
+    // takes the GPU: they are read on the source thread.
+    static bool blendsSlowMotion(const CEkStreamingClip* clip);
+    CEkVideoFrameRef blendSlowMotionFrame(SEkVideoTrackReaderState& state, int64_t position);
+
+    // Fast clips (EkVideoSourceFastClips.cpp).
+    int64_t nextCueTime(int64_t time, int64_t* frameIndex) const;
+    // EkErrNotReady: give up this read and show the current frame.
+    EkResult adjustForFastPlayback(SEkVideoTrackReaderState& state, int64_t time, int64_t* target);
+
+    // The current request.
+    int32_t m_mode = EkVideoSourcePlayback;
+    bool m_stopped = true;
+    bool m_paused = false;
+    SEkVideoResolution m_resolution;
+    SEkRational m_frameRate{30, 1};
+    uint32_t m_timelineId = 0;
+    CEkStreamingTimeline* m_timeline = nullptr;
+    uint32_t m_targetId = 0;
+    int64_t m_startTime = 0;
+    int64_t m_nextTime = 0;
+    int64_t m_frameIndex = 0;
+    int64_t m_endTime = 0;
+    CEkTimeRemap* m_timeMap = nullptr;
+    uint32_t m_flags = 0;
+    int64_t m_streamingCounter = 0;
+
+    std::map<uint32_t, SEkVideoSourceTimelineState> m_timelineStates;
+    // Timeline ids added (true) or removed (false) from other threads,
+    // applied on the source thread in order.
+    std::mutex m_timelineChangesMutex;
+    std::vector<std::pair<uint32_t, bool>> m_timelineChanges;
+
+    CEkVideoReaderPool m_softwarePool;
+    CEkVideoReaderPool m_webPool;
+    bool m_factoriesTried = false;
+
+    std::unique_ptr<CEkThreadPool> m_decodePool;
+    IEkVideoEffect* m_fadeEffect = nullptr;
+    double m_fastSpeedBase = -1.0;
+
+    std::mutex m_seekMutex;
+    std::deque<SEkVideoSeekRequest> m_seeks;
+
+    std::unique_ptr<CEkVideoSourceImages> m_images;
+    std::unique_ptr<CEkVideoSourcePreloader> m_preloader;
+};

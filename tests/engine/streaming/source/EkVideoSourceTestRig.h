@@ -1,0 +1,5 @@
+#pragma once
+
+// The engine rig of the video source's tests with the tests' process helpers.
+#include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
+#include "tests/support/EkTestProcess.h"
