@@ -2,6 +2,7 @@
 #include "engine/core/EkObject.h"
 #include "engine/core/EkString.h"
 #include "engine/core/EkVariantMap.h"
+#include "engine/export/conversion/EkFileConvertEvents.h"
 #include "engine/media/EkMediaStreamInfo.h"
 #include <atomic>
 #include <cstdint>
@@ -11,21 +12,13 @@ struct IEkAudioFileReader;
 struct IEkVideoFileReader;
 struct IEkVideoFrame;
 
-// Reader flags of a start request.
-enum EkFileConvertReaderFlags : int32_t {
-    EkConvertReaderReverse = 1,
-    EkConvertReaderNoHardwareDecoding = 2,
-    EkConvertReaderLastSegment = 4,
-    EkConvertReaderHdrFrames = 8,
-};
-
 // Read results: a unit was posted and reading goes on; the final unit or the
 // empty marker was posted; a read failed; there is no reader.
-enum EkFileConvertReadResult : int32_t {
-    EkConvertReadMore = 0,
-    EkConvertReadEnded = 8,
-    EkConvertReadFailed = 5,
-    EkConvertReadNoReader = 0xffff,
+enum EkConvertReaderResult : int32_t {
+    EkReaderReadMore = 0,
+    EkReaderReadEnded = 8,
+    EkReaderReadFailed = 5,
+    EkReaderNoReader = 0xffff,
 };
 
 // One media reader of a conversion on a thread of its own ("Video File

@@ -54,10 +54,13 @@ public:
     // The buffer at targetRate (a new buffer), or null.
     IEkAudioSamples* ResampleAudioSamples(IEkAudioSamples* samples, int32_t targetRate);
 
-    // The writer has taken the video's end: nothing more goes to it.
+    // Hands a processed frame to the writer at an output time.
+    void PostVideoFrameToWriter(IEkVideoFrame* frame, int64_t outputTime);
+    // Tells the writer that the video has ended; later frames are dropped.
     void EndVideoStream();
 
 private:
+    const SEkConvertCropRect& CropFor(int32_t width, int32_t height);
     void FreeResampler();
 
     CEkFileConvertEngineWorker& m_worker;

@@ -37,7 +37,6 @@ private:
     PopOutcome PopNextCachedFrame(IEkVideoFrame** frame, int64_t* timestamp);
     void RequestPreviousSegment();
     bool OutputNextFrame(bool allDone);
-    void EndVideo();
     void DropCacheFiles();
 
     CEkFileConvertEngineWorker& m_worker;
