@@ -12,7 +12,6 @@ class CEkFileConvertEngine;
 class CEkFileConvertEngineReaderWorker;
 class CEkFileConvertEngineWriter;
 class CEkFileConvertMediaProcessing;
-class CEkFileConvertReversePath;
 class CEkThread;
 struct IEkAudioFileReaderFactory;
 struct IEkAudioSamplesAllocator;
@@ -100,7 +99,10 @@ private:
     void onAudioSamples(CEkFileConvertAudioSamplesEvent& event);
     void onRequest(CEkFileConvertEngineRequest& request);
 
-    bool StartConvertFile(SEkFileConvertTask& task, EkVariantMap options);
+    // 0 when the pass has started, else the end code of the task.
+    int32_t StartConvertFile(SEkFileConvertTask& task, EkVariantMap options);
+    int32_t startTask(SEkFileConvertTask& task);
+    void stopReaderWorker(CEkFileConvertEngineReaderWorker* reader, const char* stopFailure);
     void StopConvertFile();
     void finishCurrentTask(int32_t result);
     void deliverQueuedUnits();
@@ -113,6 +115,9 @@ private:
     std::atomic<int32_t> m_endReported{0};
     bool m_stopped = true;
     SEkFileConvertPass m_pass;
+    const CEkString m_cacheFolder;
+    // The PCM cache of the running task's reverse audio, named once per task.
+    CEkString m_taskPcmCachePath;
     CEkString m_pcmCachePath;
 
     EkUnknownPtr<IEkVideoFrameAllocator> m_videoAllocator;
@@ -121,12 +126,12 @@ private:
     bool m_audioFactoryFailed = false;
     EkUnknownPtr<IEkVideoFileReaderFactory> m_videoReaderFactory;
     bool m_videoFactoryFailed = false;
+    EkUnknownPtr<IUnknown> m_videoResources;
 
     std::atomic<int32_t> m_videoCredits{kVideoCredits};
     std::atomic<int32_t> m_audioCredits{kAudioCredits};
 
     std::unique_ptr<CEkFileConvertMediaProcessing> m_processing;
-    std::unique_ptr<CEkFileConvertReversePath> m_reverse;
 
     CEkFileConvertEngineReaderWorker* m_videoReader = nullptr;
     CEkThread* m_videoReaderThread = nullptr;

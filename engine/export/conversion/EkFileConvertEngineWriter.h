@@ -55,17 +55,18 @@ protected:
     void customEvent(CEkEvent* event) override;
 
 private:
-    struct QueuedUnit {
-        EkUnknownPtr<IUnknown> holder;
-        IEkVideoFrame* frame = nullptr;
-        IEkAudioSamples* samples = nullptr;
+    template <class Unit>
+    struct SQueued {
+        EkUnknownPtr<Unit> unit;
         int64_t time = 0;
     };
 
     bool StartFileWriter(SEkConvertWriterStart& start);
-    bool chooseVideoInput(const SEkConvertWriterStart& start, int32_t hdrKind, bool force8Bit);
-    bool chooseAudioInput(const SEkConvertWriterStart& start);
-    void abandonStart();
+    bool createFileWriter(SEkConvertWriterStart& start);
+    bool addVideoStream(const SEkConvertWriterStart& start, int32_t hdrKind, bool force8Bit);
+    bool addAudioStream(const SEkConvertWriterStart& start);
+    bool startFileWriter(const SEkConvertWriterStart& start, int32_t hdrKind, bool force8Bit);
+    void recordStart(const SEkConvertWriterStart& start);
     bool QueueVideoFrame(IEkVideoFrame* frame, int64_t time);
     bool QueueAudioSamples(IEkAudioSamples* samples, int64_t time);
     EkUnknownPtr<IEkAudioSamples> ConvertAudioSamples(IEkAudioSamples* samples);
@@ -76,7 +77,7 @@ private:
     int WriteNextVideoFrame();
     int WriteNextAudioSamples(bool final);
     int RepackAudioSamples(bool final);
-    bool writeAudioFrame(IEkAudioSamples* frame, int64_t time);
+    bool writeAudioFrame(IEkAudioSamples* frame, int64_t time, int32_t pipelinedCredits);
     void reportProgress(int64_t time);
     void OnStreamEnded(bool video);
     void flush();
@@ -86,6 +87,7 @@ private:
     CEkFileConvertEngineWorker* m_worker;
     std::atomic<int32_t> m_stopping{0};
     bool m_idle = true;
+    bool m_pipelined = false;
     CEkString m_outputPath;
     uint32_t m_flags = 0;
     int64_t m_start = 0;
@@ -98,8 +100,8 @@ private:
     int32_t m_frameInterval = 0;
     int64_t m_nextFrameTime = 0;
     std::atomic<int32_t> m_inputPixelFormat{-1};
-    std::deque<QueuedUnit> m_videoQueue;
-    std::deque<QueuedUnit> m_audioQueue;
+    std::deque<SQueued<IEkVideoFrame>> m_videoQueue;
+    std::deque<SQueued<IEkAudioSamples>> m_audioQueue;
     EkUnknownPtr<IEkAudioSamples> m_leftover;
     int32_t m_leftoverOffset = 0;
     int32_t m_leftoverRemaining = 0;
