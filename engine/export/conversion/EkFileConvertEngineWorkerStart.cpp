@@ -182,7 +182,8 @@ int32_t CEkFileConvertEngineWorker::StartConvertFile(SEkFileConvertTask& task, E
     start.audio = m_pass.audio;
     start.options = options;
     start.flags = writerFlags;
-    if (task.fileWriter) {
+    // A writer given with the task writes its output, never the audio cache.
+    if (task.fileWriter && task.cachePassStage != 1) {
         task.fileWriter->AddRef();
         start.fileWriter.reset(task.fileWriter.get());
     }
