@@ -90,6 +90,9 @@ private:
     std::vector<AVStream*> m_audioStreams;
     std::vector<AVCodecContext*> m_audioEncoders;
     SEkHostImageBuffer* m_gifBuffer = nullptr;
+    // One frame in the video encoder's time base: the last frame's duration
+    // decides whether players show it at all.
+    int64_t m_videoPacketDuration = 0;
     std::unique_ptr<CEkStagedOutputFile> m_output;
     EkOutputFinishMode m_finishMode = EkOutputFinishMode::Complete;
 };

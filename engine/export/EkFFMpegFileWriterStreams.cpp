@@ -48,7 +48,7 @@ bool isX26x(AVCodecID id)
 } // namespace
 
 EkResult CEkFFMpegFileWriter::AddVideoStream(const SEkVideoResolution& resolution,
-                                             const SEkRational&, int32_t pixelFormat,
+                                             const SEkRational& frameRate, int32_t pixelFormat,
                                              int32_t rotation)
 {
     if (!m_format)
@@ -71,12 +71,13 @@ EkResult CEkFFMpegFileWriter::AddVideoStream(const SEkVideoResolution& resolutio
     }
     stream->id = int(m_format->nb_streams) - 1;
     if (rotation >= 1 && rotation <= 3) {
-        // What `ffmpeg -metadata:s:v rotate=90` writes: MP4 muxers read the
-        // display matrix, not the tag.
+        // What a "rotate" tag of 90, 180 or 270 used to give: players turn the
+        // picture clockwise. The MP4 muxer reads only the display matrix,
+        // whose angle runs the other way.
         auto* matrix = reinterpret_cast<int32_t*>(
             av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
         if (matrix)
-            av_display_rotation_set(matrix, -90.0 * rotation);
+            av_display_rotation_set(matrix, 90.0 * rotation);
     }
     if (resolution.imagePAR.num == 0 || resolution.imagePAR.den == 0) {
         ekCritical("Invalid pixel aspect ratio!");
@@ -89,6 +90,9 @@ EkResult CEkFFMpegFileWriter::AddVideoStream(const SEkVideoResolution& resolutio
         Close();
         return EkErrUnexpected;
     }
+    if (frameRate.num > 0 && frameRate.den > 0)
+        m_videoPacketDuration =
+            av_rescale_q(1, AVRational{frameRate.den, frameRate.num}, m_videoEncoder->time_base);
     const int copied = avcodec_parameters_from_context(stream->codecpar, m_videoEncoder);
     if (copied < 0) {
         ekCritical("avcodec_parameters_from_context() failed due to %s",
