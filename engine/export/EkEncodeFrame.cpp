@@ -58,9 +58,11 @@ EkResult EkEncodeFrame(const SEkEncoderSteps& steps, const AVFrame* frame)
         const int sent = steps.send(frame);
         if (sent == AVERROR(EAGAIN)) {
             ekCritical("Encounter AVERROR(EAGAIN) for %s", steps.path);
-        } else if (sent == AVERROR_EOF) {
+        }
+        else if (sent == AVERROR_EOF) {
             ekCritical("Encounter AVERROR(AVERROR_EOF) for %s", steps.path);
-        } else if (sent < 0) {
+        }
+        else if (sent < 0) {
             ekCritical("avcodec_send_frame() failed for %s due to %s", steps.path,
                        EkAVErrorText(sent).c_str());
             return EkErrUnexpected;

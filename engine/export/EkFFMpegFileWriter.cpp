@@ -108,11 +108,14 @@ void CEkFFMpegFileWriter::GetSupportedChannelCounts(std::vector<int32_t>& counts
                 seen.push_back(layout->nb_channels);
         }
         counts.insert(counts.end(), seen.begin(), seen.end());
-    } else if (codec->id == AV_CODEC_ID_AAC) {
+    }
+    else if (codec->id == AV_CODEC_ID_AAC) {
         counts.insert(counts.end(), {1, 2});
-    } else if (codec->id == AV_CODEC_ID_AMR_WB) {
+    }
+    else if (codec->id == AV_CODEC_ID_AMR_WB) {
         counts.push_back(1);
-    } else {
+    }
+    else {
         counts.push_back(2);
     }
 }
@@ -143,7 +146,8 @@ EkResult CEkFFMpegFileWriter::Start()
     const std::string staging = utf8(m_output->stagingPath());
     av_free(m_format->url);
     m_format->url = av_strdup(staging.c_str());
-    const int opened = avio_open2(&m_format->pb, staging.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
+    const int opened =
+        avio_open2(&m_format->pb, staging.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr);
     if (opened < 0) {
         ekCritical("avio_open() failed for %s, error string=%s", path.c_str(),
                    EkAVErrorText(opened).c_str());

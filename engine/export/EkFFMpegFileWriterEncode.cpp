@@ -59,9 +59,9 @@ EkResult CEkFFMpegFileWriter::WritePacket(AVPacket* packet, AVCodecContext* enco
 {
     packet->stream_index = stream->index;
     if (!keepDuration)
-        packet->duration = m_videoPacketDuration   ? m_videoPacketDuration
-                           : isLive()              ? kLiveVideoPacketDuration
-                                                   : 0;
+        packet->duration = m_videoPacketDuration ? m_videoPacketDuration
+                           : isLive()            ? kLiveVideoPacketDuration
+                                                 : 0;
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
     if (isLive()) {
         const int written = av_write_frame(m_format, packet);

@@ -2,8 +2,7 @@
 
 #include "engine/export/EkFFMpegFileWriter.h"
 
-EkResult CEkFFMpegFileWriterFactory::NonDelegatingQueryInterface(const SEkGuid& iid,
-                                                                 void** object)
+EkResult CEkFFMpegFileWriterFactory::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
 {
     if (iid == EkIID_IEkAVFileWriterFactory)
         return EkGetInterface(static_cast<IEkAVFileWriterFactory*>(this), object);

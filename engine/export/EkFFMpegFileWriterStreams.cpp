@@ -127,7 +127,8 @@ bool CEkFFMpegFileWriter::OpenVideoEncoder(const AVCodec* codec,
     if (isX26x(codec->id)) {
         if (configString(m_configuration, EkWriterOptionEncoderMode) == CEkString("abr")) {
             applyAverageBitrate(encoder, bitrate);
-        } else {
+        }
+        else {
             av_dict_set_int(&options, "crf", EkWriterRateFactor(m_configuration), 0);
             const int cap =
                 EkVariantMapValue(m_configuration, CEkString(EkWriterOptionCrfBitrateMax)).toInt();
@@ -136,7 +137,8 @@ bool CEkFFMpegFileWriter::OpenVideoEncoder(const AVCodec* codec,
                 encoder->rc_buffer_size = int(cap * 1.1);
             }
         }
-    } else {
+    }
+    else {
         encoder->bit_rate = encoder->rc_min_rate = encoder->rc_max_rate = bitrate;
         encoder->rc_buffer_size = int(bitrate);
     }
@@ -152,16 +154,16 @@ bool CEkFFMpegFileWriter::OpenVideoEncoder(const AVCodec* codec,
         codec->id == AV_CODEC_ID_GIF ? AV_PIX_FMT_BGR8 : EkToAVPixelFormat(pixelFormat);
     if (codec->id == AV_CODEC_ID_H264 && isLive()) {
         av_dict_set(&options, "preset", "veryfast", 0);
-    } else if (isX26x(codec->id)) {
+    }
+    else if (isX26x(codec->id)) {
         const CEkString preset = configString(m_configuration, EkWriterOptionPreset);
-        av_dict_set(&options, "preset",
-                    preset.isEmpty() ? "faster" : preset.toUtf8().constData(), 0);
+        av_dict_set(&options, "preset", preset.isEmpty() ? "faster" : preset.toUtf8().constData(),
+                    0);
     }
     encoder->gop_size = EkWriterGopSize(m_configuration);
     if (encoder->gop_size == 1)
         encoder->keyint_min = 1;
-    encoder->max_b_frames =
-        EkWriterBFrames(codec->id, encoder->width, encoder->height, isLive());
+    encoder->max_b_frames = EkWriterBFrames(codec->id, encoder->width, encoder->height, isLive());
     encoder->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     if (codec->id != AV_CODEC_ID_H264)
         av_dict_set(&options, "sc_threshold", "1000000000", 0);
@@ -206,9 +208,9 @@ bool CEkFFMpegFileWriter::ApplyHdrSignalling(const SEkVideoResolution& resolutio
         encoder->color_trc = AVCOL_TRC_ARIB_STD_B67;
     av_dict_set(options, "x265-params", kX265HdrParams, 0);
     if (kind == CEkString("st2084")) {
-        auto* metadata = reinterpret_cast<AVMasteringDisplayMetadata*>(av_stream_new_side_data(
-            m_videoStream, AV_PKT_DATA_MASTERING_DISPLAY_METADATA,
-            sizeof(AVMasteringDisplayMetadata)));
+        auto* metadata = reinterpret_cast<AVMasteringDisplayMetadata*>(
+            av_stream_new_side_data(m_videoStream, AV_PKT_DATA_MASTERING_DISPLAY_METADATA,
+                                    sizeof(AVMasteringDisplayMetadata)));
         if (!metadata)
             return false;
         EkFillMasteringDisplayMetadata(&kPqMasteringLuminance, metadata);

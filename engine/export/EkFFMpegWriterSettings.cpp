@@ -118,10 +118,12 @@ void EkApplyEncoderThreads(const AVCodec* codec, AVCodecContext* context, const 
 {
     if (codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) {
         context->thread_count = 0;
-    } else if (const int setting = EkGetEncoderThreadCountSetting(); setting > 0) {
+    }
+    else if (const int setting = EkGetEncoderThreadCountSetting(); setting > 0) {
         ekDebug("%s writer max thread count is %d", kind, setting);
         context->thread_count = setting;
-    } else {
+    }
+    else {
         context->thread_count = EkGetIdealThreadCount();
     }
     if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS)

@@ -38,11 +38,9 @@ using EkEncoderLookup = const AVCodec* (*)(AVCodecID);
 
 // The encoder for `wanted`, else H.264's, else MPEG-4's (each miss logged);
 // null when none exists.
-const AVCodec* EkFindVideoEncoder(AVCodecID wanted,
-                                  EkEncoderLookup lookup = &avcodec_find_encoder);
+const AVCodec* EkFindVideoEncoder(AVCodecID wanted, EkEncoderLookup lookup = &avcodec_find_encoder);
 // The encoder for `wanted`, else AAC's; null (logged) when neither exists.
-const AVCodec* EkFindAudioEncoder(AVCodecID wanted,
-                                  EkEncoderLookup lookup = &avcodec_find_encoder);
+const AVCodec* EkFindAudioEncoder(AVCodecID wanted, EkEncoderLookup lookup = &avcodec_find_encoder);
 
 // The constant rate factor: "software-encoder-crf" when above 0, else 27, 25
 // or 23 by "video-bitrate-grade".

@@ -54,12 +54,10 @@ std::string randomTag()
 CEkString EkIncompleteOutputPath(const CEkString& destination)
 {
     const SPathParts parts = splitPath(utf8(destination));
-    return CEkString(
-        (parts.folder + parts.stem + ".incomplete" + parts.extension).c_str());
+    return CEkString((parts.folder + parts.stem + ".incomplete" + parts.extension).c_str());
 }
 
-CEkStagedOutputFile::CEkStagedOutputFile(const CEkString& destination)
-    : m_destination(destination)
+CEkStagedOutputFile::CEkStagedOutputFile(const CEkString& destination) : m_destination(destination)
 {
 }
 
@@ -96,8 +94,9 @@ bool CEkStagedOutputFile::finish(EkOutputFinishMode mode)
 {
     if (m_stagingPath.isEmpty())
         return false;
-    const CEkString target =
-        mode == EkOutputFinishMode::Complete ? m_destination : EkIncompleteOutputPath(m_destination);
+    const CEkString target = mode == EkOutputFinishMode::Complete
+                                 ? m_destination
+                                 : EkIncompleteOutputPath(m_destination);
     if (std::rename(utf8(m_stagingPath).c_str(), utf8(target).c_str()) != 0) {
         ekCritical("Failed to move the finished file to %s: %s", utf8(target).c_str(),
                    std::strerror(errno));

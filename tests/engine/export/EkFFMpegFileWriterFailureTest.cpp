@@ -86,8 +86,9 @@ TEST_F(EkFFMpegFileWriterFailureTest, IncompleteFinishKeepsTheFileBesideTheDesti
     IEkAVFileWriter* writer = startWriter();
     ASSERT_NE(writer, nullptr);
     IEkAVFileWriterFinish* finish = nullptr;
-    ASSERT_EQ(writer->QueryInterface(EkIID_IEkAVFileWriterFinish, reinterpret_cast<void**>(&finish)),
-              EkOk);
+    ASSERT_EQ(
+        writer->QueryInterface(EkIID_IEkAVFileWriterFinish, reinterpret_cast<void**>(&finish)),
+        EkOk);
     finish->SetFinishMode(EkOutputFinishMode::Incomplete);
     finish->Release();
     ASSERT_EQ(EkFeedWriter(writer, m_job, m_sampleFormat).result, EkOk);
@@ -155,8 +156,9 @@ TEST_F(EkFFMpegFileWriterFailureTest, MismatchedInputIsAnInvalidArgument)
         int height;
         const char* message;
     };
-    for (const SFrameCase& c : {SFrameCase{EK_PIXFMT_NV12, 320, 240, "Invalid pixel format of input image!"},
-                                SFrameCase{EK_PIXFMT_YUV420P, 320, 238, "Invalid input image size!"}}) {
+    for (const SFrameCase& c :
+         {SFrameCase{EK_PIXFMT_NV12, 320, 240, "Invalid pixel format of input image!"},
+          SFrameCase{EK_PIXFMT_YUV420P, 320, 238, "Invalid input image size!"}}) {
         IEkVideoFrame* frame = CEkHostVideoFrame::create(
             c.format, SEkImagePosition{c.width, c.height, 0, 0}, 32, {1, 1}, {1, 1}, 0);
         EXPECT_EQ(writer->WriteVideoFrame(frame, 0), EkErrInvalidArg) << c.message;
@@ -171,9 +173,10 @@ TEST_F(EkFFMpegFileWriterFailureTest, MismatchedInputIsAnInvalidArgument)
         int channels;
         const char* message;
     };
-    for (const SAudioCase& c : {SAudioCase{EK_SAMPLE_FMT_S16P, 1024, 2, "Invalid input audio sample format!"},
-                                SAudioCase{EK_SAMPLE_FMT_FLTP, 1000, 2, "Invalid input audio sample frame size!"},
-                                SAudioCase{EK_SAMPLE_FMT_FLTP, 1024, 1, "Invalid input audio channel count!"}}) {
+    for (const SAudioCase& c :
+         {SAudioCase{EK_SAMPLE_FMT_S16P, 1024, 2, "Invalid input audio sample format!"},
+          SAudioCase{EK_SAMPLE_FMT_FLTP, 1000, 2, "Invalid input audio sample frame size!"},
+          SAudioCase{EK_SAMPLE_FMT_FLTP, 1024, 1, "Invalid input audio channel count!"}}) {
         IEkAudioSamples* buffer = EkMakeSineBuffer(c.format, 48000, c.channels, c.count, 0);
         const int64_t time = 0;
         EXPECT_EQ(writer->WriteAudioSamples(&buffer, &time), EkErrInvalidArg) << c.message;

@@ -30,11 +30,16 @@ EkVariantMap config(const char* key, const CEkVariant& value)
 TEST(EkFFMpegWriterSettingsTest, EncoderNames)
 {
     EXPECT_EQ(EkVideoCodecIdForName({}), AV_CODEC_ID_H264);
-    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("Gif"))), AV_CODEC_ID_GIF);
-    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("HEVC"))), AV_CODEC_ID_HEVC);
-    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("vp9"))), AV_CODEC_ID_H264);
-    EXPECT_EQ(EkAudioCodecIdForName(config("audio-encoder-name", CEkString("mp3"))), AV_CODEC_ID_MP3);
-    EXPECT_EQ(EkAudioCodecIdForName(config("audio-encoder-name", CEkString("MP3"))), AV_CODEC_ID_AAC);
+    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("Gif"))),
+              AV_CODEC_ID_GIF);
+    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("HEVC"))),
+              AV_CODEC_ID_HEVC);
+    EXPECT_EQ(EkVideoCodecIdForName(config("video-encoder-name", CEkString("vp9"))),
+              AV_CODEC_ID_H264);
+    EXPECT_EQ(EkAudioCodecIdForName(config("audio-encoder-name", CEkString("mp3"))),
+              AV_CODEC_ID_MP3);
+    EXPECT_EQ(EkAudioCodecIdForName(config("audio-encoder-name", CEkString("MP3"))),
+              AV_CODEC_ID_AAC);
     EXPECT_EQ(EkAudioCodecIdForName(config("audio-encoder-name", CEkString("amr-wb"))),
               AV_CODEC_ID_AMR_WB);
 }

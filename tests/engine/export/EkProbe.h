@@ -17,8 +17,8 @@
 inline std::map<std::string, std::string> EkProbeFields(const std::string& path)
 {
     std::map<std::string, std::string> fields;
-    std::istringstream lines(EkReadCommandOutput(
-        "ffprobe -v error -show_streams -show_format -of flat '" + path + "'"));
+    std::istringstream lines(
+        EkReadCommandOutput("ffprobe -v error -show_streams -show_format -of flat '" + path + "'"));
     for (std::string line; std::getline(lines, line);) {
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
@@ -53,8 +53,8 @@ inline std::vector<SEkProbePacket> EkProbePackets(const std::string& path,
         std::getline(fields, pts, ',');
         std::getline(fields, dts, ',');
         std::getline(fields, flags, ',');
-        packets.push_back({std::atof(pts.c_str()), std::atof(dts.c_str()),
-                           flags.find('K') != std::string::npos});
+        packets.push_back(
+            {std::atof(pts.c_str()), std::atof(dts.c_str()), flags.find('K') != std::string::npos});
     }
     return packets;
 }

@@ -66,12 +66,11 @@ inline std::string EkMakeRawFrames(const std::string& folder, const SEkWriterJob
     const std::string path = folder + "/frames-" + std::to_string(job.width) + "x" +
                              std::to_string(job.height) + "-" +
                              EkTestFfmpegPixelFormat(job.pixelFormat) + ".raw";
-    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" +
-                                std::to_string(job.width) + "x" + std::to_string(job.height) +
-                                ":rate=" + std::to_string(job.fps) +
-                                " -frames:v " + std::to_string(job.frameCount) + " -pix_fmt " +
-                                EkTestFfmpegPixelFormat(job.pixelFormat) + " -f rawvideo '" +
-                                path + "'";
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=" + std::to_string(job.width) + "x" +
+        std::to_string(job.height) + ":rate=" + std::to_string(job.fps) + " -frames:v " +
+        std::to_string(job.frameCount) + " -pix_fmt " + EkTestFfmpegPixelFormat(job.pixelFormat) +
+        " -f rawvideo '" + path + "'";
     return std::system(command.c_str()) == 0 ? path : std::string();
 }
 
@@ -154,8 +153,8 @@ inline IEkAVFileWriter* EkStartWriter(IEkAVFileWriterFactory* factory, const SEk
             writer->Release();
         return nullptr;
     };
-    EkResult result =
-        factory->CreateFileWriter(CEkString(job.path.c_str()), job.configuration, job.flags, &writer);
+    EkResult result = factory->CreateFileWriter(CEkString(job.path.c_str()), job.configuration,
+                                                job.flags, &writer);
     if (EkFailed(result))
         return fail("create", result);
     if (job.pixelFormat >= 0) {
