@@ -64,7 +64,9 @@ void CEkFileConvertEngineReaderWorker::customEvent(CEkEvent* event)
             ReleaseReaders();
             m_stopped = true;
             m_failed = false;
+            // A later reverse task starts without the last segment's flag.
             m_reverse = false;
+            m_lastSegment = false;
         }
         request->reply();
         break;

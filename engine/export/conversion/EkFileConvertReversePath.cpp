@@ -16,6 +16,19 @@ constexpr int64_t kSegment = 1000000;
 
 } // namespace
 
+SEkReverseTimeline::Fate SEkReverseTimeline::Place(int64_t sourceTime, int64_t from,
+                                                   int64_t* shownAt)
+{
+    const int64_t p = std::max(sourceTime, from);
+    if (boundary > p) {
+        *shownAt = outputTime;
+        outputTime += boundary - p;
+        boundary = p;
+        return Show;
+    }
+    return boundary <= from ? End : Drop;
+}
+
 CEkFileConvertReversePath::CEkFileConvertReversePath(CEkFileConvertEngineWorker& worker,
                                                      CEkFileConvertMediaProcessing& processing)
     : m_worker(worker), m_processing(processing)
@@ -31,9 +44,9 @@ void CEkFileConvertReversePath::StartPass()
 {
     DropCacheFiles();
     const SEkFileConvertPass& pass = m_worker.pass();
-    m_boundary = m_segmentActualStart = m_segmentEnd = pass.to;
+    m_timeline = SEkReverseTimeline{pass.to, 0};
+    m_segmentActualStart = m_segmentEnd = pass.to;
     m_segmentStart = EkNoTime;
-    m_outputTime = 0;
     m_segmentRequested = false;
 }
 
@@ -126,20 +139,17 @@ bool CEkFileConvertReversePath::OutputNextFrame(bool allDone)
         m_worker.ReturnVideoCredit(true);
         return false;
     }
-    const int64_t from = m_worker.pass().from;
     if (outcome == PopOutcome::Frame) {
-        sourceTime = std::max(sourceTime, from);
-        if (m_boundary > sourceTime) {
-            // Shown until the frame shown before it began in the source.
-            m_processing.PostVideoFrameToWriter(frame, m_outputTime);
-            m_outputTime += m_boundary - sourceTime;
-            m_boundary = sourceTime;
+        int64_t shownAt = 0;
+        const SEkReverseTimeline::Fate fate =
+            m_timeline.Place(sourceTime, m_worker.pass().from, &shownAt);
+        if (fate == SEkReverseTimeline::Show) {
+            // The writer gives the credit back once it has taken the frame.
+            m_processing.PostVideoFrameToWriter(frame, shownAt);
             return true;
         }
-        // A frame at or past the boundary (a repeated timestamp) has no time
-        // left to be shown; only the boundary reaching from ends the video.
         frame->Release();
-        allDone = m_boundary <= from;
+        allDone = fate == SEkReverseTimeline::End;
     }
     if (allDone) {
         ekDebug() << "ProcessReverseSegment video stream is eos!";

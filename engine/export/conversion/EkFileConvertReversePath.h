@@ -7,6 +7,19 @@ class CEkFileConvertMediaProcessing;
 class CEkVideoFrameCacheFile;
 struct IEkVideoFrame;
 
+// The output times of a reversed video. Frames come newest first; a source
+// frame covering [p, q) is shown at [to - q, to - p), so each is shown until
+// the source time of the frame shown before it (the boundary).
+struct SEkReverseTimeline {
+    enum Fate { Show, Drop, End };
+    int64_t boundary = 0;
+    int64_t outputTime = 0;
+    // The fate of the next frame at source time p (clamped to from): shown at
+    // *shownAt; dropped when it lies at or past the boundary (a repeated
+    // time has nothing left to show); the end once the boundary reached from.
+    Fate Place(int64_t sourceTime, int64_t from, int64_t* shownAt);
+};
+
 // The video of a reverse conversion: the range is read backwards in
 // segments of about one second, each read forwards into a cache file, while
 // the frames of the segments read before come out newest first with new
@@ -41,8 +54,7 @@ private:
 
     CEkFileConvertEngineWorker& m_worker;
     CEkFileConvertMediaProcessing& m_processing;
-    int64_t m_boundary = 0;
-    int64_t m_outputTime = 0;
+    SEkReverseTimeline m_timeline;
     int64_t m_segmentStart = 0;
     int64_t m_segmentActualStart = 0;
     int64_t m_segmentEnd = 0;

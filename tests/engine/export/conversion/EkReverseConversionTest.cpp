@@ -1,4 +1,5 @@
 #include "engine/export/conversion/EkConvertCacheFolder.h"
+#include "engine/export/conversion/EkFileConvertReversePath.h"
 #include "tests/engine/export/conversion/EkConvertTestSupport.h"
 
 #include <cstring>
@@ -93,4 +94,64 @@ TEST(EkReverseConversion, FramesAndAudioComeBackwardsAndTheCachesGo)
     convertor->release();
     writer->Release();
     getter->release();
+}
+
+// A source that repeats one timestamp (20 frames at 0.8 s) reverses whole:
+// one frame per distinct time, down to from.
+TEST(EkReverseConversion, ASourceWithARepeatedTimestampReversesWhole)
+{
+    const std::string frames =
+        EkMakeMedia("frames.mkv", "-f lavfi -i testsrc2=size=160x120:rate=25:duration=2 -c:v "
+                                  "mjpeg -q:v 3");
+    // Milliseconds in the container's time base.
+    const std::string source = EkMakeMedia(
+        "source.mkv",
+        "-i '" + frames + "' -c copy -bsf:v \"setts=ts='if(between(N,20,39),800,N*40)'\"");
+    auto* getter = new CEkRecordingConvertGetter();
+    auto* writer = new CEkRecordingFileWriter();
+    auto* convertor = new CEkMediaFileConvertor();
+    const std::string destination = EkTestFolder() + "/reversed.mp4";
+    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
+                                          CEkString(destination.c_str()), 0, 0, true,
+                                          EkVariantMap(), writer);
+    EXPECT_EQ(getter->waitFinished(), 0);
+    // 50 frames, 19 of them sharing a time with frame 20: 31 distinct times.
+    EXPECT_EQ(writer->frameTimes.size(), 31u);
+    ASSERT_FALSE(writer->frameTimes.empty());
+    for (size_t i = 1; i < writer->frameTimes.size(); ++i)
+        EXPECT_GT(writer->frameTimes[i], writer->frameTimes[i - 1]);
+    // The last frame shown is the source's first, at 2 s - 40 ms.
+    EXPECT_EQ(writer->frameTimes.back(), 2000000 - kFrame);
+    convertor->release();
+    writer->Release();
+    getter->release();
+}
+
+// Frames popped newest first with from = 0.5 s and to = 2 s: a frame at or
+// past the boundary (a repeated or overlapping time) is dropped and the
+// video goes on; the frame straddling from is cut at from; only then it ends.
+TEST(EkReverseConversion, TimelineDropsFramesPastTheBoundaryAndEndsOnlyAtFrom)
+{
+    struct Step {
+        int64_t sourceTime;
+        SEkReverseTimeline::Fate fate;
+        int64_t shownAt;
+    };
+    const Step steps[] = {
+        {1960000, SEkReverseTimeline::Show, 0},
+        {1920000, SEkReverseTimeline::Show, 40000},
+        {1920000, SEkReverseTimeline::Drop, 0}, // the same time again
+        {1940000, SEkReverseTimeline::Drop, 0}, // past the boundary
+        {1880000, SEkReverseTimeline::Show, 80000},
+        {480000, SEkReverseTimeline::Show, 120000}, // straddles from: shown down to it
+        {440000, SEkReverseTimeline::End, 0},
+    };
+    SEkReverseTimeline timeline{2000000, 0};
+    for (const Step& step : steps) {
+        int64_t shownAt = -1;
+        EXPECT_EQ(timeline.Place(step.sourceTime, 500000, &shownAt), step.fate) << step.sourceTime;
+        if (step.fate == SEkReverseTimeline::Show)
+            EXPECT_EQ(shownAt, step.shownAt) << step.sourceTime;
+    }
+    EXPECT_EQ(timeline.outputTime, 1500000) << "the output lasts to - from";
 }
