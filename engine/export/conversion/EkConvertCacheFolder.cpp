@@ -23,9 +23,14 @@ bool processEnded(const std::string& name)
     return kill(pid_t(std::stoi(name)), 0) != 0 && errno == ESRCH;
 }
 
-void removeEndedProcessFolders(const fs::path& root, const fs::path& own)
+} // namespace
+
+void EkCleanConvertCacheFolders(const CEkString& rootPath, int64_t ownPid)
 {
+    const fs::path root(rootPath.toUtf8().constData());
+    const fs::path own = root / std::to_string(ownPid);
     std::error_code error;
+    fs::remove_all(own, error);
     for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
         if (entry.path() == own || !entry.is_directory(error))
             continue;
@@ -34,19 +39,14 @@ void removeEndedProcessFolders(const fs::path& root, const fs::path& own)
     }
 }
 
-} // namespace
-
 CEkString EkConvertCacheFolder()
 {
     static std::once_flag cleaned;
     const fs::path root =
         fs::path(EkWritableLocation(EkCacheLocation).toUtf8().constData()) / "razerodarazivi";
     const fs::path own = root / std::to_string(getpid());
-    std::call_once(cleaned, [&] {
-        std::error_code error;
-        fs::remove_all(own, error);
-        removeEndedProcessFolders(root, own);
-    });
+    std::call_once(cleaned,
+                   [&] { EkCleanConvertCacheFolders(CEkString(root.string().c_str()), getpid()); });
     std::error_code error;
     fs::create_directories(own, error);
     if (error) {

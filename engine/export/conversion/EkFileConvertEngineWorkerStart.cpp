@@ -80,10 +80,11 @@ int32_t CEkFileConvertEngineWorker::StartConvertFile(SEkFileConvertTask& task, E
 
     SEkAVFileInfo info;
     CEkString probeError;
-    if (!EkGetAVFileInfo(task.source, &info, false, 0, &probeError)) {
-        // A file that cannot be opened is the reader's failure, as when it
-        // vanishes after probing.
-        ekCritical("File convert: can not open source file %s", task.source.toUtf8().constData());
+    const bool probed = EkGetAVFileInfo(task.source, &info, false, 0, &probeError);
+    if (!probed && !CEkFile::exists(task.source)) {
+        // As when the file vanishes after probing: the reader cannot start.
+        ekCritical("File convert: source file does not exist: %s",
+                   task.source.toUtf8().constData());
         return EkConvertReaderStartFailed;
     }
     if (info.mediaType == EkAVFileTypeImage) {
