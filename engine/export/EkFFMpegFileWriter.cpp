@@ -209,7 +209,7 @@ EkResult CEkFFMpegFileWriter::FlushWriter()
     // Bytes still buffered reach the disk only here; a full disk shows now.
     result = avio_closep(&m_format->pb);
     if (result < 0) {
-        ekCritical("av_write_trailer() failed for %s, error string=%s", path.c_str(),
+        ekCritical("avio_closep() failed for %s, error string=%s", path.c_str(),
                    EkAVErrorText(result).c_str());
         Close();
         return EkErrUnexpected;

@@ -20,8 +20,8 @@ EkVariantMap config(std::initializer_list<std::pair<const char*, CEkVariant>> en
 
 // One configuration and what ffprobe must find in the file it gives.
 struct SWriterCase {
-    const char* name;
-    const char* file;
+    const char* name = "";
+    const char* file = "";
     EkVariantMap configuration;
     int width = 320;
     int height = 240;
@@ -33,11 +33,62 @@ struct SWriterCase {
     const char* videoCodec = "h264";
     const char* audioCodec = "aac";
     int keyInterval = 30;
-    // Texts that the file's bytes hold (encoder settings, box order checked
-    // apart).
+    // Texts that the file's bytes hold (x264's settings).
     std::vector<std::string> markers;
     std::map<std::string, std::string> fields;
+
+    // Changes for the table's rows.
+    SWriterCase size(int w, int h) const
+    {
+        return with([&](SWriterCase& c) { c.width = w, c.height = h; });
+    }
+    SWriterCase video(int format, int count) const
+    {
+        return with([&](SWriterCase& c) { c.pixelFormat = format, c.frames = count; });
+    }
+    SWriterCase silent() const
+    {
+        return with([](SWriterCase& c) { c.audio = false; });
+    }
+    SWriterCase hdr() const
+    {
+        return with([](SWriterCase& c) { c.hdrMode = 1; });
+    }
+    SWriterCase codecs(const char* v, const char* a) const
+    {
+        return with([&](SWriterCase& c) { c.videoCodec = v, c.audioCodec = a; });
+    }
+    SWriterCase keyEvery(int n) const
+    {
+        return with([&](SWriterCase& c) { c.keyInterval = n; });
+    }
+    SWriterCase holds(std::vector<std::string> texts) const
+    {
+        return with([&](SWriterCase& c) { c.markers = texts; });
+    }
+    SWriterCase probes(std::map<std::string, std::string> expected) const
+    {
+        return with([&](SWriterCase& c) { c.fields = expected; });
+    }
+
+private:
+    template <typename Edit>
+    SWriterCase with(Edit edit) const
+    {
+        SWriterCase copy = *this;
+        edit(copy);
+        return copy;
+    }
 };
+
+SWriterCase row(const char* name, const char* file, EkVariantMap configuration = {})
+{
+    SWriterCase c;
+    c.name = name;
+    c.file = file;
+    c.configuration = std::move(configuration);
+    return c;
+}
 
 void PrintTo(const SWriterCase& c, std::ostream* out)
 {
@@ -108,222 +159,73 @@ INSTANTIATE_TEST_SUITE_P(
     Configurations, EkFFMpegFileWriterTableTest,
     testing::Values(
         // High@4.2, two B-frames, a key frame every 30, closed GOP, CRF 23.
-        SWriterCase{"H264Default",
-                    "a.mp4",
-                    {},
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    65,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    30,
-                    {
-                        "bframes=2",
-                        "keyint=30",
-                        "open_gop=0",
-                        "rc=crf",
-                        "crf=23.0",
-                    },
-                    {{"streams.stream.0.profile", "High"},
+        row("H264Default", "a.mp4")
+            .video(EK_PIXFMT_YUV420P, 65)
+            .holds({"bframes=2", "keyint=30", "open_gop=0", "rc=crf", "crf=23.0"})
+            .probes({{"streams.stream.0.profile", "High"},
                      {"streams.stream.0.level", "42"},
-                     {"streams.stream.0.has_b_frames", "2"}}},
-        SWriterCase{"IntraOnly",
-                    "b.mp4",
-                    config({{"video-intra-frame-only", true}, {"video-gop-size", 60}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    8,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    1,
-                    {"keyint=1"},
-                    {}},
-        SWriterCase{"GopSizeZeroGives30",
-                    "c.mp4",
-                    config({{"video-gop-size", 0}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    35,
-                    false,
-                    0,
-                    "h264",
-                    "",
-                    30,
-                    {"keyint=30"},
-                    {}},
-        SWriterCase{"AverageBitrate",
-                    "d.mp4",
-                    config({{"software-encoder-mode", CEkString("abr")}}),
-                    640,
-                    360,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    false,
-                    0,
-                    "h264",
-                    "",
-                    30,
-                    {"bitrate=1500", "vbv_maxrate=1500", "vbv_bufsize=1500"},
-                    {}},
-        SWriterCase{"CrfCap",
-                    "e.mp4",
-                    config({{"software-encoder-crf", 0},
-                            {"video-bitrate-grade", 0},
-                            {"software-encoder-crf-bitrate-max", 5000000}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    false,
-                    0,
-                    "h264",
-                    "",
-                    30,
-                    {"crf=27.0", "vbv_maxrate=5000", "vbv_bufsize=5500"},
-                    {}},
-        SWriterCase{
-            "HevcAnyCaseWithPq",
-            "f.mp4",
+                     {"streams.stream.0.has_b_frames", "2"}}),
+        row("IntraOnly", "b.mp4",
+            config({{"video-intra-frame-only", true}, {"video-gop-size", 60}}))
+            .video(EK_PIXFMT_YUV420P, 8)
+            .keyEvery(1)
+            .holds({"keyint=1"}),
+        row("GopSizeZeroGives30", "c.mp4", config({{"video-gop-size", 0}}))
+            .video(EK_PIXFMT_YUV420P, 35)
+            .silent()
+            .holds({"keyint=30"}),
+        // Rate, ceiling and buffer all the bit-rate rule's 1.5 Mbit/s at 640x360.
+        row("AverageBitrate", "d.mp4", config({{"software-encoder-mode", CEkString("abr")}}))
+            .size(640, 360)
+            .silent()
+            .holds({"bitrate=1500", "vbv_maxrate=1500", "vbv_bufsize=1500"}),
+        row("CrfCap", "e.mp4",
+            config({{"software-encoder-crf", 0},
+                    {"video-bitrate-grade", 0},
+                    {"software-encoder-crf-bitrate-max", 5000000}}))
+            .silent()
+            .holds({"crf=27.0", "vbv_maxrate=5000", "vbv_bufsize=5500"}),
+        row("HevcAnyCaseWithPq", "f.mp4",
             config({{"video-encoder-name", CEkString("HeVc")},
-                    {"video-color-transfer", CEkString("st2084")}}),
-            320,
-            240,
-            EK_PIXFMT_YUV420P10,
-            10,
-            true,
-            1,
-            "hevc",
-            "aac",
-            30,
-            {},
-            {{"streams.stream.0.color_transfer", "smpte2084"},
-             {"streams.stream.0.color_primaries", "bt2020"},
-             {"streams.stream.0.color_space", "bt2020nc"},
-             {"streams.stream.0.pix_fmt", "yuv420p10le"},
-             {"streams.stream.0.side_data_list.side_data.0.side_data_type",
-              "Mastering display metadata"},
-             {"streams.stream.0.side_data_list.side_data.0.max_luminance", "10000000/10000"}}},
+                    {"video-color-transfer", CEkString("st2084")}}))
+            .video(EK_PIXFMT_YUV420P10, 10)
+            .hdr()
+            .codecs("hevc", "aac")
+            .probes({{"streams.stream.0.color_transfer", "smpte2084"},
+                     {"streams.stream.0.color_primaries", "bt2020"},
+                     {"streams.stream.0.color_space", "bt2020nc"},
+                     {"streams.stream.0.pix_fmt", "yuv420p10le"},
+                     {"streams.stream.0.side_data_list.side_data.0.side_data_type",
+                      "Mastering display metadata"},
+                     {"streams.stream.0.side_data_list.side_data.0.max_luminance",
+                      "10000000/10000"}}),
         // One key frame; times in hundredths of a second.
-        SWriterCase{"GifWithoutAudio",
-                    "g.gif",
-                    config({{"video-encoder-name", CEkString("gif")}}),
-                    160,
-                    120,
-                    EK_PIXFMT_RGBA,
-                    6,
-                    false,
-                    0,
-                    "gif",
-                    "",
-                    1000,
-                    {},
-                    {}},
-        SWriterCase{"Mp3",
-                    "h.mp4",
-                    config({{"audio-encoder-name", CEkString("mp3")}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    true,
-                    0,
-                    "h264",
-                    "mp3",
-                    30,
-                    {},
-                    {}},
-        SWriterCase{"Mp3InCapitalsIsAac",
-                    "i.mp4",
-                    config({{"audio-encoder-name", CEkString("MP3")}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    30,
-                    {},
-                    {}},
+        row("GifWithoutAudio", "g.gif", config({{"video-encoder-name", CEkString("gif")}}))
+            .size(160, 120)
+            .video(EK_PIXFMT_RGBA, 6)
+            .silent()
+            .codecs("gif", "")
+            .keyEvery(1000),
+        row("Mp3", "h.mp4", config({{"audio-encoder-name", CEkString("mp3")}}))
+            .codecs("h264", "mp3"),
+        row("Mp3InCapitalsIsAac", "i.mp4", config({{"audio-encoder-name", CEkString("MP3")}})),
         // No AMR-WB encoder on this system: AAC.
-        SWriterCase{"AmrWbFallsBackToAac",
-                    "j.mp4",
-                    config({{"audio-encoder-name", CEkString("amr-wb")}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    30,
-                    {},
-                    {}},
-        SWriterCase{"CreationTime",
-                    "k.mp4",
-                    config({{"creation-time", CEkString("2024-05-06T07:08:09+0000")}}),
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    30,
-                    {},
-                    {{"format.tags.creation_time", "2024-05-06T07:08:09.000000Z"}}},
-        SWriterCase{"UnknownExtensionIsMp4",
-                    "l.unknownext",
-                    {},
-                    320,
-                    240,
-                    EK_PIXFMT_YUV420P,
-                    10,
-                    true,
-                    0,
-                    "h264",
-                    "aac",
-                    30,
-                    {},
-                    {{"format.format_name", "mov,mp4,m4a,3gp,3g2,mj2"}}},
-        SWriterCase{"Uhd3840x2158HasBFrames",
-                    "m.mp4",
-                    {},
-                    3840,
-                    2158,
-                    EK_PIXFMT_YUV420P,
-                    4,
-                    false,
-                    0,
-                    "h264",
-                    "",
-                    30,
-                    {"bframes=2"},
-                    {}},
-        SWriterCase{"Uhd3840x2160HasNone",
-                    "n.mp4",
-                    {},
-                    3840,
-                    2160,
-                    EK_PIXFMT_YUV420P,
-                    4,
-                    false,
-                    0,
-                    "h264",
-                    "",
-                    30,
-                    {"bframes=0"},
-                    {}}),
+        row("AmrWbFallsBackToAac", "j.mp4", config({{"audio-encoder-name", CEkString("amr-wb")}})),
+        row("CreationTime", "k.mp4",
+            config({{"creation-time", CEkString("2024-05-06T07:08:09+0000")}}))
+            .probes({{"format.tags.creation_time", "2024-05-06T07:08:09.000000Z"}}),
+        row("UnknownExtensionIsMp4", "l.unknownext")
+            .probes({{"format.format_name", "mov,mp4,m4a,3gp,3g2,mj2"}}),
+        row("Uhd3840x2158HasBFrames", "m.mp4")
+            .size(3840, 2158)
+            .video(EK_PIXFMT_YUV420P, 4)
+            .silent()
+            .holds({"bframes=2"}),
+        row("Uhd3840x2160HasNone", "n.mp4")
+            .size(3840, 2160)
+            .video(EK_PIXFMT_YUV420P, 4)
+            .silent()
+            .holds({"bframes=0"})),
     [](const testing::TestParamInfo<SWriterCase>& info) { return std::string(info.param.name); });
 
 } // namespace
