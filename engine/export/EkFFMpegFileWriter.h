@@ -63,6 +63,9 @@ private:
     ~CEkFFMpegFileWriter() override;
 
     bool isLive() const { return m_flags & EkWriterLiveOutput; }
+    // A new stream of the container, numbered in order; kind names it in the
+    // failure line.
+    AVStream* NewStream(const char* kind);
     // Configures and opens the video encoder context; false closes nothing.
     bool OpenVideoEncoder(const AVCodec* codec, const SEkVideoResolution& resolution,
                           int32_t pixelFormat);

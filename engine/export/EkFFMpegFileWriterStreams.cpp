@@ -47,6 +47,17 @@ bool isX26x(AVCodecID id)
 
 } // namespace
 
+AVStream* CEkFFMpegFileWriter::NewStream(const char* kind)
+{
+    AVStream* stream = avformat_new_stream(m_format, nullptr);
+    if (!stream) {
+        ekCritical("Failed to add %s stream!", kind);
+        return nullptr;
+    }
+    stream->id = int(m_format->nb_streams) - 1;
+    return stream;
+}
+
 EkResult CEkFFMpegFileWriter::AddVideoStream(const SEkVideoResolution& resolution,
                                              const SEkRational& frameRate, int32_t pixelFormat,
                                              int32_t rotation)
@@ -64,12 +75,9 @@ EkResult CEkFFMpegFileWriter::AddVideoStream(const SEkVideoResolution& resolutio
     const AVCodec* codec = EkFindVideoEncoder(EkVideoCodecIdForName(m_configuration));
     if (!codec)
         return EkErrUnexpected;
-    AVStream* stream = avformat_new_stream(m_format, nullptr);
-    if (!stream) {
-        ekCritical("Failed to add video stream!");
+    AVStream* stream = NewStream("video");
+    if (!stream)
         return EkErrUnexpected;
-    }
-    stream->id = int(m_format->nb_streams) - 1;
     if (rotation >= 1 && rotation <= 3) {
         // What a "rotate" tag of 90, 180 or 270 used to give: players turn the
         // picture clockwise. The MP4 muxer reads only the display matrix,
@@ -228,12 +236,9 @@ EkResult CEkFFMpegFileWriter::AddAudioStream(const SEkAudioResolution& resolutio
     const AVCodec* codec = EkFindAudioEncoder(EkAudioCodecIdForName(m_configuration));
     if (!codec)
         return EkErrUnexpected;
-    AVStream* stream = avformat_new_stream(m_format, nullptr);
-    if (!stream) {
-        ekCritical("Failed to add audio stream!");
+    AVStream* stream = NewStream("audio");
+    if (!stream)
         return EkErrUnexpected;
-    }
-    stream->id = int(m_format->nb_streams) - 1;
     m_audioStreams.push_back(stream);
     AVCodecContext* encoder = avcodec_alloc_context3(codec);
     if (!encoder) {
