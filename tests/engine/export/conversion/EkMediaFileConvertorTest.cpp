@@ -448,3 +448,95 @@ TEST_F(EkMediaFileConvertorTest, CachesLiveInAFolderPerProcess)
               fs::path(EkWritableLocation(EkCacheLocation).toUtf8().constData()) /
                   "razerodarazivi" / std::to_string(getpid()));
 }
+
+// What reaches a file writer given with the task: the output size and
+// audio format decided from the source and the options, thinned frames and
+// a channel map.
+TEST_F(EkMediaFileConvertorTest, OutputFormatsReachTheFileWriter)
+{
+    struct SCase {
+        const char* name;
+        std::string arguments;
+        std::vector<std::pair<const char*, CEkVariant>> options;
+        uint32_t width;
+        uint32_t height;
+        int sampleRate;
+        int channels;
+    };
+    const auto clip = [](const char* size, const char* tone) {
+        return std::string("-f lavfi -i testsrc2=rate=30:size=") + size + " -f lavfi -i " + tone +
+               " -t 1 -c:v libx264 -pix_fmt yuv420p -c:a pcm_s16le";
+    };
+    const SCase cases[] = {
+        {"unaligned", clip("1000x562", "sine=r=8000"), {}, 1008, 576, 44100, 1},
+        {"lower",
+         clip("1920x1080", "sine=r=192000 -ac 2"),
+         {{"convert_custom_video_height", CEkVariant(720)},
+          {"convert_custom_audio_channel", CEkVariant(1)}},
+         1280,
+         720,
+         96000,
+         1},
+        {"kept",
+         clip("1920x1080", "sine=r=48000"),
+         {{"convert_custom_video_height", CEkVariant(1080)},
+          {"convert_custom_audio_samplerate", CEkVariant(8000)},
+          {"convert_custom_audio_channel", CEkVariant(2)}},
+         1920,
+         1080,
+         48000,
+         1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = EkMakeMedia(std::string(c.name) + ".mkv", c.arguments);
+        EkVariantMap options;
+        for (const auto& [key, value] : c.options)
+            options[CEkString(key)] = value;
+        auto* writer = new CEkRecordingFileWriter;
+        m_getter.reset(new CEkConvertLogGetter);
+        const int64_t id = convertor()->convertMediaFileWithWriter(m_getter.get(), text(source),
+                                                                   text(m_folder + "/out.mp4"), 0,
+                                                                   0, false, options, writer);
+        EXPECT_EQ(m_getter->waitFinished(id), 0);
+        EXPECT_EQ(writer->videoResolution.imageWidth, c.width);
+        EXPECT_EQ(writer->videoResolution.imageHeight, c.height);
+        EXPECT_EQ(writer->audioResolution.sampleRate, c.sampleRate);
+        EXPECT_EQ(writer->audioResolution.channelCount, c.channels);
+        EXPECT_EQ(writer->frameTimes.size(), 30u);
+        EXPECT_TRUE(writer->flushed);
+        writer->Release();
+    }
+}
+
+// "convert_custom_frame_rate" 15 on 30 frames a second keeps every second
+// frame; a map of two "left" parts (an empty part between) puts the left
+// channel on both sides.
+TEST_F(EkMediaFileConvertorTest, ThinnedFramesAndAChannelMap)
+{
+    const std::string source = EkMakeMedia(
+        "stereo.mkv", "-f lavfi -i testsrc2=rate=30:size=320x240 -f lavfi -i "
+                      "'aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=48000' -t 1 "
+                      "-c:v libx264 -pix_fmt yuv420p -c:a pcm_s16le");
+    EkVariantMap options;
+    options["convert_custom_frame_rate"] = CEkVariant(15.0);
+    options["convert_audio_channel_map"] = CEkVariant(CEkString("left,,left"));
+    auto* writer = new CEkRecordingFileWriter;
+    const int64_t id = convertor()->convertMediaFileWithWriter(
+        m_getter.get(), text(source), text(m_folder + "/out.mp4"), 0, 0, false, options, writer);
+    ASSERT_EQ(m_getter->waitFinished(id), 0);
+    ASSERT_EQ(writer->frameTimes.size(), 15u);
+    for (size_t i = 1; i < writer->frameTimes.size(); ++i)
+        EXPECT_NEAR(double(writer->frameTimes[i] - writer->frameTimes[i - 1]), 66667, 1000);
+
+    ASSERT_EQ(writer->audioResolution.channelCount, 2);
+    std::vector<int16_t> samples(writer->audio.size() / 2);
+    std::memcpy(samples.data(), writer->audio.data(), samples.size() * 2);
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        EXPECT_EQ(samples[i], samples[i + 1]) << i;
+        loudest = std::max(loudest, std::abs(int(samples[i])));
+    }
+    EXPECT_NEAR(loudest, 16384, 100) << "the left channel's tone";
+    writer->Release();
+}
