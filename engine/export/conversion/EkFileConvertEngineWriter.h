@@ -105,6 +105,7 @@ private:
     EkUnknownPtr<IEkAudioSamples> m_leftover;
     int32_t m_leftoverOffset = 0;
     int32_t m_leftoverRemaining = 0;
+    // The time of the leftover buffer's first sample, used or not.
     int64_t m_leftoverTime = 0;
     std::vector<int32_t> m_channelMap;
     int64_t m_lastVideoTime = EkNoTime;

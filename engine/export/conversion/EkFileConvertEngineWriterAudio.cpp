@@ -158,7 +158,8 @@ int CEkFileConvertEngineWriter::RepackAudioSamples(bool final)
         const int32_t n = std::min(m_leftoverRemaining, m_audioFrameSize);
         EkCopyAudioSamples(planesOf(m_leftover.get()).planes, outputPlanes.planes, m_leftoverOffset,
                            0, n, channels, format);
-        time = m_leftoverTime;
+        // Times follow the sample count, so that rounding never adds up.
+        time = m_leftoverTime + EkRescaleRounded(m_leftoverOffset, 1000000, m_audio.sampleRate);
         filled = n;
         if (n == m_leftoverRemaining) {
             m_leftover.reset();
@@ -166,12 +167,12 @@ int CEkFileConvertEngineWriter::RepackAudioSamples(bool final)
         else {
             m_leftoverOffset += n;
             m_leftoverRemaining -= n;
-            m_leftoverTime += m_audioFrameDuration;
         }
     }
     int32_t taken = 0;
     EkUnknownPtr<IEkAudioSamples> last;
     int32_t lastUsed = 0;
+    int64_t lastTime = 0;
     while (filled < m_audioFrameSize && !m_audioQueue.empty()) {
         SQueued<IEkAudioSamples> unit = std::move(m_audioQueue.front());
         m_audioQueue.pop_front();
@@ -181,6 +182,7 @@ int CEkFileConvertEngineWriter::RepackAudioSamples(bool final)
             m_worker->ReturnAudioCredit(true);
         if (time == EkNoTime)
             time = unit.time;
+        lastTime = unit.time;
         lastUsed = std::min(unit.unit->GetActualSampleCount(), m_audioFrameSize - filled);
         EkCopyAudioSamples(planesOf(unit.unit.get()).planes, outputPlanes.planes, 0, filled,
                            lastUsed, channels, format);
@@ -198,7 +200,7 @@ int CEkFileConvertEngineWriter::RepackAudioSamples(bool final)
     if (last && lastUsed < last->GetActualSampleCount()) {
         m_leftoverOffset = lastUsed;
         m_leftoverRemaining = last->GetActualSampleCount() - lastUsed;
-        m_leftoverTime = m_lastAudioTime;
+        m_leftoverTime = lastTime;
         m_leftover = std::move(last);
     }
     return 1;
