@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "tests/engine/export/conversion/EkRecordingConvertObjects.h"
 #include "tests/support/EkTestFolders.h"
@@ -10,6 +12,17 @@
 #include <string>
 #include <vector>
 
+// The built-in audio effects that convert sample formats and channels, once
+// per test program.
+inline void EkPrepareConversionTests()
+{
+    static const bool registered = [] {
+        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
+        return true;
+    }();
+    (void)registered;
+}
+
 inline std::string EkFfmpegCommand(const std::string& arguments)
 {
     return "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
@@ -18,6 +31,7 @@ inline std::string EkFfmpegCommand(const std::string& arguments)
 // A media file made by ffmpeg in the running test's folder.
 inline std::string EkMakeMedia(const std::string& name, const std::string& arguments)
 {
+    EkPrepareConversionTests();
     const std::string path = EkTestFolder() + "/" + name;
     int status = 0;
     const std::string output =
