@@ -12,15 +12,17 @@ namespace {
 constexpr int32_t kSignedInt16Packed = 1;
 
 // Frame i becomes frame n - 1 - i; the bytes inside a frame keep their order.
-void reverseFrames(char* data, int32_t frameCount, int32_t frameBytes)
+// The frame size is a constant here so that each copy is one load and store.
+template <int FrameBytes>
+void reverseFrames(char* data, int32_t frameCount)
 {
-    char scratch[16];
+    char scratch[FrameBytes];
     for (int32_t i = 0, j = frameCount - 1; i < j; ++i, --j) {
-        char* a = data + int64_t(i) * frameBytes;
-        char* b = data + int64_t(j) * frameBytes;
-        std::memcpy(scratch, a, frameBytes);
-        std::memcpy(a, b, frameBytes);
-        std::memcpy(b, scratch, frameBytes);
+        char* a = data + int64_t(i) * FrameBytes;
+        char* b = data + int64_t(j) * FrameBytes;
+        std::memcpy(scratch, a, FrameBytes);
+        std::memcpy(a, b, FrameBytes);
+        std::memcpy(b, scratch, FrameBytes);
     }
 }
 
@@ -38,7 +40,7 @@ void CEkPCMFileReader::Open(const CEkString& path, const EkVariantMap& configura
     m_path = path;
     m_sampleRate = EkVariantMapValue(configuration, "convert_custom_audio_samplerate").toInt();
     m_channelCount = EkVariantMapValue(configuration, "convert_custom_audio_channel").toInt();
-    if (m_sampleRate <= 0 || m_channelCount <= 0 || m_channelCount > 8) {
+    if (m_sampleRate <= 0 || m_channelCount <= 0 || m_channelCount > 2) {
         ekCritical("Pcm file sample rate or channel count is invalid!");
         return;
     }
@@ -106,7 +108,10 @@ EkResult CEkPCMFileReader::refill()
     m_valid = frames * frameBytes();
     if (m_backward) {
         m_position -= m_valid;
-        reverseFrames(block.data(), frames, frameBytes());
+        if (m_channelCount == 1)
+            reverseFrames<2>(block.data(), frames);
+        else
+            reverseFrames<4>(block.data(), frames);
     }
     else {
         m_position += m_valid;

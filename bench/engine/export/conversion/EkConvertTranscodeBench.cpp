@@ -51,16 +51,18 @@ void BM_Transcode720p_Ek(benchmark::State& state)
     const std::string destination = BenchFolder("transcode-ek") + "/720p.mp4";
     EkVariantMap options;
     options["convert_custom_video_height"] = CEkVariant(720);
+    const std::string source = videoSource();
     for (auto _ : state)
-        if (EkBenchConvert(videoSource(), destination, 0, 0, false, options) != 0)
+        if (EkBenchConvert(source, destination, 0, 0, false, options) != 0)
             state.SkipWithError("conversion failed");
 }
 
 void BM_Transcode720p_FFmpeg(benchmark::State& state)
 {
     const std::string destination = BenchFolder("transcode-ffmpeg") + "/720p.mp4";
+    const std::string source = videoSource();
     for (auto _ : state)
-        BenchRun("ffmpeg -v error -i '" + videoSource() +
+        BenchRun("ffmpeg -v error -i '" + source +
                  "' -vf scale=1280:720:flags=fast_bilinear -c:v libx264 -preset faster -crf 23 "
                  "-g 30 -bf 2 -c:a aac -b:a 128k -y '" +
                  destination + "'");
@@ -72,16 +74,18 @@ void BM_PcmExtract_Ek(benchmark::State& state)
     EkVariantMap options;
     options["convert_no_video"] = CEkVariant(true);
     options["convert_pcm_file"] = CEkVariant(true);
+    const std::string source = audioSource();
     for (auto _ : state)
-        if (EkBenchConvert(audioSource(), destination, 0, 0, false, options) != 0)
+        if (EkBenchConvert(source, destination, 0, 0, false, options) != 0)
             state.SkipWithError("conversion failed");
 }
 
 void BM_PcmExtract_FFmpeg(benchmark::State& state)
 {
     const std::string destination = BenchFolder("pcm-ffmpeg") + "/audio.pcm";
+    const std::string source = audioSource();
     for (auto _ : state)
-        BenchRun("ffmpeg -v error -i '" + audioSource() + "' -f s16le -y '" + destination + "'");
+        BenchRun("ffmpeg -v error -i '" + source + "' -f s16le -y '" + destination + "'");
 }
 
 constexpr int64_t kCacheBytes = 256ll << 20;
@@ -105,10 +109,11 @@ void BM_BackwardPcm_Ek(benchmark::State& state)
     configuration["convert_custom_audio_samplerate"] = CEkVariant(48000);
     configuration["convert_custom_audio_channel"] = CEkVariant(2);
     configuration["convert_reverse_cache_audio_stream"] = CEkVariant(true);
+    const CEkString path(pcmCache().c_str());
     int64_t checksum = 0;
     for (auto _ : state) {
         IEkAudioFileReader* reader = nullptr;
-        CreatePCMFileReader(CEkString(pcmCache().c_str()), configuration, &reader);
+        CreatePCMFileReader(path, configuration, &reader);
         IEkAudioSamples* samples = nullptr;
         while (reader->ReadSamples(&samples, 0) == EkOk) {
             SEkAudioSampleBuffers planes{};
@@ -125,8 +130,9 @@ void BM_BackwardPcm_Ek(benchmark::State& state)
 
 void BM_BackwardPcm_Cat(benchmark::State& state)
 {
+    const std::string path = pcmCache();
     for (auto _ : state)
-        BenchRun("cat '" + pcmCache() + "' > /dev/null");
+        BenchRun("cat '" + path + "' > /dev/null");
     state.counters["MB_per_s"] = benchmark::Counter(double(kCacheBytes) * state.iterations() / 1e6,
                                                     benchmark::Counter::kIsRate);
 }
