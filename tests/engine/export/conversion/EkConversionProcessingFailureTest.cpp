@@ -21,18 +21,12 @@ TEST_P(EkConversionProcessingFailure, AFrameTheScalerRefusesEndsThePass)
     const std::string source =
         EkMakeMedia("source.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 "
                                   "-c:v libx264 -pix_fmt yuv420p");
-    auto* getter = new CEkRecordingConvertGetter();
     auto* writer = new CEkRecordingFileWriter({EK_PIXFMT_P010});
-    auto* convertor = new CEkMediaFileConvertor();
-    const std::string destination = EkTestFolder() + "/out.mp4";
-    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
-                                          CEkString(destination.c_str()), 0, 0, GetParam().reverse,
-                                          EkVariantMap(), writer);
-    EXPECT_EQ(getter->waitFinished(), 6);
+    EXPECT_EQ(EkConvertWithWriter(source, EkTestFolder() + "/out.mp4", 0, 0, GetParam().reverse, {},
+                                  writer),
+              6);
     EXPECT_TRUE(writer->frameMd5s.empty());
-    convertor->release();
     writer->Release();
-    getter->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, EkConversionProcessingFailure,

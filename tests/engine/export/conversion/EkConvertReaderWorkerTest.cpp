@@ -11,14 +11,8 @@ TEST(EkConvertReaderWorker, AudioEndingEarlyIsPaddedWithSilence)
         EkMakeMedia("source.mkv", "-f lavfi -i testsrc2=size=160x120:rate=25:duration=3 -f lavfi "
                                   "-i sine=frequency=440:sample_rate=48000:duration=2 -ac 2 -c:v "
                                   "mjpeg -c:a pcm_s16le");
-    auto* getter = new CEkRecordingConvertGetter();
     auto* writer = new CEkRecordingFileWriter();
-    auto* convertor = new CEkMediaFileConvertor();
-    const std::string destination = EkTestFolder() + "/out.mp4";
-    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
-                                          CEkString(destination.c_str()), 0, 0, false,
-                                          EkVariantMap(), writer);
-    ASSERT_EQ(getter->waitFinished(), 0);
+    ASSERT_EQ(EkConvertWithWriter(source, EkTestFolder() + "/out.mp4", 0, 0, false, {}, writer), 0);
     EXPECT_EQ(writer->frameMd5s.size(), 75u);
 
     const int64_t frames = int64_t(writer->audio.size() / 4);
@@ -35,7 +29,5 @@ TEST(EkConvertReaderWorker, AudioEndingEarlyIsPaddedWithSilence)
     for (size_t i = 1; i < writer->audioTimes.size(); ++i)
         EXPECT_NEAR(double(writer->audioTimes[i] - writer->audioTimes[i - 1]), 21333.3, 1)
             << "continuous 1024-sample frames";
-    convertor->release();
     writer->Release();
-    getter->release();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/EkLightUnknown.h"
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/conversion/EkFileConvertGetter.h"
+#include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "engine/media/EkAudioSampleFormat.h"
 #include "engine/media/EkAudioSamples.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -177,3 +178,20 @@ private:
     std::vector<int32_t> m_pixelFormats;
     bool m_hasVideo = false;
 };
+
+// Runs one conversion through writer on a fresh convertor and gives its end
+// code.
+inline int32_t EkConvertWithWriter(const std::string& source, const std::string& destination,
+                                   int64_t from, int64_t to, bool reverse,
+                                   const EkVariantMap& options, CEkRecordingFileWriter* writer)
+{
+    auto* getter = new CEkRecordingConvertGetter();
+    auto* convertor = new CEkMediaFileConvertor();
+    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
+                                          CEkString(destination.c_str()), from, to, reverse,
+                                          options, writer);
+    const int32_t result = getter->waitFinished();
+    convertor->release();
+    getter->release();
+    return result;
+}

@@ -63,17 +63,13 @@ TEST(EkReverseConversion, FramesAndAudioComeBackwardsAndTheCachesGo)
                         "' -vn -af atrim=start=0.52:end=1.72,areverse -f s16le -ac 2 -ar 48000 -"));
     ASSERT_EQ(int64_t(expectedAudio.size()), rangeFrames * 4);
 
-    auto* getter = new CEkRecordingConvertGetter();
     auto* writer = new CEkRecordingFileWriter();
-    auto* convertor = new CEkMediaFileConvertor();
     EkVariantMap options;
     options["convert_reverse_cache_audio_stream"] = CEkVariant(true);
     options["convert_max_cache_size_in_memory"] = CEkVariant(4);
-    const std::string destination = EkTestFolder() + "/reversed.mp4";
-    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
-                                          CEkString(destination.c_str()), from, to, true, options,
-                                          writer);
-    EXPECT_EQ(getter->waitFinished(), 0);
+    EXPECT_EQ(EkConvertWithWriter(source, EkTestFolder() + "/reversed.mp4", from, to, true, options,
+                                  writer),
+              0);
 
     EXPECT_EQ(writer->frameMd5s, expectedFrames);
     ASSERT_FALSE(writer->frameTimes.empty());
@@ -91,9 +87,7 @@ TEST(EkReverseConversion, FramesAndAudioComeBackwardsAndTheCachesGo)
     EXPECT_TRUE(writer->flushed);
 
     EXPECT_TRUE(CacheFolderEntries().empty()) << "no cache file is left";
-    convertor->release();
     writer->Release();
-    getter->release();
 }
 
 // A source that repeats one timestamp (20 frames at 0.8 s) reverses whole:
@@ -107,14 +101,9 @@ TEST(EkReverseConversion, ASourceWithARepeatedTimestampReversesWhole)
     const std::string source = EkMakeMedia(
         "source.mkv",
         "-i '" + frames + "' -c copy -bsf:v \"setts=ts='if(between(N,20,39),800,N*40)'\"");
-    auto* getter = new CEkRecordingConvertGetter();
     auto* writer = new CEkRecordingFileWriter();
-    auto* convertor = new CEkMediaFileConvertor();
-    const std::string destination = EkTestFolder() + "/reversed.mp4";
-    convertor->convertMediaFileWithWriter(getter, CEkString(source.c_str()),
-                                          CEkString(destination.c_str()), 0, 0, true,
-                                          EkVariantMap(), writer);
-    EXPECT_EQ(getter->waitFinished(), 0);
+    EXPECT_EQ(EkConvertWithWriter(source, EkTestFolder() + "/reversed.mp4", 0, 0, true, {}, writer),
+              0);
     // 50 frames, 19 of them sharing a time with frame 20: 31 distinct times.
     EXPECT_EQ(writer->frameTimes.size(), 31u);
     ASSERT_FALSE(writer->frameTimes.empty());
@@ -122,9 +111,7 @@ TEST(EkReverseConversion, ASourceWithARepeatedTimestampReversesWhole)
         EXPECT_GT(writer->frameTimes[i], writer->frameTimes[i - 1]);
     // The last frame shown is the source's first, at 2 s - 40 ms.
     EXPECT_EQ(writer->frameTimes.back(), 2000000 - kFrame);
-    convertor->release();
     writer->Release();
-    getter->release();
 }
 
 // Frames popped newest first with from = 0.5 s and to = 2 s: a frame at or

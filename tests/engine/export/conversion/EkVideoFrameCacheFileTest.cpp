@@ -87,6 +87,20 @@ protected:
         }
     }
 
+    // Pops the frames pushed by PushFrames, newest first down to index last.
+    void ExpectPopsDownTo(int newest, int last)
+    {
+        for (int i = newest; i >= last; --i) {
+            IEkVideoFrame* frame = nullptr;
+            int64_t timestamp = -1;
+            ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
+                      CEkVideoFrameCacheFile::Popped);
+            EXPECT_EQ(timestamp, i * 40000);
+            ExpectFrame(frame, i);
+            frame->Release();
+        }
+    }
+
     std::string FileName() const { return std::string(m_cache->fileName().toUtf8().constData()); }
 
     IEkVideoFrameAllocator* m_allocator = nullptr;
@@ -104,15 +118,7 @@ TEST_F(EkVideoFrameCacheFileTest, FramesComeBackNewestFirstWithTheirPixels)
               std::filesystem::path(m_folder).parent_path());
     EXPECT_EQ(std::filesystem::path(name).filename().string().rfind("reverseconvert_", 0), 0u);
     PushFrames(5);
-    for (int i = 4; i >= 0; --i) {
-        IEkVideoFrame* frame = nullptr;
-        int64_t timestamp = -1;
-        ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-                  CEkVideoFrameCacheFile::Popped);
-        EXPECT_EQ(timestamp, i * 40000);
-        ExpectFrame(frame, i);
-        frame->Release();
-    }
+    ExpectPopsDownTo(4, 0);
     // Limit 1: the push of frame i spilled frame i - 2, so three went to disk.
     EXPECT_EQ(int64_t(std::filesystem::file_size(name)), 3 * kFrameBytes);
     IEkVideoFrame* frame = nullptr;
@@ -123,13 +129,7 @@ TEST_F(EkVideoFrameCacheFileTest, FramesComeBackNewestFirstWithTheirPixels)
     // Reused from the start of the file, which keeps its size.
     ASSERT_TRUE(m_cache->Rewind());
     PushFrames(3);
-    ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-              CEkVideoFrameCacheFile::Popped);
-    frame->Release();
-    ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-              CEkVideoFrameCacheFile::Popped);
-    ExpectFrame(frame, 1);
-    frame->Release();
+    ExpectPopsDownTo(2, 1);
     EXPECT_EQ(int64_t(std::filesystem::file_size(name)), 3 * kFrameBytes);
     m_cache->release();
     m_cache = nullptr;
@@ -140,14 +140,7 @@ TEST_F(EkVideoFrameCacheFileTest, NewestFramesWithinTheLimitNeverReachTheDisk)
 {
     ASSERT_TRUE(m_cache->OpenCacheFile(CEkString(m_folder.c_str()), 30));
     PushFrames(40);
-    for (int i = 39; i >= 0; --i) {
-        IEkVideoFrame* frame = nullptr;
-        int64_t timestamp = -1;
-        ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-                  CEkVideoFrameCacheFile::Popped);
-        ExpectFrame(frame, i);
-        frame->Release();
-    }
+    ExpectPopsDownTo(39, 0);
     // The push of frame i spilled frame i - 31: frames 0 to 8 went to disk.
     EXPECT_EQ(int64_t(std::filesystem::file_size(FileName())), 9 * kFrameBytes);
 }
@@ -161,22 +154,14 @@ TEST_F(EkVideoFrameCacheFileTest, ShortReadsAndRefusedPushesFail)
 
     ASSERT_TRUE(m_cache->OpenCacheFile(CEkString(m_folder.c_str()), 0));
     PushFrames(4);
+    ExpectPopsDownTo(3, 2);
     int64_t timestamp = 0;
-    for (int popped = 0; popped < 2; ++popped) {
-        ASSERT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-                  CEkVideoFrameCacheFile::Popped);
-        frame->Release();
-    }
     // Someone cut the file: frame 1 cannot be read back whole.
     std::filesystem::resize_file(FileName(), kFrameBytes + 100);
     EXPECT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
               CEkVideoFrameCacheFile::Failed);
     EXPECT_EQ(frame, nullptr);
-    EXPECT_EQ(m_cache->PopVideoFrameFromCache(m_allocator, &frame, &timestamp),
-              CEkVideoFrameCacheFile::Popped)
-        << "the first frame lies before the cut";
-    ExpectFrame(frame, 0);
-    frame->Release();
+    ExpectPopsDownTo(0, 0); // the first frame lies before the cut
 
     CEkVideoFrameCacheFile* unopened = new CEkVideoFrameCacheFile();
     EXPECT_FALSE(unopened->OpenCacheFile(CEkString((m_folder + "missing/").c_str()), 0));

@@ -2,7 +2,6 @@
 // its parent set (prlimit --fsize), as on a full disk. Prints the task's end
 // code and how many entries its cache folder still holds.
 #include "engine/export/conversion/EkConvertCacheFolder.h"
-#include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "tests/engine/export/conversion/EkRecordingConvertObjects.h"
 
 #include <csignal>
@@ -17,14 +16,10 @@ int main(int argc, char** argv)
     }
     // A write beyond the limit fails with EFBIG instead of ending the process.
     signal(SIGXFSZ, SIG_IGN);
-    auto* getter = new CEkRecordingConvertGetter();
     auto* writer = new CEkRecordingFileWriter();
-    auto* convertor = new CEkMediaFileConvertor();
     EkVariantMap options;
     options["convert_no_audio"] = CEkVariant(true);
-    convertor->convertMediaFileWithWriter(getter, CEkString(argv[1]), CEkString(argv[2]), 0, 0,
-                                          true, options, writer);
-    const int32_t result = getter->waitFinished();
+    const int32_t result = EkConvertWithWriter(argv[1], argv[2], 0, 0, true, options, writer);
     int left = 0;
     std::error_code error;
     for (auto entry = std::filesystem::directory_iterator(
@@ -32,8 +27,6 @@ int main(int argc, char** argv)
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
         ++left;
     printf("result=%d frames=%zu left=%d\n", result, writer->frameMd5s.size(), left);
-    convertor->release();
     writer->Release();
-    getter->release();
     return 0;
 }
