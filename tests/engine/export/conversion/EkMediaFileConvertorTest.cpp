@@ -64,7 +64,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::minutes(3), [this] { return m_held; });
     }
-    void release()
+    void releaseHeld()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_held = false;
@@ -216,7 +216,7 @@ TEST_F(EkMediaFileConvertorTest, CancelFinishesTheRunningTaskAndDropsTheQueue)
         convert(source, m_folder + "/queued.pcm", 0, 0, options, m_getter.get());
     convertor()->cancelAllTasks();
     const int64_t next = convert(source, m_folder + "/next.pcm", 0, 0, options, m_getter.get());
-    m_getter->release();
+    m_getter->releaseHeld();
     EXPECT_EQ(m_getter->waitFinished(running), 1);
     EXPECT_EQ(m_getter->waitFinished(next), 0);
     for (const std::string& line : m_getter->log())
