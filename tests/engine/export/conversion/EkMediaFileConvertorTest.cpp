@@ -1,7 +1,5 @@
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/export/conversion/EkConvertCacheFolder.h"
 #include "engine/io/EkStandardLocations.h"
 
@@ -13,11 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,90 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every call of every task in arrival order ("p<id>:<progress>",
-// "f<id>:<code>"); the first progress call can be held on its thread (the
-// writer's) until released.
-class CEkConvertLogGetter : public CEkFileConvertGetter {
-public:
-    void onConvertProgress(int64_t taskId, float progress) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_progress.push_back(progress);
-        m_log.push_back("p" + std::to_string(taskId) + ":" + std::to_string(progress));
-        if (m_hold) {
-            m_hold = false;
-            m_held = true;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return !m_held; });
-        }
-    }
-    void onConvertFinished(int64_t taskId, const CEkString&, const CEkString&,
-                           int32_t result) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_log.push_back("f" + std::to_string(taskId) + ":" + std::to_string(result));
-        m_finished.push_back({taskId, result});
-        m_changed.notify_all();
-    }
-    void onMuteInterval(int64_t, int64_t start, int64_t end) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_mute.push_back({start, end});
-    }
-
-    void holdFirstProgress() { m_hold = true; }
-    // The generous limits only keep a broken engine from hanging the run.
-    bool waitHeld()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::minutes(3), [this] { return m_held; });
-    }
-    void releaseHeld()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_held = false;
-        m_changed.notify_all();
-    }
-    // The result of task `id`, -1 when it did not finish.
-    int32_t waitFinished(int64_t id)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        int32_t result = -1;
-        m_changed.wait_for(lock, std::chrono::minutes(3), [&] {
-            for (const auto& [task, code] : m_finished)
-                if (task == id)
-                    result = code;
-            return result != -1;
-        });
-        return result;
-    }
-    std::vector<std::string> log()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_log;
-    }
-    std::vector<float> progress()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_progress;
-    }
-    std::vector<std::pair<int64_t, int64_t>> muteIntervals()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_mute;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_hold = false;
-    bool m_held = false;
-    std::vector<std::string> m_log;
-    std::vector<float> m_progress;
-    std::vector<std::pair<int64_t, int32_t>> m_finished;
-    std::vector<std::pair<int64_t, int64_t>> m_mute;
-};
 
 CEkString text(const std::string& value)
 {
@@ -126,20 +38,15 @@ std::vector<int16_t> readSamples(const std::string& path)
     return samples;
 }
 
-// The conversion caches of the test go to its own folder; the built-in
-// audio effects are registered as the application registers them.
+// The conversion caches of the test go to its own folder.
 class EkMediaFileConvertorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-            return true;
-        }();
-        (void)registered;
+        EkPrepareConversionTests();
         m_folder = EkFreshTestFolder();
         setenv("XDG_CACHE_HOME", (m_folder + "/cache").c_str(), 1);
-        m_getter.reset(new CEkConvertLogGetter);
+        m_getter.reset(new CEkRecordingConvertGetter);
     }
     void TearDown() override { m_convertor.reset(); }
 
@@ -173,7 +80,7 @@ protected:
     }
 
     std::string m_folder;
-    EkCountedPtr<CEkConvertLogGetter> m_getter;
+    EkCountedPtr<CEkRecordingConvertGetter> m_getter;
     EkCountedPtr<CEkMediaFileConvertor> m_convertor;
 };
 
@@ -305,7 +212,7 @@ TEST_F(EkMediaFileConvertorTest, PcmOutputIsTheDecodedSource)
         SCOPED_TRACE(s.name);
         const std::string source = EkMakeMedia(s.name, s.arguments);
         const std::string output = m_folder + "/" + s.name + ".pcm";
-        m_getter.reset(new CEkConvertLogGetter);
+        m_getter.reset(new CEkRecordingConvertGetter);
         ASSERT_EQ(run(source, output, pcmOptions()), 0);
         const std::string reference = output + ".ref";
         EkReadCommandOutput(EkFfmpegCommand("-i '" + source + "' -f s16le '" + reference + "'"));
@@ -494,7 +401,7 @@ TEST_F(EkMediaFileConvertorTest, OutputFormatsReachTheFileWriter)
         for (const auto& [key, value] : c.options)
             options[CEkString(key)] = value;
         auto* writer = new CEkRecordingFileWriter;
-        m_getter.reset(new CEkConvertLogGetter);
+        m_getter.reset(new CEkRecordingConvertGetter);
         const int64_t id = convertor()->convertMediaFileWithWriter(m_getter.get(), text(source),
                                                                    text(m_folder + "/out.mp4"), 0,
                                                                    0, false, options, writer);

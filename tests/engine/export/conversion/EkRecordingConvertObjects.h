@@ -19,18 +19,30 @@
 
 // What conversion tests and their helper program record of a conversion.
 
-// Records what a conversion reports; called on the conversion threads.
+// Records what a conversion reports; called on the conversion threads. The
+// log holds every call of every task in arrival order ("p<id>:<progress>",
+// "f<id>:<code>"); the first progress call can be held on its thread (the
+// writer's) until released. The generous waiting limits only keep a broken
+// engine from hanging the run.
 class CEkRecordingConvertGetter : public CEkFileConvertGetter {
 public:
-    void onConvertProgress(int64_t, float progress) override
+    void onConvertProgress(int64_t taskId, float progress) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_progress.push_back(progress);
+        m_log.push_back("p" + std::to_string(taskId) + ":" + std::to_string(progress));
+        if (m_hold) {
+            m_hold = false;
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_held; });
+        }
     }
     void onConvertFinished(int64_t taskId, const CEkString&, const CEkString&,
                            int32_t result) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.push_back("f" + std::to_string(taskId) + ":" + std::to_string(result));
         m_finished.push_back({taskId, result});
         m_changed.notify_all();
     }
@@ -40,14 +52,46 @@ public:
         m_muteIntervals.push_back({start, end});
     }
 
-    // The result code of the first finished task; the generous limit only
-    // keeps a broken engine from hanging the run.
+    // The result code of the first finished task, -1 when none finished.
     int32_t waitFinished()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         const bool done = m_changed.wait_for(lock, std::chrono::minutes(3),
                                              [this] { return !m_finished.empty(); });
         return done ? m_finished.front().second : -1;
+    }
+    // The result of task `id`, -1 when it did not finish.
+    int32_t waitFinished(int64_t id)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        int32_t result = -1;
+        m_changed.wait_for(lock, std::chrono::minutes(3), [&] {
+            for (const auto& [task, code] : m_finished)
+                if (task == id)
+                    result = code;
+            return result != -1;
+        });
+        return result;
+    }
+
+    // The next first progress call waits on its thread until releaseHeld.
+    void holdFirstProgress() { m_hold = true; }
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(3), [this] { return m_held; });
+    }
+    void releaseHeld()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = false;
+        m_changed.notify_all();
+    }
+
+    std::vector<std::string> log()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log;
     }
     std::vector<float> progress()
     {
@@ -63,8 +107,11 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    bool m_hold = false;
+    bool m_held = false;
+    std::vector<std::string> m_log;
     std::vector<float> m_progress;
-    std::vector<std::pair<int64_t, int64_t>> m_finished;
+    std::vector<std::pair<int64_t, int32_t>> m_finished;
     std::vector<std::pair<int64_t, int64_t>> m_muteIntervals;
 };
 
