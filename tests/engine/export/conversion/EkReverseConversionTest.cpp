@@ -90,6 +90,36 @@ TEST(EkReverseConversion, FramesAndAudioComeBackwardsAndTheCachesGo)
     writer->Release();
 }
 
+// Ranges in frames of a 2 s clip whose size needs no scaling: one shorter
+// than a segment, one of whole segments and a remainder, the whole clip. Each is reversed frame for
+// frame as ffmpeg reverses it and runs from 0 for to - from.
+TEST(EkReverseConversion, RangesOfEveryLengthReverseFrameForFrame)
+{
+    const std::string source =
+        EkMakeMedia("source.mp4", "-f lavfi -i testsrc2=size=192x144:rate=25:duration=2 -c:v "
+                                  "libx264 -g 25 -bf 2 -pix_fmt yuv420p");
+    struct Range {
+        int firstFrame, endFrame;
+    };
+    for (const Range range : {Range{10, 25}, Range{3, 46}, Range{0, 50}}) {
+        const std::vector<std::string> expected = EkFfmpegFrameMd5s(
+            "-i '" + source + "' -vf trim=start_frame=" + std::to_string(range.firstFrame) +
+            ":end_frame=" + std::to_string(range.endFrame) + ",reverse -pix_fmt yuv420p");
+        auto* writer = new CEkRecordingFileWriter();
+        EXPECT_EQ(EkConvertWithWriter(source, EkTestFolder() + "/reversed.mp4",
+                                      range.firstFrame * kFrame, range.endFrame * kFrame, true, {},
+                                      writer),
+                  0);
+        EXPECT_EQ(writer->frameMd5s, expected) << range.firstFrame << " to " << range.endFrame;
+        if (!writer->frameTimes.empty()) {
+            EXPECT_EQ(writer->frameTimes.front(), 0);
+            EXPECT_EQ(writer->frameTimes.back() + kFrame,
+                      (range.endFrame - range.firstFrame) * kFrame);
+        }
+        writer->Release();
+    }
+}
+
 // A source that repeats one timestamp (20 frames at 0.8 s) reverses whole:
 // one frame per distinct time, down to from.
 TEST(EkReverseConversion, ASourceWithARepeatedTimestampReversesWhole)
