@@ -325,6 +325,10 @@ TEST_F(EkMediaFileConvertorTest, TranscodesARangeToACustomHeight)
     EXPECT_EQ(frames, int(packets.size()));
     const std::vector<float> progress = m_getter->progress();
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    const std::vector<std::string> log = m_getter->log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "p1:1.000000");
+    EXPECT_EQ(log.back(), "f1:0");
 }
 
 // Each process keeps its caches in a folder of its own: a convertor empties
