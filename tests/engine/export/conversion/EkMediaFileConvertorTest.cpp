@@ -213,7 +213,8 @@ TEST_F(EkMediaFileConvertorTest, PcmOutputIsTheDecodedSource)
         const std::string source = EkMakeMedia(s.name, s.arguments);
         const std::string output = m_folder + "/" + s.name + ".pcm";
         m_getter.reset(new CEkRecordingConvertGetter);
-        ASSERT_EQ(run(source, output, pcmOptions()), 0);
+        const int64_t id = convert(source, output, 0, 0, pcmOptions(), m_getter.get());
+        ASSERT_EQ(m_getter->waitFinished(id), 0);
         const std::string reference = output + ".ref";
         EkReadCommandOutput(EkFfmpegCommand("-i '" + source + "' -f s16le '" + reference + "'"));
         const std::vector<int16_t> got = readSamples(output);
@@ -228,7 +229,7 @@ TEST_F(EkMediaFileConvertorTest, PcmOutputIsTheDecodedSource)
         ASSERT_GE(progress.size(), 2u);
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         EXPECT_EQ(progress.back(), 1.0f);
-        EXPECT_EQ(m_getter->log().back(), "f1:0");
+        EXPECT_EQ(m_getter->log().back(), "f" + std::to_string(id) + ":0");
     }
 }
 
