@@ -189,6 +189,9 @@ bool CEkFileConvertEngineReaderWorker::StartAudioReader(const CEkString& path,
                                                         const EkVariantMap& options)
 {
     m_nextAudioTimestamp = m_from;
+    // A new reader starts at the beginning: seeking there would flush a
+    // decoder that has not decoded yet and lose the first frame's priming.
+    const bool fresh = !m_audioReader;
     if (!m_audioReader) {
         if (EkVariantMapValue(options, "convert_reverse_cache_audio_stream").toBool()) {
             CreatePCMFileReader(path, options, &m_audioReader);
@@ -202,7 +205,7 @@ bool CEkFileConvertEngineReaderWorker::StartAudioReader(const CEkString& path,
         ekCritical() << "File convert: get audio file reader error!";
         return false;
     }
-    const EkResult result = m_audioReader->Seek(m_from, 0);
+    const EkResult result = fresh && m_from <= 0 ? EkOk : m_audioReader->Seek(m_from, 0);
     if (EkFailed(result)) {
         ekCritical() << "File convert: start audio file reader failed! error=" << int(result);
         return false;

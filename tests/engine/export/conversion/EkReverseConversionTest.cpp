@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int64_t kFrame = 40000; // 25 frames per second
+// Audio frames the reversed audio may lack at its end: the audio stops with
+// the last video frame's start when the video ends first, in 1024-sample
+// blocks, and the cache's padding shifts it by up to 1024 more.
+constexpr int32_t kCut = 48 * 40 + 2 * 1024;
 
 std::string Utf8(const CEkString& text)
 {
@@ -25,7 +29,8 @@ std::vector<std::string> CacheFolderEntries()
 }
 
 // The shift (in stereo frames) at which every overlapping frame of ours
-// equals the reference; INT32_MIN when none within one cache frame either way.
+// equals the reference, the two overlapping for all but kCut frames;
+// INT32_MIN when none within one cache frame either way.
 int32_t AlignedShift(const std::string& ours, const std::string& reference, int32_t* overlap)
 {
     const int32_t oursFrames = int32_t(ours.size() / 4);
@@ -33,7 +38,7 @@ int32_t AlignedShift(const std::string& ours, const std::string& reference, int3
     for (int32_t shift = -1024; shift <= 1024; ++shift) {
         const int32_t first = std::max(0, -shift);
         const int32_t last = std::min(referenceFrames, oursFrames - shift);
-        if (last - first < referenceFrames - 2048)
+        if (last - first < referenceFrames - kCut)
             continue;
         if (memcmp(ours.data() + size_t(first + shift) * 4, reference.data() + size_t(first) * 4,
                    size_t(last - first) * 4) == 0) {
@@ -83,7 +88,7 @@ TEST(EkReverseConversion, FramesAndAudioComeBackwardsAndTheCachesGo)
     const int32_t shift = AlignedShift(writer->audio, expectedAudio, &overlap);
     EXPECT_NE(shift, INT32_MIN) << "the reversed audio equals areverse's once aligned";
     EXPECT_GE(shift, 0) << "the cache's padding comes first";
-    EXPECT_GE(overlap, rangeFrames - 1024);
+    EXPECT_GE(overlap, rangeFrames - kCut);
     EXPECT_TRUE(writer->flushed);
 
     EXPECT_TRUE(CacheFolderEntries().empty()) << "no cache file is left";
@@ -167,8 +172,9 @@ TEST(EkReverseConversion, TimelineDropsFramesPastTheBoundaryAndEndsOnlyAtFrom)
     for (const Step& step : steps) {
         int64_t shownAt = -1;
         EXPECT_EQ(timeline.Place(step.sourceTime, 500000, &shownAt), step.fate) << step.sourceTime;
-        if (step.fate == SEkReverseTimeline::Show)
+        if (step.fate == SEkReverseTimeline::Show) {
             EXPECT_EQ(shownAt, step.shownAt) << step.sourceTime;
+        }
     }
     EXPECT_EQ(timeline.outputTime, 1500000) << "the output lasts to - from";
 }
