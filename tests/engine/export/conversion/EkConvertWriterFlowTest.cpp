@@ -92,6 +92,21 @@ private:
     const EkResult m_refusal;
 };
 
+// A writer whose file breaks at its fourth frame: that write fails and so
+// does every later one.
+class CEkBreakingFileWriter : public CEkRecordingFileWriter {
+public:
+    EkResult WriteVideoFrame(IEkVideoFrame* frame, int64_t time) override
+    {
+        if (++writes >= 4)
+            return EkErrUnexpected;
+        return CEkRecordingFileWriter::WriteVideoFrame(frame, time);
+    }
+
+    // Read once the task has finished.
+    int writes = 0;
+};
+
 class EkConvertWriterFlowTest : public testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +148,12 @@ TEST_F(EkConvertWriterFlowTest, AtMostSixFramesAndFourteenBuffersInFlight)
     EXPECT_LE(writer->buffers(), CEkFileConvertEngineWorker::kAudioCredits);
     EXPECT_FALSE(writer->flushed);
     writer->Release();
+
+    // The units the abandoned writer kept do not hold back the next task.
+    auto* next = new CEkRecordingFileWriter;
+    EXPECT_EQ(getter->waitFinished(start(source, getter.get(), next)), EkConvertSucceeded);
+    EXPECT_EQ(next->frameTimes.size(), 60u);
+    next->Release();
 }
 
 // A writer refusing HDR or 10-bit output at its start makes the task start
@@ -170,4 +191,25 @@ TEST_F(EkConvertWriterFlowTest, RefusedHdrOr10BitRestartsTheTask)
         EXPECT_TRUE(writer->flushed);
         writer->Release();
     }
+}
+
+// A write failing in the middle of the file ends the task as a writer
+// failure: the file is abandoned, not flushed, and every unit comes back, so
+// the next task runs to its end.
+TEST_F(EkConvertWriterFlowTest, WriteFailingMidFileEndsTheTask)
+{
+    const std::string source = EkMakeMedia(
+        "clip.mkv", "-f lavfi -i testsrc2=rate=30:size=64x48 -t 1 -c:v libx264 -pix_fmt yuv420p");
+    EkCountedPtr<CEkRecordingConvertGetter> getter(new CEkRecordingConvertGetter);
+    auto* broken = new CEkBreakingFileWriter;
+    EXPECT_EQ(getter->waitFinished(start(source, getter.get(), broken)), EkConvertFailed);
+    EXPECT_GE(broken->writes, 4);
+    EXPECT_FALSE(broken->flushed);
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/out.mp4"));
+    broken->Release();
+
+    auto* next = new CEkRecordingFileWriter;
+    EXPECT_EQ(getter->waitFinished(start(source, getter.get(), next)), EkConvertSucceeded);
+    EXPECT_EQ(next->frameTimes.size(), 30u);
+    next->Release();
 }
