@@ -418,6 +418,11 @@ void CEkFileConvertEngineWorker::StopConvertFile()
     m_writer->SetStopping(false);
     m_endReported = 0;
     m_processing->StopPass();
+    // Every unit has come back by now except those a pipelined writer kept
+    // and took with it when it was released: the next pass starts with every
+    // credit, or it would stall on what the old writer never gave back.
+    m_videoCredits = kVideoCredits;
+    m_audioCredits = kAudioCredits;
     if (!m_pcmCachePath.isEmpty() && CEkFile::exists(m_pcmCachePath))
         CEkFile::remove(m_pcmCachePath);
     m_pcmCachePath = CEkString();

@@ -220,8 +220,10 @@ public:
     std::vector<int64_t> audioTimes;
     bool flushed = false;
 
-private:
+protected:
     ~CEkRecordingFileWriter() override = default;
+
+private:
     std::vector<int32_t> m_pixelFormats;
     bool m_hasVideo = false;
 };
