@@ -154,13 +154,16 @@ TEST_F(EkVideoSourcePlayback, ThreeQueuedSeeksKeepTheNewestTwo)
             videoSource()->seekTimeline(timeline, time, 0, rig.resolution(640, 360),
                                         kGrab | kExact);
     }
-    // A later seek marks the end: anything from the dropped seek would
-    // have come before it.
-    ASSERT_TRUE(rig.seekAndWait(timeline, 800000, rig.resolution(640, 360)));
+    // The newest seek's frame marks the end: anything from the dropped seek
+    // would have come before it.
+    ASSERT_TRUE(EkWaitUntil([&] {
+        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+        return !frames.empty() && frames.back().time == 600000;
+    }));
     std::vector<int64_t> times;
     for (const SEkGrabbedFrame& frame : rig.grabber.frames())
         times.push_back(frame.time);
-    EXPECT_EQ(times, (std::vector<int64_t>{100000, 400000, 600000, 800000}));
+    EXPECT_EQ(times, (std::vector<int64_t>{100000, 400000, 600000}));
 }
 
 // A seek past the end makes no frame and gives its credit back; the next
