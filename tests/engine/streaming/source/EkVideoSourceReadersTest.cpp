@@ -119,19 +119,30 @@ public:
             return result;
         auto* counting = new EkCountingReader(inner);
         counting->AddRef();
-        readers.push_back(counting);
+        {
+            std::lock_guard<std::mutex> lock(m_readersMutex);
+            m_readers.push_back(counting);
+        }
         *reader = counting;
         return EkOk;
     }
 
+    // The readers made so far, on the source's thread, each held once more
+    // for the test.
+    std::vector<EkCountingReader*> readers() const
+    {
+        std::lock_guard<std::mutex> lock(m_readersMutex);
+        return m_readers;
+    }
+
     std::atomic<int> calls{0};
-    // Made on the source's thread; read once the source is idle.
-    std::vector<EkCountingReader*> readers;
 
 private:
     ~EkCountingFactory() override { m_inner->Release(); }
 
     IEkVideoFileReaderFactory* const m_inner;
+    mutable std::mutex m_readersMutex;
+    std::vector<EkCountingReader*> m_readers;
 };
 
 std::string makeClip(const std::string& folder, const std::string& name, const std::string& length,
@@ -168,7 +179,7 @@ public:
             return;
         // The source's thread is done with them once the engine is gone.
         engine.reset();
-        for (EkCountingReader* reader : factory->readers)
+        for (EkCountingReader* reader : factory->readers())
             reader->Release();
         factory->Release();
     }
@@ -252,8 +263,8 @@ TEST(EkVideoSourceReaders, NearbySeekReusesTheCachedFrame)
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 1; }));
     };
     seek(1000000, 0);
-    ASSERT_EQ(rig.factory->readers.size(), 1u);
-    EkCountingReader* reader = rig.factory->readers.front();
+    ASSERT_EQ(rig.factory->readers().size(), 1u);
+    EkCountingReader* reader = rig.factory->readers().front();
     EXPECT_EQ(reader->positionedReads, 1);
     seek(1005000, 0);
     EXPECT_EQ(reader->positionedReads, 1);
@@ -273,8 +284,8 @@ TEST(EkVideoSourceReaders, RepeatedTimestampsAreDropped)
     EkLogCapture log;
     ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0, rig.small(), 0, nullptr,
                                              kUnpaced | kHostOutputFrames));
-    ASSERT_TRUE(EkWaitUntil([&] { return !rig.factory->readers.empty(); }));
-    rig.factory->readers.front()->repeats = 20;
+    ASSERT_TRUE(EkWaitUntil([&] { return !rig.factory->readers().empty(); }));
+    rig.factory->readers().front()->repeats = 20;
     ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 50; }));
     const std::string all = log.text();
     const std::string drop = "video frame's timestamp has go backward for file " + clip;
@@ -375,8 +386,8 @@ TEST(EkVideoSourceReaders, FastClipsCueKeyframeJumps)
                                                  kUnpaced | kHostOutputFrames | kCueAhead));
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 25; }));
         rig.engine->stop(0);
-        ASSERT_EQ(rig.factory->readers.size(), 1u);
-        const std::vector<std::pair<int64_t, bool>> cues = rig.factory->readers.front()->cues();
+        ASSERT_EQ(rig.factory->readers().size(), 1u);
+        const std::vector<std::pair<int64_t, bool>> cues = rig.factory->readers().front()->cues();
         size_t keyframes = 0;
         for (const auto& cue : cues) {
             if (!cue.second)
