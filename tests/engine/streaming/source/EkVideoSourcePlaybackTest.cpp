@@ -89,6 +89,29 @@ protected:
     IEkStreamingVideoSourceComponent* videoSource() { return rig.engine->components().videoSource; }
     CEkObject* source() { return videoSource()->receiver(); }
 
+    // Starts an unpaced playback, every frame to the host, of a timeline of
+    // the whole clip; false when refused.
+    bool playWhole(const std::string& clip, int seconds, uint32_t width, uint32_t height)
+    {
+        const int64_t length = seconds * kEkSecond;
+        const uint32_t timeline = rig.addTimeline({{0, clip, 0, length}}, width, height);
+        return timeline != 0 &&
+               rig.engine->playbackTimeline(timeline, 0, length, 0, rig.resolution(width, height),
+                                            0, nullptr, kUnpaced | kHostOutputFrames);
+    }
+    // The playback's frames once `count` have come, checked to be every
+    // output frame in order; empty when they did not all come.
+    std::vector<SEkGrabbedFrame> framesInOrder(size_t count)
+    {
+        if (!EkWaitUntil([&] { return rig.grabber.count() >= count; }))
+            return {};
+        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+        EXPECT_EQ(frames.size(), count);
+        for (size_t index = 0; index < frames.size(); ++index)
+            EXPECT_EQ(frames[index].time, int64_t(index) * 40000) << index;
+        return frames;
+    }
+
     std::string folder;
     EkVideoSourceRig rig;
 };
@@ -100,16 +123,9 @@ protected:
 TEST_F(EkVideoSourcePlayback, UnpacedPlaybackDeliversEveryFrameInOrder)
 {
     const std::string clip = makeClip(folder, "ten.mp4", 10);
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 10 * kEkSecond}}, 640, 360);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 10 * kEkSecond, 0,
-                                             rig.resolution(640, 360), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 250; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+    ASSERT_TRUE(playWhole(clip, 10, 640, 360));
+    const std::vector<SEkGrabbedFrame> frames = framesInOrder(250);
     ASSERT_EQ(frames.size(), 250u);
-    for (size_t index = 0; index < frames.size(); ++index)
-        ASSERT_EQ(frames[index].time, int64_t(index) * 40000) << index;
     for (size_t index : {size_t(0), size_t(101), size_t(249)}) {
         SCOPED_TRACE(index);
         const std::string reference =
@@ -234,17 +250,11 @@ TEST_F(EkVideoSourcePlayback, CorruptedClipHoldsItsLastGoodFrame)
     ASSERT_GT(decoded.size(), 50u);
     ASSERT_LT(decoded.size(), 100u);
 
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 4 * kEkSecond}}, 320, 180);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 4 * kEkSecond, 0,
-                                             rig.resolution(320, 180), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 100; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+    ASSERT_TRUE(playWhole(clip, 4, 320, 180));
+    const std::vector<SEkGrabbedFrame> frames = framesInOrder(100);
     ASSERT_EQ(frames.size(), 100u);
     for (size_t index = 1; index < frames.size(); ++index) {
         SCOPED_TRACE(index);
-        ASSERT_EQ(frames[index].time, int64_t(index) * 40000);
         ASSERT_FALSE(frames[index].rgba.empty());
         const bool lost = decoded.count(frames[index].time) == 0;
         EXPECT_EQ(frames[index].rgba == frames[index - 1].rgba, lost);
@@ -256,11 +266,7 @@ TEST_F(EkVideoSourcePlayback, CorruptedClipHoldsItsLastGoodFrame)
 TEST_F(EkVideoSourcePlayback, PauseHoldsAndResumeGoesOn)
 {
     const std::string clip = makeClip(folder, "clip.mp4", 10, "320x180");
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 10 * kEkSecond}}, 320, 180);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 10 * kEkSecond, 0,
-                                             rig.resolution(320, 180), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
+    ASSERT_TRUE(playWhole(clip, 10, 320, 180));
     ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 10; }));
     CEkObject::postEvent(source(), new CEkEvent(EkVideoSourcePauseEventType));
     {
@@ -277,11 +283,7 @@ TEST_F(EkVideoSourcePlayback, PauseHoldsAndResumeGoesOn)
     EXPECT_EQ(rig.grabber.count(), held);
 
     CEkObject::postEvent(source(), new CEkEvent(EkVideoSourceResumeEventType));
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 250; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
-    ASSERT_EQ(frames.size(), 250u);
-    for (size_t index = 0; index < frames.size(); ++index)
-        ASSERT_EQ(frames[index].time, int64_t(index) * 40000) << index;
+    EXPECT_EQ(framesInOrder(250).size(), 250u);
 }
 
 // The context builds engine timelines while a playback runs: the source
@@ -290,18 +292,10 @@ TEST_F(EkVideoSourcePlayback, PauseHoldsAndResumeGoesOn)
 TEST_F(EkVideoSourcePlayback, TimelinesAddedWhilePlaying)
 {
     const std::string clip = makeClip(folder, "clip.mp4", 4, "320x180");
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 4 * kEkSecond}}, 320, 180);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 4 * kEkSecond, 0,
-                                             rig.resolution(320, 180), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
+    ASSERT_TRUE(playWhole(clip, 4, 320, 180));
     for (int added = 0; added < 20; ++added)
         ASSERT_NE(rig.addTimeline({{0, clip, 0, kEkSecond}}, 320, 180), 0u);
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 100; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
-    ASSERT_EQ(frames.size(), 100u);
-    for (size_t index = 0; index < frames.size(); ++index)
-        EXPECT_EQ(frames[index].time, int64_t(index) * 40000);
+    EXPECT_EQ(framesInOrder(100).size(), 100u);
 }
 
 // A seek for a live window hands the clip's frame, on the GPU at the
