@@ -39,9 +39,12 @@ struct SFakeClipFx {
 
 class CFakeClipCallback final : public SEkClipCallback {
 public:
-    bool getAVFileInfo(SEkAVFileInfo*) override { return false; }
+    bool getAVFileInfo(SEkAVFileInfo* info) override { return fileInfo && fileInfo(info); }
     int32_t getKeyframeInterval() override { return 0; }
-    bool getKeyframeInfo(bool, IEkAVFileExtraInfo**) override { return false; }
+    bool getKeyframeInfo(bool collectKeyframeTimes, IEkAVFileExtraInfo** info) override
+    {
+        return keyframeInfo && keyframeInfo(collectKeyframeTimes, info);
+    }
     void getFxIds(std::vector<int64_t>* ids, bool video) override
     {
         ++fxIdCalls;
@@ -94,9 +97,12 @@ public:
     std::map<std::string, CEkVariant> properties;
     std::vector<SFakeClipFx> effects;
     std::function<int64_t(int64_t)> curve;
+    // When set, what a probe of the clip's file answers.
+    std::function<bool(SEkAVFileInfo*)> fileInfo;
+    std::function<bool(bool, IEkAVFileExtraInfo**)> keyframeInfo;
     std::atomic<int> propertyCalls{0};
     std::atomic<int> curveCalls{0};
-    int fxIdCalls = 0;
+    std::atomic<int> fxIdCalls{0};
 };
 
 struct SFakeFilter {

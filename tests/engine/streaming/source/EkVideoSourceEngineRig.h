@@ -6,6 +6,7 @@
 
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkString.h"
+#include "engine/media/EkMediaProbing.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkPixelFormat.h"
@@ -202,6 +203,9 @@ struct SEkTestClip {
     int32_t repeatMode = 0;
     // A still image shown from in to out.
     bool image = false;
+    // The clip's file information and keyframes come from probing the file,
+    // as a project clip's do.
+    bool probed = false;
     std::map<std::string, CEkVariant> properties;
 };
 
@@ -246,6 +250,8 @@ public:
             }
             m_clipCallbacks.emplace_back(new CFakeClipCallback);
             m_clipCallbacks.back()->properties = clip.properties;
+            if (clip.probed)
+                probe(*m_clipCallbacks.back(), CEkString(clip.path.c_str()));
             const int64_t trimOut =
                 clip.trimOut < 0 ? clip.trimIn + clip.out - clip.in : clip.trimOut;
             const CEkString path(clip.path.c_str());
@@ -303,6 +309,16 @@ public:
     std::unique_ptr<CEkStreamingEngine> engine;
 
 private:
+    static void probe(CFakeClipCallback& callback, const CEkString& path)
+    {
+        callback.fileInfo = [path](SEkAVFileInfo* info) {
+            return EkGetAVFileInfo(path, info, false, 0, nullptr);
+        };
+        callback.keyframeInfo = [path](bool collectKeyframeTimes, IEkAVFileExtraInfo** info) {
+            return DetectVideoFileKeyframeInterval(path, collectKeyframeTimes, info);
+        };
+    }
+
     CFakeTimelineCallback m_timelineCallback;
     std::deque<CFakeTrackCallback> m_trackCallbacks;
     std::deque<std::unique_ptr<CFakeClipCallback>> m_clipCallbacks;

@@ -4,11 +4,22 @@
 #include "engine/core/EkEvent.h"
 #include "engine/core/EkObject.h"
 #include "engine/core/EkSyncEvent.h"
+#include "engine/render/api/XraDevice.h"
+#include "engine/streaming/EkEngineGLContextParams.h"
+#include "engine/streaming/EkStreamingComponentEvents.h"
+#include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
+#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -32,33 +43,40 @@ std::string makeClip(const std::string& folder, const std::string& name, int sec
 }
 
 // Posted to the source, it holds the source's thread until released, so
-// that requests queue up behind it.
+// that requests queue up behind it. The two events live as long as either
+// side needs them: the source may still be waking when the gate is gone.
 class EkSourceGate {
 public:
-    explicit EkSourceGate(CEkObject* source)
+    explicit EkSourceGate(CEkObject* source) : m_signals(std::make_shared<Signals>())
     {
-        CEkObject::postEvent(source, new HoldEvent(*this));
-        m_entered.wait();
+        CEkObject::postEvent(source, new HoldEvent(m_signals));
+        m_signals->entered.wait();
     }
-    ~EkSourceGate() { m_release.set(); }
+    ~EkSourceGate() { m_signals->release.set(); }
 
 private:
+    struct Signals {
+        CEkSyncEvent entered{true, false};
+        CEkSyncEvent release{true, false};
+    };
     class HoldEvent : public CEkEvent {
     public:
-        explicit HoldEvent(EkSourceGate& gate) : CEkEvent(kHoldEventType), m_gate(gate) {}
+        explicit HoldEvent(std::shared_ptr<Signals> shared)
+            : CEkEvent(kHoldEventType), m_signals(std::move(shared))
+        {
+        }
         // Runs on the source's thread once the source has seen the event.
         ~HoldEvent() override
         {
-            m_gate.m_entered.set();
-            m_gate.m_release.wait();
+            m_signals->entered.set();
+            m_signals->release.wait();
         }
 
     private:
-        EkSourceGate& m_gate;
+        std::shared_ptr<Signals> m_signals;
     };
     static constexpr uint16_t kHoldEventType = 60100;
-    CEkSyncEvent m_entered{true, false};
-    CEkSyncEvent m_release{true, false};
+    std::shared_ptr<Signals> m_signals;
 };
 
 class EkVideoSourcePlayback : public ::testing::Test {
@@ -71,6 +89,29 @@ protected:
     IEkStreamingVideoSourceComponent* videoSource() { return rig.engine->components().videoSource; }
     CEkObject* source() { return videoSource()->receiver(); }
 
+    // Starts an unpaced playback, every frame to the host, of a timeline of
+    // the whole clip; false when refused.
+    bool playWhole(const std::string& clip, int seconds, uint32_t width, uint32_t height)
+    {
+        const int64_t length = seconds * kEkSecond;
+        const uint32_t timeline = rig.addTimeline({{0, clip, 0, length}}, width, height);
+        return timeline != 0 &&
+               rig.engine->playbackTimeline(timeline, 0, length, 0, rig.resolution(width, height),
+                                            0, nullptr, kUnpaced | kHostOutputFrames);
+    }
+    // The playback's frames once `count` have come, checked to be every
+    // output frame in order; empty when they did not all come.
+    std::vector<SEkGrabbedFrame> framesInOrder(size_t count)
+    {
+        if (!EkWaitUntil([&] { return rig.grabber.count() >= count; }))
+            return {};
+        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+        EXPECT_EQ(frames.size(), count);
+        for (size_t index = 0; index < frames.size(); ++index)
+            EXPECT_EQ(frames[index].time, int64_t(index) * 40000) << index;
+        return frames;
+    }
+
     std::string folder;
     EkVideoSourceRig rig;
 };
@@ -82,16 +123,9 @@ protected:
 TEST_F(EkVideoSourcePlayback, UnpacedPlaybackDeliversEveryFrameInOrder)
 {
     const std::string clip = makeClip(folder, "ten.mp4", 10);
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 10 * kEkSecond}}, 640, 360);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 10 * kEkSecond, 0,
-                                             rig.resolution(640, 360), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 250; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+    ASSERT_TRUE(playWhole(clip, 10, 640, 360));
+    const std::vector<SEkGrabbedFrame> frames = framesInOrder(250);
     ASSERT_EQ(frames.size(), 250u);
-    for (size_t index = 0; index < frames.size(); ++index)
-        ASSERT_EQ(frames[index].time, int64_t(index) * 40000) << index;
     for (size_t index : {size_t(0), size_t(101), size_t(249)}) {
         SCOPED_TRACE(index);
         const std::string reference =
@@ -137,8 +171,7 @@ TEST_F(EkVideoSourcePlayback, ThreeQueuedSeeksKeepTheNewestTwo)
                                         kGrab | kExact);
     }
     // The newest seek's frame marks the end: anything from the dropped seek
-    // would have come before it. A further seek would race the queue, which
-    // may still hold both seeks while it waits for a credit.
+    // would have come before it.
     ASSERT_TRUE(EkWaitUntil([&] {
         const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
         return !frames.empty() && frames.back().time == 600000;
@@ -189,24 +222,80 @@ TEST_F(EkVideoSourcePlayback, MissingFileReportsAndPlaybackGoesOn)
     EXPECT_GE(EkRgbaPsnr(frames[25].rgba, reference), 35.0);
 }
 
+// A clip whose middle is overwritten with zeros loses a few frames: the
+// playback goes on, every output frame comes in order, and where the file
+// lost a frame the last good one is shown again.
+TEST_F(EkVideoSourcePlayback, CorruptedClipHoldsItsLastGoodFrame)
+{
+    const std::string clip = makeClip(folder, "corrupt.mp4", 4, "320x180");
+    int status = -1;
+    EkReadCommandOutput(EkPythonCommand("import os, sys\n"
+                                        "size = os.path.getsize(sys.argv[1])\n"
+                                        "with open(sys.argv[1], 'r+b') as f:\n"
+                                        "    f.seek(size // 2)\n"
+                                        "    f.write(bytes(4096))\n",
+                                        "'" + clip + "'"),
+                        &status);
+    ASSERT_EQ(status, 0);
+    // The times of the frames ffmpeg still decodes, in microseconds.
+    std::set<int64_t> decoded;
+    std::istringstream listed(
+        EkReadCommandOutput("ffprobe -v quiet -select_streams v -show_entries frame=pts_time "
+                            "-of csv=p=0 '" +
+                            clip + "'"));
+    for (std::string line; std::getline(listed, line);) {
+        if (!line.empty())
+            decoded.insert(std::llround(std::strtod(line.c_str(), nullptr) * kEkSecond));
+    }
+    ASSERT_GT(decoded.size(), 50u);
+    ASSERT_LT(decoded.size(), 100u);
+
+    ASSERT_TRUE(playWhole(clip, 4, 320, 180));
+    const std::vector<SEkGrabbedFrame> frames = framesInOrder(100);
+    ASSERT_EQ(frames.size(), 100u);
+    for (size_t index = 1; index < frames.size(); ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_FALSE(frames[index].rgba.empty());
+        const bool lost = decoded.count(frames[index].time) == 0;
+        EXPECT_EQ(frames[index].rgba == frames[index - 1].rgba, lost);
+    }
+}
+
+// Pausing a playback holds it once the frames in flight are home; resuming
+// goes on from the next frame, so every frame still comes once, in order.
+TEST_F(EkVideoSourcePlayback, PauseHoldsAndResumeGoesOn)
+{
+    const std::string clip = makeClip(folder, "clip.mp4", 10, "320x180");
+    ASSERT_TRUE(playWhole(clip, 10, 320, 180));
+    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 10; }));
+    CEkObject::postEvent(source(), new CEkEvent(EkVideoSourcePauseEventType));
+    {
+        EkSourceGate paused(source());
+    }
+    ASSERT_TRUE(
+        EkWaitUntil([&] { return rig.engine->videoCredits() == rig.engine->pipelineDepth(); }));
+    const size_t held = rig.grabber.count();
+    ASSERT_LT(held, 250u);
+    // Anything the returned credits woke has been seen by the source.
+    {
+        EkSourceGate idle(source());
+    }
+    EXPECT_EQ(rig.grabber.count(), held);
+
+    CEkObject::postEvent(source(), new CEkEvent(EkVideoSourceResumeEventType));
+    EXPECT_EQ(framesInOrder(250).size(), 250u);
+}
+
 // The context builds engine timelines while a playback runs: the source
 // takes the new timelines' track states on its own thread, so the playback
 // goes on undisturbed (run under ThreadSanitizer to see no race).
 TEST_F(EkVideoSourcePlayback, TimelinesAddedWhilePlaying)
 {
     const std::string clip = makeClip(folder, "clip.mp4", 4, "320x180");
-    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 4 * kEkSecond}}, 320, 180);
-    ASSERT_NE(timeline, 0u);
-    ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 4 * kEkSecond, 0,
-                                             rig.resolution(320, 180), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
+    ASSERT_TRUE(playWhole(clip, 4, 320, 180));
     for (int added = 0; added < 20; ++added)
         ASSERT_NE(rig.addTimeline({{0, clip, 0, kEkSecond}}, 320, 180), 0u);
-    ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() >= 100; }));
-    const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
-    ASSERT_EQ(frames.size(), 100u);
-    for (size_t index = 0; index < frames.size(); ++index)
-        EXPECT_EQ(frames[index].time, int64_t(index) * 40000);
+    EXPECT_EQ(framesInOrder(100).size(), 100u);
 }
 
 // A seek for a live window hands the clip's frame, on the GPU at the
@@ -219,4 +308,59 @@ TEST_F(EkVideoSourcePlayback, SeekReachesTheLiveWindow)
     ASSERT_TRUE(rig.engine->seekTimeline(timeline, kEkSecond, 7, rig.resolution(640, 360), kExact));
     ASSERT_TRUE(EkWaitUntil([&] { return rig.reports.seekPositions == 1; }));
     EXPECT_EQ(rig.reports.liveWindow(), (std::vector<std::string>{"7 1000000 640x360 gpu"}));
+}
+
+namespace {
+
+// An engine of recording components that keeps the status subtypes posted
+// to it, including those it passes on to no callback.
+class EkStatusRecordingEngine : public CEkStreamingEngine {
+public:
+    using CEkStreamingEngine::CEkStreamingEngine;
+    void onEvent(CEkEvent* event) override
+    {
+        if (event->type() == EkStreamingStatusEventType)
+            statuses.push_back(static_cast<CEkStreamingStatusEvent*>(event)->subtype);
+        CEkStreamingEngine::onEvent(event);
+    }
+    std::vector<int32_t> statuses;
+};
+
+} // namespace
+
+// Before its initialise event the source has no GPU: a playback request
+// (start, pause, resume) answers status 7 and a seek status 8.
+TEST(EkVideoSourceNotReady, RequestsBeforeInitialiseAnswerStatuses)
+{
+    EkEnsureGuiApplication();
+    EkEngineJournal journal;
+    EkRecordingComponent audio("a", "audio source", journal);
+    EkRecordingComponent processor("p", "video processor", journal);
+    EkRecordingComponent output("o", "output", journal);
+    EkRecordingComponent recordedSource("s", "video source", journal);
+    EkStatusRecordingEngine engine(
+        0, SEkStreamingEngineComponents{&recordedSource, &audio, &processor, &output, nullptr});
+    for (EkRecordingComponent* component : {&audio, &processor, &output, &recordedSource})
+        component->watch(engine.interruption());
+    CXraDevice* device = CXraDevice::Create(XraDeviceOpenGL);
+    {
+        // Lives on this thread and never sees its initialise event.
+        CEkStreamingVideoSource source(&engine, EkMakeGLContextParams(device, nullptr));
+        const struct {
+            uint16_t request;
+            int32_t status;
+        } cases[] = {{EkVideoSourceStartPlaybackEventType, EkStatusPlaybackNotStarted},
+                     {EkVideoSourcePauseEventType, EkStatusPlaybackNotStarted},
+                     {EkVideoSourceResumeEventType, EkStatusPlaybackNotStarted},
+                     {EkVideoSourceSeekEventType, EkStatusSeekBeforeReady}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.request);
+            engine.statuses.clear();
+            CEkEvent request(c.request);
+            CEkObject::notify(&source, &request);
+            CEkPlatformEventHandler::sendPostedEvents(&engine);
+            EXPECT_EQ(engine.statuses, std::vector<int32_t>{c.status});
+        }
+    }
+    device->release();
 }

@@ -14,11 +14,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kUnpaced = 0x1;
 constexpr uint32_t kHostOutputFrames = 0x4;
+constexpr uint32_t kCueAhead = 0x200;
 
 // A real FFmpeg reader that counts positioned reads and can hand out its
 // last frame again, timestamp and all, a number of times.
@@ -66,7 +69,17 @@ public:
     }
     EkResult AddPreloadCue(int64_t time, bool keyframe, int32_t index) override
     {
+        {
+            std::lock_guard<std::mutex> lock(m_cueMutex);
+            m_cues.push_back({time, keyframe});
+        }
         return m_inner->AddPreloadCue(time, keyframe, index);
+    }
+    // The cues the source gave: file position and keyframe mark.
+    std::vector<std::pair<int64_t, bool>> cues() const
+    {
+        std::lock_guard<std::mutex> lock(m_cueMutex);
+        return m_cues;
     }
     uint32_t GetReaderKind() override { return m_inner->GetReaderKind(); }
 
@@ -79,6 +92,8 @@ private:
 
     IEkVideoFileReader* const m_inner;
     CEkVideoFrameRef m_last;
+    mutable std::mutex m_cueMutex;
+    std::vector<std::pair<int64_t, bool>> m_cues;
 };
 
 // The FFmpeg factory, counting the readers it makes and keeping them.
@@ -104,28 +119,41 @@ public:
             return result;
         auto* counting = new EkCountingReader(inner);
         counting->AddRef();
-        readers.push_back(counting);
+        {
+            std::lock_guard<std::mutex> lock(m_readersMutex);
+            m_readers.push_back(counting);
+        }
         *reader = counting;
         return EkOk;
     }
 
+    // The readers made so far, on the source's thread, each held once more
+    // for the test.
+    std::vector<EkCountingReader*> readers() const
+    {
+        std::lock_guard<std::mutex> lock(m_readersMutex);
+        return m_readers;
+    }
+
     std::atomic<int> calls{0};
-    // Made on the source's thread; read once the source is idle.
-    std::vector<EkCountingReader*> readers;
 
 private:
     ~EkCountingFactory() override { m_inner->Release(); }
 
     IEkVideoFileReaderFactory* const m_inner;
+    mutable std::mutex m_readersMutex;
+    std::vector<EkCountingReader*> m_readers;
 };
 
-std::string makeClip(const std::string& folder, const std::string& name, const std::string& length)
+std::string makeClip(const std::string& folder, const std::string& name, const std::string& length,
+                     int gop = 25)
 {
     const std::string clip = folder + "/" + name;
     EXPECT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=320x180:rate=25 " + length +
                             " -vf \"scale=out_color_matrix=bt709:out_range=tv\" "
                             "-colorspace bt709 -color_primaries bt709 -color_trc bt709 "
-                            "-c:v libx264 -g 25 -pix_fmt yuv420p '" +
+                            "-c:v libx264 -preset veryfast -bf 0 -g " +
+                            std::to_string(gop) + " -x264-params scenecut=0 -pix_fmt yuv420p '" +
                             clip + "'"));
     return clip;
 }
@@ -141,8 +169,8 @@ public:
         EkWaitUntil([&] { return source->isInitialised(); });
         IEkVideoFileReaderFactory* ffmpeg = nullptr;
         CreateFFmpegVideoReaderFactory(source->gpu().resourceManager(), 0, nullptr, &ffmpeg);
+        // Born with the rig's reference; the pool takes its own.
         factory = new EkCountingFactory(ffmpeg);
-        factory->AddRef();
         source->softwarePool().setFactory(factory);
     }
     ~EkCountingRig()
@@ -151,7 +179,7 @@ public:
             return;
         // The source's thread is done with them once the engine is gone.
         engine.reset();
-        for (EkCountingReader* reader : factory->readers)
+        for (EkCountingReader* reader : factory->readers())
             reader->Release();
         factory->Release();
     }
@@ -235,8 +263,8 @@ TEST(EkVideoSourceReaders, NearbySeekReusesTheCachedFrame)
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 1; }));
     };
     seek(1000000, 0);
-    ASSERT_EQ(rig.factory->readers.size(), 1u);
-    EkCountingReader* reader = rig.factory->readers.front();
+    ASSERT_EQ(rig.factory->readers().size(), 1u);
+    EkCountingReader* reader = rig.factory->readers().front();
     EXPECT_EQ(reader->positionedReads, 1);
     seek(1005000, 0);
     EXPECT_EQ(reader->positionedReads, 1);
@@ -256,8 +284,8 @@ TEST(EkVideoSourceReaders, RepeatedTimestampsAreDropped)
     EkLogCapture log;
     ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0, rig.small(), 0, nullptr,
                                              kUnpaced | kHostOutputFrames));
-    ASSERT_TRUE(EkWaitUntil([&] { return !rig.factory->readers.empty(); }));
-    rig.factory->readers.front()->repeats = 20;
+    ASSERT_TRUE(EkWaitUntil([&] { return !rig.factory->readers().empty(); }));
+    rig.factory->readers().front()->repeats = 20;
     ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 50; }));
     const std::string all = log.text();
     const std::string drop = "video frame's timestamp has go backward for file " + clip;
@@ -325,4 +353,50 @@ TEST(EkVideoSourceReaders, FastSpeedThresholds)
     EXPECT_EQ(rig.source->fastSpeedThreshold(2880, 1620), 2.0);
     EXPECT_EQ(rig.source->fastSpeedThreshold(3840, 2160), 1.0);
     EXPECT_EQ(rig.source->fastSpeedThreshold(7680, 4320), 1.0);
+}
+
+// Fast clips through a real probe of their keyframes: below the threshold
+// the reader gets no cues; above it the source cues frames ahead with jumps
+// to keyframes among them; at a speed of at least the GOP it cues keyframes
+// only.
+TEST(EkVideoSourceReaders, FastClipsCueKeyframeJumps)
+{
+    const std::string folder = EkFreshTestFolder();
+    const std::string gop25 = makeClip(folder, "gop25.mp4", "-t 10", 25);
+    const std::string gop30 = makeClip(folder, "gop30.mp4", "-t 42", 30);
+    const struct {
+        std::string clip;
+        int64_t fileSpan;
+        int64_t gopLength;
+        bool cued;
+        bool keyframesOnly;
+    } cases[] = {{gop25, 2 * kEkSecond, kEkSecond, false, false},
+                 {gop25, 8 * kEkSecond, kEkSecond, true, false},
+                 {gop30, 40 * kEkSecond, 1200000, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSpan);
+        EkCountingRig rig;
+        ASSERT_NE(rig.factory, nullptr);
+        SEkTestClip fast(0, c.clip, 0, kEkSecond);
+        fast.trimOut = c.fileSpan;
+        fast.probed = true;
+        const uint32_t timeline = rig.addTimeline({fast}, 320, 180);
+        ASSERT_NE(timeline, 0u);
+        ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, kEkSecond, 0, rig.small(), 0, nullptr,
+                                                 kUnpaced | kHostOutputFrames | kCueAhead));
+        ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 25; }));
+        rig.engine->stop(0);
+        ASSERT_EQ(rig.factory->readers().size(), 1u);
+        const std::vector<std::pair<int64_t, bool>> cues = rig.factory->readers().front()->cues();
+        size_t keyframes = 0;
+        for (const auto& cue : cues) {
+            if (!cue.second)
+                continue;
+            ++keyframes;
+            EXPECT_EQ(cue.first % c.gopLength, 0) << cue.first;
+        }
+        EXPECT_EQ(!cues.empty(), c.cued);
+        EXPECT_EQ(keyframes > 0, c.cued);
+        EXPECT_EQ(keyframes == cues.size(), !c.cued || c.keyframesOnly);
+    }
 }
