@@ -6,7 +6,7 @@
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
-#include "engine/export/EkFFMpegFileWriterFactory.h"
+#include "engine/export/EkAVFileWriterSetup.h"
 #include "engine/io/EkMakePath.h"
 #include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkFrameSizeHelpers.h"
@@ -252,16 +252,10 @@ bool CEkStreamingFileWriter::StartFileWriter(const SEkFileWriterStart& start)
         ekCritical("Not any video or audio stream to be writed!");
         return false;
     }
-    if (!m_factory) {
-        IEkAVFileWriterFactory* factory = nullptr;
-        const EkResult result = CreateFFmpegFileWriterFactory(&factory);
-        if (EkFailed(result) || !factory) {
-            ekCritical("Failed to create ffmpeg file writer factory! errno=0x%d", result);
-            return false;
-        }
-        m_factory.reset(factory);
-        m_factory->SetCallback(this);
-    }
+    if (!m_factory)
+        m_factory.reset(EkCreateFFmpegFileWriterFactoryFor(this));
+    if (!m_factory)
+        return false;
     if (!EkMakeParentPath(start.path))
         return false;
     const CEkVariant device = EkVariantMapValue(start.configuration, "capture-device-index");
@@ -373,29 +367,7 @@ bool CEkStreamingFileWriter::addAudioStream(const SEkFileWriterStart& start,
         audio->sampleRate = 16000;
         audio->channelCount = 1;
     }
-    std::vector<int32_t> formats;
-    m_fileWriter->GetSupportedSampleFormats(formats);
-    if (formats.empty()) {
-        ekCritical("Couldn't find a valid input audio sample format!");
-        return false;
-    }
-    if (!listed(formats, audio->sampleFormat))
-        audio->sampleFormat = formats.front();
-    std::vector<int32_t> counts;
-    m_fileWriter->GetSupportedChannelCounts(counts);
-    if (counts.empty()) {
-        ekCritical("Couldn't find a valid input audio channel count!");
-        return false;
-    }
-    if (!listed(counts, audio->channelCount))
-        audio->channelCount = counts.front();
-    const EkResult result = m_fileWriter->AddAudioStream(*audio);
-    if (EkFailed(result)) {
-        ekCritical("Failed to add audio stream for %s, errno=0x%d", start.path.toUtf8().constData(),
-                   result);
-        return false;
-    }
-    return true;
+    return EkAddWriterAudioStream(m_fileWriter.get(), start.path, audio);
 }
 
 void CEkStreamingFileWriter::recordStart(const SEkFileWriterStart& start,
