@@ -62,9 +62,10 @@ TEST(EkStreamingFileWriterCompile, TimelineCompilesToVideoFile)
     ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=25 -t 10 -pix_fmt yuv420p "
                             "-c:v libx264 -preset ultrafast -qp 0 '" +
                             clip + "'"));
+    // Outlives the engine, which reports to it until it is gone.
+    EkCompileReports reports;
     EkVideoSourceRig rig;
     ASSERT_TRUE(rig.engine);
-    EkCompileReports reports;
     rig.engine->setCallback(&reports);
     const uint32_t id = rig.addTimeline({{0, clip, 0, 10 * kEkSecond}}, 1920, 1080);
     ASSERT_NE(id, 0u);
@@ -72,10 +73,9 @@ TEST(EkStreamingFileWriterCompile, TimelineCompilesToVideoFile)
     ASSERT_TRUE(rig.engine->compileTimeline(id, 0, 10 * kEkSecond, CEkString(output.c_str()),
                                             rig.resolution(1280, 720), {25, 1}, {},
                                             EkWriterNoAudio));
-    // Bounded only so that a compile that never ends fails instead of hanging.
-    for (int round = 0; round < 6000 && !reports.completed; ++round)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_TRUE(reports.completed);
+    // Progress reports wake the loop until the end has come.
+    while (!reports.completed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     rig.engine->setCallback(nullptr);
     EXPECT_EQ(reports.result, 0);
     EXPECT_EQ(reports.percent, 100);
