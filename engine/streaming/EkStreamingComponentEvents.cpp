@@ -1,7 +1,9 @@
 #include "engine/streaming/EkStreamingComponentEvents.h"
 
 #include "engine/effects/framework/EkEffectContext.h"
+#include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkTimeRemap.h"
+#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 
 CEkPlaybackStartEvent::CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start)
@@ -34,4 +36,27 @@ CEkVideoProcessorCleanupEffectContextEvent::CEkVideoProcessorCleanupEffectContex
 CEkVideoProcessorCleanupEffectContextEvent::~CEkVideoProcessorCleanupEffectContextEvent()
 {
     context->Release();
+}
+
+CEkFileWriterVideoFrameEvent::CEkFileWriterVideoFrameEvent(IEkVideoFrame* frame, int64_t time)
+    : CEkEvent(EkFileWriterVideoFrameEventType), frame(frame), time(time)
+{
+    frame->AddRef();
+}
+
+CEkFileWriterVideoFrameEvent::~CEkFileWriterVideoFrameEvent()
+{
+    frame->Release();
+}
+
+CEkFileWriterAudioSamplesEvent::CEkFileWriterAudioSamplesEvent(IEkAudioSamples* samples,
+                                                               int64_t time)
+    : CEkEvent(EkFileWriterAudioSamplesEventType), samples(samples), time(time)
+{
+    samples->AddRef();
+}
+
+CEkFileWriterAudioSamplesEvent::~CEkFileWriterAudioSamplesEvent()
+{
+    samples->Release();
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 class CEkTimeRemap;
+struct IEkAudioSamples;
 struct IEkEffectContext;
+struct IEkVideoFrame;
 
 // Events the engine and its state manager post to the components. The same
 // id may mean different things to different receivers.
@@ -21,12 +23,16 @@ enum EkStreamingComponentEventType : uint16_t {
     EkAudioSourceInitialiseEventType = 1001,
     EkVideoProcessorPreloadEventType = 1001,
     EkFileWriterStartEventType = 1001,
+    EkFileWriterVideoFrameEventType = 1002,
+    EkFileWriterAudioSamplesEventType = 1003,
     EkVideoProcessorStartEventType = 1002,
     EkAudioSourceStartPlaybackEventType = 1002,
     EkAudioSourceNextSamplesEventType = 1004,
     EkFileWriterFlushEventType = 1004,
     EkVideoProcessorEndOfStreamEventType = 1005,
     EkFileWriterAudioEndEventType = 1005,
+    // Posted by the file writer to itself: a source failed while compiling.
+    EkFileWriterSourceFailureEventType = 1006,
     EkVideoProcessorCleanupEffectContextEventType = 1006,
     EkVideoSourceStartPlaybackEventType = 1011,
     EkVideoSourcePauseEventType = 1012,
@@ -130,6 +136,24 @@ public:
     {
     }
     const SEkFileWriterStart start;
+};
+
+// 1002 (video frame) and 1003 (audio buffer) to the file writer, holding a
+// reference to the item; the time is the item's stream time.
+class CEkFileWriterVideoFrameEvent : public CEkEvent {
+public:
+    CEkFileWriterVideoFrameEvent(IEkVideoFrame* frame, int64_t time);
+    ~CEkFileWriterVideoFrameEvent() override;
+    IEkVideoFrame* const frame;
+    const int64_t time;
+};
+
+class CEkFileWriterAudioSamplesEvent : public CEkEvent {
+public:
+    CEkFileWriterAudioSamplesEvent(IEkAudioSamples* samples, int64_t time);
+    ~CEkFileWriterAudioSamplesEvent() override;
+    IEkAudioSamples* const samples;
+    const int64_t time;
 };
 
 // 1006 to the video processor: an effect context frees its resources (or

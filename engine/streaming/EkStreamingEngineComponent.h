@@ -5,6 +5,8 @@
 class CEkObject;
 class CEkStreamingTimeline;
 class CEkTimeRemap;
+struct IEkAudioSamples;
+struct IEkVideoFrame;
 struct SEkFileWriterStart;
 struct SEkVideoResolution;
 
@@ -44,10 +46,17 @@ public:
     virtual void stop() = 0;
 };
 
-// The file writer of exports: started through a posted start event.
+// The file writer of exports: started through a posted start event, fed
+// the frames and audio buffers of an export from the components' threads.
 class IEkStreamingFileWriterComponent : public virtual IEkStreamingEngineComponent {
 public:
     virtual void postStart(const SEkFileWriterStart& start) = 0;
+    // True when the writer took charge of the item's request; otherwise the
+    // caller gives the request back to the source itself.
+    virtual bool postVideoFrame(IEkVideoFrame*, int64_t) { return false; }
+    virtual bool postAudioSamples(IEkAudioSamples*, int64_t) { return false; }
+    // A media source failed while compiling (GUI thread).
+    virtual void notifySourceFailure() {}
 };
 
 // The components in the order they are stopped. The file writer exists only

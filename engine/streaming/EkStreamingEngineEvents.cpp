@@ -88,6 +88,12 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
     case EkStatusCompileFinished:
         stopUnlessStopping();
         return;
+    case EkStatusPlaybackNotStarted:
+    case EkStatusAudioNotStarted:
+        // A source failed: an export ends through its file writer.
+        if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
+            m_components.fileWriter->notifySourceFailure();
+        break;
     }
     if (!m_callback)
         return;
@@ -127,8 +133,7 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
                                               status.secondValue);
         break;
     default:
-        // 7 and 10 end an export through the file writer, which is not here
-        // yet; 8, capture statuses and unknown subtypes are ignored.
+        // 8, capture statuses and unknown subtypes are ignored.
         break;
     }
 }

@@ -35,8 +35,12 @@ void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t str
                                                     timeline ? timeline->engineTimelineId() : 0,
                                                     streamTime));
         break;
+    case EkStreamingEngineCompiling:
+        // The writer gives the request back once it has taken the frame.
+        if (m_components.fileWriter && m_components.fileWriter->postVideoFrame(frame, streamTime))
+            return;
+        break;
     default:
-        // The file writer takes no frames yet (export); other states drop.
         break;
     }
     requestNextVideoFrame();

@@ -3,7 +3,7 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
-#include "engine/export/EkFFMpegFileWriterFactory.h"
+#include "engine/export/EkAVFileWriterSetup.h"
 #include "engine/export/EkPCMFileWriter.h"
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 #include "engine/export/conversion/EkFileConvertOutputFormat.h"
@@ -164,14 +164,9 @@ bool CEkFileConvertEngineWriter::createFileWriter(SEkConvertWriterStart& start)
         return true;
     }
     if (!pcm && !m_factory) {
-        IEkAVFileWriterFactory* factory = nullptr;
-        const EkResult result = CreateFFmpegFileWriterFactory(&factory);
-        if (EkFailed(result) || !factory) {
-            ekCritical("Failed to create ffmpeg file writer factory! errno=0x%d", result);
+        m_factory.reset(EkCreateFFmpegFileWriterFactoryFor(this));
+        if (!m_factory)
             return false;
-        }
-        m_factory.reset(factory);
-        m_factory->SetCallback(this);
     }
     if (!EkMakeParentPath(start.outputPath))
         return false;
@@ -224,29 +219,9 @@ bool CEkFileConvertEngineWriter::addAudioStream(const SEkConvertWriterStart& sta
     m_audio = start.audio;
     if (start.flags & EkWriterNoAudio)
         return true;
-    std::vector<int32_t> formats;
-    m_fileWriter->GetSupportedSampleFormats(formats);
-    if (formats.empty()) {
-        ekCritical("Couldn't find a valid input audio sample format!");
+    if (!EkAddWriterAudioStream(m_fileWriter.get(), start.outputPath, &m_audio))
         return false;
-    }
-    if (!listed(formats, m_audio.sampleFormat))
-        m_audio.sampleFormat = formats.front();
-    std::vector<int32_t> counts;
-    m_fileWriter->GetSupportedChannelCounts(counts);
-    if (counts.empty()) {
-        ekCritical("Couldn't find a valid input audio channel count!");
-        return false;
-    }
-    if (!listed(counts, m_audio.channelCount))
-        m_audio.channelCount = counts.front();
     m_channelMap = EkParseAudioChannelMap(start.options, m_audio.channelCount);
-    const EkResult result = m_fileWriter->AddAudioStream(m_audio);
-    if (EkFailed(result)) {
-        ekCritical("Failed to add audio stream for %s, errno=0x%d",
-                   start.outputPath.toUtf8().constData(), result);
-        return false;
-    }
     return true;
 }
 
