@@ -163,9 +163,3 @@ int32_t CEkWebAVFileInfo::segmentIndexAt(int64_t time) const
         return int32_t(found - segments.begin());
     return found == segments.begin() ? -1 : int32_t(found - segments.begin() - 1);
 }
-
-bool EkIsPlaylistPath(const CEkString& path)
-{
-    return path.endsWith(CEkLatin1String(".m3u8"), CaseInsensitive) ||
-           path.endsWith(CEkLatin1String(".m3u"), CaseInsensitive);
-}

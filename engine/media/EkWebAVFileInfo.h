@@ -63,6 +63,3 @@ private:
 // the table does not hold.
 bool EkApplyWebPlaylistTag(const CEkByteArray& tag, CEkWebAVFileInfo::ParseContext& context,
                            const CEkByteArray& value);
-
-// Whether the path names a playlist: ".m3u8" or ".m3u" in any letter case.
-bool EkIsPlaylistPath(const CEkString& path);
