@@ -61,7 +61,9 @@ void CEkWebReaderManager::onReplyData(QNetworkReply* reply)
     if (start + int64_t(record->body.size()) > askedEnd + region->blockSize()) {
         record->body.truncate(int(std::max<int64_t>(0, askedEnd - start)));
         record->bodyComplete = true;
-        reply->abort();
+        // Not from inside the reply's own signal: the transfer is torn down
+        // once control is back in the event loop.
+        QMetaObject::invokeMethod(reply, "abort", Qt::QueuedConnection);
     }
 }
 

@@ -164,11 +164,6 @@ void CEkWebReaderManager::startGet(SEkWebRequest* record, int32_t priority, int6
     }
     record->reply = m_network->get(request);
     record->reply->setProperty("web-request", QVariant::fromValue(static_cast<void*>(record)));
-    if (rangeFirst >= 0) {
-        // A server ignoring "Range" must not fill memory with the resource:
-        // the body is read as it comes and cut at the range's end.
-        record->reply->setReadBufferSize(CEkRegionWebReader::kBlockSize);
-    }
     record->stallTimer = new QTimer(record->reply);
     record->stallTimer->setSingleShot(true);
     record->stallTimer->setInterval(m_transferTimeoutMsecs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EkPlatformEventHandler.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -101,10 +103,11 @@ public:
     }
 
     bool running() const { return m_port > 0; }
+    std::string base() const { return m_scheme + "://127.0.0.1:" + std::to_string(m_port); }
     // The address of a fixture answered in a fault mode ("ok", "404", ...).
     std::string url(const std::string& mode, const std::string& name) const
     {
-        return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + "/" + mode + "/" + name;
+        return base() + "/" + mode + "/" + name;
     }
     std::vector<SEkServedRequest> requests() const
     {
@@ -150,3 +153,17 @@ inline std::string EkMakeRandomFile(const std::string& path, int64_t size)
                                         "'" + path + "' " + std::to_string(size)));
     return path;
 }
+
+// Every web test: the toolkit application with the engine's GUI-thread
+// bridge, and a cache location of the test's own.
+class EkWebTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EkEnsureCoreApplication();
+        ASSERT_TRUE(EkEnsureQtEventHandler());
+        m_folder = EkFreshTestFolder();
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(m_folder + "/cache"));
+    }
+    std::string m_folder;
+};

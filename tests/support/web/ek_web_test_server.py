@@ -8,6 +8,7 @@ it answers:
   empty         200 with an empty body
   truncated     206 with "Content-Range" of the asked range, half the body
   wrong-range   206 whose "Content-Range" claims one block later than sent
+                (for closed ranges "bytes=N-M" only)
   stall         sends the headers, then nothing until the client leaves
   redirect      302 to /ok/<name>
 Every request is logged to --log as one JSON line (monotonic time, method,
@@ -107,7 +108,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         claimed = (first, last)
         if mode == "truncated":
             body = body[: len(body) // 2]
-        elif mode == "wrong-range":
+        elif mode == "wrong-range" and requested.group(2):
             claimed = (first + BLOCK, last + BLOCK)
         self.send_body(206, body,
                        [("Content-Range", "bytes %d-%d/%d" % (claimed[0], claimed[1], size))])
