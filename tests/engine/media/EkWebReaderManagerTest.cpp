@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSslConfiguration>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -216,6 +217,176 @@ TEST_F(EkWebReaderManagerTest, FailedGetsWakeTheWaitingReadersThreeSecondsLater)
     }
     EXPECT_TRUE(log.contains("Error occurred during web video slice GET request! error code="));
     EXPECT_TRUE(log.contains("Encounter empty slice data!"));
+}
+
+TEST_F(EkWebReaderManagerTest, TheFootageOfAnEarlierRunIsGoneAtStart)
+{
+    CEkString footage;
+    {
+        CEkWebReaderManager first;
+        footage = first.footageDirectory();
+    }
+    const std::string old = footage.toUtf8().constData() + std::string("/asset/slice-0.ts");
+    std::filesystem::create_directories(std::filesystem::path(old).parent_path());
+    std::ofstream(old) << "old";
+    CEkWebReaderManager manager;
+    EXPECT_EQ(manager.footageDirectory(), footage);
+    EXPECT_FALSE(std::filesystem::exists(footage.toUtf8().constData()));
+}
+
+TEST_F(EkWebReaderManagerTest, SliceFilesStayInsideTheFootageFolderWhateverThePlaylistSays)
+{
+    std::ofstream(m_folder + "/seg.ts") << "slice bytes";
+    EkWebTestServer server(m_folder);
+    ASSERT_TRUE(server.running());
+    CEkWebReaderManager manager;
+    const std::string footage = manager.footageDirectory().toUtf8().constData();
+    // Segment lines resolve against the host; the server's path ignores the
+    // query and whatever follows the mode.
+    const struct {
+        const char* uuid;
+        const char* segment;
+        bool hashedFolder;
+        const char* fileName;
+    } cases[] = {
+        {"asset-1_A.b", "seg.ts?v=2", false, "slice-0.ts"},
+        {"../../escape", "seg.ts", true, "slice-0.ts"},
+        {"..", "seg.ts", true, "slice-0.ts"},
+        {"a/b", "seg.ts#x/../../y", true, "slice-0"},
+        {"long-ext", "seg.ts?name=x.abcdefghi", false, "slice-0"},
+        {"slash-ext", "seg.ts?p=a.b/c", false, "slice-0"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string playlist =
+            writeSlicePlaylist(m_folder + "/list" + std::to_string(n++) + ".m3u8",
+                               server.base() + "/ok", c.uuid, 1, c.segment);
+        const auto reader = manager.getSliceFilesReader(ekString(playlist));
+        ASSERT_TRUE(reader) << c.uuid;
+        EkRunOffGuiThread([&] { EXPECT_TRUE(fetchSlice(manager, *reader, 0)) << c.uuid; });
+        CEkString local;
+        ASSERT_TRUE(reader->acquireSlice(0, nullptr, nullptr, &local));
+        reader->releaseSlice(0);
+        const std::filesystem::path path(local.toUtf8().constData());
+        EXPECT_EQ(path.parent_path().parent_path().string(), footage) << c.uuid;
+        const std::string folder = path.parent_path().filename().string();
+        if (c.hashedFolder)
+            EXPECT_EQ(folder.find_first_not_of("0123456789abcdef"), std::string::npos) << folder;
+        else
+            EXPECT_EQ(folder, c.uuid);
+        EXPECT_EQ(path.filename().string(), c.fileName) << c.uuid;
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "slice bytes");
+    }
+
+    // Only http and https segment addresses are fetched.
+    EkLogCapture log;
+    const auto local = manager.getSliceFilesReader(ekString(
+        writeSlicePlaylist(m_folder + "/file.m3u8", "file://" + m_folder, "local", 1, "seg.ts")));
+    ASSERT_TRUE(local);
+    EXPECT_FALSE(local->requestSlice(0, false));
+    EXPECT_TRUE(log.contains("Refused to fetch web slice of unsupported scheme: file://"));
+    EXPECT_FALSE(local->requestSlice(1, false));
+}
+
+TEST_F(EkWebReaderManagerTest, TheFootageTrimDeletesReadSlicesFirstThenTheEarliestDownloaded)
+{
+    std::ofstream(m_folder + "/seg.ts") << "s";
+    EkWebTestServer server(m_folder);
+    ASSERT_TRUE(server.running());
+    CEkWebReaderManager manager;
+    const int count = CEkWebReaderManager::kFootageLimit + 1;
+    const auto reader = manager.getSliceFilesReader(ekString(writeSlicePlaylist(
+        m_folder + "/many.m3u8", server.base() + "/ok", "many", count, "seg.ts")));
+    ASSERT_TRUE(reader);
+    EkRunOffGuiThread([&] {
+        for (int32_t i = 0; i < count - 1; ++i)
+            ASSERT_TRUE(fetchSlice(manager, *reader, i)) << i;
+    });
+    // Slices 100 to 199 are read (150 stays open); the rest never are.
+    for (int32_t i = 100; i < 200; ++i) {
+        ASSERT_TRUE(reader->acquireSlice(i, nullptr, nullptr, nullptr));
+        if (i != 150)
+            reader->releaseSlice(i);
+    }
+    EkRunOffGuiThread([&] { ASSERT_TRUE(fetchSlice(manager, *reader, count - 1)); });
+
+    std::vector<int32_t> gone;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!reader->isSliceReady(i))
+            gone.push_back(i);
+    }
+    std::vector<int32_t> expected;
+    for (int32_t i = 100; i < 200; ++i) {
+        if (i != 150)
+            expected.push_back(i);
+    }
+    for (int32_t i = 0; i < 100; ++i)
+        expected.push_back(i);
+    for (int32_t i = 200; i < 514; ++i)
+        expected.push_back(i);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(gone, expected);
+    EXPECT_EQ(count - int(gone.size()), CEkWebReaderManager::kFootageTrimTarget);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             manager.footageDirectory().toUtf8().constData()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, size_t(CEkWebReaderManager::kFootageTrimTarget));
+    reader->releaseSlice(150);
+    EkLogCapture log;
+    reader->releaseSlice(150);
+    EXPECT_TRUE(log.contains("Web reader's usage counter was descreased below zero!"));
+}
+
+TEST_F(EkWebReaderManagerTest, HttpsKeepsPeerVerificationAndTrustsOnlyTheGivenAuthority)
+{
+    const std::string cert = m_folder + "/cert.pem";
+    const std::string key = m_folder + "/key.pem";
+    int status = 0;
+    const std::string output =
+        EkReadCommandOutput("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                key + "' -out '" + cert + "' 2>&1",
+                            &status);
+    ASSERT_EQ(status, 0) << output;
+    EkMakeRandomFile(m_folder + "/data.bin", 1000);
+    EkWebTestServer server(m_folder, cert, key);
+    ASSERT_TRUE(server.running());
+    const QSslSocket::PeerVerifyMode before =
+        QSslConfiguration::defaultConfiguration().peerVerifyMode();
+
+    EkLogCapture log;
+    CEkWebReaderManager untrusting;
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().peerVerifyMode(), before);
+    EXPECT_NE(before, QSslSocket::VerifyNone);
+    const auto refused = untrusting.getRegionReader(ekString(server.url("ok", "data.bin")), 1000);
+    refused->requestBlock(0, false);
+    CEkPlatformEventHandler::sendPostedEvents(&untrusting);
+    EkLoopUntil([&] { return untrusting.pendingRequests().empty(); });
+    EXPECT_FALSE(refused->hasBlock(0));
+    EXPECT_TRUE(log.contains("Error occurred during web video slice GET request!"));
+
+    CEkWebReaderManager trusting;
+    EXPECT_FALSE(trusting.addCaCertificates(ekString(m_folder + "/none.pem")));
+    ASSERT_TRUE(trusting.addCaCertificates(ekString(cert)));
+    const auto accepted = trusting.getRegionReader(ekString(server.url("ok", "data.bin")), 1000);
+    accepted->requestBlock(0, false);
+    EkLoopUntil([&] { return accepted->hasBlock(0); });
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().peerVerifyMode(), before);
+}
+
+TEST_F(EkWebReaderManagerTest, RedirectsAreFollowed)
+{
+    const std::string file = EkMakeRandomFile(m_folder + "/data.bin", 5000);
+    EkWebTestServer server(m_folder);
+    ASSERT_TRUE(server.running());
+    CEkWebReaderManager manager;
+    const auto reader = manager.getRegionReader(ekString(server.url("redirect", "data.bin")), 5000);
+    reader->requestBlock(0, false);
+    EkLoopUntil([&] { return reader->hasBlock(0); });
+    EXPECT_EQ(bytesOf(reader->block(0)), fileBytes(file, 0, 5000));
+    EXPECT_EQ(server.requestsFor("/ok/data.bin").size(), 1u);
 }
 
 } // namespace

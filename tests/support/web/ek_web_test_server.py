@@ -19,6 +19,7 @@ import http.server
 import json
 import os
 import re
+import socket
 import socketserver
 import ssl
 import threading
@@ -29,6 +30,12 @@ BLOCK = 1 << 20
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        super().setup()
+        # Headers and body go out in separate writes: without this, small
+        # answers wait for the client's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def log_message(self, *args):
         pass
