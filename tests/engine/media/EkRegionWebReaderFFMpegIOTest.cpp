@@ -176,6 +176,28 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, AnswersWithoutTheAskedBytesGetOneMoreReque
     }
 }
 
+TEST_F(EkRegionWebReaderFFMpegIOTest, ASilentServerDoesNotHoldTheSizeQueryPastAStop)
+{
+    EkMakeRandomFile(m_folder + "/data.bin", 1000);
+    EkWebTestServer server(m_folder);
+    ASSERT_TRUE(server.running());
+    CEkWebReaderManager manager;
+    EkLogCapture log;
+    std::unique_ptr<CEkRegionWebReaderFFMpegIO> io;
+    EkRunOffGuiThread([&] {
+        std::thread stopper([&] {
+            while (server.requestsFor("/silent/data.bin").empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            manager.setAbortWaits(true);
+        });
+        io = CEkRegionWebReaderFFMpegIO::create(ekString(server.url("silent", "data.bin")),
+                                                &manager, 4096);
+        stopper.join();
+    });
+    EXPECT_FALSE(io);
+    EXPECT_TRUE(log.contains("avio_open() failed for "));
+}
+
 TEST_F(EkRegionWebReaderFFMpegIOTest, AStalledReadEndsWhenTheWaitsAreAborted)
 {
     EkMakeRandomFile(m_folder + "/data.bin", 2 * kBlock);

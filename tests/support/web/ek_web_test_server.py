@@ -10,6 +10,7 @@ it answers:
   wrong-range   206 whose "Content-Range" claims one block later than sent
                 (for closed ranges "bytes=N-M" only)
   stall         sends the headers, then nothing until the client leaves
+  silent        sends nothing at all until the client leaves
   redirect      302 to /ok/<name>
 Every request is logged to --log as one JSON line (monotonic time, method,
 path, Range). The chosen port is written to --port-file once listening.
@@ -72,6 +73,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass
 
+    def wait_for_client_to_leave(self):
+        # Holds the connection without a byte until the client closes it.
+        try:
+            while self.rfile.read(1):
+                pass
+        except (ConnectionResetError, OSError):
+            pass
+
     def do_GET(self):
         self.log_request_line()
         match = re.match(r"^/([a-z0-9-]+)/(.+)$", self.path.split("?")[0])
@@ -93,14 +102,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "empty":
             self.send_body(200, b"")
             return
+        if mode == "silent":
+            self.wait_for_client_to_leave()
+            return
         if mode == "stall":
             self.send_response(200)
             self.send_header("Content-Length", str(size))
             self.end_headers()
             self.wfile.flush()
-            # Hold the connection without a byte until the client leaves.
-            while self.rfile.read(1):
-                pass
+            self.wait_for_client_to_leave()
             return
         requested = re.match(r"bytes=(\d+)-(\d*)", self.headers.get("Range", ""))
         if mode == "ignore-range" or not requested:
