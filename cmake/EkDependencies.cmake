@@ -3,6 +3,8 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets Concurrent)
+# Web media: HTTP on the GUI thread (engine/media's web reader manager).
+find_package(Qt5 5.15 REQUIRED COMPONENTS Network)
 find_package(PkgConfig REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)

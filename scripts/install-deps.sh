@@ -38,6 +38,8 @@ PACKAGES=(
     libimage-exiftool-perl
     # bsdtar, a third ZIP writer and reader for the archive tests
     libarchive-tools
+    # test certificates for the HTTPS web media tests; curl as the benchmark reference
+    openssl curl
 )
 
 missing=()

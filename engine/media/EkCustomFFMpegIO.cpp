@@ -31,6 +31,14 @@ CEkBaseCustomFFMpegIO::~CEkBaseCustomFFMpegIO()
     }
 }
 
+bool CEkBaseCustomFFMpegIO::isProperBufferSize(int32_t bufferSize)
+{
+    if (bufferSize >= 1024 && bufferSize <= 1048576)
+        return true;
+    ekCritical("Improper buffer size!");
+    return false;
+}
+
 int32_t CEkBaseCustomFFMpegIO::write(const uint8_t*, int32_t)
 {
     return AVERROR_UNKNOWN;

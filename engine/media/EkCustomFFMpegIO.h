@@ -9,9 +9,12 @@ struct AVFormatContext;
 struct AVIOContext;
 struct AVOutputFormat;
 class CEkFile;
+class CEkRegionWebReader;
+class CEkWebReaderManager;
 
 // FFmpeg custom I/O over the engine's own devices, for inputs FFmpeg cannot
-// open by name (the engine's ":/" resources). An I/O is created open, used by
+// open by name (the engine's ":/" resources) and for web resources read
+// through the web reader manager's cached blocks. An I/O is created open, used by
 // the thread that runs its format context, and destroyed after that context
 // is closed.
 class CEkBaseCustomFFMpegIO {
@@ -38,6 +41,8 @@ protected:
     explicit CEkBaseCustomFFMpegIO(const CEkString& path) : m_path(path) {}
     // Gives the I/O its read-only AVIO context; false when it cannot be had.
     bool createIOContext(int32_t bufferSize);
+    // Whether an AVIO buffer size lies in [1024, 1048576]; logs when not.
+    static bool isProperBufferSize(int32_t bufferSize);
 
 private:
     CEkString m_path;
@@ -75,8 +80,37 @@ private:
     int64_t m_end;
 };
 
+// A web resource read through a region web reader: blocks of it are fetched
+// with ranged requests on the GUI thread while the reading thread waits.
+class CEkRegionWebReaderFFMpegIO : public CEkBaseCustomFFMpegIO {
+public:
+    // Null for an empty path, no manager, a buffer size outside [1024,
+    // 1048576] (logged), or a resource whose size cannot be had (logged).
+    static std::unique_ptr<CEkRegionWebReaderFFMpegIO>
+    create(const CEkString& path, CEkWebReaderManager* manager, int32_t bufferSize);
+    ~CEkRegionWebReaderFFMpegIO() override;
+
+    bool open() override { return true; }
+    // Waits for missing blocks, asking for the next one ahead; AVERROR_EXIT
+    // when the manager's waits are aborted.
+    int32_t read(uint8_t* buffer, int32_t size) override;
+    int64_t seek(int64_t offset, int32_t whence) override;
+
+private:
+    explicit CEkRegionWebReaderFFMpegIO(CEkRegionWebReader* reader);
+    // Copies from one block at the position; 0 when it cannot be had (the
+    // error in *error).
+    int64_t copyFromBlock(uint8_t* buffer, int64_t position, int64_t wanted, int32_t* error);
+
+    CEkRegionWebReader* m_reader; // one reference held
+    int64_t m_position = 0;
+};
+
 constexpr int32_t EkCustomIOBufferSize = 0x8000;
 
-// An engine-file I/O over the whole file for ":/" paths; null for every other
-// path, which FFmpeg opens by name.
-std::unique_ptr<CEkBaseCustomFFMpegIO> EkCreateCustomFFMpegIO(const CEkString& path);
+// An engine-file I/O over the whole file for ":/" paths; with allowWeb and a
+// manager, a region web reader I/O for "http://" and "https://" addresses;
+// null for every other path, which FFmpeg opens by name.
+std::unique_ptr<CEkBaseCustomFFMpegIO>
+EkCreateCustomFFMpegIO(const CEkString& path, bool allowWeb = false,
+                       CEkWebReaderManager* manager = nullptr);

@@ -9,13 +9,6 @@ extern "C" {
 
 #include <algorithm>
 
-namespace {
-
-constexpr int32_t kMinBufferSize = 1024;
-constexpr int32_t kMaxBufferSize = 1048576;
-
-} // namespace
-
 CEkEkFileCustomFFMpegIO::CEkEkFileCustomFFMpegIO(const CEkString& path, int64_t start, int64_t end)
     : CEkBaseCustomFFMpegIO(path), m_file(new CEkFile(path)), m_start(start), m_end(end)
 {
@@ -40,10 +33,8 @@ std::unique_ptr<CEkEkFileCustomFFMpegIO> CEkEkFileCustomFFMpegIO::create(const C
 {
     if (path.isEmpty())
         return nullptr;
-    if (bufferSize < kMinBufferSize || bufferSize > kMaxBufferSize) {
-        ekCritical("Improper buffer size!");
+    if (!isProperBufferSize(bufferSize))
         return nullptr;
-    }
     return make(path, 0, -1, bufferSize);
 }
 
@@ -136,9 +127,14 @@ const AVOutputFormat* CEkEkFileCustomFFMpegIO::guessOutputFormat() const
     return av_guess_format(nullptr, path().toLocal8Bit().constData(), nullptr);
 }
 
-std::unique_ptr<CEkBaseCustomFFMpegIO> EkCreateCustomFFMpegIO(const CEkString& path)
+std::unique_ptr<CEkBaseCustomFFMpegIO> EkCreateCustomFFMpegIO(const CEkString& path, bool allowWeb,
+                                                              CEkWebReaderManager* manager)
 {
-    if (!path.startsWith(CEkString(":/")))
-        return nullptr;
-    return CEkEkFileCustomFFMpegIO::create(path, EkCustomIOBufferSize);
+    if (path.startsWith(CEkString(":/")))
+        return CEkEkFileCustomFFMpegIO::create(path, EkCustomIOBufferSize);
+    const bool web =
+        path.startsWith(CEkString("http://")) || path.startsWith(CEkString("https://"));
+    if (allowWeb && manager && web)
+        return CEkRegionWebReaderFFMpegIO::create(path, manager, EkCustomIOBufferSize);
+    return nullptr;
 }

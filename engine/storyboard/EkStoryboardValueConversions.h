@@ -3,15 +3,11 @@
 #include "engine/core/EkColor.h"
 #include "engine/core/EkPointF.h"
 #include "engine/core/EkString.h"
+#include "engine/core/EkStringToBool.h"
 #include "engine/core/EkVector3D.h"
 
 // Attribute texts of storyboard, caption and sticker descriptions to values
 // and back. No conversion fails: a component that is not a number is 0.
-
-// Empty is false; an integer is true when not 0; otherwise "true" or "yes"
-// in any ASCII letter case.
-bool EkStringToBool(const CEkString& text);
-bool EkStringRefToBool(const CEkStringRef& text);
 
 // Up to four comma-separated floats (empty parts dropped): red, green, blue,
 // alpha; missing components are 0, so three values give alpha 0.

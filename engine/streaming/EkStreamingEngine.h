@@ -20,6 +20,7 @@ class CEkEngineTimeline;
 class CEkInterruptionRefObject;
 class CEkStreamingTimeline;
 class CEkStreamingEngineStateManager;
+class CEkWebReaderManager;
 class CEkSourceVideoFrameDesc;
 class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
@@ -90,6 +91,8 @@ public:
     void setCallback(IEkStreamingEngineCallback* callback);
     IEkStreamingEngineCallback* callback() const { return m_callback; }
     CEkStreamingEngineStateManager* stateManager() const { return m_stateManager.get(); }
+    // Brings web media to the sources and readers; never null.
+    CEkWebReaderManager* webReaderManager() const { return m_webReaderManager.get(); }
 
     // The low 16 bits of the state word; the sub-state through `subState`.
     uint32_t getState(uint32_t* subState = nullptr) const;
@@ -234,6 +237,7 @@ private:
     const SEkEngineGraphics m_graphics;
     IEkStreamingEngineCallback* m_callback = nullptr;
     std::unique_ptr<CEkStreamingEngineStateManager> m_stateManager;
+    std::unique_ptr<CEkWebReaderManager> m_webReaderManager;
     // Written on the GUI thread while components may look timelines up.
     mutable std::shared_mutex m_timelinesLock;
     std::map<uint32_t, CEkStreamingTimeline*> m_timelines;

@@ -3,9 +3,10 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
 #include "engine/core/EkMessageLogger.h"
-#include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/core/EkThread.h"
+#include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/media/EkInterruptionRefObject.h"
+#include "engine/media/EkWebReaderManager.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
@@ -13,6 +14,7 @@
 #include "engine/streaming/EkStreamingAudioSource.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngineBudget.h"
+#include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "engine/streaming/EkStreamingFileWriter.h"
 #include "engine/streaming/EkStreamingOutput.h"
@@ -62,6 +64,16 @@ SEkEngineGraphics readGraphics(CXraDevice* device, CEkOpenGLContext* context)
     delete render;
     context->doneCurrent();
     return graphics;
+}
+
+// The web reader manager of an engine: its waiting status reaches the
+// engine's callback, when one is set, on the GUI thread.
+std::unique_ptr<CEkWebReaderManager> makeWebReaderManager(const CEkStreamingEngine* engine)
+{
+    return std::make_unique<CEkWebReaderManager>([engine](int32_t kind, bool waiting) {
+        if (IEkStreamingEngineCallback* callback = engine->callback())
+            callback->onWebWaitingStatus(kind, waiting);
+    });
 }
 
 // Schedules the object's deletion on its thread, ends the thread and
@@ -139,7 +151,8 @@ CEkStreamingEngine* CEkStreamingEngine::create(uint32_t flags)
 
 CEkStreamingEngine::CEkStreamingEngine(uint32_t flags,
                                        const SEkStreamingEngineComponents& components)
-    : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()), m_components(components),
+    : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()),
+      m_webReaderManager(makeWebReaderManager(this)), m_components(components),
       m_interruption(new CEkInterruptionRefObject)
 {
     CreateHostAudioSamplesAllocator(&m_audioSamplesAllocator);
@@ -151,8 +164,8 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags, const SEkEngineGraphics& 
                                        EkGLContextParamsPtr processorParams,
                                        EkGLContextParamsPtr writerParams)
     : m_flags(flags), m_poolSize(EkEnginePoolSizeFromEnvironment()), m_graphics(graphics),
-      m_owned(std::make_unique<OwnedComponents>()), m_writerParams(std::move(writerParams)),
-      m_interruption(new CEkInterruptionRefObject)
+      m_webReaderManager(makeWebReaderManager(this)), m_owned(std::make_unique<OwnedComponents>()),
+      m_writerParams(std::move(writerParams)), m_interruption(new CEkInterruptionRefObject)
 {
     CreateHostAudioSamplesAllocator(&m_audioSamplesAllocator);
     std::unique_ptr<CEkOpenGLContext> synchronizer = makeSharedContext(
@@ -223,5 +236,6 @@ CEkStreamingEngine::~CEkStreamingEngine()
     }
     stopSourceRegistrations();
     m_interruption->release();
+    m_webReaderManager.reset();
     m_audioSamplesAllocator->Release();
 }

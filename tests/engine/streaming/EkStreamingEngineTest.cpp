@@ -1,5 +1,6 @@
 #include "engine/streaming/EkStreamingEngine.h"
 
+#include "engine/media/EkWebReaderManager.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 #include "engine/streaming/EkStreamingTimeline.h"
@@ -215,4 +216,22 @@ TEST_F(EkStreamingEngineTest, ReclaimStopsThenAsksTheSelectedComponents)
     EXPECT_EQ(reclaims,
               (std::vector<std::string>{"video source reclaim 2", "video processor reclaim 2",
                                         "file writer reclaim 2"}));
+}
+
+// The engine owns a web reader manager whose waiting status reaches the
+// engine's callback on the GUI thread: once when the first reader of a kind
+// starts waiting, once when the last one stops.
+TEST_F(EkStreamingEngineTest, WebWaitingStatusReachesTheCallback)
+{
+    EkRecordingEngine rig(0);
+    CEkWebReaderManager* manager = rig.engine->webReaderManager();
+    ASSERT_NE(manager, nullptr);
+    manager->beginWaiting(CEkWebReaderManager::VideoWaiting);
+    manager->beginWaiting(CEkWebReaderManager::VideoWaiting);
+    manager->endWaiting(CEkWebReaderManager::VideoWaiting);
+    manager->endWaiting(CEkWebReaderManager::VideoWaiting);
+    manager->beginWaiting(CEkWebReaderManager::AudioWaiting);
+    CEkPlatformEventHandler::sendPostedEvents(manager);
+    EXPECT_EQ(rig.journal.lines(),
+              (std::vector<std::string>{"web waiting 1 1", "web waiting 1", "web waiting 0 1"}));
 }
