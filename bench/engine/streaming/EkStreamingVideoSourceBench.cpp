@@ -8,7 +8,15 @@
 // - VideoSourceSeek: seeks to spread-out times, each waited for;
 //   "median_seek_ms" against "gop_decode_ms" (25 frames of the playback's
 //   per-frame cost) plus two frame periods (80 ms).
+// - VideoSourceSeekStormMemory: storms of 100 seeks without waiting, the
+//   last one waited for, for "--ek_seek_storm_seconds" (60; 600 for the
+//   ten minutes of the target) after 20 storms of warm-up. Target:
+//   "rss_growth_pct" at most 5.
+// The host frames are recorded without their pixels: copying them is the
+// bench's work, not the engine's.
 // Run pinned to two cores: bench/engine/streaming/video_source_speed.sh.
+#include "bench/support/EkBenchOptions.h"
+#include "bench/support/EkPeakMemory.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -48,6 +57,7 @@ double g_secondsPerFrame = 0.0;
 void VideoSourcePlayback_Ek(benchmark::State& state)
 {
     EkVideoSourceRig rig;
+    rig.grabber.keepPixels = false;
     const uint32_t timeline = rig.addTimeline({{0, clip(), 0, 10 * kEkSecond}});
     int maxInFlight = 0;
     for (auto _ : state) {
@@ -87,6 +97,7 @@ BENCHMARK(VideoSourcePlayback_Ffmpeg)
 void VideoSourceSeek(benchmark::State& state)
 {
     EkVideoSourceRig rig;
+    rig.grabber.keepPixels = false;
     const uint32_t timeline = rig.addTimeline({{0, clip(), 0, 10 * kEkSecond}});
     std::vector<double> latencies;
     int64_t time = 0;
@@ -103,5 +114,42 @@ void VideoSourceSeek(benchmark::State& state)
     state.counters["gop_decode_ms"] = g_secondsPerFrame * 25 * 1000.0;
 }
 BENCHMARK(VideoSourceSeek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+void VideoSourceSeekStormMemory(benchmark::State& state)
+{
+    EkVideoSourceRig rig;
+    rig.grabber.keepPixels = false;
+    const uint32_t timeline = rig.addTimeline({{0, clip(), 0, 10 * kEkSecond}});
+    const double seconds = std::atof(EkBenchOption("seek_storm_seconds", "60"));
+    int64_t time = 0;
+    int storms = 0;
+    auto storm = [&] {
+        rig.grabber.clear();
+        for (int seek = 1; seek < 100; ++seek) {
+            time = (time + 370000) % (10 * kEkSecond);
+            rig.engine->seekTimeline(timeline, time, 0, rig.resolution(), 0x1 | 0x8);
+        }
+        time = (time + 370000) % (10 * kEkSecond);
+        rig.seekAndWait(timeline, time, rig.resolution());
+        ++storms;
+    };
+    for (int warmUp = 0; warmUp < 20; ++warmUp)
+        storm();
+    const long before = EkStatusKilobytes("VmRSS:");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        while (secondsSince(start) < seconds)
+            storm();
+        state.SetIterationTime(secondsSince(start));
+    }
+    const long after = EkStatusKilobytes("VmRSS:");
+    state.counters["rss_mb"] = double(after) / 1024.0;
+    state.counters["rss_growth_pct"] = 100.0 * double(after - before) / double(before);
+    state.counters["storms"] = storms;
+}
+BENCHMARK(VideoSourceSeekStormMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace

@@ -234,6 +234,11 @@ TEST_F(EkLiveWindowChild, SeekFrameReachesTheConnectedWidget)
     ASSERT_EQ(engine->state(), uint32_t(EkStreamingEngineSeeking));
     const uint32_t liveWindowId = liveWindowIdOf(&widget);
     ASSERT_NE(liveWindowId, 0u);
+    // The seek itself renders the empty timeline black at 0 on the engine's
+    // threads. Had that frame and its position come after the one handed
+    // over below, they would have replaced it: wait for them first.
+    while (recorder.seekTime != 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     IEkVideoFrame* frame = m_maker->makeFrame(640, 360, {1.0f, 0.5f, 0.0f, 1.0f});
     m_maker->run([&] {

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -110,7 +111,9 @@ public:
             EkSucceeded(frame->GetHostPlanes(&planes))) {
             grabbed.width = size.width;
             grabbed.height = size.height;
-            for (int32_t row = 0; row < size.height; ++row)
+            if (keepPixels)
+                grabbed.rgba.reserve(size_t(size.width) * size_t(size.height) * 4);
+            for (int32_t row = 0; keepPixels && row < size.height; ++row)
                 grabbed.rgba.append(reinterpret_cast<const char*>(planes.planes[0]) +
                                         size_t(row) * size_t(planes.lineSizes[0]),
                                     size_t(size.width) * 4);
@@ -133,6 +136,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_frames.clear();
     }
+
+    // Off, frames are recorded without their pixels (the benchmark's
+    // playback measures the engine, not copies of its output).
+    std::atomic<bool> keepPixels{true};
 
 private:
     mutable std::mutex m_mutex;

@@ -189,6 +189,57 @@ public:
     EkCountingFactory* factory = nullptr;
 };
 
+// A fast clip's case: the file span played over one second of timeline,
+// its keyframe distance, and what the reader's cues must show.
+struct SEkFastClipCase {
+    std::string clip;
+    int64_t fileSpan;
+    int64_t gopLength;
+    bool cued;
+    bool keyframesOnly;
+};
+
+// Plays each case's clip over one second with cues ahead and checks the
+// cues its reader got.
+void expectFastClipCues(const std::vector<SEkFastClipCase>& cases)
+{
+    for (const SEkFastClipCase& c : cases) {
+        SCOPED_TRACE(c.clip + " over " + std::to_string(c.fileSpan));
+        EkCountingRig rig;
+        ASSERT_NE(rig.factory, nullptr);
+        SEkTestClip fast(0, c.clip, 0, kEkSecond);
+        fast.trimOut = c.fileSpan;
+        fast.probed = true;
+        const uint32_t timeline = rig.addTimeline({fast}, 320, 180);
+        ASSERT_NE(timeline, 0u);
+        ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, kEkSecond, 0, rig.small(), 0, nullptr,
+                                                 kUnpaced | kHostOutputFrames | kCueAhead));
+        ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 25; }));
+        rig.engine->stop(0);
+        ASSERT_EQ(rig.factory->readers().size(), 1u);
+        const std::vector<std::pair<int64_t, bool>> cues = rig.factory->readers().front()->cues();
+        size_t keyframes = 0;
+        for (const auto& cue : cues) {
+            if (!cue.second)
+                continue;
+            ++keyframes;
+            EXPECT_EQ(cue.first % c.gopLength, 0) << cue.first;
+        }
+        EXPECT_EQ(!cues.empty(), c.cued);
+        EXPECT_EQ(keyframes > 0, c.cued);
+        EXPECT_EQ(keyframes == cues.size(), !c.cued || c.keyframesOnly);
+    }
+}
+
+// Mean of the red channel of an RGBA picture.
+double meanRed(const std::string& rgba)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        sum += double(uint8_t(rgba[i]));
+    return rgba.empty() ? 0.0 : sum / double(rgba.size() / 4);
+}
+
 } // namespace
 
 // EK_MAX_STREAMING_READER can only lower the software pool's capacity.
@@ -325,6 +376,42 @@ TEST(EkVideoSourceReaders, RepeatModeTwoWraps)
     }
 }
 
+// A 0.5x clip of frames alternating black and white: with
+// "videoclip-enable-blend-slow-motion" the timeline frames between two file
+// frames are their grey mix; without it every frame is one of the two.
+TEST(EkVideoSourceReaders, SlowMotionBlendsNeighbouringFrames)
+{
+    const std::string folder = EkFreshTestFolder();
+    const std::string clip = folder + "/alternating.mp4";
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i \"color=c=black:size=320x180:rate=25,"
+                            "geq=lum='if(mod(N,2),235,16)':cb=128:cr=128\" -t 1 "
+                            "-c:v libx264 -qp 0 -pix_fmt yuv420p '" +
+                            clip + "'"));
+    for (const bool blend : {true, false}) {
+        SCOPED_TRACE(blend ? "blended" : "not blended");
+        EkVideoSourceRig rig;
+        ASSERT_NE(rig.engine, nullptr);
+        SEkTestClip slow(0, clip, 0, 2 * kEkSecond);
+        slow.trimOut = kEkSecond;
+        slow.properties["videoclip-enable-blend-slow-motion"] = CEkVariant(blend);
+        const uint32_t timeline = rig.addTimeline({slow}, 320, 180);
+        ASSERT_NE(timeline, 0u);
+        ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0,
+                                                 rig.resolution(320, 180), 0, nullptr,
+                                                 kUnpaced | kHostOutputFrames));
+        ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 50; }));
+        rig.engine->stop(0);
+        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
+        // Odd frames fall halfway between two file frames, even ones on one
+        // (the last file frame has no later one to mix with).
+        for (size_t index = 1; index < 48; ++index) {
+            const double red = meanRed(frames[index].rgba);
+            const bool grey = red > 64.0 && red < 192.0;
+            EXPECT_EQ(grey, blend && index % 2 == 1) << index << ": " << red;
+        }
+    }
+}
+
 // A file of unknown length (duration 0) used to divide by zero in repeat
 // mode 2; it now reads its start and does not wrap.
 TEST(EkVideoSourceReaders, WrapWithoutDurationReadsTheStart)
@@ -364,39 +451,30 @@ TEST(EkVideoSourceReaders, FastClipsCueKeyframeJumps)
     const std::string folder = EkFreshTestFolder();
     const std::string gop25 = makeClip(folder, "gop25.mp4", "-t 10", 25);
     const std::string gop30 = makeClip(folder, "gop30.mp4", "-t 42", 30);
-    const struct {
-        std::string clip;
-        int64_t fileSpan;
-        int64_t gopLength;
-        bool cued;
-        bool keyframesOnly;
-    } cases[] = {{gop25, 2 * kEkSecond, kEkSecond, false, false},
-                 {gop25, 8 * kEkSecond, kEkSecond, true, false},
-                 {gop30, 40 * kEkSecond, 1200000, true, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fileSpan);
-        EkCountingRig rig;
-        ASSERT_NE(rig.factory, nullptr);
-        SEkTestClip fast(0, c.clip, 0, kEkSecond);
-        fast.trimOut = c.fileSpan;
-        fast.probed = true;
-        const uint32_t timeline = rig.addTimeline({fast}, 320, 180);
-        ASSERT_NE(timeline, 0u);
-        ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, kEkSecond, 0, rig.small(), 0, nullptr,
-                                                 kUnpaced | kHostOutputFrames | kCueAhead));
-        ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 25; }));
-        rig.engine->stop(0);
-        ASSERT_EQ(rig.factory->readers().size(), 1u);
-        const std::vector<std::pair<int64_t, bool>> cues = rig.factory->readers().front()->cues();
-        size_t keyframes = 0;
-        for (const auto& cue : cues) {
-            if (!cue.second)
-                continue;
-            ++keyframes;
-            EXPECT_EQ(cue.first % c.gopLength, 0) << cue.first;
-        }
-        EXPECT_EQ(!cues.empty(), c.cued);
-        EXPECT_EQ(keyframes > 0, c.cued);
-        EXPECT_EQ(keyframes == cues.size(), !c.cued || c.keyframesOnly);
-    }
+    expectFastClipCues({{gop25, 2 * kEkSecond, kEkSecond, false, false},
+                        {gop25, 8 * kEkSecond, kEkSecond, true, false},
+                        {gop30, 40 * kEkSecond, 1200000, true, true}});
+}
+
+// Larger files cross lower speed thresholds: 4 at 1080p, 2 at 2880x1620 and
+// 1 at 4K (flat grey clips of 5 frames a second keep their encoding and
+// decoding quick).
+TEST(EkVideoSourceReaders, LargerFilesCrossLowerThresholds)
+{
+    const std::string folder = EkFreshTestFolder();
+    auto grey = [&](const std::string& size, const std::string& length) {
+        const std::string clip = folder + "/" + size + ".mp4";
+        EXPECT_TRUE(EkRunFfmpeg("-f lavfi -i color=c=gray:size=" + size + ":rate=5 -t " + length +
+                                " -c:v libx264 -preset ultrafast -threads 2 -bf 0 -g 5 "
+                                "-x264-params scenecut=0 -pix_fmt yuv420p '" +
+                                clip + "'"));
+        return clip;
+    };
+    const std::string hd = grey("1920x1080", "3.2");
+    const std::string large = grey("2880x1620", "3.2");
+    const std::string uhd = grey("3840x2160", "1.6");
+    expectFastClipCues({{hd, 3 * kEkSecond, kEkSecond, false, false},
+                        {large, 3 * kEkSecond, kEkSecond, true, false},
+                        {large, 1500000, kEkSecond, false, false},
+                        {uhd, 1500000, kEkSecond, true, false}});
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SeekCase {
@@ -37,6 +39,12 @@ const SeekCase kSeekCases[] = {
      "-vsync vfr -pix_fmt yuv420p", "", "scale=1280:720", true},
 };
 
+// Names the case in the test list.
+void PrintTo(const SeekCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // The clip, encoded with its colours tagged as BT.709 so that both decoders
 // read them the same way, and softened so that the two scalers' kernels
 // matter little.
@@ -44,7 +52,7 @@ std::string makeClip(const std::string& folder, const SeekCase& c)
 {
     const std::string clip = folder + "/" + c.name + ".mp4";
     const std::string encoded = *c.remux ? folder + "/" + c.name + "-encoded.mp4" : clip;
-    if (!EkRunFfmpeg(std::string("-f lavfi -i ") + c.source + " -t 4 -vf \"" + c.filter +
+    if (!EkRunFfmpeg(std::string("-f lavfi -i ") + c.source + " -t 3 -vf \"" + c.filter +
                      "gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" " +
                      "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -c:v libx264 " +
                      c.encode + " '" + encoded + "'"))
@@ -74,24 +82,29 @@ int64_t probeFrameTime(const std::string& clip)
 
 } // namespace
 
-TEST(EkVideoSourceSeek, FrameMatchesFfmpeg)
+// Each file on its own, so that the cases run side by side.
+class EkVideoSourceSeekTest : public ::testing::TestWithParam<SeekCase> {};
+
+TEST_P(EkVideoSourceSeekTest, FrameMatchesFfmpeg)
 {
+    const SeekCase& c = GetParam();
     const std::string folder = EkFreshTestFolder();
     EkVideoSourceRig rig;
     ASSERT_NE(rig.engine, nullptr);
-    for (const SeekCase& c : kSeekCases) {
-        SCOPED_TRACE(c.name);
-        const std::string clip = makeClip(folder, c);
-        ASSERT_FALSE(clip.empty());
-        const int64_t time = c.probeTime ? probeFrameTime(clip) : 2 * kEkSecond;
-        const uint32_t timeline = rig.addTimeline({{0, clip, 0, 4 * kEkSecond}});
-        ASSERT_NE(timeline, 0u);
-        SEkGrabbedFrame frame;
-        ASSERT_TRUE(rig.grabAt(timeline, time, &frame));
-        EXPECT_EQ(frame.width, 1280);
-        EXPECT_EQ(frame.height, 720);
-        const std::string reference =
-            EkReferenceFrame(folder, clip, double(time) / kEkSecond, c.fit);
-        EXPECT_GE(EkRgbaPsnr(frame.rgba, reference), 35.0);
-    }
+    const std::string clip = makeClip(folder, c);
+    ASSERT_FALSE(clip.empty());
+    const int64_t time = c.probeTime ? probeFrameTime(clip) : 2 * kEkSecond;
+    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 3 * kEkSecond}});
+    ASSERT_NE(timeline, 0u);
+    SEkGrabbedFrame frame;
+    ASSERT_TRUE(rig.grabAt(timeline, time, &frame));
+    EXPECT_EQ(frame.width, 1280);
+    EXPECT_EQ(frame.height, 720);
+    const std::string reference = EkReferenceFrame(folder, clip, double(time) / kEkSecond, c.fit);
+    EXPECT_GE(EkRgbaPsnr(frame.rgba, reference), 35.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, EkVideoSourceSeekTest, ::testing::ValuesIn(kSeekCases),
+                         [](const ::testing::TestParamInfo<SeekCase>& info) {
+                             return std::string(info.param.name);
+                         });
