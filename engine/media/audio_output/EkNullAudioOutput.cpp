@@ -1,0 +1,116 @@
+#include "engine/media/audio_output/EkNullAudioOutput.h"
+
+#include <algorithm>
+#include <ctime>
+
+CEkNullAudioOutput::CEkNullAudioOutput(const SEkAudioDeviceFormat& format,
+                                       const SEkAudioOutputTarget& target)
+    : CEkAudioOutputBase(format), m_target(target)
+{
+}
+
+CEkNullAudioOutput::~CEkNullAudioOutput()
+{
+    Stop();
+}
+
+bool CEkNullAudioOutput::Start()
+{
+    if (isOpen())
+        Stop();
+    const SEkAudioDeviceFormat& format = requestedFormat();
+    if (format.channelCount <= 0 || format.sampleRate <= 0 || format.sampleSize <= 0 ||
+        format.sampleSize % 8 != 0) {
+        openFailed();
+        return false;
+    }
+    m_queue.clear();
+    opened();
+    return true;
+}
+
+void CEkNullAudioOutput::Stop()
+{
+    if (!isOpen())
+        return;
+    Reset();
+    closed();
+}
+
+void CEkNullAudioOutput::Reset()
+{
+    if (!isOpen())
+        return;
+    const int64_t nowNs = now();
+    advance(nowNs);
+    // The buffer sounding now was heard; those after it never were.
+    if (m_target.recorder)
+        m_target.recorder->dropFrom(nowNs + 1);
+    m_queue.clear();
+}
+
+int64_t CEkNullAudioOutput::Write(const void* bytes, int64_t byteCount)
+{
+    if (!canWrite(byteCount))
+        return 0;
+    const int64_t nowNs = now();
+    advance(nowNs);
+    if (m_queue.empty()) {
+        m_runStartNs = nowNs;
+        m_runFrames = 0;
+    }
+    const int64_t frameBytes = bytesPerFrame();
+    const int64_t periodBytes = GetPeriodSize();
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    int64_t taken = 0;
+    while (m_queue.size() < size_t(EkAudioOutputPeriodCount)) {
+        const int64_t chunk = std::min(byteCount - taken, periodBytes) / frameBytes * frameBytes;
+        if (chunk <= 0)
+            break;
+        const int64_t frames = chunk / frameBytes;
+        QueuedBuffer buffer{runTimeNs(m_runFrames), runTimeNs(m_runFrames + frames), frames};
+        m_runFrames += frames;
+        m_queue.push_back(buffer);
+        if (m_target.recorder)
+            m_target.recorder->add({buffer.startNs, openFormat(),
+                                    std::vector<uint8_t>(data + taken, data + taken + chunk)});
+        taken += chunk;
+    }
+    if (taken > 0)
+        wrote();
+    return taken;
+}
+
+int64_t CEkNullAudioOutput::GetBufferedSize()
+{
+    if (!isOpen())
+        return 0;
+    const int64_t nowNs = now();
+    advance(nowNs);
+    if (m_queue.empty())
+        return 0;
+    // Everything queued from the run's current position on.
+    const int64_t rate = openFormat().sampleRate;
+    const int64_t playedFrames = std::max<int64_t>(0, (nowNs - m_runStartNs) * rate / 1000000000);
+    return std::max<int64_t>(0, m_runFrames - playedFrames) * bytesPerFrame();
+}
+
+int64_t CEkNullAudioOutput::now() const
+{
+    if (m_target.monotonicNs)
+        return m_target.monotonicNs();
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void CEkNullAudioOutput::advance(int64_t nowNs)
+{
+    while (!m_queue.empty() && m_queue.front().endNs <= nowNs)
+        m_queue.pop_front();
+}
+
+int64_t CEkNullAudioOutput::runTimeNs(int64_t frames) const
+{
+    return m_runStartNs + frames * 1000000000 / openFormat().sampleRate;
+}
