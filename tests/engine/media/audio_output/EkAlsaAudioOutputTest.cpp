@@ -19,11 +19,12 @@ constexpr double kBeepHz[] = {500, 750, 1000, 1500, 2000};
 constexpr int kBeepFrames = kRate * 80 / 1000;
 constexpr int kGapFrames = kRate * 120 / 1000;
 
-// Stereo s16 frames: a gap, then each beep followed by a gap.
-std::vector<int16_t> beepPattern()
+// Stereo s16 frames: a gap, then each beep of [first, last) followed by a gap.
+std::vector<int16_t> beepPattern(size_t first, size_t last)
 {
     std::vector<int16_t> samples(size_t(kGapFrames) * 2, 0);
-    for (double hz : kBeepHz) {
+    for (size_t beep = first; beep < last; ++beep) {
+        const double hz = kBeepHz[beep];
         for (int i = 0; i < kBeepFrames; ++i) {
             const auto value = int16_t(10000 * std::sin(2 * kPi * hz * i / kRate));
             samples.push_back(value);
@@ -114,7 +115,7 @@ IEkAudioOutput* createDevice(const CEkAbstractAudioOutputDeviceInfo* info)
     return device;
 }
 
-TEST_F(AlsaOverPulseAudio, PlaysEveryBeepInOrder)
+TEST_F(AlsaOverPulseAudio, PlaysEveryBeepInOrderAcrossAnUnderrun)
 {
     CEkAbstractAudioOutputDeviceInfo* info = CreateAudioOutputDeviceInfo(m_target);
     const auto* description = dynamic_cast<const CEkLinuxAudioOutputDeviceInfo*>(info);
@@ -131,7 +132,9 @@ TEST_F(AlsaOverPulseAudio, PlaysEveryBeepInOrder)
     ASSERT_TRUE(device->Start());
     EXPECT_EQ(device->GetPeriodSize(), 7056);
     ASSERT_TRUE(m_server->startRecording());
-    play(device, beepPattern());
+    // The device runs dry between the two halves and starts again.
+    play(device, beepPattern(0, 2));
+    play(device, beepPattern(2, std::size(kBeepHz)));
     device->Stop();
     device->Release();
 
@@ -159,6 +162,26 @@ TEST_F(AlsaOverPulseAudio, WithTheServerStoppedBothOpensFail)
     EXPECT_EQ(dynamic_cast<const CEkLinuxAudioOutputDeviceInfo*>(info)->backend(),
               EkAudioOutputPacedNull);
     info->release();
+}
+
+TEST_F(AlsaOverPulseAudio, WritesFailOnceTheServerHasGone)
+{
+    CEkAbstractAudioOutputDeviceInfo* info = CreateAudioOutputDeviceInfo(m_target);
+    IEkAudioOutput* device = createDevice(info);
+    info->release();
+    ASSERT_TRUE(device->Start());
+    const std::vector<int16_t> silence(size_t(device->GetPeriodSize() / 2));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(silence.data());
+    ASSERT_EQ(device->Write(bytes, device->GetPeriodSize()), device->GetPeriodSize());
+    m_server->stop();
+    int64_t result = 0;
+    for (int i = 0; i < 1000 && result >= 0; ++i) {
+        result = device->Write(bytes, device->GetPeriodSize());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(device->GetLastError(), EkAudioOutputWriteError);
+    device->Release();
 }
 
 } // namespace
