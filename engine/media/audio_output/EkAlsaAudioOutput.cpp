@@ -4,22 +4,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace {
 
-// Logs the step of the configuration that failed and passes its error on.
-int checked(int error, const char* step)
+struct ConfigurationStep {
+    const char* name;
+    std::function<int()> run;
+};
+
+// Runs the steps in order up to the first that fails, which is logged; 0 or
+// its negative errno.
+int runSteps(std::initializer_list<ConfigurationStep> steps)
 {
-    if (error < 0)
-        ekWarning("%s failed: %s", step, snd_strerror(error));
-    return error;
+    for (const ConfigurationStep& step : steps) {
+        const int error = step.run();
+        if (error < 0) {
+            ekWarning("%s failed: %s", step.name, snd_strerror(error));
+            return error;
+        }
+    }
+    return 0;
 }
 
 } // namespace
 
 CEkAlsaAudioOutput::CEkAlsaAudioOutput(const SEkAudioDeviceFormat& format,
                                        const SEkAudioOutputTarget& target)
-    : CEkAudioOutputBase(format), m_target(target)
+    : CEkAudioOutputBase(format, target)
 {
 }
 
@@ -28,11 +40,9 @@ CEkAlsaAudioOutput::~CEkAlsaAudioOutput()
     Stop();
 }
 
-bool CEkAlsaAudioOutput::Start()
+bool CEkAlsaAudioOutput::openDevice()
 {
-    if (isOpen())
-        Stop();
-    if (m_pcm.open(m_target) < 0 || configure() < 0) {
+    if (m_pcm.open(target()) < 0 || configure() < 0) {
         m_pcm.close();
         openFailed();
         return false;
@@ -52,50 +62,37 @@ int CEkAlsaAudioOutput::configure()
     }
     snd_pcm_t* pcm = m_pcm.handle();
     const snd_pcm_uframes_t period = EkAudioOutputPeriodFrames(format.sampleRate);
-    snd_pcm_hw_params_t* hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
     snd_pcm_uframes_t periodSize = period;
     snd_pcm_uframes_t bufferSize = period * EkAudioOutputPeriodCount;
-    int error = checked(snd_pcm_hw_params_any(pcm, hw), "snd_pcm_hw_params_any()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED),
-                        "snd_pcm_hw_params_set_access()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_format(pcm, hw, sampleFormat),
-                        "snd_pcm_hw_params_set_format()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_channels(pcm, hw, format.channelCount),
-                        "snd_pcm_hw_params_set_channels()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_rate(pcm, hw, format.sampleRate, 0),
-                        "snd_pcm_hw_params_set_rate()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_period_size_near(pcm, hw, &periodSize, nullptr),
-                        "snd_pcm_hw_params_set_period_size_near()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &bufferSize),
-                        "snd_pcm_hw_params_set_buffer_size_near()");
-    if (error >= 0)
-        error = checked(snd_pcm_hw_params(pcm, hw), "snd_pcm_hw_params()");
-    if (error < 0)
-        return error;
-
-    // Sound starts with the first period written, as on a device that plays
-    // each buffer it is given.
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
     snd_pcm_sw_params_t* sw = nullptr;
     snd_pcm_sw_params_alloca(&sw);
-    error = checked(snd_pcm_sw_params_current(pcm, sw), "snd_pcm_sw_params_current()");
-    if (error >= 0)
-        error = checked(snd_pcm_sw_params_set_start_threshold(pcm, sw, period),
-                        "snd_pcm_sw_params_set_start_threshold()");
-    if (error >= 0)
-        error = checked(snd_pcm_sw_params_set_avail_min(pcm, sw, period),
-                        "snd_pcm_sw_params_set_avail_min()");
-    if (error >= 0)
-        error = checked(snd_pcm_sw_params(pcm, sw), "snd_pcm_sw_params()");
-    if (error >= 0)
-        error = checked(snd_pcm_prepare(pcm), "snd_pcm_prepare()");
-    return error;
+    return runSteps({
+        {"snd_pcm_hw_params_any()", [&] { return snd_pcm_hw_params_any(pcm, hw); }},
+        {"snd_pcm_hw_params_set_access()",
+         [&] { return snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED); }},
+        {"snd_pcm_hw_params_set_format()",
+         [&] { return snd_pcm_hw_params_set_format(pcm, hw, sampleFormat); }},
+        {"snd_pcm_hw_params_set_channels()",
+         [&] { return snd_pcm_hw_params_set_channels(pcm, hw, format.channelCount); }},
+        {"snd_pcm_hw_params_set_rate()",
+         [&] { return snd_pcm_hw_params_set_rate(pcm, hw, format.sampleRate, 0); }},
+        {"snd_pcm_hw_params_set_period_size_near()",
+         [&] { return snd_pcm_hw_params_set_period_size_near(pcm, hw, &periodSize, nullptr); }},
+        {"snd_pcm_hw_params_set_buffer_size_near()",
+         [&] { return snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &bufferSize); }},
+        {"snd_pcm_hw_params()", [&] { return snd_pcm_hw_params(pcm, hw); }},
+        {"snd_pcm_sw_params_current()", [&] { return snd_pcm_sw_params_current(pcm, sw); }},
+        // Sound starts with the first period written, as on a device that
+        // plays each buffer it is given.
+        {"snd_pcm_sw_params_set_start_threshold()",
+         [&] { return snd_pcm_sw_params_set_start_threshold(pcm, sw, period); }},
+        {"snd_pcm_sw_params_set_avail_min()",
+         [&] { return snd_pcm_sw_params_set_avail_min(pcm, sw, period); }},
+        {"snd_pcm_sw_params()", [&] { return snd_pcm_sw_params(pcm, sw); }},
+        {"snd_pcm_prepare()", [&] { return snd_pcm_prepare(pcm); }},
+    });
 }
 
 void CEkAlsaAudioOutput::Stop()

@@ -2,7 +2,6 @@
 
 #include "engine/media/audio_output/EkAlsaPcm.h"
 #include "engine/media/audio_output/EkAudioOutputBase.h"
-#include "engine/media/audio_output/EkAudioOutputTarget.h"
 
 // A device over an ALSA playback PCM: writes never block, the device holds
 // five periods, and the buffered size is what the PCM reports as its delay.
@@ -12,19 +11,18 @@ public:
     CEkAlsaAudioOutput(const SEkAudioDeviceFormat& format, const SEkAudioOutputTarget& target);
     ~CEkAlsaAudioOutput();
 
-    bool Start() override;
     void Stop() override;
     void Reset() override;
     int64_t Write(const void* bytes, int64_t byteCount) override;
     int64_t GetBufferedSize() override;
 
 private:
+    bool openDevice() override;
     // 0 or a negative errno, with the step that failed logged.
     int configure();
     // Frames written, or a negative errno after one recovery from an
     // underrun or a suspend.
     snd_pcm_sframes_t writeFrames(const void* bytes, snd_pcm_uframes_t frames);
 
-    SEkAudioOutputTarget m_target;
     CEkAlsaPcm m_pcm;
 };

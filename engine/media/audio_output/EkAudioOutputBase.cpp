@@ -1,8 +1,16 @@
 #include "engine/media/audio_output/EkAudioOutputBase.h"
 
-CEkAudioOutputBase::CEkAudioOutputBase(const SEkAudioDeviceFormat& format)
-    : m_requestedFormat(format)
+CEkAudioOutputBase::CEkAudioOutputBase(const SEkAudioDeviceFormat& format,
+                                       const SEkAudioOutputTarget& target)
+    : m_target(target), m_requestedFormat(format)
 {
+}
+
+bool CEkAudioOutputBase::Start()
+{
+    if (isOpen())
+        Stop();
+    return openDevice();
 }
 
 EkResult CEkAudioOutputBase::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)

@@ -5,7 +5,7 @@
 
 CEkNullAudioOutput::CEkNullAudioOutput(const SEkAudioDeviceFormat& format,
                                        const SEkAudioOutputTarget& target)
-    : CEkAudioOutputBase(format), m_target(target)
+    : CEkAudioOutputBase(format, target)
 {
 }
 
@@ -14,10 +14,8 @@ CEkNullAudioOutput::~CEkNullAudioOutput()
     Stop();
 }
 
-bool CEkNullAudioOutput::Start()
+bool CEkNullAudioOutput::openDevice()
 {
-    if (isOpen())
-        Stop();
     const SEkAudioDeviceFormat& format = requestedFormat();
     if (format.channelCount <= 0 || format.sampleRate <= 0 || format.sampleSize <= 0 ||
         format.sampleSize % 8 != 0) {
@@ -44,8 +42,8 @@ void CEkNullAudioOutput::Reset()
     const int64_t nowNs = now();
     advance(nowNs);
     // The buffer sounding now was heard; those after it never were.
-    if (m_target.recorder)
-        m_target.recorder->dropFrom(nowNs + 1);
+    if (target().recorder)
+        target().recorder->dropFrom(nowNs + 1);
     m_queue.clear();
 }
 
@@ -71,8 +69,8 @@ int64_t CEkNullAudioOutput::Write(const void* bytes, int64_t byteCount)
         QueuedBuffer buffer{runTimeNs(m_runFrames), runTimeNs(m_runFrames + frames), frames};
         m_runFrames += frames;
         m_queue.push_back(buffer);
-        if (m_target.recorder)
-            m_target.recorder->add({buffer.startNs, openFormat(),
+        if (target().recorder)
+            target().recorder->add({buffer.startNs, openFormat(),
                                     std::vector<uint8_t>(data + taken, data + taken + chunk)});
         taken += chunk;
     }
@@ -97,8 +95,8 @@ int64_t CEkNullAudioOutput::GetBufferedSize()
 
 int64_t CEkNullAudioOutput::now() const
 {
-    if (m_target.monotonicNs)
-        return m_target.monotonicNs();
+    if (target().monotonicNs)
+        return target().monotonicNs();
     timespec time{};
     clock_gettime(CLOCK_MONOTONIC, &time);
     return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/media/audio_output/EkAudioOutputBase.h"
-#include "engine/media/audio_output/EkAudioOutputTarget.h"
 
 #include <deque>
 
@@ -15,13 +14,14 @@ public:
     CEkNullAudioOutput(const SEkAudioDeviceFormat& format, const SEkAudioOutputTarget& target);
     ~CEkNullAudioOutput();
 
-    bool Start() override;
     void Stop() override;
     void Reset() override;
     int64_t Write(const void* bytes, int64_t byteCount) override;
     int64_t GetBufferedSize() override;
 
 private:
+    bool openDevice() override;
+
     struct QueuedBuffer {
         int64_t startNs;
         int64_t endNs;
@@ -34,7 +34,6 @@ private:
     // When the run of back-to-back buffers reaches `frames` frames.
     int64_t runTimeNs(int64_t frames) const;
 
-    SEkAudioOutputTarget m_target;
     std::deque<QueuedBuffer> m_queue;
     // The queue plays as one run that began at m_runStartNs and has taken
     // m_runFrames frames so far; computing each end from the run's start

@@ -54,6 +54,8 @@ TEST(AudioOutputBackend, PacedNullDescriptionListsEverythingAskedAbout)
     EXPECT_EQ(rates, (std::vector<int32_t>{11025, 22050, 44100, 48000, 96000}));
     EXPECT_EQ(sizes, (std::vector<int32_t>{8, 16}));
     EXPECT_EQ(holder.linux()->channelCounts(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(holder.linux()->sampleTypes(),
+              (std::vector<int32_t>{EkAudioDeviceSignedInt, EkAudioDeviceUnsignedInt}));
 }
 
 TEST(AudioOutputBackend, AlsaThatDoesNotOpenFallsBackOrFailsEveryStart)
