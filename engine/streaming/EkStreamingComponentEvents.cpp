@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingComponentEvents.h"
 
 #include "engine/effects/framework/EkEffectContext.h"
+#include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkTimeRemap.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 
@@ -34,4 +35,16 @@ CEkVideoProcessorCleanupEffectContextEvent::CEkVideoProcessorCleanupEffectContex
 CEkVideoProcessorCleanupEffectContextEvent::~CEkVideoProcessorCleanupEffectContextEvent()
 {
     context->Release();
+}
+
+CEkFileWriterAudioSamplesEvent::CEkFileWriterAudioSamplesEvent(IEkAudioSamples* samples,
+                                                               int64_t timestamp)
+    : CEkEvent(EkFileWriterAudioSamplesEventType), samples(samples), timestamp(timestamp)
+{
+    samples->AddRef();
+}
+
+CEkFileWriterAudioSamplesEvent::~CEkFileWriterAudioSamplesEvent()
+{
+    samples->Release();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CEkTimeRemap;
+struct IEkAudioSamples;
 struct IEkEffectContext;
 
 // Events the engine and its state manager post to the components. The same
@@ -23,6 +24,9 @@ enum EkStreamingComponentEventType : uint16_t {
     EkFileWriterStartEventType = 1001,
     EkVideoProcessorStartEventType = 1002,
     EkAudioSourceStartPlaybackEventType = 1002,
+    // Posted by the audio source to itself.
+    EkAudioSourceNextBlockEventType = 1003,
+    EkFileWriterAudioSamplesEventType = 1003,
     EkAudioSourceNextSamplesEventType = 1004,
     EkFileWriterFlushEventType = 1004,
     EkVideoProcessorEndOfStreamEventType = 1005,
@@ -130,6 +134,15 @@ public:
     {
     }
     const SEkFileWriterStart start;
+};
+
+// 1003 to the file writer: one mixed block of an export. Holds a reference.
+class CEkFileWriterAudioSamplesEvent : public CEkEvent {
+public:
+    CEkFileWriterAudioSamplesEvent(IEkAudioSamples* samples, int64_t timestamp);
+    ~CEkFileWriterAudioSamplesEvent() override;
+    IEkAudioSamples* const samples;
+    const int64_t timestamp;
 };
 
 // 1006 to the video processor: an effect context frees its resources (or

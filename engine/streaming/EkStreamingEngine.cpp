@@ -39,7 +39,8 @@ uint32_t CEkStreamingEngine::nextTimelineId()
 
 bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description, uint32_t id)
 {
-    CEkStreamingTimeline* timeline = CEkStreamingTimeline::create(description);
+    CEkStreamingTimeline* timeline =
+        CEkStreamingTimeline::create(description, m_audioOutputDeviceInfo);
     if (!timeline)
         return false;
     timeline->setEngineTimelineId(int32_t(id));
@@ -49,6 +50,8 @@ bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description,
     }
     if (m_components.videoSource)
         m_components.videoSource->addEngineTimeline(id);
+    if (m_components.audioSource)
+        m_components.audioSource->addTimelineState(id);
     return true;
 }
 
@@ -71,6 +74,8 @@ void CEkStreamingEngine::removeEngineTimeline(uint32_t id)
     lock.unlock();
     if (m_components.videoSource)
         m_components.videoSource->removeEngineTimeline(id);
+    if (m_components.audioSource)
+        m_components.audioSource->removeTimelineState(id);
 }
 
 CEkStreamingTimeline* CEkStreamingEngine::findEngineTimeline(uint32_t id) const

@@ -6,6 +6,7 @@
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/core/EkThread.h"
 #include "engine/media/EkInterruptionRefObject.h"
+#include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
@@ -175,7 +176,9 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags, const SEkEngineGraphics& 
     owned.audioSourceThread->start(EkInheritPriority);
     CEkObject::postEvent(owned.audioSource, new CEkEvent(EkAudioSourceInitialiseEventType));
 
-    owned.output = std::make_unique<CEkStreamingOutput>(this);
+    m_audioOutputDeviceInfo = CreateAudioOutputDeviceInfo();
+    owned.output = std::make_unique<CEkStreamingOutput>(
+        this, EkMonotonicStreamingClock(), EkAudioOutputDeviceOf(m_audioOutputDeviceInfo));
     owned.output->start(EkTimeCriticalPriority);
 
     m_components.videoSource = owned.videoSource;
@@ -224,4 +227,6 @@ CEkStreamingEngine::~CEkStreamingEngine()
     stopSourceRegistrations();
     m_interruption->release();
     m_audioSamplesAllocator->Release();
+    if (m_audioOutputDeviceInfo)
+        m_audioOutputDeviceInfo->release();
 }
