@@ -156,9 +156,11 @@ void CEkStreamingEngine::startPlaybackComponents(const SEkPlaybackStart& start,
                          new CEkEvent(EkVideoProcessorStartEventType));
     CEkObject::postEvent(m_components.videoSource->receiver(),
                          new CEkVideoSourceStartPlaybackEvent(start, frameRate));
-    // Playback starts the audio source only for an audio output device;
-    // the engine keeps no device description until the audio output is
-    // built, so paced playback runs without sound for now.
+    // Sound plays only when paced and where an audio output device is described.
+    if (!unpaced && m_audioOutputDeviceInfo && m_components.audioSource)
+        CEkObject::postEvent(
+            m_components.audioSource->receiver(),
+            new CEkAudioSourceStartPlaybackEvent(start.timelineId, start.start, start.end));
 }
 
 void CEkStreamingEngine::requestNextVideoFrame()

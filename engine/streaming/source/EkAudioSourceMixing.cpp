@@ -90,8 +90,8 @@ EkAudioSamplesRef CEkStreamingAudioSource::silenceBlock()
     return m_silence;
 }
 
-EkAudioSamplesRef CEkStreamingAudioSource::mixTimeline(CEkStreamingTimeline* timeline,
-                                                       int64_t time, double factor)
+EkAudioSamplesRef CEkStreamingAudioSource::mixTimeline(CEkStreamingTimeline* timeline, int64_t time,
+                                                       double factor)
 {
     std::vector<CEkStreamingClip*> clips;
     timeline->getAudioSectionClips(time, &clips);
@@ -366,10 +366,10 @@ EkAudioSamplesRef CEkStreamingAudioSource::applyGain(const CEkStreamingClip* cli
     return renderGains({chunk}, {left, 0.0f, right, 0.0f});
 }
 
-EkAudioSamplesRef CEkStreamingAudioSource::renderTransition(const EkAudioSamplesRef& from,
-                                                            const EkAudioSamplesRef& to,
-                                                            const CEkStreamingTransition* transition,
-                                                            int64_t time)
+EkAudioSamplesRef
+CEkStreamingAudioSource::renderTransition(const EkAudioSamplesRef& from,
+                                          const EkAudioSamplesRef& to,
+                                          const CEkStreamingTransition* transition, int64_t time)
 {
     if (!transition->callback)
         return {};

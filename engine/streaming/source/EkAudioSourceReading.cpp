@@ -149,8 +149,8 @@ bool CEkStreamingAudioSource::makeResampler(SEkAudioTrackState& state, double fa
     const AVSampleFormat format = EkToAVSampleFormat(state.inputFormat);
     AVChannelLayout layout = EkGetDefaultChannelLayout(state.inputChannels);
     SwrContext* context = nullptr;
-    swr_alloc_set_opts2(&context, &layout, format, int(rate), &layout, format, state.inputRate,
-                        0, nullptr);
+    swr_alloc_set_opts2(&context, &layout, format, int(rate), &layout, format, state.inputRate, 0,
+                        nullptr);
     av_channel_layout_uninit(&layout);
     if (!context) {
         state.ended = true;
@@ -212,8 +212,8 @@ EkAudioSamplesRef CEkStreamingAudioSource::takePending(SEkAudioTrackState& state
     // Decoding starts at a frame boundary before the position asked for:
     // the samples ahead of it must not be heard.
     const int32_t count = int32_t(state.pendingEnd - state.pendingStart - skipped);
-    EkAudioSamplesRef tail = allocate(pending->GetSampleFormat(), pending->GetSampleRate(),
-                                      count, pending->GetChannelCount());
+    EkAudioSamplesRef tail = allocate(pending->GetSampleFormat(), pending->GetSampleRate(), count,
+                                      pending->GetChannelCount());
     SEkAudioSampleBuffers from = {};
     SEkAudioSampleBuffers to = {};
     if (!tail || EkFailed(pending->GetSampleBuffers(&from)) ||
@@ -232,8 +232,9 @@ EkAudioSamplesRef CEkStreamingAudioSource::readInputBuffer(SEkAudioTrackState& s
     *unavailable = false;
     for (bool restarted = false;; restarted = true) {
         if (state.ended) {
-            const int32_t count = std::max<int32_t>(
-                1, int32_t(int64_t(state.inputRate) * kBlockSamples / int64_t(m_output.sampleRate)));
+            const int32_t count =
+                std::max<int32_t>(1, int32_t(int64_t(state.inputRate) * kBlockSamples /
+                                             int64_t(m_output.sampleRate)));
             return silentSamples(state.inputFormat, state.inputRate, count, state.inputChannels);
         }
         if (state.pending && state.readPosition < state.pendingEnd) {

@@ -9,7 +9,6 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-
 EkAudioSamplesRef CEkStreamingAudioSource::readResampledChunk(SEkAudioTrackState& state)
 {
     bool unavailable = false;

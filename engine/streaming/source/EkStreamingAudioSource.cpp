@@ -183,9 +183,8 @@ void CEkStreamingAudioSource::startPlayback(uint32_t timelineId, int64_t start, 
     m_timelineId = timelineId;
     timeline->addRef();
     m_timeline = timeline;
-    m_output = m_engine->state() == EkStreamingEngineCompiling
-                   ? timeline->timelineAudioResolution()
-                   : timeline->outputAudioResolution();
+    m_output = m_engine->state() == EkStreamingEngineCompiling ? timeline->timelineAudioResolution()
+                                                               : timeline->outputAudioResolution();
     m_endTime = end;
     // Blocks start on whole multiples of the block length of the output rate.
     int64_t samples = av_rescale(start, m_output.sampleRate, kMicroseconds);
