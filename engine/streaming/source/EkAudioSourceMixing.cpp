@@ -82,11 +82,11 @@ EkAudioSamplesRef CEkStreamingAudioSource::silentSamples(int32_t format, int32_t
 
 EkAudioSamplesRef CEkStreamingAudioSource::silenceBlock()
 {
-    if (!m_silence || uint32_t(m_silence->GetSampleFormat()) != m_output.sampleFormat ||
-        uint32_t(m_silence->GetSampleRate()) != m_output.sampleRate ||
-        uint32_t(m_silence->GetChannelCount()) != m_output.channelCount)
-        m_silence = silentSamples(int32_t(m_output.sampleFormat), int32_t(m_output.sampleRate),
-                                  kBlockSamples, int32_t(m_output.channelCount));
+    if (!m_silence || m_silence->GetSampleFormat() != m_output.sampleFormat ||
+        m_silence->GetSampleRate() != m_output.sampleRate ||
+        m_silence->GetChannelCount() != m_output.channelCount)
+        m_silence = silentSamples(m_output.sampleFormat, m_output.sampleRate, kBlockSamples,
+                                  m_output.channelCount);
     return m_silence;
 }
 
@@ -222,7 +222,7 @@ EkAudioSamplesRef CEkStreamingAudioSource::produceTrackBlock(SEkAudioTrackState&
         factor *= clip->getSpeed();
     if (!nested && !state.reader)
         return {};
-    const int32_t rate = int32_t(m_output.sampleRate);
+    const int32_t rate = m_output.sampleRate;
     EkAudioSamplesRef output;
     if (state.inputFormat >= 0)
         output = allocate(state.inputFormat, rate, kBlockSamples, state.inputChannels);

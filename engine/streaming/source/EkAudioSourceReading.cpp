@@ -138,7 +138,7 @@ bool CEkStreamingAudioSource::openReader(SEkAudioTrackState& state, int64_t time
 bool CEkStreamingAudioSource::makeResampler(SEkAudioTrackState& state, double factor)
 {
     const CEkStreamingClip* clip = state.clip;
-    const int32_t outputRate = int32_t(m_output.sampleRate);
+    const int32_t outputRate = m_output.sampleRate;
     if (state.inputRate == outputRate && !clip->hasSpeedChange() && factor == 1.0)
         return true;
     int64_t rate = outputRate;

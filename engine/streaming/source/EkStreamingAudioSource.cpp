@@ -226,8 +226,8 @@ void CEkStreamingAudioSource::produceBlock()
         return;
     }
     if (m_engine->state() == EkStreamingEnginePlayback &&
-        (uint32_t(block->GetSampleFormat()) != m_output.sampleFormat ||
-         uint32_t(block->GetChannelCount()) != m_output.channelCount)) {
+        (block->GetSampleFormat() != m_output.sampleFormat ||
+         block->GetChannelCount() != m_output.channelCount)) {
         EkAudioSamplesRef converted = convertForOutput(block);
         block = converted ? converted : silenceBlock();
         if (!block) {
@@ -244,11 +244,11 @@ void CEkStreamingAudioSource::produceBlock()
 
 EkAudioSamplesRef CEkStreamingAudioSource::convertForOutput(const EkAudioSamplesRef& block)
 {
-    const int32_t rate = int32_t(m_output.sampleRate);
+    const int32_t rate = m_output.sampleRate;
     const AVSampleFormat inFormat = EkToAVSampleFormat(block->GetSampleFormat());
-    const AVSampleFormat outFormat = EkToAVSampleFormat(int32_t(m_output.sampleFormat));
+    const AVSampleFormat outFormat = EkToAVSampleFormat(m_output.sampleFormat);
     AVChannelLayout inLayout = EkGetDefaultChannelLayout(block->GetChannelCount());
-    AVChannelLayout outLayout = EkGetDefaultChannelLayout(int(m_output.channelCount));
+    AVChannelLayout outLayout = EkGetDefaultChannelLayout(m_output.channelCount);
     if (!converterMatches(m_outputConverter.get(), rate, inFormat, inLayout, outFormat,
                           outLayout)) {
         m_outputConverter.reset();
@@ -270,8 +270,8 @@ EkAudioSamplesRef CEkStreamingAudioSource::convertForOutput(const EkAudioSamples
     av_channel_layout_uninit(&outLayout);
     if (!m_outputConverter)
         return {};
-    EkAudioSamplesRef output = allocate(int32_t(m_output.sampleFormat), rate, kBlockSamples,
-                                        int32_t(m_output.channelCount));
+    EkAudioSamplesRef output =
+        allocate(m_output.sampleFormat, rate, kBlockSamples, m_output.channelCount);
     SEkAudioSampleBuffers in = {};
     SEkAudioSampleBuffers out = {};
     if (!output || EkFailed(block->GetSampleBuffers(&in)) ||
