@@ -124,6 +124,8 @@ public:
         receive(samples, streamTime);
     }
 
+    // Without keeping, blocks are only counted (for the benchmark).
+    void keepSamples(bool keep) { m_keep = keep; }
     // While holding, credits stay with the sink until release.
     void hold(bool holding) { m_holding = holding; }
     void releaseHeld()
@@ -183,7 +185,8 @@ private:
         block.rate = samples->GetSampleRate();
         block.channels = samples->GetChannelCount();
         block.count = samples->GetActualSampleCount();
-        block.samples = EkInterleavedFloats(samples);
+        if (m_keep)
+            block.samples = EkInterleavedFloats(samples);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_blocks.push_back(std::move(block));
@@ -200,6 +203,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<SEkReceivedBlock> m_blocks;
     std::atomic<bool> m_holding{false};
+    std::atomic<bool> m_keep{true};
     int32_t m_held = 0;
     std::atomic<bool> m_ended{false};
 };
