@@ -24,7 +24,7 @@ TEST_F(EkStreamingOutputTest, FirstLateFrameIsShownLaterWithAudioAligned)
     rig.clock.set(kStart + 316);
     rig.pushFrame(0);
     rig.pushBlocks(8);
-    rig.clock.awaitWaiter(kStart + 466);
+    ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 466));
     EXPECT_TRUE(rig.reports("live window frame").empty());
     rig.clock.advanceTo(kStart + 466);
     EXPECT_TRUE(rig.awaitReport("live window frame 3"));
@@ -56,13 +56,13 @@ TEST_F(EkStreamingOutputTest, LateFramesAreShownReportedOrRescheduled)
         rig.startPlayback();
         rig.pushFrame(0);
         rig.pushBlocks(2);
-        rig.clock.awaitWaiter(kStart + 300);
+        ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 300));
         rig.clock.advanceTo(kStart + 300);
         ASSERT_TRUE(rig.awaitReport("live window frame 3"));
         rig.clock.advanceTo(kStart + 340 + c.late);
         rig.pushFrame(40000);
         if (c.shownAt > rig.clock.now()) {
-            rig.clock.awaitWaiter(c.shownAt);
+            ASSERT_TRUE(rig.clock.awaitWaiter(c.shownAt));
             EXPECT_TRUE(rig.reports("live window frame 3 40000").empty());
             rig.clock.advanceTo(c.shownAt);
         }
@@ -87,7 +87,7 @@ TEST_F(EkStreamingOutputTest, StopReturnsEveryCredit)
     rig.pushFrame(40000);
     rig.pushFrame(80000);
     rig.pushBlocks(5);
-    rig.clock.awaitWaiter(kStart + 300);
+    ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 300));
     rig.output->stop();
     EXPECT_EQ(engine.videoCredits(), videoCredits + 3);
     EXPECT_EQ(engine.audioCredits(), audioCredits + 5);
@@ -117,8 +117,9 @@ TEST_F(EkStreamingOutputTest, EndOfStreamFollowsTheLastQueuedFrame)
     rig.pushFrame(0);
     rig.pushFrame(40000);
     rig.pushBlocks(2);
+    // Before audio is ready the end of the stream would show the frames at once.
+    ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 300));
     rig.output->endOfStream();
-    rig.clock.awaitWaiter(kStart + 300);
     rig.clock.advanceTo(kStart + 300);
     ASSERT_TRUE(rig.awaitReport("live window frame 3"));
     EXPECT_TRUE(rig.reports("eof").empty());
@@ -138,7 +139,7 @@ TEST_F(EkStreamingOutputTest, VideoPlaysOnWhenNoDeviceOpens)
     rig.startPlayback();
     rig.pushFrame(0);
     rig.pushBlocks(3);
-    rig.clock.awaitWaiter(kStart + 300);
+    ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 300));
     rig.clock.advanceTo(kStart + 300);
     EXPECT_TRUE(rig.awaitReport("live window frame 3"));
     rig.output->stop();

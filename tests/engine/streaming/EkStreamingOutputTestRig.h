@@ -25,6 +25,24 @@
 // null device (paced by the same clock and recording what it plays), behind
 // an engine over recording components in playback of timeline 9 to live
 // window 3. Make it after EkEnsureOutputRigEnvironment.
+// A block of 1024 stereo s16 samples at 44.1 kHz, all of one value.
+inline IEkAudioSamples* EkMakeTestAudioBlock(IEkAudioSamplesAllocator* allocator)
+{
+    IEkAudioSamples* samples = nullptr;
+    allocator->AllocateAudioSamples(EK_SAMPLE_FMT_S16, 44100, 1024, 2, &samples);
+    SEkAudioSampleBuffers buffers{};
+    samples->GetSampleBuffers(&buffers);
+    std::fill_n(reinterpret_cast<int16_t*>(buffers.planes[0]), 2048, int16_t(1000));
+    samples->SetActualSampleCount(1024);
+    return samples;
+}
+
+// The stream time of the index-th such block, in microseconds.
+inline int64_t EkTestAudioBlockTime(int64_t index)
+{
+    return (index * 1024 * 1000000 + 22050) / 44100;
+}
+
 inline void EkEnsureOutputRigEnvironment()
 {
     EkEnsureGuiApplication();
@@ -91,14 +109,8 @@ public:
     void pushBlocks(int count)
     {
         for (int i = 0; i < count; ++i) {
-            IEkAudioSamples* samples = nullptr;
-            m_samplesAllocator->AllocateAudioSamples(EK_SAMPLE_FMT_S16, 44100, 1024, 2, &samples);
-            SEkAudioSampleBuffers buffers{};
-            samples->GetSampleBuffers(&buffers);
-            std::fill_n(reinterpret_cast<int16_t*>(buffers.planes[0]), 2048, int16_t(1000));
-            samples->SetActualSampleCount(1024);
-            output->pushAudioSamples(samples,
-                                     (m_pushedBlocks++ * 1024 * 1000000LL + 22050) / 44100);
+            IEkAudioSamples* samples = EkMakeTestAudioBlock(m_samplesAllocator);
+            output->pushAudioSamples(samples, EkTestAudioBlockTime(m_pushedBlocks++));
             samples->Release();
         }
     }

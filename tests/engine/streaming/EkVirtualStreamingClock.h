@@ -44,17 +44,18 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }
-    // Returns once some thread waits for the deadline.
-    void awaitWaiter(int64_t deadline)
+    // True once some thread waits for the deadline; false after ten seconds.
+    bool awaitWaiter(int64_t deadline)
     {
-        for (;;) {
+        for (int i = 0; i < 50000; ++i) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (m_deadlines.count(deadline))
-                    return;
+                    return true;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        return false;
     }
 
 private:
