@@ -146,3 +146,19 @@ TEST_F(EkStreamingOutputTest, VideoPlaysOnWhenNoDeviceOpens)
     EXPECT_EQ(engine.audioCredits(), audioCredits + 3);
     EXPECT_TRUE(rig.recorder->buffers().empty());
 }
+
+// Without any device description nothing would report audio readiness: the
+// stage does not wait for it, and audio blocks only return their credit.
+TEST_F(EkStreamingOutputTest, VideoPlaysWithoutADeviceDescription)
+{
+    EkStreamingOutputRig rig(0, EkAudioOutputPacedNull, false);
+    CEkStreamingEngine& engine = *rig.engineRig.engine;
+    const int32_t audioCredits = engine.audioCredits();
+    rig.startPlayback();
+    rig.pushFrame(0);
+    rig.pushBlocks(2);
+    EXPECT_EQ(engine.audioCredits(), audioCredits + 2);
+    ASSERT_TRUE(rig.clock.awaitWaiter(kStart + 300));
+    rig.clock.advanceTo(kStart + 300);
+    EXPECT_TRUE(rig.awaitReport("live window frame 3"));
+}

@@ -53,8 +53,10 @@ class EkStreamingOutputRig {
 public:
     static constexpr int64_t kStartClock = 1000;
 
+    // Without `withDevice` the audio output has no device description.
     explicit EkStreamingOutputRig(uint32_t engineFlags,
-                                  EkAudioOutputBackend backend = EkAudioOutputPacedNull)
+                                  EkAudioOutputBackend backend = EkAudioOutputPacedNull,
+                                  bool withDevice = true)
         : recorder(std::make_shared<CEkPlayedAudioRecorder>()), engineRig(engineFlags),
           description(EkLoadTimelineCases("timelines.json")[0])
     {
@@ -72,7 +74,8 @@ public:
         target.recorder = recorder;
         CEkAbstractAudioOutputDeviceInfo* info = CreateAudioOutputDeviceInfo(target);
         output = std::make_unique<CEkStreamingOutput>(engineRig.engine.get(), &clock,
-                                                      EkAudioOutputDeviceOf(info));
+                                                      withDevice ? EkAudioOutputDeviceOf(info)
+                                                                 : SEkAudioOutputDevice());
         info->release();
         output->start(EkTimeCriticalPriority);
         clock.set(kStartClock);
