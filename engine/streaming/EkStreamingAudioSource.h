@@ -4,12 +4,11 @@
 #include "engine/streaming/EkStreamingComponent.h"
 #include "engine/streaming/source/EkAudioReaderPool.h"
 #include "engine/streaming/source/EkAudioTrackState.h"
+#include "engine/streaming/source/EkTimelineChangeQueue.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CEkStreamingClip;
@@ -114,10 +113,7 @@ private:
     EkSwrContextPtr m_outputConverter;
 
     std::map<uint32_t, SEkAudioTimelineState> m_timelineStates;
-    // Timeline ids added (true) or removed (false) from other threads,
-    // applied on the source thread in order.
-    std::mutex m_timelineChangesMutex;
-    std::vector<std::pair<uint32_t, bool>> m_timelineChanges;
+    CEkTimelineChangeQueue m_timelineChanges;
 
     EkAudioSamplesRef m_silence;
     CEkAudioReaderPool m_readers;

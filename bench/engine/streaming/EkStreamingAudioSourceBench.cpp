@@ -30,9 +30,9 @@ const std::vector<std::string>& tracks()
         std::vector<std::string> made;
         for (int i = 0; i < 4; ++i) {
             made.push_back(folder + "/track" + std::to_string(i) + ".m4a");
-            EkRunAudioFfmpeg("-f lavfi -i 'sine=frequency=" + std::to_string(220 * (i + 1)) +
-                             ":sample_rate=48000:duration=" + std::to_string(kSeconds) +
-                             "' -ac 2 -c:a aac -b:a 128k '" + made.back() + "'");
+            EkRunFfmpeg("-f lavfi -i 'sine=frequency=" + std::to_string(220 * (i + 1)) +
+                        ":sample_rate=48000:duration=" + std::to_string(kSeconds) +
+                        "' -ac 2 -c:a aac -b:a 128k '" + made.back() + "'");
         }
         return made;
     }();
@@ -43,7 +43,7 @@ uint32_t fourTrackTimeline(EkAudioSourceRig& rig)
 {
     std::vector<SEkAudioTestClip> clips;
     for (uint32_t i = 0; i < 4; ++i)
-        clips.push_back({i, tracks()[i], 0, kSeconds * kEkAudioSecond});
+        clips.push_back({i, tracks()[i], 0, kSeconds * kEkSecond});
     return rig.addTimeline(clips);
 }
 
@@ -61,7 +61,7 @@ void AudioSourceExportMix_Ek(benchmark::State& state)
     rig.sink.keepSamples(false);
     const uint32_t timeline = fourTrackTimeline(rig);
     for (auto _ : state) {
-        rig.start(timeline, 0, kSeconds * kEkAudioSecond, EkStreamingEngineCompiling);
+        rig.start(timeline, 0, kSeconds * kEkSecond, EkStreamingEngineCompiling);
         if (!rig.waitForEnd())
             state.SkipWithError("the export did not end");
     }
@@ -75,7 +75,7 @@ void AudioSourceExportMix_Ffmpeg(benchmark::State& state)
     for (const std::string& track : tracks())
         inputs += " -i '" + track + "'";
     for (auto _ : state)
-        EkRunAudioFfmpeg(inputs + " -filter_complex amix=inputs=4 -f null -");
+        EkRunFfmpeg(inputs + " -filter_complex amix=inputs=4 -f null -");
 }
 BENCHMARK(AudioSourceExportMix_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -88,9 +88,9 @@ void AudioSourcePlayback(benchmark::State& state)
     double cpu = 0.0;
     for (auto _ : state) {
         const double before = cpuSeconds();
-        rig.start(timeline, 0, kSeconds * kEkAudioSecond, EkStreamingEnginePlayback);
+        rig.start(timeline, 0, kSeconds * kEkSecond, EkStreamingEnginePlayback);
         // Playback has no end report: the last block's count tells.
-        EkAudioSourceRig::waitUntil([&] {
+        EkWaitUntil([&] {
             maxInFlight = std::max(maxInFlight, 14 - rig.engine->audioCredits());
             return rig.sink.count() >= size_t(kSeconds * 44100 / 1024);
         });

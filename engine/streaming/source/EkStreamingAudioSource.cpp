@@ -87,35 +87,18 @@ CEkStreamingAudioSource::~CEkStreamingAudioSource()
 
 void CEkStreamingAudioSource::addTimelineState(uint32_t timelineId)
 {
-    std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-    m_timelineChanges.emplace_back(timelineId, true);
+    m_timelineChanges.add(timelineId);
 }
 
 void CEkStreamingAudioSource::removeTimelineState(uint32_t timelineId)
 {
-    std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-    m_timelineChanges.emplace_back(timelineId, false);
+    m_timelineChanges.remove(timelineId);
 }
 
 void CEkStreamingAudioSource::applyTimelineChanges()
 {
-    std::vector<std::pair<uint32_t, bool>> changes;
-    {
-        std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-        changes.swap(m_timelineChanges);
-    }
-    for (const auto& change : changes) {
-        if (change.second) {
-            m_timelineStates.emplace(change.first, SEkAudioTimelineState());
-            continue;
-        }
-        const auto found = m_timelineStates.find(change.first);
-        if (found == m_timelineStates.end())
-            continue;
-        for (SEkAudioTrackState& state : found->second.tracks)
-            resetTrackState(state);
-        m_timelineStates.erase(found);
-    }
+    m_timelineChanges.applyTo(m_timelineStates,
+                              [this](SEkAudioTrackState& state) { resetTrackState(state); });
 }
 
 SEkAudioTimelineState* CEkStreamingAudioSource::timelineState(uint32_t timelineId)

@@ -20,8 +20,7 @@ protected:
     {
         folder = EkFreshTestFolder();
         const std::string first = path(0);
-        ASSERT_TRUE(
-            EkRunAudioFfmpeg("-f lavfi -i 'sine=duration=0.1' -c:a pcm_s16le '" + first + "'"));
+        ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i 'sine=duration=0.1' -c:a pcm_s16le '" + first + "'"));
         for (int i = 1; i <= 65; ++i)
             std::filesystem::copy_file(first, path(i));
         CEkUnknownRef<IEkAudioFileReaderFactory> factory;

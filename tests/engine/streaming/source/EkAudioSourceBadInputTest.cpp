@@ -32,7 +32,7 @@ protected:
     std::string beep(const std::string& name, double seconds)
     {
         const std::string path = folder + "/" + name;
-        EXPECT_TRUE(EkRunAudioFfmpeg(
+        EXPECT_TRUE(EkRunFfmpeg(
             "-f lavfi -i 'sine=frequency=1000:sample_rate=48000:duration=" +
             std::to_string(seconds) +
             "' -af \"volume=volume=0:enable='lt(t,0.1)+gt(t,0.14)'\" -ac 2 -c:a pcm_s16le '" +
@@ -47,13 +47,12 @@ protected:
 TEST_F(EkAudioSourceBadInputTest, AFileWithoutAudioPlaysSilence)
 {
     const std::string video = folder + "/video.mp4";
-    ASSERT_TRUE(
-        EkRunAudioFfmpeg("-f lavfi -i testsrc=d=1:s=64x36 -pix_fmt yuv420p '" + video + "'"));
-    SEkAudioTestClip silent{0, video, 0, kEkAudioSecond};
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc=d=1:s=64x36 -pix_fmt yuv420p '" + video + "'"));
+    SEkAudioTestClip silent{0, video, 0, kEkSecond};
     silent.probed = true;
     const uint32_t id = rig.addTimeline({silent});
     EkLogCapture log;
-    rig.start(id, 0, kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, 0, kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
     EXPECT_EQ(rig.sink.count(), 47u);
     EXPECT_EQ(EkFirstLoudFrame(rig.sink.samples(), 2, 0.0f), -1);
@@ -66,10 +65,10 @@ TEST_F(EkAudioSourceBadInputTest, AReaderThatFailsMidFileGivesSilenceOrRestartsA
     const std::string clip = beep("cut.wav", 2.0);
     std::filesystem::resize_file(clip, std::filesystem::file_size(clip) / 2 + 22);
     for (bool loop : {false, true}) {
-        SEkAudioTestClip cut{0, clip, 0, 3 * kEkAudioSecond};
+        SEkAudioTestClip cut{0, clip, 0, 3 * kEkSecond};
         cut.loop = loop;
         const uint32_t id = rig.addTimeline({cut});
-        rig.start(id, 0, 3 * kEkAudioSecond, EkStreamingEngineCompiling);
+        rig.start(id, 0, 3 * kEkSecond, EkStreamingEngineCompiling);
         ASSERT_TRUE(rig.waitForEnd()) << loop;
         const std::vector<double> onsets = beepOnsets(rig.sink.samples());
         ASSERT_EQ(onsets.size(), loop ? 3u : 1u) << loop;
@@ -84,10 +83,10 @@ TEST_F(EkAudioSourceBadInputTest, AClipFileDeletedDuringPlaybackGivesSilence)
 {
     const std::string first = beep("first.wav", 1.0);
     const std::string second = beep("second.wav", 1.0);
-    const uint32_t id = rig.addTimeline(
-        {{0, first, 0, kEkAudioSecond}, {0, second, kEkAudioSecond, 2 * kEkAudioSecond}});
+    const uint32_t id =
+        rig.addTimeline({{0, first, 0, kEkSecond}, {0, second, kEkSecond, 2 * kEkSecond}});
     rig.sink.hold(true);
-    rig.start(id, 0, 2 * kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, 0, 2 * kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForBlocks(14));
     std::filesystem::remove(second);
     EkLogCapture log;
@@ -184,10 +183,10 @@ TEST_F(EkAudioSourceBadInputTest, ALoopingClipOfUnknownLengthPlaysOnceFromTheSta
     auto* factory = new EkUnknownLengthFactory();
     factory->AddRef();
     rig.source->readerPool().setFactory(factory);
-    SEkAudioTestClip looping{0, folder + "/unknown.raw", 0, kEkAudioSecond};
+    SEkAudioTestClip looping{0, folder + "/unknown.raw", 0, kEkSecond};
     looping.loop = true;
     const uint32_t id = rig.addTimeline({looping});
-    rig.start(id, kEkAudioSecond / 2, kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, kEkSecond / 2, kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
     rig.stopSource();
     const std::vector<float> samples = rig.sink.samples();

@@ -18,7 +18,7 @@ std::vector<float> ffmpegSamples(const std::string& folder, const std::string& i
                                  const std::string& filter)
 {
     const std::string raw = folder + "/reference.raw";
-    if (!EkRunAudioFfmpeg(inputs + " " + filter + " -ac 2 -f s16le '" + raw + "'"))
+    if (!EkRunFfmpeg(inputs + " " + filter + " -ac 2 -f s16le '" + raw + "'"))
         return {};
     std::ifstream file(raw, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
@@ -48,10 +48,10 @@ protected:
                      const std::string& codec = "pcm_s16le")
     {
         const std::string path = folder + "/" + name;
-        EXPECT_TRUE(EkRunAudioFfmpeg("-f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
-                                     ":sample_rate=" + std::to_string(rate) +
-                                     ":duration=" + std::to_string(seconds) +
-                                     "' -af volume=0.2 -ac 2 -c:a " + codec + " '" + path + "'"));
+        EXPECT_TRUE(EkRunFfmpeg("-f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
+                                ":sample_rate=" + std::to_string(rate) +
+                                ":duration=" + std::to_string(seconds) +
+                                "' -af volume=0.2 -ac 2 -c:a " + codec + " '" + path + "'"));
         return path;
     }
 
@@ -62,9 +62,9 @@ protected:
 TEST_F(EkAudioSourcePlaybackTest, StartAtOneSecondBeginsAtSample44032WithTheFilesOwnSamples)
 {
     const std::string clip = tone("tone.wav", 440, 44100, 3.0);
-    const uint32_t id = rig.addTimeline({{0, clip, 0, 3 * kEkAudioSecond}}, 44100);
+    const uint32_t id = rig.addTimeline({{0, clip, 0, 3 * kEkSecond}}, 44100);
     ASSERT_NE(id, 0u);
-    rig.start(id, kEkAudioSecond, 2 * kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, kEkSecond, 2 * kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
 
     const std::vector<SEkReceivedBlock> blocks = rig.sink.blocks();
@@ -74,8 +74,8 @@ TEST_F(EkAudioSourcePlaybackTest, StartAtOneSecondBeginsAtSample44032WithTheFile
     for (size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(blocks[i].count, 1024);
         EXPECT_EQ(blocks[i].rate, 44100);
-        EXPECT_EQ(blocks[i].time, (int64_t(44032 + 1024 * i) * kEkAudioSecond + 22050) / 44100);
-        EXPECT_LT(blocks[i].time, 2 * kEkAudioSecond);
+        EXPECT_EQ(blocks[i].time, (int64_t(44032 + 1024 * i) * kEkSecond + 22050) / 44100);
+        EXPECT_LT(blocks[i].time, 2 * kEkSecond);
     }
     const std::vector<float> reference = ffmpegSamples(folder, "-i '" + clip + "'", "");
     EXPECT_EQ(largestStep(rig.sink.samples(), reference, 44032 * 2), 0.0);
@@ -84,9 +84,9 @@ TEST_F(EkAudioSourcePlaybackTest, StartAtOneSecondBeginsAtSample44032WithTheFile
 TEST_F(EkAudioSourcePlaybackTest, TimesWithoutClipsAreSilentBlocksAtTheOutputResolution)
 {
     const std::string clip = tone("tone.wav", 440, 48000, 1.0);
-    const uint32_t id = rig.addTimeline({{0, clip, kEkAudioSecond, 2 * kEkAudioSecond}});
+    const uint32_t id = rig.addTimeline({{0, clip, kEkSecond, 2 * kEkSecond}});
     ASSERT_NE(id, 0u);
-    rig.start(id, 0, 2 * kEkAudioSecond, EkStreamingEnginePlayback);
+    rig.start(id, 0, 2 * kEkSecond, EkStreamingEnginePlayback);
     ASSERT_TRUE(rig.waitForBlocks(60));
     const std::vector<SEkReceivedBlock> blocks = rig.sink.blocks();
     // The playback output (no device: 44100 Hz, signed 16-bit stereo).
@@ -104,9 +104,9 @@ TEST_F(EkAudioSourcePlaybackTest, TimesWithoutClipsAreSilentBlocksAtTheOutputRes
 TEST_F(EkAudioSourcePlaybackTest, AtMostFourteenBlocksAreInFlight)
 {
     const std::string clip = tone("tone.wav", 440, 48000, 2.0);
-    const uint32_t id = rig.addTimeline({{0, clip, 0, 2 * kEkAudioSecond}});
+    const uint32_t id = rig.addTimeline({{0, clip, 0, 2 * kEkSecond}});
     rig.sink.hold(true);
-    rig.start(id, 0, 2 * kEkAudioSecond, EkStreamingEnginePlayback);
+    rig.start(id, 0, 2 * kEkSecond, EkStreamingEnginePlayback);
     ASSERT_TRUE(rig.waitForBlocks(14));
     // Whatever the source had queued for itself is handled before the answer.
     EkSendStreamingSyncRequest(rig.source, EkStreamingSyncRequestKind::Reclaim, 0);
@@ -120,8 +120,8 @@ TEST_F(EkAudioSourcePlaybackTest, AtMostFourteenBlocksAreInFlight)
 TEST_F(EkAudioSourcePlaybackTest, ExportOfOneClipEqualsFfmpegAresample)
 {
     const std::string clip = tone("tone.wav", 1000, 44100, 2.0);
-    const uint32_t id = rig.addTimeline({{0, clip, 0, 2 * kEkAudioSecond}}, 48000);
-    rig.start(id, 0, 2 * kEkAudioSecond, EkStreamingEngineCompiling);
+    const uint32_t id = rig.addTimeline({{0, clip, 0, 2 * kEkSecond}}, 48000);
+    rig.start(id, 0, 2 * kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
     for (const SEkReceivedBlock& block : rig.sink.blocks())
         EXPECT_EQ(block.rate, 48000);
@@ -141,11 +141,11 @@ TEST_F(EkAudioSourcePlaybackTest, ExportOfFourTracksEqualsFfmpegAmixWithoutNorma
     for (uint32_t track = 0; track < 4; ++track) {
         const std::string clip =
             tone("tone" + std::to_string(track) + ".wav", 300 + 200 * int(track), 48000, 1.0);
-        clips.push_back({track, clip, 0, kEkAudioSecond});
+        clips.push_back({track, clip, 0, kEkSecond});
         inputs += " -i '" + clip + "'";
     }
     const uint32_t id = rig.addTimeline(clips);
-    rig.start(id, 0, kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, 0, kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
     const std::vector<float> reference =
         ffmpegSamples(folder, inputs, "-filter_complex amix=inputs=4:normalize=0");
@@ -158,15 +158,15 @@ TEST_F(EkAudioSourcePlaybackTest, ExportOfFourTracksEqualsFfmpegAmixWithoutNorma
 TEST_F(EkAudioSourcePlaybackTest, ClipsStartExactlyAtTheirPositionNotAtTheDecodedFrame)
 {
     const std::string clip = folder + "/noise.flac";
-    ASSERT_TRUE(EkRunAudioFfmpeg("-f lavfi -i 'anoisesrc=d=3:c=pink:r=48000:a=0.3:seed=7' -ac 2 "
-                                 "-c:a flac -frame_size 4096 -sample_fmt s16 '" +
-                                 clip + "'"));
-    for (int64_t trimIn : {kEkAudioSecond, int64_t(1500000)}) {
-        const uint32_t id = rig.addTimeline({{0, clip, 0, kEkAudioSecond, trimIn}});
-        rig.start(id, 0, kEkAudioSecond, EkStreamingEngineCompiling);
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i 'anoisesrc=d=3:c=pink:r=48000:a=0.3:seed=7' -ac 2 "
+                            "-c:a flac -frame_size 4096 -sample_fmt s16 '" +
+                            clip + "'"));
+    for (int64_t trimIn : {kEkSecond, int64_t(1500000)}) {
+        const uint32_t id = rig.addTimeline({{0, clip, 0, kEkSecond, trimIn}});
+        rig.start(id, 0, kEkSecond, EkStreamingEngineCompiling);
         ASSERT_TRUE(rig.waitForEnd());
         const std::vector<float> reference = ffmpegSamples(folder, "-i '" + clip + "'", "");
-        const size_t offset = size_t(trimIn * 48000 / kEkAudioSecond) * 2;
+        const size_t offset = size_t(trimIn * 48000 / kEkSecond) * 2;
         EXPECT_EQ(largestStep(rig.sink.samples(), reference, offset), 0.0) << trimIn;
     }
 }
@@ -175,23 +175,23 @@ TEST_F(EkAudioSourcePlaybackTest, ClipsStartExactlyAtTheirPositionNotAtTheDecode
 TEST_F(EkAudioSourcePlaybackTest, SpeedChangesMoveTheBeepWhereThePitchFollows)
 {
     const std::string beep = folder + "/beep.wav";
-    ASSERT_TRUE(EkRunAudioFfmpeg("-f lavfi -i 'sine=frequency=1000:sample_rate=48000:duration=3' "
-                                 "-af \"volume=volume=0:enable='lt(t,1)+gt(t,1.04)'\" -ac 2 "
-                                 "-c:a pcm_s16le '" +
-                                 beep + "'"));
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i 'sine=frequency=1000:sample_rate=48000:duration=3' "
+                            "-af \"volume=volume=0:enable='lt(t,1)+gt(t,1.04)'\" -ac 2 "
+                            "-c:a pcm_s16le '" +
+                            beep + "'"));
     // Each clip plays the three seconds of the file in one and a half.
-    const int64_t fast = 3 * kEkAudioSecond / 2;
-    const uint32_t plain = rig.addTimeline({{0, beep, 0, 3 * kEkAudioSecond}});
-    SEkAudioTestClip nestedClip{0, "", 0, fast, 0, 3 * kEkAudioSecond};
+    const int64_t fast = 3 * kEkSecond / 2;
+    const uint32_t plain = rig.addTimeline({{0, beep, 0, 3 * kEkSecond}});
+    SEkAudioTestClip nestedClip{0, "", 0, fast, 0, 3 * kEkSecond};
     nestedClip.nestedTimeline = int32_t(plain);
-    SEkAudioTestClip keepPitch{0, beep, 0, fast, 0, 3 * kEkAudioSecond};
+    SEkAudioTestClip keepPitch{0, beep, 0, fast, 0, 3 * kEkSecond};
     keepPitch.keepPitch = true;
     const struct {
         const char* name;
         SEkAudioTestClip clip;
         double beepAt;
     } cases[] = {
-        {"x2", {0, beep, 0, fast, 0, 3 * kEkAudioSecond}, 0.5},
+        {"x2", {0, beep, 0, fast, 0, 3 * kEkSecond}, 0.5},
         {"x2 keeping pitch", keepPitch, 1.0},
         {"nested timeline x2", nestedClip, 0.5},
     };
@@ -211,14 +211,14 @@ TEST_F(EkAudioSourcePlaybackTest, SpeedChangesMoveTheBeepWhereThePitchFollows)
 TEST_F(EkAudioSourcePlaybackTest, AClipHalfASecondBeforeItsFileStartPlaysSilenceFirst)
 {
     const std::string quiet = folder + "/quiet.wav";
-    ASSERT_TRUE(EkRunAudioFfmpeg("-f lavfi -i 'anullsrc=r=48000:cl=stereo' -t 2 -c:a pcm_s16le '" +
-                                 quiet + "'"));
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i 'anullsrc=r=48000:cl=stereo' -t 2 -c:a pcm_s16le '" +
+                            quiet + "'"));
     const std::string loud = tone("loud.wav", 1000, 48000, 2.0);
-    const uint32_t id = rig.addTimeline(
-        {{0, quiet, 0, kEkAudioSecond}, {0, loud, kEkAudioSecond, 2 * kEkAudioSecond}}, 48000, 2,
-        {{0, 0, kEkAudioSecond / 2, 3 * kEkAudioSecond / 2}});
+    const uint32_t id =
+        rig.addTimeline({{0, quiet, 0, kEkSecond}, {0, loud, kEkSecond, 2 * kEkSecond}}, 48000, 2,
+                        {{0, 0, kEkSecond / 2, 3 * kEkSecond / 2}});
     ASSERT_NE(id, 0u);
-    rig.start(id, 0, 2 * kEkAudioSecond, EkStreamingEngineCompiling);
+    rig.start(id, 0, 2 * kEkSecond, EkStreamingEngineCompiling);
     ASSERT_TRUE(rig.waitForEnd());
     const int64_t first = EkFirstLoudFrame(rig.sink.samples(), 2, 0.005f);
     EXPECT_NEAR(double(first) / 48000.0, 1.0, 0.002);
@@ -229,10 +229,10 @@ TEST_F(EkAudioSourcePlaybackTest, GainsWithinOnePercentOfUnityLeaveTheSamplesAlo
     const std::string clip = tone("tone.wav", 440, 48000, 1.0);
     const std::vector<float> reference = ffmpegSamples(folder, "-i '" + clip + "'", "");
     for (float gain : {0.995f, 0.98f}) {
-        SEkAudioTestClip scaled{0, clip, 0, kEkAudioSecond};
+        SEkAudioTestClip scaled{0, clip, 0, kEkSecond};
         scaled.leftGain = scaled.rightGain = gain;
         const uint32_t id = rig.addTimeline({scaled});
-        rig.start(id, 0, kEkAudioSecond, EkStreamingEngineCompiling);
+        rig.start(id, 0, kEkSecond, EkStreamingEngineCompiling);
         ASSERT_TRUE(rig.waitForEnd());
         const std::vector<float> samples = rig.sink.samples();
         const float expected = gain == 0.995f ? 1.0f : gain;

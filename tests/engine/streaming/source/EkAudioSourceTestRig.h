@@ -19,6 +19,7 @@
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
+#include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <algorithm>
@@ -33,15 +34,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-constexpr int64_t kEkAudioSecond = 1000000;
-
-// Runs ffmpeg (quiet, overwriting) with the arguments; true on success.
-inline bool EkRunAudioFfmpeg(const std::string& arguments)
-{
-    return std::system(("ffmpeg -nostdin -v error -y " + arguments + " >/dev/null 2>&1").c_str()) ==
-           0;
-}
 
 // Interleaved samples of any buffer format, scaled to [-1, 1].
 inline std::vector<float> EkInterleavedFloats(IEkAudioSamples* samples)
@@ -344,15 +336,14 @@ public:
         engine->setState(state, 0, false);
         CEkObject::postEvent(source, new CEkAudioSourceStartPlaybackEvent(timelineId, from, to));
     }
-    // Waits until the sink holds `count` blocks; false after a minute (a hung
-    // pipeline, not a timing check).
+    // Waits until the sink holds `count` blocks; false after a minute.
     bool waitForBlocks(size_t count)
     {
-        return waitUntil([&] { return sink.count() >= count; });
+        return EkWaitUntil([&] { return sink.count() >= count; });
     }
     bool waitForEnd()
     {
-        return waitUntil([&] { return sink.ended(); });
+        return EkWaitUntil([&] { return sink.ended(); });
     }
     void stopSource()
     {
@@ -360,17 +351,6 @@ public:
         source->stop(0);
         source->setFlag(false);
         engine->setState(0, 0, false);
-    }
-
-    static bool waitUntil(const std::function<bool()>& test)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!test()) {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
 
     EkAudioBlockSink sink;
