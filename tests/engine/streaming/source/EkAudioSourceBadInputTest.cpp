@@ -161,8 +161,8 @@ public:
     EkResult CreateReader(const CEkString&, const SEkAVFileInfo*, int32_t,
                           IEkAudioFileReader** reader) override
     {
+        // One reference for the caller, one kept to look at afterwards.
         made = new EkUnknownLengthReader();
-        made->AddRef();
         made->AddRef();
         *reader = made;
         return EkOk;
@@ -181,7 +181,6 @@ public:
 TEST_F(EkAudioSourceBadInputTest, ALoopingClipOfUnknownLengthPlaysOnceFromTheStart)
 {
     auto* factory = new EkUnknownLengthFactory();
-    factory->AddRef();
     rig.source->readerPool().setFactory(factory);
     SEkAudioTestClip looping{0, folder + "/unknown.raw", 0, kEkSecond};
     looping.loop = true;
