@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <ctime>
 
+namespace {
+
+constexpr int64_t kNsPerSecond = 1000000000;
+
+// Whole seconds apart so that days of sound do not overflow.
+int64_t framesToNs(int64_t frames, int64_t rate)
+{
+    return frames / rate * kNsPerSecond + frames % rate * kNsPerSecond / rate;
+}
+
+int64_t nsToFrames(int64_t ns, int64_t rate)
+{
+    return ns / kNsPerSecond * rate + ns % kNsPerSecond * rate / kNsPerSecond;
+}
+
+} // namespace
+
 CEkNullAudioOutput::CEkNullAudioOutput(const SEkAudioDeviceFormat& format,
                                        const SEkAudioOutputTarget& target)
     : CEkAudioOutputBase(format, target)
@@ -66,7 +83,7 @@ int64_t CEkNullAudioOutput::Write(const void* bytes, int64_t byteCount)
         if (chunk <= 0)
             break;
         const int64_t frames = chunk / frameBytes;
-        QueuedBuffer buffer{runTimeNs(m_runFrames), runTimeNs(m_runFrames + frames), frames};
+        QueuedBuffer buffer{runTimeNs(m_runFrames), runTimeNs(m_runFrames + frames)};
         m_runFrames += frames;
         m_queue.push_back(buffer);
         if (target().recorder)
@@ -88,8 +105,8 @@ int64_t CEkNullAudioOutput::GetBufferedSize()
     if (m_queue.empty())
         return 0;
     // Everything queued from the run's current position on.
-    const int64_t rate = openFormat().sampleRate;
-    const int64_t playedFrames = std::max<int64_t>(0, (nowNs - m_runStartNs) * rate / 1000000000);
+    const int64_t playedFrames =
+        std::max<int64_t>(0, nsToFrames(nowNs - m_runStartNs, openFormat().sampleRate));
     return std::max<int64_t>(0, m_runFrames - playedFrames) * bytesPerFrame();
 }
 
@@ -99,7 +116,7 @@ int64_t CEkNullAudioOutput::now() const
         return target().monotonicNs();
     timespec time{};
     clock_gettime(CLOCK_MONOTONIC, &time);
-    return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+    return int64_t(time.tv_sec) * kNsPerSecond + time.tv_nsec;
 }
 
 void CEkNullAudioOutput::advance(int64_t nowNs)
@@ -110,5 +127,5 @@ void CEkNullAudioOutput::advance(int64_t nowNs)
 
 int64_t CEkNullAudioOutput::runTimeNs(int64_t frames) const
 {
-    return m_runStartNs + frames * 1000000000 / openFormat().sampleRate;
+    return m_runStartNs + framesToNs(frames, openFormat().sampleRate);
 }

@@ -25,7 +25,6 @@ private:
     struct QueuedBuffer {
         int64_t startNs;
         int64_t endNs;
-        int64_t frames;
     };
 
     int64_t now() const;

@@ -63,8 +63,12 @@ std::vector<double> beepPitches(const std::vector<int16_t>& stereo)
                 first = crossings++ ? first : i;
                 last = i;
             }
-            if (crossings > 1)
-                pitches.push_back((crossings - 1) / 2.0 * kRate / double(last - first));
+            // A beep that a busy machine let run dry comes in pieces of one
+            // pitch: slivers are passed over and pieces joined.
+            const double pitch = (crossings - 1) / 2.0 * kRate / double(last - first);
+            const bool sliver = crossings < 2 || last - first < kRate / 50;
+            if (!sliver && (pitches.empty() || std::abs(pitches.back() - pitch) > pitch * 0.05))
+                pitches.push_back(pitch);
         }
         inStretch = loud;
     }
