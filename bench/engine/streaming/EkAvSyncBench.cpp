@@ -2,10 +2,11 @@
 // (1280x720, 25 fps, a white frame and a 40 ms 1 kHz beep every second, made
 // with ffmpeg in a folder of the bench's own under /tmp) plays in real time.
 // For every beep, the distance between the time its first sample was played
-// and the time its flash (the frame at the same whole second) was presented.
+// and the presentation of the nearest flash (a frame at a whole second).
 // Counters: "median_ms" (target at most 25) and "max_ms" (at most 45), and
-// the resident memory at 10 s into the playback and at its end
-// ("rss_10s_mb", "rss_end_mb"; flat means equal within noise).
+// the resident memory at 10 s into the playback and at its end, less what
+// the device's recorder holds ("rss_10s_mb", "rss_end_mb"; flat means equal
+// within noise).
 // --ek_av_seconds=N sets the clip's length (default 60; 600 for the
 // 10-minute memory run).
 #include "bench/support/EkBenchOptions.h"
@@ -37,14 +38,21 @@ void AvSyncPacedNull(benchmark::State& state)
         target.recorder = std::make_shared<CEkPlayedAudioRecorder>();
         EkPlaybackEndToEndRig rig(target);
         std::atomic<bool> done{false};
+        // The recorder keeps every played byte; that memory is the bench's.
+        const auto recordedKilobytes = [&target] {
+            size_t bytes = 0;
+            for (const SEkPlayedAudioBuffer& buffer : target.recorder->buffers())
+                bytes += buffer.bytes.size();
+            return long(bytes / 1024);
+        };
         std::atomic<long> rssAt10s{0};
         std::thread sampler([&] {
             for (int i = 0; i < 1000 && !done; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            rssAt10s = EkStatusKilobytes("VmRSS:");
+            rssAt10s = EkStatusKilobytes("VmRSS:") - recordedKilobytes();
         });
         const bool ended = rig.play(clip, seconds);
-        const long rssEnd = EkStatusKilobytes("VmRSS:");
+        const long rssEnd = EkStatusKilobytes("VmRSS:") - recordedKilobytes();
         done = true;
         sampler.join();
         if (!ended) {
@@ -53,21 +61,27 @@ void AvSyncPacedNull(benchmark::State& state)
         }
         const SEkPlayedRun played = EkPlayedRun(*target.recorder);
         const std::vector<int64_t> beeps = EkBeepOnsets(played.samples, played.rate);
+        // Each beep against the nearest flash: a beep cut by a rescheduling
+        // gap counts twice, but is never paired with the wrong second.
+        std::vector<int64_t> flashes;
+        for (const EkPlaybackReports::Presented& frame : rig.reports.frames())
+            if (frame.streamTime % 1000000 == 0)
+                flashes.push_back(frame.monotonicNs);
         std::vector<double> distances;
-        const std::vector<EkPlaybackReports::Presented> frames = rig.reports.frames();
-        for (size_t k = 0; k < beeps.size(); ++k) {
-            const int64_t flashTime = int64_t(k) * 1000000;
-            const auto flash = std::find_if(
-                frames.begin(), frames.end(),
-                [&](const EkPlaybackReports::Presented& f) { return f.streamTime == flashTime; });
-            if (flash == frames.end())
-                continue;
-            distances.push_back(
-                std::fabs(double(played.playedAtNs(size_t(beeps[k])) - flash->monotonicNs)) / 1e6);
+        for (const int64_t beep : beeps) {
+            const int64_t playedAt = played.playedAtNs(size_t(beep));
+            double nearest = -1;
+            for (const int64_t flash : flashes) {
+                const double distance = std::fabs(double(playedAt - flash)) / 1e6;
+                if (nearest < 0 || distance < nearest)
+                    nearest = distance;
+            }
+            if (nearest >= 0)
+                distances.push_back(nearest);
         }
         std::sort(distances.begin(), distances.end());
         state.counters["beeps"] = double(beeps.size());
-        state.counters["flashes_matched"] = double(distances.size());
+        state.counters["flashes"] = double(flashes.size());
         state.counters["median_ms"] = distances.empty() ? -1 : distances[distances.size() / 2];
         state.counters["max_ms"] = distances.empty() ? -1 : distances.back();
         state.counters["rss_10s_mb"] = double(rssAt10s) / 1024;
