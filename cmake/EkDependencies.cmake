@@ -13,6 +13,8 @@ pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
 pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
 pkg_check_modules(SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample)
 pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
+# The audio output device plays through ALSA.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # flatc compiles the inference runtime's model schema at build time.
 find_package(FlatBuffers CONFIG REQUIRED)
 find_package(GTest REQUIRED)

@@ -26,8 +26,8 @@ PACKAGES=(
     python3-onnx
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-    # audio output
-    libasound2-dev
+    # audio output; its tests play through PulseAudio's null sink over ALSA
+    libasound2-dev pulseaudio pulseaudio-utils libasound2-plugins
     # real windows in tests, fonts
     xvfb xauth fonts-dejavu-core fontconfig
     # CJK and colour emoji fonts for caption text layout

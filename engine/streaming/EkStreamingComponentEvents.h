@@ -27,6 +27,8 @@ enum EkStreamingComponentEventType : uint16_t {
     EkFileWriterAudioSamplesEventType = 1003,
     EkVideoProcessorStartEventType = 1002,
     EkAudioSourceStartPlaybackEventType = 1002,
+    // Posted by the audio source to itself.
+    EkAudioSourceNextBlockEventType = 1003,
     EkAudioSourceNextSamplesEventType = 1004,
     EkFileWriterFlushEventType = 1004,
     EkVideoProcessorEndOfStreamEventType = 1005,

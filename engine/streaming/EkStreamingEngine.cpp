@@ -39,7 +39,8 @@ uint32_t CEkStreamingEngine::nextTimelineId()
 
 bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description, uint32_t id)
 {
-    CEkStreamingTimeline* timeline = CEkStreamingTimeline::create(description);
+    CEkStreamingTimeline* timeline =
+        CEkStreamingTimeline::create(description, m_audioOutputDeviceInfo);
     if (!timeline)
         return false;
     timeline->setEngineTimelineId(int32_t(id));
@@ -49,6 +50,8 @@ bool CEkStreamingEngine::addEngineTimeline(const CEkEngineTimeline* description,
     }
     if (m_components.videoSource)
         m_components.videoSource->addEngineTimeline(id);
+    if (m_components.audioSource)
+        m_components.audioSource->addTimelineState(id);
     return true;
 }
 
@@ -71,6 +74,8 @@ void CEkStreamingEngine::removeEngineTimeline(uint32_t id)
     lock.unlock();
     if (m_components.videoSource)
         m_components.videoSource->removeEngineTimeline(id);
+    if (m_components.audioSource)
+        m_components.audioSource->removeTimelineState(id);
 }
 
 CEkStreamingTimeline* CEkStreamingEngine::findEngineTimeline(uint32_t id) const
@@ -151,9 +156,11 @@ void CEkStreamingEngine::startPlaybackComponents(const SEkPlaybackStart& start,
                          new CEkEvent(EkVideoProcessorStartEventType));
     CEkObject::postEvent(m_components.videoSource->receiver(),
                          new CEkVideoSourceStartPlaybackEvent(start, frameRate));
-    // Playback starts the audio source only for an audio output device;
-    // the engine keeps no device description until the audio output is
-    // built, so paced playback runs without sound for now.
+    // Sound plays only when paced and where an audio output device is described.
+    if (!unpaced && m_audioOutputDeviceInfo && m_components.audioSource)
+        CEkObject::postEvent(
+            m_components.audioSource->receiver(),
+            new CEkAudioSourceStartPlaybackEvent(start.timelineId, start.start, start.end));
 }
 
 void CEkStreamingEngine::requestNextVideoFrame()

@@ -19,6 +19,7 @@
 class CEkEngineTimeline;
 class CEkInterruptionRefObject;
 class CEkStreamingTimeline;
+class CEkAbstractAudioOutputDeviceInfo;
 class CEkStreamingEngineStateManager;
 class CEkWebReaderManager;
 class CEkSourceVideoFrameDesc;
@@ -26,6 +27,7 @@ class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
 class IEkStreamingVideoFrameGrabberCallback;
 class IEkStreamingEngineCallback;
+struct IEkAudioSamples;
 struct IEkAudioSamplesAllocator;
 struct IEkEffectContext;
 struct IEkVideoEffectResourceManager;
@@ -127,6 +129,12 @@ public:
     const SEkEngineGraphics& graphics() const { return m_graphics; }
     // Where the components take their audio sample buffers from.
     IEkAudioSamplesAllocator* audioSamplesAllocator() const { return m_audioSamplesAllocator; }
+    // The sound device the engine plays to; null for engines over given
+    // components.
+    CEkAbstractAudioOutputDeviceInfo* audioOutputDeviceInfo() const
+    {
+        return m_audioOutputDeviceInfo;
+    }
     // The frame synchroniser's context parameters, until someone takes them.
     EkGLContextParamsPtr takeSynchronizerParams() { return std::move(m_synchronizerParams); }
 
@@ -196,6 +204,8 @@ public:
                             int32_t trackIndex);
     // The processor's stream ended.
     void onVideoEndOfStream();
+    // The audio source reached the end time; an export's writer hears of it.
+    void onAudioEndOfStream();
 
     bool firstFramePresented() const { return m_firstFrame.load(); }
     void clearFirstFrame() { m_firstFrame = false; }
@@ -217,6 +227,12 @@ public:
     void notifyPlaybackEOF();
     void notifyStreamingError(int32_t type, const CEkString& path);
     void notifyAudioOutputDelay(int64_t milliseconds);
+    // A frame of a playback was late by the delay at the stream time: status
+    // 17; with delay feedback the video source hears of it first.
+    void notifyVideoOutputDelay(int64_t milliseconds, int64_t streamTime);
+    // A block of the audio source, one credit: played in a playback, dropped
+    // with its credit returned in other states.
+    void onAudioSamples(IEkAudioSamples* samples, int64_t streamTime);
 
 private:
     struct OwnedComponents;
@@ -255,6 +271,7 @@ private:
     int32_t m_pipelineDepth = kDefaultPipelineDepth;
     CEkInterruptionRefObject* m_interruption;
     IEkAudioSamplesAllocator* m_audioSamplesAllocator = nullptr;
+    CEkAbstractAudioOutputDeviceInfo* m_audioOutputDeviceInfo = nullptr;
     std::atomic<bool> m_firstFrame{false};
     mutable std::shared_mutex m_hostFrameCallbackLock;
     IEkStreamingVideoFrameGrabberCallback* m_hostFrameCallback = nullptr;

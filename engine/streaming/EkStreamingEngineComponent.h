@@ -4,6 +4,7 @@
 
 class CEkObject;
 class CEkStreamingTimeline;
+class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
 struct IEkAudioSamples;
 struct IEkVideoFrame;
@@ -35,8 +36,17 @@ public:
     virtual void removeEngineTimeline(uint32_t) {}
 };
 
-// The output stage paces playback frames on a thread of its own; it is
-// started and stopped by direct calls.
+// The audio source keeps reading state per engine timeline; the streaming
+// context adds and removes it from its own thread.
+class IEkStreamingAudioSourceComponent : public virtual IEkStreamingEngineComponent {
+public:
+    virtual void addTimelineState(uint32_t) {}
+    virtual void removeTimelineState(uint32_t) {}
+};
+
+// The output stage paces playback frames and plays the audio on threads of
+// its own; it is started, stopped and fed by direct calls. Every frame and
+// block handed over returns exactly one credit, presented, played or dropped.
 class IEkStreamingOutputStage {
 public:
     virtual ~IEkStreamingOutputStage() = default;
@@ -44,6 +54,10 @@ public:
     virtual void start(CEkStreamingTimeline* timeline, int64_t startTime, CEkTimeRemap* timeMap,
                        bool lowLatency) = 0;
     virtual void stop() = 0;
+    virtual void pushFrame(IEkVideoFrame* frame, int64_t streamTime,
+                           CEkStreamingVideoFrameInfo* info) = 0;
+    virtual void endOfStream() = 0;
+    virtual void pushAudioSamples(IEkAudioSamples* samples, int64_t streamTime) = 0;
 };
 
 // The file writer of exports: started through a posted start event, fed
@@ -63,7 +77,7 @@ public:
 // after the first export.
 struct SEkStreamingEngineComponents {
     IEkStreamingVideoSourceComponent* videoSource = nullptr;
-    IEkStreamingEngineComponent* audioSource = nullptr;
+    IEkStreamingAudioSourceComponent* audioSource = nullptr;
     IEkStreamingEngineComponent* videoProcessor = nullptr;
     IEkStreamingOutputStage* output = nullptr;
     IEkStreamingFileWriterComponent* fileWriter = nullptr;

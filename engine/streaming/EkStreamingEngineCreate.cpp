@@ -7,6 +7,7 @@
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/media/EkInterruptionRefObject.h"
 #include "engine/media/EkWebReaderManager.h"
+#include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
@@ -188,7 +189,9 @@ CEkStreamingEngine::CEkStreamingEngine(uint32_t flags, const SEkEngineGraphics& 
     owned.audioSourceThread->start(EkInheritPriority);
     CEkObject::postEvent(owned.audioSource, new CEkEvent(EkAudioSourceInitialiseEventType));
 
-    owned.output = std::make_unique<CEkStreamingOutput>(this);
+    m_audioOutputDeviceInfo = CreateAudioOutputDeviceInfo();
+    owned.output = std::make_unique<CEkStreamingOutput>(
+        this, EkMonotonicStreamingClock(), EkAudioOutputDeviceOf(m_audioOutputDeviceInfo));
     owned.output->start(EkTimeCriticalPriority);
 
     m_components.videoSource = owned.videoSource;
@@ -238,4 +241,6 @@ CEkStreamingEngine::~CEkStreamingEngine()
     m_interruption->release();
     m_webReaderManager.reset();
     m_audioSamplesAllocator->Release();
+    if (m_audioOutputDeviceInfo)
+        m_audioOutputDeviceInfo->release();
 }

@@ -2,6 +2,9 @@
 // engine's state.
 #include "engine/streaming/EkStreamingEngine.h"
 
+#include "engine/core/EkObject.h"
+
+#include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingEngineStateManager.h"
@@ -18,9 +21,11 @@ void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t str
         return;
     switch (state()) {
     case EkStreamingEnginePlayback:
-        // Paced frames belong to the output stage, which does not queue
-        // frames yet: like any frame nobody takes, they give their credit
-        // back below.
+        // Paced frames belong to the output stage, which returns their credit.
+        if (!(requestFlags & EkRequestUnpaced) && m_components.output) {
+            m_components.output->pushFrame(frame, streamTime, info);
+            return;
+        }
         if (!(requestFlags & EkRequestUnpaced))
             break;
         if (timeline)
@@ -56,4 +61,35 @@ void CEkStreamingEngine::notifyVideoFramePresented(IEkVideoFrame* frame, int64_t
     if (m_callback)
         m_callback->onLiveWindowFrame(frame, streamTime, m_targetId, info);
     postEvent(this, new CEkStreamingStatusEvent(EkStatusFramePresented, 0, streamTime));
+}
+
+void CEkStreamingEngine::notifyVideoOutputDelay(int64_t milliseconds, int64_t streamTime)
+{
+    if (state() == EkStreamingEnginePlayback && (m_flags & EkEngineFlagDelayFeedback) &&
+        m_components.videoSource)
+        CEkObject::postEvent(
+            m_components.videoSource->receiver(),
+            new CEkVideoSourceVideoOutputDelayEvent(milliseconds * 1000, streamTime));
+    postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, 0, milliseconds));
+}
+
+void CEkStreamingEngine::onAudioSamples(IEkAudioSamples* samples, int64_t streamTime)
+{
+    if (!samples)
+        return;
+    switch (state()) {
+    case EkStreamingEnginePlayback:
+        if (m_components.output) {
+            m_components.output->pushAudioSamples(samples, streamTime);
+            return;
+        }
+        break;
+    case EkStreamingEngineCompiling:
+        if (m_components.fileWriter && m_components.fileWriter->postAudioSamples(samples, streamTime))
+            return;
+        break;
+    default:
+        break;
+    }
+    requestNextAudioSamples();
 }

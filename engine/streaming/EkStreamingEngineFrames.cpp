@@ -79,8 +79,9 @@ void CEkStreamingEngine::linkNestedTimeline(int64_t streamingNumber, int64_t par
 
 void CEkStreamingEngine::onVideoEndOfStream()
 {
-    // The output stage ends a playback's stream with its frame pacing.
-    if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
+    if (state() == EkStreamingEnginePlayback && m_components.output)
+        m_components.output->endOfStream();
+    else if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
         CEkObject::postEvent(m_components.fileWriter->receiver(),
                              new CEkEvent(EkFileWriterFlushEventType));
 }

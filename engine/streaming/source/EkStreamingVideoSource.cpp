@@ -184,35 +184,18 @@ void CEkStreamingVideoSource::stopRunning()
 
 void CEkStreamingVideoSource::addEngineTimeline(uint32_t timelineId)
 {
-    std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-    m_timelineChanges.emplace_back(timelineId, true);
+    m_timelineChanges.add(timelineId);
 }
 
 void CEkStreamingVideoSource::removeEngineTimeline(uint32_t timelineId)
 {
-    std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-    m_timelineChanges.emplace_back(timelineId, false);
+    m_timelineChanges.remove(timelineId);
 }
 
 void CEkStreamingVideoSource::applyTimelineChanges()
 {
-    std::vector<std::pair<uint32_t, bool>> changes;
-    {
-        std::lock_guard<std::mutex> lock(m_timelineChangesMutex);
-        changes.swap(m_timelineChanges);
-    }
-    for (const auto& change : changes) {
-        if (change.second) {
-            m_timelineStates.emplace(change.first, SEkVideoSourceTimelineState());
-            continue;
-        }
-        const auto found = m_timelineStates.find(change.first);
-        if (found == m_timelineStates.end())
-            continue;
-        for (SEkVideoTrackReaderState& state : found->second.tracks)
-            resetTrackState(state);
-        m_timelineStates.erase(found);
-    }
+    m_timelineChanges.applyTo(m_timelineStates,
+                              [this](SEkVideoTrackReaderState& state) { resetTrackState(state); });
 }
 
 SEkVideoSourceTimelineState&

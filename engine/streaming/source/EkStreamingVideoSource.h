@@ -4,6 +4,7 @@
 #include "engine/media/EkVideoFileReader.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/source/EkTimelineChangeQueue.h"
 #include "engine/streaming/source/EkVideoReaderPool.h"
 #include "engine/streaming/source/EkVideoTrackReaderState.h"
 
@@ -221,10 +222,7 @@ private:
     int64_t m_streamingCounter = 0;
 
     std::map<uint32_t, SEkVideoSourceTimelineState> m_timelineStates;
-    // Timeline ids added (true) or removed (false) from other threads,
-    // applied on the source thread in order.
-    std::mutex m_timelineChangesMutex;
-    std::vector<std::pair<uint32_t, bool>> m_timelineChanges;
+    CEkTimelineChangeQueue m_timelineChanges;
 
     CEkVideoReaderPool m_softwarePool;
     CEkVideoReaderPool m_webPool;

@@ -83,7 +83,7 @@ void probeEngineThreads(CEkStreamingEngine& engine)
     const SEkStreamingEngineComponents& components = engine.components();
     for (IEkStreamingEngineComponent* component :
          {static_cast<IEkStreamingEngineComponent*>(components.videoSource),
-          components.videoProcessor, components.audioSource,
+          components.videoProcessor, static_cast<IEkStreamingEngineComponent*>(components.audioSource),
           static_cast<IEkStreamingEngineComponent*>(components.fileWriter)})
         new EkThreadEndProbe(component->receiver()->thread(), true);
     new EkThreadEndProbe(dynamic_cast<CEkThread*>(components.output), false);

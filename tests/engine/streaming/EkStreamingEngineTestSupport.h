@@ -52,6 +52,7 @@ private:
 // closed, holds the answers until opened.
 class EkRecordingComponent : public CEkObject,
                              public IEkStreamingVideoSourceComponent,
+                             public IEkStreamingAudioSourceComponent,
                              public IEkStreamingFileWriterComponent,
                              public IEkStreamingOutputStage {
 public:
@@ -89,6 +90,15 @@ public:
         m_journal.add(m_tag + " start " + std::to_string(timeline->engineTimelineId()) + " " +
                       std::to_string(startTime) + (timeMap ? " map" : "") +
                       (lowLatency ? " low latency" : ""));
+    }
+    void pushFrame(IEkVideoFrame*, int64_t streamTime, CEkStreamingVideoFrameInfo*) override
+    {
+        m_journal.add(m_tag + " frame " + std::to_string(streamTime));
+    }
+    void endOfStream() override { m_journal.add(m_tag + " end of stream"); }
+    void pushAudioSamples(IEkAudioSamples*, int64_t streamTime) override
+    {
+        m_journal.add(m_tag + " samples " + std::to_string(streamTime));
     }
     void seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,
                       const SEkVideoResolution& resolution, uint32_t seekFlags) override

@@ -67,7 +67,11 @@ public:
         return false;
     }
     bool setupFxSettings(int64_t, IEkEffectSettings*, bool) override { return false; }
-    void getAudioGains(float* left, float* right, int64_t) override { *left = *right = 1.0f; }
+    void getAudioGains(float* left, float* right, int64_t) override
+    {
+        *left = leftGain;
+        *right = rightGain;
+    }
     int32_t getImageMotionMode() override { return 0; }
     bool isImageMotionAnimationDisabled() override { return false; }
     void getImageMotionRegions(SEkRect*, SEkRect*) override {}
@@ -96,6 +100,9 @@ public:
     std::string id;
     std::map<std::string, CEkVariant> properties;
     std::vector<SFakeClipFx> effects;
+    // The clip's audio gains at every time.
+    float leftGain = 1.0f;
+    float rightGain = 1.0f;
     std::function<int64_t(int64_t)> curve;
     // When set, what a probe of the clip's file answers.
     std::function<bool(SEkAVFileInfo*)> fileInfo;
