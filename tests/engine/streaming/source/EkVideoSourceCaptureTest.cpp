@@ -2,8 +2,10 @@
 // system starts capture, so these tests post the source's events and put
 // the engine in its capture state themselves.
 #include "engine/core/EkEvent.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingVideoProcessor.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
@@ -18,11 +20,50 @@ namespace {
 
 constexpr uint32_t kLiveWindow = 7;
 
+// Counts, in the first frame shown, the pixels of the emulated device's
+// disc, which is pure red at time 0.
+class CFirstPictureReports : public EkEngineReports {
+public:
+    explicit CFirstPictureReports(CEkStreamingEngine* engine) : m_engine(engine) {}
+
+    void onLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime, uint32_t liveWindowId,
+                           CEkStreamingVideoFrameInfo* info) override
+    {
+        if (redPixels < 0) {
+            auto* processor =
+                dynamic_cast<CEkStreamingVideoProcessor*>(m_engine->components().videoProcessor);
+            CEkVideoFrameRef host;
+            SEkImagePosition size;
+            SEkImagePlanes planes;
+            int32_t count = 0;
+            if (EkSucceeded(EkConvertVideoFrame(frame, processor->gpu().resourceManager(),
+                                                EK_PIXFMT_RGBA, host.receive())) &&
+                EkSucceeded(host->GetImagePosition(&size)) &&
+                EkSucceeded(host->GetHostPlanes(&planes))) {
+                for (int32_t y = 0; y < size.height; ++y) {
+                    const uint8_t* row = planes.planes[0] + size_t(y) * size_t(planes.lineSizes[0]);
+                    for (int32_t x = 0; x < size.width; ++x)
+                        count += row[x * 4] > 200 && row[x * 4 + 1] < 50 && row[x * 4 + 2] < 50;
+                }
+            }
+            redPixels = count;
+        }
+        EkEngineReports::onLiveWindowFrame(frame, streamTime, liveWindowId, info);
+    }
+
+    std::atomic<int32_t> redPixels{-1};
+
+private:
+    CEkStreamingEngine* m_engine;
+};
+
 class EkVideoSourceCapture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.engine);
+        // Setting the callback stops the engine: first.
+        rig.engine->setCallback(&reports);
         rig.engine->setState(EkStreamingEngineCapturePreview, 0, false);
         rig.engine->setCurrentIds(0, kLiveWindow);
         CEkObject::postEvent(rig.engine->components().videoProcessor->receiver(),
@@ -37,10 +78,17 @@ protected:
     // True once the live window has that many frames.
     bool waitForFrames(size_t count)
     {
-        return EkWaitUntil([&] { return rig.reports.liveWindow().size() >= count; });
+        return EkWaitUntil([&] { return reports.liveWindow().size() >= count; });
+    }
+
+    void TearDown() override
+    {
+        if (rig.engine)
+            rig.engine->setCallback(&rig.reports);
     }
 
     EkVideoSourceRig rig;
+    CFirstPictureReports reports{rig.engine.get()};
 };
 
 } // namespace
@@ -53,9 +101,11 @@ TEST_F(EkVideoSourceCapture, EmulatedPreviewReachesTheLiveWindow)
     post(new CEkVideoSourceStartCaptureEvent(0, 0, 0, nullptr));
     ASSERT_TRUE(waitForFrames(3));
     rig.engine->stop(0);
-    const std::vector<std::string> frames = rig.reports.liveWindow();
+    const std::vector<std::string> frames = reports.liveWindow();
     for (size_t k = 0; k < 3; ++k)
         EXPECT_EQ(frames[k], "7 " + std::to_string(40000 * k) + " 720x1280 gpu");
+    // The whole disc of radius 120, and nothing else red.
+    EXPECT_NEAR(reports.redPixels.load(), 3.14159 * 120 * 120, 600);
 }
 
 TEST_F(EkVideoSourceCapture, AspectRatioNarrowsThePreview)
@@ -63,7 +113,7 @@ TEST_F(EkVideoSourceCapture, AspectRatioNarrowsThePreview)
     post(new CEkVideoSourceStartCaptureEvent(0, 0, 0, nullptr, 1, 1));
     ASSERT_TRUE(waitForFrames(1));
     rig.engine->stop(0);
-    EXPECT_EQ(rig.reports.liveWindow().front(), "7 0 720x720 gpu");
+    EXPECT_EQ(reports.liveWindow().front(), "7 0 720x720 gpu");
 }
 
 TEST_F(EkVideoSourceCapture, DeviceBeyondTheEmulatedOneIsNotOpened)
@@ -83,7 +133,7 @@ TEST_F(EkVideoSourceCapture, FramesWaitForADescriptionWhenAsked)
     post(new CEkVideoSourceStartCaptureEvent(0, 0, EkCaptureFirstFrameNeedsFx, nullptr));
     ASSERT_TRUE(EkWaitUntil(
         [&] { return log.contains("drop no fx Frame, when it must be has fx on frist frame!"); }));
-    EXPECT_TRUE(rig.reports.liveWindow().empty());
+    EXPECT_TRUE(reports.liveWindow().empty());
 
     auto* desc = new CEkStreamingCaptureFxDesc;
     post(new CEkVideoSourceChangeCaptureFxDescEvent(desc));
@@ -108,7 +158,7 @@ TEST_F(EkVideoSourceCapture, DeviceRecordsOnceAtATime)
     post(new CEkVideoSourceStartRecordingEvent(path, 1.0f, {}, 0));
     ASSERT_TRUE(
         EkWaitUntil([&] { return log.contains("Try to start recording while recording!"); }));
-    const size_t recorded = rig.reports.liveWindow().size();
+    const size_t recorded = reports.liveWindow().size();
     ASSERT_TRUE(waitForFrames(recorded + 5));
     post(new CEkEvent(EkVideoSourceStopRecordingEventType));
     ASSERT_TRUE(EkWaitUntil([&] { return std::filesystem::exists(file); }));
