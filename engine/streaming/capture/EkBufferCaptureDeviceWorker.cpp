@@ -39,11 +39,7 @@ CEkBufferCaptureDeviceWorker::~CEkBufferCaptureDeviceWorker()
 
 void CEkBufferCaptureDeviceWorker::setPending(IEkVideoFrame* frame, int64_t timestamp)
 {
-    CEkVideoFrameRef incoming;
-    if (frame) {
-        frame->AddRef();
-        *incoming.receive() = frame;
-    }
+    CEkVideoFrameRef incoming = CEkVideoFrameRef::share(frame);
     std::lock_guard<std::mutex> lock(m_mutex);
     std::swap(m_pending, incoming);
     m_pendingTimestamp = timestamp;
@@ -112,12 +108,8 @@ CEkVideoFrameRef CEkBufferCaptureDeviceWorker::orient(IEkVideoFrame* uploaded)
 {
     const int32_t rotation = m_device->m_sensorRotation;
     const bool flip = m_device->m_flipHorizontally != 0;
-    if (rotation == 0 && !flip) {
-        uploaded->AddRef();
-        CEkVideoFrameRef same;
-        *same.receive() = uploaded;
-        return same;
-    }
+    if (rotation == 0 && !flip)
+        return CEkVideoFrameRef::share(uploaded);
     CEkUnknownRef<IEkVideoEffect> transform;
     CEkUnknownRef<IEkEffectSettings> settings;
     if (EkFailed(m_manager->GetGpuTransform2DEffect(transform.receive())) ||

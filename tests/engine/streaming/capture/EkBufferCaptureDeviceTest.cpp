@@ -103,15 +103,7 @@ TEST_F(EkBufferCaptureDeviceTest, PreviewIsTheConfiguredSizeTurnedUpright)
         ASSERT_EQ(sizes.size(), 1u);
         EXPECT_EQ(sizes[0], std::make_pair(c.width, c.height));
     }
-    SEkRational frameRate;
-    device->getFrameRate(&frameRate);
-    EXPECT_EQ(frameRate.num, 25);
-    EXPECT_EQ(frameRate.den, 1);
-    SEkAudioResolution audio;
-    device->getAudioResolution(&audio);
-    EXPECT_EQ(audio.sampleRate, 44100);
-    EXPECT_EQ(audio.sampleFormat, 1);
-    EXPECT_EQ(audio.channelCount, 1);
+    EkExpectCaptureRates(device, 1);
 }
 
 TEST_F(EkBufferCaptureDeviceTest, StartsOnlyOnceAfterEachConfigure)

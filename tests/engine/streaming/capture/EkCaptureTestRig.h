@@ -67,6 +67,21 @@ inline SEkCapturePicture EkReadCapturePicture(IEkVideoFrame* frame,
     return picture;
 }
 
+// The device's frame rate is 25/1 and its audio 44100 Hz signed 16-bit with
+// the channel count.
+inline void EkExpectCaptureRates(IEkVideoCaptureDevice* device, int channels)
+{
+    SEkRational rate;
+    device->getFrameRate(&rate);
+    EXPECT_EQ(rate.num, 25);
+    EXPECT_EQ(rate.den, 1);
+    SEkAudioResolution audio;
+    device->getAudioResolution(&audio);
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_EQ(audio.sampleFormat, 1);
+    EXPECT_EQ(audio.channelCount, channels);
+}
+
 // Runs the tests' tasks on a thread of its own, with its event loop and a GPU
 // worker context made at its start.
 class EkCaptureThread : public CEkThread {

@@ -116,15 +116,7 @@ TEST_F(EkEmulatedCaptureDeviceTest, PreviewIsTheUprightPictureNarrowedToTheAspec
                 << c.aspectRatio.num << ":" << c.aspectRatio.den;
             EXPECT_EQ(resolution.imageHeight, c.height)
                 << c.aspectRatio.num << ":" << c.aspectRatio.den;
-            SEkRational rate;
-            device->getFrameRate(&rate);
-            EXPECT_EQ(rate.num, 25);
-            EXPECT_EQ(rate.den, 1);
-            SEkAudioResolution audio;
-            device->getAudioResolution(&audio);
-            EXPECT_EQ(audio.sampleRate, 44100);
-            EXPECT_EQ(audio.sampleFormat, 1);
-            EXPECT_EQ(audio.channelCount, 2);
+            EkExpectCaptureRates(device, 2);
         });
     }
 }
