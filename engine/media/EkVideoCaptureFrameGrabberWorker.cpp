@@ -46,11 +46,7 @@ CEkVideoCaptureFrameGrabberWorker::~CEkVideoCaptureFrameGrabberWorker()
 void CEkVideoCaptureFrameGrabberWorker::setPending(IEkVideoFrame* frame,
                                                    const SEkCapturedFrameDesc& desc)
 {
-    CEkVideoFrameRef incoming;
-    if (frame) {
-        frame->AddRef();
-        *incoming.receive() = frame;
-    }
+    CEkVideoFrameRef incoming = CEkVideoFrameRef::share(frame);
     std::lock_guard<std::mutex> locker(m_mutex);
     std::swap(m_pending, incoming);
     m_pendingDesc = desc;

@@ -24,6 +24,17 @@ public:
     }
     ~CEkVideoFrameRef() { reset(); }
 
+    // A new reference to the frame (which may be null).
+    static CEkVideoFrameRef share(IEkVideoFrame* frame)
+    {
+        CEkVideoFrameRef shared;
+        if (frame) {
+            frame->AddRef();
+            shared.m_frame = frame;
+        }
+        return shared;
+    }
+
     void reset()
     {
         if (m_frame)

@@ -3,6 +3,7 @@
 #include "engine/core/EkEvent.h"
 #include "engine/core/EkReplyEvent.h"
 #include "engine/core/EkString.h"
+#include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>
 
@@ -11,6 +12,8 @@
 // 1 (capture preview) and 2 (capture recording) are kept for capture.
 enum EkStreamingEngineState : uint32_t {
     EkStreamingEngineStopped = 0,
+    EkStreamingEngineCapturePreview = 1,
+    EkStreamingEngineCaptureRecording = 2,
     EkStreamingEnginePlayback = 3,
     EkStreamingEngineSeeking = 4,
     EkStreamingEngineCompiling = 5,
@@ -31,8 +34,18 @@ enum EkStreamingEngineEventType : uint16_t {
     EkStreamingCompileEventType = 2009,
 };
 
-// What a component reports through a status event. 0 to 6 belong to capture.
+// What a component reports through a status event. 0 to 6 belong to capture:
+// the first value is the device index.
 enum EkStreamingStatus : int32_t {
+    EkStatusCapturePreviewStarted = 0,
+    EkStatusCaptureStopped = 1,
+    // The second value is the code.
+    EkStatusCaptureError = 2,
+    // The second value is the success.
+    EkStatusAutoFocusComplete = 3,
+    EkStatusRecordingStarted = 4,
+    EkStatusRecordingFinished = 5,
+    EkStatusRecordingError = 6,
     EkStatusPlaybackNotStarted = 7,
     EkStatusSeekBeforeReady = 8,
     EkStatusPlaybackEOF = 9,
@@ -62,6 +75,18 @@ public:
     const int64_t firstValue;
     const int64_t secondValue;
     const CEkString text;
+};
+
+// 2004 from the video source: a capture preview's size.
+class CEkStreamingCapturePreviewResEvent : public CEkEvent {
+public:
+    CEkStreamingCapturePreviewResEvent(int32_t deviceIndex, const SEkVideoResolution& resolution)
+        : CEkEvent(EkStreamingCapturePreviewResEventType), deviceIndex(deviceIndex),
+          resolution(resolution)
+    {
+    }
+    const int32_t deviceIndex;
+    const SEkVideoResolution resolution;
 };
 
 // The file writer's report at the end of an export.

@@ -33,6 +33,12 @@ void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t str
         if (targetId != 0 && m_callback)
             m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);
         break;
+    case EkStreamingEngineCapturePreview:
+    case EkStreamingEngineCaptureRecording:
+        // Captured frames come on the device's schedule: shown as they come.
+        if (targetId != 0 && m_callback)
+            m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);
+        break;
     case EkStreamingEngineSeeking:
         if (targetId != 0 && m_callback)
             m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);

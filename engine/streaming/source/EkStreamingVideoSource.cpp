@@ -7,6 +7,7 @@
 #include "engine/media/EkFFmpegVideoReader.h"
 #include "engine/media/EkFrameSizeHelpers.h"
 #include "engine/media/EkTimeRemap.h"
+#include "engine/media/EkVideoCaptureDevice.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
@@ -59,6 +60,8 @@ CEkStreamingVideoSource::~CEkStreamingVideoSource()
     if (const int32_t images = m_images->cachedCount())
         ekCritical("There are still %d image file readers used by user!", images);
     m_decodePool.reset();
+    if (m_captureFactory)
+        m_captureFactory->Release();
     if (m_fadeEffect)
         m_fadeEffect->Release();
     m_images.reset();
@@ -126,6 +129,36 @@ void CEkStreamingVideoSource::componentEvent(CEkEvent* event)
         else if (running && m_mode == EkVideoSourceSeek)
             processSeek();
         break;
+    case EkVideoSourceStartCaptureEventType: {
+        auto* start = static_cast<CEkVideoSourceStartCaptureEvent*>(event);
+        if (gpuReady())
+            startCapture(*start);
+        else
+            reportCaptureStatus(EkStatusCaptureError, start->deviceIndex, EkErrCaptureDeviceOpen);
+        break;
+    }
+    case EkVideoSourceStartBufferCaptureEventType:
+        if (gpuReady())
+            startBufferCapture(*static_cast<CEkVideoSourceStartBufferCaptureEvent*>(event));
+        else
+            reportCaptureStatus(EkStatusCaptureError, 0, EkErrCaptureDeviceOpen);
+        break;
+    case EkVideoSourceStartRecordingEventType:
+        if (gpuReady())
+            startRecording(*static_cast<CEkVideoSourceStartRecordingEvent*>(event));
+        else
+            reportCaptureStatus(EkStatusRecordingError, m_captureIndex, 0);
+        break;
+    case EkVideoSourceStopRecordingEventType:
+        stopRecording(false);
+        break;
+    case EkVideoSourceChangeCaptureFxDescEventType:
+        changeCaptureFxDesc(
+            static_cast<CEkVideoSourceChangeCaptureFxDescEvent*>(event)->fxDesc.desc());
+        break;
+    case EkVideoSourceCaptureAssetsEventType:
+        m_captureAssets = static_cast<CEkVideoSourceCaptureAssetsEvent*>(event)->assets;
+        break;
     case EkVideoSourceOutputDelayEventType:
         if (running && m_mode == EkVideoSourcePlayback) {
             auto* delay = static_cast<CEkVideoSourceVideoOutputDelayEvent*>(event);
@@ -166,6 +199,8 @@ void CEkStreamingVideoSource::stopRunning()
     if (m_stopped)
         return;
     m_preloader->cancel();
+    if (m_mode == EkVideoSourceCapture)
+        stopCapture();
     m_timelineId = 0;
     m_startTime = m_nextTime = m_endTime = 0;
     m_frameIndex = 0;

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "engine/core/EkRational.h"
+#include "engine/media/EkVideoCaptureDeviceCallback.h"
 #include "engine/media/EkVideoFileReader.h"
+#include "engine/project/EkTimelineSettings.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/EkStreamingComponent.h"
 #include "engine/streaming/source/EkTimelineChangeQueue.h"
 #include "engine/streaming/source/EkVideoReaderPool.h"
+#include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
 #include "engine/streaming/source/EkVideoTrackReaderState.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -16,7 +20,9 @@
 #include <mutex>
 #include <vector>
 
+class CEkEngineTimeline;
 class CEkSourceVideoFrameDesc;
+class CEkStreamingCaptureFxDesc;
 class CEkStreamingClip;
 class CEkStreamingTimeline;
 class CEkThreadPool;
@@ -24,6 +30,8 @@ class CEkTimeRemap;
 class CEkVideoSourceImages;
 class CEkVideoSourcePreloader;
 class CEkVideoSourceStartPlaybackEvent;
+struct IEkVideoCaptureDevice;
+struct IEkVideoCaptureDeviceFactory;
 struct IEkVideoEffect;
 struct SEkAVFileInfo;
 
@@ -63,9 +71,11 @@ struct SEkVideoSeekRequest {
 // playback or a seek, with a video credit, it finds the clips in force,
 // reads each clip's frame through a pooled reader, an image reader or a
 // nested timeline, and hands the frames with their descriptions through the
-// engine to the video processor.
+// engine to the video processor. In capture mode it shows a capture device's
+// picture instead, through a pseudo timeline of its own (EkVideoSourceCapture.cpp).
 class CEkStreamingVideoSource : public CEkStreamingGpuComponent,
                                 public IEkStreamingVideoSourceComponent,
+                                public IEkVideoCaptureDeviceCallback,
                                 public IEkVideoFileReaderCallback {
 public:
     CEkStreamingVideoSource(CEkStreamingEngine* engine, EkGLContextParamsPtr glParams);
@@ -118,6 +128,19 @@ public:
                                            const SEkAVFileInfo* info, bool hostFrames);
     void releaseVideoReader(IEkVideoFileReader* reader);
     void releaseIdleReaders();
+
+    // IEkVideoCaptureDeviceCallback, on the thread the device delivers on.
+    void onVideoFrameCaptured(IEkVideoFrame* frame, int32_t deviceIndex) override;
+    void onAudioSamplesCaptured(IEkAudioSamples* samples, int32_t deviceIndex) override;
+    void onCaptureError(EkResult error, int32_t deviceIndex) override;
+    void onRecordingError(EkResult error, int32_t deviceIndex) override;
+    void onAutoFocusComplete(bool success, int32_t deviceIndex) override;
+    void onRecordingDuration(int32_t deviceIndex, int64_t first, int64_t second) override;
+    bool canAcceptVideoFrame() override;
+    void onVideoFrameDropped() override;
+    bool canAcceptAudioSamples() override;
+    void onAudioSamplesDropped() override;
+    void onCapturedFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) override;
 
 protected:
     void initialise() override;
@@ -204,6 +227,27 @@ private:
     // EkErrNotReady: give up this read and show the current frame.
     EkResult adjustForFastPlayback(SEkVideoTrackReaderState& state, int64_t time, int64_t* target);
 
+    // Capture (EkVideoSourceCapture.cpp) and recording
+    // (EkVideoSourceRecording.cpp).
+    void reportCaptureStatus(int32_t status, int32_t deviceIndex, int64_t value);
+    void startCapture(const CEkVideoSourceStartCaptureEvent& start);
+    void startBufferCapture(const CEkVideoSourceStartBufferCaptureEvent& start);
+    // Takes the device, which the capture lock publishes.
+    void setCaptureDevice(IEkVideoCaptureDevice* device);
+    bool startCapturePreview(int32_t deviceIndex, int32_t resolutionGrade, uint32_t captureFlags,
+                             CEkStreamingCaptureFxDesc* desc, const SEkRational* aspectRatio);
+    void changeCaptureFxDesc(CEkStreamingCaptureFxDesc* desc);
+    bool ensureCaptureTimeline(int64_t time);
+    CEkStreamingTimeline* buildCaptureTimeline(CEkStreamingCaptureFxDesc* desc, int64_t time);
+    std::unique_ptr<CEkEngineTimeline> newCaptureTimelineDesc(CEkStreamingCaptureFxDesc* desc);
+    void dropCaptureTimeline();
+    void resetCaptureTrackStates();
+    void decodeCaptureOverlayClips(int64_t time, int64_t streamingNumber);
+    void applyCaptureOrientationVariants();
+    void startRecording(const CEkVideoSourceStartRecordingEvent& start);
+    void stopRecording(bool sourceStopping);
+    void stopCapture();
+
     // The current request.
     int32_t m_mode = EkVideoSourcePlayback;
     bool m_stopped = true;
@@ -237,4 +281,24 @@ private:
 
     std::unique_ptr<CEkVideoSourceImages> m_images;
     std::unique_ptr<CEkVideoSourcePreloader> m_preloader;
+
+    // Capture state.
+    IEkVideoCaptureDeviceFactory* m_captureFactory = nullptr;
+    // Swapped under the lock: the devices call back from their threads.
+    std::mutex m_captureMutex;
+    IEkVideoCaptureDevice* m_captureDevice = nullptr;
+    int32_t m_captureIndex = -1;
+    bool m_firstFrameNeedsFx = false;
+    SEkRational m_captureFrameRate{25, 1};
+    SEkAudioResolution m_captureAudio;
+    bool m_captureSelfScheduled = false;
+    bool m_recording = false;
+    int64_t m_lastCaptureTimestamp = INT64_MIN;
+    // Set on the source thread, applied by the delivering thread.
+    CEkStreamingCaptureFxDesc* m_captureDesc = nullptr;
+    bool m_captureDescChanged = false;
+    CEkStreamingTimeline* m_captureTimeline = nullptr;
+    int32_t m_captureTrackIndex = 0;
+    SEkVideoSourceTimelineState m_captureTracks;
+    std::vector<SEkCaptureAssetRecord> m_captureAssets;
 };

@@ -57,6 +57,34 @@ std::string writeMp4Caf(const std::string& path, const std::vector<std::string>&
                              payloads);
 }
 
+// The same kind of sequence written by the python3 writer kept with the
+// tests, which shares no code with the reader.
+std::string writePythonCaf(const std::string& path, const std::string& kind, int32_t loopMode,
+                           const std::vector<std::string>& payloadFiles)
+{
+    std::string command = EkTestPython() + " '" + EkTestDataDir() +
+                          "/../support/python/ek_caf_writer.py' '" + path + "' " + kind + " " +
+                          std::to_string(kWidth) + " " + std::to_string(kHeight) + " 10 1 " +
+                          std::to_string(loopMode);
+    for (const std::string& file : payloadFiles)
+        command += " '" + file + "'";
+    int status = -1;
+    EkReadCommandOutput(command + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << command;
+    return path;
+}
+
+std::vector<std::string> numberedFiles(const std::string& folder, const char* extension)
+{
+    std::vector<std::string> files;
+    for (int index = 1; index <= kFrames; ++index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/f%02d.%s", index, extension);
+        files.push_back(folder + name);
+    }
+    return files;
+}
+
 } // namespace
 
 // Frames read back equal their sources: PNG exactly, JPEG and MP4 closely.
@@ -80,6 +108,16 @@ TEST(EkCafReader, FramesOfEachKindReadBack)
          EkWriteCafFixture(folder + "/jpeg.caf", jpeg, EkReadNumberedFiles(folder, "jpg", kFrames)),
          40.0},
         {"mp4", writeMp4Caf(folder + "/mp4.caf", {mp4}), 40.0},
+        {"png by python3",
+         writePythonCaf(folder + "/py-png.caf", "png", EkCafLoopRepeat,
+                        numberedFiles(folder, "png")),
+         99.0},
+        {"jpeg by python3",
+         writePythonCaf(folder + "/py-jpeg.caf", "jpeg", EkCafLoopRepeat,
+                        numberedFiles(folder, "jpg")),
+         40.0},
+        {"mp4 by python3", writePythonCaf(folder + "/py-mp4.caf", "mp4", EkCafLoopNone, {mp4}),
+         40.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,11 +154,14 @@ TEST(EkCafReader, AlphaVideoPremultipliesTheImage)
 {
     const std::string folder = makeSourceFrames();
     const std::string colour = encodeColourMp4(folder, "colour.mp4");
-    CEkCafReader reader(EkStr(
-        writeMp4Caf(folder + "/alpha.caf", {colour, encodeAlphaMp4("alpha.mp4", "yuv420p")})));
+    const std::string alphaVideo = encodeAlphaMp4("alpha.mp4", "yuv420p");
+    CEkCafReader reader(EkStr(writeMp4Caf(folder + "/alpha.caf", {colour, alphaVideo})));
+    CEkCafReader pythonWritten(EkStr(
+        writePythonCaf(folder + "/py-alpha.caf", "mp4", EkCafLoopNone, {colour, alphaVideo})));
     ASSERT_EQ(reader.frameCount(), uint32_t(kFrames));
     const QImage image = reader.readFrameImage(3);
     ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(pythonWritten.readFrameImage(3) == image);
     QImage expected = sourceFrame(folder, 3).convertToFormat(QImage::Format_RGBA8888);
     for (int y = 0; y < kHeight; ++y) {
         uchar* row = expected.scanLine(y);

@@ -1,8 +1,12 @@
-#include "engine/media/EkBufferCaptureDevice.h"
+#include "engine/streaming/capture/EkBufferCaptureDevice.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/media/EkAudioSamples.h"
+#include "engine/media/EkVideoCaptureDeviceCallback.h"
 #include "engine/media/EkVideoCaptureFrameGrabber.h"
 #include "engine/render/frames/EkVideoFrame.h"
+#include "engine/streaming/capture/EkBufferCaptureDeviceWorker.h"
 
 namespace {
 
@@ -14,18 +18,23 @@ bool turnsSideways(int32_t quarterTurns)
 
 } // namespace
 
-CEkBufferCaptureDevice::CEkBufferCaptureDevice(IEkVideoFrameAllocator* hostFrameAllocator,
+CEkBufferCaptureDevice::CEkBufferCaptureDevice(IEkVideoEffectResourceManager* manager,
+                                               IEkVideoFrameAllocator* gpuAllocator,
+                                               IEkVideoFrameAllocator* hostAllocator,
                                                IEkVideoCaptureDeviceCallback* callback)
-    : m_hostFrameAllocator(hostFrameAllocator), m_callback(callback)
+    : m_hostAllocator(hostAllocator), m_callback(callback),
+      m_worker(new CEkBufferCaptureDeviceWorker(this, manager, gpuAllocator))
 {
-    m_hostFrameAllocator->AddRef();
+    m_hostAllocator->AddRef();
     m_previewResolution.imageWidth = m_width;
     m_previewResolution.imageHeight = m_height;
 }
 
 CEkBufferCaptureDevice::~CEkBufferCaptureDevice()
 {
-    m_hostFrameAllocator->Release();
+    m_grabber.reset();
+    m_worker.reset();
+    m_hostAllocator->Release();
 }
 
 EkResult CEkBufferCaptureDevice::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
@@ -61,10 +70,16 @@ EkResult CEkBufferCaptureDevice::startPreview(int32_t, const EkVariantMap&, uint
     }
     if (m_started)
         return EkErrUnexpected;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_firstAudio = true;
+        m_audioBaseTime = m_firstAudioTimestamp = 0;
+    }
     m_started = true;
+    m_previewFlags = flags;
     if (flags & EkCapturePreviewGrabFrames)
         m_grabber = std::make_unique<CEkVideoCaptureFrameGrabber>(
-            m_hostFrameAllocator, m_callback, (flags & EkCapturePreviewGrabFullSize) != 0);
+            m_hostAllocator, m_callback, (flags & EkCapturePreviewGrabFullSize) != 0);
     // Started: the frames come on the feeder's schedule, not the device's.
     return EkErrCaptureNotInitialized;
 }
@@ -73,7 +88,16 @@ void CEkBufferCaptureDevice::stopPreview()
 {
     if (!m_started)
         return;
-    m_grabber.reset();
+    std::unique_ptr<CEkBufferCaptureDeviceWorker> worker;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        worker = std::move(m_worker);
+    }
+    if (worker) {
+        // Frames already handed in still go out.
+        CEkObject::sendPostedEvents(worker.get());
+        worker.reset();
+    }
     m_started = false;
     m_initialized = false;
 }
@@ -98,7 +122,8 @@ void CEkBufferCaptureDevice::getAudioResolution(SEkAudioResolution* resolution)
 
 void CEkBufferCaptureDevice::getSupportedSizes(std::vector<std::pair<uint32_t, uint32_t>>* sizes)
 {
-    sizes->emplace_back(m_width, m_height);
+    if (sizes)
+        sizes->emplace_back(m_width, m_height);
 }
 
 EkResult CEkBufferCaptureDevice::startRecording(const CEkString&, float, const EkVariantMap&,
@@ -115,3 +140,45 @@ bool CEkBufferCaptureDevice::stopRecording()
 void CEkBufferCaptureDevice::startAutoFocus(const SEkRect*) {}
 
 void CEkBufferCaptureDevice::close() {}
+
+EkResult CEkBufferCaptureDevice::pushVideoFrame(IEkVideoFrame* hostFrame, int64_t timestamp)
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    if (!m_worker)
+        return EkErrNotReady;
+    m_worker->setPending(hostFrame, timestamp);
+    CEkObject::postEvent(m_worker.get(),
+                         new CEkEvent(CEkBufferCaptureDeviceWorker::kSendFrameEvent));
+    return EkOk;
+}
+
+void CEkBufferCaptureDevice::onAudioSamplesCaptured(IEkAudioSamples* samples)
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    if (!m_started || !samples || !m_worker || !m_worker->hasSeenFirstFrame())
+        return;
+    if (!m_callback->canAcceptAudioSamples()) {
+        ekDebug("Captured audio frame has been dropped!");
+        return;
+    }
+    // The audio follows the video's clock from the frame it joins at.
+    if (m_firstAudio) {
+        m_firstAudio = false;
+        m_audioBaseTime = m_worker->lastRelativeTimestamp();
+        m_firstAudioTimestamp = samples->GetTimestamp();
+    }
+    samples->SetTimestamp(m_audioBaseTime + samples->GetTimestamp() - m_firstAudioTimestamp);
+    m_callback->onAudioSamplesCaptured(samples, 0);
+}
+
+EkResult CreateBufferCaptureDevice(IEkVideoEffectResourceManager* manager,
+                                   IEkVideoFrameAllocator* gpuAllocator,
+                                   IEkVideoFrameAllocator* hostAllocator,
+                                   IEkVideoCaptureDeviceCallback* callback,
+                                   IEkVideoCaptureDevice** device)
+{
+    if (!manager || !gpuAllocator || !hostAllocator || !callback || !device)
+        return EkErrInvalidArg;
+    *device = new CEkBufferCaptureDevice(manager, gpuAllocator, hostAllocator, callback);
+    return EkOk;
+}
