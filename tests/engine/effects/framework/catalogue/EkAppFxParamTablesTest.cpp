@@ -12,23 +12,7 @@
 
 namespace {
 
-class EkAppFxParamTablesTest : public testing::Test {
-protected:
-    void SetUp() override { EkRegisterExistingEngineEffects(); }
-
-    // A fresh instance of a catalogue row, its descriptor kept alive.
-    CEkAppFxInstance* instanceOf(const std::string& effect)
-    {
-        m_descs.push_back(EkCreateCatalogueDesc(effect));
-        EXPECT_TRUE(m_descs.back()) << effect;
-        m_instances.emplace_back(m_descs.back()->createInstance());
-        return m_instances.back().get();
-    }
-
-private:
-    std::vector<EkAppFxDescPtr> m_descs;
-    std::vector<EkAppFxInstancePtr> m_instances;
-};
+using EkAppFxParamTablesTest = EkAppFxInstancesTest;
 
 std::string text(const CEkString& string)
 {
