@@ -50,3 +50,20 @@ EkEngineSettingsPtr EkFilledSettings(CEkAppFxInstance* instance, int32_t aspectR
     instance->setupEffectSettings(settings);
     return EkEngineSettingsPtr(settings);
 }
+
+void EkExpectClampedValueReachesEngine(CEkAppFxInstance* instance, const SEkAppFxClampCase& row)
+{
+    SCOPED_TRACE(std::string(row.effect) + " " + row.param);
+    const SEkFxParamDef* definition = instance->getDescriptor()->findParamDef(row.param);
+    ASSERT_NE(definition, nullptr);
+    if (definition->type == EkFxParamInt) {
+        instance->setIntVal(row.param, int32_t(row.written));
+        EXPECT_EQ(instance->getIntVal(row.param), row.stored);
+        EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
+    }
+    else {
+        instance->setFloatVal(row.param, row.written);
+        EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
+        EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
+    }
+}

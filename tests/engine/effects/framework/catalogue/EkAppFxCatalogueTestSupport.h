@@ -42,6 +42,16 @@ std::vector<std::pair<std::string, SEkFxParamDef>> EkDeclaredParams(const CEkApp
 // Engine settings at an aspect-ratio index, filled by the instance.
 EkEngineSettingsPtr EkFilledSettings(CEkAppFxInstance* instance, int32_t aspectRatioIndex = 0);
 
+// A value written to a display parameter, what the instance stores of it and
+// hands the engine id behind the name.
+struct SEkAppFxClampCase {
+    const char* effect;
+    const char* param;
+    int32_t engineId;
+    double written, stored;
+};
+void EkExpectClampedValueReachesEngine(CEkAppFxInstance* instance, const SEkAppFxClampCase& row);
+
 // Tests over fresh instances of catalogue rows, their descriptors kept alive
 // for the test's length, with every engine effect registered.
 class EkAppFxInstancesTest : public testing::Test {

@@ -21,12 +21,7 @@ std::string text(const CEkString& string)
 // engine id behind its display name.
 TEST_F(EkPlacementFaceAppFxParamsTest, ValuesAreClampedToTheEngineRangeAndReachTheirEngineId)
 {
-    const struct {
-        const char* effect;
-        const char* param;
-        int32_t engineId;
-        double written, stored;
-    } rows[] = {
+    const SEkAppFxClampCase rows[] = {
         {"Kaleido", "Amount", 100, 2, 4},
         {"Multi Shots", "Horizontal Shot Count", 100, 4, 3},
         {"Multi Shots", "Vertical Shot Count", 200, 0, 1},
@@ -45,22 +40,8 @@ TEST_F(EkPlacementFaceAppFxParamsTest, ValuesAreClampedToTheEngineRangeAndReachT
         {"Positioner", "Package Effect Out", 2700, 2147483647, 2147483647},
         {"Transform 2D", "Scale Y", 200, -1001, -1000},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.effect) + " " + row.param);
-        CEkAppFxInstance* instance = instanceOf(row.effect);
-        const SEkFxParamDef* definition = instance->getDescriptor()->findParamDef(row.param);
-        ASSERT_NE(definition, nullptr);
-        if (definition->type == EkFxParamInt) {
-            instance->setIntVal(row.param, int32_t(row.written));
-            EXPECT_EQ(instance->getIntVal(row.param), row.stored);
-            EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
-        }
-        else {
-            instance->setFloatVal(row.param, row.written);
-            EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
-            EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
-        }
-    }
+    for (const SEkAppFxClampCase& row : rows)
+        EkExpectClampedValueReachesEngine(instanceOf(row.effect), row);
 }
 
 // Menus start at the engine's default item, which is not always the first,
