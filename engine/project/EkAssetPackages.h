@@ -104,3 +104,25 @@ public:
     // False when the package's files cannot be read.
     virtual bool loadTheme(uint32_t aspectFlag, SEkThemeDescription* theme) const = 0;
 };
+
+// The asset package manager as application effects read it when they fill
+// engine settings: description files of installed packages by id, for
+// exactly one aspect-ratio flag (never another ratio's file). The manager
+// lives in a library above this one and implements it; callable from any
+// thread.
+class IEkAssetPackageManager {
+public:
+    virtual ~IEkAssetPackageManager() = default;
+
+    // Empty when the package or its file for the flag is missing.
+    virtual CEkString getARSceneDescriptionPath(const CEkString& id, uint32_t aspectFlag) = 0;
+    virtual CEkString getAvatarModelDescriptionPath(const CEkString& id, uint32_t aspectFlag) = 0;
+    virtual CEkString getAvatarMaterialDescriptionPath(const CEkString& id,
+                                                       uint32_t aspectFlag) = 0;
+    virtual CEkString getMakeupDescriptionPath(const CEkString& id, uint32_t aspectFlag) = 0;
+    // False when no video effect package has the id. Otherwise the package's
+    // effect name is stored, and true comes with the path when the package
+    // has a file for the flag.
+    virtual bool getVideoFxDescription(const CEkString& id, uint32_t aspectFlag, CEkString* path,
+                                       CEkString* effectName) = 0;
+};

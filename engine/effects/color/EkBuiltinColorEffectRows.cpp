@@ -1,10 +1,12 @@
 #include "engine/effects/color/EkBasicCC.h"
 #include "engine/effects/color/EkBasicImageAdjust.h"
+#include "engine/effects/color/EkBeauty.h"
 #include "engine/effects/color/EkBilateralFilter.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/color/EkCartoon.h"
 #include "engine/effects/color/EkChromaticAberration.h"
 #include "engine/effects/color/EkColorOffset.h"
+#include "engine/effects/color/EkColorRemap.h"
 #include "engine/effects/color/EkDefinition.h"
 #include "engine/effects/color/EkDenoise.h"
 #include "engine/effects/color/EkDirBlur.h"
@@ -70,6 +72,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkVideoEchoDesc>("video echo"),
     EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
     EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
+    EkBuiltinVideoDescriptorRow<CEkColorRemapDesc>("color remap"),
+    EkBuiltinVideoDescriptorRow<CEkBeautyDesc>("beauty"),
 };
 
 } // namespace

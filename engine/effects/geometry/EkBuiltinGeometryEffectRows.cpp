@@ -1,20 +1,37 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/geometry/EkBlendWithMask.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/geometry/EkCameraDistortion.h"
+#include "engine/effects/geometry/EkDistortion.h"
+#include "engine/effects/geometry/EkEmptiness.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
+#include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
 #include "engine/effects/geometry/EkGpuTransform2D.h"
+#include "engine/effects/geometry/EkGrid.h"
 #include "engine/effects/geometry/EkHorror.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
+#include "engine/effects/geometry/EkKaleido.h"
 #include "engine/effects/geometry/EkLineEffect.h"
+#include "engine/effects/geometry/EkLiquefaction.h"
+#include "engine/effects/geometry/EkMaskGenerator.h"
 #include "engine/effects/geometry/EkMosaicEffect.h"
+#include "engine/effects/geometry/EkMultiShots.h"
+#include "engine/effects/geometry/EkNoiseWave.h"
+#include "engine/effects/geometry/EkOpticalCompensation.h"
 #include "engine/effects/geometry/EkOuterGlow.h"
 #include "engine/effects/geometry/EkPageCurl.h"
+#include "engine/effects/geometry/EkPanoramicMapping.h"
 #include "engine/effects/geometry/EkPixelGapFill.h"
 #include "engine/effects/geometry/EkPointNet.h"
 #include "engine/effects/geometry/EkSetAlpha.h"
+#include "engine/effects/geometry/EkShapeMask.h"
 #include "engine/effects/geometry/EkTextureWarp.h"
+#include "engine/effects/geometry/EkVRRotation.h"
 #include "engine/effects/geometry/EkVignetteEffect.h"
+#include "engine/effects/geometry/EkWarpEffects.h"
+#include "engine/effects/geometry/EkWaterRipple.h"
 
 namespace {
 
@@ -34,6 +51,24 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkLineEffectDesc>("line"),
     EkBuiltinVideoDescriptorRow<CEkVignetteEffectDesc>("vignette"),
     EkBuiltinVideoDescriptorRow<CEkTextureWarpDesc>("texture warp"),
+    EkBuiltinVideoDescriptorRow<CEkGpuPositionerDesc>("gpu_positioner"),
+    EkBuiltinVideoDescriptorRow<CEkDistortionDesc>("distortion"),
+    EkBuiltinVideoDescriptorRow<CEkEmptinessDesc>("emptiness"),
+    EkBuiltinVideoDescriptorRow<CEkKaleidoDesc>("kaleido"),
+    EkBuiltinVideoDescriptorRow<CEkLiquefactionDesc>("liquefaction"),
+    EkBuiltinVideoDescriptorRow<CEkVRRotationDesc>("vr rotation"),
+    EkBuiltinVideoDescriptorRow<CEkWaterRippleDesc>("water ripple"),
+    EkBuiltinVideoDescriptorRow<CEkNoiseWaveDesc>("noise wave"),
+    EkBuiltinVideoDescriptorRow<CEkGridDesc>("grid"),
+    EkBuiltinVideoDescriptorRow<CEkMultiShotsDesc>("multi shots"),
+    EkBuiltinVideoDescriptorRow<CEkCameraDistortionDesc>("camera distortion"),
+    EkBuiltinVideoDescriptorRow<CEkOpticalCompensationDesc>("optical compensation"),
+    EkBuiltinVideoDescriptorRow<CEkShapeMaskDesc>("shape mask"),
+    EkBuiltinVideoDescriptorRow<CEkMaskGeneratorDesc>("mask generator"),
+    EkBuiltinVideoDescriptorRow<CEkBlendWithMaskDesc>("blend with mask"),
+    EkBuiltinVideoDescriptorRow<CEkGeneralWarpEffectDesc>("general warp"),
+    EkBuiltinVideoDescriptorRow<CEkSpecificWarpEffectDesc>("specific warp"),
+    EkBuiltinVideoDescriptorRow<CEkPanoramicMappingDesc>("panoramic mapping"),
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-class CEkAssetPackageManager;
+class IEkAssetPackageManager;
 class CEkMaskGeneratorRegionInfo;
 class IEkProjectContext;
 struct IEkEffectContext;
@@ -48,8 +48,8 @@ public:
     virtual void onEngineEffectCreated(IEkEffectContext*) {}
 
     CEkAppFxDesc* getDescriptor() const { return m_descriptor; }
-    CEkAssetPackageManager* getAssetPackageManager() const { return m_assetPackageManager; }
-    void setAssetPackageManager(CEkAssetPackageManager* manager)
+    IEkAssetPackageManager* getAssetPackageManager() const { return m_assetPackageManager; }
+    void setAssetPackageManager(IEkAssetPackageManager* manager)
     {
         m_assetPackageManager = manager;
     }
@@ -158,7 +158,7 @@ private:
 
     bool m_released = false;
     CEkAppFxDesc* m_descriptor;
-    CEkAssetPackageManager* m_assetPackageManager = nullptr;
+    IEkAssetPackageManager* m_assetPackageManager = nullptr;
     bool m_ownsEngineContext = false;
     bool m_contextFlag = false;
     int64_t m_filterId = -1;

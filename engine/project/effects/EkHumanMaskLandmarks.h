@@ -3,6 +3,7 @@
 #include "engine/project/effects/EkFaceLandmarks2D.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // The two landmark sets of a human mask.

@@ -1,5 +1,9 @@
+#include "engine/effects/beauty/skin/EkAdvancedBeauty.h"
 #include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
+#include "engine/effects/beauty/skin/EkFreckleEffect.h"
 #include "engine/effects/beauty/skin/EkInflationEffect.h"
+#include "engine/effects/beauty/skin/EkLocalHighlightEffect.h"
+#include "engine/effects/beauty/skin/EkNeatEffect.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 
@@ -8,6 +12,10 @@ namespace {
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
     EkBuiltinVideoDescriptorRow<CEkInflationEffectDesc>("inflation"),
+    EkBuiltinVideoDescriptorRow<CEkFreckleEffectDesc>("freckle"),
+    EkBuiltinVideoDescriptorRow<CEkNeatEffectDesc>("neat"),
+    EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
+    EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),
 };
 
 } // namespace

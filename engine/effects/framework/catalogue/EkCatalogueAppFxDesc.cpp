@@ -39,16 +39,26 @@ bool engineMenuMatches(CEkAppFxDesc* desc, const SEkAppFxParamDecl& param)
     return matches;
 }
 
+void declareAppFxParam(CEkAppFxDesc* desc, const SEkAppFxParamDecl& param)
+{
+    if (!param.menuItems)
+        desc->addEngineParam(param.name, CEkString(), param.engineId);
+    else if (engineMenuMatches(desc, param))
+        desc->addMenuParam(param.name, CEkString(), param.engineId, param.menuItems, -1);
+}
+
 } // namespace
 
 void EkDeclareAppFxParams(CEkAppFxDesc* desc, std::initializer_list<SEkAppFxParamDecl> params)
 {
-    for (const SEkAppFxParamDecl& param : params) {
-        if (!param.menuItems)
-            desc->addEngineParam(param.name, CEkString(), param.engineId);
-        else if (engineMenuMatches(desc, param))
-            desc->addMenuParam(param.name, CEkString(), param.engineId, param.menuItems, -1);
-    }
+    for (const SEkAppFxParamDecl& param : params)
+        declareAppFxParam(desc, param);
+}
+
+void EkDeclareAppFxParams(CEkAppFxDesc* desc, const std::vector<SEkAppFxParamDecl>& params)
+{
+    for (const SEkAppFxParamDecl& param : params)
+        declareAppFxParam(desc, param);
 }
 
 void EkFixAppFxEngineParams(CEkAppFxDesc* desc, std::initializer_list<SEkAppFxFixedDecl> values)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // What a catalogue class answers without looking at its parameters: the
 // catalogue's display name, the name getName reports (the same except for
@@ -92,5 +93,7 @@ struct SEkAppFxFixedDecl {
 // Declares each parameter in order with an empty label, the engine's own
 // default and range; a refused declaration is logged and the rest still run.
 void EkDeclareAppFxParams(CEkAppFxDesc* desc, std::initializer_list<SEkAppFxParamDecl> params);
+// The same over a list made at run time.
+void EkDeclareAppFxParams(CEkAppFxDesc* desc, const std::vector<SEkAppFxParamDecl>& params);
 // Fixes each engine parameter in order; a refused value is logged.
 void EkFixAppFxEngineParams(CEkAppFxDesc* desc, std::initializer_list<SEkAppFxFixedDecl> values);

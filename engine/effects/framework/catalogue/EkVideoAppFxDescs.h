@@ -4,7 +4,10 @@
 
 // The video effects that wrap one engine effect each under its own name.
 inline constexpr SEkAppFxDescTraits kEkBeautyAppFx = EkVideoAppFx("Beauty", "beauty");
-class CEkBeautyAppFxDesc final : public CEkCatalogueAppFxDesc<kEkBeautyAppFx> {};
+class CEkBeautyAppFxDesc final : public CEkCatalogueAppFxDesc<kEkBeautyAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkVideoEchoAppFx = EkVideoAppFx("Video Echo", "video echo");
 class CEkVideoEchoAppFxDesc final : public CEkCatalogueAppFxDesc<kEkVideoEchoAppFx> {
 protected:
@@ -38,11 +41,16 @@ protected:
 inline constexpr SEkAppFxDescTraits kEkCameraDistortionAppFx =
     EkVideoAppFx("Camera Distortion", "camera distortion");
 class CEkCameraDistortionAppFxDesc final : public CEkCatalogueAppFxDesc<kEkCameraDistortionAppFx> {
+protected:
+    void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkOpticalCompensationAppFx =
     EkVideoAppFx("Optical Compensation", "optical compensation");
 class CEkOpticalCompensationAppFxDesc final
-    : public CEkCatalogueAppFxDesc<kEkOpticalCompensationAppFx> {};
+    : public CEkCatalogueAppFxDesc<kEkOpticalCompensationAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkSignalGeneratorAppFx =
     EkVideoAppFx("Signal Generator", "signal generator");
 class CEkSignalGeneratorAppFxDesc final : public CEkCatalogueAppFxDesc<kEkSignalGeneratorAppFx> {
@@ -130,9 +138,15 @@ protected:
     void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkFreckleAppFx = EkVideoAppFx("Freckle", "freckle");
-class CEkFreckleAppFxDesc final : public CEkCatalogueAppFxDesc<kEkFreckleAppFx> {};
+class CEkFreckleAppFxDesc final : public CEkCatalogueAppFxDesc<kEkFreckleAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkNeatAppFx = EkVideoAppFx("Neat", "neat");
-class CEkNeatAppFxDesc final : public CEkCatalogueAppFxDesc<kEkNeatAppFx> {};
+class CEkNeatAppFxDesc final : public CEkCatalogueAppFxDesc<kEkNeatAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkPointNetAppFx = EkVideoAppFx("Point Net", "point net");
 class CEkPointNetAppFxDesc final : public CEkCatalogueAppFxDesc<kEkPointNetAppFx> {
 protected:
@@ -141,6 +155,8 @@ protected:
 inline constexpr SEkAppFxDescTraits kEkSegmentationEdgeAppFx =
     EkVideoAppFx("Segmentation Edge", "segmentation edge");
 class CEkSegmentationEdgeAppFxDesc final : public CEkCatalogueAppFxDesc<kEkSegmentationEdgeAppFx> {
+protected:
+    void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkLineRefinerAppFx =
     EkVideoAppFx("Line Refiner", "line refiner");
@@ -172,9 +188,15 @@ protected:
 };
 inline constexpr SEkAppFxDescTraits kEkMaskGeneratorAppFx =
     EkVideoAppFx("Mask Generator", "mask generator");
-class CEkMaskGeneratorAppFxDesc final : public CEkCatalogueAppFxDesc<kEkMaskGeneratorAppFx> {};
+class CEkMaskGeneratorAppFxDesc final : public CEkCatalogueAppFxDesc<kEkMaskGeneratorAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkShapeMaskAppFx = EkVideoAppFx("Shape Mask", "shape mask");
-class CEkShapeMaskAppFxDesc final : public CEkCatalogueAppFxDesc<kEkShapeMaskAppFx> {};
+class CEkShapeMaskAppFxDesc final : public CEkCatalogueAppFxDesc<kEkShapeMaskAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkLutAppFx = EkVideoAppFx("Lut", "lut");
 class CEkLutAppFxDesc final : public CEkCatalogueAppFxDesc<kEkLutAppFx> {
 protected:
@@ -194,13 +216,24 @@ protected:
 };
 inline constexpr SEkAppFxDescTraits kEkTransform2DAppFx =
     EkVideoAppFx("Transform 2D", "gpu_transform2d");
-class CEkTransform2DAppFxDesc final : public CEkCatalogueAppFxDesc<kEkTransform2DAppFx> {};
+class CEkTransform2DAppFxDesc final : public CEkCatalogueAppFxDesc<kEkTransform2DAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkCompositorAppFx =
     EkVideoAppFx("Compositor", "gpu_compositor");
 class CEkCompositorAppFxDesc final : public CEkCatalogueAppFxDesc<kEkCompositorAppFx> {};
 inline constexpr SEkAppFxDescTraits kEkPositionerAppFx =
     EkVideoAppFx("Positioner", "gpu_positioner");
-class CEkPositionerAppFxDesc final : public CEkCatalogueAppFxDesc<kEkPositionerAppFx> {};
+class CEkPositionerAppFxDesc final : public CEkCatalogueAppFxDesc<kEkPositionerAppFx> {
+public:
+    // Resolves the package ids into package files for the render's aspect
+    // ratio.
+    void applyAssetPackageParams(CEkAppFxInstance* instance, IEkEffectSettings* settings) override;
+
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkFastBlurAppFx = EkVideoAppFx("Fast Blur", "fast blur");
 class CEkFastBlurAppFxDesc final : public CEkCatalogueAppFxDesc<kEkFastBlurAppFx> {
 protected:
@@ -233,16 +266,28 @@ protected:
     void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkShapeAppFx = EkVideoAppFx("Shape", "shape");
-class CEkShapeAppFxDesc final : public CEkCatalogueAppFxDesc<kEkShapeAppFx> {};
+class CEkShapeAppFxDesc final : public CEkCatalogueAppFxDesc<kEkShapeAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkHorrorAppFx = EkVideoAppFx("Horror", "horror");
 class CEkHorrorAppFxDesc final : public CEkCatalogueAppFxDesc<kEkHorrorAppFx> {};
 inline constexpr SEkAppFxDescTraits kEkGridAppFx = EkVideoAppFx("Grid", "grid");
-class CEkGridAppFxDesc final : public CEkCatalogueAppFxDesc<kEkGridAppFx> {};
+class CEkGridAppFxDesc final : public CEkCatalogueAppFxDesc<kEkGridAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkWaterRippleAppFx =
     EkVideoAppFx("Water Ripple", "water ripple");
-class CEkWaterRippleAppFxDesc final : public CEkCatalogueAppFxDesc<kEkWaterRippleAppFx> {};
+class CEkWaterRippleAppFxDesc final : public CEkCatalogueAppFxDesc<kEkWaterRippleAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkNoiseWaveAppFx = EkVideoAppFx("Noise Wave", "noise wave");
-class CEkNoiseWaveAppFxDesc final : public CEkCatalogueAppFxDesc<kEkNoiseWaveAppFx> {};
+class CEkNoiseWaveAppFxDesc final : public CEkCatalogueAppFxDesc<kEkNoiseWaveAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkCartoonAppFx = EkVideoAppFx("Cartoon", "cartoon");
 class CEkCartoonAppFxDesc final : public CEkCatalogueAppFxDesc<kEkCartoonAppFx> {
 protected:
@@ -252,20 +297,40 @@ inline constexpr SEkAppFxDescTraits kEkCustomGpuEffectAppFx =
     EkVideoAppFx("Custom GPU Effect", "custom gpu");
 class CEkCustomGpuEffectAppFxDesc final : public CEkCatalogueAppFxDesc<kEkCustomGpuEffectAppFx> {};
 inline constexpr SEkAppFxDescTraits kEkVRRotationAppFx = EkVideoAppFx("VR Rotation", "vr rotation");
-class CEkVRRotationAppFxDesc final : public CEkCatalogueAppFxDesc<kEkVRRotationAppFx> {};
+class CEkVRRotationAppFxDesc final : public CEkCatalogueAppFxDesc<kEkVRRotationAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkARSceneAppFx = EkVideoAppFx("AR Scene", "ar scene");
-class CEkARSceneAppFxDesc final : public CEkCatalogueAppFxDesc<kEkARSceneAppFx> {};
+class CEkARSceneAppFxDesc final : public CEkCatalogueAppFxDesc<kEkARSceneAppFx> {
+public:
+    // Resolves the package ids into package files for the render's aspect
+    // ratio.
+    void applyAssetPackageParams(CEkAppFxInstance* instance, IEkEffectSettings* settings) override;
+
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkSegmentationAppFx =
     EkVideoAppFx("Segmentation", "segmentation");
-class CEkSegmentationAppFxDesc final : public CEkCatalogueAppFxDesc<kEkSegmentationAppFx> {};
+class CEkSegmentationAppFxDesc final : public CEkCatalogueAppFxDesc<kEkSegmentationAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkGeneralWarpEffectAppFx =
     EkVideoAppFx("General Warp Effect", "general warp");
 class CEkGeneralWarpEffectAppFxDesc final
-    : public CEkCatalogueAppFxDesc<kEkGeneralWarpEffectAppFx> {};
+    : public CEkCatalogueAppFxDesc<kEkGeneralWarpEffectAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkSpecificWarpEffectAppFx =
     EkVideoAppFx("Specific Warp Effect", "specific warp");
 class CEkSpecificWarpEffectAppFxDesc final
-    : public CEkCatalogueAppFxDesc<kEkSpecificWarpEffectAppFx> {};
+    : public CEkCatalogueAppFxDesc<kEkSpecificWarpEffectAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkSkinColorEffectAppFx =
     EkVideoAppFx("Skin Color", "skin color");
 class CEkSkinColorEffectAppFxDesc final : public CEkCatalogueAppFxDesc<kEkSkinColorEffectAppFx> {};
@@ -275,19 +340,31 @@ protected:
     void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkMultiShotsAppFx = EkVideoAppFx("Multi Shots", "multi shots");
-class CEkMultiShotsAppFxDesc final : public CEkCatalogueAppFxDesc<kEkMultiShotsAppFx> {};
+class CEkMultiShotsAppFxDesc final : public CEkCatalogueAppFxDesc<kEkMultiShotsAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkEmptinessAppFx = EkVideoAppFx("Emptiness", "emptiness");
-class CEkEmptinessAppFxDesc final : public CEkCatalogueAppFxDesc<kEkEmptinessAppFx> {};
+class CEkEmptinessAppFxDesc final : public CEkCatalogueAppFxDesc<kEkEmptinessAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkHDRAppFx = EkVideoAppFx("Hdr", "hdr");
 class CEkHDRAppFxDesc final : public CEkCatalogueAppFxDesc<kEkHDRAppFx> {
 protected:
     void defineParams() override;
 };
 inline constexpr SEkAppFxDescTraits kEkKaleidoAppFx = EkVideoAppFx("Kaleido", "kaleido");
-class CEkKaleidoAppFxDesc final : public CEkCatalogueAppFxDesc<kEkKaleidoAppFx> {};
+class CEkKaleidoAppFxDesc final : public CEkCatalogueAppFxDesc<kEkKaleidoAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkLiquefactionAppFx =
     EkVideoAppFx("Liquefaction", "liquefaction");
-class CEkLiquefactionAppFxDesc final : public CEkCatalogueAppFxDesc<kEkLiquefactionAppFx> {};
+class CEkLiquefactionAppFxDesc final : public CEkCatalogueAppFxDesc<kEkLiquefactionAppFx> {
+protected:
+    void defineParams() override;
+};
 inline constexpr SEkAppFxDescTraits kEkPixelGapFillAppFx =
     EkVideoAppFx("Pixel Gap Fill", "pixel gap fill");
 class CEkPixelGapFillAppFxDesc final : public CEkCatalogueAppFxDesc<kEkPixelGapFillAppFx> {};

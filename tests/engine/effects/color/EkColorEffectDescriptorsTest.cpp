@@ -42,6 +42,8 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"color remap", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
 class EkColorEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {

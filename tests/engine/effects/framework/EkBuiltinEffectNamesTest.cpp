@@ -6,6 +6,9 @@
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 #include "engine/core/EkByteArray.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/beauty/arscene/EkBuiltinARSceneEffect.h"
+#include "engine/effects/beauty/avatar/EkBuiltinAvatarEffect.h"
+#include "engine/effects/beauty/makeup/EkBuiltinMakeupEffect.h"
 #include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
@@ -31,7 +34,8 @@ void registerAsEngineStartUp()
 {
     EkRegisterBuiltinVideoEffects(
         {EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(), EkBuiltinStoryboardEffectRows(),
-         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinFaceEffectRows(),
+         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinMakeupEffectRows(),
+         EkBuiltinAvatarEffectRows(), EkBuiltinARSceneEffectRows(), EkBuiltinFaceEffectRows(),
          EkBuiltinCustomGpuEffectRows(), EkBuiltinPluginEffectRows()});
     EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
 }

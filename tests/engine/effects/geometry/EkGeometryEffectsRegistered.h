@@ -1,15 +1,11 @@
 #pragma once
 
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "tests/support/EkAllVideoEffectRows.h"
 
-// Registers this library's effects once per test program, for the resource
-// manager to find them by name.
+// Registers the effects once per test program, for the resource manager to
+// find them by name: every library's rows, as the composite effects of this
+// library render effects of the others.
 inline void EkRegisterGeometryEffectsOnce()
 {
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinGeometryEffectRows()});
-        return true;
-    }();
-    (void)registered;
+    EkRegisterAllVideoEffectRowsOnce();
 }

@@ -1,7 +1,9 @@
-// The descriptors of the line art effects and of the "shape" they fill
-// with, against their parameter tables, before their renderers land.
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/face/effects/EkBuiltinFaceEffect.h"
+// The descriptors of the line art effects, the "shape" they fill with, the
+// segmentation effects and the human mask, against their parameter tables,
+// before their renderers land.
+#include "engine/project/effects/EkHumanMaskLandmarks.h"
+#include "tests/support/EkAllVideoEffectRows.h"
+#include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +14,14 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"line refiner", "flags 0xe7, inputs 1..1, progress 0", "tangent field, shape"},
     {"line color", "flags 0xe7, inputs 1..1, progress 0", "shape"},
     {"shape", "flags 0xe7, inputs 1..1, progress 0", "none"},
+    {"segmentation", "flags 0xe3, inputs 1..1, progress 0", "tangent field, gaussian blur"},
+    {"segmentation edge", "flags 0xe3, inputs 1..1, progress 0", "gaussian blur"},
+    {"human mask", "flags 0xc3, inputs 1..1, progress 0", "shape mask"},
 };
 
 class EkFaceEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
 protected:
-    void SetUp() override
-    {
-        static const bool registered = [] {
-            EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinFaceEffectRows()});
-            return true;
-        }();
-        (void)registered;
-    }
+    void SetUp() override { EkRegisterAllVideoEffectRowsOnce(); }
 };
 
 TEST_P(EkFaceEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
@@ -38,5 +36,12 @@ TEST_P(EkFaceEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkFaceEffectDescriptorsTest,
                          ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
+
+TEST(EkFaceEffectDataTest, HumanMaskLandmarksStartAsANewObject)
+{
+    EkRegisterAllVideoEffectRowsOnce();
+    EkExpectArbitraryDataCase(
+        EkArbitraryDataCase<CEkHumanMaskLandmarks>("human mask", 200, "human mask landmarks"));
+}
 
 } // namespace

@@ -30,7 +30,7 @@ const std::vector<SEkCatalogueRow>& catalogueRows()
 {
     static const std::vector<SEkCatalogueRow> rows = [] {
         EkSetLogFilterLevel(0);
-        EkRegisterEngineEffectsWithStandIns();
+        EkRegisterExistingEngineEffects();
         std::vector<SEkCatalogueRow> all;
         for (const auto& row : EkReadCatalogueData("catalogue.txt"))
             all.push_back({row[0], row[4] == "yes", row[2]});

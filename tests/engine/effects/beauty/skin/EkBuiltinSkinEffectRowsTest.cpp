@@ -1,6 +1,6 @@
 // The descriptor of "skin color": its parameter table and its dependent
-// "lut", which is logged and left out while the LUT effect is not built.
-#include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
+// "lut".
+#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkEffectDescriptorText.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndRefusedEffect)
 {
-    EkRegisterBuiltinVideoEffects({EkBuiltinSkinEffectRows()});
+    EkRegisterAllVideoEffectRowsOnce();
     EkLogCapture log;
     EkExpectDescriptorRow({"skin color", "flags 0xe3, inputs 1..1, progress 0",
                            "500 menu 0/8\n"
@@ -20,7 +20,7 @@ TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndRefusedEffect)
                            "100 object\n"
                            "400 bool false\n",
                            "lut"});
-    EXPECT_TRUE(log.contains("Failed to create effect descriptor: lut"));
+    EXPECT_FALSE(log.contains("Failed to create effect descriptor")) << log.text();
     EkExpectEffectNotImplemented("skin color");
 }
 

@@ -1,94 +1,15 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 
-#include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectEntry.h"
-#include "engine/effects/framework/EkBuiltinEffectTesting.h"
-#include "engine/effects/framework/EkCustomGpuEffect.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
-#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
-#include "engine/face/effects/EkBuiltinFaceEffect.h"
-#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
-#include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/engine/effects/audio/EkAudioEffectTestSupport.h"
+#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkParamTableData.h"
-
-#include <algorithm>
-#include <set>
-
-namespace {
-
-class EkStandInDesc : public CEkBaseEffectDescriptor {
-public:
-    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
-    int32_t getFlags() override { return 0; }
-};
-
-EkResult createNoEffect(const char*, IEkVideoEffectResourceManager*, bool, IEkVideoEffect**)
-{
-    return EkErrNotImplemented;
-}
-
-// The engine effect of every video row, from the catalogue table.
-std::set<std::string> videoEngineEffects()
-{
-    std::set<std::string> names;
-    for (const auto& row : EkReadCatalogueData("catalogue.txt"))
-        if (row[4] == "yes")
-            names.insert(row[2]);
-    return names;
-}
-
-// The stand-ins' names, which their rows point at for the process's life.
-std::vector<std::string>& standIns()
-{
-    static std::vector<std::string> names;
-    return names;
-}
-
-} // namespace
-
-std::vector<std::string> EkMissingCatalogueEngineEffects()
-{
-    std::vector<std::string> missing;
-    const std::vector<CEkByteArray> registered = EkRegisteredVideoEffectNames();
-    for (const std::string& name : videoEngineEffects()) {
-        const bool present = std::any_of(registered.begin(), registered.end(), [&](auto& known) {
-            return std::string(known.constData(), size_t(known.size())) == name;
-        });
-        const bool standIn =
-            std::find(standIns().begin(), standIns().end(), name) != standIns().end();
-        if (!present || standIn)
-            missing.push_back(name);
-    }
-    return missing;
-}
 
 void EkRegisterExistingEngineEffects()
 {
     static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
-                                       EkBuiltinStoryboardEffectRows(),
-                                       EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(),
-                                       EkBuiltinFaceEffectRows(), EkBuiltinCustomGpuEffectRows(),
-                                       EkBuiltinPluginEffectRows()});
+        EkRegisterAllVideoEffectRowsOnce();
         EkRegisterAudioEffectsOnce();
-        return true;
-    }();
-    (void)registered;
-}
-
-void EkRegisterEngineEffectsWithStandIns()
-{
-    static const bool registered = [] {
-        EkRegisterExistingEngineEffects();
-        standIns() = EkMissingCatalogueEngineEffects();
-        static std::vector<SEkBuiltinVideoEffectEntry> rows;
-        for (const std::string& name : standIns())
-            rows.push_back({name.c_str(), EkCreateBuiltinVideoEffectDescriptor<EkStandInDesc>,
-                            createNoEffect});
-        EkRegisterTestVideoEffects({rows.data(), rows.size()});
         return true;
     }();
     (void)registered;
@@ -128,4 +49,21 @@ EkEngineSettingsPtr EkFilledSettings(CEkAppFxInstance* instance, int32_t aspectR
     settings->SetAspectRatio(aspectRatioIndex);
     instance->setupEffectSettings(settings);
     return EkEngineSettingsPtr(settings);
+}
+
+void EkExpectClampedValueReachesEngine(CEkAppFxInstance* instance, const SEkAppFxClampCase& row)
+{
+    SCOPED_TRACE(std::string(row.effect) + " " + row.param);
+    const SEkFxParamDef* definition = instance->getDescriptor()->findParamDef(row.param);
+    ASSERT_NE(definition, nullptr);
+    if (definition->type == EkFxParamInt) {
+        instance->setIntVal(row.param, int32_t(row.written));
+        EXPECT_EQ(instance->getIntVal(row.param), row.stored);
+        EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
+    }
+    else {
+        instance->setFloatVal(row.param, row.written);
+        EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
+        EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
+    }
 }

@@ -5,19 +5,14 @@
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-// Start-up's registration of the engine effects that exist, once per test
-// process.
+// Start-up's registration of every engine effect, once per test process.
 void EkRegisterExistingEngineEffects();
-// The same, then parameterless stand-ins of the test's own for every other
-// engine effect the catalogue wraps, so that every row can be created.
-void EkRegisterEngineEffectsWithStandIns();
-
-// The engine effects the catalogue wraps and the engine does not build yet.
-std::vector<std::string> EkMissingCatalogueEngineEffects();
 
 // The rows of a data file under tests/data/appfx_catalogue, each split at
 // " | " (comment lines left out).
@@ -46,3 +41,32 @@ std::vector<std::pair<std::string, SEkFxParamDef>> EkDeclaredParams(const CEkApp
 
 // Engine settings at an aspect-ratio index, filled by the instance.
 EkEngineSettingsPtr EkFilledSettings(CEkAppFxInstance* instance, int32_t aspectRatioIndex = 0);
+
+// A value written to a display parameter, what the instance stores of it and
+// hands the engine id behind the name.
+struct SEkAppFxClampCase {
+    const char* effect;
+    const char* param;
+    int32_t engineId;
+    double written, stored;
+};
+void EkExpectClampedValueReachesEngine(CEkAppFxInstance* instance, const SEkAppFxClampCase& row);
+
+// Tests over fresh instances of catalogue rows, their descriptors kept alive
+// for the test's length, with every engine effect registered.
+class EkAppFxInstancesTest : public testing::Test {
+protected:
+    void SetUp() override { EkRegisterExistingEngineEffects(); }
+
+    CEkAppFxInstance* instanceOf(const std::string& effect)
+    {
+        m_descs.push_back(EkCreateCatalogueDesc(effect));
+        EXPECT_TRUE(m_descs.back()) << effect;
+        m_instances.emplace_back(m_descs.back()->createInstance());
+        return m_instances.back().get();
+    }
+
+private:
+    std::vector<EkAppFxDescPtr> m_descs;
+    std::vector<EkAppFxInstancePtr> m_instances;
+};

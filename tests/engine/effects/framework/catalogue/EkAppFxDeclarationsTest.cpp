@@ -85,13 +85,9 @@ protected:
 TEST_F(EkAppFxDeclarationsTest, EveryDescriptorDeclaresExactlyItsTable)
 {
     const auto effects = declarationsByEffect();
-    const std::vector<std::string> missing = EkMissingCatalogueEngineEffects();
     EkLogCapture log;
     for (const auto& row : EkReadCatalogueData("catalogue.txt")) {
         const std::string& name = row[0];
-        // A row whose engine effect is not built yet cannot be created.
-        if (std::find(missing.begin(), missing.end(), row[2]) != missing.end())
-            continue;
         const auto found = effects.find(name);
         const EkAppFxDescPtr desc = EkCreateCatalogueDesc(name);
         ASSERT_TRUE(desc) << name;

@@ -12,23 +12,7 @@
 
 namespace {
 
-class EkAppFxParamTablesTest : public testing::Test {
-protected:
-    void SetUp() override { EkRegisterExistingEngineEffects(); }
-
-    // A fresh instance of a catalogue row, its descriptor kept alive.
-    CEkAppFxInstance* instanceOf(const std::string& effect)
-    {
-        m_descs.push_back(EkCreateCatalogueDesc(effect));
-        EXPECT_TRUE(m_descs.back()) << effect;
-        m_instances.emplace_back(m_descs.back()->createInstance());
-        return m_instances.back().get();
-    }
-
-private:
-    std::vector<EkAppFxDescPtr> m_descs;
-    std::vector<EkAppFxInstancePtr> m_instances;
-};
+using EkAppFxParamTablesTest = EkAppFxInstancesTest;
 
 std::string text(const CEkString& string)
 {
@@ -46,12 +30,7 @@ std::string colourText(const SEkColor& colour)
 // hands the held value to the engine id behind the display name.
 TEST_F(EkAppFxParamTablesTest, ValuesAreClampedToTheEngineRangeAndReachTheirEngineId)
 {
-    const struct {
-        const char* effect;
-        const char* param;
-        int32_t engineId;
-        double written, stored;
-    } rows[] = {
+    const SEkAppFxClampCase rows[] = {
         {"Color Property", "Brightness", 500, 1.5, 1.5},
         {"Color Property", "Saturation", 100, 2, 2},
         {"Color Property", "Contrast", 200, 3, 3},
@@ -68,22 +47,8 @@ TEST_F(EkAppFxParamTablesTest, ValuesAreClampedToTheEngineRangeAndReachTheirEngi
         {"Video Echo", "Echo Frame Interval", 200, 9, 5},
         {"Static Frame", "Interval", 200, 2000000000, 1000000000},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.effect) + " " + row.param);
-        CEkAppFxInstance* instance = instanceOf(row.effect);
-        const SEkFxParamDef* definition = instance->getDescriptor()->findParamDef(row.param);
-        ASSERT_NE(definition, nullptr);
-        if (definition->type == EkFxParamInt) {
-            instance->setIntVal(row.param, int32_t(row.written));
-            EXPECT_EQ(instance->getIntVal(row.param), row.stored);
-            EXPECT_EQ(EkFilledSettings(instance)->GetIntVal(row.engineId), row.stored);
-        }
-        else {
-            instance->setFloatVal(row.param, row.written);
-            EXPECT_EQ(instance->getFloatVal(row.param), row.stored);
-            EXPECT_EQ(EkFilledSettings(instance)->GetFloatVal(row.engineId), row.stored);
-        }
-    }
+    for (const SEkAppFxClampCase& row : rows)
+        EkExpectClampedValueReachesEngine(instanceOf(row.effect), row);
 }
 
 // "Color Property" is three master controls of "basic cc": its brightness is

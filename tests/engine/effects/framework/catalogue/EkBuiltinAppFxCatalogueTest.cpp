@@ -31,7 +31,7 @@ std::string text(const CEkString& string)
 
 class EkBuiltinAppFxCatalogueTest : public testing::Test {
 protected:
-    void SetUp() override { EkRegisterEngineEffectsWithStandIns(); }
+    void SetUp() override { EkRegisterExistingEngineEffects(); }
 };
 
 } // namespace

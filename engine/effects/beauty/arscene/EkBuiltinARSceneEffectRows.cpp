@@ -1,0 +1,16 @@
+#include "engine/effects/beauty/arscene/EkARSceneDesc.h"
+#include "engine/effects/beauty/arscene/EkBuiltinARSceneEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+
+namespace {
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    EkBuiltinVideoDescriptorRow<CEkARSceneDesc>("ar scene"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinARSceneEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}

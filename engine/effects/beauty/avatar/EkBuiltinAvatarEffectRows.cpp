@@ -1,0 +1,16 @@
+#include "engine/effects/beauty/avatar/EkBuiltinAvatarEffect.h"
+#include "engine/effects/beauty/avatar/EkCustomAvatar.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+
+namespace {
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    EkBuiltinVideoDescriptorRow<CEkCustomAvatarDesc>("custom avatar"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinAvatarEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}

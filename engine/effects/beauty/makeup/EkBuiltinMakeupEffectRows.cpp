@@ -1,0 +1,16 @@
+#include "engine/effects/beauty/makeup/EkBuiltinMakeupEffect.h"
+#include "engine/effects/beauty/makeup/EkMakeup.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+
+namespace {
+
+const SEkBuiltinVideoEffectEntry kRows[] = {
+    EkBuiltinVideoDescriptorRow<CEkMakeupDesc>("makeup"),
+};
+
+} // namespace
+
+SEkBuiltinVideoEffectRows EkBuiltinMakeupEffectRows()
+{
+    return EkBuiltinEffectRowsOf(kRows);
+}

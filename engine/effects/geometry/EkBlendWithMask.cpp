@@ -1,0 +1,7 @@
+#include "engine/effects/geometry/EkBlendWithMask.h"
+
+void CEkBlendWithMaskDesc::defineParameters()
+{
+    defineBooleanParam(ParamBlackBackground, false);
+    defineBooleanParam(ParamInverseMask, false);
+}

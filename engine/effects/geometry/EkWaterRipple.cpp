@@ -1,0 +1,6 @@
+#include "engine/effects/geometry/EkWaterRipple.h"
+
+void CEkWaterRippleDesc::defineParameters()
+{
+    defineStringParam(ParamPatternPath, EkFxStringFile, CEkString());
+}
