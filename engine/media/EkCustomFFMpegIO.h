@@ -102,8 +102,13 @@ private:
     // error in *error).
     int64_t copyFromBlock(uint8_t* buffer, int64_t position, int64_t wanted, int32_t* error);
 
+    // Asks for the block after this one unless it is held; once per block
+    // entered, so that small reads do not flood the manager with requests.
+    void prefetchAfter(int32_t index);
+
     CEkRegionWebReader* m_reader; // one reference held
     int64_t m_position = 0;
+    int32_t m_prefetchedAfter = -1;
 };
 
 constexpr int32_t EkCustomIOBufferSize = 0x8000;

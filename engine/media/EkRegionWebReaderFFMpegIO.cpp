@@ -98,13 +98,15 @@ int64_t CEkRegionWebReaderFFMpegIO::copyFromBlock(uint8_t* buffer, int64_t posit
             *error = -1;
             return 0;
         }
-        m_reader->requestBlock(index + 1, true);
+        prefetchAfter(index);
         if (!m_reader->manager()->waitForCompletion(counter)) {
             *error = AVERROR_EXIT;
             return 0;
         }
         data = m_reader->block(index);
     }
+    // A block already held (an earlier prefetch) still moves the window on.
+    prefetchAfter(index);
     // Blocks are stored whole, but never copy past what one holds.
     const int64_t available = std::min<int64_t>(int64_t(data.size()) - offset, wanted);
     if (available <= 0) {
@@ -113,6 +115,15 @@ int64_t CEkRegionWebReaderFFMpegIO::copyFromBlock(uint8_t* buffer, int64_t posit
     }
     std::memcpy(buffer, data.constData() + offset, size_t(available));
     return available;
+}
+
+void CEkRegionWebReaderFFMpegIO::prefetchAfter(int32_t index)
+{
+    if (index == m_prefetchedAfter)
+        return;
+    m_prefetchedAfter = index;
+    if (!m_reader->hasBlock(index + 1))
+        m_reader->requestBlock(index + 1, true);
 }
 
 int32_t CEkRegionWebReaderFFMpegIO::read(uint8_t* buffer, int32_t size)

@@ -38,19 +38,22 @@ void leave(uint64_t id)
 
 void callLater(uint64_t id, int32_t msecs, std::function<void(CEkWebReaderManager*)> call)
 {
-    QTimer::singleShot(msecs, QCoreApplication::instance(), [id, call = std::move(call)] {
-        // Managers are destroyed on this (the GUI) thread, so one found
-        // here stays alive through the call.
-        CEkWebReaderManager* manager = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(registryMutex());
-            const auto found = liveManagers().find(id);
-            if (found != liveManagers().end())
-                manager = found->second;
-        }
-        if (manager)
-            call(manager);
-    });
+    // A coarse timer may fire up to 5 % early; the retry is promised after
+    // the whole delay.
+    QTimer::singleShot(msecs, Qt::PreciseTimer, QCoreApplication::instance(),
+                       [id, call = std::move(call)] {
+                           // Managers are destroyed on this (the GUI) thread, so one found
+                           // here stays alive through the call.
+                           CEkWebReaderManager* manager = nullptr;
+                           {
+                               std::lock_guard<std::mutex> lock(registryMutex());
+                               const auto found = liveManagers().find(id);
+                               if (found != liveManagers().end())
+                                   manager = found->second;
+                           }
+                           if (manager)
+                               call(manager);
+                       });
 }
 
 } // namespace EkWebManagerRegistry

@@ -132,16 +132,17 @@ TEST(EkBuiltinStoryboardDependentsTest, RegisteredDependentsResolveAndMissingOne
     EkLogCapture log;
     IEkEffectDescriptor* wipe = nullptr;
     ASSERT_EQ(EkCreateVideoEffectDescriptor("storyboard wipe", &wipe), EkOk);
-    for (const char* present : {"storyboard", "fast blur", "lut", "page curl", "horror"}) {
+    for (const char* present : {"storyboard", "fast blur", "lut", "color remap", "page curl", "horror"}) {
         IEkEffectDescriptor* dependent = nullptr;
         wipe->GetDependentEffectDescriptor(CEkByteArray(present), &dependent);
         ASSERT_NE(dependent, nullptr) << present;
         dependent->Release();
     }
     IEkEffectDescriptor* missing = nullptr;
-    wipe->GetDependentEffectDescriptor(CEkByteArray("color remap"), &missing);
+    // This program registers no face effects: "shape" stands for a dependent not built.
+    wipe->GetDependentEffectDescriptor(CEkByteArray("shape"), &missing);
     EXPECT_EQ(missing, nullptr);
-    EXPECT_TRUE(log.contains("Failed to create effect descriptor: color remap"));
+    EXPECT_TRUE(log.contains("Failed to create effect descriptor: shape\n"));
     EXPECT_FALSE(log.contains("Failed to create effect descriptor: storyboard\n"));
     EXPECT_FALSE(log.contains("Failed to create effect descriptor: fast blur"));
     wipe->Release();
