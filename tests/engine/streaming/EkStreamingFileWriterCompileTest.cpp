@@ -53,8 +53,8 @@ std::string lumaPlanes(const std::string& folder, const std::string& input,
 // A 10 s 1080p25 clip compiled by the engine (video source, video processor,
 // file writer) to 720p video: 250 frames over 10 s with monotonic times,
 // each frame's luma close to ffmpeg's bilinear scale of the source, and
-// progress reaching the callback. The audio source comes with its own
-// pieces, so the compile asks for no audio stream.
+// progress reaching the callback. The compile asks for no audio stream:
+// this case checks the picture path alone.
 TEST(EkStreamingFileWriterCompile, TimelineCompilesToVideoFile)
 {
     const std::string folder = EkFreshTestFolder();
