@@ -30,15 +30,18 @@
 
 namespace {
 
+// The bench's folder, removed when the program ends.
 const std::string& benchFolder()
 {
-    static const std::string folder = [] {
-        const std::string made = "/tmp/ek_timeline_export_bench_" + std::to_string(getpid());
-        std::filesystem::create_directories(made);
-        std::atexit([] { std::filesystem::remove_all(benchFolder()); });
-        return made;
-    }();
-    return folder;
+    static const struct SFolder {
+        SFolder() : path("/tmp/ek_timeline_export_bench_" + std::to_string(getpid()))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~SFolder() { std::filesystem::remove_all(path); }
+        const std::string path;
+    } folder;
+    return folder.path;
 }
 
 const std::string& clip()
