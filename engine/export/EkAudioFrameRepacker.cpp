@@ -16,15 +16,15 @@ SEkAudioSampleBuffers planesOf(IEkAudioSamples* samples)
 
 } // namespace
 
-void CEkAudioFrameRepacker::start(int32_t frameSize, int32_t sampleRate, int32_t sampleFormat,
-                                  int32_t channels, Timing timing, Allocate allocate)
+void CEkAudioFrameRepacker::start(const SEkAudioResolution& audio, int32_t frameSize, Timing timing,
+                                  Allocate allocate)
 {
     clear();
     m_frameSize = frameSize;
-    m_sampleRate = sampleRate;
-    m_sampleFormat = sampleFormat;
-    m_channels = channels;
-    m_frameDuration = EkRescaleRounded(frameSize, 1000000, sampleRate);
+    m_sampleRate = audio.sampleRate;
+    m_sampleFormat = audio.sampleFormat;
+    m_channels = audio.channelCount;
+    m_frameDuration = EkRescaleRounded(frameSize, 1000000, audio.sampleRate);
     m_timing = timing;
     m_allocate = std::move(allocate);
 }

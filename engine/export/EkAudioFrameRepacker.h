@@ -2,6 +2,7 @@
 
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/media/EkAudioSamples.h"
+#include "engine/project/EkTimelineSettings.h"
 
 #include <cstdint>
 #include <deque>
@@ -33,8 +34,22 @@ public:
     };
 
     // Forgets what a former stream left and sets the new one up.
-    void start(int32_t frameSize, int32_t sampleRate, int32_t sampleFormat, int32_t channels,
-               Timing timing, Allocate allocate);
+    void start(const SEkAudioResolution& audio, int32_t frameSize, Timing timing,
+               Allocate allocate);
+    // The same, frames coming from an audio samples allocator.
+    template <class Allocator>
+    void start(const SEkAudioResolution& audio, int32_t frameSize, Timing timing,
+               Allocator* allocator)
+    {
+        start(audio, frameSize, timing, [allocator, audio, frameSize]() -> IEkAudioSamples* {
+            IEkAudioSamples* frame = nullptr;
+            return EkSucceeded(allocator->AllocateAudioSamples(
+                       uint32_t(audio.sampleFormat), audio.sampleRate, frameSize,
+                       uint32_t(audio.channelCount), &frame))
+                       ? frame
+                       : nullptr;
+        });
+    }
     void push(EkUnknownPtr<IEkAudioSamples> buffer, int64_t time);
     // 1 with the next frame, 0 while a whole frame is not there yet (unless
     // final: then the rest is padded), -1 when a frame cannot be allocated.

@@ -384,16 +384,8 @@ void CEkStreamingFileWriter::recordStart(const SEkFileWriterStart& start,
         m_audioFrameSize = m_fileWriter->GetAudioFrameSize(0);
         m_audioFrameDuration = EkRescaleRounded(m_audioFrameSize, 1000000, m_audio.sampleRate);
     }
-    m_audioFrames.start(m_audioFrameSize, m_audio.sampleRate, m_audio.sampleFormat,
-                        m_audio.channelCount, CEkAudioFrameRepacker::Timing::FollowFrames,
-                        [this]() -> IEkAudioSamples* {
-                            IEkAudioSamples* frame = nullptr;
-                            return EkSucceeded(m_audioAllocator->AllocateAudioSamples(
-                                       uint32_t(m_audio.sampleFormat), m_audio.sampleRate,
-                                       m_audioFrameSize, uint32_t(m_audio.channelCount), &frame))
-                                       ? frame
-                                       : nullptr;
-                        });
+    m_audioFrames.start(m_audio, m_audioFrameSize, CEkAudioFrameRepacker::Timing::FollowFrames,
+                        m_audioAllocator.get());
     m_video = start.resolution;
     m_frameRate = start.frameRate;
     m_lastVideoTime = m_lastAudioEnd = EkNoTime;

@@ -256,16 +256,8 @@ void CEkFileConvertEngineWriter::recordStart(const SEkConvertWriterStart& start)
         m_audioFrameSize = m_fileWriter->GetAudioFrameSize(0);
         m_audioFrameDuration = EkRescaleRounded(m_audioFrameSize, 1000000, m_audio.sampleRate);
     }
-    m_audioFrames.start(m_audioFrameSize, m_audio.sampleRate, m_audio.sampleFormat,
-                        m_audio.channelCount, CEkAudioFrameRepacker::Timing::FollowBuffers,
-                        [this]() -> IEkAudioSamples* {
-                            IEkAudioSamples* frame = nullptr;
-                            return EkSucceeded(m_allocator->AllocateAudioSamples(
-                                       uint32_t(m_audio.sampleFormat), m_audio.sampleRate,
-                                       m_audioFrameSize, uint32_t(m_audio.channelCount), &frame))
-                                       ? frame
-                                       : nullptr;
-                        });
+    m_audioFrames.start(m_audio, m_audioFrameSize, CEkAudioFrameRepacker::Timing::FollowBuffers,
+                        m_allocator.get());
     m_frameInterval = EkConvertFrameInterval(start.options);
     m_nextFrameTime = 0;
     m_lastVideoTime = EkNoTime;

@@ -38,11 +38,12 @@ std::vector<int16_t> samplesOf(IEkAudioSamples* frame)
 
 void startMono(CEkAudioFrameRepacker* repacker, Timing timing, bool allocates = true)
 {
-    repacker->start(
-        kFrameSize, kRate, EK_SAMPLE_FMT_S16, 1, timing, [allocates]() -> IEkAudioSamples* {
-            return allocates ? CEkHostAudioSamples::create(EK_SAMPLE_FMT_S16, kRate, kFrameSize, 1)
-                             : nullptr;
-        });
+    repacker->start(SEkAudioResolution{kRate, EK_SAMPLE_FMT_S16, 1}, kFrameSize, timing,
+                    CEkAudioFrameRepacker::Allocate([allocates]() -> IEkAudioSamples* {
+                        return allocates ? CEkHostAudioSamples::create(EK_SAMPLE_FMT_S16, kRate,
+                                                                       kFrameSize, 1)
+                                         : nullptr;
+                    }));
 }
 
 } // namespace
