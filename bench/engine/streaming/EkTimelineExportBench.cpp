@@ -110,6 +110,7 @@ public:
         CEkProjVideoTrack* track = nullptr;
         m_timeline->appendVideoTrack(&track);
         track->appendClip(CEkString(path.c_str()));
+        track->release();
     }
     ~EkExportContext()
     {

@@ -189,7 +189,10 @@ TEST_F(EkTimelineExport, TimelineExportsWithSound)
                                         {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
     CEkProjVideoTrack* track = nullptr;
     ASSERT_EQ(timeline->appendVideoTrack(&track), 0);
-    ASSERT_EQ(track->appendClip(CEkString(clip.c_str())), 0);
+    const int clipIndex = track->appendClip(CEkString(clip.c_str()));
+    // The track came with a reference of the caller's.
+    track->release();
+    ASSERT_EQ(clipIndex, 0);
     ASSERT_EQ(timeline->getDuration(), 10 * kEkSecond);
 
     const std::string output = folder + "/out.mp4";
