@@ -218,7 +218,7 @@ void CEkStreamingFileWriter::onAudioSamples(IEkAudioSamples* samples, int64_t ti
         ReportWriterError();
         return;
     }
-    m_audioQueue.push_back({std::move(converted), time - m_start});
+    m_audioFrames.push(std::move(converted), time - m_start);
     if (!PumpWriter(false, false))
         ReportWriterError();
 }
@@ -384,11 +384,10 @@ void CEkStreamingFileWriter::recordStart(const SEkFileWriterStart& start,
         m_audioFrameSize = m_fileWriter->GetAudioFrameSize(0);
         m_audioFrameDuration = EkRescaleRounded(m_audioFrameSize, 1000000, m_audio.sampleRate);
     }
+    m_audioFrames.start(m_audio, m_audioFrameSize, CEkAudioFrameRepacker::Timing::FollowFrames,
+                        m_audioAllocator.get());
     m_video = start.resolution;
     m_frameRate = start.frameRate;
-    m_leftover.reset();
-    m_leftoverOffset = m_leftoverRemaining = 0;
-    m_leftoverTime = 0;
     m_lastVideoTime = m_lastAudioEnd = EkNoTime;
     m_videoEnded = m_flags & EkWriterNoVideo;
     m_audioEnded = m_flags & EkWriterNoAudio;
@@ -484,13 +483,10 @@ void CEkStreamingFileWriter::reset()
     for (size_t i = 0; i < m_videoQueue.size(); ++i)
         m_engine->requestNextVideoFrame();
     m_videoQueue.clear();
-    giveBackAudioRequests(int32_t(m_audioQueue.size()));
-    m_audioQueue.clear();
+    giveBackAudioRequests(int32_t(m_audioFrames.queued()));
+    m_audioFrames.clear();
     if (m_resampler)
         swr_free(&m_resampler);
-    m_leftover.reset();
-    m_leftoverOffset = m_leftoverRemaining = 0;
-    m_leftoverTime = 0;
     m_lastVideoTime = m_lastAudioEnd = EkNoTime;
     m_videoEnded = m_audioEnded = m_flushed = false;
     m_idle = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/export/EkAVFileWriter.h"
+#include "engine/export/EkAudioFrameRepacker.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/streaming/EkStreamingComponent.h"
 
@@ -113,7 +114,6 @@ private:
     // and -1 for a failure.
     int WriteNextVideoFrame();
     int WriteNextAudioSamples(bool final);
-    int RepackAudioSamples(bool final);
     bool writeAudioFrame(IEkAudioSamples* frame, int64_t time, int32_t requests);
     bool audioFrameAfterEnd(int64_t time) const;
     void giveBackAudioRequests(int32_t count);
@@ -147,11 +147,7 @@ private:
     // 0 off, 2 asked for, 1 kept after the writer's informational answer.
     int32_t m_hdrMode = 0;
     std::deque<SQueued<IEkVideoFrame>> m_videoQueue;
-    std::deque<SQueued<IEkAudioSamples>> m_audioQueue;
-    EkUnknownPtr<IEkAudioSamples> m_leftover;
-    int32_t m_leftoverOffset = 0;
-    int32_t m_leftoverRemaining = 0;
-    int64_t m_leftoverTime = 0;
+    CEkAudioFrameRepacker m_audioFrames;
     int64_t m_lastVideoTime = EkNoTime;
     int64_t m_lastAudioEnd = EkNoTime;
     bool m_idle = true;

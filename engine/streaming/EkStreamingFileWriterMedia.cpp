@@ -281,106 +281,21 @@ void CEkStreamingFileWriter::giveBackAudioRequests(int32_t count)
 
 int CEkStreamingFileWriter::WriteNextAudioSamples(bool final)
 {
-    if (m_audioQueue.empty() || m_leftover ||
-        m_audioQueue.front().item->GetActualSampleCount() != m_audioFrameSize)
-        return RepackAudioSamples(final);
-    SQueued<IEkAudioSamples> queued = std::move(m_audioQueue.front());
-    m_audioQueue.pop_front();
-    if (audioFrameAfterEnd(queued.time)) {
-        m_engine->requestNextAudioSamples();
+    CEkAudioFrameRepacker::SFrame frame;
+    const int made = m_audioFrames.next(final, &frame);
+    if (made <= 0)
+        return made;
+    const bool afterEnd = audioFrameAfterEnd(frame.time);
+    if (!m_pipelined || afterEnd)
+        giveBackAudioRequests(frame.taken);
+    if (afterEnd)
         return 1;
-    }
     if (m_pipelined)
-        queued.item->SetProperty(kPipeRequestCount, CEkVariant(1));
-    else
-        m_engine->requestNextAudioSamples();
-    if (!writeAudioFrame(queued.item.get(), queued.time, 1))
+        frame.samples->SetProperty(kPipeRequestCount, CEkVariant(frame.taken));
+    if (!writeAudioFrame(frame.samples.get(), frame.time, frame.taken))
         return -1;
     if (m_flags & EkWriterNoVideo)
         reportProgressAt(m_lastAudioEnd);
-    return 1;
-}
-
-int CEkStreamingFileWriter::RepackAudioSamples(bool final)
-{
-    if (m_audioQueue.empty() && !m_leftover)
-        return 0;
-    int64_t available = m_leftover ? m_leftoverRemaining : 0;
-    for (const SQueued<IEkAudioSamples>& queued : m_audioQueue) {
-        if (available >= m_audioFrameSize)
-            break;
-        available += queued.item->GetActualSampleCount();
-    }
-    if (available < m_audioFrameSize && !final)
-        return 0;
-    IEkAudioSamples* allocated = nullptr;
-    if (EkFailed(m_audioAllocator->AllocateAudioSamples(
-            uint32_t(m_audio.sampleFormat), m_audio.sampleRate, m_audioFrameSize,
-            uint32_t(m_audio.channelCount), &allocated)) ||
-        !allocated)
-        return -1;
-    const EkUnknownPtr<IEkAudioSamples> frame(allocated);
-    const SEkAudioSampleBuffers framePlanes = planesOf(frame.get());
-    const int32_t channels = m_audio.channelCount;
-    const int32_t format = m_audio.sampleFormat;
-    int64_t time = EkNoTime;
-    int32_t filled = 0;
-    if (m_leftover) {
-        const int32_t n = std::min(m_leftoverRemaining, m_audioFrameSize);
-        EkCopyAudioSamples(planesOf(m_leftover.get()).planes, framePlanes.planes, m_leftoverOffset,
-                           0, n, channels, format);
-        time = m_leftoverTime;
-        filled = n;
-        if (n == m_leftoverRemaining) {
-            m_leftover.reset();
-            m_leftoverOffset = m_leftoverRemaining = 0;
-            m_leftoverTime = 0;
-        }
-        else {
-            m_leftoverOffset += n;
-            m_leftoverRemaining -= n;
-            m_leftoverTime += m_audioFrameDuration;
-        }
-    }
-    int32_t counted = 0;
-    EkUnknownPtr<IEkAudioSamples> last;
-    int32_t rest = 0;
-    while (filled < m_audioFrameSize && !m_audioQueue.empty()) {
-        SQueued<IEkAudioSamples> queued = std::move(m_audioQueue.front());
-        m_audioQueue.pop_front();
-        if (m_pipelined)
-            ++counted;
-        else
-            m_engine->requestNextAudioSamples();
-        if (time == EkNoTime)
-            time = queued.time;
-        const int32_t count = queued.item->GetActualSampleCount();
-        const int32_t used = std::min(count, m_audioFrameSize - filled);
-        EkCopyAudioSamples(planesOf(queued.item.get()).planes, framePlanes.planes, 0, filled, used,
-                           channels, format);
-        filled += used;
-        rest = count - used;
-        last = std::move(queued.item);
-    }
-    // Only the last frame of a stream comes up short: it is padded.
-    if (filled < m_audioFrameSize)
-        EkFillAudioSilence(framePlanes.planes, filled, m_audioFrameSize - filled, channels, format);
-    if (audioFrameAfterEnd(time)) {
-        if (m_pipelined)
-            giveBackAudioRequests(counted);
-        return 1;
-    }
-    frame->SetActualSampleCount(m_audioFrameSize);
-    if (m_pipelined)
-        frame->SetProperty(kPipeRequestCount, CEkVariant(counted));
-    if (!writeAudioFrame(frame.get(), time, counted))
-        return -1;
-    if (last && rest > 0) {
-        m_leftoverOffset = last->GetActualSampleCount() - rest;
-        m_leftoverRemaining = rest;
-        m_leftoverTime = m_lastAudioEnd;
-        m_leftover = std::move(last);
-    }
     return 1;
 }
 

@@ -27,21 +27,21 @@ constexpr int kHeight = 1080;
 constexpr int kFrames = 60;
 constexpr int kFps = 30;
 
-// The raw frames in /dev/shm, made once and removed at exit.
+// The raw frames in /dev/shm, made once and removed when the program ends.
 const std::string& rawFramesPath()
 {
-    static const std::string path = [] {
-        const std::string folder = "/dev/shm/ek-writer-bench-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        std::atexit([] {
-            std::filesystem::remove_all(std::filesystem::path(rawFramesPath()).parent_path());
-        });
-        const std::string file = folder + "/1080p.yuv";
-        BenchRun("ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v " +
-                 std::to_string(kFrames) + " -pix_fmt yuv420p -f rawvideo -y '" + file + "'");
-        return file;
-    }();
-    return path;
+    static const struct SFrames {
+        SFrames() : folder("/dev/shm/ek-writer-bench-" + std::to_string(getpid()))
+        {
+            std::filesystem::create_directories(folder);
+            BenchRun("ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=30 -frames:v " +
+                     std::to_string(kFrames) + " -pix_fmt yuv420p -f rawvideo -y '" + path + "'");
+        }
+        ~SFrames() { std::filesystem::remove_all(folder); }
+        const std::string folder;
+        const std::string path = folder + "/1080p.yuv";
+    } frames;
+    return frames.path;
 }
 
 // The same frames as host frames, loaded before timing.

@@ -256,9 +256,10 @@ void CEkFileConvertEngineWriter::recordStart(const SEkConvertWriterStart& start)
         m_audioFrameSize = m_fileWriter->GetAudioFrameSize(0);
         m_audioFrameDuration = EkRescaleRounded(m_audioFrameSize, 1000000, m_audio.sampleRate);
     }
+    m_audioFrames.start(m_audio, m_audioFrameSize, CEkAudioFrameRepacker::Timing::FollowBuffers,
+                        m_allocator.get());
     m_frameInterval = EkConvertFrameInterval(start.options);
     m_nextFrameTime = 0;
-    m_leftover.reset();
     m_lastVideoTime = EkNoTime;
     m_lastAudioTime = EkNoTime;
     m_videoClosed = (m_flags & EkWriterNoVideo) != 0;
@@ -417,11 +418,10 @@ void CEkFileConvertEngineWriter::StopFileWriter(bool abort, bool report)
     m_inputPixelFormat = -1;
     for (size_t i = 0; i < m_videoQueue.size(); ++i)
         m_worker->ReturnVideoCredit(true);
-    for (size_t i = 0; i < m_audioQueue.size(); ++i)
+    for (size_t i = 0; i < m_audioFrames.queued(); ++i)
         m_worker->ReturnAudioCredit(true);
     m_videoQueue.clear();
-    m_audioQueue.clear();
-    m_leftover.reset();
+    m_audioFrames.clear();
     m_lastVideoTime = m_lastAudioTime = EkNoTime;
     m_videoClosed = m_audioClosed = true;
     m_flushed = false;

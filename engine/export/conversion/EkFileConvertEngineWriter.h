@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkObject.h"
+#include "engine/export/EkAudioFrameRepacker.h"
 #include "engine/export/conversion/EkFileConvertEvents.h"
 
 #include <atomic>
@@ -76,7 +77,6 @@ private:
     // Each gives 1 for a unit written, 0 for nothing to write, -1 for a failure.
     int WriteNextVideoFrame();
     int WriteNextAudioSamples(bool final);
-    int RepackAudioSamples(bool final);
     bool writeAudioFrame(IEkAudioSamples* frame, int64_t time, int32_t pipelinedCredits);
     void reportProgress(int64_t time);
     void OnStreamEnded(bool video);
@@ -101,12 +101,7 @@ private:
     int64_t m_nextFrameTime = 0;
     std::atomic<int32_t> m_inputPixelFormat{-1};
     std::deque<SQueued<IEkVideoFrame>> m_videoQueue;
-    std::deque<SQueued<IEkAudioSamples>> m_audioQueue;
-    EkUnknownPtr<IEkAudioSamples> m_leftover;
-    int32_t m_leftoverOffset = 0;
-    int32_t m_leftoverRemaining = 0;
-    // The time of the leftover buffer's first sample, used or not.
-    int64_t m_leftoverTime = 0;
+    CEkAudioFrameRepacker m_audioFrames;
     std::vector<int32_t> m_channelMap;
     int64_t m_lastVideoTime = EkNoTime;
     int64_t m_lastAudioTime = EkNoTime;

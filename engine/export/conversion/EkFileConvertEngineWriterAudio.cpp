@@ -77,7 +77,7 @@ bool CEkFileConvertEngineWriter::QueueAudioSamples(IEkAudioSamples* samples, int
         m_worker->ReturnAudioCredit(true);
         return false;
     }
-    m_audioQueue.push_back({std::move(converted), time - m_start});
+    m_audioFrames.push(std::move(converted), time - m_start);
     if (!PumpWriter(false, false)) {
         ReportWriterError();
         return false;
@@ -120,90 +120,16 @@ CEkFileConvertEngineWriter::ConvertAudioSamples(IEkAudioSamples* samples)
 
 int CEkFileConvertEngineWriter::WriteNextAudioSamples(bool final)
 {
-    if (!m_audioQueue.empty() && !m_leftover &&
-        m_audioQueue.front().unit->GetActualSampleCount() == m_audioFrameSize) {
-        SQueued<IEkAudioSamples> unit = std::move(m_audioQueue.front());
-        m_audioQueue.pop_front();
-        if (m_pipelined)
-            unit.unit->SetProperty("pipe-res-cnt", CEkVariant(1));
-        else
-            m_worker->ReturnAudioCredit(true);
-        return writeAudioFrame(unit.unit.get(), unit.time, 1) ? 1 : -1;
-    }
-    return RepackAudioSamples(final);
-}
-
-int CEkFileConvertEngineWriter::RepackAudioSamples(bool final)
-{
-    if (m_audioQueue.empty() && !m_leftover)
-        return 0;
-    int64_t available = m_leftover ? m_leftoverRemaining : 0;
-    for (const SQueued<IEkAudioSamples>& unit : m_audioQueue)
-        available += unit.unit->GetActualSampleCount();
-    if (available < m_audioFrameSize && !final)
-        return 0;
-    IEkAudioSamples* allocated = nullptr;
-    if (EkFailed(m_allocator->AllocateAudioSamples(uint32_t(m_audio.sampleFormat),
-                                                   m_audio.sampleRate, m_audioFrameSize,
-                                                   uint32_t(m_audio.channelCount), &allocated)) ||
-        !allocated)
-        return -1;
-    const EkUnknownPtr<IEkAudioSamples> output(allocated);
-    const SEkAudioSampleBuffers outputPlanes = planesOf(output.get());
-    const int32_t channels = m_audio.channelCount;
-    const int32_t format = m_audio.sampleFormat;
-    int64_t time = EkNoTime;
-    int32_t filled = 0;
-    if (m_leftover) {
-        const int32_t n = std::min(m_leftoverRemaining, m_audioFrameSize);
-        EkCopyAudioSamples(planesOf(m_leftover.get()).planes, outputPlanes.planes, m_leftoverOffset,
-                           0, n, channels, format);
-        // Times follow the sample count, so that rounding never adds up.
-        time = m_leftoverTime + EkRescaleRounded(m_leftoverOffset, 1000000, m_audio.sampleRate);
-        filled = n;
-        if (n == m_leftoverRemaining) {
-            m_leftover.reset();
-        }
-        else {
-            m_leftoverOffset += n;
-            m_leftoverRemaining -= n;
-        }
-    }
-    int32_t taken = 0;
-    EkUnknownPtr<IEkAudioSamples> last;
-    int32_t lastUsed = 0;
-    int64_t lastTime = 0;
-    while (filled < m_audioFrameSize && !m_audioQueue.empty()) {
-        SQueued<IEkAudioSamples> unit = std::move(m_audioQueue.front());
-        m_audioQueue.pop_front();
-        if (m_pipelined)
-            ++taken;
-        else
-            m_worker->ReturnAudioCredit(true);
-        if (time == EkNoTime)
-            time = unit.time;
-        lastTime = unit.time;
-        lastUsed = std::min(unit.unit->GetActualSampleCount(), m_audioFrameSize - filled);
-        EkCopyAudioSamples(planesOf(unit.unit.get()).planes, outputPlanes.planes, 0, filled,
-                           lastUsed, channels, format);
-        filled += lastUsed;
-        last = std::move(unit.unit);
-    }
-    if (filled < m_audioFrameSize)
-        EkFillAudioSilence(outputPlanes.planes, filled, m_audioFrameSize - filled, channels,
-                           format);
-    output->SetActualSampleCount(m_audioFrameSize);
+    CEkAudioFrameRepacker::SFrame frame;
+    const int made = m_audioFrames.next(final, &frame);
+    if (made <= 0)
+        return made;
     if (m_pipelined)
-        output->SetProperty("pipe-res-cnt", CEkVariant(taken));
-    if (!writeAudioFrame(output.get(), time, taken))
-        return -1;
-    if (last && lastUsed < last->GetActualSampleCount()) {
-        m_leftoverOffset = lastUsed;
-        m_leftoverRemaining = last->GetActualSampleCount() - lastUsed;
-        m_leftoverTime = lastTime;
-        m_leftover = std::move(last);
-    }
-    return 1;
+        frame.samples->SetProperty("pipe-res-cnt", CEkVariant(frame.taken));
+    else
+        for (int32_t i = 0; i < frame.taken; ++i)
+            m_worker->ReturnAudioCredit(true);
+    return writeAudioFrame(frame.samples.get(), frame.time, frame.taken) ? 1 : -1;
 }
 
 bool CEkFileConvertEngineWriter::writeAudioFrame(IEkAudioSamples* frame, int64_t time,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
@@ -10,6 +11,17 @@ inline void EkRegisterStreamingEffectsOnce()
 {
     static const bool registered = [] {
         EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+        return true;
+    }();
+    (void)registered;
+}
+
+// Registers the audio effects the audio source mixes with and the file
+// writer converts with, once per test program.
+inline void EkRegisterStreamingAudioEffectsOnce()
+{
+    static const bool registered = [] {
+        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
         return true;
     }();
     (void)registered;

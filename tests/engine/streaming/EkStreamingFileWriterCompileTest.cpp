@@ -1,30 +1,50 @@
-#include "engine/export/EkAVFileWriter.h"
+#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjVideoTrack.h"
+#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
+#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkTestFolders.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 namespace {
 
-// Waits for the end of the compile and keeps its progress.
-class EkCompileReports : public EkEngineReports {
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr size_t kFrameBytes = size_t(kWidth) * kHeight;
+constexpr int kFrames = 250;
+
+// The application's side of an export: every progress report and the end.
+class EkExportReports : public CEkDummyStreamingContextCallback {
 public:
-    void onCompileProgress(uint32_t, int32_t progress) override { percent = progress; }
-    void onCompileCompleted(uint32_t, bool, int32_t code, const CEkString&, int32_t) override
+    void onCompileProgress(CEkProjTimeline*, int32_t progress) override
+    {
+        progresses.push_back(progress);
+    }
+    void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
+                            int32_t) override
     {
         result = code;
         completed = true;
     }
 
-    std::atomic<int32_t> percent{-1};
-    std::atomic<int32_t> result{-1};
-    std::atomic<bool> completed{false};
+    std::vector<int32_t> progresses;
+    int32_t result = -1;
+    bool completed = false;
 };
 
-// Luma PSNR of two raw 8-bit planes of one size.
+// Luma PSNR of two 8-bit planes of one size.
 double lumaPsnr(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size() || a.empty())
@@ -38,65 +58,179 @@ double lumaPsnr(const std::string& a, const std::string& b)
     return mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-std::string lumaPlanes(const std::string& folder, const std::string& input,
-                       const std::string& filter)
+// The 8-bit luma planes ffmpeg decodes from the input through the filter,
+// read one frame at a time.
+class EkLumaFrames {
+public:
+    EkLumaFrames(const std::string& folder, const std::string& name, const std::string& input,
+                 const std::string& filter)
+        : m_path(folder + "/" + name + ".y")
+    {
+        if (EkRunFfmpeg("-i '" + input + "' " + filter + " -pix_fmt gray -f rawvideo '" + m_path +
+                        "'"))
+            m_file.open(m_path, std::ios::binary);
+    }
+    size_t count()
+    {
+        if (!m_file)
+            return 0;
+        m_file.seekg(0, std::ios::end);
+        return size_t(m_file.tellg()) / kFrameBytes;
+    }
+    std::string frame(size_t index)
+    {
+        std::string plane(kFrameBytes, '\0');
+        m_file.seekg(std::streamoff(index * kFrameBytes));
+        m_file.read(plane.data(), std::streamsize(plane.size()));
+        return plane;
+    }
+
+private:
+    std::string m_path;
+    std::ifstream m_file;
+};
+
+// The BT.709 luma the writer packs an opaque render into: the render's levels
+// go to the file unscaled, as the source's came into the render.
+std::string bt709Luma(const QImage& image)
 {
-    const std::string path =
-        folder + "/luma-" + std::to_string(std::hash<std::string>()(filter)) + ".y";
-    if (!EkRunFfmpeg("-i '" + input + "' " + filter + " -pix_fmt gray -f rawvideo '" + path + "'"))
-        return {};
-    return EkFileBytes(path);
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    std::string plane;
+    plane.reserve(size_t(rgba.width()) * size_t(rgba.height()));
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uint8_t* row = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x) {
+            const uint8_t* p = row + 4 * x;
+            const double luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+            plane.push_back(char(uint8_t(std::lround(luma))));
+        }
+    }
+    return plane;
 }
+
+// The first audio stream of the file as 48 kHz mono floats.
+std::vector<float> monoSamples(const std::string& folder, const std::string& input)
+{
+    const std::string path = folder + "/audio-" + std::to_string(std::hash<std::string>()(input));
+    if (!EkRunFfmpeg("-i '" + input + "' -map 0:a:0 -ac 1 -ar 48000 -f f32le '" + path + "'"))
+        return {};
+    const std::string bytes = EkFileBytes(path);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Pearson correlation of the common length of two signals.
+double correlation(const std::vector<float>& a, const std::vector<float>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    if (n == 0)
+        return 0;
+    double meanA = 0, meanB = 0;
+    for (size_t i = 0; i < n; ++i) {
+        meanA += a[i];
+        meanB += b[i];
+    }
+    meanA /= double(n);
+    meanB /= double(n);
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = a[i] - meanA, y = b[i] - meanB;
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+class EkTimelineExport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EkEnsureGuiApplication();
+        // As the application's start-up does.
+        EkRegisterStreamingEffectsOnce();
+        EkRegisterStreamingAudioEffectsOnce();
+        context = CEkStreamingContext::init({}, 0x40);
+        ASSERT_NE(context, nullptr);
+        context->setCallback(&reports);
+    }
+    void TearDown() override
+    {
+        if (timeline) {
+            context->removeTimeline(timeline);
+            timeline->release();
+        }
+        context->setCallback(nullptr);
+        CEkStreamingContext::close();
+    }
+
+    CEkStreamingContext* context = nullptr;
+    CEkProjTimeline* timeline = nullptr;
+    EkExportReports reports;
+};
 
 } // namespace
 
-// A 10 s 1080p25 clip compiled by the engine (video source, video processor,
-// file writer) to 720p video: 250 frames over 10 s with monotonic times,
-// each frame's luma close to ffmpeg's bilinear scale of the source, and
-// progress reaching the callback. The compile asks for no audio stream:
-// this case checks the picture path alone.
-TEST(EkStreamingFileWriterCompile, TimelineCompilesToVideoFile)
+// A 10 s 1080p25 clip with a 440 Hz tone, exported through the context at
+// the 720p grade as the application asks for it: 250 frames over 10 s with
+// monotonic times, each frame's luma close to ffmpeg's bilinear scale of the
+// source and closer still to the engine's own render of that time, the
+// sound following the source's, and progress reaching the callback.
+TEST_F(EkTimelineExport, TimelineExportsWithSound)
 {
     const std::string folder = EkFreshTestFolder();
     const std::string clip = folder + "/clip.mp4";
-    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=25 -t 10 -pix_fmt yuv420p "
-                            "-c:v libx264 -preset ultrafast -qp 0 '" +
+    ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=25 "
+                            "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 10 "
+                            "-pix_fmt yuv420p -c:v libx264 -preset ultrafast -qp 0 -c:a aac '" +
                             clip + "'"));
-    // Outlives the engine, which reports to it until it is gone.
-    EkCompileReports reports;
-    EkVideoSourceRig rig;
-    ASSERT_TRUE(rig.engine);
-    rig.engine->setCallback(&reports);
-    const uint32_t id = rig.addTimeline({{0, clip, 0, 10 * kEkSecond}}, 1920, 1080);
-    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(context->createTimeline(SEkVideoResolution{1920, 1080}, {25, 1},
+                                        {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
+    CEkProjVideoTrack* track = nullptr;
+    ASSERT_EQ(timeline->appendVideoTrack(&track), 0);
+    const int clipIndex = track->appendClip(CEkString(clip.c_str()));
+    // The track came with a reference of the caller's.
+    track->release();
+    ASSERT_EQ(clipIndex, 0);
+    ASSERT_EQ(timeline->getDuration(), 10 * kEkSecond);
+
     const std::string output = folder + "/out.mp4";
-    ASSERT_TRUE(rig.engine->compileTimeline(id, 0, 10 * kEkSecond, CEkString(output.c_str()),
-                                            rig.resolution(1280, 720), {25, 1}, {},
-                                            EkWriterNoAudio));
+    ASSERT_TRUE(context->compileTimeline(timeline, 0, 10 * kEkSecond, CEkString(output.c_str()), 2,
+                                         1, 1.0f, {}, 0));
     // Progress reports wake the loop until the end has come.
     while (!reports.completed)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    rig.engine->setCallback(nullptr);
     EXPECT_EQ(reports.result, 0);
-    EXPECT_EQ(reports.percent, 100);
+    ASSERT_FALSE(reports.progresses.empty());
+    EXPECT_TRUE(std::is_sorted(reports.progresses.begin(), reports.progresses.end()));
+    EXPECT_EQ(reports.progresses.back(), 100);
 
     auto fields = EkProbeFields(output);
-    EXPECT_EQ(fields["streams.stream.0.width"], "1280");
-    EXPECT_EQ(fields["streams.stream.0.height"], "720");
+    EXPECT_EQ(fields["streams.stream.0.width"], std::to_string(kWidth));
+    EXPECT_EQ(fields["streams.stream.0.height"], std::to_string(kHeight));
+    EXPECT_EQ(fields["streams.stream.1.codec_name"], "aac");
     EXPECT_NEAR(std::stod(fields["format.duration"]), 10.0, 0.04);
     const std::vector<SEkProbePacket> packets = EkProbePackets(output, "v:0");
-    ASSERT_EQ(packets.size(), 250u);
+    ASSERT_EQ(packets.size(), size_t(kFrames));
     for (size_t i = 1; i < packets.size(); ++i)
         EXPECT_LT(packets[i - 1].dts, packets[i].dts);
 
-    const std::string exported = lumaPlanes(folder, output, "");
-    const std::string reference = lumaPlanes(folder, clip, "-vf scale=1280:720:flags=bilinear");
-    const size_t frameBytes = 1280 * 720;
-    ASSERT_EQ(exported.size(), 250 * frameBytes);
-    ASSERT_EQ(reference.size(), exported.size());
-    double worst = 100;
-    for (size_t i = 0; i < 250; ++i)
-        worst = std::min(worst, lumaPsnr(exported.substr(i * frameBytes, frameBytes),
-                                         reference.substr(i * frameBytes, frameBytes)));
-    EXPECT_GE(worst, 32.0);
+    EXPECT_GE(correlation(monoSamples(folder, output), monoSamples(folder, clip)), 0.99);
+
+    EkLumaFrames exported(folder, "exported", output, "");
+    EkLumaFrames scaled(folder, "scaled", clip, "-vf scale=1280:720:flags=bilinear");
+    ASSERT_EQ(exported.count(), size_t(kFrames));
+    ASSERT_EQ(scaled.count(), size_t(kFrames));
+    double worstScaled = 100, worstRendered = 100;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::string frame = exported.frame(size_t(i));
+        worstScaled = std::min(worstScaled, lumaPsnr(frame, scaled.frame(size_t(i))));
+        const QImage rendered =
+            context->grabImageFromTimeline(timeline, int64_t(i) * kEkSecond / 25, 2, 3, 0);
+        ASSERT_EQ(rendered.size(), QSize(kWidth, kHeight)) << "frame " << i;
+        worstRendered = std::min(worstRendered, lumaPsnr(frame, bt709Luma(rendered)));
+    }
+    EXPECT_GE(worstScaled, 32.0);
+    EXPECT_GE(worstRendered, 38.0);
 }
