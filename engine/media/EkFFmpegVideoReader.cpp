@@ -4,6 +4,7 @@
 #include "engine/media/EkDecodeFrameWorker.h"
 #include "engine/media/EkFFmpegFrameWrappers.h"
 #include "engine/media/EkInterruptionRefObject.h"
+#include "engine/project/EkVideoResolution.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 extern "C" {
@@ -44,15 +45,23 @@ const std::atomic<bool>* CEkFFmpegVideoReader::interruptFlag() const
     return m_interruption ? &m_interruption->interrupted : nullptr;
 }
 
-EkResult CEkFFmpegVideoReader::wrapCurrent(int32_t rotation, IEkVideoFrame** frame)
+EkResult CEkFFmpegVideoReader::wrapCurrent(const void* outputSize, int32_t rotation,
+                                           IEkVideoFrame** frame)
 {
     const AVFrame* decoded = m_current.frame;
     const AVPixFmtDescriptor* format =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded->format));
     const bool hasAlpha = format && (format->flags & AV_PIX_FMT_FLAG_ALPHA);
     const int32_t turns = EkNormalizeRotation(m_info.videoStreamInfo.displayRotation + rotation);
-    const EkResult wrapped =
-        EkCreateVideoFrameFromAVFrame(decoded, turns, hasAlpha, m_convertHighBitDepth, frame);
+    AVFrame* scaled = nullptr;
+    if (const auto* size = static_cast<const SEkVideoResolution*>(outputSize)) {
+        const bool sideways = turns % 2 != 0;
+        scaled = m_scaler.scaleDown(decoded, int(sideways ? size->imageHeight : size->imageWidth),
+                                    int(sideways ? size->imageWidth : size->imageHeight));
+    }
+    const EkResult wrapped = EkCreateVideoFrameFromAVFrame(scaled ? scaled : decoded, turns,
+                                                           hasAlpha, m_convertHighBitDepth, frame);
+    av_frame_free(&scaled);
     if (EkFailed(wrapped))
         return wrapped;
     (*frame)->SetTimestamp(std::max<int64_t>(0, m_current.time - m_startOffset));
@@ -81,8 +90,9 @@ EkResult CEkFFmpegVideoReader::takeBackwardFrame(int64_t time, int64_t tolerance
     return EkOk;
 }
 
-EkResult CEkFFmpegVideoReader::GetFrameAtTime(int64_t time, int64_t tolerance, const void*,
-                                              int32_t rotation, const SEkVideoReadRequest* request,
+EkResult CEkFFmpegVideoReader::GetFrameAtTime(int64_t time, int64_t tolerance,
+                                              const void* outputSize, int32_t rotation,
+                                              const SEkVideoReadRequest* request,
                                               IEkVideoFrame** frame)
 {
     if (!frame)
@@ -92,7 +102,7 @@ EkResult CEkFFmpegVideoReader::GetFrameAtTime(int64_t time, int64_t tolerance, c
         return EkErrNotOpen;
     const int64_t a = std::max<int64_t>(time + m_startOffset, 0);
     if (m_current.frame && std::llabs(a - m_current.time) <= tolerance)
-        return wrapCurrent(rotation, frame);
+        return wrapCurrent(outputSize, rotation, frame);
     const uint32_t mode = request ? request->readFlags & 0xFF : 0;
     const bool backward = (mode & EkReadBackward) && !m_allIntra;
     EkResult result;
@@ -109,7 +119,7 @@ EkResult CEkFFmpegVideoReader::GetFrameAtTime(int64_t time, int64_t tolerance, c
     }
     m_lastRequestTime = a;
     m_lastReturnedTime = m_current.time;
-    const EkResult wrapped = wrapCurrent(rotation, frame);
+    const EkResult wrapped = wrapCurrent(outputSize, rotation, frame);
     if (backward) {
         m_lastRequestTime = m_lastReturnedTime = EkNoTime;
         dropCurrent();
@@ -140,7 +150,7 @@ EkResult CEkFFmpegVideoReader::Seek(int64_t time, int64_t tolerance)
     return EkOk;
 }
 
-EkResult CEkFFmpegVideoReader::GetNextFrame(const void*, int32_t rotation,
+EkResult CEkFFmpegVideoReader::GetNextFrame(const void* outputSize, int32_t rotation,
                                             const SEkVideoReadRequest*, IEkVideoFrame** frame)
 {
     if (!frame)
@@ -162,7 +172,7 @@ EkResult CEkFFmpegVideoReader::GetNextFrame(const void*, int32_t rotation,
             next.time = previous != EkNoTime ? previous : 0;
         setCurrent(next);
     }
-    return EkFailed(wrapCurrent(rotation, frame)) ? EkErrUnexpected : EkOk;
+    return EkFailed(wrapCurrent(outputSize, rotation, frame)) ? EkErrUnexpected : EkOk;
 }
 
 EkResult CEkFFmpegVideoReader::AddPreloadCue(int64_t time, bool skipBefore, int32_t)

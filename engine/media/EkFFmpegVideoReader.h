@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/EkRational.h"
+#include "engine/media/EkFFmpegFrameScaler.h"
 #include "engine/media/EkFFmpegInput.h"
 #include "engine/media/EkVideoFileReader.h"
 
@@ -25,7 +26,10 @@ struct SEkDecodedFrame {
 // Decodes the best video stream of a local, resource or network file: frames
 // at requested times (decoding forward instead of seeking when the time is
 // close ahead), frames in order, and frames of clips played in reverse from a
-// decode-ahead worker on a thread of its own.
+// decode-ahead worker on a thread of its own. A frame request with an output
+// size (an SEkVideoResolution, upright as the frame is shown) smaller than
+// the picture gets the picture scaled down to cover that size: a caller that
+// draws the picture small saves carrying and converting pixels it drops.
 class CEkFFmpegVideoReader : public CEkLightUnknown, public IEkVideoFileReader {
 public:
     EK_DECLARE_IUNKNOWN
@@ -80,7 +84,7 @@ private:
     EkResult seekAndDecode(int64_t time, int64_t tolerance, uint32_t readFlags,
                            const std::atomic<bool>* interrupt);
     EkResult takeBackwardFrame(int64_t time, int64_t tolerance);
-    EkResult wrapCurrent(int32_t rotation, IEkVideoFrame** frame);
+    EkResult wrapCurrent(const void* outputSize, int32_t rotation, IEkVideoFrame** frame);
     const std::atomic<bool>* interruptFlag() const;
     void resetWorker();
 
@@ -109,6 +113,7 @@ private:
     CEkThread* m_workerThread = nullptr;
     CEkDecodeFrameWorker* m_worker = nullptr;
     std::deque<PreloadCue> m_cues;
+    CEkFFmpegFrameScaler m_scaler;
 };
 
 // Makes FFmpeg video readers. The resource manager is held for

@@ -42,6 +42,10 @@ enum EkVideoReaderKind : uint32_t {
 
 // Decoded frames of one file at stream times. Times are microseconds;
 // rotation is added to the stream's display rotation and normalised to 0-3.
+// The output size, when given, points to an SEkVideoResolution: the size, as
+// shown upright, that the caller's drawing of the picture covers at most. A
+// reader may hand over a frame smaller than the stream's that still covers
+// it, of the same display aspect; never a larger one.
 // A reader is used by one thread at a time.
 struct IEkVideoFileReader : IUnknown {
     virtual int32_t GetStreamCount() = 0;

@@ -202,7 +202,8 @@ private:
     void describeClipFrame(const SEkVideoTrackReaderState& state, int64_t time,
                            CEkSourceVideoFrameDesc* description) const;
     int64_t readPosition(const SEkVideoTrackReaderState& state, int64_t time) const;
-    SEkVideoResolution readSize(const SEkVideoTrackReaderState& state) const;
+    SEkVideoResolution readSize(const SEkVideoTrackReaderState& state,
+                                const CEkSourceVideoFrameDesc& description) const;
 
     // Reading frames (EkVideoSourceFrameReads.cpp).
     CEkVideoFrameRef getClipFrame(SEkVideoTrackReaderState& state, const CEkStreamingClip* clip,

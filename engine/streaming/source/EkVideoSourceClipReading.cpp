@@ -15,6 +15,7 @@
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingTimeline.h"
 #include "engine/streaming/source/EkClipFilePositions.h"
+#include "engine/streaming/source/EkClipReadSize.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "engine/streaming/source/EkVideoSourceImages.h"
 
@@ -268,9 +269,7 @@ void CEkStreamingVideoSource::refreshClipProperties(SEkVideoTrackReaderState& st
             changed || !close(fresh.backgroundColor[component], state.backgroundColor[component]);
     if (!changed)
         return;
-    state.previousFrame.reset();
-    state.currentFrame.reset();
-    state.previousTimestamp = state.currentTimestamp = kEkNoTimestamp;
+    state.dropCachedFrames();
     state.extraRotation = fresh.extraRotation;
     state.panAndScan = fresh.panAndScan;
     state.pan = fresh.pan;
@@ -330,16 +329,21 @@ int64_t CEkStreamingVideoSource::readPosition(const SEkVideoTrackReaderState& st
     }
 }
 
-SEkVideoResolution CEkStreamingVideoSource::readSize(const SEkVideoTrackReaderState& state) const
+SEkVideoResolution
+CEkStreamingVideoSource::readSize(const SEkVideoTrackReaderState& state,
+                                  const CEkSourceVideoFrameDesc& description) const
 {
-    SEkVideoResolution size = m_resolution;
+    SEkVideoResolution target = m_resolution;
     if (state.proxyScale.num > 0 && state.proxyScale.den > 0 && m_timeline)
-        size = EkScaleVideoResolution(m_timeline->videoResolution(), state.proxyScale);
-    // No reader of this system scales to a requested size, so frames are
-    // asked at the stream's own size and converted downstream.
-    const bool quarterTurned = ((state.streamInfo.displayRotation + state.extraRotation) & 1) != 0;
-    size.imageWidth = uint32_t(quarterTurned ? state.streamInfo.height : state.streamInfo.width);
-    size.imageHeight = uint32_t(quarterTurned ? state.streamInfo.width : state.streamInfo.height);
-    size.imagePAR = state.streamInfo.pixelAspectRatio;
-    return size;
+        target = EkScaleVideoResolution(m_timeline->videoResolution(), state.proxyScale);
+    // Frames are converted downstream; a picture that is only fitted there
+    // is asked no larger than it is drawn. The raw rendering, the positioner,
+    // a region of interest and effects on host frames work on its pixels.
+    SEkClipDrawing drawing;
+    drawing.fittedOnly = !description.rawFirst && !description.positionerEnabled &&
+                         !(description.flags & EkSourceFrameRegionOfInterest) &&
+                         !state.needsHostFrames;
+    if (description.flags & EkSourceFramePanAndScan)
+        drawing.scan = description.scan;
+    return EkClipReadSize(state.streamInfo, state.extraRotation, target, drawing);
 }

@@ -77,13 +77,19 @@ CEkVideoFrameRef CEkStreamingVideoSource::readClipFrame(SEkVideoTrackReaderState
     if (!state.videoReader)
         return none;
     description->flags |= EkSourceFrameNeedsConversion;
-    const SEkVideoResolution size = readSize(state);
+    const SEkVideoResolution size = readSize(state, *description);
+    // Cached frames read at another size are read again at this one.
+    const bool resized = size.imageWidth != state.readWidth || size.imageHeight != state.readHeight;
+    state.readWidth = size.imageWidth;
+    state.readHeight = size.imageHeight;
+    if (resized && seeking)
+        state.dropCachedFrames();
 
-    if (!seeking && clip->repeatMode == 2 && position < state.lastRequestedPosition) {
-        // The file wrapped: read it again from the wrapped position.
-        state.previousFrame.reset();
-        state.currentFrame.reset();
-        state.previousTimestamp = state.currentTimestamp = kEkNoTimestamp;
+    const bool wrapped = clip->repeatMode == 2 && position < state.lastRequestedPosition;
+    if (!seeking && (wrapped || (resized && state.currentFrame))) {
+        // Read the file again from the position: it wrapped, or its frames
+        // are wanted at another size.
+        state.dropCachedFrames();
         state.endOfStream = 0;
         state.cueState = kEkNoTimestamp;
         state.lastRequestedPosition = state.cuePosition = state.cueEnd = clip->trimIn;

@@ -51,10 +51,20 @@ struct SEkVideoTrackReaderState {
     int64_t previousTimestamp = kEkNoTimestamp;
     CEkVideoFrameRef currentFrame;
     int64_t currentTimestamp = kEkNoTimestamp;
+    // The upright size the cached frames were asked at.
+    uint32_t readWidth = 0;
+    uint32_t readHeight = 0;
     int64_t lastRequestedPosition = 0;
     EkResult lastError = 0;
     // An effect of the clip works on host-memory frames.
     uint8_t needsHostFrames = 0;
+
+    void dropCachedFrames()
+    {
+        previousFrame.reset();
+        currentFrame.reset();
+        previousTimestamp = currentTimestamp = kEkNoTimestamp;
+    }
 };
 
 // The track states of one engine timeline, one per compiled video track.

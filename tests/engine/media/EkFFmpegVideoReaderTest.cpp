@@ -1,5 +1,6 @@
 #include "engine/media/EkH264Packets.h"
 #include "engine/media/EkMediaProbing.h"
+#include "engine/project/EkVideoResolution.h"
 
 #include "tests/engine/media/EkMediaFixtureSet.h"
 #include "tests/engine/media/EkVideoReaderTestSupport.h"
@@ -11,6 +12,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -162,6 +164,92 @@ TEST(EkFFmpegVideoReaderTest, RotationsAreQuarterTurnsZeroToThree)
     ASSERT_EQ(reader->GetNextFrame(nullptr, -5, nullptr, &frame), EkOk);
     EXPECT_EQ(frame->GetDisplayRotation(), 0);
     frame->Release();
+}
+
+namespace {
+
+// The mean distance between a frame's luma and the luma of a frame twice its
+// size averaged over two by two blocks.
+double lumaDistanceToHalved(IEkVideoFrame* half, IEkVideoFrame* full)
+{
+    SEkImagePosition size;
+    half->GetImagePosition(&size);
+    SEkImagePlanes small, large;
+    half->GetHostPlanes(&small);
+    full->GetHostPlanes(&large);
+    double total = 0.0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const auto at = [&](int dy, int dx) {
+                return int(large.planes[0][(2 * y + dy) * large.lineSizes[0] + 2 * x + dx]);
+            };
+            const double mean = (at(0, 0) + at(0, 1) + at(1, 0) + at(1, 1)) / 4.0;
+            total += std::abs(small.planes[0][y * small.lineSizes[0] + x] - mean);
+        }
+    }
+    return total / (double(size.width) * size.height);
+}
+
+} // namespace
+
+TEST(EkFFmpegVideoReaderTest, AnOutputSizeSmallerThanThePictureScalesItDown)
+{
+    const std::vector<std::string> paths =
+        EkMakeVideos("320x180", 0.4, 25,
+                     {{"plain.mp4", "-c:v libx264 -pix_fmt yuv420p"},
+                      {"turned.mp4", "-c:v libx264 -pix_fmt yuv420p"}});
+    EkSetMp4Rotation(paths[1], 90);
+    EkReaderMaker maker;
+    EkReaderRef plain = maker.open(paths[0]);
+    EkReaderRef turned = maker.open(paths[1]);
+    ASSERT_TRUE(plain && turned);
+    struct Case {
+        IEkVideoFileReader* reader;
+        uint32_t askedWidth, askedHeight;
+        int32_t width, height;
+    };
+    // Sizes are asked upright; frames keep their coded orientation. One
+    // factor covers both sides, and the display aspect stays 16:9.
+    const Case cases[] = {
+        {plain.get(), 160, 90, 160, 90},   {plain.get(), 100, 90, 160, 90},
+        {plain.get(), 107, 60, 107, 61},   {plain.get(), 640, 360, 320, 180},
+        {plain.get(), 320, 90, 320, 180},  {turned.get(), 90, 160, 160, 90},
+        {turned.get(), 160, 90, 285, 160},
+    };
+    for (const Case& c : cases) {
+        SEkVideoResolution asked;
+        asked.imageWidth = c.askedWidth;
+        asked.imageHeight = c.askedHeight;
+        IEkVideoFrame* raw = nullptr;
+        ASSERT_EQ(c.reader->GetFrameAtTime(40000, 0, &asked, 0, nullptr, &raw), EkOk);
+        EkFrameRef positioned(raw);
+        ASSERT_EQ(c.reader->Seek(80000, 0), EkOk);
+        ASSERT_EQ(c.reader->GetNextFrame(&asked, 0, nullptr, &raw), EkOk);
+        EkFrameRef next(raw);
+        for (IEkVideoFrame* frame : {positioned.get(), next.get()}) {
+            SEkImagePosition size;
+            SEkRational ratio;
+            frame->GetImagePosition(&size);
+            frame->GetPixelAspectRatio(&ratio);
+            EXPECT_EQ(size.width, c.width) << c.askedWidth << "x" << c.askedHeight;
+            EXPECT_EQ(size.height, c.height) << c.askedWidth << "x" << c.askedHeight;
+            EXPECT_EQ(int64_t(ratio.num) * size.width * 180, int64_t(ratio.den) * size.height * 320)
+                << c.askedWidth << "x" << c.askedHeight;
+        }
+    }
+
+    // Without a size the frame is the stream's; halved, it is the same picture.
+    SEkVideoResolution half;
+    half.imageWidth = 160;
+    half.imageHeight = 90;
+    const EkFrameRef full = frameAt(plain.get(), 200000);
+    IEkVideoFrame* raw = nullptr;
+    ASSERT_EQ(plain->GetFrameAtTime(200000, 0, &half, 0, nullptr, &raw), EkOk);
+    EkFrameRef halved(raw);
+    SEkImagePosition size;
+    full->GetImagePosition(&size);
+    EXPECT_EQ(size.width, 320);
+    EXPECT_LT(lumaDistanceToHalved(halved.get(), full.get()), 3.0);
 }
 
 TEST(EkFFmpegVideoReaderTest, SeekLandsOnTheFrameLastGivenAndPreloadPositions)

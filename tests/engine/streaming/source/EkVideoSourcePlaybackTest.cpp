@@ -119,10 +119,11 @@ protected:
 } // namespace
 
 // Bit 0 of the playback flags: every frame of 10 s at 25 fps reaches the
-// host in order, each matching ffmpeg's frame of its time.
+// host in order, each matching ffmpeg's frame of its time. The clip is
+// larger than the timeline, so it is read at the size it is drawn.
 TEST_F(EkVideoSourcePlayback, UnpacedPlaybackDeliversEveryFrameInOrder)
 {
-    const std::string clip = makeClip(folder, "ten.mp4", 10);
+    const std::string clip = makeClip(folder, "ten.mp4", 10, "960x540");
     ASSERT_TRUE(playWhole(clip, 10, 640, 360));
     const std::vector<SEkGrabbedFrame> frames = framesInOrder(250);
     ASSERT_EQ(frames.size(), 250u);

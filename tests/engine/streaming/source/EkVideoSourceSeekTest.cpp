@@ -37,7 +37,13 @@ const SeekCase kSeekCases[] = {
     {"odd", "testsrc2=size=641x361:rate=25", "", "-pix_fmt yuv444p", "", "scale=1280:720", false},
     {"vfr", "testsrc2=size=1280x720:rate=30", "select='lt(n,40)+not(mod(n,3))',",
      "-vsync vfr -pix_fmt yuv420p", "", "scale=1280:720", true},
+    // Larger than the timeline: read no larger than drawn, filled or fitted.
+    {"large", "testsrc2=size=1920x1080:rate=25", "", "-pix_fmt yuv420p", "", "scale=1280:720",
+     false},
+    {"narrow", "testsrc2=size=1440x1080:rate=25", "", "-pix_fmt yuv420p", "",
+     "scale=960:720,pad=1280:720:160:0", false},
 };
+const SeekCase& kLargeCase = kSeekCases[5];
 
 // Names the case in the test list.
 void PrintTo(const SeekCase& c, std::ostream* out)
@@ -108,3 +114,25 @@ INSTANTIATE_TEST_SUITE_P(Files, EkVideoSourceSeekTest, ::testing::ValuesIn(kSeek
                          [](const ::testing::TestParamInfo<SeekCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A frame read small for a small output is read again for a larger one,
+// not stretched.
+TEST(EkVideoSourceSeekSizes, ALargerOutputReadsTheFrameAgain)
+{
+    const std::string folder = EkFreshTestFolder();
+    EkVideoSourceRig rig;
+    ASSERT_NE(rig.engine, nullptr);
+    const std::string clip = makeClip(folder, kLargeCase);
+    ASSERT_FALSE(clip.empty());
+    const uint32_t timeline = rig.addTimeline({{0, clip, 0, 3 * kEkSecond}});
+    ASSERT_NE(timeline, 0u);
+    SEkVideoResolution small = rig.resolution();
+    small.imageWidth = 320;
+    small.imageHeight = 180;
+    ASSERT_TRUE(rig.seekAndWait(timeline, 2 * kEkSecond, small));
+    SEkGrabbedFrame frame;
+    ASSERT_TRUE(rig.grabAt(timeline, 2 * kEkSecond, &frame));
+    ASSERT_EQ(frame.width, 1280);
+    const std::string reference = EkReferenceFrame(folder, clip, 2.0, kLargeCase.fit);
+    EXPECT_GE(EkRgbaPsnr(frame.rgba, reference), 35.0);
+}
