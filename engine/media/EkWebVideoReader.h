@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/media/EkVideoFileReader.h"
+#include "engine/media/EkWebSliceStream.h"
+
+struct AVFrame;
+class CEkWebReaderManager;
+class CEkWebVideoReaderFactory;
+
+// The video of a web playlist, decoded slice by slice from the slice files
+// the web reader manager downloads. A slice that cannot be played reads as
+// no data for its duration; one whose picture size differs from the file's
+// fails to open.
+class CEkWebVideoReader : public CEkLightUnknown, public IEkVideoFileReader {
+public:
+    EK_DECLARE_IUNKNOWN
+
+    CEkWebVideoReader(CEkWebVideoReaderFactory* factory, const EkVariantMap& options);
+    // Probes the playlist unless info is given; false when it cannot be read.
+    bool open(const CEkString& path, const SEkAVFileInfo* info);
+
+    EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
+    int32_t GetStreamCount() override;
+    EkResult GetStreamInfo(uint32_t index, SEkVideoStreamInfo* info) override;
+    EkResult GetFrameAtTime(int64_t time, int64_t tolerance, const void* outputSize,
+                            int32_t rotation, const SEkVideoReadRequest* request,
+                            IEkVideoFrame** frame) override;
+    EkResult Seek(int64_t time, int64_t tolerance) override;
+    EkResult GetNextFrame(const void* outputSize, int32_t rotation,
+                          const SEkVideoReadRequest* request, IEkVideoFrame** frame) override;
+    EkResult AddPreloadCue(int64_t time, bool skipBefore, int32_t reserved) override;
+    uint32_t GetReaderKind() override { return EkReaderKindHostFrames; }
+
+private:
+    ~CEkWebVideoReader() override;
+
+    EkResult seekInFile(int64_t target, int64_t tolerance, bool interruptible, bool prefetchNext,
+                        uint32_t readFlags);
+    bool needsDemuxerSeek(int64_t target) const;
+    EkResult seekDemuxer(int64_t streamTarget, int64_t position);
+    EkResult seekBackToKeyPacket(int64_t streamTarget, int64_t position);
+    bool sendKeyPacketAtOrBefore(int64_t streamTarget);
+    EkResult decodeUntil(int64_t target, int64_t tolerance, uint32_t readFlags, bool demuxerSeeked,
+                         int64_t position);
+    // The next decoded frame of the current slice, or null.
+    AVFrame* decodeNextFrame();
+    int64_t frameTime(const AVFrame* frame) const;
+    void holdFrame(AVFrame* frame, int64_t time);
+    void dropHeldFrame();
+    void flush();
+    bool isMpegTsOrFlv() const;
+    EkResult wrapHeldFrame(int32_t rotation, IEkVideoFrame** frame) const;
+
+    CEkWebVideoReaderFactory* m_factory;
+    EkVariantMap m_options;
+    SEkAVFileInfo m_referenceInfo = SEkAVFileInfo();
+    CEkString m_path;
+    CEkCountedRef<CEkSliceFilesWebReader> m_sliceReader;
+    int64_t m_keyInterval = 1000000;
+    int64_t m_preloadedPosition = EkNoTime;
+    int64_t m_lastRequest = EkNoTime;
+    int64_t m_lastAnswer = EkNoTime;
+    AVFrame* m_heldFrame = nullptr;
+    int32_t m_heldSlice = -1;
+    int64_t m_heldTime = EkNoTime;
+    bool m_hold = false;
+    int64_t m_invalidSliceClock = 0;
+    CEkWebSliceStream m_sliceStream{CEkWebSliceStream::VideoKind};
+};
+
+// Makes web video readers over one web reader manager. The effect resource
+// manager is held for the factory's life; the readers do not use it. The
+// factory must outlive its readers.
+class CEkWebVideoReaderFactory : public CEkLightUnknown, public IEkVideoFileReaderFactory {
+public:
+    EK_DECLARE_IUNKNOWN
+
+    CEkWebVideoReaderFactory(CEkWebReaderManager* manager, IUnknown* effectResourceManager,
+                             bool singleThread);
+
+    EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
+    EkResult CreateReader(const CEkString& path, const EkVariantMap& options,
+                          IEkVideoFileReaderCallback* callback, const SEkAVFileInfo* info,
+                          IEkVideoFileReader** reader) override;
+
+    CEkWebReaderManager* manager() const { return m_manager; }
+    bool singleThread() const { return m_singleThread; }
+
+private:
+    ~CEkWebVideoReaderFactory() override;
+
+    CEkWebReaderManager* m_manager;
+    IUnknown* m_effectResourceManager;
+    bool m_singleThread;
+};
+
+// Nothing for a null out pointer; a null factory without either manager.
+// The video source passes its engine's single-thread decoding flag.
+void EkCreateWebVideoReaderFactory(CEkWebReaderManager* manager, IUnknown* effectResourceManager,
+                                   bool singleThread, IEkVideoFileReaderFactory** factory);
