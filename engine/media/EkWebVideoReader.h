@@ -94,7 +94,8 @@ private:
     bool m_singleThread;
 };
 
-// Nothing for a null out pointer; a null factory without either manager.
-// The video source passes its engine's single-thread decoding flag.
-void EkCreateWebVideoReaderFactory(CEkWebReaderManager* manager, IUnknown* effectResourceManager,
-                                   bool singleThread, IEkVideoFileReaderFactory** factory);
+// EkErrNullPointer for a null out pointer, and (with a null factory) without
+// either manager. The video source passes its engine's single-thread flag.
+EkResult EkCreateWebVideoReaderFactory(CEkWebReaderManager* manager,
+                                       IUnknown* effectResourceManager, bool singleThread,
+                                       IEkVideoFileReaderFactory** factory);
