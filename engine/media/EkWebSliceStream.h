@@ -73,6 +73,9 @@ public:
 private:
     EkResult openSliceFile(int32_t index, int64_t start, int64_t duration,
                            const CEkString& localPath);
+    // Set the stream to decode: EkOk, EkErrInvalidSlice or EkErrUnexpected.
+    EkResult selectVideoStream(const CEkString& localPath);
+    EkResult selectAudioStream(const CEkString& localPath);
     void prefetchAfter(int32_t index, bool prefetchNext);
 
     const Kind m_kind;

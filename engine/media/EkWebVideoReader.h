@@ -4,6 +4,7 @@
 #include "engine/media/EkWebSliceStream.h"
 
 struct AVFrame;
+struct AVPacket;
 class CEkWebReaderManager;
 class CEkWebVideoReaderFactory;
 
@@ -34,19 +35,26 @@ public:
 private:
     ~CEkWebVideoReader() override;
 
+    // Positions the held frame on the first frame within the tolerance of
+    // the target (or the first key frame, with EkReadStopAtKeyframe).
     EkResult seekInFile(int64_t target, int64_t tolerance, bool interruptible, bool prefetchNext,
                         uint32_t readFlags);
     bool needsDemuxerSeek(int64_t target) const;
-    EkResult seekDemuxer(int64_t streamTarget, int64_t position);
-    EkResult seekBackToKeyPacket(int64_t streamTarget, int64_t position);
+    // position: in the stream's time base; moved back for transport streams.
+    EkResult seekDemuxer(int64_t streamTarget, int64_t* position);
     bool sendKeyPacketAtOrBefore(int64_t streamTarget);
-    EkResult decodeUntil(int64_t target, int64_t tolerance, uint32_t readFlags, bool demuxerSeeked,
-                         int64_t position);
-    // The next decoded frame of the current slice, or null.
+    EkResult decodeForward(int64_t target, int64_t tolerance, uint32_t readFlags, bool demuxerSeek,
+                           int64_t position);
+    // The next decoded frame of the current slice (the caller owns it), or
+    // null at its end or on a decoding failure.
     AVFrame* decodeNextFrame();
+    // On the file's time line; EkNoTime for a frame without any timestamp.
     int64_t frameTime(const AVFrame* frame) const;
+    // One frame of the reference frame rate, in microseconds.
+    int64_t frameDuration() const;
     void holdFrame(AVFrame* frame, int64_t time);
     void dropHeldFrame();
+    // Flushes the decoder and drops the held frame, before a demuxer seek.
     void flush();
     bool isMpegTsOrFlv() const;
     EkResult wrapHeldFrame(int32_t rotation, IEkVideoFrame** frame) const;
@@ -60,6 +68,7 @@ private:
     int64_t m_preloadedPosition = EkNoTime;
     int64_t m_lastRequest = EkNoTime;
     int64_t m_lastAnswer = EkNoTime;
+    AVPacket* m_packet = nullptr;
     AVFrame* m_heldFrame = nullptr;
     int32_t m_heldSlice = -1;
     int64_t m_heldTime = EkNoTime;
