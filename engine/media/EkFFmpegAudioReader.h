@@ -7,7 +7,6 @@
 
 struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
 struct AVStream;
 
 // Decodes one audio stream of a local, resource or network file, one decoded
@@ -43,10 +42,6 @@ private:
     // Frames from the next packets of the stream (or the decoder's tail once
     // the input has ended) into the queue.
     void decodeBatch();
-    // Sends a packet (null: end of input) and queues what the decoder gives;
-    // false on a send or receive failure.
-    bool sendAndReceive(const AVPacket* packet);
-    bool seekContainer(int streamIndex, int64_t time);
 
     bool m_open = false;
     CEkString m_path;
