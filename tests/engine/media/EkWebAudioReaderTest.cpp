@@ -5,6 +5,7 @@
 #include "engine/media/EkMediaProbing.h"
 #include "engine/media/EkWebAVFileInfo.h"
 #include "engine/media/EkWebReaderManager.h"
+#include "tests/engine/io/EkImageTestSupport.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/engine/media/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
@@ -101,18 +102,25 @@ protected:
     void makeAsset(const std::string& host)
     {
         m_playlist = EkMakeMedia("tone.m3u8", kRisingTone + " -f hls -hls_time 2 -hls_list_size 0");
-        int status = 0;
-        const std::string output = EkReadCommandOutput(
-            EkTestPython() + " " + EK_WEB_PLAYLIST_TAGGER + " '" + m_playlist + "' --host " + host +
-                " --uuid tone --type audio --duration 6000 --samplerate 48000 --channels 1",
-            &status);
-        ASSERT_EQ(status, 0) << output;
+        ASSERT_NO_FATAL_FAILURE(EkRunIn(
+            m_folder, EkTestPython() + " " + EK_WEB_PLAYLIST_TAGGER + " tone.m3u8 --host " + host +
+                          " --uuid tone --type audio --duration 6000 --samplerate 48000 "
+                          "--channels 1 && cat tone?.ts > joined.ts"));
         m_joined = m_folder + "/joined.ts";
-        ASSERT_EQ(
-            EkReadCommandOutput("cat '" + m_folder + "'/tone?.ts > '" + m_joined + "'; echo $?"),
-            "0\n");
         ASSERT_TRUE(EkGetAVFileInfo(ekString(m_joined), &m_info, false, 0, nullptr));
         ASSERT_EQ(m_info.audioStreamCount, 1);
+    }
+
+    // The asset served in a fault mode ("ok", "empty", ...) and a web reader
+    // of it.
+    void serveAsset(const std::string& mode)
+    {
+        m_server = std::make_unique<EkWebTestServer>(m_folder);
+        ASSERT_TRUE(m_server->running());
+        ASSERT_NO_FATAL_FAILURE(makeAsset(m_server->base() + "/" + mode));
+        m_manager = std::make_unique<CEkWebReaderManager>();
+        m_reader = createWebReader(*m_manager, m_playlist, &m_info);
+        ASSERT_TRUE(m_reader);
     }
 
     std::vector<float> localSamples()
@@ -141,6 +149,10 @@ protected:
     std::string m_playlist;
     std::string m_joined;
     SEkAVFileInfo m_info = SEkAVFileInfo();
+    // Released in this order from the last: the reader before its manager.
+    std::unique_ptr<EkWebTestServer> m_server;
+    std::unique_ptr<CEkWebReaderManager> m_manager;
+    EkAudioReaderRef m_reader;
 };
 
 } // namespace
@@ -150,13 +162,9 @@ protected:
 // boundaries, one GET per slice.
 TEST_F(EkWebAudioReaderTest, AnHlsAssetReadsLikeItsJoinedSegmentsTimedBySampleCount)
 {
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    ASSERT_NO_FATAL_FAILURE(makeAsset(server.base() + "/ok"));
+    ASSERT_NO_FATAL_FAILURE(serveAsset("ok"));
+    IEkAudioFileReader* reader = m_reader.get();
     const std::vector<float> local = localSamples();
-    CEkWebReaderManager manager;
-    const EkAudioReaderRef reader = createWebReader(manager, m_playlist, &m_info);
-    ASSERT_TRUE(reader);
     EXPECT_TRUE(reader->HasAudio());
     SEkAudioStreamInfo stream;
     ASSERT_EQ(reader->GetStreamInfo(&stream), EkOk);
@@ -168,13 +176,13 @@ TEST_F(EkWebAudioReaderTest, AnHlsAssetReadsLikeItsJoinedSegmentsTimedBySampleCo
         IEkAudioSamples* none = nullptr;
         EXPECT_EQ(reader->ReadSamples(&none, 0), EkErrNotReady); // no slice before a seek
         ASSERT_EQ(reader->Seek(0, 0), EkOk);
-        run = readAll(reader.get());
+        run = readAll(reader);
     });
     EXPECT_EQ(run.end, EkErrEndOfStream);
     EXPECT_EQ(run.timestamps.front(), 0);
     expectTimesRunOnBySampleCount(run);
     EXPECT_GT(run.timestamps.back(), 5900000);
-    EXPECT_EQ(server.requestsFor("/ok/tone").size(), 4u);
+    EXPECT_EQ(m_server->requestsFor("/ok/tone").size(), 4u);
 
     // Each slice is decoded afresh, so its first frame lacks the overlap of
     // the frame before; every other sample is the joined file's own.
@@ -200,19 +208,15 @@ TEST_F(EkWebAudioReaderTest, AnHlsAssetReadsLikeItsJoinedSegmentsTimedBySampleCo
 // where the joined file has the same samples.
 TEST_F(EkWebAudioReaderTest, ASeekIntoTheSecondSliceLandsOnTheAskedSample)
 {
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    ASSERT_NO_FATAL_FAILURE(makeAsset(server.base() + "/ok"));
+    ASSERT_NO_FATAL_FAILURE(serveAsset("ok"));
+    IEkAudioFileReader* reader = m_reader.get();
     const std::vector<float> local = localSamples();
-    CEkWebReaderManager manager;
-    const EkAudioReaderRef reader = createWebReader(manager, m_playlist, &m_info);
-    ASSERT_TRUE(reader);
 
     constexpr int64_t kTarget = 3000000;
     SEkDecodedRun run;
     EkRunOffGuiThread([&] {
         ASSERT_EQ(reader->Seek(kTarget, 0), EkOk);
-        run = readAll(reader.get(), 40);
+        run = readAll(reader, 40);
     });
     ASSERT_EQ(run.counts.size(), 40u);
     const int64_t landed = run.timestamps.front();
@@ -281,13 +285,9 @@ TEST_F(EkWebAudioReaderTest, AacPaddingAtTheEndOfEachSliceIsTrimmed)
 // only the engine aborting the waits ends it.
 TEST_F(EkWebAudioReaderTest, WaitsForASliceEndOnlyWhenTheEngineAbortsThem)
 {
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    ASSERT_NO_FATAL_FAILURE(makeAsset(server.base() + "/empty"));
-    CEkWebReaderManager manager;
-    const EkAudioReaderRef reader = createWebReader(manager, m_playlist, &m_info);
-    ASSERT_TRUE(reader);
-    manager.setInterruptWaits(true);
+    ASSERT_NO_FATAL_FAILURE(serveAsset("empty"));
+    IEkAudioFileReader* reader = m_reader.get();
+    m_manager->setInterruptWaits(true);
     std::atomic<bool> finished{false};
     EkResult sought = EkOk;
     std::thread worker([&] {
@@ -296,9 +296,9 @@ TEST_F(EkWebAudioReaderTest, WaitsForASliceEndOnlyWhenTheEngineAbortsThem)
         EkWakeGuiLoop();
     });
     // The empty answer fails the GET; the reader, woken 3 s later, asks again.
-    EkLoopUntil([&] { return server.requestsFor("/empty/tone0.ts").size() >= 2 || finished; });
+    EkLoopUntil([&] { return m_server->requestsFor("/empty/tone0.ts").size() >= 2 || finished; });
     EXPECT_FALSE(finished);
-    manager.setAbortWaits(true);
+    m_manager->setAbortWaits(true);
     EkLoopUntil([&] { return finished.load(); });
     worker.join();
     EXPECT_EQ(sought, EkErrNotReady);

@@ -4,6 +4,7 @@
 #include "engine/media/EkWebReaderManager.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
+#include "tests/engine/io/EkImageTestSupport.h"
 #include "tests/engine/media/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -67,15 +68,10 @@ protected:
     // An image made by ImageMagick in the test's folder.
     std::string makeImage(const std::string& name)
     {
-        const std::string path = m_folder + "/" + name;
-        int status = 0;
-        const std::string output = EkReadCommandOutput(
-            "convert -size 64x48 gradient:red-blue -fill lime -draw 'rectangle 8,8 23,19' "
-            "-quality 95 '" +
-                path + "' 2>&1",
-            &status);
-        EXPECT_EQ(status, 0) << output;
-        return path;
+        EkRunIn(m_folder, "convert -size 64x48 gradient:red-blue -fill lime -draw "
+                          "'rectangle 8,8 23,19' -quality 95 '" +
+                              name + "'");
+        return m_folder + "/" + name;
     }
 
     std::string writePlaylist(const std::string& name, const std::string& text)
