@@ -125,13 +125,10 @@ protected:
 
     std::vector<float> localSamples()
     {
-        IEkAudioFileReaderFactory* factory = nullptr;
-        EXPECT_EQ(CreateFFmpegAudioReaderFactory(nullptr, &factory), EkOk);
-        IEkAudioFileReader* reader = nullptr;
-        EXPECT_EQ(factory->CreateReader(ekString(m_joined), nullptr, -1, &reader), EkOk);
-        factory->Release();
+        auto* reader = new CEkFFmpegAudioReader();
         const EkAudioReaderRef local(reader);
-        return local ? readAll(local.get()).samples : std::vector<float>();
+        EXPECT_TRUE(reader->open(ekString(m_joined), nullptr, -1));
+        return readAll(reader).samples;
     }
 
     EkAudioReaderRef createWebReader(CEkWebReaderManager& manager, const std::string& playlist,
