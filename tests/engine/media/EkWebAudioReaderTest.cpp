@@ -349,8 +349,9 @@ TEST_F(EkWebAudioReaderTest, CreationFailuresGiveNoReader)
             << c.name;
         EXPECT_EQ(reader, nullptr) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name << ": " << log.text();
-        if (c.info == &audio)
+        if (c.info == &audio) {
             EXPECT_TRUE(log.contains("Failed to get web reader for: " + path)) << c.name;
+        }
     }
 
     const std::string path = m_folder + "/good.m3u8";

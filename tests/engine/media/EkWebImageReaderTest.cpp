@@ -173,8 +173,9 @@ TEST_F(EkWebImageReaderTest, WhatIsNoWebImageGivesNoReader)
         EkLogCapture log;
         EXPECT_FALSE(create(factory, path, 0, EkErrUnexpected)) << c.name;
         EXPECT_TRUE(log.contains(path + " is not a valid web image file!")) << c.name;
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(log.contains(c.warning)) << c.name << ": " << log.text();
+        }
     }
     factory->Release();
 }
