@@ -86,10 +86,8 @@ AVFrame* CEkWebVideoReader::decodeNextFrame()
         return nullptr;
     const CEkByteArray pathText = m_sliceStream.slicePath().toUtf8();
     const char* path = pathText.constData();
-    // Frame-threaded decoders hold frames back as delaying codecs do: both
-    // are drained at the end of the slice, so that its last frames come out.
-    const bool delayed = (decoder->codec->capabilities & AV_CODEC_CAP_DELAY) ||
-                         (decoder->active_thread_type & FF_THREAD_FRAME);
+    // Drained at the end of the slice, so that its last frames come out.
+    const bool delayed = EkDecoderHoldsFramesBack(decoder);
     AVFrame* frame = av_frame_alloc();
     int failedSends = 0;
     while (frame) {

@@ -74,6 +74,21 @@ protected:
         m_manager.reset();
     }
 
+    // Makes the clip and serves it in a mode of the loopback server, slice 1
+    // swapped for another served file when one is named; the playlist.
+    std::string serveClip(const std::string& mode = "ok", const std::string& slice1 = {})
+    {
+        m_clip = makeClip();
+        EXPECT_EQ(m_clip.segments.size(), 3u);
+        m_server.reset(new EkWebTestServer(m_folder));
+        EXPECT_TRUE(m_server->running());
+        std::vector<std::pair<size_t, std::string>> swaps;
+        if (!slice1.empty())
+            swaps.push_back({1, slice1});
+        return EkWriteWebPlaylist(m_clip, m_folder + "/web.m3u8", m_server->base() + "/" + mode,
+                                  kClipTags, swaps);
+    }
+
     EkReaderRef open(const std::string& playlist, const SEkAVFileInfo* info,
                      const EkVariantMap& options = {}, EkResult expected = EkOk)
     {
@@ -83,6 +98,8 @@ protected:
         return EkReaderRef(reader);
     }
 
+    SEkHlsAsset m_clip;
+    std::unique_ptr<EkWebTestServer> m_server;
     std::unique_ptr<CEkWebReaderManager> m_manager;
     IEkVideoFileReaderFactory* m_factory = nullptr;
     std::vector<std::pair<int32_t, bool>> m_waitingStatus;
@@ -121,13 +138,8 @@ SEkReadFrame frameAt(IEkVideoFileReader* reader, int64_t time, int64_t tolerance
 
 TEST_F(EkWebVideoReaderTest, AnHlsAssetPlaysFromTheServerAsItsSegmentsDecodeLocally)
 {
-    const SEkHlsAsset clip = makeClip();
-    ASSERT_EQ(clip.segments.size(), 3u);
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    const std::string playlist =
-        EkWriteWebPlaylist(clip, m_folder + "/web.m3u8", server.base() + "/ok", kClipTags);
-    const std::vector<std::string> expected = localFrameMd5s(clip);
+    const std::string playlist = serveClip();
+    const std::vector<std::string> expected = localFrameMd5s(m_clip);
     ASSERT_EQ(expected.size(), 150u);
 
     std::vector<SEkReadFrame> frames;
@@ -147,17 +159,13 @@ TEST_F(EkWebVideoReaderTest, AnHlsAssetPlaysFromTheServerAsItsSegmentsDecodeLoca
     }
     // Each slice was fetched once, the next one while the current played.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(server.requestsFor("/ok/clip" + std::to_string(i) + ".ts").size(), 1u) << i;
+        EXPECT_EQ(m_server->requestsFor("/ok/clip" + std::to_string(i) + ".ts").size(), 1u) << i;
 }
 
 TEST_F(EkWebVideoReaderTest, SeeksLandOnTheFirstFrameAtTheTimeInEverySlice)
 {
-    const SEkHlsAsset clip = makeClip();
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    const std::string playlist =
-        EkWriteWebPlaylist(clip, m_folder + "/web.m3u8", server.base() + "/ok", kClipTags);
-    const std::vector<std::string> expected = localFrameMd5s(clip);
+    const std::string playlist = serveClip();
+    const std::vector<std::string> expected = localFrameMd5s(m_clip);
     ASSERT_EQ(expected.size(), 150u);
 
     struct Case {
@@ -205,11 +213,7 @@ TEST_F(EkWebVideoReaderTest, SeeksLandOnTheFirstFrameAtTheTimeInEverySlice)
 
 TEST_F(EkWebVideoReaderTest, AStalledSliceAnswersNotReadyWhenASeekIsQueuedOrTheEngineStops)
 {
-    const SEkHlsAsset clip = makeClip();
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    const std::string playlist =
-        EkWriteWebPlaylist(clip, m_folder + "/web.m3u8", server.base() + "/stall", kClipTags);
+    const std::string playlist = serveClip("stall");
     EkReaderRef reader = open(playlist, &m_info);
     ASSERT_TRUE(reader);
 
@@ -224,7 +228,7 @@ TEST_F(EkWebVideoReaderTest, AStalledSliceAnswersNotReadyWhenASeekIsQueuedOrTheE
             done = true;
             EkWakeGuiLoop();
         });
-        pollUntil([&] { return !server.requestsFor("/stall/clip1.ts").empty(); });
+        pollUntil([&] { return !m_server->requestsFor("/stall/clip1.ts").empty(); });
         EXPECT_FALSE(done.load());
         release();
         pollUntil([&] { return done.load(); });
@@ -251,13 +255,9 @@ TEST_F(EkWebVideoReaderTest, AStalledSliceAnswersNotReadyWhenASeekIsQueuedOrTheE
 
 TEST_F(EkWebVideoReaderTest, ASliceOfAnotherPictureSizeFailsEachTimeAndTheOthersStillPlay)
 {
-    const SEkHlsAsset clip = makeClip();
+    const std::string playlist = serveClip("ok", "big1.ts");
     makeClip("big", "320x240");
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    const std::string playlist = EkWriteWebPlaylist(
-        clip, m_folder + "/web.m3u8", server.base() + "/ok", kClipTags, {{1, "big1.ts"}});
-    const std::vector<std::string> expected = localFrameMd5s(clip);
+    const std::vector<std::string> expected = localFrameMd5s(m_clip);
     EkLogCapture log;
     EkRunOffGuiThread([&] {
         EkReaderRef reader = open(playlist, &m_info);
@@ -280,14 +280,10 @@ TEST_F(EkWebVideoReaderTest, ASliceOfAnotherPictureSizeFailsEachTimeAndTheOthers
 
 TEST_F(EkWebVideoReaderTest, AnUnplayableSliceReadsAsNoDataOverItsDuration)
 {
-    const SEkHlsAsset clip = makeClip();
+    const std::string playlist = serveClip("ok", "tone1.ts");
     // A slice without pictures: only sound.
     EkMakeHlsAsset("tone", "-f lavfi -i sine=frequency=440:duration=6 -c:a aac");
-    EkWebTestServer server(m_folder);
-    ASSERT_TRUE(server.running());
-    const std::string playlist = EkWriteWebPlaylist(
-        clip, m_folder + "/web.m3u8", server.base() + "/ok", kClipTags, {{1, "tone1.ts"}});
-    const std::vector<std::string> expected = localFrameMd5s(clip);
+    const std::vector<std::string> expected = localFrameMd5s(m_clip);
     EkLogCapture log;
     EkRunOffGuiThread([&] {
         EkReaderRef reader = open(playlist, &m_info);
