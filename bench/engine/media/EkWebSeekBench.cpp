@@ -5,9 +5,8 @@
 //                      the middle of the asset /
 //                      curl of that segment to a file plus a local decode of
 //                      its first frame
-#include "bench/tools/BenchProcess.h"
+#include "bench/engine/media/EkWebBenchSupport.h"
 
-#include "engine/core/EkPlatformEventHandler.h"
 #include "engine/media/EkVideoFileReader.h"
 #include "engine/media/EkWebReaderManager.h"
 #include "engine/media/EkWebVideoReader.h"
@@ -20,14 +19,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
-
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -43,31 +35,15 @@ const SWebAsset& webAsset()
 {
     static QProcess server;
     static const SWebAsset asset = [] {
-        static int argc = 1;
-        static char name[] = "bench_ek_media";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        EkEnsureQtEventHandler();
         SWebAsset made;
         made.folder = BenchFolder("webseek");
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(made.folder + "/cache"));
+        const std::string host = EkBenchStartWebServer(made.folder, server) + "/ok";
         made.playlist = made.folder + "/clip.m3u8";
         BenchRun(
             "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=10 "
             "-c:v libx264 -g 50 -sc_threshold 0 -pix_fmt yuv420p -f hls -hls_time 2 "
             "-hls_list_size 0 '" +
             made.playlist + "'");
-        const QString portFile = QString::fromStdString(made.folder + "/port");
-        server.start("/usr/bin/python3",
-                     {EK_WEB_TEST_SERVER, "--root", QString::fromStdString(made.folder), "--log",
-                      QString::fromStdString(made.folder + "/server.log"), "--port-file",
-                      portFile});
-        while (!QFile::exists(portFile) && server.state() != QProcess::NotRunning)
-            QThread::msleep(20);
-        QFile port(portFile);
-        port.open(QIODevice::ReadOnly);
-        const std::string host = "http://127.0.0.1:" + port.readAll().toStdString() + "/ok";
         BenchRun("/usr/bin/python3 " EK_WEB_PLAYLIST_TAGGER " '" + made.playlist + "' --host " +
                  host +
                  " --uuid bench-1 --type video --duration 10000 --width 1280 --height 720 "
@@ -88,21 +64,6 @@ SEkAVFileInfo assetInfo()
     info.videoStreamInfo.pixelAspectRatio = {1, 1};
     info.videoStreamInfo.duration = info.duration = 10000000;
     return info;
-}
-
-// Runs `work` on an engine-like thread while this thread runs the event loop.
-void runOffGuiThread(const std::function<void()>& work)
-{
-    std::atomic<bool> finished{false};
-    std::thread engine([&] {
-        work();
-        finished = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-    });
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    engine.join();
 }
 
 // The resource manager the factory holds and never uses.
@@ -126,7 +87,7 @@ void BM_WebSeekFirstFrame_Ek(benchmark::State& state)
         factory->CreateReader(CEkString(asset.playlist.c_str()), {}, nullptr, &info, &reader);
         state.ResumeTiming();
         IEkVideoFrame* frame = nullptr;
-        runOffGuiThread([&] {
+        EkBenchRunOffGuiThread([&] {
             if (reader)
                 reader->GetFrameAtTime(kSeekTime, 0, nullptr, 0, nullptr, &frame);
         });
