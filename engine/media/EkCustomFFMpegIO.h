@@ -113,6 +113,9 @@ private:
 
 constexpr int32_t EkCustomIOBufferSize = 0x8000;
 
+// True for "http://" and "https://" addresses.
+bool EkIsHttpPath(const CEkString& path);
+
 // An engine-file I/O over the whole file for ":/" paths; with allowWeb and a
 // manager, a region web reader I/O for "http://" and "https://" addresses;
 // null for every other path, which FFmpeg opens by name.
