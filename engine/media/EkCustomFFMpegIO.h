@@ -102,8 +102,8 @@ private:
     // error in *error).
     int64_t copyFromBlock(uint8_t* buffer, int64_t position, int64_t wanted, int32_t* error);
 
-    // Asks for the block after this one unless it is held; once per block
-    // entered, so that small reads do not flood the manager with requests.
+    // Asks for the next few blocks after this one that are not held; once
+    // per block entered, so that small reads do not flood the manager.
     void prefetchAfter(int32_t index);
 
     CEkRegionWebReader* m_reader; // one reference held
@@ -112,6 +112,9 @@ private:
 };
 
 constexpr int32_t EkCustomIOBufferSize = 0x8000;
+
+// True for "http://" and "https://" addresses.
+bool EkIsHttpPath(const CEkString& path);
 
 // An engine-file I/O over the whole file for ":/" paths; with allowWeb and a
 // manager, a region web reader I/O for "http://" and "https://" addresses;

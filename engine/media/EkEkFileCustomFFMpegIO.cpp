@@ -127,14 +127,17 @@ const AVOutputFormat* CEkEkFileCustomFFMpegIO::guessOutputFormat() const
     return av_guess_format(nullptr, path().toLocal8Bit().constData(), nullptr);
 }
 
+bool EkIsHttpPath(const CEkString& path)
+{
+    return path.startsWith(CEkString("http://")) || path.startsWith(CEkString("https://"));
+}
+
 std::unique_ptr<CEkBaseCustomFFMpegIO> EkCreateCustomFFMpegIO(const CEkString& path, bool allowWeb,
                                                               CEkWebReaderManager* manager)
 {
     if (path.startsWith(CEkString(":/")))
         return CEkEkFileCustomFFMpegIO::create(path, EkCustomIOBufferSize);
-    const bool web =
-        path.startsWith(CEkString("http://")) || path.startsWith(CEkString("https://"));
-    if (allowWeb && manager && web)
+    if (allowWeb && manager && EkIsHttpPath(path))
         return CEkRegionWebReaderFFMpegIO::create(path, manager, EkCustomIOBufferSize);
     return nullptr;
 }

@@ -24,7 +24,7 @@ EkResult CEkFFmpegAudioReader::NonDelegatingQueryInterface(const SEkGuid& iid, v
 }
 
 bool CEkFFmpegAudioReader::open(const CEkString& path, const SEkAVFileInfo* info,
-                                int32_t audioStream)
+                                int32_t audioStream, CEkWebReaderManager* webManager)
 {
     const CEkByteArray pathText = path.toUtf8();
     if (info && info->audioStreamCount == 0) {
@@ -32,7 +32,7 @@ bool CEkFFmpegAudioReader::open(const CEkString& path, const SEkAVFileInfo* info
         return false;
     }
     m_path = path;
-    if (!openInput(path, info) || !selectStream(audioStream) || !openDecoder()) {
+    if (!openInput(path, info, webManager) || !selectStream(audioStream) || !openDecoder()) {
         close();
         return false;
     }
@@ -40,10 +40,11 @@ bool CEkFFmpegAudioReader::open(const CEkString& path, const SEkAVFileInfo* info
     return true;
 }
 
-bool CEkFFmpegAudioReader::openInput(const CEkString& path, const SEkAVFileInfo* info)
+bool CEkFFmpegAudioReader::openInput(const CEkString& path, const SEkAVFileInfo* info,
+                                     CEkWebReaderManager* webManager)
 {
     const CEkByteArray pathText = path.toUtf8();
-    const int opened = m_input.open(path);
+    const int opened = m_input.open(path, nullptr, webManager);
     if (opened < 0) {
         const char* form = path.startsWith(CEkString(":/"))
                                ? "avformat_open_input() for %s failed due to %s"
@@ -173,7 +174,7 @@ EkResult CEkFFmpegAudioReaderFactory::CreateReader(const CEkString& path, const 
         return EkErrNullPointer;
     *reader = nullptr;
     auto* created = new CEkFFmpegAudioReader();
-    if (!created->open(path, info, audioStream)) {
+    if (!created->open(path, info, audioStream, m_webManager)) {
         created->Release();
         return EkErrUnexpected;
     }
@@ -181,10 +182,11 @@ EkResult CEkFFmpegAudioReaderFactory::CreateReader(const CEkString& path, const 
     return EkOk;
 }
 
-EkResult CreateFFmpegAudioReaderFactory(IEkAudioFileReaderFactory** factory)
+EkResult CreateFFmpegAudioReaderFactory(CEkWebReaderManager* webManager,
+                                        IEkAudioFileReaderFactory** factory)
 {
     if (!factory)
         return EkErrInvalidArg;
-    *factory = new CEkFFmpegAudioReaderFactory();
+    *factory = new CEkFFmpegAudioReaderFactory(webManager);
     return EkOk;
 }

@@ -7,7 +7,6 @@
 
 struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
 struct AVStream;
 
 // Decodes one audio stream of a local, resource or network file, one decoded
@@ -22,7 +21,9 @@ public:
     CEkFFmpegAudioReader() = default;
     // audioStream -1 is the first audio stream with a decoder; a number at or
     // beyond the file's audio streams falls back to it.
-    bool open(const CEkString& path, const SEkAVFileInfo* info, int32_t audioStream);
+    // Web addresses are read through the manager's blocks when one is given.
+    bool open(const CEkString& path, const SEkAVFileInfo* info, int32_t audioStream,
+              CEkWebReaderManager* webManager = nullptr);
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
     bool HasAudio() override;
@@ -35,7 +36,8 @@ public:
 private:
     ~CEkFFmpegAudioReader() override;
 
-    bool openInput(const CEkString& path, const SEkAVFileInfo* info);
+    bool openInput(const CEkString& path, const SEkAVFileInfo* info,
+                   CEkWebReaderManager* webManager);
     bool selectStream(int32_t audioStream);
     bool openDecoder();
     void close();
@@ -43,10 +45,6 @@ private:
     // Frames from the next packets of the stream (or the decoder's tail once
     // the input has ended) into the queue.
     void decodeBatch();
-    // Sends a packet (null: end of input) and queues what the decoder gives;
-    // false on a send or receive failure.
-    bool sendAndReceive(const AVPacket* packet);
-    bool seekContainer(int streamIndex, int64_t time);
 
     bool m_open = false;
     CEkString m_path;
@@ -62,9 +60,15 @@ private:
     bool m_draining = false;
 };
 
+// Makes FFmpeg audio readers; the web reader manager (not held, may be
+// null) serves web addresses.
 class CEkFFmpegAudioReaderFactory : public CEkLightUnknown, public IEkAudioFileReaderFactory {
 public:
     EK_DECLARE_IUNKNOWN
+
+    explicit CEkFFmpegAudioReaderFactory(CEkWebReaderManager* webManager) : m_webManager(webManager)
+    {
+    }
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
     EkResult CreateReader(const CEkString& path, const SEkAVFileInfo* info, int32_t audioStream,
@@ -72,7 +76,10 @@ public:
 
 private:
     ~CEkFFmpegAudioReaderFactory() override = default;
+
+    CEkWebReaderManager* m_webManager;
 };
 
 // EkErrInvalidArg for a null out pointer.
-EkResult CreateFFmpegAudioReaderFactory(IEkAudioFileReaderFactory** factory);
+EkResult CreateFFmpegAudioReaderFactory(CEkWebReaderManager* webManager,
+                                        IEkAudioFileReaderFactory** factory);

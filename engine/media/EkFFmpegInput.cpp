@@ -7,20 +7,17 @@ extern "C" {
 #include <QString>
 #include <QUrl>
 
-bool EkIsHttpPath(const CEkString& path)
-{
-    return path.startsWith(CEkString("http://")) || path.startsWith(CEkString("https://"));
-}
-
 int CEkFFmpegInput::interrupted(void* opaque)
 {
     return std::chrono::steady_clock::now() > static_cast<CEkFFmpegInput*>(opaque)->m_deadline;
 }
 
-int CEkFFmpegInput::open(const CEkString& path, std::string* setupError)
+int CEkFFmpegInput::open(const CEkString& path, std::string* setupError,
+                         CEkWebReaderManager* webManager)
 {
     close();
-    m_io = EkCreateCustomFFMpegIO(path);
+    const bool web = webManager && EkIsHttpPath(path);
+    m_io = EkCreateCustomFFMpegIO(path, web, webManager);
     m_context = avformat_alloc_context();
     if (!m_context) {
         if (setupError)
@@ -29,7 +26,9 @@ int CEkFFmpegInput::open(const CEkString& path, std::string* setupError)
     }
     AVDictionary* options = nullptr;
     std::string name;
-    if (path.startsWith(CEkString(":/"))) {
+    // A web resource whose region reader cannot be had is not opened a
+    // second time by name: the server has already failed once.
+    if (path.startsWith(CEkString(":/")) || web) {
         if (!m_io || !m_io->attachToFormatContext(m_context)) {
             if (setupError)
                 *setupError = "InitAVFormatContext failed!";

@@ -11,7 +11,8 @@ struct AVFormatContext;
 
 // An opened container and the custom I/O it reads through, if any, closed
 // together. Paths beginning ":/" go through the engine's files; HTTP(S)
-// addresses are opened percent-encoded, with a read time-out and a deadline
+// addresses through the web reader manager's cached blocks when one is
+// given, else opened percent-encoded, with a read time-out and a deadline
 // for the whole open so that a stalled server cannot block the caller;
 // everything else by its name in the system's 8-bit code page.
 class CEkFFmpegInput {
@@ -22,9 +23,10 @@ public:
     ~CEkFFmpegInput() { close(); }
 
     // 0, or the negative FFmpeg error of avformat_open_input. setupError is
-    // set when the engine-file I/O could not be made or attached (with the
-    // text the failing step names).
-    int open(const CEkString& path, std::string* setupError = nullptr);
+    // set when the custom I/O could not be made or attached (with the text
+    // the failing step names).
+    int open(const CEkString& path, std::string* setupError = nullptr,
+             CEkWebReaderManager* webManager = nullptr);
     void close();
 
     AVFormatContext* context() const { return m_context; }
@@ -38,6 +40,3 @@ private:
     std::unique_ptr<CEkBaseCustomFFMpegIO> m_io;
     std::chrono::steady_clock::time_point m_deadline;
 };
-
-// True for paths FFmpeg reads from the network.
-bool EkIsHttpPath(const CEkString& path);

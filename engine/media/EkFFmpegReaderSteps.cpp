@@ -36,6 +36,12 @@ bool EkSendPacket(AVCodecContext* decoder, const AVPacket* packet, const char* p
     return sent >= 0 || sent == AVERROR(EAGAIN) || sent == AVERROR_EOF;
 }
 
+bool EkDecoderHoldsFramesBack(const AVCodecContext* decoder)
+{
+    return (decoder->codec->capabilities & AV_CODEC_CAP_DELAY) ||
+           (decoder->active_thread_type & FF_THREAD_FRAME);
+}
+
 AVCodecContext* EkAllocDecoderContext(const AVStream* stream, const AVCodec** codec)
 {
     const AVCodecParameters* parameters = stream->codecpar;

@@ -19,6 +19,11 @@ bool EkSeekFrameWithRetry(AVFormatContext* context, int streamIndex, int64_t tar
 // EAGAIN and end of file, which are logged and tolerated.
 bool EkSendPacket(AVCodecContext* decoder, const AVPacket* packet, const char* path);
 
+// Whether the decoder keeps frames back until it is drained with a null
+// packet: delaying codecs and frame-threaded decoding, whatever the codec
+// declares.
+bool EkDecoderHoldsFramesBack(const AVCodecContext* decoder);
+
 // A decoder context for the stream with its codec parameters, not opened;
 // null after logging when there is no decoder or the context cannot be made.
 AVCodecContext* EkAllocDecoderContext(const AVStream* stream, const AVCodec** codec);

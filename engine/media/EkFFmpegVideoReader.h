@@ -35,8 +35,10 @@ public:
     EK_DECLARE_IUNKNOWN
 
     CEkFFmpegVideoReader(CEkInterruptionRefObject* interruption, const EkVariantMap& options);
-    // Opens the file; false when it cannot be read.
-    bool open(const CEkString& path, const SEkAVFileInfo* info);
+    // Opens the file (web addresses through the manager's blocks when one
+    // is given); false when it cannot be read.
+    bool open(const CEkString& path, const SEkAVFileInfo* info,
+              CEkWebReaderManager* webManager = nullptr);
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
     int32_t GetStreamCount() override;
@@ -118,12 +120,13 @@ private:
 
 // Makes FFmpeg video readers. The resource manager is held for
 // the factory's life; the interruption object's flag is every reader's
-// interrupt flag.
+// interrupt flag; the web reader manager (not held) serves web addresses.
 class CEkFFmpegVideoReaderFactory : public CEkLightUnknown, public IEkVideoFileReaderFactory {
 public:
     EK_DECLARE_IUNKNOWN
 
-    CEkFFmpegVideoReaderFactory(IUnknown* resourceManager, CEkInterruptionRefObject* interruption);
+    CEkFFmpegVideoReaderFactory(IUnknown* resourceManager, CEkInterruptionRefObject* interruption,
+                                CEkWebReaderManager* webManager);
 
     EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
     EkResult CreateReader(const CEkString& path, const EkVariantMap& options,
@@ -135,10 +138,12 @@ private:
 
     IUnknown* m_resourceManager;
     CEkInterruptionRefObject* m_interruption;
+    CEkWebReaderManager* m_webManager;
 };
 
 // EkErrNullPointer without a resource manager or out pointer. The reserved
 // value is not used.
 EkResult CreateFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t reserved,
                                         CEkInterruptionRefObject* interruption,
+                                        CEkWebReaderManager* webManager,
                                         IEkVideoFileReaderFactory** factory);

@@ -68,9 +68,7 @@ SEkDecodedFrame CEkFFmpegVideoReader::decodeNextFrame(int64_t target, bool allow
     }
     const CEkByteArray pathText = m_path.toUtf8();
     const char* path = pathText.constData();
-    // Frame-threaded decoders hold frames back too, whatever they declare.
-    const bool delayed = (m_decoder->codec->capabilities & AV_CODEC_CAP_DELAY) ||
-                         (m_decoder->active_thread_type & FF_THREAD_FRAME);
+    const bool delayed = EkDecoderHoldsFramesBack(m_decoder);
     AVFrame* frame = av_frame_alloc();
     int failedSends = 0;
     while (frame) {

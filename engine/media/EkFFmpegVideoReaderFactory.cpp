@@ -2,8 +2,9 @@
 #include "engine/media/EkInterruptionRefObject.h"
 
 CEkFFmpegVideoReaderFactory::CEkFFmpegVideoReaderFactory(IUnknown* resourceManager,
-                                                         CEkInterruptionRefObject* interruption)
-    : m_resourceManager(resourceManager), m_interruption(interruption)
+                                                         CEkInterruptionRefObject* interruption,
+                                                         CEkWebReaderManager* webManager)
+    : m_resourceManager(resourceManager), m_interruption(interruption), m_webManager(webManager)
 {
     m_resourceManager->AddRef();
     if (m_interruption)
@@ -34,7 +35,7 @@ EkResult CEkFFmpegVideoReaderFactory::CreateReader(const CEkString& path,
         return EkErrNullPointer;
     *reader = nullptr;
     auto* created = new CEkFFmpegVideoReader(m_interruption, options);
-    if (!created->open(path, info)) {
+    if (!created->open(path, info, m_webManager)) {
         created->Release();
         return EkErrUnexpected;
     }
@@ -44,10 +45,11 @@ EkResult CEkFFmpegVideoReaderFactory::CreateReader(const CEkString& path,
 
 EkResult CreateFFmpegVideoReaderFactory(IUnknown* resourceManager, int32_t,
                                         CEkInterruptionRefObject* interruption,
+                                        CEkWebReaderManager* webManager,
                                         IEkVideoFileReaderFactory** factory)
 {
     if (!resourceManager || !factory)
         return EkErrNullPointer;
-    *factory = new CEkFFmpegVideoReaderFactory(resourceManager, interruption);
+    *factory = new CEkFFmpegVideoReaderFactory(resourceManager, interruption, webManager);
     return EkOk;
 }

@@ -148,10 +148,11 @@ bool CEkFFmpegVideoReader::openDecoder()
     return true;
 }
 
-bool CEkFFmpegVideoReader::open(const CEkString& path, const SEkAVFileInfo* info)
+bool CEkFFmpegVideoReader::open(const CEkString& path, const SEkAVFileInfo* info,
+                                CEkWebReaderManager* webManager)
 {
     m_path = path;
-    const int opened = m_input.open(path);
+    const int opened = m_input.open(path, nullptr, webManager);
     if (opened < 0) {
         const char* form = path.startsWith(CEkString(":/"))
                                ? "avformat_open_input() for %s failed due to %s"

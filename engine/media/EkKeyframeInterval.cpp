@@ -128,6 +128,16 @@ bool DetectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframe
 {
     if (!result || path.isEmpty())
         return false;
+    if (EkIsPlaylistPath(path)) {
+        // Playlists never list their keyframe times.
+        const int32_t gopSize = EkPlaylistGopSize(path);
+        if (gopSize <= 0)
+            return false;
+        auto* info = new CEkAVFileExtraInfo;
+        info->maxGopSize = gopSize;
+        *result = info;
+        return true;
+    }
     const CEkString prefix("file://");
     const CEkString local = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
     CEkFFmpegInput input;

@@ -90,6 +90,8 @@ bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool, int32_t f
         setError(error, "Input file path is empty!");
         return false;
     }
+    if (EkIsPlaylistPath(path))
+        return EkGetPlaylistAVFileInfo(path, info);
     const int32_t kind = EkGetAVFileTypeFromPath(path);
     if (kind == EkAVFileTypeImage)
         return EkDetectImageInfoWithQImageReader(path, info, error);

@@ -16,9 +16,9 @@ enum EkProbeFlags : int32_t {
     EkProbeAnalyseUnknownVideoCodec = 2,
 };
 
-// Fills info for a local file, an engine resource (":/...") or an HTTP(S)
-// address. On failure *error (when given) names the reason; the FFmpeg path
-// empties it on success.
+// Fills info for a local file, an engine resource (":/..."), an HTTP(S)
+// address or a web playlist. On failure *error (when given) names the
+// reason; the FFmpeg path empties it on success.
 bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool reserved, int32_t flags,
                      CEkString* error);
 
@@ -31,6 +31,13 @@ bool EkIsPlaylistPath(const CEkString& path);
 // Whether ".gif" files are video; read once, when the extension table is
 // first used, and fixed from then on.
 void EkSetGifAsVideo(bool enabled);
+
+// The playlist branch: the asset as the playlist's header describes it; a
+// live asset lasts a day.
+bool EkGetPlaylistAVFileInfo(const CEkString& path, SEkAVFileInfo* info);
+// The playlist header's group of pictures, or -1 when it gives none (or the
+// playlist cannot be read).
+int32_t EkPlaylistGopSize(const CEkString& path);
 
 // The image branch: the header of an image file through the toolkit's reader.
 bool EkDetectImageInfoWithQImageReader(const CEkString& path, SEkAVFileInfo* info,

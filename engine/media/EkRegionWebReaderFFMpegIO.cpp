@@ -16,6 +16,10 @@ extern "C" {
 
 namespace {
 
+// Blocks asked for ahead of the one being read: several transfers in flight
+// keep the connection busy, well within the blocks a reader keeps.
+constexpr int32_t kPrefetchDepth = 4;
+
 // A server that accepts the connection and then says nothing must not hold
 // the opening thread for ever.
 constexpr const char* kSizeQueryTimeoutMicroseconds = "10000000";
@@ -122,8 +126,11 @@ void CEkRegionWebReaderFFMpegIO::prefetchAfter(int32_t index)
     if (index == m_prefetchedAfter)
         return;
     m_prefetchedAfter = index;
-    if (!m_reader->hasBlock(index + 1))
-        m_reader->requestBlock(index + 1, true);
+    const int32_t last = std::min(index + kPrefetchDepth, m_reader->blockCount() - 1);
+    for (int32_t next = index + 1; next <= last; ++next) {
+        if (!m_reader->hasBlock(next))
+            m_reader->requestBlock(next, true);
+    }
 }
 
 int32_t CEkRegionWebReaderFFMpegIO::read(uint8_t* buffer, int32_t size)

@@ -29,6 +29,9 @@ class CEkStreamingAudioSource : public CEkStreamingComponent,
                                 public IEkStreamingAudioSourceComponent {
 public:
     static constexpr int32_t kBlockSamples = 1024;
+    // Web clips starting within this many microseconds have their first
+    // slice fetched ahead.
+    static constexpr int64_t kLookAheadWindow = 5000000;
 
     explicit CEkStreamingAudioSource(CEkStreamingEngine* engine);
     // On the source's thread, or once that thread has ended.
@@ -92,6 +95,10 @@ private:
     EkAudioSamplesRef takePending(SEkAudioTrackState& state);
     EkAudioSamplesRef joinInputs(SEkAudioTrackState& state,
                                  const std::vector<EkAudioSamplesRef>& inputs);
+    // Asks for the first slice of the web clips of the next section when it
+    // starts within the window; once per block time, and once per section.
+    void lookAhead(SEkAudioTimelineState& state, const CEkStreamingTimeline* timeline, int64_t time,
+                   const std::vector<CEkStreamingClip*>& inForce);
     void resetTrackState(SEkAudioTrackState& state);
     void resizeTrackStates();
     void resetAllTrackStates();

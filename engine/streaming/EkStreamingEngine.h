@@ -45,6 +45,8 @@ enum EkStreamingEngineFlags : uint32_t {
     EkEngineFlag16K = 0x100,
     EkEngineFlagNoCaptureEnumerator = 0x800,
     EkEngineFlagDelayFeedback = 0x1000,
+    // Web video readers decode with one decoder thread.
+    EkEngineFlagSingleThreadWebDecode = 0x8000,
     EkEngineFlagInterruptOnStop = 0x20000,
 };
 

@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingEngineStateManager.h"
 
 #include "engine/core/EkThread.h"
+#include "engine/media/EkWebReaderManager.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkStreamingEngineComponent.h"
@@ -143,10 +144,15 @@ void CEkStreamingEngineStateManager::stopComponents(uint32_t stopFlags)
 {
     const SEkStreamingEngineComponents& components = m_engine->components();
     const bool interrupt = stopFlags & EkStopInterrupt;
+    // A source waiting for web data would otherwise hold its stop until the
+    // data came; the waits stay aborted until both sources have stopped.
+    CEkWebReaderManager* web = m_engine->webReaderManager();
+    web->setAbortWaits(true);
     if (interrupt)
         m_engine->setInterruption(true);
     stopFlagged(components.videoSource, stopFlags);
     stopFlagged(components.audioSource, stopFlags);
+    web->setAbortWaits(false);
     stopFlagged(components.videoProcessor, stopFlags);
     if (components.output)
         components.output->stop();

@@ -31,7 +31,7 @@ void BM_AudioDecode_Ek(benchmark::State& state)
 {
     const CEkString path = CEkString::fromUtf8(audioFile().c_str());
     IEkAudioFileReaderFactory* factory = nullptr;
-    CreateFFmpegAudioReaderFactory(&factory);
+    CreateFFmpegAudioReaderFactory(nullptr, &factory);
     for (auto _ : state) {
         IEkAudioFileReader* reader = nullptr;
         if (factory->CreateReader(path, nullptr, -1, &reader) != EkOk) {

@@ -64,7 +64,7 @@ IEkVideoFileReader* openReader()
 {
     auto* manager = new ResourceManager;
     IEkVideoFileReaderFactory* factory = nullptr;
-    CreateFFmpegVideoReaderFactory(manager, 0, nullptr, &factory);
+    CreateFFmpegVideoReaderFactory(manager, 0, nullptr, nullptr, &factory);
     manager->Release();
     IEkVideoFileReader* reader = nullptr;
     factory->CreateReader(CEkString(mediaFile().c_str()), {}, nullptr, nullptr, &reader);

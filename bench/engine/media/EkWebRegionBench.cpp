@@ -3,22 +3,13 @@
 //   RegionRead: the region web reader I/O read to the end by an engine
 //               thread (a new manager each time, so no block is held) /
 //               curl -s -o /dev/null on the same address
-#include "bench/tools/BenchProcess.h"
+#include "bench/engine/media/EkWebBenchSupport.h"
 
-#include "engine/core/EkPlatformEventHandler.h"
 #include "engine/media/EkCustomFFMpegIO.h"
 #include "engine/media/EkWebReaderManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
-#include <QTimer>
-
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -30,25 +21,10 @@ const std::string& resourceUrl()
 {
     static QProcess server;
     static const std::string url = [] {
-        static int argc = 1;
-        static char name[] = "bench_ek_media";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-        EkEnsureQtEventHandler();
         const std::string folder = BenchFolder("web");
-        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(folder + "/cache"));
         BenchRun("head -c " + std::to_string(kResourceSize) + " /dev/urandom > '" + folder +
                  "/resource.bin'");
-        const QString portFile = QString::fromStdString(folder + "/port");
-        server.start("/usr/bin/python3",
-                     {EK_WEB_TEST_SERVER, "--root", QString::fromStdString(folder), "--log",
-                      QString::fromStdString(folder + "/server.log"), "--port-file", portFile});
-        while (!QFile::exists(portFile) && server.state() != QProcess::NotRunning)
-            QThread::msleep(20);
-        QFile port(portFile);
-        port.open(QIODevice::ReadOnly);
-        return "http://127.0.0.1:" + port.readAll().toStdString() + "/ok/resource.bin";
+        return EkBenchStartWebServer(folder, server) + "/ok/resource.bin";
     }();
     return url;
 }
@@ -58,20 +34,13 @@ const std::string& resourceUrl()
 int64_t readThroughRegionIO(const std::string& url)
 {
     CEkWebReaderManager manager;
-    std::atomic<bool> finished{false};
     int64_t total = 0;
-    std::thread reader([&] {
+    EkBenchRunOffGuiThread([&] {
         auto io = EkCreateCustomFFMpegIO(CEkString(url.c_str()), true, &manager);
         std::vector<uint8_t> buffer(EkCustomIOBufferSize);
         for (int32_t got; io && (got = io->read(buffer.data(), int32_t(buffer.size()))) > 0;)
             total += got;
-        finished = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    reader.join();
     return total;
 }
 

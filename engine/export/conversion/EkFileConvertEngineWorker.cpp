@@ -180,7 +180,7 @@ IEkAudioFileReaderFactory* CEkFileConvertEngineWorker::ffmpegAudioReaderFactory(
 {
     if (!m_audioReaderFactory && !m_audioFactoryFailed) {
         IEkAudioFileReaderFactory* factory = nullptr;
-        if (EkFailed(CreateFFmpegAudioReaderFactory(&factory)) || !factory) {
+        if (EkFailed(CreateFFmpegAudioReaderFactory(nullptr, &factory)) || !factory) {
             ekCritical("CreateFFmpegAudioReaderFactory() failed!");
             m_audioFactoryFailed = true;
         }
@@ -202,7 +202,7 @@ IEkVideoFileReader* CEkFileConvertEngineWorker::CreateVideoFileReader(const CEkS
     }
     m_videoResources.reset(resources);
     IEkVideoFileReaderFactory* factory = nullptr;
-    if (EkFailed(CreateFFmpegVideoReaderFactory(resources, 0, nullptr, &factory))) {
+    if (EkFailed(CreateFFmpegVideoReaderFactory(resources, 0, nullptr, nullptr, &factory))) {
         ekWarning("Failed to create ffmpeg video file reader factory!");
         m_videoFactoryFailed = true;
         return nullptr;

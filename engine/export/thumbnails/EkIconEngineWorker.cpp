@@ -180,7 +180,7 @@ bool CEkIconEngineWorker::ensureFactory()
         return false;
     const EkUnknownPtr<IEkVideoEffectResourceManager> heldManager(manager);
     IEkVideoFileReaderFactory* factory = nullptr;
-    if (EkFailed(CreateFFmpegVideoReaderFactory(manager, 0, m_abort, &factory))) {
+    if (EkFailed(CreateFFmpegVideoReaderFactory(manager, 0, m_abort, nullptr, &factory))) {
         ekWarning("Failed to create ffmpeg video file reader factory!");
         return false;
     }

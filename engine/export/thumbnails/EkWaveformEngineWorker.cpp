@@ -240,7 +240,7 @@ EkUnknownPtr<IEkAudioFileReader> CEkWaveformEngineWorker::getReader(const CEkStr
         if (m_factoryFailed)
             return nullptr;
         IEkAudioFileReaderFactory* factory = nullptr;
-        if (EkFailed(CreateFFmpegAudioReaderFactory(&factory)) || !factory) {
+        if (EkFailed(CreateFFmpegAudioReaderFactory(nullptr, &factory)) || !factory) {
             ekCritical("CreateFFmpegAudioReaderFactory() failed!");
             m_factoryFailed = true;
             return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/streaming/source/EkAudioReaderPool.h"
 
 #include "engine/core/EkMessageLogger.h"
+#include "engine/media/EkMediaProbing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +32,11 @@ void CEkAudioReaderPool::setFactory(IEkAudioFileReaderFactory* factory)
     m_factory = CEkUnknownRef<IEkAudioFileReaderFactory>(factory);
 }
 
+void CEkAudioReaderPool::setWebFactory(IEkAudioFileReaderFactory* factory)
+{
+    m_webFactory = CEkUnknownRef<IEkAudioFileReaderFactory>(factory);
+}
+
 IEkAudioFileReader* CEkAudioReaderPool::acquire(const CEkString& path, int32_t streamIndex,
                                                 const SEkAVFileInfo* info)
 {
@@ -47,11 +53,15 @@ IEkAudioFileReader* CEkAudioReaderPool::acquire(const CEkString& path, int32_t s
     }
     if (idleCount() + m_inUse >= m_capacity)
         dropOldestIdle();
-    if (idleCount() + m_inUse >= m_capacity || !m_factory)
+    const bool playlist = EkIsPlaylistPath(path);
+    IEkAudioFileReaderFactory* factory = playlist ? m_webFactory.get() : m_factory.get();
+    if (idleCount() + m_inUse >= m_capacity || !factory)
         return nullptr;
     CEkUnknownRef<IEkAudioFileReader> reader;
-    if (EkFailed(m_factory->CreateReader(path, info, streamIndex, reader.receive())) || !reader) {
-        ekCritical("Failed to create audio file reader for %s", path.toUtf8().constData());
+    if (EkFailed(factory->CreateReader(path, info, streamIndex, reader.receive())) || !reader) {
+        // Web readers name their own failures.
+        if (!playlist)
+            ekCritical("Failed to create audio file reader for %s", path.toUtf8().constData());
         return nullptr;
     }
     reader->SetTag(-1);

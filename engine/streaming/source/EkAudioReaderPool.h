@@ -27,13 +27,17 @@ public:
     int32_t capacity() const { return m_capacity; }
     int32_t inUseCount() const { return m_inUse; }
     int32_t idleCount() const { return int32_t(m_idle.size()); }
-    // The factory new readers come from; made by the source at first use.
+    // The factories new readers come from, the web one for playlists; made
+    // by the source at first use.
     IEkAudioFileReaderFactory* factory() const { return m_factory.get(); }
     void setFactory(IEkAudioFileReaderFactory* factory);
+    IEkAudioFileReaderFactory* webFactory() const { return m_webFactory.get(); }
+    void setWebFactory(IEkAudioFileReaderFactory* factory);
 
     // A reader of the path and stream, now in use, with a new reference; an
     // idle one when there is one, else a new one with tag -1. Null when every
-    // entry is in use (silently) or the factory fails (logged).
+    // entry is in use (silently) or the factory fails (logged, except for
+    // playlists).
     IEkAudioFileReader* acquire(const CEkString& path, int32_t streamIndex,
                                 const SEkAVFileInfo* info);
     // A reader handed out by acquire becomes idle, still open; the caller
@@ -56,6 +60,7 @@ private:
 
     const int32_t m_capacity;
     CEkUnknownRef<IEkAudioFileReaderFactory> m_factory;
+    CEkUnknownRef<IEkAudioFileReaderFactory> m_webFactory;
     // Oldest first.
     EntryList m_recency;
     std::multimap<Key, EntryList::iterator> m_idle;

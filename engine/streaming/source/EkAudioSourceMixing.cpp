@@ -96,6 +96,8 @@ EkAudioSamplesRef CEkStreamingAudioSource::mixTimeline(CEkStreamingTimeline* tim
     std::vector<CEkStreamingClip*> clips;
     timeline->getAudioSectionClips(time, &clips);
     SEkAudioTimelineState* state = timelineState(uint32_t(timeline->engineTimelineId()));
+    if (state)
+        lookAhead(*state, timeline, time, clips);
     // A timeline the context never announced has no reading state: silence.
     if (clips.empty() || !state)
         return silenceBlock();

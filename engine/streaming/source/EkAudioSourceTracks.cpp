@@ -1,5 +1,6 @@
 #include "engine/core/EkMessageLogger.h"
 #include "engine/media/EkFFmpegAudioReader.h"
+#include "engine/media/EkWebAudioReader.h"
 #include "engine/streaming/EkStreamingAudioSource.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingTimeline.h"
@@ -108,6 +109,7 @@ void CEkStreamingAudioSource::resizeTrackStates()
         for (size_t i = count; i < tracks.size(); ++i)
             resetTrackState(tracks[i]);
         tracks.resize(count);
+        entry.second.lastLookAheadTime = -1;
     }
 }
 
@@ -125,12 +127,16 @@ IEkAudioFileReader* CEkStreamingAudioSource::acquireReader(const CEkString& path
                                                            const SEkAVFileInfo* info)
 {
     if (!m_readers.factory()) {
+        CEkWebReaderManager* web = m_engine->webReaderManager();
         CEkUnknownRef<IEkAudioFileReaderFactory> factory;
-        if (EkFailed(CreateFFmpegAudioReaderFactory(factory.receive()))) {
+        if (EkFailed(CreateFFmpegAudioReaderFactory(web, factory.receive()))) {
             ekCritical("CreateFFmpegAudioReaderFactory() failed!");
             return nullptr;
         }
         m_readers.setFactory(factory.get());
+        CEkUnknownRef<IEkAudioFileReaderFactory> webFactory;
+        EkCreateWebAudioReaderFactory(web, webFactory.receive());
+        m_readers.setWebFactory(webFactory.get());
     }
     return m_readers.acquire(path, streamIndex, info);
 }

@@ -4,6 +4,7 @@
 #include "engine/media/EkAudioSamples.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -46,7 +47,11 @@ struct SEkAudioTrackState {
 };
 
 // The audio tracks of one streaming timeline, in track order (A and B
-// tracks separately).
+// tracks separately), and where its look-ahead for web clips stands.
 struct SEkAudioTimelineState {
+    // The block time the look-ahead last ran for; -1 at every playback start.
+    int64_t lastLookAheadTime = -1;
+    // The start of the section the look-ahead found; none until then.
+    int64_t nextLookAheadTime = INT64_MIN;
     std::vector<SEkAudioTrackState> tracks;
 };

@@ -6,8 +6,10 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/media/EkFFmpegVideoReader.h"
 #include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/media/EkMediaProbing.h"
 #include "engine/media/EkTimeRemap.h"
 #include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/EkWebVideoReader.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
@@ -23,14 +25,8 @@ namespace {
 constexpr uint32_t kReclaimTrimWorker = 0x1;
 constexpr uint32_t kReclaimIdleReaders = 0x2;
 
-// The engine's web reader count, used until web media land.
+// The engine's web reader count.
 constexpr int32_t kWebReaderCapacity = 24;
-
-bool isPlaylistPath(const CEkString& path)
-{
-    return path.endsWith(CEkString(".m3u8"), CaseInsensitive) ||
-           path.endsWith(CEkString(".m3u"), CaseInsensitive);
-}
 
 } // namespace
 
@@ -70,7 +66,7 @@ CEkStreamingVideoSource::~CEkStreamingVideoSource()
 void CEkStreamingVideoSource::initialise()
 {
     CEkStreamingGpuComponent::initialise();
-    m_images->initialise(m_engine->graphics().maxTextureSize);
+    m_images->initialise(m_engine->graphics().maxTextureSize, m_engine->webReaderManager());
     m_fastSpeedBase = 4.0;
 }
 
@@ -272,7 +268,7 @@ void CEkStreamingVideoSource::resetAllTrackStates()
 
 CEkVideoReaderPool& CEkStreamingVideoSource::poolForPath(const CEkString& path)
 {
-    return isPlaylistPath(path) ? m_webPool : m_softwarePool;
+    return EkIsPlaylistPath(path) ? m_webPool : m_softwarePool;
 }
 
 bool CEkStreamingVideoSource::ensureReaderFactories()
@@ -280,15 +276,24 @@ bool CEkStreamingVideoSource::ensureReaderFactories()
     // A factory set from outside before the first use is kept.
     if (!m_factoriesTried && !m_softwarePool.factory()) {
         m_factoriesTried = true;
+        CEkWebReaderManager* web = m_engine->webReaderManager();
         IEkVideoFileReaderFactory* factory = nullptr;
         if (EkFailed(CreateFFmpegVideoReaderFactory(gpu().resourceManager(), 0,
-                                                    m_engine->interruption(), &factory)))
+                                                    m_engine->interruption(), web, &factory)))
             ekCritical("CreateFFmpegVideoReaderFactory() failed!");
         m_softwarePool.setFactory(factory);
         if (factory)
             factory->Release();
-        // The web video reader factory comes with web media; until then the
-        // web pool makes no reader.
+        factory = nullptr;
+        const bool singleThread = m_engine->flags() & EkEngineFlagSingleThreadWebDecode;
+        if (!m_webPool.factory()) {
+            EkCreateWebVideoReaderFactory(web, gpu().resourceManager(), singleThread, &factory);
+            if (!factory)
+                ekCritical("EkCreateWebVideoReaderFactory() failed!");
+            m_webPool.setFactory(factory);
+            if (factory)
+                factory->Release();
+        }
     }
     return m_softwarePool.factory() != nullptr;
 }

@@ -8,6 +8,7 @@
 #include "engine/media/EkMediaProbing.h"
 #include "engine/media/EkSourceVideoFrameDesc.h"
 #include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/EkWebImageReader.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/EkConvertSourceVideoFrame.h"
@@ -23,15 +24,15 @@ CEkVideoSourceImages::CEkVideoSourceImages(CEkStreamingVideoSource* source)
 
 CEkVideoSourceImages::~CEkVideoSourceImages() = default;
 
-void CEkVideoSourceImages::initialise(uint32_t maxTextureSize)
+void CEkVideoSourceImages::initialise(uint32_t maxTextureSize, CEkWebReaderManager* webManager)
 {
-    // The web image factory comes with web media; playlists find none.
     CreateCommonImageReaderFactory(int32_t(maxTextureSize), m_localFactory.receive());
+    EkCreateWebImageReaderFactory(webManager, int32_t(maxTextureSize), m_webFactory.receive());
 }
 
 IEkImageFileReaderFactory* CEkVideoSourceImages::factoryForPath(const CEkString& path) const
 {
-    return EkIsPlaylistPath(path) ? nullptr : m_localFactory.get();
+    return EkIsPlaylistPath(path) ? m_webFactory.get() : m_localFactory.get();
 }
 
 IEkImageFileReader* CEkVideoSourceImages::acquireImageReader(const CEkString& path)

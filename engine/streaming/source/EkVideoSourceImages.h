@@ -10,6 +10,7 @@
 
 class CEkSourceVideoFrameDesc;
 class CEkStreamingVideoSource;
+class CEkWebReaderManager;
 struct IEkVideoFrame;
 struct SEkVideoTrackReaderState;
 
@@ -23,10 +24,11 @@ public:
     CEkVideoSourceImages(const CEkVideoSourceImages&) = delete;
     CEkVideoSourceImages& operator=(const CEkVideoSourceImages&) = delete;
 
-    // Event 1000: the factories, limited to the engine's texture size.
-    void initialise(uint32_t maxTextureSize);
-    // The factory of a path: the web one for playlists (none until web
-    // media exist), else the local one; null when missing.
+    // Event 1000: the factories, limited to the engine's texture size; the
+    // web one only with a web reader manager.
+    void initialise(uint32_t maxTextureSize, CEkWebReaderManager* webManager);
+    // The factory of a path: the web one for playlists, else the local one;
+    // null when missing.
     IEkImageFileReaderFactory* factoryForPath(const CEkString& path) const;
 
     // The reader of the path with a new reference, from the cache or made
@@ -65,4 +67,5 @@ private:
     CEkStreamingVideoSource* const m_source;
     CEkImageReaderCache m_cache;
     CEkUnknownRef<IEkImageFileReaderFactory> m_localFactory;
+    CEkUnknownRef<IEkImageFileReaderFactory> m_webFactory;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/EkThreadPool.h"
 #include "engine/media/EkSourceVideoFrameDesc.h"
 #include "engine/media/EkTimeRemap.h"
+#include "engine/media/EkWebReaderManager.h"
 #include "engine/streaming/EkEngineTimeline.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
@@ -163,7 +164,9 @@ void CEkStreamingVideoSource::seekTimeline(uint32_t timelineId, int64_t time, ui
     }
     if (wasEmpty)
         CEkObject::postEvent(this, new CEkEvent(EkVideoSourceSeekEventType));
-    // Web media interrupt their waits here once they land.
+    // A reader waiting for web data of the old position gives up, so that
+    // the source reaches the new request.
+    m_engine->webReaderManager()->setInterruptWaits(true);
 }
 
 void CEkStreamingVideoSource::processSeek()
@@ -195,6 +198,9 @@ void CEkStreamingVideoSource::processSeek()
         returnCredit();
     }
     else {
+        CEkWebReaderManager* web = m_engine->webReaderManager();
+        web->setInterruptWaits(false);
+        web->clearPrefetchInterest();
         if (request.timelineId != m_timelineId || timeline != m_timeline) {
             resetAllTrackStates();
             timeline->addRef();

@@ -36,7 +36,7 @@ EkAudioReaderRef openReader(const std::string& path, int32_t stream = -1,
                             const SEkAVFileInfo* info = nullptr, EkResult expected = EkOk)
 {
     IEkAudioFileReaderFactory* factory = nullptr;
-    EXPECT_EQ(CreateFFmpegAudioReaderFactory(&factory), EkOk);
+    EXPECT_EQ(CreateFFmpegAudioReaderFactory(nullptr, &factory), EkOk);
     IEkAudioFileReader* reader = nullptr;
     EXPECT_EQ(factory->CreateReader(CEkString::fromUtf8(path.c_str()), info, stream, &reader),
               expected);
@@ -264,9 +264,9 @@ TEST(EkFFmpegAudioReader, RefusesWhatHasNoAudio)
 
 TEST(EkFFmpegAudioReader, NullPointersAndTruncatedFiles)
 {
-    EXPECT_EQ(CreateFFmpegAudioReaderFactory(nullptr), EkErrInvalidArg);
+    EXPECT_EQ(CreateFFmpegAudioReaderFactory(nullptr, nullptr), EkErrInvalidArg);
     IEkAudioFileReaderFactory* factory = nullptr;
-    ASSERT_EQ(CreateFFmpegAudioReaderFactory(&factory), EkOk);
+    ASSERT_EQ(CreateFFmpegAudioReaderFactory(nullptr, &factory), EkOk);
     EXPECT_EQ(factory->CreateReader(CEkString("x.wav"), nullptr, -1, nullptr), EkErrNullPointer);
     factory->Release();
 

@@ -344,7 +344,8 @@ TEST(EkFFmpegVideoReaderTest, InterfaceContractAndBadFiles)
     EXPECT_TRUE(log.contains("avformat_open_input() failed for "));
 
     IEkVideoFileReaderFactory* factory = nullptr;
-    EXPECT_EQ(CreateFFmpegVideoReaderFactory(nullptr, 0, nullptr, &factory), EkErrNullPointer);
+    EXPECT_EQ(CreateFFmpegVideoReaderFactory(nullptr, 0, nullptr, nullptr, &factory),
+              EkErrNullPointer);
 }
 
 TEST(EkFFmpegVideoReaderTest, ARaisedInterruptFlagAbandonsPositionedReads)

@@ -310,3 +310,74 @@ TEST(EkMediaProbingTest, ConcurrentProbesAgree)
     for (int count : agreed)
         EXPECT_EQ(count, 3);
 }
+
+TEST(EkMediaProbingTest, PlaylistsAreProbedFromTheirHeaderAlone)
+{
+    const std::string header = "#EXTM3U\n#EXT-X-CORVID-HOST:http://127.0.0.1:9\n"
+                               "#EXT-X-CORVID-ASSETUUID:a1\n";
+    // Segments that would fail to load: only the header may be read.
+    const std::string segments = "#EXTINF:2.0,\nmissing0.ts\n#EXTINF:2.0,\nmissing1.ts\n";
+    const struct {
+        const char* name;
+        std::string tags;
+        int32_t mediaType;
+        int32_t videoStreams;
+        int32_t audioStreams;
+        int64_t duration;
+        int32_t gopSize; // what the keyframe probe finds; -1 for a failure
+    } cases[] = {
+        {"video.m3u8",
+         "#EXT-X-CORVID-MEDIA-TYPE:video\n#EXT-X-CORVID-DURATION:4000\n"
+         "#EXT-X-CORVID-WIDTH:320\n#EXT-X-CORVID-HEIGHT:180\n#EXT-X-CORVID-FRAMERATE:25/1\n"
+         "#EXT-X-CORVID-GOPSIZE:50\n#EXT-X-CORVID-SAMPLERATE:44100\n"
+         "#EXT-X-CORVID-CHANNELCOUNT:2\n",
+         EkAVFileTypeVideo, 1, 1, 4000000, 50},
+        {"sound.M3U",
+         "#EXT-X-CORVID-MEDIA-TYPE:audio\n#EXT-X-CORVID-DURATION:4000\n"
+         "#EXT-X-CORVID-SAMPLERATE:48000\n#EXT-X-CORVID-CHANNELCOUNT:1\n",
+         EkAVFileTypeAudio, 0, 1, 4000000, -1},
+        {"live.m3u8",
+         "#EXT-X-CORVID-MEDIA-TYPE:video\n#EXT-X-CORVID-DURATION:4000\n"
+         "#EXT-X-CORVID-WIDTH:320\n#EXT-X-CORVID-HEIGHT:180\n#EXT-X-CORVID-FRAMERATE:25/1\n"
+         "#EXT-X-CORVID-GOPSIZE:25\n#EXT-X-CORVID-LIVE:yes\n",
+         EkAVFileTypeVideo, 1, 0, 86400000000, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = EkTestFolder() + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << header << c.tags << segments;
+        const CEkString name(path.c_str());
+        SEkAVFileInfo info;
+        info.bitRate = 7;
+        ASSERT_TRUE(EkGetAVFileInfo(name, &info, false, 0, nullptr));
+        EXPECT_EQ(info.mediaType, c.mediaType);
+        EXPECT_EQ(info.videoStreamCount, c.videoStreams);
+        EXPECT_EQ(info.audioStreamCount, c.audioStreams);
+        EXPECT_EQ(info.duration, c.duration);
+        EXPECT_EQ(info.bitRate, 0);
+        if (c.videoStreams > 0) {
+            EXPECT_EQ(info.videoStreamInfo.duration, c.duration);
+            EXPECT_EQ(info.videoStreamInfo.width, 320);
+            EXPECT_EQ(info.videoStreamInfo.frameRate.num, 25);
+            EXPECT_EQ(info.videoStreamInfo.bitDepth, 8);
+        }
+        if (c.audioStreams > 0) {
+            EXPECT_EQ(info.audioStreamInfo[0].duration, c.duration);
+            EXPECT_GT(info.audioStreamInfo[0].sampleRate, 0);
+        }
+        IEkAVFileExtraInfo* extra = nullptr;
+        EXPECT_EQ(DetectVideoFileKeyframeInterval(name, true, &extra), c.gopSize > 0);
+        if (extra) {
+            EXPECT_EQ(extra->GetMaxGopSize(), c.gopSize);
+            EXPECT_FALSE(extra->HasKeyframeTimes());
+            extra->Release();
+        }
+    }
+    // A playlist that is not one fails without reaching FFmpeg.
+    EkLogCapture log;
+    const std::string broken = EkTestFolder() + "/broken.m3u8";
+    std::ofstream(broken, std::ios::binary) << "not a playlist\n";
+    SEkAVFileInfo info;
+    EXPECT_FALSE(EkGetAVFileInfo(CEkString(broken.c_str()), &info, false, 0, nullptr));
+    EXPECT_FALSE(log.contains("avformat_open_input"));
+}

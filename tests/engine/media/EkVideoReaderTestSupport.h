@@ -38,7 +38,8 @@ public:
     EkReaderMaker()
     {
         auto* manager = new EkTestResourceManager;
-        EXPECT_EQ(CreateFFmpegVideoReaderFactory(manager, 0, interruption, &m_factory), EkOk);
+        EXPECT_EQ(CreateFFmpegVideoReaderFactory(manager, 0, interruption, nullptr, &m_factory),
+                  EkOk);
         manager->Release();
     }
     ~EkReaderMaker()

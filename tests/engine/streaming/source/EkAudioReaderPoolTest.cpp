@@ -24,7 +24,7 @@ protected:
         for (int i = 1; i <= 65; ++i)
             std::filesystem::copy_file(first, path(i));
         CEkUnknownRef<IEkAudioFileReaderFactory> factory;
-        ASSERT_TRUE(EkSucceeded(CreateFFmpegAudioReaderFactory(factory.receive())));
+        ASSERT_TRUE(EkSucceeded(CreateFFmpegAudioReaderFactory(nullptr, factory.receive())));
         pool.setFactory(factory.get());
     }
     std::string path(int i) const { return folder + "/clip" + std::to_string(i) + ".wav"; }

@@ -28,7 +28,7 @@ protected:
         EkReadCommandOutput(command + "true", &status);
         ASSERT_EQ(status, 0);
         // The cache's readers only; no source is needed while nothing fails.
-        images.initialise(4096);
+        images.initialise(4096, nullptr);
     }
 
     CEkString path(int i) const { return CEkString(m_paths[size_t(i)].c_str()); }
@@ -127,7 +127,7 @@ TEST_F(EkVideoSourceImagesTest, PreloadedReadersNeedRoomAmongFour)
     setenv("EK_STREAMING_IMAGE_READER_COUNT", "6", 1);
     CEkVideoSourceImages larger(nullptr);
     unsetenv("EK_STREAMING_IMAGE_READER_COUNT");
-    larger.initialise(4096);
+    larger.initialise(4096, nullptr);
     std::vector<IEkImageFileReader*> inUse;
     for (int i = 0; i < 4; ++i)
         inUse.push_back(larger.acquireImageReader(path(i)));

@@ -168,7 +168,8 @@ public:
         source = dynamic_cast<CEkStreamingVideoSource*>(engine->components().videoSource);
         EkWaitUntil([&] { return source->isInitialised(); });
         IEkVideoFileReaderFactory* ffmpeg = nullptr;
-        CreateFFmpegVideoReaderFactory(source->gpu().resourceManager(), 0, nullptr, &ffmpeg);
+        CreateFFmpegVideoReaderFactory(source->gpu().resourceManager(), 0, nullptr, nullptr,
+                                       &ffmpeg);
         // Born with the rig's reference; the pool takes its own.
         factory = new EkCountingFactory(ffmpeg);
         source->softwarePool().setFactory(factory);
