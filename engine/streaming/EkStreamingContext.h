@@ -162,6 +162,13 @@ public:
     void onWebWaitingStatus(int32_t kind, bool waiting) override;
     void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
                              int64_t streamTime) override;
+    void onCaptureDeviceCapsReady(int32_t deviceIndex, const SEkCaptureDeviceCaps& caps) override;
+    void onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t deviceIndex) override;
+    void onCaptureDeviceNotice(int32_t deviceIndex) override;
+    void onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                    int64_t startTime) override;
+    void onCaptureRecordingFinished(int32_t deviceIndex) override;
+    void onCaptureRecordingError(int32_t deviceIndex) override;
 
     // Media information through the private part's cache: probe flags 0
     // answer from the cache, others probe again; the error text, when asked

@@ -8,8 +8,6 @@
 #include "engine/core/EkObject.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkThread.h"
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/streaming/EkEngineTimeline.h"
@@ -17,6 +15,7 @@
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
@@ -249,11 +248,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        static const bool registered = [] {
-            EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-            return true;
-        }();
-        (void)registered;
+        EkRegisterStreamingAudioEffectsOnce();
         SEkStreamingEngineComponents components;
         components.videoSource = &m_videoSource;
         components.audioSource = &m_slot;
