@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CEkProjTimeline;
+struct IEkVideoFrame;
 
 // How the streaming context reports to the application, on the GUI thread
 // only. The engine's reports arrive here with the project timeline in place
@@ -42,6 +43,8 @@ public:
                                             int64_t startTime) = 0;
     virtual void onCaptureRecordingFinished(int32_t deviceIndex) = 0;
     virtual void onCaptureRecordingError(int32_t deviceIndex) = 0;
+    // The host copy of a captured frame, on the capture grabber's thread.
+    virtual void onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) = 0;
 };
 
 // Does nothing on every report: applications override what they need.
@@ -67,4 +70,5 @@ public:
     void onCaptureRecordingDuration(int32_t, int64_t, int64_t) override {}
     void onCaptureRecordingFinished(int32_t) override {}
     void onCaptureRecordingError(int32_t) override {}
+    void onCapturedVideoFrameGrabbed(IEkVideoFrame*, int64_t) override {}
 };

@@ -138,3 +138,9 @@ void CEkStreamingContext::onCaptureRecordingError(int32_t deviceIndex)
     if (m_callback)
         m_callback->onCaptureRecordingError(deviceIndex);
 }
+
+void CEkStreamingContext::onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp)
+{
+    if (m_callback)
+        m_callback->onCapturedVideoFrameGrabbed(frame, timestamp);
+}

@@ -13,6 +13,7 @@
 #include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkCustomAudioEffectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
+#include "engine/streaming/EkStreamingCapturedVideoFrameGrabberCallback.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
@@ -120,7 +121,8 @@ protected:
 
     // The engine in a capture state, the processor running, the emulated
     // device's preview going; false when no frame came.
-    bool startCapture(uint32_t state, uint32_t subState, CEkStreamingCaptureFxDesc* desc = nullptr)
+    bool startCapture(uint32_t state, uint32_t subState, CEkStreamingCaptureFxDesc* desc = nullptr,
+                      uint32_t captureFlags = 0)
     {
         // Setting the callback stops the engine: first.
         rig.engine->setCallback(&reports);
@@ -130,7 +132,7 @@ protected:
         rig.engine->setCurrentIds(0, kLiveWindow);
         CEkObject::postEvent(rig.engine->components().videoProcessor->receiver(),
                              new CEkEvent(EkVideoProcessorStartEventType));
-        post(new CEkVideoSourceStartCaptureEvent(0, 0, 0, desc));
+        post(new CEkVideoSourceStartCaptureEvent(0, 0, captureFlags, desc));
         return waitForFrames(1);
     }
 
@@ -144,11 +146,12 @@ protected:
         return EkWaitUntil([&] { return reports.liveWindow().size() >= count; });
     }
 
-    // Records `frames` frames (a second by default) of capture to the file.
+    // Records `frames` frames (a second by default) of capture to the file,
+    // counted from the first frame written (the writer reports its time).
     bool record(const std::string& file, size_t frames = 25)
     {
         post(new CEkVideoSourceStartRecordingEvent(CEkString::fromUtf8(file.c_str()), 1.0f, {}, 0));
-        if (!EkWaitUntil([&] { return reported("started 0"); }))
+        if (!EkWaitUntil([&] { return reported("started 0") && durationReports() > 0; }))
             return false;
         return waitForFrames(reports.liveWindow().size() + frames);
     }
@@ -201,7 +204,8 @@ class EkVideoSourceEngineRecording : public EkVideoSourceRecording,
 // The engine writes the preview's frames and the device's sound. A stop with
 // a reply handle answers once the file is finished; one without it does not
 // wait, and the file is finished when status 5 comes. While the engine
-// records (state 2) the writer reports the time recorded.
+// records (state 2) the writer reports the time recorded (which `record`
+// waits for).
 TEST_P(EkVideoSourceEngineRecording, WritesPictureAndSound)
 {
     const SEngineRecordingCase& recording = GetParam();
@@ -221,7 +225,6 @@ TEST_P(EkVideoSourceEngineRecording, WritesPictureAndSound)
     EXPECT_LT(peakDecibelsOf(file), -80.0);
     ASSERT_TRUE(EkWaitUntil([&] { return reported("finished 0"); }));
     EXPECT_FALSE(reported("error 0"));
-    EXPECT_GT(durationReports(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SubStates, EkVideoSourceEngineRecording,
@@ -301,4 +304,31 @@ TEST_F(EkVideoSourceRecording, DeviceRecordingDurationsOnlyWhileTheDeviceRecords
     rig.engine->stop(0);
     EXPECT_EQ(durationReports(), 0u);
     EXPECT_TRUE(reported("finished 0"));
+}
+
+namespace {
+
+// Counts the captured frames' host copies.
+class CCapturedFrames : public IEkStreamingCapturedVideoFrameGrabberCallback {
+public:
+    void onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t) override
+    {
+        if (frame && frame->GetMemoryLocation() != EkMemoryLocationGpu)
+            ++hostFrames;
+    }
+    std::atomic<int> hostFrames{0};
+};
+
+} // namespace
+
+// With grabbing asked for (capture flag 0x1), the device's host copies reach
+// the engine's captured-frame grabber.
+TEST_F(EkVideoSourceRecording, GrabbedCaptureFramesReachTheEngine)
+{
+    CCapturedFrames grabbed;
+    rig.engine->setCapturedFrameGrabberCallback(&grabbed);
+    ASSERT_TRUE(startCapture(EkStreamingEngineCapturePreview, 0, nullptr, 0x1));
+    EXPECT_TRUE(EkWaitUntil([&] { return grabbed.hostFrames.load() >= 2; }));
+    rig.engine->stop(0);
+    rig.engine->setCapturedFrameGrabberCallback(nullptr);
 }
