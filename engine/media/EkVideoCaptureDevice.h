@@ -47,12 +47,53 @@ struct IEkVideoCaptureDevice : IUnknown {
     virtual void getFrameRate(SEkRational* frameRate) = 0;
     virtual void getAudioResolution(SEkAudioResolution* resolution) = 0;
     virtual void getSupportedSizes(std::vector<std::pair<uint32_t, uint32_t>>* sizes) = 0;
+    // Quarter turns the delivered picture is to be shown turned by.
+    virtual int32_t getDisplayRotation() = 0;
+    // How the device is held: 1 upright, 2 turned a quarter, 3 upside down,
+    // 0 turned three quarters. variantCount is how many orientation variants
+    // the caller can choose from.
+    virtual int32_t getOrientation(int32_t variantCount) = 0;
     virtual EkResult startRecording(const CEkString& path, float bitrateMultiplier,
                                     const EkVariantMap& options, uint32_t flags) = 0;
     // True when the recording was finished and its file closed.
     virtual bool stopRecording() = 0;
-    // area, when given, is where to focus.
+    // Camera controls and their capabilities. A device without the control
+    // answers 0, false or nothing, and ignores the setting.
+    virtual int32_t getMaxZoomLevel() = 0;
+    virtual bool isAutoFocusSupported() = 0;
+    // area, when given, is where to focus; the callback hears when focusing
+    // ends.
     virtual void startAutoFocus(const SEkRect* area) = 0;
+    virtual void cancelAutoFocus() = 0;
+    virtual bool isZoomSupported() = 0;
+    virtual void setZoomLevel(float level) = 0;
+    virtual bool isFlashSupported() = 0;
+    virtual void setFlashMode(int32_t mode) = 0;
+    virtual bool isTorchSupported() = 0;
+    // True when the torch took the setting.
+    virtual bool setTorch(bool on) = 0;
+    virtual int32_t getFlashMode() = 0;
+    virtual void getSupportedWhiteBalanceModes(std::vector<int32_t>* modes) = 0;
+    // True when the device took the mode.
+    virtual bool setWhiteBalanceMode(int32_t mode) = 0;
+    virtual bool isExposureCompensationSupported() = 0;
+    // True when the device took the value.
+    virtual bool setExposureCompensation(int32_t value) = 0;
+    // area, when given, is where to meter the exposure; null meters the
+    // whole picture.
+    virtual void setExposurePoint(const SEkRect* area) = 0;
+    virtual bool isVideoStabilizationSupported() = 0;
+    virtual int32_t getWhiteBalanceMode() = 0;
+    // Tells the device how it is held, for devices that cannot sense it.
+    virtual void setOrientation(int32_t orientation) = 0;
+    virtual bool isFrontFacing() = 0;
+    virtual bool isExposurePointSupported() = 0;
+    virtual void getExposureCompensationRange(int32_t* minimum, int32_t* maximum) = 0;
+    // Identifies the physical device across sessions; all zero when unknown.
+    virtual SEkGuid getUniqueId() = 0;
+    virtual bool isLowLightBoostSupported() = 0;
+    // True when the device took the setting.
+    virtual bool setLowLightBoost(bool on) = 0;
     // Stops recording and preview and frees the device's worker.
     virtual void close() = 0;
 

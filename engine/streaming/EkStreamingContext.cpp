@@ -137,6 +137,7 @@ bool CEkStreamingContext::EnsureStreamingEngine()
     if (!m_engine)
         return false;
     m_engine->setCallback(this);
+    m_engine->setCapturedFrameGrabberCallback(this);
     m_liveWindowHandler.start(this, m_engine.get());
     return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/streaming/EkLiveWindowIdMap.h"
+#include "engine/streaming/EkStreamingCapturedVideoFrameGrabberCallback.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
 #include "engine/streaming/EkVideoFrameSynchronizer.h"
 
@@ -38,7 +39,8 @@ uint32_t EkEngineFlagsFromContextFlags(uint32_t contextFlags);
 // close, all on the GUI thread; the singleton has no lock. The engine
 // reports to it, and it passes the reports on to the application's callback
 // with the project timeline in place of the engine timeline id.
-class CEkStreamingContext : public IEkStreamingEngineCallback {
+class CEkStreamingContext : public IEkStreamingEngineCallback,
+                            public IEkStreamingCapturedVideoFrameGrabberCallback {
 public:
     // Called with a project object when it detaches itself from the context.
     using DetachHook = std::function<void(CEkProjObject*)>;
@@ -162,6 +164,15 @@ public:
     void onWebWaitingStatus(int32_t kind, bool waiting) override;
     void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
                              int64_t streamTime) override;
+    void onCaptureDeviceCapsReady(int32_t deviceIndex, const SEkCaptureDeviceCaps& caps) override;
+    void onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t deviceIndex) override;
+    void onCaptureDeviceNotice(int32_t deviceIndex) override;
+    void onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                    int64_t startTime) override;
+    void onCaptureRecordingFinished(int32_t deviceIndex) override;
+    void onCaptureRecordingError(int32_t deviceIndex) override;
+    // IEkStreamingCapturedVideoFrameGrabberCallback, on the capture grabber's thread.
+    void onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) override;
 
     // Media information through the private part's cache: probe flags 0
     // answer from the cache, others probe again; the error text, when asked

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CEkProjTimeline;
+struct IEkVideoFrame;
 
 // How the streaming context reports to the application, on the GUI thread
 // only. The engine's reports arrive here with the project timeline in place
@@ -34,6 +35,16 @@ public:
     virtual void onSeekingTimelinePosition(CEkProjTimeline* timeline, int64_t streamTime) = 0;
     virtual void onAudioOutputLevels(CEkProjTimeline* timeline, double leftLevel, double rightLevel,
                                      int64_t streamTime) = 0;
+    virtual void onCaptureDeviceCapsReady(int32_t deviceIndex) = 0;
+    virtual void onCaptureDeviceAutoFocusComplete(int32_t deviceIndex, bool succeeded) = 0;
+    // A capture recording started.
+    virtual void onCaptureDeviceNotice(int32_t deviceIndex) = 0;
+    virtual void onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                            int64_t startTime) = 0;
+    virtual void onCaptureRecordingFinished(int32_t deviceIndex) = 0;
+    virtual void onCaptureRecordingError(int32_t deviceIndex) = 0;
+    // The host copy of a captured frame, on the capture grabber's thread.
+    virtual void onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp) = 0;
 };
 
 // Does nothing on every report: applications override what they need.
@@ -53,4 +64,11 @@ public:
     void onPlaybackDelayed(CEkProjTimeline*, int64_t, bool) override {}
     void onSeekingTimelinePosition(CEkProjTimeline*, int64_t) override {}
     void onAudioOutputLevels(CEkProjTimeline*, double, double, int64_t) override {}
+    void onCaptureDeviceCapsReady(int32_t) override {}
+    void onCaptureDeviceAutoFocusComplete(int32_t, bool) override {}
+    void onCaptureDeviceNotice(int32_t) override {}
+    void onCaptureRecordingDuration(int32_t, int64_t, int64_t) override {}
+    void onCaptureRecordingFinished(int32_t) override {}
+    void onCaptureRecordingError(int32_t) override {}
+    void onCapturedVideoFrameGrabbed(IEkVideoFrame*, int64_t) override {}
 };

@@ -101,3 +101,46 @@ void CEkStreamingContext::onAudioOutputLevels(uint32_t timelineId, double leftLe
     if (CEkProjTimeline* timeline = reportedTimeline(timelineId))
         m_callback->onAudioOutputLevels(timeline, leftLevel, rightLevel, streamTime);
 }
+
+void CEkStreamingContext::onCaptureDeviceCapsReady(int32_t deviceIndex, const SEkCaptureDeviceCaps&)
+{
+    if (m_callback)
+        m_callback->onCaptureDeviceCapsReady(deviceIndex);
+}
+
+void CEkStreamingContext::onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t deviceIndex)
+{
+    if (m_callback)
+        m_callback->onCaptureDeviceAutoFocusComplete(deviceIndex, succeeded);
+}
+
+void CEkStreamingContext::onCaptureDeviceNotice(int32_t deviceIndex)
+{
+    if (m_callback)
+        m_callback->onCaptureDeviceNotice(deviceIndex);
+}
+
+void CEkStreamingContext::onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                                     int64_t startTime)
+{
+    if (m_callback)
+        m_callback->onCaptureRecordingDuration(deviceIndex, duration, startTime);
+}
+
+void CEkStreamingContext::onCaptureRecordingFinished(int32_t deviceIndex)
+{
+    if (m_callback)
+        m_callback->onCaptureRecordingFinished(deviceIndex);
+}
+
+void CEkStreamingContext::onCaptureRecordingError(int32_t deviceIndex)
+{
+    if (m_callback)
+        m_callback->onCaptureRecordingError(deviceIndex);
+}
+
+void CEkStreamingContext::onCapturedVideoFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp)
+{
+    if (m_callback)
+        m_callback->onCapturedVideoFrameGrabbed(frame, timestamp);
+}

@@ -26,6 +26,7 @@ class CEkSourceVideoFrameDesc;
 class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
 class IEkStreamingVideoFrameGrabberCallback;
+class IEkStreamingCapturedVideoFrameGrabberCallback;
 class IEkStreamingEngineCallback;
 struct IEkAudioSamples;
 struct IEkAudioSamplesAllocator;
@@ -38,6 +39,8 @@ struct SEkVideoResolution;
 
 // Engine flags, fixed at construction.
 enum EkStreamingEngineFlags : uint32_t {
+    // Auto focus is refused while the capture device records by itself.
+    EkEngineNoFocusWhileDeviceRecords = 0x2,
     EkEngineFlag4K = 0x4,
     EkEngineFlagPlaybackDepth3 = 0x8,
     EkEngineFlag8K = 0x10,
@@ -236,6 +239,15 @@ public:
     // with its credit returned in other states.
     void onAudioSamples(IEkAudioSamples* samples, int64_t streamTime);
 
+    // Capture (EkStreamingEngineCapture.cpp). The time recorded so far, only
+    // while a capture records (state 2): event 2006 to the GUI thread.
+    void notifyRecordingDuration(int32_t deviceIndex, int64_t duration, int64_t startTime);
+    // A captured frame's host copy, on the capture grabber's thread: handed
+    // to the captured-frame grabber, under its lock.
+    void onCapturedFrameGrabbed(IEkVideoFrame* frame, int64_t timestamp);
+    // Waits for a hand-over in progress before it replaces the grabber.
+    void setCapturedFrameGrabberCallback(IEkStreamingCapturedVideoFrameGrabberCallback* callback);
+
 private:
     struct OwnedComponents;
 
@@ -279,4 +291,6 @@ private:
     IEkStreamingVideoFrameGrabberCallback* m_hostFrameCallback = nullptr;
     mutable std::mutex m_registrationsMutex;
     std::vector<IEkEffectContext*> m_sourceRegistrations;
+    std::mutex m_capturedFrameGrabberMutex;
+    IEkStreamingCapturedVideoFrameGrabberCallback* m_capturedFrameGrabber = nullptr;
 };

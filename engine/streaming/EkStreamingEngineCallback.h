@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CEkStreamingVideoFrameInfo;
+struct SEkCaptureDeviceCaps;
 struct IEkVideoFrame;
 
 // How the engine reports to the streaming context. Timelines are named by
@@ -37,4 +38,17 @@ public:
     // Peak levels in decibels of the samples just played, and their time.
     virtual void onAudioOutputLevels(uint32_t timelineId, double leftLevel, double rightLevel,
                                      int64_t streamTime) = 0;
+    // Event 2003: what the capture device that started its preview can do.
+    virtual void onCaptureDeviceCapsReady(int32_t deviceIndex,
+                                          const SEkCaptureDeviceCaps& caps) = 0;
+    // Capture status 3.
+    virtual void onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t deviceIndex) = 0;
+    // Capture status 4: a recording started.
+    virtual void onCaptureDeviceNotice(int32_t deviceIndex) = 0;
+    // Event 2006: the time recorded so far and the time the recording began.
+    virtual void onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                            int64_t startTime) = 0;
+    // Capture statuses 5 and 6.
+    virtual void onCaptureRecordingFinished(int32_t deviceIndex) = 0;
+    virtual void onCaptureRecordingError(int32_t deviceIndex) = 0;
 };

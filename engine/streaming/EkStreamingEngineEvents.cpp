@@ -1,4 +1,6 @@
 #include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/EkStreamingCaptureDeviceCapsEvent.h"
+#include "engine/streaming/EkStreamingCaptureRecordingDurationEvent.h"
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineCallback.h"
@@ -22,11 +24,22 @@ void CEkStreamingEngine::onEvent(CEkEvent* event)
     case EkPlaybackPreloadingCompletionEventType:
         onPreloadingCompleted(*static_cast<CEkPlaybackPreloadingCompletionEvent*>(event));
         break;
+    case EkStreamingCaptureDeviceCapsEventType:
+        if (m_callback) {
+            auto* caps = static_cast<CEkStreamingCaptureDeviceCapsEvent*>(event);
+            m_callback->onCaptureDeviceCapsReady(caps->deviceIndex, caps->caps);
+        }
+        break;
+    case EkStreamingCaptureRecordingDurationEventType:
+        if (m_callback) {
+            auto* duration = static_cast<CEkStreamingCaptureRecordingDurationEvent*>(event);
+            m_callback->onCaptureRecordingDuration(duration->deviceIndex, duration->duration,
+                                                   duration->startTime);
+        }
+        break;
     // Capture reports and the played-audio notice: nothing in this system
     // posts them.
-    case EkStreamingCaptureDeviceCapsEventType:
     case EkStreamingCapturePreviewResEventType:
-    case EkStreamingCaptureRecordingDurationEventType:
     case EkStreamingAudioOutputEventType:
         break;
     default:
@@ -128,12 +141,25 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
         m_callback->onPlaybackDelayed(m_currentTimelineId, status.secondValue,
                                       status.subtype == EkStatusVideoOutputDelay);
         break;
+    case EkStatusAutoFocusComplete:
+        m_callback->onCaptureDeviceAutoFocusComplete(status.secondValue != 0,
+                                                     static_cast<int32_t>(status.firstValue));
+        break;
+    case EkStatusRecordingStarted:
+        m_callback->onCaptureDeviceNotice(static_cast<int32_t>(status.firstValue));
+        break;
+    case EkStatusRecordingFinished:
+        m_callback->onCaptureRecordingFinished(static_cast<int32_t>(status.firstValue));
+        break;
+    case EkStatusRecordingError:
+        m_callback->onCaptureRecordingError(static_cast<int32_t>(status.firstValue));
+        break;
     case EkStatusSeekFramePresented:
         m_callback->onSeekingTimelinePosition(static_cast<uint32_t>(status.firstValue),
                                               status.secondValue);
         break;
     default:
-        // 8, capture statuses and unknown subtypes are ignored.
+        // 8, the other capture statuses and unknown subtypes are ignored.
         break;
     }
 }

@@ -34,11 +34,19 @@ void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t str
             m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);
         break;
     case EkStreamingEngineCapturePreview:
-    case EkStreamingEngineCaptureRecording:
+    case EkStreamingEngineCaptureRecording: {
         // Captured frames come on the device's schedule: shown as they come.
         if (targetId != 0 && m_callback)
             m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);
+        // In sub-states 1 and 3 the engine writes the recordings; the writer
+        // gives the request back once it has taken (or refused) the frame.
+        uint32_t subState = 0;
+        getState(&subState);
+        if ((subState == 1 || subState == 3) && m_components.fileWriter &&
+            m_components.fileWriter->postVideoFrame(frame, streamTime))
+            return;
         break;
+    }
     case EkStreamingEngineSeeking:
         if (targetId != 0 && m_callback)
             m_callback->onLiveWindowFrame(frame, streamTime, targetId, info);

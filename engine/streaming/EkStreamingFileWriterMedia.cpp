@@ -264,6 +264,8 @@ int CEkStreamingFileWriter::WriteNextVideoFrame()
     }
     m_lastVideoTime = queued.time;
     reportProgressAt(queued.time);
+    if (live())
+        m_engine->notifyRecordingDuration(m_captureDeviceIndex, queued.time, m_start);
     return 1;
 }
 

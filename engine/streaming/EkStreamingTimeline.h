@@ -41,6 +41,7 @@ public:
 
     // Keeps a reference to the object behind the timeline callback.
     void attachCallbackObject(CEkRefCountedObjBase* object);
+    CEkRefCountedObjBase* callbackObject() const { return m_callbackObject; }
 
     // Null for an index out of range.
     CEkStreamingTrack* getVideoTrack(int index) const;

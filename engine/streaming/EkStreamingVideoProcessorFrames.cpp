@@ -268,7 +268,8 @@ void CEkStreamingVideoProcessor::deliverRoot(CEkStreamingVideoGraph* root, int64
         if (!seek) {
             if (flags & EkRequestHostOutputFrames)
                 deliverHostFrame(output.get(), outputTime);
-            if ((flags & EkRequestSeekCapturedContext) && prepared)
+            // A frame that is its own output would hold itself for ever.
+            if ((flags & EkRequestSeekCapturedContext) && prepared && prepared != output.get())
                 output->SetArbitraryData(kPreparedSourceFrameKey, prepared);
         }
         m_engine->onVideoFrameProcessed(output.get(), outputTime, root->timeline(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/EkCaptureDeviceFixedControls.h"
 
 #include <memory>
 #include <mutex>
@@ -26,9 +26,9 @@ protected:
 // thread that made the device, turned upright and mirrored as configured,
 // and delivered through the callback with times counted from the first
 // frame. Stopping the preview ends the worker that delivers, and forgets
-// the description.
+// the description. It has no camera controls.
 class CEkBufferCaptureDevice : public CEkLightUnknown,
-                               public IEkVideoCaptureDevice,
+                               public CEkCaptureDeviceFixedControls,
                                public IEkBufferCaptureDevice,
                                public IEkAudioCaptureDeviceCallback {
 public:

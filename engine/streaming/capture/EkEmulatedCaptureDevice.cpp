@@ -85,3 +85,13 @@ void CEkEmulatedCaptureDevice::close()
     // The worker stops its recording and its timer as it goes.
     delete std::exchange(m_worker, nullptr);
 }
+
+int32_t CEkEmulatedCaptureDevice::getOrientation(int32_t)
+{
+    return m_orientation;
+}
+
+void CEkEmulatedCaptureDevice::setOrientation(int32_t orientation)
+{
+    m_orientation = orientation;
+}

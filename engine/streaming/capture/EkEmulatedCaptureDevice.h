@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/EkCaptureDeviceFixedControls.h"
 
 class CEkEmulatedCaptureDeviceFactory;
 class CEkEmulatedCaptureDeviceWorker;
@@ -8,8 +8,9 @@ class CEkEmulatedCaptureDeviceWorker;
 // The emulated capture device: a 1280 x 720 test picture at 25 frames a
 // second with silent stereo audio, drawn and delivered by its worker on the
 // thread that opened it, and recordable to a video-only file. Every
-// operation is called on that thread.
-class CEkEmulatedCaptureDevice : public CEkLightUnknown, public IEkVideoCaptureDevice {
+// operation is called on that thread. It has no camera controls, but it
+// can be told how it is held and reports that orientation back.
+class CEkEmulatedCaptureDevice : public CEkLightUnknown, public CEkCaptureDeviceFixedControls {
 public:
     CEkEmulatedCaptureDevice(CEkEmulatedCaptureDeviceFactory* factory,
                              IEkVideoCaptureDeviceCallback* callback);
@@ -33,9 +34,13 @@ public:
     bool stopRecording() override;
     void startAutoFocus(const SEkRect* area) override;
     void close() override;
+    int32_t getOrientation(int32_t variantCount) override;
+    void setOrientation(int32_t orientation) override;
 
 private:
     ~CEkEmulatedCaptureDevice() override;
 
     CEkEmulatedCaptureDeviceWorker* m_worker;
+    // Turned three quarters (0) until told otherwise.
+    int32_t m_orientation = 0;
 };

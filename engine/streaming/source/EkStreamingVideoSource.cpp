@@ -16,6 +16,7 @@
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
 #include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/source/EkVideoSourceCaptureControlEvents.h"
 #include "engine/streaming/source/EkVideoSourceImages.h"
 #include "engine/streaming/source/EkVideoSourcePreloader.h"
 
@@ -146,7 +147,7 @@ void CEkStreamingVideoSource::componentEvent(CEkEvent* event)
             reportCaptureStatus(EkStatusRecordingError, m_captureIndex, 0);
         break;
     case EkVideoSourceStopRecordingEventType:
-        stopRecording(false);
+        stopRecording(false, static_cast<CEkVideoSourceStopRecordingEvent*>(event)->waitsForFile);
         break;
     case EkVideoSourceChangeCaptureFxDescEventType:
         changeCaptureFxDesc(
@@ -154,6 +155,17 @@ void CEkStreamingVideoSource::componentEvent(CEkEvent* event)
         break;
     case EkVideoSourceCaptureAssetsEventType:
         m_captureAssets = static_cast<CEkVideoSourceCaptureAssetsEvent*>(event)->assets;
+        break;
+    case EkVideoSourceStartAutoFocusEventType:
+    case EkVideoSourceCancelAutoFocusEventType:
+    case EkVideoSourceSetZoomLevelEventType:
+    case EkVideoSourceSetFlashModeEventType:
+    case EkVideoSourceSetTorchEventType:
+    case EkVideoSourceSetWhiteBalanceModeEventType:
+    case EkVideoSourceSetExposureCompensationEventType:
+    case EkVideoSourceSetExposurePointEventType:
+    case EkVideoSourceSetOrientationEventType:
+        applyCaptureControl(*static_cast<CEkVideoSourceCaptureControlEvent*>(event));
         break;
     case EkVideoSourceOutputDelayEventType:
         if (running && m_mode == EkVideoSourcePlayback) {

@@ -9,6 +9,7 @@
 #include "engine/streaming/source/EkTimelineChangeQueue.h"
 #include "engine/streaming/source/EkVideoReaderPool.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
+#include "engine/streaming/source/EkVideoSourceRecordingAudio.h"
 #include "engine/streaming/source/EkVideoTrackReaderState.h"
 
 #include <atomic>
@@ -27,6 +28,7 @@ class CEkStreamingClip;
 class CEkStreamingTimeline;
 class CEkThreadPool;
 class CEkTimeRemap;
+class CEkVideoSourceCaptureControlEvent;
 class CEkVideoSourceImages;
 class CEkVideoSourcePreloader;
 class CEkVideoSourceStartPlaybackEvent;
@@ -128,6 +130,10 @@ public:
                                            const SEkAVFileInfo* info, bool hostFrames);
     void releaseVideoReader(IEkVideoFileReader* reader);
     void releaseIdleReaders();
+
+    // The open capture device with a reference for the caller, or null: how
+    // the feeder of a buffer capture reaches the device. Any thread.
+    IEkVideoCaptureDevice* acquireCaptureDevice();
 
     // IEkVideoCaptureDeviceCallback, on the thread the device delivers on.
     void onVideoFrameCaptured(IEkVideoFrame* frame, int32_t deviceIndex) override;
@@ -245,8 +251,19 @@ private:
     void resetCaptureTrackStates();
     void decodeCaptureOverlayClips(int64_t time, int64_t streamingNumber);
     void applyCaptureOrientationVariants();
+    // Camera controls and capabilities (EkStreamingVideoSourceCaptureControls.cpp).
+    void applyCaptureControl(const CEkVideoSourceCaptureControlEvent& control);
+    void postCaptureCaps(int32_t deviceIndex);
     void startRecording(const CEkVideoSourceStartRecordingEvent& start);
-    void stopRecording(bool sourceStopping);
+    // False without the engine's file writer.
+    bool startEngineRecording(const CEkVideoSourceStartRecordingEvent& start, int32_t rotation,
+                              uint32_t flags);
+    // The source's own stop ends a recording too, always waiting for the file.
+    void stopRecording(bool sourceStopping, bool waitForFile);
+    void stopEngineRecording(bool waitForFile);
+    // Engine-side recording: the captured sound through the capture
+    // description's audio effects to the file writer.
+    void processRecordingAudio(IEkAudioSamples* samples);
     void stopCapture();
 
     // The current request.
@@ -294,6 +311,12 @@ private:
     SEkAudioResolution m_captureAudio;
     bool m_captureSelfScheduled = false;
     bool m_recording = false;
+    std::atomic<bool> m_recordingOnDevice{false};
+    // The engine records, in its sub-state 3 (or 1).
+    std::atomic<bool> m_engineRecordingInSubState3{false};
+    // Read by the device's threads.
+    std::atomic<bool> m_engineRecording{false};
+    CEkVideoSourceRecordingAudio m_recordingAudio;
     int64_t m_lastCaptureTimestamp = INT64_MIN;
     // Set on the source thread, applied by the delivering thread.
     CEkStreamingCaptureFxDesc* m_captureDesc = nullptr;

@@ -14,7 +14,6 @@
 #include "engine/streaming/EkStreamingTrack.h"
 #include "engine/streaming/capture/EkBufferCaptureDevice.h"
 #include "engine/streaming/capture/EkEmulatedCaptureDeviceFactory.h"
-#include "engine/streaming/source/EkCaptureOrientationVariants.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "engine/streaming/source/EkVideoSourcePreloader.h"
@@ -129,6 +128,7 @@ bool CEkStreamingVideoSource::startCapturePreview(int32_t deviceIndex, int32_t r
         changeCaptureFxDesc(desc);
     CEkPlatformEventHandler::postEvent(
         m_engine, new CEkStreamingCapturePreviewResEvent(deviceIndex, m_resolution));
+    postCaptureCaps(deviceIndex);
     reportCaptureStatus(EkStatusCapturePreviewStarted, deviceIndex, 0);
     return true;
 }
@@ -169,6 +169,9 @@ void CEkStreamingVideoSource::onVideoFrameCaptured(IEkVideoFrame* frame, int32_t
     operation->streamingNumber = streamingNumber;
     operation->sequenceNumber = kCaptureSequence;
     operation->streamTime = timestamp;
+    // The prepared capture frame rides on the output of a sub-state 3 recording.
+    if (m_engineRecordingInSubState3)
+        operation->requestFlags = EkRequestSeekCapturedContext;
     operation->targetId = int32_t(m_engine->targetId());
     operation->resolution = m_resolution;
     operation->halfFloatGain = sdrToHdrGain();
@@ -316,15 +319,9 @@ void CEkStreamingVideoSource::decodeCaptureOverlayClips(int64_t time, int64_t st
     }
 }
 
-void CEkStreamingVideoSource::applyCaptureOrientationVariants()
-{
-    // Neither device of this system reports a turned orientation.
-    EkApplyCaptureOrientationVariants(m_captureAssets, 0);
-}
-
 void CEkStreamingVideoSource::stopCapture()
 {
-    stopRecording(true);
+    stopRecording(true, true);
     if (m_captureDevice) {
         m_captureDevice->stopPreview();
         m_captureDevice->close();

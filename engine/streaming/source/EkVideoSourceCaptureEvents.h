@@ -2,6 +2,7 @@
 
 #include "engine/core/EkEvent.h"
 #include "engine/core/EkRational.h"
+#include "engine/core/EkReplyEvent.h"
 #include "engine/core/EkString.h"
 #include "engine/core/EkVariantMap.h"
 #include "engine/project/EkVideoResolution.h"
@@ -78,6 +79,18 @@ public:
     const float bitrateMultiplier;
     const EkVariantMap configuration;
     const uint32_t flags;
+};
+
+// 1003: end the recording. With a reply handle the sender is answered once
+// the file is finished; without one the source does not wait for the file.
+class CEkVideoSourceStopRecordingEvent : public CEkReplyEvent {
+public:
+    explicit CEkVideoSourceStopRecordingEvent(CEkSyncEvent* answered = nullptr)
+        : CEkReplyEvent(EkVideoSourceStopRecordingEventType, answered),
+          waitsForFile(answered != nullptr)
+    {
+    }
+    const bool waitsForFile;
 };
 
 // 1017: a new capture description (or none).

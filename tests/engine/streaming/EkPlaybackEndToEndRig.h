@@ -127,6 +127,12 @@ public:
     void onSeekingTimelinePosition(uint32_t, int64_t) override {}
     void onWebWaitingStatus(int32_t, bool) override {}
     void onAudioOutputLevels(uint32_t, double, double, int64_t) override {}
+    void onCaptureDeviceCapsReady(int32_t, const SEkCaptureDeviceCaps&) override {}
+    void onCaptureDeviceAutoFocusComplete(bool, int32_t) override {}
+    void onCaptureDeviceNotice(int32_t) override {}
+    void onCaptureRecordingDuration(int32_t, int64_t, int64_t) override {}
+    void onCaptureRecordingFinished(int32_t) override {}
+    void onCaptureRecordingError(int32_t) override {}
 
     struct Presented {
         int64_t streamTime;

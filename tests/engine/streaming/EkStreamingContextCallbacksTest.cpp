@@ -67,6 +67,12 @@ public:
             std::to_string(left) + " " + std::to_string(right) + " " + std::to_string(time));
     }
 
+    void onCaptureRecordingDuration(int32_t device, int64_t duration, int64_t start) override
+    {
+        lines.push_back("recording duration " + std::to_string(device) + " " +
+                        std::to_string(duration) + " " + std::to_string(start));
+    }
+
 private:
     static std::string str(const CEkString& text) { return text.toQString().toStdString(); }
     void add(const char* what, CEkProjTimeline* timeline, const std::string& rest = "")
@@ -176,4 +182,16 @@ TEST_F(EkStreamingContextCallbacksTest, EngineReportsArriveThroughTheContext)
     engine->setState(EkStreamingEngineSeeking, 0, true);
     engine->setState(EkStreamingEngineStopped, 0, true);
     EXPECT_EQ(callback.lines, (Lines{"seeking a 80000", "state 4", "state 0"}));
+}
+
+// Recording durations reach the application only while a capture records.
+TEST_F(EkStreamingContextCallbacksTest, RecordingDurationsOnlyWhileRecording)
+{
+    CEkStreamingEngine* engine = context->engine();
+    engine->notifyRecordingDuration(0, 1000, 5);
+    engine->setState(EkStreamingEngineCaptureRecording, 1, false);
+    engine->notifyRecordingDuration(0, 2000, 5);
+    QCoreApplication::processEvents();
+    engine->setState(EkStreamingEngineStopped, 0, false);
+    EXPECT_EQ(callback.lines, (Lines{"recording duration 0 2000 5"}));
 }

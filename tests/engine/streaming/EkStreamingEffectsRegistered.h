@@ -16,8 +16,8 @@ inline void EkRegisterStreamingEffectsOnce()
     (void)registered;
 }
 
-// Registers the audio effects the audio source mixes with and the file
-// writer converts with, once per test program.
+// Registers the audio effects the audio source mixes with, the file writer
+// converts with and a recording's sound runs through, once per test program.
 inline void EkRegisterStreamingAudioEffectsOnce()
 {
     static const bool registered = [] {

@@ -235,6 +235,21 @@ public:
     {
         add("audio levels", id, time);
     }
+    void onCaptureDeviceCapsReady(int32_t index, const SEkCaptureDeviceCaps&) override
+    {
+        add("capture caps", index);
+    }
+    void onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t index) override
+    {
+        add("auto focus", index, succeeded);
+    }
+    void onCaptureDeviceNotice(int32_t index) override { add("recording started", index); }
+    void onCaptureRecordingDuration(int32_t index, int64_t duration, int64_t startTime) override
+    {
+        add("recording duration", index, duration, startTime);
+    }
+    void onCaptureRecordingFinished(int32_t index) override { add("recording finished", index); }
+    void onCaptureRecordingError(int32_t index) override { add("recording error", index); }
 
 private:
     void add(const char* what, int64_t a, int64_t b = 0, int64_t c = 0, int64_t d = 0,

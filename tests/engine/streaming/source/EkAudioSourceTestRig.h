@@ -8,7 +8,6 @@
 #include "engine/core/EkObject.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkThread.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/streaming/EkEngineTimeline.h"

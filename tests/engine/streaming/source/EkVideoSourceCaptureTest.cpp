@@ -8,7 +8,7 @@
 #include "engine/streaming/EkStreamingVideoProcessor.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
-#include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
+#include "tests/engine/streaming/source/EkVideoSourceCaptureRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -17,8 +17,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr uint32_t kLiveWindow = 7;
 
 // Counts, in the first frame shown, the pixels of the emulated device's
 // disc, which is pure red at time 0.
@@ -57,39 +55,7 @@ private:
     CEkStreamingEngine* m_engine;
 };
 
-class EkVideoSourceCapture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rig.engine);
-        // Setting the callback stops the engine: first.
-        rig.engine->setCallback(&reports);
-        rig.engine->setState(EkStreamingEngineCapturePreview, 0, false);
-        rig.engine->setCurrentIds(0, kLiveWindow);
-        CEkObject::postEvent(rig.engine->components().videoProcessor->receiver(),
-                             new CEkEvent(EkVideoProcessorStartEventType));
-    }
-
-    void post(CEkEvent* event)
-    {
-        CEkObject::postEvent(rig.engine->components().videoSource->receiver(), event);
-    }
-
-    // True once the live window has that many frames.
-    bool waitForFrames(size_t count)
-    {
-        return EkWaitUntil([&] { return reports.liveWindow().size() >= count; });
-    }
-
-    void TearDown() override
-    {
-        if (rig.engine)
-            rig.engine->setCallback(&rig.reports);
-    }
-
-    EkVideoSourceRig rig;
-    CFirstPictureReports reports{rig.engine.get()};
-};
+class EkVideoSourceCapture : public TEkVideoSourceCaptureTest<CFirstPictureReports> {};
 
 } // namespace
 
@@ -160,7 +126,7 @@ TEST_F(EkVideoSourceCapture, DeviceRecordsOnceAtATime)
         EkWaitUntil([&] { return log.contains("Try to start recording while recording!"); }));
     const size_t recorded = reports.liveWindow().size();
     ASSERT_TRUE(waitForFrames(recorded + 5));
-    post(new CEkEvent(EkVideoSourceStopRecordingEventType));
+    post(new CEkVideoSourceStopRecordingEvent);
     ASSERT_TRUE(EkWaitUntil([&] { return std::filesystem::exists(file); }));
     rig.engine->stop(0);
     EXPECT_EQ(EkReadCommandOutput("ffprobe -v error -show_entries "

@@ -6,6 +6,7 @@
 
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkString.h"
+#include "engine/media/EkCaptureDeviceCaps.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
@@ -184,6 +185,47 @@ public:
     void onSeekingTimelinePosition(uint32_t, int64_t) override { ++seekPositions; }
     void onWebWaitingStatus(int32_t, bool) override {}
     void onAudioOutputLevels(uint32_t, double, double, int64_t) override {}
+    void onCaptureDeviceCapsReady(int32_t deviceIndex, const SEkCaptureDeviceCaps& caps) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        captureCaps.emplace_back(deviceIndex, caps);
+    }
+    void onCaptureDeviceAutoFocusComplete(bool succeeded, int32_t deviceIndex) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        autoFocus.emplace_back(deviceIndex, succeeded);
+    }
+    std::vector<std::pair<int32_t, SEkCaptureDeviceCaps>> capsReports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return captureCaps;
+    }
+    std::vector<std::pair<int32_t, bool>> autoFocusReports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return autoFocus;
+    }
+    // Recording reports on the GUI thread: "started 0", "duration 0 <time>
+    // <start>", "finished 0", "error 0".
+    void onCaptureDeviceNotice(int32_t deviceIndex) override
+    {
+        recordingReports.push_back("started " + std::to_string(deviceIndex));
+    }
+    void onCaptureRecordingDuration(int32_t deviceIndex, int64_t duration,
+                                    int64_t startTime) override
+    {
+        recordingReports.push_back("duration " + std::to_string(deviceIndex) + " " +
+                                   std::to_string(duration) + " " + std::to_string(startTime));
+    }
+    void onCaptureRecordingFinished(int32_t deviceIndex) override
+    {
+        recordingReports.push_back("finished " + std::to_string(deviceIndex));
+    }
+    void onCaptureRecordingError(int32_t deviceIndex) override
+    {
+        recordingReports.push_back("error " + std::to_string(deviceIndex));
+    }
+    std::vector<std::string> recordingReports;
 
     std::vector<std::string> exceptions;
     int seekPositions = 0;
@@ -191,6 +233,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> liveWindowFrames;
+    std::vector<std::pair<int32_t, SEkCaptureDeviceCaps>> captureCaps;
+    std::vector<std::pair<int32_t, bool>> autoFocus;
 };
 
 // A clip of a test timeline.
