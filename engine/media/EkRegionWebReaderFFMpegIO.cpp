@@ -89,9 +89,7 @@ int64_t CEkRegionWebReaderFFMpegIO::copyFromBlock(uint8_t* buffer, int64_t posit
     const int64_t offset = position % m_reader->blockSize();
     CEkByteArray data = m_reader->block(index);
     while (data.isEmpty()) {
-        // Two answers that held no usable data for the block: the server
-        // does not give it.
-        if (m_reader->badAnswerCount(index) >= 2) {
+        if (m_reader->blockRefused(index)) {
             ekCritical("No usable data for block %d of web resource %s", index,
                        path().toUtf8().constData());
             *error = AVERROR_INVALIDDATA;

@@ -114,7 +114,9 @@ void CEkWebReaderManager::sendRequest(const CEkCountedRef<CEkBaseWebReader>& rea
     int64_t rangeLast = -1;
     if (reader->type() == CEkBaseWebReader::Region) {
         auto* region = static_cast<CEkRegionWebReader*>(reader.get());
-        if (region->validIndex(index) && region->hasBlock(index)) {
+        // A request posted before the block was stored or refused is stale
+        // by now: its reader only needs to look again.
+        if (region->validIndex(index) && (region->hasBlock(index) || region->blockRefused(index))) {
             wakeReaders();
             return;
         }

@@ -142,11 +142,11 @@ bool CEkRegionWebReader::requestBlock(int32_t index, bool prefetch, int32_t* cou
     return true;
 }
 
-int32_t CEkRegionWebReader::badAnswerCount(int32_t index) const
+bool CEkRegionWebReader::blockRefused(int32_t index) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_badAnswers.find(index);
-    return found == m_badAnswers.end() ? 0 : found->second;
+    return found != m_badAnswers.end() && found->second >= 2;
 }
 
 void CEkRegionWebReader::noteBadAnswer(int32_t index)

@@ -98,9 +98,9 @@ public:
     bool hasBlock(int32_t index) const;
     int32_t heldBlockCount() const;
     bool requestBlock(int32_t index, bool prefetch, int32_t* counterOut = nullptr);
-    // Answers without error that still left the block missing, since the
-    // block was last stored; readers give up after two.
-    int32_t badAnswerCount(int32_t index) const;
+    // Two answers without error have left the block missing since it was
+    // last stored: the server does not give it, and nobody asks again.
+    bool blockRefused(int32_t index) const;
 
 private:
     friend class CEkWebReaderManager;

@@ -1,5 +1,5 @@
 // The video source through the real engine on a 1080p25 H.264 clip of 10 s
-// (made with ffmpeg in a folder of the bench's own under /tmp):
+// (made with ffmpeg in a folder of the bench's own in the build tree):
 // - VideoSourcePlayback: unpaced playback into a 1280x720 timeline, every
 //   frame to the host (_Ek), against ffmpeg decoding and scaling the same
 //   clip with two threads (_Ffmpeg). Targets: "fps" at least 25, ratio at
@@ -17,16 +17,14 @@
 // Run pinned to two cores: bench/engine/streaming/video_source_speed.sh.
 #include "bench/support/EkBenchOptions.h"
 #include "bench/support/EkPeakMemory.h"
+#include "bench/tools/BenchProcess.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -35,9 +33,7 @@ constexpr int kFrames = 250;
 const std::string& clip()
 {
     static const std::string path = [] {
-        const std::string folder = "/tmp/ek_video_source_bench_" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        const std::string made = folder + "/hd.mp4";
+        const std::string made = BenchFolder("video_source") + "/hd.mp4";
         EkRunFfmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=25 -t 10 -c:v libx264 -g 25 "
                     "-pix_fmt yuv420p '" +
                     made + "'");

@@ -1,6 +1,6 @@
 // Timeline exports through the streaming context, as the application asks
 // for them, of a 1080p25 H.264 + AAC clip of testsrc2 and a 440 Hz tone
-// (made with ffmpeg in a folder of the bench's own under /tmp):
+// (made with ffmpeg in a folder of the bench's own in the build tree):
 // - TimelineExport720p: the 10 s clip exported at the 720p grade with the
 //   default rate factor (23, x264's "faster"), AAC sound (_Ek), against
 //     ffmpeg -threads 2 -i clip -vf scale=1280:720 -c:v libx264 -preset faster
@@ -12,6 +12,7 @@
 //   size at 25 % of its progress, stays under 30. Run it by hand with
 //   --benchmark_filter=TimelineExportMemory.
 #include "bench/support/EkPeakMemory.h"
+#include "bench/tools/BenchProcess.h"
 #include "engine/media/EkAudioSampleFormat.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
@@ -22,26 +23,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 namespace {
 
-// The bench's folder, removed when the program ends.
+// The bench's folder, emptied when the program starts.
 const std::string& benchFolder()
 {
-    static const struct SFolder {
-        SFolder() : path("/tmp/ek_timeline_export_bench_" + std::to_string(getpid()))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~SFolder() { std::filesystem::remove_all(path); }
-        const std::string path;
-    } folder;
-    return folder.path;
+    static const std::string path = BenchFolder("timeline_export");
+    return path;
 }
 
 const std::string& clip()

@@ -168,6 +168,13 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, AnswersWithoutTheAskedBytesGetOneMoreReque
             std::vector<uint8_t> buffer(4096, 0);
             EXPECT_LT(io->read(buffer.data(), 4096), 0) << mode;
         });
+        // A request posted before the second bad answer arrived (a reader
+        // woken by another block's answer) finds the block refused.
+        auto reader =
+            manager.getRegionReader(ekString(server.url(mode, "data.bin")), 2 * kBlock + 10);
+        int32_t counter = 0;
+        ASSERT_TRUE(reader->requestBlock(0, false, &counter));
+        EkLoopUntil([&] { return manager.completionCounter() != counter; });
         int blockZeroGets = 0;
         for (const SEkServedRequest& request :
              server.requestsFor("/" + std::string(mode) + "/data.bin"))

@@ -54,7 +54,10 @@ TEST_F(EkEngineEventsTest, StatusRoutingByState)
         {3, EkStatusAudioOutputDelay, 0, 80, "", {"audio delayed 7 80"}},
         {4, EkStatusSeekFramePresented, 12, 5000, "", {"seeking 12 5000"}},
         {3, EkStatusSeekBeforeReady, 0, 0, "", {}},
-        {3, 4, 0, 0, "", {}},
+        {3, EkStatusAutoFocusComplete, 1, 1, "", {"auto focus 1 1"}},
+        {3, EkStatusRecordingStarted, 2, 0, "", {"recording started 2"}},
+        {3, EkStatusRecordingFinished, 2, 0, "", {"recording finished 2"}},
+        {3, EkStatusRecordingError, 2, 0, "", {"recording error 2"}},
         {3, 99, 0, 0, "", {}},
     };
     for (const Case& c : cases) {
