@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -173,6 +174,15 @@ void CEkByteArray::resize(int size)
         d->size = size;
         static_cast<char*>(d->data())[size] = 0;
     }
+}
+
+void CEkByteArray::reserve(int size)
+{
+    if (d->needsDetach() || unsigned(size) + 1 > d->alloc)
+        reallocData(unsigned(std::max(size, d->size)) + 1,
+                    d->detachOptions() | CEkArrayData::CapacityReserved);
+    else
+        d->capacityReserved = true;
 }
 
 void CEkByteArray::truncate(int pos)

@@ -72,6 +72,9 @@ public:
     CEkByteArray nulTerminated() const;
     void reallocData(unsigned capacity, unsigned options);
     void resize(int size);
+    // Room for `size` bytes kept from now on, so that appends up to it
+    // never move the bytes.
+    void reserve(int size);
     void truncate(int pos);
     void chop(int n);
     void clear();

@@ -43,6 +43,18 @@ int64_t answerStart(QNetworkReply* reply, int64_t* length)
     return bounds[0].toLongLong();
 }
 
+// Reads what the reply holds straight onto the end of `body`.
+void appendAvailable(QNetworkReply* reply, CEkByteArray* body)
+{
+    const int64_t available = reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    const int held = body->size();
+    body->resize(held + int(available));
+    const int64_t got = reply->read(body->data() + held, available);
+    body->resize(held + int(std::max<int64_t>(0, got)));
+}
+
 } // namespace
 
 void CEkWebReaderManager::onReplyData(QNetworkReply* reply)
@@ -50,12 +62,16 @@ void CEkWebReaderManager::onReplyData(QNetworkReply* reply)
     SEkWebRequest* record = requestOf(reply);
     if (!record || !record->localPath.isEmpty() || record->bodyComplete)
         return;
-    record->body += CEkByteArray::fromQByteArray(reply->readAll());
     auto* region = static_cast<CEkRegionWebReader*>(record->reader.get());
-    int64_t length = 0;
-    const int64_t start = answerStart(reply, &length);
     const int64_t askedEnd =
         std::min(region->totalSize(), int64_t(record->index + 1) * region->blockSize());
+    // The body gathers in one block of the asked size: the block is then
+    // stored as it is, without a copy per arriving piece.
+    if (record->body.isEmpty())
+        record->body.reserve(int(region->blockLength(record->index)));
+    appendAvailable(reply, &record->body);
+    int64_t length = 0;
+    const int64_t start = answerStart(reply, &length);
     // A body running a block past the range (a server ignoring "Range")
     // is cut at the range's end and the rest of the transfer dropped.
     if (start + int64_t(record->body.size()) > askedEnd + region->blockSize()) {
@@ -110,7 +126,7 @@ void CEkWebReaderManager::finishRegionAnswer(SEkWebRequest* record)
 {
     QNetworkReply* reply = record->reply;
     if (!record->bodyComplete)
-        record->body += CEkByteArray::fromQByteArray(reply->readAll());
+        appendAvailable(reply, &record->body);
     record->reply = nullptr;
     if (record->body.isEmpty()) {
         // Nothing to store: a wake-up now would only resend at once.

@@ -134,6 +134,27 @@ TEST(EkByteArray, ResizeTruncateChopClear)
     EXPECT_EQ(big, std::string(100, 'b').c_str());
 }
 
+// Appends within a reserved size never move the bytes, and the reserve
+// survives shrinking; reserving from a shared array detaches it.
+TEST(EkByteArray, ReservedRoomKeepsTheBlockThroughAppendsAndShrinks)
+{
+    const CEkByteArray shared("abc");
+    CEkByteArray a = shared;
+    a.reserve(100000);
+    EXPECT_FALSE(a.isSharedWith(shared));
+    EXPECT_EQ(a, "abc");
+    EXPECT_GE(a.capacity(), 100000);
+    const char* block = a.constData();
+    for (int i = 0; a.size() + 1000 <= 100000; ++i)
+        a.append(std::string(1000, char('a' + i % 26)).c_str());
+    EXPECT_EQ(a.constData(), block);
+    a.resize(10);
+    EXPECT_EQ(a.constData(), block);
+    a.reserve(5);
+    EXPECT_EQ(a.size(), 10);
+    EXPECT_GE(a.capacity(), 100000);
+}
+
 TEST(EkByteArray, AppendingToAnEmptyArraySharesAndGrowsByPowersOfTwo)
 {
     const CEkByteArray other("shared");

@@ -59,17 +59,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass
 
-    def stream_whole(self, path, size):
-        self.send_response(200)
-        self.send_header("Content-Length", str(size))
+    def stream_file(self, path, first, length, status=200, headers=()):
+        # Sent as read, as real servers do: a client that wants only the
+        # headers of a large range is not kept waiting for the whole body.
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(length))
         self.end_headers()
         try:
             with open(path, "rb") as source:
-                while True:
-                    chunk = source.read(BLOCK)
+                source.seek(first)
+                while length > 0:
+                    chunk = source.read(min(BLOCK, length))
                     if not chunk:
                         break
                     self.wfile.write(chunk)
+                    length -= len(chunk)
         except (BrokenPipeError, ConnectionResetError):
             pass
 
@@ -114,21 +120,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         requested = re.match(r"bytes=(\d+)-(\d*)", self.headers.get("Range", ""))
         if mode == "ignore-range" or not requested:
-            self.stream_whole(path, size)
+            self.stream_file(path, 0, size)
             return
         first = int(requested.group(1))
         last = int(requested.group(2)) if requested.group(2) else size - 1
         last = min(last, size - 1)
-        with open(path, "rb") as source:
-            source.seek(first)
-            body = source.read(last - first + 1)
+        length = last - first + 1
         claimed = (first, last)
         if mode == "truncated":
-            body = body[: len(body) // 2]
+            length //= 2
         elif mode == "wrong-range" and requested.group(2):
             claimed = (first + BLOCK, last + BLOCK)
-        self.send_body(206, body,
-                       [("Content-Range", "bytes %d-%d/%d" % (claimed[0], claimed[1], size))])
+        self.stream_file(path, first, length, 206,
+                         [("Content-Range", "bytes %d-%d/%d" % (claimed[0], claimed[1], size))])
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
