@@ -1,6 +1,7 @@
 #include "engine/streaming/EkStreamingContext.h"
 #include "engine/streaming/EkFlagTable.h"
 
+#include "engine/core/EkMediaAllocatorPolicy.h"
 #include "engine/core/EkMessageLogger.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
@@ -83,6 +84,7 @@ CEkStreamingContext* CEkStreamingContext::init(DetachHook hook, uint32_t flags)
     if (g_context)
         return g_context;
     if (!g_processPrepared) {
+        EkApplyMediaAllocatorPolicy();
         EkCollectSystemInfo(EkGetSystemInfo(), true);
         avformat_network_init();
         // init runs on the GUI thread: engine events posted from any thread

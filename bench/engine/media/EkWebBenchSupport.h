@@ -2,6 +2,7 @@
 
 #include "bench/tools/BenchProcess.h"
 
+#include "engine/core/EkMediaAllocatorPolicy.h"
 #include "engine/core/EkPlatformEventHandler.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,18 @@
 // web reader manager's HTTP, and our loopback test server
 // (tests/support/web/ek_web_test_server.py) over a folder.
 
-// Starts the application (once) and the server; the server's base address.
-// The folder also holds the web cache.
+// Starts the application (once, with the allocator set up as the streaming
+// context's start sets it) and the server; the server's base address. The
+// folder also holds the web cache.
 inline std::string EkBenchStartWebServer(const std::string& folder, QProcess& server)
 {
     static int argc = 1;
     static char name[] = "bench_ek_media";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        EkApplyMediaAllocatorPolicy();
         new QCoreApplication(argc, argv);
+    }
     EkEnsureQtEventHandler();
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(folder + "/cache"));
     const QString portFile = QString::fromStdString(folder + "/port");
