@@ -161,12 +161,14 @@ void CEkStreamingVideoSource::seekTimeline(uint32_t timelineId, int64_t time, ui
             m_seeks.pop_front();
         wasEmpty = m_seeks.empty();
         m_seeks.push_back({timelineId, time, targetId, resolution, seekFlags});
+        // A reader waiting for web data of the old position gives up, so that
+        // the source reaches the new request. Raised with the queue's lock
+        // held: the source lowers it as it takes a request, and a raise
+        // landing after that would end the new request's own wait.
+        m_engine->webReaderManager()->setInterruptWaits(true);
     }
     if (wasEmpty)
         CEkObject::postEvent(this, new CEkEvent(EkVideoSourceSeekEventType));
-    // A reader waiting for web data of the old position gives up, so that
-    // the source reaches the new request.
-    m_engine->webReaderManager()->setInterruptWaits(true);
 }
 
 void CEkStreamingVideoSource::processSeek()
@@ -184,6 +186,7 @@ void CEkStreamingVideoSource::processSeek()
         request = m_seeks.front();
         m_seeks.pop_front();
         more = !m_seeks.empty();
+        m_engine->webReaderManager()->setInterruptWaits(false);
     }
     CEkStreamingTimeline* timeline = m_engine->findEngineTimeline(request.timelineId);
     if (!timeline) {
@@ -198,9 +201,7 @@ void CEkStreamingVideoSource::processSeek()
         returnCredit();
     }
     else {
-        CEkWebReaderManager* web = m_engine->webReaderManager();
-        web->setInterruptWaits(false);
-        web->clearPrefetchInterest();
+        m_engine->webReaderManager()->clearPrefetchInterest();
         if (request.timelineId != m_timelineId || timeline != m_timeline) {
             resetAllTrackStates();
             timeline->addRef();
