@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EkRational.h"
 #include "engine/core/EkResult.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ EkResult EkCreateAudioSamplesFromAVFrame(const AVFrame* frame, int32_t sampleCou
 // Wraps a decoded picture: a clone of it when the engine holds its pixel
 // format, else (and for ten-bit formats when convertDeepFormats is set) an
 // 8-bit 4:2:0 host copy. Colour, range and HDR data become frame attributes.
+// A picture scaled to a target's grid carries that target's proxy scale.
 EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRotation,
                                        bool nonPremultiplied, bool convertDeepFormats,
-                                       IEkVideoFrame** result);
+                                       IEkVideoFrame** result,
+                                       const SEkRational& proxyScale = {1, 1});

@@ -23,7 +23,7 @@ namespace {
 class CEkFFMpegVideoFrame : public CEkBaseVideoFrame {
 public:
     CEkFFMpegVideoFrame(AVFrame* frame, int32_t pixelFormat, const SEkRational& pixelAspectRatio,
-                        int32_t displayRotation)
+                        int32_t displayRotation, const SEkRational& proxyScale)
         : m_frame(frame)
     {
         m_pixelFormat = pixelFormat;
@@ -31,6 +31,7 @@ public:
         m_imagePosition = {frame->width, frame->height, 0, 0};
         m_pixelAspectRatio = pixelAspectRatio;
         m_displayRotation = displayRotation;
+        m_proxyScale = proxyScale;
     }
 
     EkResult GetHostPlanes(SEkImagePlanes* planes) override
@@ -52,7 +53,7 @@ private:
 };
 
 EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t rotation,
-                        IEkVideoFrame** result)
+                        const SEkRational& proxyScale, IEkVideoFrame** result)
 {
     const uint32_t width = uint32_t(frame->width);
     const uint32_t height = uint32_t(frame->height);
@@ -70,7 +71,7 @@ EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t 
         return converted;
     }
     *result = new CEkHostVideoFrameWrapper(block, planes, EK_PIXFMT_YUV420P, frame->width,
-                                           frame->height, ratio, rotation);
+                                           frame->height, ratio, rotation, proxyScale);
     return EkOk;
 }
 
@@ -135,7 +136,7 @@ bool isDeepFormat(int32_t engineFormat)
 
 EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRotation,
                                        bool nonPremultiplied, bool convertDeepFormats,
-                                       IEkVideoFrame** result)
+                                       IEkVideoFrame** result, const SEkRational& proxyScale)
 {
     if (!frame || !result)
         return EkErrNullPointer;
@@ -152,7 +153,8 @@ EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRota
     const int32_t engineFormat = EkFromAVPixelFormat(static_cast<AVPixelFormat>(frame->format));
     IEkVideoFrame* wrapped = nullptr;
     if (engineFormat == EK_PIXFMT_NONE || (convertDeepFormats && isDeepFormat(engineFormat))) {
-        const EkResult converted = convertedFrame(frame, ratio, displayRotation, &wrapped);
+        const EkResult converted =
+            convertedFrame(frame, ratio, displayRotation, proxyScale, &wrapped);
         if (EkFailed(converted))
             return converted;
     }
@@ -162,7 +164,7 @@ EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRota
             ekCritical("Failed to clone AVFrame!");
             return EkErrOutOfMemory;
         }
-        wrapped = new CEkFFMpegVideoFrame(clone, engineFormat, ratio, displayRotation);
+        wrapped = new CEkFFMpegVideoFrame(clone, engineFormat, ratio, displayRotation, proxyScale);
     }
     setColorAttributes(frame, nonPremultiplied, wrapped);
     *result = wrapped;

@@ -54,13 +54,18 @@ EkResult CEkFFmpegVideoReader::wrapCurrent(const void* outputSize, int32_t rotat
     const bool hasAlpha = format && (format->flags & AV_PIX_FMT_FLAG_ALPHA);
     const int32_t turns = EkNormalizeRotation(m_info.videoStreamInfo.displayRotation + rotation);
     AVFrame* scaled = nullptr;
+    // A picture scaled for the asked size is on that size's grid: it carries
+    // its proxy scale, so a frame that already fits is not drawn again.
+    SEkRational proxyScale{1, 1};
     if (const auto* size = static_cast<const SEkVideoResolution*>(outputSize)) {
         const bool sideways = turns % 2 != 0;
         scaled = m_scaler.scaleDown(decoded, int(sideways ? size->imageHeight : size->imageWidth),
                                     int(sideways ? size->imageWidth : size->imageHeight));
+        if (scaled && size->proxyScale.num > 0 && size->proxyScale.den > 0)
+            proxyScale = size->proxyScale;
     }
-    const EkResult wrapped = EkCreateVideoFrameFromAVFrame(scaled ? scaled : decoded, turns,
-                                                           hasAlpha, m_convertHighBitDepth, frame);
+    const EkResult wrapped = EkCreateVideoFrameFromAVFrame(
+        scaled ? scaled : decoded, turns, hasAlpha, m_convertHighBitDepth, frame, proxyScale);
     av_frame_free(&scaled);
     if (EkFailed(wrapped))
         return wrapped;

@@ -52,7 +52,8 @@ CEkHostVideoFrameWrapper::CEkHostVideoFrameWrapper(void* ownedBlock, const SEkIm
                                                    int32_t pixelFormat, int32_t width,
                                                    int32_t height,
                                                    const SEkRational& pixelAspectRatio,
-                                                   int32_t displayRotation)
+                                                   int32_t displayRotation,
+                                                   const SEkRational& proxyScale)
     : m_ownedBlock(ownedBlock), m_planes(planes)
 {
     m_pixelFormat = pixelFormat;
@@ -60,6 +61,7 @@ CEkHostVideoFrameWrapper::CEkHostVideoFrameWrapper(void* ownedBlock, const SEkIm
     m_imagePosition = {width, height, 0, 0};
     m_pixelAspectRatio = pixelAspectRatio;
     m_displayRotation = displayRotation;
+    m_proxyScale = proxyScale;
 }
 
 CEkHostVideoFrameWrapper::~CEkHostVideoFrameWrapper()

@@ -36,7 +36,7 @@ class CEkHostVideoFrameWrapper : public CEkBaseVideoFrame {
 public:
     CEkHostVideoFrameWrapper(void* ownedBlock, const SEkImagePlanes& planes, int32_t pixelFormat,
                              int32_t width, int32_t height, const SEkRational& pixelAspectRatio,
-                             int32_t displayRotation);
+                             int32_t displayRotation, const SEkRational& proxyScale = {1, 1});
 
     EkResult GetHostPlanes(SEkImagePlanes* planes) override;
     CXraTexture* GetTexture() override { return nullptr; }

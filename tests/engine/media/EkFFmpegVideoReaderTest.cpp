@@ -209,7 +209,8 @@ TEST(EkFFmpegVideoReaderTest, AnOutputSizeSmallerThanThePictureScalesItDown)
         int32_t width, height;
     };
     // Sizes are asked upright; frames keep their coded orientation. One
-    // factor covers both sides, and the display aspect stays 16:9.
+    // factor covers both sides, and the display aspect stays 16:9. Scaled
+    // frames carry the asked proxy scale; the stream's own size keeps 1.
     const Case cases[] = {
         {plain.get(), 160, 90, 160, 90},   {plain.get(), 100, 90, 160, 90},
         {plain.get(), 107, 60, 107, 61},   {plain.get(), 640, 360, 320, 180},
@@ -220,6 +221,8 @@ TEST(EkFFmpegVideoReaderTest, AnOutputSizeSmallerThanThePictureScalesItDown)
         SEkVideoResolution asked;
         asked.imageWidth = c.askedWidth;
         asked.imageHeight = c.askedHeight;
+        asked.proxyScale = {1, 2};
+        const bool scaled = c.width != 320;
         IEkVideoFrame* raw = nullptr;
         ASSERT_EQ(c.reader->GetFrameAtTime(40000, 0, &asked, 0, nullptr, &raw), EkOk);
         EkFrameRef positioned(raw);
@@ -228,9 +231,12 @@ TEST(EkFFmpegVideoReaderTest, AnOutputSizeSmallerThanThePictureScalesItDown)
         EkFrameRef next(raw);
         for (IEkVideoFrame* frame : {positioned.get(), next.get()}) {
             SEkImagePosition size;
-            SEkRational ratio;
+            SEkRational ratio, proxy;
             frame->GetImagePosition(&size);
             frame->GetPixelAspectRatio(&ratio);
+            frame->GetProxyScale(&proxy);
+            const SEkRational expectedProxy = scaled ? SEkRational{1, 2} : SEkRational{1, 1};
+            EXPECT_EQ(proxy, expectedProxy) << c.askedWidth << "x" << c.askedHeight;
             EXPECT_EQ(size.width, c.width) << c.askedWidth << "x" << c.askedHeight;
             EXPECT_EQ(size.height, c.height) << c.askedWidth << "x" << c.askedHeight;
             EXPECT_EQ(int64_t(ratio.num) * size.width * 180, int64_t(ratio.den) * size.height * 320)
