@@ -36,12 +36,12 @@ int clipHeight(KSItemType type)
 
 } // namespace
 
-void setPixelsPerMillisecond(double pixelsPerMillisecond)
+void setClipImagePixelsPerMillisecond(double pixelsPerMillisecond)
 {
     gPixelsPerMillisecond = pixelsPerMillisecond;
 }
 
-double pixelsPerMillisecond()
+double clipImagePixelsPerMillisecond()
 {
     return gPixelsPerMillisecond;
 }
@@ -59,7 +59,7 @@ QPixmap tileDragImage(QWidget* tile)
 QPixmap clipDragImage(const SKSAssetItemInfo& record)
 {
     const int desktopWidth = QGuiApplication::primaryScreen()->virtualGeometry().width();
-    const double length = record.duration / 1000.0 * pixelsPerMillisecond();
+    const double length = record.duration / 1000.0 * clipImagePixelsPerMillisecond();
     const int width = int(std::min(length, double(desktopWidth)));
     if (width <= 0)
         return QPixmap();

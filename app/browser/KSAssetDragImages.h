@@ -6,8 +6,8 @@ struct SKSAssetItemInfo;
 class QWidget;
 
 // The timeline's zoom, which sizes clip pictures: 0 until the timeline reports it.
-void setPixelsPerMillisecond(double pixelsPerMillisecond);
-double pixelsPerMillisecond();
+void setClipImagePixelsPerMillisecond(double pixelsPerMillisecond);
+double clipImagePixelsPerMillisecond();
 
 // The dragged tile with the drag arrow in its corner; null without a tile.
 QPixmap tileDragImage(QWidget* tile);

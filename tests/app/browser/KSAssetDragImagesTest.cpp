@@ -10,7 +10,7 @@ namespace {
 
 class KSAssetDragImagesTest : public KSWidgetTest {
 protected:
-    void TearDown() override { setPixelsPerMillisecond(0); }
+    void TearDown() override { setClipImagePixelsPerMillisecond(0); }
 };
 
 SKSAssetItemInfo recordOf(KSItemType type, int64_t duration)
@@ -25,7 +25,7 @@ SKSAssetItemInfo recordOf(KSItemType type, int64_t duration)
 
 TEST_F(KSAssetDragImagesTest, ClipImagesAreNullUntilTheZoomIsKnown)
 {
-    setPixelsPerMillisecond(0);
+    setClipImagePixelsPerMillisecond(0);
     EXPECT_TRUE(clipDragImage(recordOf(KSItemVideo, 3000000)).isNull());
 }
 
@@ -40,7 +40,7 @@ TEST_F(KSAssetDragImagesTest, ClipImagesAreAsLongAsTheItemAndAsHighAsItsTrack)
         {KSItemAdjust, 30},    {KSItemTransition, 50}, {KSItemVideo, 76},
         {KSItemCaption, 76},   {KSItemSticker, 76},
     };
-    setPixelsPerMillisecond(0.0333);
+    setClipImagePixelsPerMillisecond(0.0333);
     for (const Case& c : cases) {
         const QPixmap image = clipDragImage(recordOf(c.type, 3000000));
         EXPECT_EQ(image.size(), QSize(99, c.height)) << c.type; // 3000 ms x 0.0333, truncated
@@ -51,7 +51,7 @@ TEST_F(KSAssetDragImagesTest, ClipImagesAreAsLongAsTheItemAndAsHighAsItsTrack)
 
 TEST_F(KSAssetDragImagesTest, ClipImagesAreRoundedBarsWithTheNameAndDuration)
 {
-    setPixelsPerMillisecond(0.1);
+    setClipImagePixelsPerMillisecond(0.1);
     SKSAssetItemInfo caption = recordOf(KSItemCaption, 3000000);
     caption.name = "Text";
     const QImage image = clipDragImage(caption).toImage().convertToFormat(QImage::Format_ARGB32);
