@@ -1,6 +1,11 @@
 #include "app/player/controls/KSColorToolButton.h"
 
+#include "app/player/dialogs/KSColorDialog.h"
 #include "tests/app/support/KSTestApplication.h"
+
+#include <QColorDialog>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QGridLayout>
 #include <QMenu>
@@ -111,6 +116,28 @@ TEST_F(KSColorToolButtonTest, APickedColourMarksEverySwatchOfThatColour)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(actual, expected);
     }
+}
+
+TEST_F(KSColorToolButtonTest, MoreOpensThePickerWhoseEveryColourAppliesAtOnce)
+{
+    pressButton();
+    QSignalSpy changed(&button, &CKSColorToolButton::signalColorChange);
+    bool pickerShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CKSColorDialog*>(QApplication::activeModalWidget());
+        pickerShown = dialog != nullptr;
+        if (!dialog)
+            return;
+        auto* picker = dialog->findChild<QColorDialog*>();
+        picker->setCurrentColor(QColor("#E46459"));
+        picker->setCurrentColor(QColor("#306048"));
+        dialog->findChild<QPushButton*>("btn_close")->click();
+    });
+    button.findChild<QToolButton*>("btn_more")->click();
+    EXPECT_TRUE(pickerShown);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).value<QColor>(), QColor("#306048"));
+    EXPECT_EQ(markedSwatches(), QList<QAbstractButton*>({swatch(4, 9)}));
 }
 
 TEST(KSColorConversion, EngineColoursBecomeToolkitColoursClamped)
