@@ -1,0 +1,3 @@
+#include "app/browser/KSBaseItem.h"
+
+CKSBaseItem::CKSBaseItem(QWidget* parent) : QFrame(parent) {}

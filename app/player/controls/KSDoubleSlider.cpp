@@ -1,0 +1,80 @@
+#include "app/player/controls/KSDoubleSlider.h"
+
+#include "app/player/controls/KSDoubleSpinBox.h"
+#include "app/player/controls/KSSlider.h"
+
+CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
+{
+    slider = new CKSSlider(this);
+    spinBox = new CKSDoubleSpinBox(this);
+    spinBox->setFixedWidth(70);
+    arrange(slider, spinBox);
+
+    slider->setValue(0);
+    spinBox->setRange(0, 1000);
+    spinBox->setSingleStep(10);
+    slider->setRange(0, 1000000);
+
+    connect(slider, &QSlider::valueChanged, this, &CKSDoubleSlider::onSliderValueChanged);
+    connect(spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CKSDoubleSlider::onSpinBoxValueChanged);
+    connect(spinBox, &CKSDoubleSpinBox::endTracking, this, &CKSDoubleSlider::onSpinBoxEndTracking);
+    connect(spinBox, &QDoubleSpinBox::editingFinished, this, &CKSDoubleSlider::onSpinBoxEndTracking);
+}
+
+void CKSDoubleSlider::setRange(double min, double max)
+{
+    spinBox->setRange(min, max);
+    spinBox->setSingleStep((max - min) / 100);
+    slider->setRange(int(min * 1000), int(max * 1000));
+}
+
+void CKSDoubleSlider::setValue(double value)
+{
+    spinBox->setValue(value);
+}
+
+double CKSDoubleSlider::value() const
+{
+    return spinBox->value();
+}
+
+void CKSDoubleSlider::setSuffix(const QString& suffix)
+{
+    spinBox->setSuffix(suffix);
+}
+
+void CKSDoubleSlider::setGradient(const QLinearGradient& gradient)
+{
+    slider->setGradient(gradient);
+}
+
+void CKSDoubleSlider::onSliderValueChanged(int value)
+{
+    spinBox->setValue(value / 1000.0);
+    changed = true;
+}
+
+void CKSDoubleSlider::onSpinBoxValueChanged(double value)
+{
+    changed = true;
+    slider->setValue(int(value * 1000));
+    emit valueChanged(value);
+}
+
+void CKSDoubleSlider::onSpinBoxEndTracking()
+{
+    editEnded = true;
+}
+
+bool CKSDoubleSlider::eventFilter(QObject* watched, QEvent* event)
+{
+    // A finished typed edit or scrub reports at the next event that passes here.
+    if ((event->type() == QEvent::MouseButtonRelease || editEnded) && changed) {
+        changed = false;
+        editEnded = false;
+        emit sliderMouseReleaseValueChange(spinBox->value());
+        emit sliderMouseRelease();
+    }
+    return CKSSliderPair::eventFilter(watched, event);
+}

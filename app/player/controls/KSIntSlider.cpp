@@ -1,0 +1,60 @@
+#include "app/player/controls/KSIntSlider.h"
+
+#include "app/player/controls/KSSlider.h"
+#include "app/player/controls/KSSpinBox.h"
+
+#include <algorithm>
+
+CKSIntSlider::CKSIntSlider(QWidget* parent) : CKSSliderPair(parent)
+{
+    slider = new CKSSlider(this);
+    spinBox = new CKSSpinBox(this);
+    spinBox->setFixedSize(70, 20);
+    arrange(slider, spinBox);
+
+    slider->setValue(0);
+    spinBox->setRange(0, 100);
+    spinBox->setSingleStep(1);
+    slider->setRange(0, 10000);
+    slider->setPageStep(100);
+
+    connect(slider, &QSlider::valueChanged, this, &CKSIntSlider::onSliderValueChanged);
+    connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &CKSIntSlider::onSpinBoxValueChanged);
+}
+
+void CKSIntSlider::setRange(int min, int max)
+{
+    spinBox->setRange(min, max);
+    spinBox->setSingleStep(std::max(1, (max - min) / 100));
+    slider->setRange(min * 100, max * 100);
+    slider->setPageStep(100);
+}
+
+void CKSIntSlider::setValue(double value)
+{
+    spinBox->setValue(int(value));
+}
+
+void CKSIntSlider::setSuffix(const QString& suffix)
+{
+    spinBox->setSuffix(suffix);
+}
+
+void CKSIntSlider::onSliderValueChanged(int value)
+{
+    spinBox->setValue(value / 100);
+    emit valueChanged(value);
+}
+
+void CKSIntSlider::onSpinBoxValueChanged(int value)
+{
+    slider->setValue(value * 100);
+}
+
+bool CKSIntSlider::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        emit sliderMouseRelease();
+    return CKSSliderPair::eventFilter(watched, event);
+}

@@ -1,0 +1,10 @@
+#include "app/player/controls/KSSpinBox.h"
+
+CKSSpinBox::CKSSpinBox(QWidget* parent) : CKSScrubSpinBox(parent) {}
+
+bool CKSSpinBox::notifyShowFunctionMenu()
+{
+    bool isShown = false;
+    emit showFunctionMenu(isShown);
+    return isShown;
+}

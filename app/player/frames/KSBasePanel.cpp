@@ -1,0 +1,6 @@
+#include "app/player/frames/KSBasePanel.h"
+
+CKSBasePanel::CKSBasePanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName("base_panel");
+}

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Draws the application's images into res/images with ImageMagick. Run by hand
+# after changing a drawing; the results are kept beside this script.
+set -eu
+cd "$(dirname "$0")/res/images"
+
+# The dialogs' close cross: two light strokes on transparency.
+convert -size 24x24 xc:none -stroke '#D4D4D4' -strokewidth 2 -draw 'line 7,7 17,17' \
+    -draw 'line 17,7 7,17' common/btn_close.png
+
+# The colour button's drop-down arrow.
+convert -size 16x10 xc:none -fill '#D4D4D4' -draw 'polygon 1,1 15,1 8,9' common/arrow_down.png
+
+# The slider handle: a light disc with a thin dark ring.
+convert -size 24x24 xc:none -fill '#EDEDED' -stroke '#1B1B1C' -strokewidth 1 \
+    -draw 'circle 12,12 12,3' common/track_cursor.png
+
+# The product logo: a rounded blue tile with a white play triangle and a film edge.
+convert -size 120x120 xc:none -fill '#148DFE' -draw 'roundrectangle 4,4 115,115 26,26' \
+    -fill '#0B5FB0' -draw 'rectangle 4,92 115,100' \
+    -fill white -draw 'polygon 46,34 46,82 86,58' common/startLogo.png
+
+# The drag cursor of tiles and clips: a white arrow with a dark outline.
+convert -size 14x21 xc:none -fill white -stroke '#1B1B1C' -strokewidth 1 \
+    -draw 'polygon 1,1 1,17 5,13 8,20 10,19 7,12 12,12' timeline/arrowCur.png
+
+# The busy overlay's animation: sound bars rising and falling in turn.
+frames=""
+for step in 0 1 2 3 4 5 6 7; do
+    draw=""
+    for bar in 0 1 2 3 4 5 6; do
+        phase=$(( (step + bar) % 8 ))
+        height=$(( phase < 4 ? 8 + phase * 10 : 8 + (8 - phase) * 10 ))
+        x=$(( 28 + bar * 12 ))
+        top=$(( 30 - height / 2 ))
+        bottom=$(( 30 + height / 2 ))
+        draw="$draw roundrectangle $x,$top $((x + 6)),$bottom 3,3"
+    done
+    convert -size 140x60 xc:black -fill '#007AFF' -draw "$draw" "/tmp/identify_$$_$step.png"
+    frames="$frames /tmp/identify_$$_$step.png"
+done
+convert -delay 10 -loop 0 $frames timeline/identify.gif
+rm -f $frames

@@ -1,0 +1,110 @@
+#include "app/player/controls/KSDoubleSlider.h"
+
+#include "app/player/controls/KSDoubleSpinBox.h"
+#include "app/player/controls/KSSlider.h"
+#include "app/player/frames/KSBasePanel.h"
+#include "tests/app/support/KSTestApplication.h"
+
+#include <QLinearGradient>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class KSDoubleSliderTest : public KSWidgetTest {
+protected:
+    void SetUp() override
+    {
+        panel.resize(420, 40);
+        control.setParent(&panel);
+        control.move(10, 8);
+        control.setRange(-1, 1);
+        control.resize(400, 24);
+        panel.show();
+        slider = control.findChild<CKSSlider*>();
+        ASSERT_NE(slider, nullptr);
+        QObject::connect(&control, &CKSDoubleSlider::sliderMouseReleaseValueChange,
+                         [this](double value) { log << QString("value %1").arg(value); });
+        QObject::connect(&control, &CKSDoubleSlider::sliderMouseRelease,
+                         [this] { log << "release"; });
+    }
+
+    CKSBasePanel panel;
+    CKSDoubleSlider control;
+    CKSSlider* slider = nullptr;
+    QStringList log;
+};
+
+TEST_F(KSDoubleSliderTest, RangeScalesTheSliderByAThousand)
+{
+    EXPECT_EQ(slider->minimum(), -1000);
+    EXPECT_EQ(slider->maximum(), 1000);
+    QSignalSpy changed(&control, &CKSDoubleSlider::valueChanged);
+    control.setValue(0.25);
+    EXPECT_EQ(slider->value(), 250);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_DOUBLE_EQ(changed.at(0).at(0).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(control.value(), 0.25);
+
+    control.setTag("operator", "contrast change");
+    EXPECT_EQ(control.tag("operator"), "contrast change");
+    EXPECT_EQ(control.tag("missing"), "");
+}
+
+TEST_F(KSDoubleSliderTest, ADragReportsItsFinalValueOnceThenTheRelease)
+{
+    const int y = slider->height() / 2;
+    // On the handle, which sits in the middle at 0, then to the left end.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+    for (int x : {slider->width() / 4, 0}) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(x, y), slider->mapToGlobal(QPoint(x, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(0, y));
+    EXPECT_EQ(log, QStringList({"value -1", "release"}));
+
+    // A click on the handle, where the value already is, reports nothing.
+    log.clear();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(0, y));
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+}
+
+TEST_F(KSDoubleSliderTest, TheFillRunsFromTheMiddleToTheHandle)
+{
+    struct Case {
+        double value;
+        bool leftFilled, rightFilled;
+    };
+    const QColor fill("#EDEDED");
+    for (const Case c : {Case{0, false, false}, Case{0.5, false, true}, Case{-0.5, true, false}}) {
+        SCOPED_TRACE(c.value);
+        control.setValue(c.value);
+        const QImage image = KSGrabImage(slider);
+        KSSaveLook(&panel, QString("double_slider_%1").arg(c.value));
+        const int y = image.height() / 2;
+        // Between the middle and where a handle at +-0.5 would sit.
+        const int left = image.width() * 37 / 100;
+        const int right = image.width() * 63 / 100;
+        EXPECT_EQ(QColor(image.pixel(left, y)) == fill, c.leftFilled);
+        EXPECT_EQ(QColor(image.pixel(right, y)) == fill, c.rightFilled);
+    }
+}
+
+TEST_F(KSDoubleSliderTest, AGradientReplacesTheGroove)
+{
+    QLinearGradient gradient;
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    control.setGradient(gradient);
+    control.setValue(0.9);
+    const QImage image = KSGrabImage(slider);
+    KSSaveLook(&panel, "double_slider_gradient");
+    const int y = image.height() / 2;
+    const QColor nearStart = image.pixel(image.width() / 10, y);
+    const QColor nearEnd = image.pixel(image.width() * 8 / 10, y);
+    EXPECT_GT(nearStart.red(), nearStart.blue());
+    EXPECT_GT(nearEnd.blue(), nearEnd.red()) << "the fill stays practically invisible";
+}
+
+} // namespace
