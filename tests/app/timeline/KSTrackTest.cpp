@@ -320,3 +320,32 @@ TEST_F(KSTrackTest, AddsPlaceClipsAtTheEnginesIndex)
         EXPECT_EQ(track->getClipByIndex(unsigned(i)), before[i].data()) << "no rebuild";
     expectListMatchesEngine(track);
 }
+
+// A clip without an engine clip answers from its cache and hands out none.
+TEST_F(KSTrackTest, DetachedClipAnswersFromItsCache)
+{
+    CKSVideoClip detached(clip, track);
+    EXPECT_EQ(detached.getTrack(), track);
+    EXPECT_EQ(detached.currentPath, CEkString::fromQString(clip));
+    EXPECT_EQ(detached.originalPath, detached.currentPath);
+    EXPECT_EQ(detached.getIndex(), 0);
+    EXPECT_EQ(detached.getInPoint(), 0);
+    EXPECT_EQ(detached.getImageMotionMode(), 2);
+    EXPECT_EQ(detached.getCropScale(), 1.0f);
+    detached.setImageMotionMode(0);
+    EXPECT_EQ(detached.getImageMotionMode(), 2) << "changes nothing without an engine clip";
+    CEkProjClip* engine = nullptr;
+    detached.getEngineClip(&engine);
+    EXPECT_EQ(engine, nullptr);
+
+    // A clip keeps its cache when it lets go of its engine clip, and knows
+    // when its track is gone.
+    auto* attached = static_cast<CKSVideoClip*>(track->getClipByIndex(1));
+    CKSVideoClip copy(clip, track);
+    copy.setEngineClip(attached->engineClip());
+    copy.setEngineClip(nullptr);
+    EXPECT_EQ(copy.getInPoint(), 10 * kSecond);
+    EXPECT_EQ(copy.getTrimOut(), 10 * kSecond);
+    ASSERT_TRUE(timeline->removeVideoTrack(1));
+    EXPECT_EQ(copy.getTrack(), nullptr);
+}
