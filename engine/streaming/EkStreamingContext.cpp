@@ -151,6 +151,11 @@ CEkStreamingContextPrivate* CEkStreamingContext::getPrivate()
     return m_private.get();
 }
 
+void CEkStreamingContext::setDefaultCaptionFade(bool fade)
+{
+    getPrivate()->setCaptionFade(fade);
+}
+
 void CEkStreamingContext::notifyProjectObjectDetached(CEkProjObject* object)
 {
     if (m_detachHook)

@@ -56,6 +56,9 @@ public:
     uint32_t flags() const { return m_flags; }
     // The private part, created on first need.
     CEkStreamingContextPrivate* getPrivate();
+    // New captions take the fading default description, or the one without
+    // fades; the cached description is read again.
+    void setDefaultCaptionFade(bool fade);
     void notifyProjectObjectDetached(CEkProjObject* object);
 
     // True when the engine exists or was created now.

@@ -6,6 +6,7 @@
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
+#include "tests/support/EkLumaPlanes.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <QImage>
@@ -44,20 +45,6 @@ public:
     bool completed = false;
 };
 
-// Luma PSNR of two 8-bit planes of one size.
-double lumaPsnr(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 0;
-    double squares = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = double(uint8_t(a[i])) - double(uint8_t(b[i]));
-        squares += d * d;
-    }
-    const double mse = squares / double(a.size());
-    return mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
 // The 8-bit luma planes ffmpeg decodes from the input through the filter,
 // read one frame at a time.
 class EkLumaFrames {
@@ -89,24 +76,6 @@ private:
     std::string m_path;
     std::ifstream m_file;
 };
-
-// The BT.709 luma the writer packs an opaque render into: the render's levels
-// go to the file unscaled, as the source's came into the render.
-std::string bt709Luma(const QImage& image)
-{
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    std::string plane;
-    plane.reserve(size_t(rgba.width()) * size_t(rgba.height()));
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uint8_t* row = rgba.constScanLine(y);
-        for (int x = 0; x < rgba.width(); ++x) {
-            const uint8_t* p = row + 4 * x;
-            const double luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-            plane.push_back(char(uint8_t(std::lround(luma))));
-        }
-    }
-    return plane;
-}
 
 // The first audio stream of the file as 48 kHz mono floats.
 std::vector<float> monoSamples(const std::string& folder, const std::string& input)
@@ -225,11 +194,11 @@ TEST_F(EkTimelineExport, TimelineExportsWithSound)
     double worstScaled = 100, worstRendered = 100;
     for (int i = 0; i < kFrames; ++i) {
         const std::string frame = exported.frame(size_t(i));
-        worstScaled = std::min(worstScaled, lumaPsnr(frame, scaled.frame(size_t(i))));
+        worstScaled = std::min(worstScaled, EkLumaPsnr(frame, scaled.frame(size_t(i))));
         const QImage rendered =
             context->grabImageFromTimeline(timeline, int64_t(i) * kEkSecond / 25, 2, 3, 0);
         ASSERT_EQ(rendered.size(), QSize(kWidth, kHeight)) << "frame " << i;
-        worstRendered = std::min(worstRendered, lumaPsnr(frame, bt709Luma(rendered)));
+        worstRendered = std::min(worstRendered, EkLumaPsnr(frame, EkBt709Luma(rendered)));
     }
     EXPECT_GE(worstScaled, 32.0);
     EXPECT_GE(worstRendered, 38.0);

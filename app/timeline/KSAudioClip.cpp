@@ -1,0 +1,50 @@
+#include "app/timeline/KSAudioClip.h"
+
+#include "app/timeline/KSAudioClipFilter.h"
+#include "engine/core/EkByteArray.h"
+#include "engine/project/EkProjClip.h"
+#include "engine/project/effects/EkProjClipFilter.h"
+
+CKSAudioClip::CKSAudioClip(const QString& path, CKSTrack* track) : CKSClip(AudioKind, path, track)
+{
+}
+
+CKSAudioClip::~CKSAudioClip() = default;
+
+void CKSAudioClip::setEngineClip(CEkProjClip* clip)
+{
+    attachEngineClip(clip);
+}
+
+void CKSAudioClip::wrapEngineAudioFx()
+{
+    m_audioFx.clear();
+    const CEkProjClip* clip = engineClip();
+    if (!clip)
+        return;
+    for (int i = 0; i < clip->getAudioFxCount(); ++i) {
+        CEkProjAudioFx* fx = clip->getAudioFxByIndex(i);
+        QSharedPointer<CKSAudioClipFilter> filter(
+            new CKSAudioClipFilter(QString::fromUtf8(fx->getBuiltinFxName().toQByteArray())));
+        filter->setEngineFx(fx);
+        m_audioFx.append(filter);
+    }
+}
+
+int64_t CKSAudioClip::fxCount() const
+{
+    const CEkProjClip* clip = engineClip();
+    return clip ? clip->getAudioFxCount() : m_audioFx.size();
+}
+
+CKSAudioClipFilter* CKSAudioClip::getFxByIndex(int index) const
+{
+    const CEkProjClip* clip = engineClip();
+    const CEkProjAudioFx* fx = clip ? clip->getAudioFxByIndex(index) : nullptr;
+    if (!fx)
+        return nullptr;
+    for (const QSharedPointer<CKSAudioClipFilter>& filter : m_audioFx)
+        if (filter->engineFx() == fx)
+            return filter.data();
+    return nullptr;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/timeline/KSClip.h"
+
+#include <QSharedPointer>
+#include <QVector>
+
+class CKSAudioClipFilter;
+
+// The model of a clip on an audio track; it keeps one model per audio effect
+// of its engine clip, in the engine's order.
+class CKSAudioClip : public CKSClip {
+public:
+    CKSAudioClip(const QString& path, CKSTrack* track);
+    ~CKSAudioClip() override;
+
+    // Takes a reference to the clip, drops the old one and fills the cache
+    // from a new clip.
+    void setEngineClip(CEkProjClip* clip);
+    // Gives every audio effect of the engine clip a fresh model, in the
+    // engine's order, replacing the list.
+    void wrapEngineAudioFx();
+
+    // The engine clip's audio effect count while one is attached, else the
+    // list's size.
+    int64_t fxCount() const;
+    // The model of the engine clip's audio effect at the index; null without
+    // an engine clip, past the engine's count or when no model wraps it.
+    CKSAudioClipFilter* getFxByIndex(int index) const;
+
+private:
+    QVector<QSharedPointer<CKSAudioClipFilter>> m_audioFx;
+};

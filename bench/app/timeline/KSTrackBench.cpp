@@ -1,0 +1,100 @@
+// Inserting a clip at the start of a track through the model, which rebuilds
+// its lists afterwards, against the engine track's own insertion; and the
+// resident memory over many insert and remove pairs.
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "engine/project/EkProjTrack.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The black picture of the engine's resources: a clip needing no media tool.
+const char* const kClip = ":/default_black.png";
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
+}
+
+// A current timeline with a content track of the clip count.
+CKSVideoTrack* trackOfClips(int count)
+{
+    ensureApplication();
+    CKSEngineManager* manager = CKSEngineManager::getInstance();
+    CKSTimeline* timeline = manager->createDefaultTimeline();
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    for (int i = 0; i < count; ++i)
+        track->appendClip(kClip);
+    return track;
+}
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void BM_InsertClipAtStart_Ek(benchmark::State& state)
+{
+    CKSVideoTrack* track = trackOfClips(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(track->insertClip(kClip, 0));
+        state.PauseTiming();
+        track->removeClip(0, false);
+        state.ResumeTiming();
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+void BM_InsertClipAtStart_Engine(benchmark::State& state)
+{
+    CKSVideoTrack* track = trackOfClips(int(state.range(0)));
+    CEkProjTrack* engine = track->engineTrack();
+    const CEkString clip(kClip);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine->insertClip(clip, 0));
+        state.PauseTiming();
+        engine->removeClip(0, false);
+        state.ResumeTiming();
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+// Resident memory after 1000 pairs less that after the first 100.
+void BM_InsertRemovePairsMemory(benchmark::State& state)
+{
+    CKSVideoTrack* track = trackOfClips(100);
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            track->insertClip(kClip, 0);
+            track->removeClip(0, false);
+        }
+        const long settled = residentKilobytes();
+        for (int i = 0; i < 1000; ++i) {
+            track->insertClip(kClip, 0);
+            track->removeClip(0, false);
+        }
+        state.counters["rss_growth_kb"] = double(residentKilobytes() - settled);
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertClipAtStart_Ek)->Arg(10)->Arg(100)->Arg(300);
+BENCHMARK(BM_InsertClipAtStart_Engine)->Arg(10)->Arg(100)->Arg(300);
+BENCHMARK(BM_InsertRemovePairsMemory)->Iterations(1);

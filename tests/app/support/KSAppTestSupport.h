@@ -1,0 +1,66 @@
+#pragma once
+
+// What the application's tests share: a fresh home for every test, the
+// engine's effects registered as the editor's start-up does, the engine
+// manager of the test, and media made with the ffmpeg tool.
+
+#include "app/shell/KSEngineManager.h"
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "tests/support/EkGuiApplication.h"
+#include "tests/support/EkTestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+inline void KSRegisterEngineEffectsOnce()
+{
+    static const bool registered = [] {
+        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
+        return true;
+    }();
+    (void)registered;
+}
+
+inline bool KSRunFfmpeg(const std::string& arguments)
+{
+    return std::system(("ffmpeg -nostdin -v error -y " + arguments + " >/dev/null 2>&1").c_str()) ==
+           0;
+}
+
+class KSEngineManagerFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = EkFreshTestFolder();
+        for (const char* variable : {"HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            setenv(variable, (folder + "/" + variable).c_str(), 1);
+        EkEnsureGuiApplication();
+        KSRegisterEngineEffectsOnce();
+        manager = CKSEngineManager::getInstance();
+        ASSERT_NE(manager->streamingContext(), nullptr);
+    }
+    void TearDown() override { delete CKSEngineManager::getInstance(); }
+
+    // A clip of the seconds of testsrc2 at the size and 25 fps with a sine
+    // tone, made once per test.
+    QString makeClip(const std::string& name, int seconds = 10, const char* size = "1280x720",
+                     const std::string& extra = {})
+    {
+        const std::string path = folder + "/" + name;
+        const std::string d = std::to_string(seconds);
+        EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=" + std::string(size) + ":r=25:d=" + d +
+                                " -f lavfi -i sine=d=" + d + " " + extra +
+                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" +
+                                path + "'"));
+        return QString::fromStdString(path);
+    }
+
+    std::string folder;
+    CKSEngineManager* manager = nullptr;
+};
