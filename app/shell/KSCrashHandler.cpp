@@ -227,8 +227,10 @@ void writeDump(int fd, int signal, const siginfo_t* info, const void* context)
     out.text("frames\n");
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    for (int i = 0; i < count; ++i)
-        out.line("", uintptr_t(frames[i]));
+    for (int i = 0; i < count; ++i) {
+        out.hex(uintptr_t(frames[i]));
+        out.text("\n");
+    }
     out.text("maps\n");
     out.copyFile("/proc/self/maps");
 }

@@ -18,7 +18,7 @@ QString RecordFileDir()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/RecordFile";
     QDir dir(folder);
     if (!dir.exists())
-        dir.mkdir(folder);
+        dir.mkpath(folder);
     return folder;
 }
 

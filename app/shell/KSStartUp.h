@@ -12,7 +12,7 @@ class QTranslator;
 
 // The folder of the executable.
 QString ApplicationDirPath();
-// The speech captions' working folder, created (one level) when missing.
+// The speech captions' working folder, created with its parents when missing.
 QString RecordFileDir();
 
 // The family the interface asks for; installed CJK or Latin fonts stand in.
