@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -58,7 +59,9 @@ int main(int argc, char** argv)
                           (full.height() - startWindow->height()) / 2);
     }
 
-    CKSEngineManager::getInstance();
+    // The streaming context starts on the loop's first turn, so that the home
+    // window is painted without waiting for it.
+    QTimer::singleShot(0, [] { CKSEngineManager::getInstance(); });
 
     const int result = QApplication::exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
