@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test clean
+.PHONY: all deps configure build test run clean
 
 all: build
 
@@ -19,6 +19,12 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# The editor needs a display; say how to get one before installing anything.
+run:
+	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); run it on a desktop or as: xvfb-run -a make run" >&2; exit 1; fi
+	@$(MAKE) --no-print-directory build
+	$(BUILD_DIR)/app/shell/reelwright_beta
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -24,6 +24,25 @@ convert -size 120x120 xc:none -fill '#148DFE' -draw 'roundrectangle 4,4 115,115 
 convert -size 14x21 xc:none -fill white -stroke '#1B1B1C' -strokewidth 1 \
     -draw 'polygon 1,1 1,17 5,13 8,20 10,19 7,12 12,12' timeline/arrowCur.png
 
+# The window buttons of the title bars: minimise bar and maximise frame.
+convert -size 24x24 xc:none -stroke '#D4D4D4' -strokewidth 2 -draw 'line 6,12 18,12' \
+    common/btn_min.png
+convert -size 24x24 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'rectangle 6,6 18,18' common/btn_max.png
+
+# The export button's arrow out of a tray, and the shortcut button's keycap.
+convert -size 28x28 xc:none -fill none -stroke white -strokewidth 3 \
+    -draw 'polyline 4,16 4,24 24,24 24,16' -draw 'line 14,4 14,18' \
+    -draw 'polyline 8,10 14,4 20,10' common/btn_export.png
+convert -size 28x28 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'roundrectangle 3,6 25,22 4,4' -fill '#D4D4D4' -stroke none \
+    -draw 'rectangle 7,10 9,12' -draw 'rectangle 13,10 15,12' -draw 'rectangle 19,10 21,12' \
+    -draw 'rectangle 9,16 19,18' common/btn_shortcut.png
+
+# The home window's new-project plus.
+convert -size 120x120 xc:none -fill '#D3D3D3' -draw 'roundrectangle 54,14 66,106 6,6' \
+    -draw 'roundrectangle 14,54 106,66 6,6' common/btn_add_home.png
+
 # The busy overlay's animation: sound bars rising and falling in turn.
 frames=""
 for step in 0 1 2 3 4 5 6 7; do

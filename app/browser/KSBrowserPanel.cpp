@@ -1,0 +1,33 @@
+#include "app/browser/KSBrowserPanel.h"
+
+#include "app/panels/KSPanelPlaceholder.h"
+
+CKSBrowserPanel::CKSBrowserPanel(QWidget* parent) : CKSBasePanel(parent)
+{
+    KSAddPanelTitle(this, tr("Media"));
+}
+
+void CKSBrowserPanel::clearPageSelection()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSBrowserPanel::importMedia()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSBrowserPanel::on_ClipClickedbyTimeline(CKSClipWidget*)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSBrowserPanel::on_AssetRefCountChanged(const QStringList&, bool)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSBrowserPanel::on_ClearAssetRef()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}

@@ -1,0 +1,60 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CKSMainEditWindow</name>
+    <message><source>MainWindow</source><translation>主窗口</translation></message>
+    <message><source>Reelwright</source><translation>Reelwright</translation></message>
+    <message><source>Kestrel-PC</source><translation>Kestrel 电脑版</translation></message>
+    <message><source>Menu</source><translation>菜单</translation></message>
+    <message><source>Shortcut</source><translation>快捷键</translation></message>
+    <message><source>Export</source><translation>导出</translation></message>
+    <message><source>File</source><translation>文件</translation></message>
+    <message><source>Edit</source><translation>编辑</translation></message>
+    <message><source>KSSetting</source><translation>设置</translation></message>
+    <message><source>Help</source><translation>帮助</translation></message>
+    <message><source>Back</source><translation>返回</translation></message>
+    <message><source>Exit</source><translation>退出</translation></message>
+    <message><source>NewDraft</source><translation>新建草稿</translation></message>
+    <message><source>Import</source><translation>导入</translation></message>
+    <message><source>Undo</source><translation>撤销</translation></message>
+    <message><source>Redo</source><translation>重做</translation></message>
+    <message><source>Copy</source><translation>复制</translation></message>
+    <message><source>Cut</source><translation>剪切</translation></message>
+    <message><source>Paste</source><translation>粘贴</translation></message>
+    <message><source>Delete</source><translation>删除</translation></message>
+    <message><source>Agreement</source><translation>用户协议</translation></message>
+    <message><source>Policy</source><translation>隐私政策</translation></message>
+    <message><source>Version</source><translation>版本</translation></message>
+    <message><source>About</source><translation>关于</translation></message>
+    <message><source>Play/Pause</source><translation>播放/暂停</translation></message>
+    <message><source>Split</source><translation>分割</translation></message>
+    <message><source>Forward</source><translation>前进一帧</translation></message>
+    <message><source>Backward</source><translation>后退一帧</translation></message>
+    <message><source>PreIn/Out</source><translation>上一个入/出点</translation></message>
+    <message><source>NextIn/Out</source><translation>下一个入/出点</translation></message>
+    <message><source>Enlarge</source><translation>放大</translation></message>
+    <message><source>Reduce</source><translation>缩小</translation></message>
+</context>
+<context>
+    <name>CKSStartWindow</name>
+    <message><source>Reelwright</source><translation>Reelwright</translation></message>
+    <message><source>Start</source><translation>开始创作</translation></message>
+</context>
+<context>
+    <name>CKSBrowserPanel</name>
+    <message><source>Media</source><translation>素材</translation></message>
+</context>
+<context>
+    <name>CKSPlayerPanel</name>
+    <message><source>Player</source><translation>播放器</translation></message>
+</context>
+<context>
+    <name>CKSEditPanel</name>
+    <message><source>Properties</source><translation>属性</translation></message>
+</context>
+<context>
+    <name>CKSTimeLineWidget</name>
+    <message><source>Timeline</source><translation>时间线</translation></message>
+</context>
+</TS>

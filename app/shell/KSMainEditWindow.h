@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/browser/KSAssetItemInfo.h"
+#include "engine/streaming/EkStreamingContextCallback.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+
+class CKSBrowserPanel;
+class CKSEditPanel;
+class CKSEngineManager;
+class CKSPlayerPanel;
+class CKSTimeLineWidget;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+
+// The editor's main window: frameless, with a title bar of its own, the
+// material browser, the player and the edit panel side by side above the
+// timeline, the main menu on the title bar's menu button and a hidden
+// shortcut menu that names the editing keys. The keys themselves reach the
+// window through the application's globalMousePressed; the actions' key
+// sequences are for display only.
+class CKSMainEditWindow : public QMainWindow, public CEkDummyStreamingContextCallback {
+    Q_OBJECT
+public:
+    explicit CKSMainEditWindow(QWidget* parent = nullptr);
+    ~CKSMainEditWindow() override;
+
+    bool isPlayerPlaying() const;
+    // The first action whose data text is the name; null when none.
+    QAction* findAction(const QString& name) const;
+
+    CKSBrowserPanel* browserPanel() const { return m_browserPanel; }
+    CKSPlayerPanel* playerPanel() const { return m_playerPanel; }
+    CKSEditPanel* editPanel() const { return m_editPanel; }
+    CKSTimeLineWidget* timeLineWidget() const { return m_timeLineWidget; }
+    QMenu* shortcutMenu() const { return m_shortcutMenu; }
+    QLabel* draftNameLabel() const { return m_draftNameLabel; }
+    const QList<QAction*>& actionList() const { return m_actions; }
+    bool isExitRequested() const { return m_exitRequested; }
+
+signals:
+    void backHomeWindow();
+    void createNewProject();
+
+public slots:
+    void delayInitParam();
+    void delayShowMax();
+    void onPixPerMsecChanged(double pixelsPerMillisecond);
+    void on_btnMinClicked();
+    void on_btnMaxClicked();
+    void on_btnCloseClicked();
+    void on_btnShortcutClicked();
+    void on_btnTriggered();
+    void on_exportClicked();
+    void on_assetPreview(const SKSAssetItemInfo* info);
+    void on_globalMousePressed(QEvent* event);
+    void autoSaveDraft();
+    void on_PlayerFullscreen();
+    void on_PreviewItem(SKSAssetItemInfo* info);
+    void on_ReloadAsset(SKSAssetItemInfo* info, QString path);
+    void on_ShowMainWindowCover(const bool& show);
+    void on_BrowserTabChanged();
+    void on_NoAssetSelected();
+    void onNeedleMouseisPressedbyTimeline(bool pressed);
+    void onNoClipClickedForSeek(int64_t time);
+
+private:
+    QWidget* createTitleBar();
+    void createCentralLayout(QWidget* titleBar);
+    void connectPanels();
+    void createMenus();
+    // Makes one submenu or shortcut-menu entry: text, data, key sequence,
+    // initial state, and the connection to on_btnTriggered.
+    QAction* addMenuAction(const QString& name, QMenu* menu);
+    void keepKeysForWindow();
+
+    QSplitter* m_topSplitter = nullptr;
+    QLabel* m_autoSaveLabel = nullptr;
+    QToolButton* m_menuButton = nullptr;
+    QLabel* m_draftNameLabel = nullptr;
+    QToolButton* m_shortcutButton = nullptr;
+    QMenu* m_shortcutMenu = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_maxButton = nullptr;
+    QPushButton* m_minButton = nullptr;
+    QWidget* m_titleBar = nullptr;
+    QWidget* m_windowButtons = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    bool m_exitRequested = false;
+    CKSBrowserPanel* m_browserPanel = nullptr;
+    CKSPlayerPanel* m_playerPanel = nullptr;
+    CKSEditPanel* m_editPanel = nullptr;
+    CKSTimeLineWidget* m_timeLineWidget = nullptr;
+    QList<QAction*> m_actions;
+    CKSEngineManager* m_engineManager = nullptr;
+    QTimer m_autoSaveTimer;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QMap>
+
+class QApplication;
+class QTranslator;
+
+// The start-up pieces of the editor process, each safe on missing input:
+// a missing style sheet, translation or font keeps the toolkit's defaults.
+
+// The folder of the executable.
+QString ApplicationDirPath();
+// The speech captions' working folder, created with its parents when missing.
+QString RecordFileDir();
+
+// The family the interface asks for; installed CJK or Latin fonts stand in.
+constexpr char kKSInterfaceFontFamily[] = "Microsoft YaHei";
+// Maps the interface family onto WenQuanYi Micro Hei when installed, else
+// DejaVu Sans, once per process; returns the family that now answers it.
+QString KSSubstituteInterfaceFont();
+
+// Applies the style sheet file up to its first zero byte, read as Latin-1.
+// False, and nothing changed, when the file does not open.
+bool KSApplyStyleSheet(QApplication& application, const QString& path);
+
+// Loads "<folder>/Kestrel_<locale>" with the translator's usual lookup
+// (shortening the name at each underscore). False when none is found.
+bool KSLoadTranslation(QTranslator& translator, const QString& folder, const QString& localeName);
+
+// Tables read by the material list, captions from speech and the icon items.
+const QMap<int, QString>& KSPackageFilePatterns();
+const QStringList& KSVideoFileExtensions();
+const QStringList& KSAnimatedImageExtensions();

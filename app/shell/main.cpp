@@ -1,0 +1,70 @@
+// The editor process: crash dumps, application object, font, style sheet,
+// translation, the home window and the engine, then the event loop.
+#include "app/browser/KSAssetItemInfo.h"
+#include "app/panels/KSEditTypes.h"
+#include "app/shell/KSCrashHandler.h"
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/KSGlobalApp.h"
+#include "app/shell/KSStartUp.h"
+#include "app/shell/KSStartWindow.h"
+#include "engine/effects/audio/EkBuiltinAudioEffect.h"
+#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/io/EkLoggerContext.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    KSInstallCrashHandler(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toLocal8Bit().constData());
+    EkInstallDailyLogFile();
+
+    // The engine's contexts share objects with Qt's through one EGL display.
+    setenv("QT_XCB_GL_INTEGRATION", "xcb_egl", 1);
+    QApplication::setWheelScrollLines(1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    CKSGlobalApp application(argc, argv);
+
+    KSSubstituteInterfaceFont();
+    QFont font;
+    font.setFamily(kKSInterfaceFontFamily);
+    QApplication::setFont(font);
+
+    KSApplyStyleSheet(application, ":/res/main.qss");
+
+    QTranslator translator;
+    if (KSLoadTranslation(translator, ApplicationDirPath() + "/translation",
+                          QLocale::system().name()))
+        QCoreApplication::installTranslator(&translator);
+
+    registerAssetItemMetaTypes();
+    registerEditMetaTypes();
+    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+    EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
+
+    auto* startWindow = new CKSStartWindow;
+    startWindow->show();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect full = screen->geometry();
+        startWindow->move((full.width() - startWindow->width()) / 2,
+                          (full.height() - startWindow->height()) / 2);
+    }
+
+    // The streaming context starts on the loop's first turn, so that the home
+    // window is painted without waiting for it.
+    QTimer::singleShot(0, [] { CKSEngineManager::getInstance(); });
+
+    const int result = QApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete startWindow;
+    return result;
+}

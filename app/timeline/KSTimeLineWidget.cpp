@@ -1,0 +1,120 @@
+#include "app/timeline/KSTimeLineWidget.h"
+
+#include "app/panels/KSPanelPlaceholder.h"
+
+CKSTimeLineWidget::CKSTimeLineWidget(CKSMainEditWindow* ownerWindow, QWidget* parent)
+    : CKSBasePanel(parent), m_ownerWindow(ownerWindow)
+{
+    registerEditMetaTypes();
+    KSAddPanelTitle(this, tr("Timeline"));
+}
+
+void CKSTimeLineWidget::setTimeline(CKSTimeline* timeline)
+{
+    m_timeline = timeline;
+}
+
+void CKSTimeLineWidget::setRulerDuration(int64_t duration)
+{
+    m_rulerDuration = duration;
+}
+
+void CKSTimeLineWidget::initParams()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::updateEditButtons()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::copyClip()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::cutClip()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::setPastePositionFromNeedle()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::pasteClips(int)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::addItem(const SKSAssetItemInfo*)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onClipAddCancel(KSItemType)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onHidePreviewLineAndSeekOldTime()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onSeekTimeByOut(int64_t)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onCaptionBoundChangebyEditPanel(CKSTrackCaption*, EDITOPERATION)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onClickedClipByout(int, int)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onSpeedChanged()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onTransitionApplyAll()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onTransitionParamChanged()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onSignalAudioChange()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::onEditApplyAll()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::on_btn_undo_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::on_btn_redo_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::on_btn_del_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
