@@ -96,9 +96,9 @@ enum class Outcome {
     Refused,
     // Every picture exported, nothing reported.
     Complete,
-    // The pictures exported up to where the reader's end, reported with the
-    // file and that time: those ffmpeg decodes but for the last few, which
-    // ffmpeg conceals from packets cut in half.
+    // The pictures exported up to where the file's readable pictures end,
+    // reported with the file and that time: those ffmpeg decodes, but for
+    // the last few, which ffmpeg conceals from packets cut in half.
     Shortfall,
     // The export fails naming the file; the destination is not written.
     Failure,
@@ -112,7 +112,13 @@ struct DamageCase {
     Outcome outcome;
 };
 
-class EkVideoSourceShortfallTest : public testing::Test {
+// Test names and messages show the case by its name.
+void PrintTo(const DamageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EkVideoSourceShortfallTest : public testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override
     {
@@ -224,98 +230,104 @@ protected:
     CEkStreamingContext* context = nullptr;
 };
 
+const DamageCase kDamageCases[] = {
+    {"intact", "h264", "cut", "1", Outcome::Complete},
+    {"cut-99", "h264", "cut", "0.99", Outcome::Shortfall},
+    {"cut-50", "h264", "cut", "0.5", Outcome::Shortfall},
+    {"cut-20", "h264", "cut", "0.2", Outcome::Shortfall},
+    {"hevc-cut-60", "hevc10", "cut", "0.6", Outcome::Shortfall},
+    // The streams' own lengths stay true: probing takes them, as ffprobe
+    // does for the streams, and the clip is as long as its pictures.
+    {"mp4-length-lies", "hevc10", "lie", "4043311", Outcome::Complete},
+    // No stream states a length of its own: the container's is taken.
+    {"mkv-length-lies", "hevc10-mkv", "lie", "4043311", Outcome::Shortfall},
+    {"index-without-pictures", "h264", "cut-after-index", "16", Outcome::Failure},
+    {"index-flipped", "h264", "flip-index", "0", Outcome::Refused},
+    {"cut-50-index-last", "h264-index-last", "cut", "0.5", Outcome::Refused},
+};
+
 } // namespace
 
 // Each damaged copy through probing, grabbing and export. Probing agrees
-// with ffprobe on whether the file opens and how long its header says it
-// is. A picture ffmpeg decodes is grabbed as ffmpeg decodes it. An export
-// ends within twice ffmpeg's decode time of the file: a file that cannot be
-// read fails naming it and keeps the destination unwritten, a file whose
-// pictures end early (cut off, or a header claiming 4,043,311 s) exports the
-// pictures ffmpeg decodes and reports where they end, never repeating its
-// last one, and a sound file comes out whole.
-TEST_F(EkVideoSourceShortfallTest, DamagedCopiesBesideFfmpeg)
+// with ffprobe on whether the file opens and on its length. A grab shows
+// the picture ffmpeg decodes for its time. An export ends within twice
+// ffmpeg's decode time of the file: a file that yields no picture fails
+// naming it and leaves the destination unwritten; a file whose pictures end
+// early (cut off, or a container claiming 4,043,311 s) exports each picture
+// it holds once and reports the file and where its pictures end; a whole
+// file comes out whole.
+TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
 {
-    const DamageCase cases[] = {
-        {"intact", "h264", "cut", "1", Outcome::Complete},
-        {"cut-99", "h264", "cut", "0.99", Outcome::Shortfall},
-        {"cut-50", "h264", "cut", "0.5", Outcome::Shortfall},
-        {"cut-20", "h264", "cut", "0.2", Outcome::Shortfall},
-        {"hevc-cut-60", "hevc10", "cut", "0.6", Outcome::Shortfall},
-        // The streams' own lengths stay true: probing takes them, as ffprobe
-        // does for the streams, and the clip is as long as its pictures.
-        {"mp4-length-lies", "hevc10", "lie", "4043311", Outcome::Complete},
-        // No stream states a length of its own: the container's is taken.
-        {"mkv-length-lies", "hevc10-mkv", "lie", "4043311", Outcome::Shortfall},
-        {"index-without-pictures", "h264", "cut-after-index", "16", Outcome::Failure},
-        {"index-flipped", "h264", "flip-index", "0", Outcome::Refused},
-        {"cut-50-index-last", "h264-index-last", "cut", "0.5", Outcome::Refused},
-    };
-    for (const DamageCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        const std::string path = damaged(row);
-        const SEkReference reference = referenceOf(path);
+    const DamageCase& row = GetParam();
+    const std::string path = damaged(row);
+    const SEkReference reference = referenceOf(path);
 
-        SEkAVFileInfo info;
-        const bool probed = EkGetAVFileInfo(CEkString(path.c_str()), &info, false, 0, nullptr);
-        EXPECT_EQ(probed, reference.opens);
-        if (probed && reference.opens)
-            EXPECT_NEAR(double(info.duration) / kEkSecond, reference.duration,
-                        reference.duration * 1e-6 + 0.01);
+    SEkAVFileInfo info;
+    const bool probed = EkGetAVFileInfo(CEkString(path.c_str()), &info, false, 0, nullptr);
+    EXPECT_EQ(probed, reference.opens);
+    if (probed && reference.opens)
+        EXPECT_NEAR(double(info.duration) / kEkSecond, reference.duration,
+                    reference.duration * 1e-6 + 0.01);
 
-        CEkProjTimeline* timeline = timelineOf(path);
-        EXPECT_EQ(timeline == nullptr, row.outcome == Outcome::Refused);
-        if (!timeline)
-            continue;
+    CEkProjTimeline* timeline = timelineOf(path);
+    EXPECT_EQ(timeline == nullptr, row.outcome == Outcome::Refused);
+    if (!timeline)
+        return;
 
-        if (reference.pictures > 0) {
-            // The grab shows the picture ffmpeg decodes for its time, not a
-            // neighbour: it matches that one best, by a clear margin.
-            const int middle = reference.pictures / 2;
-            const std::string grabbed = grab(timeline, middle * kPicture);
-            double match[3] = {};
-            for (int offset = -1; offset <= 1; ++offset)
-                match[offset + 1] = EkRgbaPsnr(
-                    grabbed,
-                    EkReferenceFrame(folder, path, double(middle + offset) / 25.0, "format=rgba"));
-            EXPECT_GE(match[1], 22.0) << "picture " << middle;
-            EXPECT_GE(match[1], std::max(match[0], match[2]) + 3.0) << "picture " << middle;
-        }
+    if (reference.pictures > 0) {
+        // The grab shows the picture ffmpeg decodes for its time, not a
+        // neighbour: it matches that one best, by a clear margin.
+        const int middle = reference.pictures / 2;
+        const std::string grabbed = grab(timeline, middle * kPicture);
+        double match[3] = {};
+        for (int offset = -1; offset <= 1; ++offset)
+            match[offset + 1] =
+                EkRgbaPsnr(grabbed, EkReferenceFrame(folder, path, double(middle + offset) / 25.0,
+                                                     "format=rgba"));
+        EXPECT_GE(match[1], 22.0) << "picture " << middle;
+        EXPECT_GE(match[1], std::max(match[0], match[2]) + 3.0) << "picture " << middle;
+    }
 
-        const std::string output = folder + "/" + row.name + "-out.mp4";
-        const std::string incomplete = folder + "/" + row.name + "-out.incomplete.mp4";
-        EkDamageReports reports;
-        const auto limit = 2 * reference.decodeTime;
-        EXPECT_TRUE(exportTimeline(timeline, output, limit, &reports))
-            << "no end within " << limit.count() << " s";
-        context->removeTimeline(timeline);
-        timeline->release();
+    const std::string output = folder + "/" + row.name + "-out.mp4";
+    const std::string incomplete = folder + "/" + row.name + "-out.incomplete.mp4";
+    EkDamageReports reports;
+    const auto limit = 2 * reference.decodeTime;
+    EXPECT_TRUE(exportTimeline(timeline, output, limit, &reports))
+        << "no end within " << limit.count() << " s";
+    context->removeTimeline(timeline);
+    timeline->release();
 
-        switch (row.outcome) {
-        case Outcome::Failure:
-            EXPECT_EQ(reports.result, 4);
-            EXPECT_EQ(reports.resultText, path);
-            EXPECT_FALSE(std::filesystem::exists(output));
-            EXPECT_TRUE(std::filesystem::exists(incomplete));
-            break;
-        case Outcome::Shortfall: {
-            ASSERT_EQ(reports.shortfalls.size(), 1u);
-            EXPECT_EQ(reports.shortfalls[0].path, path);
-            const int64_t reached = reports.shortfalls[0].reached;
-            EXPECT_LE(reached, reference.pictures * kPicture);
-            EXPECT_GE(reached, (reference.pictures - 3) * kPicture);
-            EXPECT_EQ(reports.result, 0) << reports.resultText;
-            // Each picture once, none repeated to fill the clip's length.
-            EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reached / kPicture));
-            break;
-        }
-        case Outcome::Complete:
-            EXPECT_EQ(reports.result, 0) << reports.resultText;
-            EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reference.pictures));
-            EXPECT_TRUE(reports.shortfalls.empty());
-            break;
-        case Outcome::Refused:
-            break;
-        }
+    switch (row.outcome) {
+    case Outcome::Failure:
+        EXPECT_EQ(reports.result, 4);
+        EXPECT_EQ(reports.resultText, path);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_TRUE(std::filesystem::exists(incomplete));
+        break;
+    case Outcome::Shortfall: {
+        ASSERT_EQ(reports.shortfalls.size(), 1u);
+        EXPECT_EQ(reports.shortfalls[0].path, path);
+        const int64_t reached = reports.shortfalls[0].reached;
+        EXPECT_LE(reached, reference.pictures * kPicture);
+        EXPECT_GE(reached, (reference.pictures - 3) * kPicture);
+        EXPECT_EQ(reports.result, 0) << reports.resultText;
+        // Each picture once, none repeated to fill the clip's length.
+        EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reached / kPicture));
+        break;
+    }
+    case Outcome::Complete:
+        EXPECT_EQ(reports.result, 0) << reports.resultText;
+        EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reference.pictures));
+        EXPECT_TRUE(reports.shortfalls.empty());
+        break;
+    case Outcome::Refused:
+        break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedCopies, EkVideoSourceShortfallTest, testing::ValuesIn(kDamageCases),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
