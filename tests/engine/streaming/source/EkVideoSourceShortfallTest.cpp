@@ -265,9 +265,10 @@ TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
     SEkAVFileInfo info;
     const bool probed = EkGetAVFileInfo(CEkString(path.c_str()), &info, false, 0, nullptr);
     EXPECT_EQ(probed, reference.opens);
-    if (probed && reference.opens)
+    if (probed && reference.opens) {
         EXPECT_NEAR(double(info.duration) / kEkSecond, reference.duration,
                     reference.duration * 1e-6 + 0.01);
+    }
 
     CEkProjTimeline* timeline = timelineOf(path);
     EXPECT_EQ(timeline == nullptr, row.outcome == Outcome::Refused);
