@@ -35,6 +35,8 @@ enum EkStreamingComponentEventType : uint16_t {
     EkFileWriterAudioEndEventType = 1005,
     // Posted by the file writer to itself: a source failed while compiling.
     EkFileWriterSourceFailureEventType = 1006,
+    // A source's content ends before the end of the export.
+    EkFileWriterInputEndEventType = 1007,
     EkVideoProcessorCleanupEffectContextEventType = 1006,
     EkVideoSourceStartPlaybackEventType = 1011,
     EkVideoSourcePauseEventType = 1012,
@@ -155,6 +157,18 @@ public:
     CEkFileWriterAudioSamplesEvent(IEkAudioSamples* samples, int64_t time);
     ~CEkFileWriterAudioSamplesEvent() override;
     IEkAudioSamples* const samples;
+    const int64_t time;
+};
+
+// 1006 (source failure, with the file that failed) and 1007 (the stream
+// time where the sources' content ends) to the file writer.
+class CEkFileWriterSourceEvent : public CEkEvent {
+public:
+    CEkFileWriterSourceEvent(int32_t type, const CEkString& path, int64_t time)
+        : CEkEvent(type), path(path), time(time)
+    {
+    }
+    const CEkString path;
     const int64_t time;
 };
 

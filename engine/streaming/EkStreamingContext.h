@@ -93,7 +93,11 @@ public:
     int32_t createEngineTimeline(CEkProjTimeline* timeline, const EkEngineTimelineIds& ids);
     // One frame of the timeline at the stream time, at a proxy scale of its
     // size; a null image on failure. Blocks the GUI thread for at most
-    // 10 seconds while the engine renders it.
+    // 10 seconds while the engine renders it. The image keeps the timeline's
+    // alpha (QImage::Format_RGBA8888_Premultiplied: colour premultiplied by
+    // it, transparent where nothing covers the frame) where the live window
+    // shows the same picture over black: an application that saves it as an
+    // opaque picture draws it over its background first.
     QImage grabImageFromTimeline(CEkProjTimeline* timeline, int64_t time, int32_t proxyNum,
                                  int32_t proxyDen, uint32_t seekFlags);
     // Drops the engine timeline and keeps the table entry.
@@ -162,6 +166,7 @@ public:
     void onStreamingEngineStateChanged(uint32_t state) override;
     void onPlaybackException(uint32_t timelineId, int32_t code, const CEkString& text) override;
     void onStreamingError(int32_t type, const CEkString& path) override;
+    void onSourceShortfall(uint32_t timelineId, const CEkString& path, int64_t reached) override;
     void onPlaybackDelayed(uint32_t timelineId, int64_t milliseconds, bool video) override;
     void onSeekingTimelinePosition(uint32_t timelineId, int64_t streamTime) override;
     void onWebWaitingStatus(int32_t kind, bool waiting) override;

@@ -23,6 +23,10 @@ public:
     // 0 to 100.
     virtual void onCompileProgress(CEkProjTimeline* timeline, int32_t progress) = 0;
     virtual void onCompileFloatProgress(CEkProjTimeline* timeline, float progress) = 0;
+    // resultCode 0 when the export is complete at the destination; otherwise
+    // what stopped it, the destination left as it was and what was written
+    // kept beside it as "name.incomplete.ext". For 4 (a source file could
+    // not be read) the error text is that file's path.
     virtual void onCompileCompleted(CEkProjTimeline* timeline, bool flag, int32_t resultCode,
                                     const CEkString& errorText, int32_t value) = 0;
     virtual void onStreamingEngineStateChanged(uint32_t state) = 0;
@@ -30,6 +34,11 @@ public:
     virtual void onPlaybackException(CEkProjTimeline* timeline, int32_t code,
                                      const CEkString& text) = 0;
     virtual void onStreamingError(int32_t type, const CEkString& path) = 0;
+    // A warning: the video file at the path holds pictures only up to the
+    // file time reached (microseconds), short of the duration its header
+    // declares. The clip ends there; an export of the timeline ends where
+    // the remaining content does. Does nothing unless overridden.
+    virtual void onSourceShortfall(CEkProjTimeline*, const CEkString&, int64_t) {}
     // video: true for a late video frame, false for late audio.
     virtual void onPlaybackDelayed(CEkProjTimeline* timeline, int64_t milliseconds, bool video) = 0;
     virtual void onSeekingTimelinePosition(CEkProjTimeline* timeline, int64_t streamTime) = 0;

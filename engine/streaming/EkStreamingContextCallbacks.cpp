@@ -78,6 +78,13 @@ void CEkStreamingContext::onStreamingError(int32_t type, const CEkString& path)
         m_callback->onStreamingError(type, path);
 }
 
+void CEkStreamingContext::onSourceShortfall(uint32_t timelineId, const CEkString& path,
+                                            int64_t reached)
+{
+    if (m_callback)
+        m_callback->onSourceShortfall(findTimelineOfEngineId(timelineId), path, reached);
+}
+
 void CEkStreamingContext::onPlaybackDelayed(uint32_t timelineId, int64_t milliseconds, bool video)
 {
     if (CEkProjTimeline* timeline = reportedTimeline(timelineId))

@@ -261,6 +261,8 @@ private:
     static bool takeCredit(std::atomic<int32_t>& credits);
     // Stops with flags 0 unless a stop is already under way.
     void stopUnlessStopping();
+    // While compiling: the export fails, naming the source file (GUI thread).
+    void failCompileForSource(const CEkString& path);
 
     const uint32_t m_flags;
     const uint32_t m_poolSize;

@@ -32,6 +32,9 @@ public:
     virtual void onStreamingEngineStateChanged(uint32_t state) = 0;
     virtual void onPlaybackException(uint32_t timelineId, int32_t code, const CEkString& text) = 0;
     virtual void onStreamingError(int32_t type, const CEkString& path) = 0;
+    // A video clip's file ran out of pictures at the file time reached,
+    // before its declared end: the clip ends there.
+    virtual void onSourceShortfall(uint32_t, const CEkString&, int64_t) {}
     virtual void onPlaybackDelayed(uint32_t timelineId, int64_t milliseconds, bool video) = 0;
     virtual void onSeekingTimelinePosition(uint32_t timelineId, int64_t streamTime) = 0;
     virtual void onWebWaitingStatus(int32_t kind, bool waiting) = 0;

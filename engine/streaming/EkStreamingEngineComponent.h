@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CEkObject;
+class CEkString;
 class CEkStreamingTimeline;
 class CEkStreamingVideoFrameInfo;
 class CEkTimeRemap;
@@ -69,8 +70,12 @@ public:
     // caller gives the request back to the source itself.
     virtual bool postVideoFrame(IEkVideoFrame*, int64_t) { return false; }
     virtual bool postAudioSamples(IEkAudioSamples*, int64_t) { return false; }
-    // A media source failed while compiling (GUI thread).
-    virtual void notifySourceFailure() {}
+    // A media source failed while compiling (GUI thread); the path names the
+    // file that failed, empty when no one file did.
+    virtual void notifySourceFailure(const CEkString&) {}
+    // The sources deliver nothing after this stream time: the export ends
+    // there (GUI thread).
+    virtual void notifyInputEnd(int64_t) {}
 };
 
 // The components in the order they are stopped. The file writer exists only

@@ -87,6 +87,12 @@ void CEkStreamingEngine::onCompileCompleted(const CEkStreamingCompileEvent& comp
     stopUnlessStopping();
 }
 
+void CEkStreamingEngine::failCompileForSource(const CEkString& path)
+{
+    if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
+        m_components.fileWriter->notifySourceFailure(path);
+}
+
 void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
 {
     const bool stopping = m_stateManager->isStopping();
@@ -104,8 +110,15 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
     case EkStatusPlaybackNotStarted:
     case EkStatusAudioNotStarted:
         // A source failed: an export ends through its file writer.
-        if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
-            m_components.fileWriter->notifySourceFailure();
+        failCompileForSource(status.text);
+        break;
+    case EkStatusStreamingError:
+        // A source file that cannot be read costs the export its pictures:
+        // the export fails and names the file, instead of encoding what
+        // stands in for them.
+        if (status.firstValue == kEkStreamingErrorRead ||
+            status.firstValue == kEkStreamingErrorOpen)
+            failCompileForSource(status.text);
         break;
     }
     if (!m_callback)
@@ -157,6 +170,9 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
     case EkStatusSeekFramePresented:
         m_callback->onSeekingTimelinePosition(static_cast<uint32_t>(status.firstValue),
                                               status.secondValue);
+        break;
+    case EkStatusSourceShortfall:
+        m_callback->onSourceShortfall(m_currentTimelineId, status.text, status.secondValue);
         break;
     default:
         // 8, the other capture statuses and unknown subtypes are ignored.

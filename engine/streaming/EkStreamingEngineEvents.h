@@ -59,7 +59,15 @@ enum EkStreamingStatus : int32_t {
     EkStatusVideoOutputDelay = 17,
     EkStatusAudioOutputDelay = 18,
     EkStatusSeekFramePresented = 19,
+    // A video clip's file ran out of pictures before its declared end: the
+    // second value is the file time reached, the text the file's path.
+    EkStatusSourceShortfall = 20,
 };
+
+// Streaming error types (status 16) of a clip's file: its reader cannot be
+// made, or cannot start or read.
+constexpr int32_t kEkStreamingErrorOpen = 2;
+constexpr int32_t kEkStreamingErrorRead = 3;
 
 // A component's report to the application, delivered on the GUI thread.
 class CEkStreamingStatusEvent : public CEkEvent {

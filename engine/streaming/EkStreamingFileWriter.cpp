@@ -113,9 +113,14 @@ void CEkStreamingFileWriter::postAudioEnd()
     postEvent(this, new CEkEvent(EkFileWriterAudioEndEventType));
 }
 
-void CEkStreamingFileWriter::notifySourceFailure()
+void CEkStreamingFileWriter::notifySourceFailure(const CEkString& path)
 {
-    postEvent(this, new CEkEvent(EkFileWriterSourceFailureEventType));
+    postEvent(this, new CEkFileWriterSourceEvent(EkFileWriterSourceFailureEventType, path, 0));
+}
+
+void CEkStreamingFileWriter::notifyInputEnd(int64_t time)
+{
+    postEvent(this, new CEkFileWriterSourceEvent(EkFileWriterInputEndEventType, CEkString(), time));
 }
 
 void CEkStreamingFileWriter::RequestVideoFrame()
@@ -183,9 +188,16 @@ void CEkStreamingFileWriter::componentEvent(CEkEvent* event)
             OnStreamEnded(false);
         break;
     case EkFileWriterSourceFailureEventType:
-        m_result = EkCompileSourceFailed;
-        m_resultPath = CEkString();
+        // The first failure names the file; the compile is already ending
+        // when another one comes.
+        if (m_result == EkCompileCompleted) {
+            m_result = EkCompileSourceFailed;
+            m_resultPath = static_cast<CEkFileWriterSourceEvent*>(event)->path;
+        }
         ReportWriterError();
+        break;
+    case EkFileWriterInputEndEventType:
+        endInputAt(static_cast<CEkFileWriterSourceEvent*>(event)->time);
         break;
     default:
         break;
@@ -194,7 +206,7 @@ void CEkStreamingFileWriter::componentEvent(CEkEvent* event)
 
 void CEkStreamingFileWriter::onVideoFrame(IEkVideoFrame* frame, int64_t time)
 {
-    if (!writing() || m_videoEnded) {
+    if (!writing() || m_videoEnded || (m_inputEnds && time >= m_end)) {
         m_engine->requestNextVideoFrame();
         return;
     }
@@ -205,11 +217,28 @@ void CEkStreamingFileWriter::onVideoFrame(IEkVideoFrame* frame, int64_t time)
         ReportWriterError();
 }
 
+void CEkStreamingFileWriter::endInputAt(int64_t time)
+{
+    if (!writing() || live() || (m_end >= m_start && time >= m_end))
+        return;
+    m_end = time;
+    // Audio after the new end is dropped, not padded, and its stream ends
+    // with the first buffer past it: the audio source runs on to the
+    // export's first end, which may lie far away.
+    m_flags |= EkFileWriterDropAudioAfterEnd;
+    m_inputEnds = true;
+}
+
 void CEkStreamingFileWriter::onAudioSamples(IEkAudioSamples* samples, int64_t time)
 {
     if (!writing() || (m_flags & EkWriterNoAudio) || m_audioEnded ||
         (live() && m_start == EkNoTime)) {
         m_engine->requestNextAudioSamples();
+        return;
+    }
+    if (m_inputEnds && time >= m_end) {
+        m_engine->requestNextAudioSamples();
+        OnStreamEnded(false);
         return;
     }
     EkUnknownPtr<IEkAudioSamples> converted = ConvertAudioSamples(samples);
@@ -489,6 +518,7 @@ void CEkStreamingFileWriter::reset()
         swr_free(&m_resampler);
     m_lastVideoTime = m_lastAudioEnd = EkNoTime;
     m_videoEnded = m_audioEnded = m_flushed = false;
+    m_inputEnds = false;
     m_idle = true;
 }
 

@@ -64,9 +64,12 @@ public:
     void setAcceptingInput(bool accept) { m_takesAudio = accept; }
     void setTakesAudio(bool takes) { m_takesAudio = takes; }
     bool takesAudio() const { return m_takesAudio.load(); }
-    // A media source failed while compiling: the compile ends with result 4.
-    // Handled on the writer's thread, where the result lives.
-    void notifySourceFailure() override;
+    // A media source failed while compiling: the compile ends with result 4
+    // and the path as its text. Handled on the writer's thread, where the
+    // result lives.
+    void notifySourceFailure(const CEkString& path) override;
+    // Video and audio past the time are not written: both streams end there.
+    void notifyInputEnd(int64_t time) override;
 
     // IEkAVFileWriterCallback, for pipelined writers.
     void RequestVideoFrame() override;
@@ -89,6 +92,8 @@ private:
     bool writing() const;
     void onVideoFrame(IEkVideoFrame* frame, int64_t time);
     void onAudioSamples(IEkAudioSamples* samples, int64_t time);
+    // Moves the end of the export earlier, to where the sources' content ends.
+    void endInputAt(int64_t time);
 
     // Start and stop (EkStreamingFileWriter.cpp).
     bool StartFileWriter(const SEkFileWriterStart& start);
@@ -129,6 +134,8 @@ private:
     uint32_t m_flags = 0;
     int64_t m_start = 0;
     int64_t m_end = 0;
+    // The end moved to where the sources' content ends.
+    bool m_inputEnds = false;
     int32_t m_percent = 0;
     int32_t m_hundredths = 0;
     int32_t m_result = EkCompileCompleted;

@@ -222,9 +222,10 @@ bool CEkStreamingFileWriter::PumpWriter(bool drainVideo, bool drainAudio)
     if (!m_pipelined) {
         for (;;) {
             bool audio = false;
-            if (m_flags & EkWriterNoVideo)
+            // A stream that has ended no longer holds the other one back.
+            if (m_flags & EkWriterNoVideo || (m_videoEnded && m_videoQueue.empty()))
                 audio = true;
-            else if (m_flags & EkWriterNoAudio || m_lastVideoTime == EkNoTime)
+            else if (m_flags & EkWriterNoAudio || m_audioEnded || m_lastVideoTime == EkNoTime)
                 audio = false;
             else
                 audio = m_lastAudioEnd == EkNoTime || m_lastAudioEnd < m_lastVideoTime;

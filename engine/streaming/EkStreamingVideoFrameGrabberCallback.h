@@ -13,6 +13,7 @@ public:
     // A host pixel format; GPU formats are refused.
     virtual int32_t grabbedPixelFormat() = 0;
     // Null when the frame could not be made; the callback adds its own
-    // reference to keep it.
+    // reference to keep it. The frame's colour is premultiplied by the
+    // timeline's alpha, which it keeps.
     virtual void onVideoFrameGrabbed(IEkVideoFrame* frame, int64_t streamTime) = 0;
 };

@@ -353,7 +353,7 @@ IEkVideoFileReader* CEkStreamingVideoSource::acquireVideoReader(const CEkStreami
     if (EkFailed(result) || !reader) {
         reportStatus(EkStatusPlaybackException, 0, clip->filePath);
         if (result == ekResultCode(0x86667008))
-            m_engine->notifyStreamingError(2, clip->filePath);
+            m_engine->notifyStreamingError(kEkStreamingErrorOpen, clip->filePath);
         ekCritical("Failed to create software video file reader for %s",
                    clip->filePath.toUtf8().constData());
         return nullptr;

@@ -57,8 +57,13 @@ enum EkVideoSourceRequestFlags : int32_t {
     EkPlaybackHostFrames = 0x800,
 };
 
-// Streaming error type of a clip whose reader cannot start or read.
-constexpr int32_t kEkStreamingErrorRead = 3;
+// A clip whose file ran out of pictures: its file, its place in the
+// timeline and the stream time it ends at.
+struct SEkCutClip {
+    CEkString path;
+    int64_t sequenceIn = 0;
+    int64_t end = 0;
+};
 
 // A queued seek.
 struct SEkVideoSeekRequest {
@@ -224,6 +229,15 @@ private:
     CEkVideoFrameRef readNextFrames(SEkVideoTrackReaderState& state, int64_t target,
                                     const SEkVideoResolution& size,
                                     const SEkVideoReadRequest& request);
+    // Files that run out of pictures early (EkVideoSourceShortfall.cpp).
+    // At the end of the reads: whether the file's pictures fell short. A
+    // clip that got no picture at all is reported as a file that cannot be
+    // read.
+    void notePicturesEnd(SEkVideoTrackReaderState& state, int64_t target, bool failed);
+    // On the source thread after a frame's reads: a warning for each clip
+    // newly cut short and, while exporting, the export's end moved to where
+    // the timeline's content now ends.
+    void reportShortfalls(CEkStreamingTimeline* timeline, SEkVideoSourceTimelineState& tracks);
     // Slowed clips with blending on mix their neighbouring frames, which
     // takes the GPU: they are read on the source thread.
     static bool blendsSlowMotion(const CEkStreamingClip* clip);
@@ -279,6 +293,8 @@ private:
     int64_t m_nextTime = 0;
     int64_t m_frameIndex = 0;
     int64_t m_endTime = 0;
+    // The clips of the current run cut short, with the stream time each ends.
+    std::vector<SEkCutClip> m_cutClips;
     CEkTimeRemap* m_timeMap = nullptr;
     uint32_t m_flags = 0;
     int64_t m_streamingCounter = 0;

@@ -172,8 +172,10 @@ EkResult CEkStreamingVideoSource::startClipPlayback(SEkVideoTrackReaderState& st
     if (EkSucceeded(result) || result == EkErrNotReady || result == EkErrInvalidSlice)
         return result;
     state.endOfStream = 1;
-    if (result == EkErrEndOfStream)
+    if (result == EkErrEndOfStream) {
+        notePicturesEnd(state, position, false);
         return result;
+    }
     const CEkByteArray path = pathText(state.clip->filePath);
     ekCritical("Failed to start playback to video file %s! errno=0x%x", path.constData(),
                uint32_t(result));

@@ -12,6 +12,7 @@
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "engine/streaming/source/EkVideoSourceImages.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -20,7 +21,11 @@ namespace {
 constexpr int64_t kSeekTolerance = 10000;
 // Timestamps that do not advance are dropped this many times in one read.
 constexpr int kMaxBackwardDrops = 6;
-// Failed next-frame reads in one read before the clip is given up.
+// Consecutive failed next-frame reads before the clip is given up. The
+// reader already skips packets the decoder refuses and resynchronises on the
+// next one, so each failure is a run of unreadable data; three in a row
+// without a picture between them mean the rest of the file cannot be read,
+// and every further try costs another full demux and decode attempt.
 constexpr int kMaxReadFailures = 3;
 // Read flags of a frame request.
 constexpr uint32_t kReadFast = 0x8;
@@ -120,7 +125,16 @@ CEkVideoFrameRef CEkStreamingVideoSource::readClipFrame(SEkVideoTrackReaderState
 
     if (seeking || clip->isReversed())
         return readPositionedFrame(state, target, seeking, size, request);
-    return readNextFrames(state, target, size, request);
+    CEkVideoFrameRef frame = readNextFrames(state, target, size, request);
+    if (state.picturesEnd == kEkNoTimestamp)
+        return frame;
+    if (state.clipEndsAt == kEkNoTimestamp) {
+        const double speed = clip->getSpeed() > 0.0 ? clip->getSpeed() : 1.0;
+        state.clipEndsAt =
+            time + std::max<int64_t>(0, int64_t(double(state.picturesEnd - target) / speed));
+    }
+    // The clip ends where its pictures do: its last one is not repeated.
+    return target < state.picturesEnd ? frame : none;
 }
 
 CEkVideoFrameRef CEkStreamingVideoSource::readPositionedFrame(SEkVideoTrackReaderState& state,
@@ -178,10 +192,13 @@ CEkVideoFrameRef CEkStreamingVideoSource::readNextFrames(SEkVideoTrackReaderStat
             state.previousTimestamp = state.currentTimestamp;
             state.currentFrame = next;
             state.currentTimestamp = timestamp;
+            failures = 0;
             continue;
         }
-        if (result == EkErrEndOfStream)
+        if (result == EkErrEndOfStream) {
             state.endOfStream = 1;
+            notePicturesEnd(state, target, false);
+        }
         if (result == EkErrEndOfStream || result == EkErrNotReady)
             return state.currentFrame;
         if (result == EkErrInterrupted) {
@@ -199,6 +216,7 @@ CEkVideoFrameRef CEkStreamingVideoSource::readNextFrames(SEkVideoTrackReaderStat
                        "file %s",
                        path.toUtf8().constData());
             state.endOfStream = 1;
+            notePicturesEnd(state, target, true);
             return state.currentFrame;
         }
     }

@@ -83,6 +83,7 @@ void CEkStreamingVideoSource::startPlayback(const CEkVideoSourceStartPlaybackEve
     m_frameIndex = 0;
     // An open end plays to the end of the timeline.
     m_endTime = start.end < 0 ? timeline->duration() : start.end;
+    m_cutClips.clear();
     if (start.timeMap)
         start.timeMap->addRef();
     m_timeMap = start.timeMap;
@@ -322,6 +323,7 @@ bool CEkStreamingVideoSource::decodeTimelineFrame(CEkStreamingTimeline* timeline
     }
     if (interrupted || seeking)
         return !interrupted;
+    reportShortfalls(timeline, tracks);
     // A clip whose last frame this was gives its reader back at once.
     const int64_t nextTime = time + frameDuration();
     for (const CEkStreamingClip* clip : clips) {

@@ -41,6 +41,14 @@ struct SEkVideoTrackReaderState {
     int32_t halfFloatUpload = 0;
     SEkVideoStreamInfo streamInfo;
     uint8_t endOfStream = 0;
+    // Where the file's pictures ran out, short of the duration its header
+    // declares or after the reads kept failing (kEkNoTimestamp while they
+    // have not): the clip shows nothing from this file time on.
+    int64_t picturesEnd = kEkNoTimestamp;
+    // The stream time the clip ends at because of it, and whether the source
+    // reported that yet (on its own thread: the reads may run on others).
+    int64_t clipEndsAt = kEkNoTimestamp;
+    uint8_t shortfallReported = 0;
     CEkUnknownRef<IEkAVFileExtraInfo> extraInfo;
     // Fast clips: the last read target, the stream time cues were built up
     // to (kEkNoTimestamp when none) and the file position of the last cue.

@@ -132,7 +132,8 @@ TEST(EkStreamingFileWriterTest, EmptyRangeReportsCompletion)
 
 // The ends of a compile stopped before both streams ended, by its result:
 // a stop keeps a finished, playable file beside the destination under the
-// incomplete name; an abort keeps nothing; a failed source ends it with 4;
+// incomplete name; an abort keeps nothing; a failed source ends it with 4
+// and the failed file's path;
 // a file already at the destination is never touched. Every queued or
 // dropped item still gives its request back.
 TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
@@ -147,7 +148,11 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
     const SCase cases[] = {
         {"stop", 0, false, "compiled 1 1", {"out.incomplete.mp4", "out.mp4"}},
         {"abort", 1, false, "compiled 1 1", {"out.mp4"}},
-        {"source failure", 0, true, "compiled 1 4", {"out.incomplete.mp4", "out.mp4"}},
+        {"source failure",
+         0,
+         true,
+         "compiled 1 4 /media/damaged clip.mp4",
+         {"out.incomplete.mp4", "out.mp4"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +162,7 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
         rig.start(EkFileWriterRig::compile(folder + "/out.mp4", kSecond));
         const int blocks = feedOneSecond(rig, 10);
         if (c.sourceFails)
-            rig.writer->notifySourceFailure();
+            rig.writer->notifySourceFailure(CEkString("/media/damaged clip.mp4"));
         else
             rig.engine->stop(c.stopFlags);
         // The writer's own thread handles the failure it was told of; the
@@ -175,6 +180,30 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
             EXPECT_EQ(EkProbePackets(folder + "/out.incomplete.mp4", "v:0").size(), 10u);
         }
     }
+}
+
+// A source whose content ends early moves the end of the export there: the
+// video after it is dropped, the sound ends with its first block past it,
+// and with the video's end the file is complete at the destination, as
+// long as the content that was there, with result 0 and progress at 100.
+// Every item still gives its request back.
+TEST(EkStreamingFileWriterTest, InputEndMovesTheEndOfTheExport)
+{
+    EkFileWriterRig rig;
+    const std::string path = EkFreshTestFolder() + "/out.mp4";
+    rig.start(EkFileWriterRig::compile(path, 100 * kSecond));
+    rig.writer->notifyInputEnd(kSecond / 2);
+    CEkObject::sendPostedEvents(rig.writer.get());
+    const int blocks = feedOneSecond(rig);
+    rig.send(CEkEvent(EkFileWriterFlushEventType));
+
+    EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1");
+    EXPECT_EQ(rig.videoRequests(), size_t(kFrames));
+    EXPECT_EQ(rig.audioRequests(), size_t(blocks));
+    EXPECT_EQ(rig.values("progress").back(), 100);
+    EXPECT_EQ(EkProbePackets(path, "v:0").size(), size_t(kFrames / 2 + 1));
+    auto fields = EkProbeFields(path);
+    EXPECT_NEAR(std::stod(fields["streams.stream.1.duration"]), 0.5, 0.03);
 }
 
 // A second start while writing is refused with its message; the engine's
