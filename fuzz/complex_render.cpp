@@ -1,7 +1,7 @@
 // Reads arbitrary text as a caption's "complexRender" description: reading
 // must end, margins stay finite and opacities in [0, 1], and the derived
 // forms (scaled, split, compared) work on whatever was read.
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 
 #include <cmath>

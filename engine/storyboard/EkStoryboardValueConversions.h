@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringToBool.h"
-#include "engine/core/EkVector3D.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringToBool.h"
+#include "engine/core/geometry/EkVector3D.h"
 
 // Attribute texts of storyboard, caption and sticker descriptions to values
 // and back. No conversion fails: a component that is not a number is 0.

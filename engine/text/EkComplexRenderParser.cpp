@@ -1,7 +1,7 @@
 // Reading caption looks from "complexRender" elements. Descriptions come
 // from downloaded packages: every number read is finite, and nothing in the
 // text makes the reader recurse.
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 

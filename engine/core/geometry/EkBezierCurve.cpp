@@ -1,6 +1,6 @@
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
-#include "engine/core/EkPolynomialSolver.h"
+#include "engine/core/geometry/EkPolynomialSolver.h"
 
 #include <cmath>
 #include <cstdlib>

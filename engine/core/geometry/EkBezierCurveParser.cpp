@@ -1,7 +1,7 @@
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 
 EkBezierCurve* EkParseBezierCurve(const CEkString& text)
 {

@@ -1,4 +1,4 @@
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkEasingCurve.h"
+#include "engine/core/geometry/EkEasingCurve.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <math.h>
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <algorithm>
 #include <cmath>

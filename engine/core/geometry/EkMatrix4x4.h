@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkVector3D.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkVector3D.h"
 
 class CEkTransform;
 

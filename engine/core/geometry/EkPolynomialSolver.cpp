@@ -1,4 +1,4 @@
-#include "engine/core/EkPolynomialSolver.h"
+#include "engine/core/geometry/EkPolynomialSolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "engine/core/EkRational.h"
+#include "engine/core/geometry/EkRational.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkNumberConversion.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkNumberConversion.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkRect.h"
 
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <algorithm>
 

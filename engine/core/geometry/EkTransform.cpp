@@ -1,4 +1,4 @@
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkPointF.h"
+#include "engine/core/geometry/EkPointF.h"
 
 #include <cstdint>
 

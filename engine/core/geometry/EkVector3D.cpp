@@ -1,4 +1,4 @@
-#include "engine/core/EkVector3D.h"
+#include "engine/core/geometry/EkVector3D.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkEvent.h"
+#include "engine/core/kernel/EkEvent.h"
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 
 CEkEvent::~CEkEvent()
 {

@@ -1,4 +1,4 @@
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 
 EkResult CEkLightUnknown::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
 {

@@ -1,6 +1,6 @@
-#include "engine/core/EkMediaAllocatorPolicy.h"
+#include "engine/core/kernel/EkMediaAllocatorPolicy.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <malloc.h>
 

@@ -1,11 +1,11 @@
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObjectPrivate.h"
-#include "engine/core/EkThreadData.h"
-#include "engine/core/EkThreadPrivate.h"
-#include "engine/core/EkTimerIdFreeList.h"
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObjectPrivate.h"
+#include "engine/core/thread/EkThreadData.h"
+#include "engine/core/thread/EkThreadPrivate.h"
+#include "engine/core/kernel/EkTimerIdFreeList.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <QCoreApplication>
 #include <QEvent>

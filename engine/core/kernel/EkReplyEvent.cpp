@@ -1,8 +1,8 @@
-#include "engine/core/EkReplyEvent.h"
+#include "engine/core/kernel/EkReplyEvent.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
 CEkReplyEvent::~CEkReplyEvent()
 {

@@ -1,6 +1,6 @@
-#include "engine/core/EkSystemError.h"
+#include "engine/core/kernel/EkSystemError.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cerrno>
 #include <cstdio>

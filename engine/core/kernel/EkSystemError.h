@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // Texts of C-runtime and native system error codes, for the file layer.
 class CEkSystemError {

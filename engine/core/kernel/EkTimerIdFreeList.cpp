@@ -1,4 +1,4 @@
-#include "engine/core/EkTimerIdFreeList.h"
+#include "engine/core/kernel/EkTimerIdFreeList.h"
 
 #include <atomic>
 #include <cstdint>

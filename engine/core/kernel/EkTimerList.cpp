@@ -1,8 +1,8 @@
-#include "engine/core/EkTimerList.h"
+#include "engine/core/kernel/EkTimerList.h"
 
-#include "engine/core/EkElapsedTimer.h"
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkObject.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "engine/core/EkUiLanguage.h"
+#include "engine/core/kernel/EkUiLanguage.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringList.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringList.h"
 
 #include <QLocale>
 #include <QStringList>

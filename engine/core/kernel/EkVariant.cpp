@@ -1,7 +1,7 @@
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkVariant.h"
 
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkNumberConversion.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/text/EkNumberConversion.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkDebug.h"
+#include "engine/core/log/EkDebug.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cstring>
 

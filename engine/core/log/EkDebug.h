@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // A log message built by streaming values into it:
 //   CEkMessageLogger().warning() << "CEkFile::open: " << name;

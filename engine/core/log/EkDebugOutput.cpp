@@ -1,4 +1,4 @@
-#include "engine/core/EkDebugOutput.h"
+#include "engine/core/log/EkDebugOutput.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
-#include "engine/core/EkDebugOutput.h"
+#include "engine/core/log/EkDebugOutput.h"
 
 #include <atomic>
 #include <cstdio>

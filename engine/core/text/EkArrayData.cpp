@@ -1,6 +1,6 @@
-#include "engine/core/EkArrayData.h"
+#include "engine/core/text/EkArrayData.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cstdlib>
 #include <new>

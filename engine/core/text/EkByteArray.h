@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkArrayData.h"
+#include "engine/core/text/EkArrayData.h"
 
 #include <vector>
 

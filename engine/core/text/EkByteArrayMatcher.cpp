@@ -1,4 +1,4 @@
-#include "engine/core/EkByteArrayMatcher.h"
+#include "engine/core/text/EkByteArrayMatcher.h"
 
 #include <cstdint>
 #include <cstring>

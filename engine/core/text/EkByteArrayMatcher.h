@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
 // Index of the first occurrence of the needle at or after `from` (negative:
 // counted from the end), or -1. Picks a single-byte scan, Boyer-Moore for

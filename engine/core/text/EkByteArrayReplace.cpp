@@ -1,6 +1,6 @@
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
-#include "engine/core/EkByteArrayMatcher.h"
+#include "engine/core/text/EkByteArrayMatcher.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
-#include "engine/core/EkContainerImplHelper.h"
+#include "engine/core/text/EkContainerImplHelper.h"
 
 #include <cstdint>
 #include <cstring>

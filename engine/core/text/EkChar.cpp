@@ -1,4 +1,4 @@
-#include "engine/core/EkChar.h"
+#include "engine/core/text/EkChar.h"
 
 bool CEkChar::isSpace_helper(char32_t ucs4)
 {

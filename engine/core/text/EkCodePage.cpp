@@ -1,7 +1,7 @@
-#include "engine/core/EkCodePage.h"
+#include "engine/core/text/EkCodePage.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkTextCodec.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkChar.h"
+#include "engine/core/text/EkChar.h"
 
 class CEkByteArray;
 class CEkString;

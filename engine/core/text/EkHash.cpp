@@ -1,7 +1,7 @@
-#include "engine/core/EkHash.h"
+#include "engine/core/text/EkHash.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
 
 uint32_t EkHashString(const CEkString& text, uint32_t seed)
 {

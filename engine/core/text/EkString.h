@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkArrayData.h"
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkChar.h"
+#include "engine/core/text/EkArrayData.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkChar.h"
 
 #include <cstring>
 #include <vector>

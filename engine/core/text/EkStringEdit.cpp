@@ -1,9 +1,9 @@
-#include "engine/core/EkContainerImplHelper.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringList.h"
-#include "engine/core/EkStringSearch.h"
-#include "engine/core/EkTextCodec.h"
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/text/EkContainerImplHelper.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringList.h"
+#include "engine/core/text/EkStringSearch.h"
+#include "engine/core/text/EkTextCodec.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkTextCodec.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,7 @@
-#include "engine/core/EkContainerImplHelper.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringSearch.h"
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/text/EkContainerImplHelper.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringSearch.h"
+#include "engine/core/text/EkTextCodec.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/core/EkStringSearch.h"
+#include "engine/core/text/EkStringSearch.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkTextCodec.h"
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkTextCodec.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <emmintrin.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkStringToBool.h"
+#include "engine/core/text/EkStringToBool.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // Attribute and tag texts to a flag. Empty is false; an integer is true when
 // not 0; otherwise "true" or "yes" in any ASCII letter case.

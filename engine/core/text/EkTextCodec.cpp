@@ -1,6 +1,6 @@
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/text/EkTextCodec.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 #include <emmintrin.h>
 

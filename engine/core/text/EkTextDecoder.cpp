@@ -1,7 +1,7 @@
-#include "engine/core/EkTextDecoder.h"
+#include "engine/core/text/EkTextDecoder.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/text/EkTextCodec.h"
 
 class CEkByteArray;
 class CEkString;

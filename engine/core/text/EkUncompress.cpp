@@ -1,6 +1,6 @@
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <sys/mman.h>
 #include <zlib.h>

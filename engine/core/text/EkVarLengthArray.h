@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/core/EkArrayData.h"
+#include "engine/core/text/EkArrayData.h"
 
 // An array with inline storage for Prealloc elements, for temporary
 // conversion buffers: it reaches the heap only beyond that count.

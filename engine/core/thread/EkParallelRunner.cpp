@@ -1,4 +1,4 @@
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkParallelRunner.h"
 
 CEkParallelRunner::~CEkParallelRunner()
 {

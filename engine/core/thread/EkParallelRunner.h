@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <condition_variable>
 #include <cstdint>

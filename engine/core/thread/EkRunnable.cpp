@@ -1,6 +1,6 @@
-#include "engine/core/EkRunnable.h"
+#include "engine/core/thread/EkRunnable.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 bool CEkRunnable::waitForDone(uint32_t msecs, int32_t* result)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
-#include "engine/core/EkElapsedTimer.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>

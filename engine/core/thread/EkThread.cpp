@@ -1,9 +1,9 @@
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThreadData.h"
-#include "engine/core/EkThreadPrivate.h"
-#include "engine/core/EkThreadStorage.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThreadData.h"
+#include "engine/core/thread/EkThreadPrivate.h"
+#include "engine/core/thread/EkThreadStorage.h"
 
 #include <QEventLoop>
 

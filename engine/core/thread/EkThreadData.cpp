@@ -1,10 +1,10 @@
-#include "engine/core/EkThreadData.h"
+#include "engine/core/thread/EkThreadData.h"
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkThreadPrivate.h"
-#include "engine/core/EkThreadStorage.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/thread/EkThreadPrivate.h"
+#include "engine/core/thread/EkThreadStorage.h"
 
 #include <pthread.h>
 

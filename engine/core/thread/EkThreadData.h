@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkTimerList.h"
+#include "engine/core/kernel/EkTimerList.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,8 +1,8 @@
-#include "engine/core/EkThreadPool.h"
+#include "engine/core/thread/EkThreadPool.h"
 
-#include "engine/core/EkRunnable.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkThreadPoolWorker.h"
+#include "engine/core/thread/EkRunnable.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkThreadPoolWorker.h"
 
 CEkThreadPool::CEkThreadPool(int workerCount, const char* name)
     : m_name(name && *name ? name : "PoolThread")

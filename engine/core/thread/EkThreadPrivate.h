@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkObjectPrivate.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkObjectPrivate.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
-#include "engine/core/EkThreadStorage.h"
+#include "engine/core/thread/EkThreadStorage.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThreadData.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThreadData.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "engine/io/EkBuffer.h"
+#include "engine/io/devices/EkBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkIODevice_p.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/devices/EkIODevice_p.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkIODevice.h"
 
 class CEkBufferPrivate;
 

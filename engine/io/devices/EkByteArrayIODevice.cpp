@@ -1,6 +1,6 @@
-#include "engine/io/EkByteArrayIODevice.h"
+#include "engine/io/devices/EkByteArrayIODevice.h"
 
-#include "engine/io/EkReadOnlyOpenMode.h"
+#include "engine/io/devices/EkReadOnlyOpenMode.h"
 
 #include <algorithm>
 #include <cstring>

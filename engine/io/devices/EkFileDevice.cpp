@@ -1,8 +1,8 @@
-#include "engine/io/EkFileDevice.h"
+#include "engine/io/devices/EkFileDevice.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFileDevice_p.h"
-#include "engine/io/EkGenericFileEngine.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/devices/EkFileDevice_p.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
 CEkFileDevicePrivate::~CEkFileDevicePrivate() = default;
 

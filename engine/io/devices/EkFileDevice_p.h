@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/io/EkAbstractFileEngine.h"
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkIODevice_p.h"
+#include "engine/io/files/EkAbstractFileEngine.h"
+#include "engine/io/devices/EkFileDevice.h"
+#include "engine/io/devices/EkIODevice_p.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "engine/io/EkFileIODevice.h"
+#include "engine/io/devices/EkFileIODevice.h"
 
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkReadOnlyOpenMode.h"
+#include "engine/io/devices/EkFileDevice.h"
+#include "engine/io/devices/EkReadOnlyOpenMode.h"
 
 bool CEkFileIODevice::open(OpenMode mode)
 {

@@ -1,7 +1,7 @@
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkIODevice.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkIODevice_p.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/devices/EkIODevice_p.h"
 
 #include <algorithm>
 #include <cstring>

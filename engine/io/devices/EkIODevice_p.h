@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkIODevice.h"
 
 // Every CEkByteArray is smaller than this many bytes.
 constexpr int64_t kEkByteArraySizeLimit = 0x7FFFFFE7;

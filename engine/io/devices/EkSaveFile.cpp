@@ -1,10 +1,10 @@
-#include "engine/io/EkSaveFile.h"
+#include "engine/io/devices/EkSaveFile.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkFileDevice_p.h"
-#include "engine/io/EkFileInfo.h"
-#include "engine/io/EkTemporaryFileEngine.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/devices/EkFileDevice_p.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/files/EkTemporaryFileEngine.h"
 
 #include <cerrno>
 #include <climits>

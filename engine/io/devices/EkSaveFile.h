@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkFileDevice.h"
+#include "engine/io/devices/EkFileDevice.h"
 
 class CEkSaveFilePrivate;
 

@@ -1,6 +1,6 @@
-#include "engine/io/EkAbstractFileEngine.h"
+#include "engine/io/files/EkAbstractFileEngine.h"
 
-#include "engine/io/EkAbstractFileEngine_p.h"
+#include "engine/io/files/EkAbstractFileEngine_p.h"
 
 CEkAbstractFileEnginePrivate::~CEkAbstractFileEnginePrivate() = default;
 

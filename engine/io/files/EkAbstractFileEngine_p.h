@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/io/EkAbstractFileEngine.h"
-#include "engine/io/EkFileDevice.h"
+#include "engine/io/files/EkAbstractFileEngine.h"
+#include "engine/io/devices/EkFileDevice.h"
 
 class CEkAbstractFileEnginePrivate {
 public:

@@ -1,8 +1,8 @@
-#include "engine/io/EkDir.h"
+#include "engine/io/files/EkDir.h"
 
-#include "engine/core/EkVarLengthArray.h"
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkPathChars.h"
+#include "engine/core/text/EkVarLengthArray.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkPathChars.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // Path helpers that every file object of the engine uses. Engine paths use
 // "/"; on this platform "/" is also the native separator.

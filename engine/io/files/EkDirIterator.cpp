@@ -1,8 +1,8 @@
-#include "engine/io/EkDirIterator.h"
+#include "engine/io/files/EkDirIterator.h"
 
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkFileSystemEntry.h"
-#include "engine/io/EkFileSystemMetaData.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkFileSystemEntry.h"
+#include "engine/io/files/EkFileSystemMetaData.h"
 
 #include <dirent.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkFileInfo.h"
+#include "engine/io/files/EkFileInfo.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 // Creating and deleting whole directory trees (absolute paths only).
-#include "engine/io/EkDir.h"
+#include "engine/io/files/EkDir.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDirIterator.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkFileSystemEngine.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDirIterator.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFileDevice_p.h"
-#include "engine/io/EkFileInfo.h"
-#include "engine/io/EkFileSystemEngine.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/devices/EkFileDevice_p.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 
 class CEkFilePrivate : public CEkFileDevicePrivate {
 public:

@@ -1,8 +1,8 @@
-#include "engine/io/EkFileInfo.h"
+#include "engine/io/files/EkFileInfo.h"
 
-#include "engine/io/EkAbstractFileEngine.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkFileSystemEngine.h"
+#include "engine/io/files/EkAbstractFileEngine.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 
 #include <atomic>
 #include <memory>

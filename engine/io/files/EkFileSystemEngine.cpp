@@ -1,7 +1,7 @@
-#include "engine/io/EkFileSystemEngine.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 
-#include "engine/io/EkDir.h"
-#include "engine/io/EkPathChars.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkPathChars.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkFileSystemEntry.h"
-#include "engine/io/EkFileSystemMetaData.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/files/EkFileSystemEntry.h"
+#include "engine/io/files/EkFileSystemMetaData.h"
 
 #include <cstdint>
 

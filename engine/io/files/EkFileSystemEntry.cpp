@@ -1,8 +1,8 @@
-#include "engine/io/EkFileSystemEntry.h"
+#include "engine/io/files/EkFileSystemEntry.h"
 
-#include "engine/io/EkDir.h"
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkPathChars.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkPathChars.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // The path value that every file object carries: an internal path with "/"
 // separators and, derived on demand, the native path handed to the system

@@ -1,11 +1,11 @@
-#include "engine/io/EkGenericFileEngine.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkGenericFileEngine_p.h"
-#include "engine/io/EkIODevice.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkGenericFileEngine_p.h"
+#include "engine/io/devices/EkIODevice.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkAbstractFileEngine.h"
+#include "engine/io/files/EkAbstractFileEngine.h"
 
 class CEkFileSystemEntry;
 class CEkSystemError;

@@ -1,8 +1,8 @@
 // Memory mapping of the generic file engine: one view per map call, found
 // again by the address handed out.
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkGenericFileEngine_p.h"
-#include "engine/io/EkIODevice.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/files/EkGenericFileEngine_p.h"
+#include "engine/io/devices/EkIODevice.h"
 
 #include <cerrno>
 #include <sys/mman.h>

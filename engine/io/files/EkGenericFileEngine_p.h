@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/io/EkAbstractFileEngine_p.h"
-#include "engine/io/EkFileSystemEntry.h"
-#include "engine/io/EkFileSystemMetaData.h"
-#include "engine/io/EkGenericFileEngine.h"
+#include "engine/io/files/EkAbstractFileEngine_p.h"
+#include "engine/io/files/EkFileSystemEntry.h"
+#include "engine/io/files/EkFileSystemMetaData.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -1,9 +1,9 @@
-#include "engine/io/EkLoggerContext.h"
+#include "engine/io/files/EkLoggerContext.h"
 
-#include "engine/core/EkDebugOutput.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkStandardLocations.h"
+#include "engine/core/log/EkDebugOutput.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkStandardLocations.h"
 
 #include <atomic>
 #include <chrono>

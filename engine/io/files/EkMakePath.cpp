@@ -1,8 +1,8 @@
-#include "engine/io/EkMakePath.h"
+#include "engine/io/files/EkMakePath.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkFileInfo.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkFileInfo.h"
 
 bool EkDirExists(const CEkString& path)
 {

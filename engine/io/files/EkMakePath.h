@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // Whether the path is an existing directory.
 bool EkDirExists(const CEkString& path);

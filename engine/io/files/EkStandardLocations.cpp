@@ -1,4 +1,4 @@
-#include "engine/io/EkStandardLocations.h"
+#include "engine/io/files/EkStandardLocations.h"
 
 #include <QStandardPaths>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // The user's writable standard folders the engine keeps its files in.
 enum EkLocationKind {

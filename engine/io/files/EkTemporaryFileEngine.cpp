@@ -1,10 +1,10 @@
-#include "engine/io/EkTemporaryFileEngine.h"
+#include "engine/io/files/EkTemporaryFileEngine.h"
 
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkGenericFileEngine_p.h"
-#include "engine/io/EkIODevice.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/devices/EkFileDevice.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkGenericFileEngine_p.h"
+#include "engine/io/devices/EkIODevice.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkGenericFileEngine.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
 // The engine of a new file with a unique name made from a template: the last
 // run of six or more "X" in the file name (".XXXXXX" is appended when there

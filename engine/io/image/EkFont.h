@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkStringList.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/text/EkStringList.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "engine/io/EkImage.h"
+#include "engine/io/image/EkImage.h"
 
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImageDecoding.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImageDecoding.h"
 
-#include "engine/io/EkByteArrayIODevice.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkFileIODevice.h"
+#include "engine/io/devices/EkByteArrayIODevice.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/devices/EkFileIODevice.h"
 
 #include <QImageReader>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "engine/io/EkJsonArray.h"
+#include "engine/io/json/EkJsonArray.h"
 
 CEkJsonValue CEkJsonArray::at(int index) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkJsonValue.h"
+#include "engine/io/json/EkJsonValue.h"
 
 // A read-only handle to an array inside a block of the binary form.
 class CEkJsonArray : public CEkJsonPrivate::ContainerRef {

@@ -1,7 +1,7 @@
-#include "engine/io/EkJsonDocument.h"
+#include "engine/io/json/EkJsonDocument.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkJsonWriter.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/json/EkJsonWriter.h"
 
 using namespace CEkJsonPrivate;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/io/EkJsonObject.h"
-#include "engine/io/EkJsonParser.h"
+#include "engine/io/json/EkJsonObject.h"
+#include "engine/io/json/EkJsonParser.h"
 
 class CEkByteArray;
 

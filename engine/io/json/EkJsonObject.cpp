@@ -1,6 +1,6 @@
-#include "engine/io/EkJsonObject.h"
+#include "engine/io/json/EkJsonObject.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 using namespace CEkJsonPrivate;
 

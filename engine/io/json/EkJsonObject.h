@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/io/EkJsonArray.h"
-#include "engine/io/EkJsonValue.h"
+#include "engine/io/json/EkJsonArray.h"
+#include "engine/io/json/EkJsonValue.h"
 
 // A handle to an object inside a block of the binary form. Reading never
 // copies; removing a member first makes the block the handle's own.

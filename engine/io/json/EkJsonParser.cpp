@@ -1,7 +1,7 @@
-#include "engine/io/EkJsonParser.h"
+#include "engine/io/json/EkJsonParser.h"
 
-#include "engine/core/EkTextCodec.h"
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/text/EkTextCodec.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -1,8 +1,8 @@
-#include "engine/io/EkJsonPrivate.h"
+#include "engine/io/json/EkJsonPrivate.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
-#include "engine/core/EkArrayData.h"
+#include "engine/core/text/EkArrayData.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "engine/io/EkJsonValue.h"
+#include "engine/io/json/EkJsonValue.h"
 
-#include "engine/io/EkJsonArray.h"
-#include "engine/io/EkJsonObject.h"
+#include "engine/io/json/EkJsonArray.h"
+#include "engine/io/json/EkJsonObject.h"
 
 using namespace CEkJsonPrivate;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/io/EkJsonPrivate.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/json/EkJsonPrivate.h"
 
 class CEkJsonObject;
 class CEkJsonArray;

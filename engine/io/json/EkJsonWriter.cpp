@@ -1,6 +1,6 @@
-#include "engine/io/EkJsonWriter.h"
+#include "engine/io/json/EkJsonWriter.h"
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkJsonPrivate.h"
+#include "engine/io/json/EkJsonPrivate.h"
 
 class CEkByteArray;
 

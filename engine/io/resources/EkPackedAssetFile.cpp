@@ -1,10 +1,10 @@
-#include "engine/io/EkPackedAssetFile.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkSaveFile.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/devices/EkSaveFile.h"
 
 #include <algorithm>
 #include <climits>

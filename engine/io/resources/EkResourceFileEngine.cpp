@@ -1,12 +1,12 @@
-#include "engine/io/EkResourceFileEngine.h"
+#include "engine/io/resources/EkResourceFileEngine.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkAbstractFileEngine_p.h"
-#include "engine/io/EkFileSystemEngine.h"
-#include "engine/io/EkGenericFileEngine.h"
-#include "engine/io/EkIODevice.h"
-#include "engine/io/EkResourceInfo.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/files/EkAbstractFileEngine_p.h"
+#include "engine/io/files/EkFileSystemEngine.h"
+#include "engine/io/files/EkGenericFileEngine.h"
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/resources/EkResourceInfo.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "engine/io/EkResourceInfo.h"
+#include "engine/io/resources/EkResourceInfo.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkResourceRegistry.h"
-#include "engine/io/EkResourceRoot.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/resources/EkResourceRegistry.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
 #include <string_view>
 

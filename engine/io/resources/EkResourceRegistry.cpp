@@ -1,6 +1,6 @@
-#include "engine/io/EkResourceRegistry.h"
+#include "engine/io/resources/EkResourceRegistry.h"
 
-#include "engine/io/EkResourceRoot.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "engine/io/EkResourceRoot.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
 namespace {
 

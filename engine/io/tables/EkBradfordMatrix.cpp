@@ -1,4 +1,4 @@
-#include "engine/io/EkBradfordMatrix.h"
+#include "engine/io/tables/EkBradfordMatrix.h"
 
 // The published values: four decimals for the matrix, seven for its inverse.
 const CEkMatrix4x4 EkBradfordMatrix(0.8951f, 0.2664f, -0.1614f, 0.0f, //

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 
 // The Bradford cone-response matrix of chromatic adaptation and its inverse
 // in the upper-left 3x3 block, with (3, 3) = 1 and zeros elsewhere in the

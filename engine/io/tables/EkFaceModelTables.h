@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkStringList.h"
+#include "engine/core/text/EkStringList.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/io/EkMeanFace3D.h"
+#include "engine/io/tables/EkMeanFace3D.h"
 
 #include <iterator>
 

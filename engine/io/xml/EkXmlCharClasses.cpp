@@ -1,4 +1,4 @@
-#include "engine/io/EkXmlCharClasses.h"
+#include "engine/io/xml/EkXmlCharClasses.h"
 
 #include <algorithm>
 

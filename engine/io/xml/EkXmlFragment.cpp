@@ -1,6 +1,6 @@
-#include "engine/io/EkXmlFragment.h"
+#include "engine/io/xml/EkXmlFragment.h"
 
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkIODevice.h"
-#include "engine/io/EkXmlStreamReaderPrivate.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/xml/EkXmlStreamReaderPrivate.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The document type declaration part of the XML stream reader: the internal
 // subset, entity and attribute-list declarations and parameter entities.
 
-#include "engine/io/EkXmlCharClasses.h"
-#include "engine/io/EkXmlGrammar.h"
-#include "engine/io/EkXmlStreamReaderPrivate.h"
+#include "engine/io/xml/EkXmlCharClasses.h"
+#include "engine/io/xml/EkXmlGrammar.h"
+#include "engine/io/xml/EkXmlStreamReaderPrivate.h"
 
 using namespace EkXml;
 

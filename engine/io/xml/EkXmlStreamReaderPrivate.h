@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkXmlGrammar.h"
+#include "engine/io/xml/EkXmlGrammar.h"
 
 #include <cstdint>
 #include <functional>

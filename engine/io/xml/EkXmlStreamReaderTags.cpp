@@ -1,9 +1,9 @@
-#include "engine/io/EkXmlStreamReaderPrivate.h"
+#include "engine/io/xml/EkXmlStreamReaderPrivate.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkTextDecoder.h"
-#include "engine/io/EkXmlCharClasses.h"
-#include "engine/io/EkXmlGrammar.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkTextDecoder.h"
+#include "engine/io/xml/EkXmlCharClasses.h"
+#include "engine/io/xml/EkXmlGrammar.h"
 
 #include <algorithm>
 #include <cstring>

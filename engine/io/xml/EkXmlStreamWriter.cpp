@@ -1,7 +1,7 @@
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 
-#include "engine/core/EkString.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/io/EkCp437.h"
+#include "engine/io/zip/EkCp437.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/io/EkZipCentralDirectory.h"
+#include "engine/io/zip/EkZipCentralDirectory.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkTextCodec.h"
-#include "engine/io/EkCp437.h"
-#include "engine/io/EkZipReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkTextCodec.h"
+#include "engine/io/zip/EkCp437.h"
+#include "engine/io/zip/EkZipReader.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDirIterator.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkFileInfo.h"
-#include "engine/io/EkMakePath.h"
-#include "engine/io/EkZipWriter.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDirIterator.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/files/EkMakePath.h"
+#include "engine/io/zip/EkZipWriter.h"
 
 #include <sys/stat.h>
 

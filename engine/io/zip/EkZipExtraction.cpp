@@ -1,9 +1,9 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkStringList.h"
-#include "engine/io/EkFileInfo.h"
-#include "engine/io/EkZipOutput.h"
-#include "engine/io/EkZipReader.h"
-#include "engine/io/EkZipReader_p.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkStringList.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/zip/EkZipOutput.h"
+#include "engine/io/zip/EkZipReader.h"
+#include "engine/io/zip/EkZipReader_p.h"
 
 namespace {
 

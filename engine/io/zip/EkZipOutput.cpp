@@ -1,8 +1,8 @@
-#include "engine/io/EkZipOutput.h"
+#include "engine/io/zip/EkZipOutput.h"
 
-#include "engine/core/EkSystemError.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkMakePath.h"
+#include "engine/core/kernel/EkSystemError.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkMakePath.h"
 
 #include <cerrno>
 #include <cstdio>

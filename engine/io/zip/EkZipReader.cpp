@@ -1,9 +1,9 @@
-#include "engine/io/EkZipReader.h"
+#include "engine/io/zip/EkZipReader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkZipCentralDirectory.h"
-#include "engine/io/EkZipReader_p.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/zip/EkZipCentralDirectory.h"
+#include "engine/io/zip/EkZipReader_p.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/io/EkZipCentralDirectory.h"
-#include "engine/io/EkZipReader.h"
+#include "engine/io/zip/EkZipCentralDirectory.h"
+#include "engine/io/zip/EkZipReader.h"
 
 // An archive on an open device; its size is taken once.
 class CEkZipDeviceSource : public CEkZipSource {

@@ -1,8 +1,8 @@
-#include "engine/io/EkZipWriter.h"
+#include "engine/io/zip/EkZipWriter.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkZipCentralDirectory.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/zip/EkZipCentralDirectory.h"
 
 #include <cstring>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "engine/media/EkAudioBatchDecoding.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegReaderSteps.h"
+#include "engine/media/audio/EkAudioBatchDecoding.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

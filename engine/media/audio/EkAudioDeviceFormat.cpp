@@ -1,7 +1,7 @@
-#include "engine/media/EkAudioDeviceFormat.h"
+#include "engine/media/audio/EkAudioDeviceFormat.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <algorithm>
 

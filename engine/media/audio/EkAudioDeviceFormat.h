@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 #include "engine/project/EkTimelineSettings.h"
 
 // The engine's audio settings for a device format: rate and channels copied,

@@ -1,4 +1,4 @@
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 
 SEkAudioDeviceFormat EkAudioDeviceInfoPreferredFormat(const CEkAbstractAudioOutputDeviceInfo* info)
 {

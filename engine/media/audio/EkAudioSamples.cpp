@@ -1,6 +1,6 @@
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <mutex>
 

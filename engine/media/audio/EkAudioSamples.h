@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkVariant.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkVariant.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <map>
 #include <shared_mutex>

@@ -1,4 +1,4 @@
-#include "engine/media/EkBitReader.h"
+#include "engine/media/bitstream/EkBitReader.h"
 
 bool CEkBitReader::take(uint64_t count)
 {

@@ -1,4 +1,4 @@
-#include "engine/media/EkH264Packets.h"
+#include "engine/media/bitstream/EkH264Packets.h"
 
 extern "C" {
 #include <libavcodec/codec_par.h>

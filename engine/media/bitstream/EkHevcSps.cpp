@@ -1,8 +1,8 @@
 // Sequence parameter set fields up to the VUI colour description, following
 // the H.265 syntax of seq_parameter_set_rbsp, profile_tier_level,
 // st_ref_pic_set, scaling_list_data and vui_parameters.
-#include "engine/media/EkBitReader.h"
-#include "engine/media/EkHevcParameterSets.h"
+#include "engine/media/bitstream/EkBitReader.h"
+#include "engine/media/bitstream/EkHevcParameterSets.h"
 
 #include <algorithm>
 #include <vector>

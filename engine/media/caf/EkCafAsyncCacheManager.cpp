@@ -1,9 +1,9 @@
-#include "engine/media/EkCafAsyncCacheManager.h"
+#include "engine/media/caf/EkCafAsyncCacheManager.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThreadPool.h"
-#include "engine/media/EkCafReader.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThreadPool.h"
+#include "engine/media/caf/EkCafReader.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkCafCacheManager.h"
+#include "engine/media/caf/EkCafCacheManager.h"
 
 #include <map>
 #include <memory>

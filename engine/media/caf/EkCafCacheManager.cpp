@@ -1,8 +1,8 @@
-#include "engine/media/EkCafCacheManager.h"
+#include "engine/media/caf/EkCafCacheManager.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkCafReader.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/caf/EkCafReader.h"
 #include "engine/render/frames/EkQImageVideoFrame.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkCafFrameStore.h"
-#include "engine/media/EkCafReader.h"
+#include "engine/media/caf/EkCafFrameStore.h"
+#include "engine/media/caf/EkCafReader.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
-#include "engine/media/EkCafDecoder.h"
+#include "engine/media/caf/EkCafDecoder.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 extern "C" {

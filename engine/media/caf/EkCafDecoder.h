@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/media/EkCafReader.h"
+#include "engine/media/caf/EkCafReader.h"
 
 #include "engine/render/frames/EkPlatformImage.h"
 #include "engine/render/frames/EkVideoFrame.h"

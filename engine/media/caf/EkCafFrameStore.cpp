@@ -1,6 +1,6 @@
-#include "engine/media/EkCafFrameStore.h"
+#include "engine/media/caf/EkCafFrameStore.h"
 
-#include "engine/media/EkCafReader.h"
+#include "engine/media/caf/EkCafReader.h"
 #include "tools/caftool/format/EkCafFrameIndexAt.h"
 
 uint32_t SEkCafSequence::frameIndexAt(int64_t timeUs, int32_t mode) const

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRunnable.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/thread/EkRunnable.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/api/XraRef.h"
 #include "tools/caftool/format/EkCafRepeatPattern.h"
 

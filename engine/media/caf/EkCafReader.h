@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkFile.h"
-#include "engine/media/EkCafDecoder.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/media/caf/EkCafDecoder.h"
 #include "tools/caftool/format/EkCafFormat.h"
 #include "tools/caftool/format/EkCafFrameIndexAt.h"
 #include "tools/caftool/format/EkCafRepeatPattern.h"

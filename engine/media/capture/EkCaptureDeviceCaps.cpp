@@ -1,6 +1,6 @@
-#include "engine/media/EkCaptureDeviceCaps.h"
+#include "engine/media/capture/EkCaptureDeviceCaps.h"
 
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
 
 SEkCaptureDeviceCaps EkQueryCaptureDeviceCaps(IEkVideoCaptureDevice* device)
 {

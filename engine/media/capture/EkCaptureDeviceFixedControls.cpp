@@ -1,6 +1,6 @@
-#include "engine/media/EkCaptureDeviceFixedControls.h"
+#include "engine/media/capture/EkCaptureDeviceFixedControls.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
 
 // The camera controls of a device that has none: every capability query
 // answers no, every reading 0, and every setting is ignored with a debug

@@ -1,4 +1,4 @@
-#include "engine/media/EkEmulatedCaptureDeviceEnumerator.h"
+#include "engine/media/capture/EkEmulatedCaptureDeviceEnumerator.h"
 
 EkResult CEkEmulatedCaptureDeviceEnumerator::NonDelegatingQueryInterface(const SEkGuid& iid,
                                                                          void** object)

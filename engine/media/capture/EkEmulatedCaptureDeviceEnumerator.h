@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
 
 // Lists the one emulated capture device, which draws a test picture in place
 // of a camera.

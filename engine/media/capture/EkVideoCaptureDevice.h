@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRect.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <utility>

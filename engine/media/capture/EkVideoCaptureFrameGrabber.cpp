@@ -1,8 +1,8 @@
-#include "engine/media/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabber.h"
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/media/EkVideoCaptureFrameGrabberWorker.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabberWorker.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 CEkVideoCaptureFrameGrabber::CEkVideoCaptureFrameGrabber(IEkVideoFrameAllocator* hostFrameAllocator,

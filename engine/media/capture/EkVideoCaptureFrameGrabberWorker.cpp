@@ -1,7 +1,7 @@
-#include "engine/media/EkVideoCaptureFrameGrabberWorker.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabberWorker.h"
 
-#include "engine/core/EkEvent.h"
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
 #include "engine/render/frames/EkCropRotateHostFrame.h"
 #include "engine/render/image/EkImageScaler.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/media/EkVideoCaptureFrameGrabber.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/image/EkImageConverter.h"
 
 #include <mutex>

@@ -1,8 +1,8 @@
-#include "engine/media/EkAudioDecodeTest.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/ffmpeg/EkAudioDecodeTest.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cstring>
 

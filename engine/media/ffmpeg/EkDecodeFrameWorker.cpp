@@ -1,8 +1,8 @@
-#include "engine/media/EkDecodeFrameWorker.h"
+#include "engine/media/ffmpeg/EkDecodeFrameWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/media/EkFFmpegVideoReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

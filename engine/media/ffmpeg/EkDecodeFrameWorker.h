@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
 #include <atomic>
 #include <deque>

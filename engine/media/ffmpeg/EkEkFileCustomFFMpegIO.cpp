@@ -1,7 +1,7 @@
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

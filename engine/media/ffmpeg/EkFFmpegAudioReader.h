@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkAudioFileReader.h"
-#include "engine/media/EkFFmpegInput.h"
+#include "engine/media/readers/EkAudioFileReader.h"
+#include "engine/media/ffmpeg/EkFFmpegInput.h"
 
 #include <deque>
 

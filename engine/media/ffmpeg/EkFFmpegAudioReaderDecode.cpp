@@ -1,6 +1,6 @@
-#include "engine/media/EkAudioBatchDecoding.h"
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
+#include "engine/media/audio/EkAudioBatchDecoding.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

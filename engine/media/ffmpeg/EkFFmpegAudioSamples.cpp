@@ -1,8 +1,8 @@
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,4 +1,4 @@
-#include "engine/media/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,7 +1,7 @@
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 extern "C" {

@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include "engine/core/EkRational.h"
+#include "engine/core/geometry/EkRational.h"
 
 struct AVPacket;
 struct AVStream;

@@ -1,7 +1,7 @@
-#include "engine/media/EkFFmpegFrameScaler.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameScaler.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "engine/media/EkFFmpegInput.h"
+#include "engine/media/ffmpeg/EkFFmpegInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

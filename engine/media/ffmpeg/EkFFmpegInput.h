@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "engine/media/EkFFmpegPictureConversion.h"
+#include "engine/media/ffmpeg/EkFFmpegPictureConversion.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/image/EkImageConverter.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
-#include "engine/media/EkFFmpegReaderSteps.h"
-#include "engine/media/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,9 +1,9 @@
-#include "engine/media/EkFFmpegVideoReader.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
 
-#include "engine/core/EkThread.h"
-#include "engine/media/EkDecodeFrameWorker.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
-#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/media/ffmpeg/EkDecodeFrameWorker.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/render/frames/EkVideoFrame.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/media/EkFFmpegFrameScaler.h"
-#include "engine/media/EkFFmpegInput.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameScaler.h"
+#include "engine/media/ffmpeg/EkFFmpegInput.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 
 #include <deque>
 #include <memory>

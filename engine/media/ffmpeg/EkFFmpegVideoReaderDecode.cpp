@@ -1,9 +1,9 @@
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegReaderSteps.h"
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkH264Packets.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/bitstream/EkH264Packets.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

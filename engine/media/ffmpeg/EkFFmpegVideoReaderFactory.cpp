@@ -1,5 +1,5 @@
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
 
 CEkFFmpegVideoReaderFactory::CEkFFmpegVideoReaderFactory(IUnknown* resourceManager,
                                                          CEkInterruptionRefObject* interruption,

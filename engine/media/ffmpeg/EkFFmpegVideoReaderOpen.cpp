@@ -1,13 +1,13 @@
-#include "engine/media/EkDecodeFrameWorker.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
-#include "engine/media/EkFFmpegReaderSteps.h"
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/ffmpeg/EkDecodeFrameWorker.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThread.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,8 +1,8 @@
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegInput.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegInput.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,4 +1,4 @@
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 
 int32_t EkNormalizeRotation(int32_t quarterTurns)
 {

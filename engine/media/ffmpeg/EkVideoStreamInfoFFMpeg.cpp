@@ -1,6 +1,6 @@
-#include "engine/media/EkFFmpegFormats.h"
-#include "engine/media/EkHevcParameterSets.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
+#include "engine/media/bitstream/EkHevcParameterSets.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

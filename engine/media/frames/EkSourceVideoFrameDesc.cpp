@@ -1,4 +1,4 @@
-#include "engine/media/EkSourceVideoFrameDesc.h"
+#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 
 CEkSourceVideoFrameDesc::CEkSourceVideoFrameDesc(bool imageClip, bool forSeek, int32_t trackIndex_,
                                                  int64_t requestSequence_)

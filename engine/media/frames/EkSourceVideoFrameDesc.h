@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 #include <cstdint>
 

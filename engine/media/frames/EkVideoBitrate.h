@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkImageDecoding.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/image/EkImageDecoding.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 
 #include <cstring>
 

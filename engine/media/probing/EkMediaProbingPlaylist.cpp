@@ -1,6 +1,6 @@
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "engine/media/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 
 struct IEkAudioSamples;
 

@@ -1,12 +1,12 @@
-#include "engine/media/EkCommonImageReader.h"
+#include "engine/media/readers/EkCommonImageReader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkThread.h"
-#include "engine/io/EkImageDecoding.h"
-#include "engine/media/EkFrameSizeHelpers.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/io/image/EkImageDecoding.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 #include "engine/render/frames/EkQImageVideoFrame.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkImageFileReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/readers/EkImageFileReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 
 #include <cstdint>
 

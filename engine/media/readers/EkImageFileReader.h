@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/text/EkString.h"
 
 struct IEkVideoFrame;
 

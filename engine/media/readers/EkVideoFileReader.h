@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariant.h"
-#include "engine/core/EkVariantMap.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariant.h"
+#include "engine/core/kernel/EkVariantMap.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 
 struct IEkVideoFrame;
 

@@ -1,7 +1,7 @@
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
 #include <QUrl>
 

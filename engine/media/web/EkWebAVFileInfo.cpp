@@ -1,8 +1,8 @@
-#include "engine/media/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 
 #include <algorithm>
 #include <fstream>

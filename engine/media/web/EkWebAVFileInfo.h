@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstdint>
 #include <vector>

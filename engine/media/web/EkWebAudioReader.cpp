@@ -1,10 +1,10 @@
-#include "engine/media/EkWebAudioReader.h"
-#include "engine/media/EkAudioBatchDecoding.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebAudioReader.h"
+#include "engine/media/audio/EkAudioBatchDecoding.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkAudioFileReader.h"
-#include "engine/media/EkWebSliceStream.h"
+#include "engine/media/readers/EkAudioFileReader.h"
+#include "engine/media/web/EkWebSliceStream.h"
 
 #include <deque>
 

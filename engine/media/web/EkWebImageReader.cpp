@@ -1,10 +1,10 @@
-#include "engine/media/EkWebImageReader.h"
-#include "engine/media/EkCommonImageReader.h"
-#include "engine/media/EkMediaStreamInfo.h"
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebImageReader.h"
+#include "engine/media/readers/EkCommonImageReader.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/media/EkCountedRef.h"
-#include "engine/media/EkImageFileReader.h"
-#include "engine/media/EkWebReaders.h"
+#include "engine/media/frames/EkCountedRef.h"
+#include "engine/media/readers/EkImageFileReader.h"
+#include "engine/media/web/EkWebReaders.h"
 
 #include <cstdint>
 

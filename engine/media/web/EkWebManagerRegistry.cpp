@@ -1,4 +1,4 @@
-#include "engine/media/EkWebManagerRegistry.h"
+#include "engine/media/web/EkWebManagerRegistry.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // The "#EXT-X-CORVID-" header tags and "#EXTINF": which field each fills,
 // and whether the first value or every value counts.
-#include "engine/media/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkStringToBool.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkStringToBool.h"
 
 #include <cstring>
 #include <map>

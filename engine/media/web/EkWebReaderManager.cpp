@@ -1,13 +1,13 @@
 // The manager's life, its readers and the waits of engine threads.
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDir.h"
-#include "engine/io/EkStandardLocations.h"
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebManagerRegistry.h"
-#include "engine/media/EkWebReaderManagerEvents.h"
-#include "engine/media/EkWebReaderManagerReplyWatcher.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkStandardLocations.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebManagerRegistry.h"
+#include "engine/media/web/EkWebReaderManagerEvents.h"
+#include "engine/media/web/EkWebReaderManagerReplyWatcher.h"
 
 #include <QNetworkAccessManager>
 #include <QSslCertificate>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkElapsedTimer.h"
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkCountedRef.h"
-#include "engine/media/EkWebReaders.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/frames/EkCountedRef.h"
+#include "engine/media/web/EkWebReaders.h"
 
 #include <QSslConfiguration>
 

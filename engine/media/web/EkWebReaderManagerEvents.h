@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/media/EkCountedRef.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/media/frames/EkCountedRef.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
 // Events that engine threads post to the web reader manager; each is
 // handled on the GUI thread.

@@ -1,11 +1,11 @@
 // What the manager does with finished GETs: region blocks into memory,
 // slices into the footage cache, failures into a later retry (GUI thread).
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkMakePath.h"
-#include "engine/media/EkWebReaderManagerReplyWatcher.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkMakePath.h"
+#include "engine/media/web/EkWebReaderManagerReplyWatcher.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "engine/media/EkWebReaderManagerReplyWatcher.h"
+#include "engine/media/web/EkWebReaderManagerReplyWatcher.h"
 
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
 void CEkWebReaderManagerReplyWatcher::watch(QNetworkReply* reply)
 {

@@ -1,11 +1,11 @@
 // Sending, folding, withdrawing and aborting the manager's GET requests
 // (GUI thread).
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkDir.h"
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebReaderManagerReplyWatcher.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebReaderManagerReplyWatcher.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>

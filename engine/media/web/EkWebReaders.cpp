@@ -1,9 +1,9 @@
-#include "engine/media/EkWebReaders.h"
+#include "engine/media/web/EkWebReaders.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "engine/media/EkWebReaderManagerEvents.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManagerEvents.h"
 
 void CEkBaseWebReader::postRequest(int32_t index, bool prefetch, int32_t* counterOut)
 {

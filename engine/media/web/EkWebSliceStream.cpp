@@ -1,5 +1,5 @@
-#include "engine/media/EkWebSliceStream.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebSliceStream.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkResult.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkCountedRef.h"
-#include "engine/media/EkMediaStreamInfo.h"
-#include "engine/media/EkWebReaders.h"
+#include "engine/core/kernel/EkResult.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/frames/EkCountedRef.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/media/web/EkWebReaders.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegReaderSteps.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkWebSliceStream.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/web/EkWebSliceStream.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

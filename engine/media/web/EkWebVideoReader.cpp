@@ -1,9 +1,9 @@
-#include "engine/media/EkWebVideoReader.h"
+#include "engine/media/web/EkWebVideoReader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegFrameWrappers.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/web/EkWebReaderManager.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 extern "C" {

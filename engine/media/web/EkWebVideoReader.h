@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkVideoFileReader.h"
-#include "engine/media/EkWebSliceStream.h"
+#include "engine/media/readers/EkVideoFileReader.h"
+#include "engine/media/web/EkWebSliceStream.h"
 
 struct AVFrame;
 struct AVPacket;

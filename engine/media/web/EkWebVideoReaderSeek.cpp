@@ -1,8 +1,8 @@
-#include "engine/media/EkWebVideoReader.h"
+#include "engine/media/web/EkWebVideoReader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegReaderSteps.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegReaderSteps.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,8 +1,8 @@
-#include "engine/streaming/EkAVFileInfoCache.h"
+#include "engine/streaming/context/EkAVFileInfoCache.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkReadWriteLocker.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkReadWriteLocker.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkAVFileExtraInfo.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/probing/EkAVFileExtraInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 
 #include <QReadWriteLock>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/media/EkCaptureDeviceCaps.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/media/capture/EkCaptureDeviceCaps.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 // 2003 from the video source: what the capture device that just started its
 // preview can do.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 #include <cstdint>
 

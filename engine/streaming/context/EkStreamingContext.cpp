@@ -1,17 +1,17 @@
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkFlagTable.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkFlagTable.h"
 
-#include "engine/core/EkMediaAllocatorPolicy.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkMediaAllocatorPolicy.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkStreamingContextPrivate.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkSystemInfo.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkSystemInfo.h"
 
 #include <cstdlib>
 #include <utility>

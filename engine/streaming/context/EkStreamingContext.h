@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
-#include "engine/streaming/EkLiveWindowIdMap.h"
-#include "engine/streaming/EkStreamingCapturedVideoFrameGrabberCallback.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
-#include "engine/streaming/EkVideoFrameSynchronizer.h"
+#include "engine/streaming/output/EkLiveWindowIdMap.h"
+#include "engine/streaming/processor/EkStreamingCapturedVideoFrameGrabberCallback.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
+#include "engine/streaming/processor/EkVideoFrameSynchronizer.h"
 
 #include <cstdint>
 #include <functional>

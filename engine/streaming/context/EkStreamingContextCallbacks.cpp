@@ -2,8 +2,8 @@
 // project timeline in place of the engine timeline id. Reports about a
 // timeline the table does not hold are dropped, except the first frame and
 // playback exceptions, which go on with a null timeline.
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingContextCallback.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
 
 CEkProjTimeline* CEkStreamingContext::reportedTimeline(uint32_t timelineId) const
 {

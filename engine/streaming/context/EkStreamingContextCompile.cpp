@@ -1,10 +1,10 @@
 // The streaming context's export requests: the output size of a grade and
 // what the file writer is handed.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTimeline.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingVideoSizes.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/processor/EkStreamingVideoSizes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 
-#include "engine/streaming/EkStreamingImageGrabber.h"
+#include "engine/streaming/output/EkStreamingImageGrabber.h"
 
 QImage CEkStreamingContext::grabImageFromTimeline(CEkProjTimeline* timeline, int64_t time,
                                                   int32_t proxyNum, int32_t proxyDen,

@@ -1,13 +1,13 @@
 // The streaming context's live windows: connecting timelines with widgets,
 // the preview size, playback, seek and stop requests, and the frames the
 // engine hands to the live windows.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingVideoSizes.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/processor/EkStreamingVideoSizes.h"
 
 namespace {
 

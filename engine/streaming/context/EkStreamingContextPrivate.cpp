@@ -1,17 +1,17 @@
-#include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 #include "engine/effects/framework/plugins/EkPluginVideoAppFxDesc.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkFont.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/effects/EkAppFxDesc.h"
-#include "engine/streaming/EkAVFileInfoCache.h"
+#include "engine/streaming/context/EkAVFileInfoCache.h"
 
 #include <cstdint>
 #include <set>

@@ -1,13 +1,13 @@
 // The streaming context's timeline table: the timelines created through the
 // context and the engine timelines compiled from them.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTimeline.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingContextPrivate.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/streaming/EkEngineGLContextParams.h"
+#include "engine/streaming/engine/EkEngineGLContextParams.h"
 
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/opengl/EkOpenGLContext.h"

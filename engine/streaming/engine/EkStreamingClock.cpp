@@ -1,6 +1,6 @@
-#include "engine/streaming/EkStreamingClock.h"
+#include "engine/streaming/engine/EkStreamingClock.h"
 
-#include "engine/core/EkElapsedTimer.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
 
 #include <algorithm>
 #include <chrono>

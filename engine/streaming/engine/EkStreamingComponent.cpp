@@ -1,12 +1,12 @@
-#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 CEkStreamingComponent::CEkStreamingComponent(CEkStreamingEngine* engine, const char* objectName)
     : m_engine(engine)

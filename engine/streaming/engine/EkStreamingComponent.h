@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/render/worker/EkGpuWorkerContext.h"
-#include "engine/streaming/EkEngineGLContextParams.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/streaming/engine/EkEngineGLContextParams.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "engine/streaming/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
 
 #include "engine/effects/framework/EkEffectContext.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkTimeRemap.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/frames/EkTimeRemap.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 CEkPlaybackStartEvent::CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start)
     : CEkEvent(type), start(start)

@@ -1,13 +1,13 @@
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/media/EkInterruptionRefObject.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <limits>
 

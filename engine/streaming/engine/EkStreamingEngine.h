@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
-#include "engine/streaming/EkEngineGLContextParams.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
+#include "engine/streaming/engine/EkEngineGLContextParams.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "engine/core/EkObject.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 void CEkStreamingEngine::onAudioEndOfStream()
 {

@@ -1,9 +1,9 @@
-#include "engine/streaming/EkStreamingEngineBudget.h"
+#include "engine/streaming/engine/EkStreamingEngineBudget.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFrameSizeHelpers.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 #include <cmath>
 #include <cstdlib>

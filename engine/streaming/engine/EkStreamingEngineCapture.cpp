@@ -1,8 +1,8 @@
 // The engine's part in capture: recording durations to the GUI thread and
 // captured frames to the application's grabber.
-#include "engine/streaming/EkStreamingCaptureRecordingDurationEvent.h"
-#include "engine/streaming/EkStreamingCapturedVideoFrameGrabberCallback.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/context/EkStreamingCaptureRecordingDurationEvent.h"
+#include "engine/streaming/processor/EkStreamingCapturedVideoFrameGrabberCallback.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
 void CEkStreamingEngine::notifyRecordingDuration(int32_t deviceIndex, int64_t duration,
                                                  int64_t startTime)

@@ -1,9 +1,9 @@
-#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 void EkSendStreamingSyncRequest(CEkObject* component, EkStreamingSyncRequestKind kind,
                                 uint32_t flags, bool wait)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>

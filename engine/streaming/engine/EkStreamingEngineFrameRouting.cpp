@@ -1,15 +1,15 @@
 // Where the engine sends the frames that the components hand over, by the
 // engine's state.
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
-#include "engine/streaming/EkStreamingOperation.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
+#include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,
                                                CEkStreamingTimeline* timeline, uint32_t targetId,

@@ -1,12 +1,12 @@
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/effects/framework/EkEffectContext.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingOperation.h"
-#include "engine/streaming/EkStreamingTimeline.h"
-#include "engine/streaming/EkStreamingVideoProcessorEvents.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
 
 std::shared_lock<std::shared_mutex>
 CEkStreamingEngine::readHostFrameCallback(IEkStreamingVideoFrameGrabberCallback** callback) const

@@ -1,12 +1,12 @@
-#include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 
-#include "engine/core/EkThread.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManagerStopper.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManagerStopper.h"
 
 namespace {
 

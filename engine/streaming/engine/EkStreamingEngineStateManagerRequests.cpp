@@ -1,14 +1,14 @@
 // The state manager's requests: their checks, how they wait for a stop and
 // what running each one starts.
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/media/EkTimeRemap.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/media/frames/EkTimeRemap.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/streaming/EkStreamingEngineStateManagerStopper.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManagerStopper.h"
 
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 
 CEkStreamingEngineAsyncStopEvent::CEkStreamingEngineAsyncStopEvent(uint32_t stopFlags)
     : CEkEvent(EkStreamingAsyncStopEventType), stopFlags(stopFlags)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkObject.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "engine/streaming/EkSystemInfo.h"
+#include "engine/streaming/engine/EkSystemInfo.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
-#include "engine/streaming/EkLiveWindowContainer.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingVideoFrameInfo.h"
-#include "engine/streaming/EkVideoFrameSynchronizer.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
+#include "engine/streaming/processor/EkVideoFrameSynchronizer.h"
 
 #include <atomic>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkRect.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRect.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "engine/streaming/EkLiveWindowViewTransform.h"
+#include "engine/streaming/output/EkLiveWindowViewTransform.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/geometry/EkTransform.h"
 
 // Fill modes of a live window: crop keeps the aspect and covers the view,
 // fit keeps the aspect and shows the whole picture, stretch fills both ways.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/streaming/EkStreamingClock.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/streaming/engine/EkStreamingClock.h"
 
 #include <condition_variable>
 #include <cstdint>

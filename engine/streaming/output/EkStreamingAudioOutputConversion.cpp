@@ -1,16 +1,16 @@
 // The time map's speed and gain applied to the audio output's blocks, and
 // the result regrouped into 1024-sample blocks.
-#include "engine/streaming/EkStreamingAudioOutput.h"
+#include "engine/streaming/output/EkStreamingAudioOutput.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
-#include "engine/media/EkTimeRemap.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
+#include "engine/media/frames/EkTimeRemap.h"
 
 extern "C" {
 #include <libavutil/opt.h>

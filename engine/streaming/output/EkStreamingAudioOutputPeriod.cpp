@@ -1,11 +1,11 @@
 // One device period of the audio output: filled from the queued blocks,
 // placed on the shared clock and written.
-#include "engine/streaming/EkStreamingAudioOutput.h"
+#include "engine/streaming/output/EkStreamingAudioOutput.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkTimeRemap.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/frames/EkTimeRemap.h"
 #include "engine/media/audio_output/EkAudioOutput.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "engine/streaming/EkStreamingImageGrabber.h"
+#include "engine/streaming/output/EkStreamingImageGrabber.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <QCoreApplication>
 

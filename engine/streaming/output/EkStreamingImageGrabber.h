@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/streaming/EkStreamingVideoFrameGrabberCallback.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameGrabberCallback.h"
 
 #include <QImage>
 

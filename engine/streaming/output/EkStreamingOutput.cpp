@@ -1,15 +1,15 @@
-#include "engine/streaming/EkStreamingOutput.h"
+#include "engine/streaming/output/EkStreamingOutput.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkTimeRemap.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/frames/EkTimeRemap.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingTimeline.h"
-#include "engine/streaming/EkStreamingVideoFrameInfo.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 
 #include <algorithm>
 

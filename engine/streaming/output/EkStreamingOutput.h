@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/streaming/EkStreamingAudioOutput.h"
-#include "engine/streaming/EkStreamingClock.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/streaming/output/EkStreamingAudioOutput.h"
+#include "engine/streaming/engine/EkStreamingClock.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
 
 #include <condition_variable>
 #include <cstdint>

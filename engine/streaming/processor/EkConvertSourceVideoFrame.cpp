@@ -1,11 +1,11 @@
-#include "engine/streaming/EkConvertSourceVideoFrame.h"
+#include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
 
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkFitVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/media/EkSourceVideoFrameDesc.h"
+#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/render/frames/EkFrameGeometry.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/image/EkVideoFrameRect.h"

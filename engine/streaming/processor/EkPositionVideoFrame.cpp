@@ -1,4 +1,4 @@
-#include "engine/streaming/EkPositionVideoFrame.h"
+#include "engine/streaming/processor/EkPositionVideoFrame.h"
 
 #include "engine/effects/framework/EkFitVideoFrame.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 // What travels with a rendered frame to its live window besides the picture:
 // the seven caption values of the frame's graph, when it has captions.

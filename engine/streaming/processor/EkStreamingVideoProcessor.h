@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "engine/streaming/EkStreamingVideoProcessorEvents.h"
+#include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
 
-#include "engine/media/EkSourceVideoFrameDesc.h"
+#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingOperation.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-#include "engine/streaming/EkStreamingVideoSizes.h"
-#include "engine/streaming/EkFlagTable.h"
+#include "engine/streaming/processor/EkStreamingVideoSizes.h"
+#include "engine/streaming/context/EkFlagTable.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>

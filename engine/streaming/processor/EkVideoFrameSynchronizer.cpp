@@ -1,16 +1,16 @@
-#include "engine/streaming/EkVideoFrameSynchronizer.h"
+#include "engine/streaming/processor/EkVideoFrameSynchronizer.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkLiveWindowIdMap.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/output/EkLiveWindowIdMap.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
 #include <utility>
 

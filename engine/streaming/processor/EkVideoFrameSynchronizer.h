@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkObject.h"
-#include "engine/streaming/EkEngineGLContextParams.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/streaming/engine/EkEngineGLContextParams.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/project/EkTimelineSettings.h"
-#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/source/EkAudioReaderPool.h"
 #include "engine/streaming/source/EkAudioTrackState.h"
 #include "engine/streaming/source/EkTimelineChangeQueue.h"

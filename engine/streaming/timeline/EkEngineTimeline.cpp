@@ -1,7 +1,7 @@
-#include "engine/streaming/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <iterator>
 #include <utility>

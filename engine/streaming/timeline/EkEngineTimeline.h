@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkEngineTimelineBuilder.h"
 #include "engine/project/EkTimelineSettings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <cstdint>
 #include <cstring>

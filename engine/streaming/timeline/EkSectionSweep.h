@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkVarLengthArray.h"
-#include "engine/streaming/EkSectionBoundarySet.h"
-#include "engine/streaming/EkStreamingTrack.h"
+#include "engine/core/text/EkVarLengthArray.h"
+#include "engine/streaming/timeline/EkSectionBoundarySet.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "engine/streaming/EkStreamingClip.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
 
 #include "engine/project/EkClipCallback.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingTrack.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <iterator>
 #include <mutex>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 #include "engine/project/EkTimelineSettings.h"
-#include "engine/streaming/EkStreamingSection.h"
-#include "engine/streaming/EkStreamingTrack.h"
+#include "engine/streaming/timeline/EkStreamingSection.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
-#include "engine/media/EkAudioDeviceFormat.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkMediaStreamInfo.h"
-#include "engine/streaming/EkEngineTimeline.h"
+#include "engine/media/audio/EkAudioDeviceFormat.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
 
 #include <algorithm>
 

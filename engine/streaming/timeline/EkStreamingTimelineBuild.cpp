@@ -1,14 +1,14 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
-#include "engine/core/EkVariant.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/core/kernel/EkVariant.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/probing/EkMediaProbing.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTrackCallback.h"
 #include "engine/project/EkTransitionCallback.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkSectionSweep.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkSectionSweep.h"
 
 #include <algorithm>
 #include <cmath>

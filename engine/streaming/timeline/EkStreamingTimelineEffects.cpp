@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
@@ -9,7 +9,7 @@
 #include "engine/project/EkTrackCallback.h"
 #include "engine/project/EkTransitionCallback.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/streaming/EkTimelineEffectInventory.h"
+#include "engine/streaming/timeline/EkTimelineEffectInventory.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/streaming/EkStreamingClip.h"
-#include "engine/streaming/EkStreamingTransition.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/timeline/EkStreamingTransition.h"
 
 #include <cstdint>
 #include <map>

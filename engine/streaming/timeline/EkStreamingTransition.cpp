@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingTransition.h"
+#include "engine/streaming/timeline/EkStreamingTransition.h"
 
 #include "engine/effects/framework/EkEffectContext.h"
 

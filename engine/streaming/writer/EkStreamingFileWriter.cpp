@@ -1,23 +1,23 @@
 // The file writer's life: its events, the start and stop of a compile and
 // its reports to the engine.
-#include "engine/streaming/EkStreamingFileWriter.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/export/EkAVFileWriterSetup.h"
-#include "engine/io/EkMakePath.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/io/files/EkMakePath.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingVideoSizes.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/processor/EkStreamingVideoSizes.h"
 
 extern "C" {
 #include <libswresample/swresample.h>

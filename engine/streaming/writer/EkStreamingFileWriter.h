@@ -3,7 +3,7 @@
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/EkAudioFrameRepacker.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
-#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 
 #include <deque>
 

@@ -1,10 +1,10 @@
 // The file writer's frames and buffers: conversion to what the media file
 // writer takes, audio cut into the encoder's frames, and the interleaved
 // writing that gives every item's request back to its source.
-#include "engine/streaming/EkStreamingFileWriter.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioCopier.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/framework/EkEffectSettings.h"
@@ -13,14 +13,14 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -1,6 +1,6 @@
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 #include "tests/support/EkLogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkEasingCurve.h"
+#include "engine/core/geometry/EkEasingCurve.h"
 
 #include "tests/support/EkLogCapture.h"
 

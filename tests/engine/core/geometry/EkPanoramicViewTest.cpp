@@ -1,7 +1,7 @@
-#include "engine/core/EkPanoramicView.h"
+#include "engine/core/geometry/EkPanoramicView.h"
 
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/geometry/EkRect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkRational.h"
+#include "engine/core/geometry/EkRational.h"
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

@@ -1,7 +1,7 @@
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkRect.h"
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <gtest/gtest.h>
 

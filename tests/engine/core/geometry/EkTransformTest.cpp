@@ -1,4 +1,4 @@
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <QTransform>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/EkElapsedTimer.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 #include <gtest/gtest.h>
 

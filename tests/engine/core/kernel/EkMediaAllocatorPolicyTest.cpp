@@ -1,4 +1,4 @@
-#include "engine/core/EkMediaAllocatorPolicy.h"
+#include "engine/core/kernel/EkMediaAllocatorPolicy.h"
 
 #include <gtest/gtest.h>
 

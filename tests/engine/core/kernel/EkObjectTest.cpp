@@ -1,8 +1,8 @@
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkThread.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkThread.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

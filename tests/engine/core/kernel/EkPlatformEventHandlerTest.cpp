@@ -1,7 +1,7 @@
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 
-#include "engine/core/EkEvent.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "engine/core/EkReplyEvent.h"
+#include "engine/core/kernel/EkReplyEvent.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/EkSystemError.h"
+#include "engine/core/kernel/EkSystemError.h"
 
 #include "tests/support/EkLogCapture.h"
 

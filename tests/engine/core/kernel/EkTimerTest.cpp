@@ -1,9 +1,9 @@
 // Timers of objects on engine threads, and the timer list's ordering.
-#include "engine/core/EkElapsedTimer.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkTimerList.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkTimerList.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/core/EkUiLanguage.h"
+#include "engine/core/kernel/EkUiLanguage.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkVariantMap.h"
 
 #include <gtest/gtest.h>
 

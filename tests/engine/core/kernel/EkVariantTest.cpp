@@ -1,4 +1,4 @@
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkVariant.h"
 
 #include <gtest/gtest.h>
 

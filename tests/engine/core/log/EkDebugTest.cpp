@@ -1,6 +1,6 @@
-#include "engine/core/EkDebug.h"
+#include "engine/core/log/EkDebug.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

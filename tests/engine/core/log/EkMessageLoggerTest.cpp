@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include "tests/support/EkLogCapture.h"
 

@@ -1,6 +1,6 @@
-#include "engine/core/EkArrayData.h"
-#include "engine/core/EkContainerImplHelper.h"
-#include "engine/core/EkVarLengthArray.h"
+#include "engine/core/text/EkArrayData.h"
+#include "engine/core/text/EkContainerImplHelper.h"
+#include "engine/core/text/EkVarLengthArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/core/EkHash.h"
+#include "engine/core/text/EkHash.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
 
 #include <gtest/gtest.h>
 

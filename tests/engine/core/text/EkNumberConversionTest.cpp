@@ -1,4 +1,4 @@
-#include "engine/core/EkNumberConversion.h"
+#include "engine/core/text/EkNumberConversion.h"
 
 #include <gtest/gtest.h>
 

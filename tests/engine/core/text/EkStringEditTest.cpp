@@ -1,5 +1,5 @@
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringList.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringList.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"

@@ -1,6 +1,6 @@
-#include "engine/core/EkStringSearch.h"
+#include "engine/core/text/EkStringSearch.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/core/EkTextDecoder.h"
+#include "engine/core/text/EkTextDecoder.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 

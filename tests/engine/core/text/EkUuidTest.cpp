@@ -1,6 +1,6 @@
-#include "engine/core/EkUuid.h"
+#include "engine/core/text/EkUuid.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QUuid>

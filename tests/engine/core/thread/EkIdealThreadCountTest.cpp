@@ -1,4 +1,4 @@
-#include "engine/core/EkIdealThreadCount.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
 
 #include <sched.h>
 

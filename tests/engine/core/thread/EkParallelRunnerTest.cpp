@@ -1,6 +1,6 @@
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkParallelRunner.h"
 
-#include "engine/core/EkIdealThreadCount.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkReadWriteLocker.h"
+#include "engine/core/thread/EkReadWriteLocker.h"
 
 #include <gtest/gtest.h>
 

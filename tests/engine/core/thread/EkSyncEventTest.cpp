@@ -1,6 +1,6 @@
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
 

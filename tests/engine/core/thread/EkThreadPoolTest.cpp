@@ -1,7 +1,7 @@
-#include "engine/core/EkThreadPool.h"
+#include "engine/core/thread/EkThreadPool.h"
 
-#include "engine/core/EkRunnable.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/thread/EkRunnable.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <pthread.h>

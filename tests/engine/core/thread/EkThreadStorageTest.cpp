@@ -1,7 +1,7 @@
-#include "engine/core/EkThreadStorage.h"
+#include "engine/core/thread/EkThreadStorage.h"
 
-#include "engine/core/EkThread.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/thread/EkThread.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThreadStorage.h"
-#include "tests/engine/core/EkThreadTestHelpers.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThreadStorage.h"
+#include "tests/engine/core/thread/EkThreadTestHelpers.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkIODevice.h"
 
-#include "engine/io/EkIODevice_p.h"
+#include "engine/io/devices/EkIODevice_p.h"
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 

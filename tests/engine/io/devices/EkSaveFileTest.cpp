@@ -1,4 +1,4 @@
-#include "engine/io/EkSaveFile.h"
+#include "engine/io/devices/EkSaveFile.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"

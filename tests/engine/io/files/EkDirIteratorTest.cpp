@@ -1,4 +1,4 @@
-#include "engine/io/EkDirIterator.h"
+#include "engine/io/files/EkDirIterator.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 

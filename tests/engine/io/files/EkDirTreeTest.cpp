@@ -1,4 +1,4 @@
-#include "engine/io/EkDir.h"
+#include "engine/io/files/EkDir.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkGenericFileEngine.h"
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkFileDevice.h"
+#include "engine/io/files/EkGenericFileEngine.h"
+#include "engine/io/devices/EkIODevice.h"
 #include "tests/engine/io/EkIoTestSupport.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "engine/io/EkFileInfo.h"
+#include "engine/io/files/EkFileInfo.h"
 
-#include "engine/io/EkResourceBundles.h"
+#include "engine/io/resources/EkResourceBundles.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkStringTestUtil.h"

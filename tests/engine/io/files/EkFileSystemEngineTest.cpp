@@ -1,6 +1,6 @@
-#include "engine/io/EkFileSystemEngine.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 
-#include "engine/io/EkDir.h"
+#include "engine/io/files/EkDir.h"
 #include "tests/engine/io/EkIoTestSupport.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "engine/io/EkFileSystemEntry.h"
+#include "engine/io/files/EkFileSystemEntry.h"
 
-#include "engine/io/EkDir.h"
+#include "engine/io/files/EkDir.h"
 #include "tests/engine/io/EkIoTestSupport.h"
 
 TEST(EkFileSystemEntry, NamePartsTable)

@@ -1,4 +1,4 @@
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"

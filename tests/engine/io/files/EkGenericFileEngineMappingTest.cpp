@@ -1,4 +1,4 @@
-#include "tests/engine/io/EkFileEngineTestUtil.h"
+#include "tests/engine/io/files/EkFileEngineTestUtil.h"
 
 #include <cstring>
 #include <unistd.h>

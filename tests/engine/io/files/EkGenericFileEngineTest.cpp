@@ -1,7 +1,7 @@
-#include "engine/io/EkGenericFileEngine.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
-#include "engine/io/EkDir.h"
-#include "tests/engine/io/EkFileEngineTestUtil.h"
+#include "engine/io/files/EkDir.h"
+#include "tests/engine/io/files/EkFileEngineTestUtil.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 

@@ -1,6 +1,6 @@
-#include "engine/io/EkLoggerContext.h"
+#include "engine/io/files/EkLoggerContext.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

@@ -1,4 +1,4 @@
-#include "engine/io/EkMakePath.h"
+#include "engine/io/files/EkMakePath.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"

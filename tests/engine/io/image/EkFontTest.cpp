@@ -1,6 +1,6 @@
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 

@@ -1,7 +1,7 @@
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImageDecoding.h"
 
-#include "tests/engine/io/EkImageTestSupport.h"
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/image/EkImageTestSupport.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 
 #include <QImageReader>
 

@@ -1,8 +1,8 @@
-#include "engine/io/EkByteArrayIODevice.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkFileIODevice.h"
+#include "engine/io/devices/EkByteArrayIODevice.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/devices/EkFileIODevice.h"
 
-#include "tests/engine/io/EkImageTestSupport.h"
+#include "tests/engine/io/image/EkImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/io/EkImage.h"
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImage.h"
+#include "engine/io/image/EkImageDecoding.h"
 
-#include "tests/engine/io/EkImageTestSupport.h"
+#include "tests/engine/io/image/EkImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

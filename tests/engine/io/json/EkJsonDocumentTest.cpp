@@ -1,6 +1,6 @@
-#include "engine/io/EkJsonDocument.h"
+#include "engine/io/json/EkJsonDocument.h"
 
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 #include "tests/support/EkJsonTestDocuments.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/io/EkJsonObject.h"
+#include "engine/io/json/EkJsonObject.h"
 
-#include "engine/io/EkJsonDocument.h"
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "engine/io/json/EkJsonDocument.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

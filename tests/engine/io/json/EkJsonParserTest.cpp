@@ -1,6 +1,6 @@
-#include "engine/io/EkJsonParser.h"
+#include "engine/io/json/EkJsonParser.h"
 
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 #include "tests/support/EkJsonTestDocuments.h"
 
 #include <gtest/gtest.h>

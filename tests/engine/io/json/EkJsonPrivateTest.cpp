@@ -1,7 +1,7 @@
-#include "engine/io/EkJsonPrivate.h"
+#include "engine/io/json/EkJsonPrivate.h"
 
-#include "engine/core/EkString.h"
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "engine/core/text/EkString.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 
 #include <gtest/gtest.h>
 

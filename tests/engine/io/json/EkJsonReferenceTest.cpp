@@ -8,9 +8,9 @@
 // UTF-16 code unit where python sorts by code point (they differ only for keys
 // with characters above U+FFFF); the indented text ends with a line feed.
 // QJsonDocument writes the same layout but the shortest form of fractions.
-#include "engine/io/EkJsonDocument.h"
+#include "engine/io/json/EkJsonDocument.h"
 
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 #include "tests/support/EkJsonTestDocuments.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"

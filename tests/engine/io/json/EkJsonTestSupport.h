@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkJsonParser.h"
-#include "engine/io/EkJsonWriter.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/json/EkJsonParser.h"
+#include "engine/io/json/EkJsonWriter.h"
 
 #include <string>
 

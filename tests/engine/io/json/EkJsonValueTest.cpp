@@ -1,8 +1,8 @@
-#include "engine/io/EkJsonValue.h"
+#include "engine/io/json/EkJsonValue.h"
 
-#include "engine/io/EkJsonArray.h"
-#include "engine/io/EkJsonDocument.h"
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "engine/io/json/EkJsonArray.h"
+#include "engine/io/json/EkJsonDocument.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 
 #include <gtest/gtest.h>
 

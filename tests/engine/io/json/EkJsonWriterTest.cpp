@@ -1,6 +1,6 @@
-#include "engine/io/EkJsonWriter.h"
+#include "engine/io/json/EkJsonWriter.h"
 
-#include "tests/engine/io/EkJsonTestSupport.h"
+#include "tests/engine/io/json/EkJsonTestSupport.h"
 
 #include <gtest/gtest.h>
 

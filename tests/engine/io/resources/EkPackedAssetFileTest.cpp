@@ -1,6 +1,6 @@
-#include "engine/io/EkPackedAssetFile.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
 
-#include "engine/io/EkZipWriter.h"
+#include "engine/io/zip/EkZipWriter.h"
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"

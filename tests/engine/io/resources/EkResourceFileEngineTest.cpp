@@ -1,12 +1,12 @@
-#include "engine/io/EkResourceFileEngine.h"
+#include "engine/io/resources/EkResourceFileEngine.h"
 
-#include "engine/io/EkFileDevice.h"
-#include "engine/io/EkGenericFileEngine.h"
-#include "engine/io/EkIODevice.h"
-#include "engine/io/EkResourceInfo.h"
-#include "engine/io/EkResourceRoot.h"
+#include "engine/io/devices/EkFileDevice.h"
+#include "engine/io/files/EkGenericFileEngine.h"
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/resources/EkResourceInfo.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 

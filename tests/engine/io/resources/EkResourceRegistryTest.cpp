@@ -1,10 +1,10 @@
-#include "engine/io/EkResourceRegistry.h"
+#include "engine/io/resources/EkResourceRegistry.h"
 
-#include "engine/io/EkFile.h"
-#include "engine/io/EkResourceBundles.h"
-#include "engine/io/EkResourceRoot.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/resources/EkResourceBundles.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 
 #include <gtest/gtest.h>
 

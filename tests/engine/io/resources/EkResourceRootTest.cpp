@@ -1,6 +1,6 @@
-#include "engine/io/EkResourceRoot.h"
+#include "engine/io/resources/EkResourceRoot.h"
 
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkResourceRegistry.h"
+#include "engine/io/resources/EkResourceRegistry.h"
 
 #include "tests/support/EkTestProcess.h"
 

@@ -1,4 +1,4 @@
-#include "engine/io/EkBradfordMatrix.h"
+#include "engine/io/tables/EkBradfordMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/io/EkFaceModelTables.h"
+#include "engine/io/tables/EkFaceModelTables.h"
 
 #include "tests/support/EkStringTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "engine/io/EkXmlFragment.h"
+#include "engine/io/xml/EkXmlFragment.h"
 
 #include "tests/support/EkStringTestUtil.h"
 

@@ -1,6 +1,6 @@
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
-#include "tests/engine/io/EkXmlTestSupport.h"
+#include "tests/engine/io/xml/EkXmlTestSupport.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 

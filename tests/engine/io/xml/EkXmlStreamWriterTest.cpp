@@ -1,7 +1,7 @@
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 
-#include "engine/io/EkXmlStreamReader.h"
-#include "tests/engine/io/EkXmlTestSupport.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "tests/engine/io/xml/EkXmlTestSupport.h"
 
 #include <gtest/gtest.h>
 

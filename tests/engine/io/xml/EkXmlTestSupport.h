@@ -3,9 +3,9 @@
 // Shared by the XML reader and writer tests: token dumps of our reader and of
 // Qt's, and a deterministic generator of well-formed documents.
 
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkBuffer.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/devices/EkBuffer.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <QString>
 #include <QXmlStreamReader>

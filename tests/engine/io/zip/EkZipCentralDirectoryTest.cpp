@@ -1,6 +1,6 @@
-#include "engine/io/EkZipCentralDirectory.h"
+#include "engine/io/zip/EkZipCentralDirectory.h"
 
-#include "tests/engine/io/EkZipTestSupport.h"
+#include "tests/engine/io/zip/EkZipTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/io/EkZipReader.h"
+#include "engine/io/zip/EkZipReader.h"
 
-#include "tests/engine/io/EkZipTestSupport.h"
+#include "tests/engine/io/zip/EkZipTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <cstdio>

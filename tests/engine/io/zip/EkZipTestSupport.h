@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/io/EkZipReader.h"
+#include "engine/io/zip/EkZipReader.h"
 
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkTestProcess.h"

@@ -1,6 +1,6 @@
-#include "engine/io/EkZipWriter.h"
+#include "engine/io/zip/EkZipWriter.h"
 
-#include "tests/engine/io/EkZipTestSupport.h"
+#include "tests/engine/io/zip/EkZipTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/media/EkAudioDeviceFormat.h"
+#include "engine/media/audio/EkAudioDeviceFormat.h"
 
 #include "tests/support/EkLogCapture.h"
 

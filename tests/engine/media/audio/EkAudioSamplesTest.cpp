@@ -1,4 +1,4 @@
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include "tests/support/EkLogCapture.h"
 

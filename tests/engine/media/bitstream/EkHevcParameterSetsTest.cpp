@@ -1,4 +1,4 @@
-#include "engine/media/EkHevcParameterSets.h"
+#include "engine/media/bitstream/EkHevcParameterSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/media/EkCafCacheManager.h"
-#include "engine/media/EkCafAsyncCacheManager.h"
+#include "engine/media/caf/EkCafCacheManager.h"
+#include "engine/media/caf/EkCafAsyncCacheManager.h"
 
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThreadPool.h"
-#include "tests/engine/media/EkCafTestSupport.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThreadPool.h"
+#include "tests/engine/media/caf/EkCafTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "engine/media/EkCafDecoder.h"
+#include "engine/media/caf/EkCafDecoder.h"
 
 #include "engine/render/image/EkPixelFormat.h"
-#include "tests/engine/media/EkCafTestSupport.h"
+#include "tests/engine/media/caf/EkCafTestSupport.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "engine/media/EkCafReader.h"
+#include "engine/media/caf/EkCafReader.h"
 
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "tests/engine/media/EkCafTestSupport.h"
+#include "tests/engine/media/caf/EkCafTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QImage>

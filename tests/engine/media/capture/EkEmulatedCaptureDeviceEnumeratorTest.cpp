@@ -1,4 +1,4 @@
-#include "engine/media/EkEmulatedCaptureDeviceEnumerator.h"
+#include "engine/media/capture/EkEmulatedCaptureDeviceEnumerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/media/EkEmulatedCapturePicture.h"
+#include "engine/media/capture/EkEmulatedCapturePicture.h"
 
 #include <gtest/gtest.h>
 

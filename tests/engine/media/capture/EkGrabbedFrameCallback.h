@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
 
 // A device callback that accepts everything and ignores all but the grabbed
 // frames, which each user handles in its own way.

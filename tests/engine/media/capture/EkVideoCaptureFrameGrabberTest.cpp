@@ -1,9 +1,9 @@
-#include "engine/media/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabber.h"
 
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "tests/engine/media/EkGrabbedFrameCallback.h"
+#include "tests/engine/media/capture/EkGrabbedFrameCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

@@ -1,6 +1,6 @@
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/support/EkLogCapture.h"

@@ -1,5 +1,5 @@
-#include "engine/media/EkFFmpegFormats.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 extern "C" {

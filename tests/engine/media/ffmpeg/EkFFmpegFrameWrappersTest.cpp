@@ -1,8 +1,8 @@
-#include "engine/media/EkFFmpegFrameWrappers.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/support/EkLogCapture.h"

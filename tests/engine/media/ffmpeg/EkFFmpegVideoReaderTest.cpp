@@ -1,9 +1,9 @@
-#include "engine/media/EkH264Packets.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/bitstream/EkH264Packets.h"
+#include "engine/media/probing/EkMediaProbing.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include "tests/engine/media/EkMediaFixtureSet.h"
-#include "tests/engine/media/EkVideoReaderTestSupport.h"
+#include "tests/engine/media/ffmpeg/EkVideoReaderTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 extern "C" {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/media/EkFFmpegFormats.h"
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/media/EkMediaTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
 
 #include <gtest/gtest.h>
 

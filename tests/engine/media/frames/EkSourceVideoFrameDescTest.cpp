@@ -1,4 +1,4 @@
-#include "engine/media/EkSourceVideoFrameDesc.h"
+#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 
 #include <gtest/gtest.h>
 

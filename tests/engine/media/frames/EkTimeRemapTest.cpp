@@ -1,4 +1,4 @@
-#include "engine/media/EkTimeRemap.h"
+#include "engine/media/frames/EkTimeRemap.h"
 
 #include <gtest/gtest.h>
 

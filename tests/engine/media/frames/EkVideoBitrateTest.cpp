@@ -1,4 +1,4 @@
-#include "engine/media/EkVideoBitrate.h"
+#include "engine/media/frames/EkVideoBitrate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include "tests/engine/media/EkMediaFixtureSet.h"
 #include "tests/support/EkLogCapture.h"

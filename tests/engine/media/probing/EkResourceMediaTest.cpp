@@ -1,7 +1,7 @@
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
-#include "tests/engine/io/EkResourceTestTrees.h"
-#include "tests/engine/media/EkVideoReaderTestSupport.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
+#include "tests/engine/media/ffmpeg/EkVideoReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/media/EkCommonImageReader.h"
+#include "engine/media/readers/EkCommonImageReader.h"
 
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"

@@ -1,8 +1,8 @@
-#include "engine/media/EkCustomFFMpegIO.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
 
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "engine/media/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
 
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/support/EkLogCapture.h"

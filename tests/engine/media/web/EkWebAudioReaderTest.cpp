@@ -1,13 +1,13 @@
-#include "engine/media/EkWebAudioReader.h"
+#include "engine/media/web/EkWebAudioReader.h"
 
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "tests/engine/io/EkImageTestSupport.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "tests/engine/io/image/EkImageTestSupport.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

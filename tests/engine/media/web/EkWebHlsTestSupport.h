@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "engine/media/EkWebImageReader.h"
+#include "engine/media/web/EkWebImageReader.h"
 
-#include "engine/media/EkCommonImageReader.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/readers/EkCommonImageReader.h"
+#include "engine/media/web/EkWebReaderManager.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"
-#include "tests/engine/io/EkImageTestSupport.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "tests/engine/io/image/EkImageTestSupport.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

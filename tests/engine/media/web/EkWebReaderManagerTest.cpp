@@ -1,7 +1,7 @@
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "engine/media/EkWebAVFileInfo.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "engine/media/EkWebSliceStream.h"
+#include "engine/media/web/EkWebSliceStream.h"
 
-#include "engine/media/EkWebAVFileInfo.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "tests/engine/media/EkWebHlsTestSupport.h"
+#include "engine/media/web/EkWebAVFileInfo.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "tests/engine/media/web/EkWebHlsTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 extern "C" {

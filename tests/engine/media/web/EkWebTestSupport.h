@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 

@@ -1,8 +1,8 @@
-#include "engine/media/EkWebVideoReader.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebVideoReader.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
-#include "tests/engine/media/EkVideoReaderTestSupport.h"
-#include "tests/engine/media/EkWebHlsTestSupport.h"
+#include "tests/engine/media/ffmpeg/EkVideoReaderTestSupport.h"
+#include "tests/engine/media/web/EkWebHlsTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

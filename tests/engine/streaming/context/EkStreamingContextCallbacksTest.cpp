@@ -1,7 +1,7 @@
-#include "engine/streaming/EkStreamingContextCallback.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "tests/engine/streaming/EkStreamingContextTestSupport.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
 
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"

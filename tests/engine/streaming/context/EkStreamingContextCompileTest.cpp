@@ -1,4 +1,4 @@
-#include "tests/engine/streaming/EkStreamingContextTestSupport.h"
+#include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 namespace {

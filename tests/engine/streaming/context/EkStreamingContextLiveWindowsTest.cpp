@@ -1,8 +1,8 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
-#include "tests/engine/streaming/EkStreamingContextTestSupport.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
+#include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QCoreApplication>

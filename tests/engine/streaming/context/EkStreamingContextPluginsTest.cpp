@@ -4,7 +4,7 @@
 #include "engine/effects/framework/plugins/EkPluginVideoAppFxDesc.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 

@@ -1,8 +1,8 @@
-#include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
 
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "tests/engine/io/EkResourceTestTrees.h"
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

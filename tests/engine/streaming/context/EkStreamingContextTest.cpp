@@ -1,11 +1,11 @@
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/project/EkProjTimeline.h"
-#include "engine/streaming/EkStreamingContextPrivate.h"
-#include "engine/streaming/EkSystemInfo.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
+#include "engine/streaming/engine/EkSystemInfo.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkProjTimeline.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/export/thumbnails/EkIconEngineRequest.h"
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 #include "tests/engine/export/thumbnails/EkThumbnailTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 

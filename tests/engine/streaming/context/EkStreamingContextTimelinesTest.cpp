@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingContextPrivate.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
 
 #include "engine/project/EkProjTimeline.h"
 #include "tests/support/EkLogCapture.h"

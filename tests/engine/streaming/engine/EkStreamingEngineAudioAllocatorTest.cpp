@@ -1,6 +1,6 @@
 #include "engine/effects/audio/EkAudioEffect.h"
-#include "engine/media/EkAudioSamples.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/streaming/EkStreamingEngineBudget.h"
+#include "engine/streaming/engine/EkStreamingEngineBudget.h"
 
-#include "engine/media/EkFrameSizeHelpers.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 

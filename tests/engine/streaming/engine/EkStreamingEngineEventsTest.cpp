@@ -1,8 +1,8 @@
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/streaming/EkStreamingEngineStateManager.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 

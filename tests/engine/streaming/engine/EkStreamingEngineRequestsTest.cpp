@@ -1,8 +1,8 @@
-#include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingTimeline.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"

@@ -1,7 +1,7 @@
-#include "engine/streaming/EkStreamingEngineStateManager.h"
+#include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 
-#include "engine/core/EkPlatformEventHandler.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 

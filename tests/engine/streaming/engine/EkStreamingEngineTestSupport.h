@@ -1,16 +1,16 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/media/EkInterruptionRefObject.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <QCoreApplication>
 

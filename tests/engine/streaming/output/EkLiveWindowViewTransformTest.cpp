@@ -1,4 +1,4 @@
-#include "engine/streaming/EkLiveWindowViewTransform.h"
+#include "engine/streaming/output/EkLiveWindowViewTransform.h"
 
 #include <gtest/gtest.h>
 

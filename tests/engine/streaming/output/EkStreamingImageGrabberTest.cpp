@@ -1,5 +1,5 @@
-#include "engine/streaming/EkStreamingImageGrabber.h"
-#include "tests/engine/streaming/EkVideoProcessorTestRig.h"
+#include "engine/streaming/output/EkStreamingImageGrabber.h"
+#include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/engine/streaming/EkStreamingOutputTestRig.h"
+#include "tests/engine/streaming/output/EkStreamingOutputTestRig.h"
 
 #include <gtest/gtest.h>
 

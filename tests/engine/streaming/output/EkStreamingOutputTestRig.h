@@ -1,16 +1,16 @@
 #pragma once
 
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 #include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingOutput.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "engine/streaming/output/EkStreamingOutput.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
-#include "tests/engine/streaming/EkVirtualStreamingClock.h"
+#include "tests/engine/streaming/output/EkVirtualStreamingClock.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <gtest/gtest.h>

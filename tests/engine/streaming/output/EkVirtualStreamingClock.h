@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/streaming/EkStreamingClock.h"
+#include "engine/streaming/engine/EkStreamingClock.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "engine/streaming/EkConvertSourceVideoFrame.h"
+#include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "tests/engine/streaming/EkVideoProcessorTestRig.h"
+#include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 
 #include <gtest/gtest.h>
 

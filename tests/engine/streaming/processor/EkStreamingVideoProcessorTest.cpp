@@ -1,5 +1,5 @@
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
-#include "tests/engine/streaming/EkVideoProcessorTestRig.h"
+#include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 #include "tests/support/EkLogCapture.h"
 
 #include "engine/render/frames/EkBaseVideoFrame.h"

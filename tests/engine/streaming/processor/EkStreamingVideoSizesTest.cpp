@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingVideoSizes.h"
+#include "engine/streaming/processor/EkStreamingVideoSizes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/streaming/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
 
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 #include "tests/support/EkLogCapture.h"

@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingClip.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
 
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 

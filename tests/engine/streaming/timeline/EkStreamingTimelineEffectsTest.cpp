@@ -5,9 +5,9 @@
 #include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTrackCallback.h"
 #include "engine/project/EkTransitionCallback.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingTimeline.h"
-#include "engine/streaming/EkTimelineEffectInventory.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkTimelineEffectInventory.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 

@@ -1,6 +1,6 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 #include "tests/support/EkLogCapture.h"
 

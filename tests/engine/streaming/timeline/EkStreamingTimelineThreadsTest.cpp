@@ -1,4 +1,4 @@
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 

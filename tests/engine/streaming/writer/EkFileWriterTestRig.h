@@ -5,17 +5,17 @@
 // events synchronously, GPU frames uploaded on its own render context
 // (llvmpipe), and reads the engine's reports through the callback once the
 // bridge has delivered them.
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/frames/EkHostVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "engine/streaming/EkStreamingFileWriter.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "engine/streaming/EkStreamingFileWriter.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
 
 #include "tests/engine/export/EkProbe.h"
-#include "tests/engine/streaming/EkFileWriterTestRig.h"
+#include "tests/engine/streaming/writer/EkFileWriterTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
