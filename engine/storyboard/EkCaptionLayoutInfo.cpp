@@ -187,6 +187,7 @@ void EkReadCaptionLayoutInfo(const CEkString& description, SEkCaptionLayoutInfo&
 
     const CEkString complexRender = EkCaptionDescExtractComplexRender(description);
     if (!complexRender.isEmpty()) {
+        EkInstallStoryboardTextConversions();
         info.complexRender = CEkCountedRef<CEkStoryboardCaptionComplexRender>(
             EkParseComplexRenderFromString(complexRender));
     }

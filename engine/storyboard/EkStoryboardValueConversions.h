@@ -20,3 +20,8 @@ CEkString EkColorToString(const SEkColor& color);
 CEkPointF EkStringRefToPointF(const CEkStringRef& text);
 CEkVector3D EkStringToVector3(const CEkString& text);
 CEkVector3D EkStringRefToVector3(const CEkStringRef& text);
+
+// Lets the text library read the colours of "complexRender" blocks with
+// these conversions. Called before a block is parsed; calling it again is
+// harmless.
+void EkInstallStoryboardTextConversions();
