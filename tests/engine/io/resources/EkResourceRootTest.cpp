@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace EkResourceTest;
 
 TEST(EkResourceRoot, NameHashOverUtf16Units)
@@ -116,7 +118,10 @@ TEST_P(EkResourceRootLookup, MissesWhatIsNotThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TreeVersions, EkResourceRootLookup, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(TreeVersions, EkResourceRootLookup, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Version" + std::to_string(info.param);
+                         });
 
 TEST(EkResourceRoot, EmptyFolderGivesATreeWithOnlyTheRoot)
 {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -229,7 +230,12 @@ TEST_P(EkVideoSourceEngineRecording, WritesPictureAndSound)
 
 INSTANTIATE_TEST_SUITE_P(SubStates, EkVideoSourceEngineRecording,
                          ::testing::Values(SEngineRecordingCase{1, true},
-                                           SEngineRecordingCase{3, false}));
+                                           SEngineRecordingCase{3, false}),
+                         [](const ::testing::TestParamInfo<SEngineRecordingCase>& info) {
+                             return "SubState" + std::to_string(info.param.subState) +
+                                    (info.param.waitForFile ? "_StopWaitsForTheFile"
+                                                            : "_StopReturnsAtOnce");
+                         });
 
 // The source's own stop (here through the engine's) ends the recording and
 // waits for the file.
