@@ -4,6 +4,8 @@
 # One GoogleTest executable per library, each case registered in CTest. Its
 # main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
 # SERIAL run alone (RUN_SERIAL), for those that keep every processor busy.
+# CTest names are GoogleTest's own: every parameterised suite names its cases
+# (a name generator), and the printed parameter stays out of the name.
 function(ek_test name)
     cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -18,12 +20,12 @@ function(ek_test name)
         list(APPEND properties LABELS "${labels}")
     endif()
     if(ARG_SERIAL)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_SERIAL}"
-            PROPERTIES ${properties})
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_SERIAL}"
-            PROPERTIES ${properties} RUN_SERIAL TRUE)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+            TEST_FILTER "-${ARG_SERIAL}" PROPERTIES ${properties})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+            TEST_FILTER "${ARG_SERIAL}" PROPERTIES ${properties} RUN_SERIAL TRUE)
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
     endif()
 endfunction()
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <cstdlib>
 

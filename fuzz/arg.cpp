@@ -3,8 +3,8 @@
 // the format and, after a zero byte, the argument's text. The result is as
 // long as the format with every lowest-numbered escape replaced by the
 // padded argument; without an escape it is the format itself.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <algorithm>

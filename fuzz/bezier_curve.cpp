@@ -1,9 +1,9 @@
 // Parses arbitrary text as a keyframe curve and works with the result:
 // keyframes stay in time order both ways through the list, and evaluating,
 // splitting and copying the curve never crash.
-#include "engine/core/EkBezierCurve.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkBezierCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <cmath>

@@ -1,7 +1,8 @@
 // Reads arbitrary text as a caption's "complexRender" description: reading
 // must end, margins stay finite and opacities in [0, 1], and the derived
 // forms (scaled, split, compared) work on whatever was read.
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
+#include "engine/storyboard/EkStoryboardValueConversions.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 
 #include <cmath>
@@ -25,6 +26,7 @@ void check(const CEkStoryboardCaptionComplexRender* render)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    EkInstallStoryboardTextConversions();
     const CEkString text = CEkString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
     CEkStoryboardCaptionComplexRender* render = EkParseComplexRenderFromString(text);
     if (!render)

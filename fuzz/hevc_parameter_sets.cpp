@@ -1,7 +1,7 @@
 // HEVC decoder configurations come straight from media files: any bytes must
 // parse or fail without reading outside them, and a failure leaves the
 // caller's transfer characteristic alone.
-#include "engine/media/EkHevcParameterSets.h"
+#include "engine/media/bitstream/EkHevcParameterSets.h"
 
 #include "fuzz/support/EkFuzzCheck.h"
 

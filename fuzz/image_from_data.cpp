@@ -1,6 +1,6 @@
 // Images arrive from downloads, packages and image sequences: any bytes must
 // decode to an image or a null one without a crash or an out-of-bounds read.
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImageDecoding.h"
 
 #include <QtGlobal>
 

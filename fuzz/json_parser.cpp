@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JSON parser: rejected text must report an
 // error inside the text, accepted text must write back to text that parses.
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkJsonParser.h"
-#include "engine/io/EkJsonWriter.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/json/EkJsonParser.h"
+#include "engine/io/json/EkJsonWriter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Media files arrive from anywhere: probing any bytes through the engine's
 // custom FFmpeg I/O must give a record or a failure, never a crash, an
 // out-of-bounds access or a record that breaks its own limits.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkCustomFFMpegIO.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include "fuzz/support/EkFuzzCheck.h"
 

@@ -3,8 +3,8 @@
 // back from the number's own text; the string, byte-array and C-string
 // parsers agree; an int parse succeeds exactly when the 64-bit one does
 // within the int range.
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <climits>

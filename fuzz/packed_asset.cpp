@@ -3,9 +3,9 @@
 // table lists segments in file order, each starting where the one before
 // ends, covering the archive once, and inverting the flagged ones gives the
 // archive back byte for byte.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkPackedAssetFile.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
 #include "fuzz/support/EkFuzzCheck.h"
 #include "fuzz/support/EkFuzzScratch.h"
 

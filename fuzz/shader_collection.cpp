@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a shader collection file. A shader always comes
 // back; one with variants has its reflection, and the variants flatten.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraFlattenUniformBlocks.h"
 #include "engine/render/api/XraShader.h"
 #include "fuzz/support/EkFuzzCheck.h"

@@ -2,9 +2,9 @@
 // accepts: every area stays finite, the inverse of the area stays on the
 // curve and reaches its end at the whole area, the tuning points stay finite,
 // and the curve can be written.
-#include "engine/core/EkBezierCurve.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkBezierCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkSpeedCurve.h"
 #include "fuzz/support/EkFuzzCheck.h"
 

@@ -3,9 +3,9 @@
 // pieces: however the input is split, the joined pieces equal the whole, with
 // the same replacements and the same bytes left waiting. The first byte seeds the piece sizes; the
 // rest is the text. Decoded UTF-8 also encodes and decodes back to itself.
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkTextCodec.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkTextCodec.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // EkUncompress gives back is what zlib itself inflates from the stream, and
 // a stream zlib inflates whole is not refused while its size prefix is
 // within the byte-array limit.
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <zlib.h>

@@ -1,8 +1,8 @@
 // Reads arbitrary text as a UUID. An id read writes back as 38 units of
 // braces, dashes and lower-case hexadecimal digits, which read back to the
 // same id.
-#include "engine/core/EkString.h"
-#include "engine/core/EkUuid.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkUuid.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <cstdint>

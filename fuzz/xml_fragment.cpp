@@ -2,8 +2,8 @@
 // functions. The first line is the tag name, the rest the text. A tag found
 // is a piece of the text that opens with '<' and the name and closes with
 // '>'; only wanted attributes are returned.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkXmlFragment.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/xml/EkXmlFragment.h"
 #include "fuzz/support/EkFuzzCheck.h"
 
 #include <cstdint>

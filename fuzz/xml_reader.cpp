@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as an XML document, whole and through a device that
 // delivers them in small pieces; both must end in a final token without
 // crashing, and give the same tokens.
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkBuffer.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/devices/EkBuffer.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // answers, everything it creates lies inside the destination: the
 // destination sits four folders deep in the scratch folder, so an entry that
 // climbs out shows up there.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkZipReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/zip/EkZipReader.h"
 #include "fuzz/support/EkFuzzCheck.h"
 #include "fuzz/support/EkFuzzScratch.h"
 

@@ -1,8 +1,8 @@
 // Archives come from a download server: every byte pattern must list and
 // read without a crash or an out-of-bounds read (extraction has a target of
 // its own).
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkZipReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/zip/EkZipReader.h"
 #include "fuzz/support/EkFuzzScratch.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/EkStagedOutputFile.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/EkVideoResolution.h"

@@ -1,6 +1,6 @@
 #include "engine/export/EkAVFileWriterSetup.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/export/EkFFMpegFileWriterFactory.h"
 
 #include <algorithm>

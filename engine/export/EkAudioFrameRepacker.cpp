@@ -1,7 +1,7 @@
 #include "engine/export/EkAudioFrameRepacker.h"
 
-#include "engine/core/EkRational.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <algorithm>
 

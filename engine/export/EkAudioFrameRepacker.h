@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/export/thumbnails/EkCountedPtr.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/export/EkByteArrayAudioSamples.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 CEkByteArrayAudioSamples::CEkByteArrayAudioSamples(int32_t sampleFormat, int32_t sampleRate,
                                                    int32_t sampleCount, int32_t channelCount,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 // An interleaved audio buffer whose samples lie inside a block shared with
 // the reader that produced it. The reader never writes into a block it has

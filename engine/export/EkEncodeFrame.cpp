@@ -1,7 +1,7 @@
 #include "engine/export/EkEncodeFrame.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegErrors.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

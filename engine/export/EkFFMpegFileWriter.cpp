@@ -1,10 +1,10 @@
 #include "engine/export/EkFFMpegFileWriter.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/export/EkFFMpegWriterSettings.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 #include "engine/render/frames/EkHostImageBuffer.h"
 #include "engine/render/image/EkPixelFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/EkEncodeFrame.h"
 #include "engine/export/EkStagedOutputFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkVariantMap.h"
 
 extern "C" {
 #include <libavcodec/codec.h>

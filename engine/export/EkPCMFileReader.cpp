@@ -1,7 +1,7 @@
 #include "engine/export/EkPCMFileReader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/export/EkByteArrayAudioSamples.h"
 
 #include <algorithm>

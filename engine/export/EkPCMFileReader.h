@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkVariantMap.h"
-#include "engine/io/EkFile.h"
-#include "engine/media/EkAudioFileReader.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkVariantMap.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/media/readers/EkAudioFileReader.h"
 
 // Reads a headerless file of interleaved signed 16-bit samples (the
 // conversion's PCM cache) in buffers of up to 1024 sample frames, from its

@@ -1,7 +1,7 @@
 #include "engine/export/EkPCMFileWriter.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/export/EkAVFileWriter.h"
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "engine/export/EkStagedOutputFile.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cerrno>
 #include <cstdio>

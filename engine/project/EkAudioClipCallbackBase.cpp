@@ -1,6 +1,6 @@
 #include "engine/project/EkAudioClipCallbackBase.h"
 
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkProjectContext.h"
 
 namespace {

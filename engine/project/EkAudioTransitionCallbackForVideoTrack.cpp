@@ -1,6 +1,6 @@
 #include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
 namespace {

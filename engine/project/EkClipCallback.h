@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/EkEngineFxObjects.h"
 
 #include <cstdint>

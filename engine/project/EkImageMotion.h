@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkRect.h"
 
 #include <cstdint>
 

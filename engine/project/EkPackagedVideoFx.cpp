@@ -1,6 +1,6 @@
 #include "engine/project/EkPackagedVideoFx.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/effects/EkAppFxInstance.h"

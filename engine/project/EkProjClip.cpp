@@ -1,6 +1,6 @@
 #include "engine/project/EkProjClip.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjectContext.h"

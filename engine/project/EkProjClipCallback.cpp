@@ -1,10 +1,10 @@
 // The clip as the streaming engine reads it, from the engine's own threads.
-#include "engine/core/EkEasingCurve.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/geometry/EkEasingCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAVFileExtraInfo.h"
+#include "engine/media/probing/EkAVFileExtraInfo.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"

@@ -1,5 +1,5 @@
-#include "engine/core/EkBezierCurve.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/geometry/EkBezierCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"

@@ -1,6 +1,6 @@
 #include "engine/project/EkProjTime.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <cmath>
 

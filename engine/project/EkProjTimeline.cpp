@@ -1,7 +1,7 @@
 #include "engine/project/EkProjTimeline.h"
 
-#include "engine/core/EkEasingCurve.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/geometry/EkEasingCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkAudioClipCallbackForThemeMusicTrack.h"
 #include "engine/project/EkProjAudioTrack.h"
 #include "engine/project/EkProjTheme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 #include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTimelineFilterList.h"

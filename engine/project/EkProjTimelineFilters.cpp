@@ -1,5 +1,5 @@
 // The timeline's video effects and how its filters follow track edits.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkPackagedVideoFx.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"

@@ -1,5 +1,5 @@
 // What an applied theme adds to the engine build: its music and its ending.
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkAudioClipCallbackForThemeMusicTrack.h"
 #include "engine/project/EkEngineTimelineBuilder.h"
 #include "engine/project/EkProjTheme.h"

@@ -1,5 +1,5 @@
 // Applying and removing the timeline's theme.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTheme.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"

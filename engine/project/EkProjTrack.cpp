@@ -1,6 +1,6 @@
 #include "engine/project/EkProjTrack.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrackEditScope.h"

@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"

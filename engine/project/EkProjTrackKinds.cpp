@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjAudioClip.h"
 #include "engine/project/EkProjAudioTrack.h"
 #include "engine/project/EkProjTransition.h"

@@ -1,5 +1,5 @@
 // The video clip's answers to the engine's callback slots 7 to 16.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"

@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkPackagedVideoFx.h"

@@ -1,5 +1,5 @@
 // What a video clip plays: its file or another timeline, forwards or reversed.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
 

@@ -1,6 +1,6 @@
 // Animated stickers on a video track and the engine audio of their sound.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"

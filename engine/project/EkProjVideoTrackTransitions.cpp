@@ -1,5 +1,5 @@
 // The video track's transitions set by built-in name or by package.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTheme.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 #include "engine/project/EkSpeedCurve.h"
 
-#include "engine/core/EkBezierCurve.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkPolynomialSolver.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkBezierCurve.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkPolynomialSolver.h"
+#include "engine/core/text/EkString.h"
 
 #include <algorithm>
 #include <cmath>

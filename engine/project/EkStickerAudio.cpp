@@ -1,6 +1,6 @@
 #include "engine/project/EkStickerAudio.h"
 
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkEngineTimelineBuilder.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"

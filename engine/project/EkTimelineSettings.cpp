@@ -1,6 +1,6 @@
 #include "engine/project/EkTimelineSettings.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkAspectRatio.h"
 
 namespace {

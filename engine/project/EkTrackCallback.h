@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/EkEngineFxObjects.h"
 
 #include <cstdint>

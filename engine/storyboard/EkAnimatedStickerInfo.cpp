@@ -1,8 +1,8 @@
 #include "engine/storyboard/EkAnimatedStickerInfo.h"
 
-#include "engine/io/EkXmlFragment.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlFragment.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/storyboard/EkConstraintFitter.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 

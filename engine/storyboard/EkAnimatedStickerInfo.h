@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "engine/storyboard/EkCaptionConstraintFitting.h"
 
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/storyboard/EkCaptionConstraint.h"
 #include "engine/storyboard/EkConstraintFitter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
 
 // The caption description with its "captionConstraint" parts placed for the
 // caption's box and the enclosing compound caption's box (a plain caption

@@ -1,8 +1,8 @@
 #include "engine/storyboard/EkCaptionDescEditing.h"
 
-#include "engine/io/EkFont.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/image/EkFont.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkXmlFragment.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/xml/EkXmlFragment.h"
 
 // Caption descriptions edited as text: each edit rewrites the "textTrack"
 // start tag and returns a new description, leaving the rest of the text as

@@ -1,7 +1,7 @@
 #include "engine/storyboard/EkCaptionLayoutInfo.h"
 
-#include "engine/io/EkFont.h"
-#include "engine/io/EkXmlFragment.h"
+#include "engine/io/image/EkFont.h"
+#include "engine/io/xml/EkXmlFragment.h"
 #include "engine/storyboard/EkCaptionDescEditing.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
@@ -187,6 +187,7 @@ void EkReadCaptionLayoutInfo(const CEkString& description, SEkCaptionLayoutInfo&
 
     const CEkString complexRender = EkCaptionDescExtractComplexRender(description);
     if (!complexRender.isEmpty()) {
+        EkInstallStoryboardTextConversions();
         info.complexRender = CEkCountedRef<CEkStoryboardCaptionComplexRender>(
             EkParseComplexRenderFromString(complexRender));
     }

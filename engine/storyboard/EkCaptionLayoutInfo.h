@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/storyboard/EkCountedRef.h"
 #include "engine/storyboard/EkStoryboardExpression.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"

@@ -1,7 +1,7 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkXmlFragment.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/xml/EkXmlFragment.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/storyboard/EkCaptionConstraintFitting.h"
 #include "engine/storyboard/EkDescriptionCopier.h"
 

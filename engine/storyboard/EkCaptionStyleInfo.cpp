@@ -1,8 +1,8 @@
 #include "engine/storyboard/EkCaptionStyleInfo.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 bool EkReadCaptionStyleInfo(const CEkString& path, SEkCaptionStyleInfo& info)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkUuid.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkUuid.h"
 
 #include <cstdint>
 

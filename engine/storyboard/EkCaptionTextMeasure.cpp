@@ -1,6 +1,6 @@
 #include "engine/storyboard/EkCaptionTextMeasure.h"
 
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/storyboard/EkCaptionLayoutInfo.h"
 #include "engine/storyboard/EkCountedRef.h"
 #include "engine/text/EkQtTextLayout.h"

@@ -1,8 +1,8 @@
 #include "engine/storyboard/EkConstraintFitter.h"
 
-#include "engine/core/EkRect.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 
 void CEkConstraintFitter::startElement(const CEkStringRef& name,

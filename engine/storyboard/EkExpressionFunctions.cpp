@@ -1,5 +1,5 @@
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/storyboard/EkStoryboardExpressionNodes.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/storyboard/EkExpressionCompiler.h"
 
 #include <cctype>

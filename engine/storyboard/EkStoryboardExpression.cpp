@@ -1,6 +1,6 @@
 #include "engine/storyboard/EkStoryboardExpression.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/storyboard/EkExpressionCompiler.h"
 #include "engine/storyboard/EkStoryboardExpressionNodes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkHash.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/kernel/EkVariant.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 
+#include "engine/text/EkComplexRenderColorConversion.h"
+
 #include <vector>
 
 namespace {
@@ -53,4 +55,9 @@ CEkVector3D EkStringRefToVector3(const CEkStringRef& text)
 CEkVector3D EkStringToVector3(const CEkString& text)
 {
     return EkStringRefToVector3(CEkStringRef(&text));
+}
+
+void EkInstallStoryboardTextConversions()
+{
+    EkSetComplexRenderColorConversion(&EkStringRefToColor);
 }

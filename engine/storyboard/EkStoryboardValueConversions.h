@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkStringToBool.h"
-#include "engine/core/EkVector3D.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/text/EkStringToBool.h"
+#include "engine/core/geometry/EkVector3D.h"
 
 // Attribute texts of storyboard, caption and sticker descriptions to values
 // and back. No conversion fails: a component that is not a number is 0.
@@ -20,3 +20,8 @@ CEkString EkColorToString(const SEkColor& color);
 CEkPointF EkStringRefToPointF(const CEkStringRef& text);
 CEkVector3D EkStringToVector3(const CEkString& text);
 CEkVector3D EkStringRefToVector3(const CEkStringRef& text);
+
+// Lets the text library read the colours of "complexRender" blocks with
+// these conversions. Called before a block is parsed; calling it again is
+// harmless.
+void EkInstallStoryboardTextConversions();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/effects/EkFxArbitraryData.h"
 
 #include <array>

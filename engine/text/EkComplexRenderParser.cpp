@@ -1,8 +1,9 @@
 // Reading caption looks from "complexRender" elements. Descriptions come
 // from downloaded packages: every number read is finite, and nothing in the
 // text makes the reader recurse.
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/storyboard/EkStoryboardValueConversions.h"
+#include "engine/core/text/EkStringToBool.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/text/EkComplexRenderColorConversion.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ public:
     void readColor(const char* name, SEkColor* out) const
     {
         if (has(name))
-            *out = EkStringRefToColor(value(name));
+            *out = EkComplexRenderColor(value(name), *out);
     }
     // Layer colours are opaque: a layer's transparency is its opacity.
     void readOpaqueColor(const char* name, SEkColor* out) const
@@ -85,7 +86,7 @@ void readGradient(const CAttributeReader& attributes, Component& component)
             attributes.value("gradientColors").split(CEkChar(u'|'));
         for (size_t i = 0; i + 1 < parts.size(); i += 2) {
             SEkCaptionGradientStop stop;
-            stop.color = EkStringRefToColor(parts[i]);
+            stop.color = EkComplexRenderColor(parts[i], SEkColor{});
             stop.color.alpha = 1.0f;
             const float position = parts[i + 1].toFloat();
             stop.position = std::isfinite(position) ? position : 0.0f;

@@ -1,4 +1,4 @@
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/text/EkQtTextLayout.h"
 #include "engine/text/EkTextFontSpec.h"
 #include "engine/text/EkTextSizeSearch.h"

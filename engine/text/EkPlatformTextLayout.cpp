@@ -1,6 +1,6 @@
 #include "engine/text/EkPlatformTextLayout.h"
 
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/text/EkQtTextLayout.h"
 
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/text/EkTextGlyphRecords.h"
 
 #include <QTextBlock>

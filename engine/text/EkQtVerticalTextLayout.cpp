@@ -1,6 +1,6 @@
 // Vertical text: upright glyphs centred on column lines, one column per
 // paragraph (and per overflow when wrapping), columns from right to left.
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/text/EkQtTextLayout.h"
 #include "engine/text/EkTextGlyphRecords.h"
 

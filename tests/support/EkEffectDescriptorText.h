@@ -4,7 +4,7 @@
 // effect's whole parameter table as a readable literal and compare it in
 // one step (a difference shows the exact line).
 
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/project/effects/EkFxParamVal.h"

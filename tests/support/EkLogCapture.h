@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkDebugOutput.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebugOutput.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <mutex>
 #include <string>

@@ -5,7 +5,7 @@
 // same file holds an application effect's declarations and the engine
 // definitions they wrap, so both are checked against one transcription.
 
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <gtest/gtest.h>

@@ -143,7 +143,7 @@ def bundle_command(args):
     tree, names, data = pack(scan(*args.root), not args.no_compress)
     text = (
         "// Generated from the bundle folder %s; do not edit.\n"
-        '#include "engine/io/EkResourceRegistry.h"\n\n'
+        '#include "engine/io/resources/EkResourceRegistry.h"\n\n'
         "namespace {\n%s%s%s}\n\n"
         "bool EkRegisterResourceTree_%s() { return EkRegisterResourceData(%d, tree, names, data); }\n"
         "bool EkUnregisterResourceTree_%s() { return EkUnregisterResourceData(%d, tree, names, data); }\n"
@@ -159,7 +159,7 @@ def index_command(args):
     unregisters = "".join("        EkUnregisterResourceTree_%s();\n" % b for b in reversed(args.bundles))
     text = (
         "// Generated list of resource trees registered at start-up; do not edit.\n"
-        '#include "engine/io/EkResourceBundles.h"\n\n'
+        '#include "engine/io/resources/EkResourceBundles.h"\n\n'
         "%s\n"
         "void %s()\n{\n%s}\n\n"
         "namespace {\n"

@@ -1,7 +1,7 @@
 // caftool <SrcFilePath> <DestFileDir>: converts an animated GIF into
 // <DestFileDir>/customimage.caf. Exits 0 on success, 1 after a failed
 // conversion (its reason on standard error), -1 on a wrong argument count.
-#include "engine/io/EkLoggerContext.h"
+#include "engine/io/files/EkLoggerContext.h"
 #include "tools/caftool/CafTool.h"
 
 #include <QCoreApplication>

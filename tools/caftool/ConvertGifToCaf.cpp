@@ -1,7 +1,7 @@
 #include "tools/caftool/ConvertGifToCaf.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "tools/caftool/EkCafWriter.h"
 
 #include <QDebug>

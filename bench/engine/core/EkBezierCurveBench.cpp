@@ -3,7 +3,7 @@
 // in order (_LinearScan). One iteration is 10^4 evaluations at random times;
 // the indexed side runs it a few hundred times (well over 10^6 evaluations),
 // the scan about once. EkBenchMain prints the ratio per iteration.
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Byte-array work done by the engine's class (_Ek) beside the same work done
 // by QByteArray (_Qt) or zlib (_Zlib); EkBenchMain prints the ratios.
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

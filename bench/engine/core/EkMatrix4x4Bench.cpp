@@ -1,6 +1,6 @@
 // Matrix products and point mapping by the engine's matrix (_Ek) beside
 // QMatrix4x4 (_Qt) on the same values; EkBenchMain prints the ratios.
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 //
 // The UTF-8 conversions run on --ek_string_mb megabytes of text (8 by
 // default; --ek_string_mb=100 for the full-size run).
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Thread runtime work done by the engine (_Ek) beside the same work done by Qt
 // (_Qt); EkBenchMain prints the ratios.
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkRunnable.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/core/EkThreadPool.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/thread/EkRunnable.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/core/thread/EkThreadPool.h"
 
 #include <benchmark/benchmark.h>
 

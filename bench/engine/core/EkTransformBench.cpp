@@ -1,6 +1,6 @@
 // Transform products and point mapping by the engine's transform (_Ek)
 // beside QTransform (_Qt) on the same values; EkBenchMain prints the ratios.
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 #include <benchmark/benchmark.h>
 

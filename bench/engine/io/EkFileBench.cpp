@@ -1,10 +1,10 @@
 // File work done by the engine (_Ek) beside the same work done by QFile and
 // QDir (_Qt); the shared benchmark main prints the ratios. Files are
 // --ek_file_mb megabytes (64 by default; --ek_file_mb=512 for the full-size run).
-#include "engine/io/EkDir.h"
-#include "engine/io/EkGenericFileEngine.h"
-#include "engine/io/EkIODevice.h"
-#include "engine/io/EkIODevice_p.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkGenericFileEngine.h"
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/devices/EkIODevice_p.h"
 
 #include <benchmark/benchmark.h>
 

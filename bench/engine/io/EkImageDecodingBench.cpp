@@ -6,9 +6,9 @@
 // full decode (_FullDecode): its ratio is the share of the full decode's
 // time; BM_ImageJpegQuarterPeakMemory compares their peak memory.
 #include "bench/support/EkPeakMemory.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkImageDecoding.h"
-#include "engine/io/EkResourceRegistry.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/image/EkImageDecoding.h"
+#include "engine/io/resources/EkResourceRegistry.h"
 
 #include <QImage>
 #include <QImageReader>

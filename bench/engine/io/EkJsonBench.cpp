@@ -6,9 +6,9 @@
 // reading the text, as a multiple of the text's size.
 #include "bench/support/EkBenchOptions.h"
 #include "bench/support/EkPeakMemory.h"
-#include "engine/core/EkByteArray.h"
-#include "engine/io/EkJsonDocument.h"
-#include "engine/io/EkJsonWriter.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/io/json/EkJsonDocument.h"
+#include "engine/io/json/EkJsonWriter.h"
 #include "tests/support/EkJsonTestDocuments.h"
 
 #include <QJsonDocument>

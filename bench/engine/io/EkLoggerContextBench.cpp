@@ -1,6 +1,6 @@
 // What a message flagged for the daily log file costs the thread that logs
 // it, beside formatting the same text into memory a few times.
-#include "engine/io/EkLoggerContext.h"
+#include "engine/io/files/EkLoggerContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // 10^6 lookups of resource names: the engine's resource trees beside Qt's
 // compiled resources, over the same files (packed by our packer and by rcc).
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 
 #include <QFile>
 #include <QString>

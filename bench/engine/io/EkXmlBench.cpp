@@ -2,11 +2,11 @@
 // QXmlStreamWriter (_Qt) on the same documents; the shared benchmark main
 // prints the ratios. The document is --ek_xml_mb megabytes (default 10;
 // --ek_xml_mb=50 for the full-size run).
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkBuffer.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/devices/EkBuffer.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 
 #include <benchmark/benchmark.h>
 

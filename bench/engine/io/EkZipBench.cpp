@@ -4,8 +4,8 @@
 // files of EK_BENCH_ZIP_MB megabytes in all (100 files and 20 MB by default;
 // 1000 and 200 for the full-size run). The tools' times include starting
 // their process, which is small beside the work at the full size.
-#include "engine/io/EkZipReader.h"
-#include "engine/io/EkZipWriter.h"
+#include "engine/io/zip/EkZipReader.h"
+#include "engine/io/zip/EkZipWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "bench/support/EkBenchOptions.h"
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegAudioReader.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
 
 #include <benchmark/benchmark.h>
 

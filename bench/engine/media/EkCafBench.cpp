@@ -11,9 +11,9 @@
 //                   "time" of this pair is megabytes, so that the ratio prints.
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/core/EkThreadPool.h"
-#include "engine/media/EkCafAsyncCacheManager.h"
-#include "engine/media/EkCafCacheManager.h"
+#include "engine/core/thread/EkThreadPool.h"
+#include "engine/media/caf/EkCafAsyncCacheManager.h"
+#include "engine/media/caf/EkCafCacheManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // 1 means the preview keeps above 25 frames a second.
 //   BM_PreviewWithSleepingGrabber: 1920 x 1080 BGRA frames turned a quarter
 //     and cut square by the grabber, whose callback sleeps 100 ms each.
-#include "engine/media/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabber.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "tests/engine/media/EkGrabbedFrameCallback.h"
+#include "tests/engine/media/capture/EkGrabbedFrameCallback.h"
 
 #include <benchmark/benchmark.h>
 

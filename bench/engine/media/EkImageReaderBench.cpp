@@ -5,7 +5,7 @@
 #include "bench/support/EkBenchOptions.h"
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/media/EkCommonImageReader.h"
+#include "engine/media/readers/EkCommonImageReader.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <benchmark/benchmark.h>

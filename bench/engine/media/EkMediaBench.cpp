@@ -15,9 +15,9 @@
 #include "bench/support/EkPeakMemory.h"
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/probing/EkMediaProbing.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 extern "C" {

@@ -2,8 +2,8 @@
 
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/core/EkMediaAllocatorPolicy.h"
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkMediaAllocatorPolicy.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,8 +5,8 @@
 //               curl -s -o /dev/null on the same address
 #include "bench/engine/media/EkWebBenchSupport.h"
 
-#include "engine/media/EkCustomFFMpegIO.h"
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/ffmpeg/EkCustomFFMpegIO.h"
+#include "engine/media/web/EkWebReaderManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 //                      its first frame
 #include "bench/engine/media/EkWebBenchSupport.h"
 
-#include "engine/media/EkVideoFileReader.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "engine/media/EkWebVideoReader.h"
+#include "engine/media/readers/EkVideoFileReader.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "engine/media/web/EkWebVideoReader.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 extern "C" {

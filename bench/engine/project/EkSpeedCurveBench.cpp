@@ -8,7 +8,7 @@
 // - ManyKeyframes: the clip's answer on a curve of 1,000 keyframes (_Ek)
 //   beside a curve of 10 (_TenKeyframes); the ratio should be at most 3.
 #include "bench/engine/project/EkProjBenchContext.h"
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"

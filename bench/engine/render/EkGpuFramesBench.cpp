@@ -6,7 +6,7 @@
 //   BM_ForeignRelease: the last release of a GPU frame on a thread other than
 //     its pool's (_Ek) beside posting one plain event to an object of that
 //     thread (_PostEvent): the release costs the thread one posted event.
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"

@@ -10,7 +10,7 @@
 //   BM_UniformBlock: a block written through a mapped uniform writer (_Ek)
 //     beside hand-written stores of the same layout (_HandStores).
 // The "scratch" counter shows the bytes of the context's repacking buffer.
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"

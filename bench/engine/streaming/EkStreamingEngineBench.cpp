@@ -7,13 +7,13 @@
 //   "rss_growth_percent" counter (resident memory after the cycles over
 //   resident memory after a warm-up) must stay under 1.
 #include "bench/support/EkPeakMemory.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
 #include <benchmark/benchmark.h>
 

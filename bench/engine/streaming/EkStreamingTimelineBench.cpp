@@ -9,9 +9,9 @@
 //   "allocations" counter (operator new calls per sweep) must be 0 while the
 //   timeline has fewer than 256 boundaries.
 #include "bench/support/EkCountingAllocator.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkSectionSweep.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkSectionSweep.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 
 #include <benchmark/benchmark.h>

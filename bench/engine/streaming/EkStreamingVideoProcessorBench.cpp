@@ -15,7 +15,7 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
-#include "tests/engine/streaming/EkVideoProcessorTestRig.h"
+#include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 
 #include <benchmark/benchmark.h>
 

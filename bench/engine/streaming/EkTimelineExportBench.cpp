@@ -13,11 +13,11 @@
 //   --benchmark_filter=TimelineExportMemory.
 #include "bench/support/EkPeakMemory.h"
 #include "bench/tools/BenchProcess.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingContextCallback.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 

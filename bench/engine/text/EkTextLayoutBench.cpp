@@ -3,7 +3,7 @@
 // bounds and outlines of a 200-character text at the 256-pixel reference
 // size. The shared main prints the ratio. The fitted layout reports how many
 // layouts its search built beside the 3 + log2(size) bound.
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/text/EkQtTextLayout.h"
 #include "engine/text/EkTextFontSpec.h"
 #include "engine/text/EkTextSizeSearch.h"

@@ -3,7 +3,7 @@
 #include "engine/effects/audio/EkBaseAudioEffect.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 // The descriptor of an effect that keeps its running state per use in a
 // Context: settings and a context required.

@@ -1,11 +1,11 @@
 #include "engine/effects/audio/EkAudioCopier.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 
 #include <vector>

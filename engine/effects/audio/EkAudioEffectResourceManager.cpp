@@ -1,6 +1,6 @@
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 

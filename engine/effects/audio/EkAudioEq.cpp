@@ -1,7 +1,7 @@
 #include "engine/effects/audio/EkAudioEq.h"
 
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/effects/audio/EkStereoMix.h"
 
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/effects/audio/EkAudioWahwah.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/audio/EkAudioContextEffect.h"
-#include "engine/media/EkCustomAudioEffectContext.h"
+#include "engine/media/audio/EkCustomAudioEffectContext.h"
 
 class CEkCustomAudioEffectContext : public CEkBaseEffectContext,
                                     public IEkCustomAudioEffectContext {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/audio/EkAudioEffect.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 // Samples in one 64-byte aligned host buffer: one line for the interleaved
 // formats, one line per channel for the planar ones, each line rounded up to

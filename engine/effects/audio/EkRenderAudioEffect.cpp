@@ -2,7 +2,7 @@
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include <algorithm>
 #include <vector>

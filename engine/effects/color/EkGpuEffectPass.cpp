@@ -1,6 +1,6 @@
 #include "engine/effects/color/EkGpuEffectPass.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkResult.h"
+#include "engine/core/kernel/EkResult.h"
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraRef.h"

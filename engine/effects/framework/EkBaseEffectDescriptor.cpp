@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectSettings.h"

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/effects/framework/EkBaseHostVideoEffect.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkParallelRunner.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkBaseVideoEffect.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectSettings.h"

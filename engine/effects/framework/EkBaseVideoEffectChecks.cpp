@@ -1,6 +1,6 @@
 // The frame checks of the base video effect. They allocate nothing unless a
 // check fails, so that validating a render costs no heap traffic.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBaseVideoEffect.h"
 #include "engine/render/image/EkVideoFrameRect.h"
 

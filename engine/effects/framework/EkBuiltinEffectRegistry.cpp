@@ -1,7 +1,7 @@
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 
 #include <cstring>

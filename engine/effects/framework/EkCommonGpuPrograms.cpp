@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraMappedBuffer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkResult.h"
+#include "engine/core/kernel/EkResult.h"
 
 #include <cstdint>
 

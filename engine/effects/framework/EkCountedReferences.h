@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkResult.h"
+#include "engine/core/kernel/EkResult.h"
 
 // Swaps a counted reference, the new one taken before the old one goes.
 template <typename Interface>

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkCustomGpuEffect.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <cstdint>

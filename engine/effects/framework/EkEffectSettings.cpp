@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkParamConversions.h"
 #include "engine/project/effects/EkFxArbitraryData.h"

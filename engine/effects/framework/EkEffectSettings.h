@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkClearVideoFrame.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/render/frames/EkVideoFrame.h"
 

@@ -1,9 +1,9 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkParallelRunner.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkParallelRunner.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCountedReferences.h"

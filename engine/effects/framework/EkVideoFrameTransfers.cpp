@@ -1,7 +1,7 @@
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"

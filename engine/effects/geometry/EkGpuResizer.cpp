@@ -1,6 +1,6 @@
 #include "engine/effects/geometry/EkGpuResizer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkCountedReferences.h"

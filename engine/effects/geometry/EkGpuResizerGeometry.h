@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <cstdint>

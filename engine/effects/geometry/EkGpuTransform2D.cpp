@@ -1,8 +1,8 @@
 #include "engine/effects/geometry/EkGpuTransform2D.h"
 
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkEffectSettings.h"

@@ -1,6 +1,6 @@
 #include "engine/effects/geometry/EkHostCopier.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkPixelFormat.h"
 

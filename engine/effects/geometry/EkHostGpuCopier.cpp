@@ -1,7 +1,7 @@
 #include "engine/effects/geometry/EkHostGpuCopier.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkString.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkString.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"

@@ -1,7 +1,7 @@
 // The download direction of "host_gpu_copier": a GPU frame read back as
 // RGBA, or packed on the GPU into 4:2:2 texels (8 or 10 bits, with the host
 // frame's matrix, range and transfer) and repacked on the host.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/geometry/EkHostGpuCopier.h"
 #include "engine/effects/geometry/EkHostGpuCopierFrames.h"
 #include "engine/render/api/XraContext.h"

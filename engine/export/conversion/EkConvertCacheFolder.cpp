@@ -1,7 +1,7 @@
 #include "engine/export/conversion/EkConvertCacheFolder.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkStandardLocations.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkStandardLocations.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "engine/export/conversion/EkFileConvertEngine.h"
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/export/conversion/EkConvertCacheFolder.h"
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 

@@ -1,15 +1,15 @@
 #include "engine/export/conversion/EkFileConvertEngineReaderWorker.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/export/EkPCMFileReader.h"
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
-#include "engine/media/EkAudioFileReader.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/media/readers/EkAudioFileReader.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <algorithm>

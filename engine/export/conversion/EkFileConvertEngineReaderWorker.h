@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/conversion/EkFileConvertEvents.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include <atomic>
 #include <cstdint>
 

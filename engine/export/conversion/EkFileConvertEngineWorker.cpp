@@ -1,8 +1,8 @@
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/export/conversion/EkConvertCacheFolder.h"
@@ -10,9 +10,9 @@
 #include "engine/export/conversion/EkFileConvertEngineReaderWorker.h"
 #include "engine/export/conversion/EkFileConvertEngineWriter.h"
 #include "engine/export/conversion/EkFileConvertMediaProcessing.h"
-#include "engine/io/EkFile.h"
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkFFmpegVideoReader.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 
 namespace {

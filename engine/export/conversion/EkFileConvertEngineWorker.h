@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/export/conversion/EkFileConvertEvents.h"
 #include "engine/export/conversion/EkFileConvertTask.h"
 

@@ -1,11 +1,11 @@
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/export/conversion/EkFileConvertEngineReaderWorker.h"
 #include "engine/export/conversion/EkFileConvertMediaProcessing.h"
 #include "engine/export/conversion/EkFileConvertOutputFormat.h"
-#include "engine/io/EkFile.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/export/conversion/EkFileConvertEngineWriter.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/export/EkAVFileWriterSetup.h"
@@ -8,7 +8,7 @@
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 #include "engine/export/conversion/EkFileConvertOutputFormat.h"
 #include "engine/export/conversion/EkFileConvertTask.h"
-#include "engine/io/EkMakePath.h"
+#include "engine/io/files/EkMakePath.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/export/conversion/EkFileConvertEngineWriter.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioCopier.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/framework/EkEffectSettings.h"

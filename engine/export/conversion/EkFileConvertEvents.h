@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/render/frames/EkVideoFrame.h"

@@ -1,8 +1,8 @@
 #include "engine/export/conversion/EkFileConvertOutputFormat.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkStringList.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkStringList.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include <cstdint>
 #include <vector>
 

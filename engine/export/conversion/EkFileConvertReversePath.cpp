@@ -1,8 +1,8 @@
 #include "engine/export/conversion/EkFileConvertReversePath.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 #include "engine/export/conversion/EkFileConvertMediaProcessing.h"
 #include "engine/export/conversion/EkVideoFrameCacheFile.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/conversion/EkFileConvertGetter.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/export/conversion/EkVideoFrameCacheFile.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkPixelFormat.h"

@@ -1,9 +1,9 @@
 #include "engine/export/thumbnails/EkEngineWorkerThread.h"
 
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
 
 CEkThread* EkStartEngineWorkerThread(CEkObject* worker, const char* threadName)
 {

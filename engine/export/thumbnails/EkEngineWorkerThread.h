@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/thread/EkSyncEvent.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "engine/export/thumbnails/EkEngineWorkerThread.h"
 #include "engine/export/thumbnails/EkIconEngineWorker.h"
 #include "engine/export/thumbnails/EkThumbnailTaskId.h"
-#include "engine/media/EkInterruptionRefObject.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
 
 CEkIconEngine::CEkIconEngine(int32_t iconSize)
     : m_abort(new CEkInterruptionRefObject),

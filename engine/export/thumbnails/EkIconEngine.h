@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkIconCache.h"
 #include "engine/export/thumbnails/EkIconEngineRequest.h"
 #include "engine/export/thumbnails/EkRequestQueues.h"

@@ -1,13 +1,13 @@
 #include "engine/export/thumbnails/EkIconEngineWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/export/thumbnails/EkCropScaleImage.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
-#include "engine/io/EkImageDecoding.h"
-#include "engine/media/EkFFmpegVideoReader.h"
-#include "engine/media/EkInterruptionRefObject.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/io/image/EkImageDecoding.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
+#include "engine/media/readers/EkInterruptionRefObject.h"
+#include "engine/media/probing/EkMediaProbing.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/export/thumbnails/EkReaderPool.h"
-#include "engine/media/EkVideoFileReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/readers/EkVideoFileReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/image/EkImageConverter.h"
 
 #include <cstdint>

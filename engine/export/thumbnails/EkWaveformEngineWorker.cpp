@@ -1,14 +1,14 @@
 #include "engine/export/thumbnails/EkWaveformEngineWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/effects/audio/EkAudioCopier.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkFFmpegAudioReader.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/export/thumbnails/EkReaderPool.h"
-#include "engine/media/EkAudioFileReader.h"
+#include "engine/media/readers/EkAudioFileReader.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnConvolution1x1Strassen.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnPlannedBuffer.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnConvolutionDepthwise.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnConvolutionDepthwise3x3.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnConvolutionFactory.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnConvolution1x1Strassen.h"
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
 #include "engine/inference/ops/XnConvolutionWinograd.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuBinary.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/kernels/XnArithmeticKernels.h"
 #include "engine/inference/ops/kernels/XnIndexKernels.h"

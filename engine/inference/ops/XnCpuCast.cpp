@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuCast.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnExecution.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuConcat.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnChannelStaging.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuPermute.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnCpuReshape.h"
 #include "engine/inference/ops/XnCpuTranspose.h"
 #include "engine/inference/runtime/XnModel_generated.h"

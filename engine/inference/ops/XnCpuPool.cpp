@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuPool.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/XnPoolPlanes.h"
 #include "engine/inference/runtime/XnModel_generated.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnCpuRelu.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/XnCpuScale.h"
 #include "engine/inference/ops/XnCpuSigmoid.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/ops/XnInt8ConvolutionParameters.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/XnPackedWeights.h"
 #include "engine/inference/runtime/XnBackend.h"
 #include "engine/inference/runtime/XnOpType.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnCpuBackend.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnCpuTensorConverter.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"

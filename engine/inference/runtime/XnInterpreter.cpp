@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnInterpreter.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnModelBuffer.h"
 #include "engine/inference/runtime/XnSession.h"
 

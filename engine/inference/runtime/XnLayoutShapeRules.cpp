@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnLayoutShapeRules.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
 #include "engine/inference/runtime/XnShapeRules.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnPipeline.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnBackend.h"
 #include "engine/inference/runtime/XnExecutionWrapper.h"
 #include "engine/inference/runtime/XnOpType.h"

@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnSchedule.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnOpGraph.h"
 #include "engine/inference/runtime/XnOpType.h"
 

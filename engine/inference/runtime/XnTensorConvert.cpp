@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnTensorConvert.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/inference/runtime/XnThreadPool.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnCpuList.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/media/audio_output/EkAlsaAudioOutput.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "engine/media/audio_output/EkAlsaPcm.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/media/audio_output/EkAudioOutputTarget.h"
 
 CEkAlsaPcm::~CEkAlsaPcm()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 
 #include <alsa/asoundlib.h>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 
 #include <cstdint>
 

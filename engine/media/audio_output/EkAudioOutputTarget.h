@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkAudioOutputDeviceInfo.h"
+#include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "engine/project/captions/EkCaptionAnimation.h"
 
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 #include "engine/project/captions/EkCaptionPackages.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
 

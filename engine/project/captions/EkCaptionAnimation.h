@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/captions/EkCaptionRewriter.h"
 
 // The durations an animation fragment is re-timed for, in milliseconds.

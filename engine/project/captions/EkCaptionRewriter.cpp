@@ -1,8 +1,8 @@
 #include "engine/project/captions/EkCaptionRewriter.h"
 
-#include "engine/core/EkStringList.h"
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/core/text/EkStringList.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 
 namespace {
 

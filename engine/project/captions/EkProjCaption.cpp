@@ -1,6 +1,6 @@
 #include "engine/project/captions/EkProjCaption.h"
 
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/storyboard/EkCaptionConstraint.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkTransform.h"
-#include "engine/io/EkXmlFragment.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/geometry/EkTransform.h"
+#include "engine/io/xml/EkXmlFragment.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/storyboard/EkCaptionLayoutInfo.h"
 

@@ -1,5 +1,5 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFont.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/project/captions/EkProjCaption.h"
 #include "engine/project/effects/EkAppFxInstance.h"

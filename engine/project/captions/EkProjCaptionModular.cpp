@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/captions/EkCaptionAnimation.h"
 #include "engine/project/captions/EkCaptionPackages.h"
 #include "engine/project/captions/EkCaptionParamNames.h"

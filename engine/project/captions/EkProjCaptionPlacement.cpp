@@ -1,4 +1,4 @@
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/project/captions/EkProjCaption.h"
 #include "engine/project/effects/EkAppFxInstance.h"

@@ -1,7 +1,7 @@
 #include "engine/project/captions/EkProjCompoundCaption.h"
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/storyboard/EkCaptionConstraint.h"

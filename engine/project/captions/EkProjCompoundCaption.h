@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/captions/EkProjCaption.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/storyboard/EkCaptionLayoutInfo.h"

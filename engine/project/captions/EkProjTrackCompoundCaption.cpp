@@ -1,7 +1,7 @@
 #include "engine/project/captions/EkProjTrackCompoundCaption.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"

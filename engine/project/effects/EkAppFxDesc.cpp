@@ -1,6 +1,6 @@
 #include "engine/project/effects/EkAppFxDesc.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 
 CEkAppFxDesc::~CEkAppFxDesc()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/effects/EkFxParamVal.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/project/effects/EkAppFxParamNames.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkExpressionVarCtx.h"
 #include "engine/project/effects/EkFxParamVal.h"

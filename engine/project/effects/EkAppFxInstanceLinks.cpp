@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/project/EkProjectContext.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstring>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "engine/effects/framework/EkCustomGpuVideoEffectContext.h"
 #include "engine/effects/framework/EkEffectContext.h"
-#include "engine/media/EkCustomAudioEffectContext.h"
+#include "engine/media/audio/EkCustomAudioEffectContext.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/effects/EkFxArbitraryData.h"
 
 #include <unordered_map>

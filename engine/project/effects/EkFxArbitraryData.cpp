@@ -1,6 +1,6 @@
 #include "engine/project/effects/EkFxArbitraryData.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 void CEkFxArbitraryData::interpolate(CEkFxArbitraryData* other, float t, CEkFxArbitraryData** out)
 {

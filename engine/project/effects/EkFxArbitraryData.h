@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 // The base of structured parameter data (mask regions, expression variables,
 // morph weights, ...), counted and held by parameter values of type 0.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkColor.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/text/EkString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/effects/EkFxArbitraryData.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/project/effects/EkProjAnimatedSticker.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkStoryboardXmlRewrite.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkPointF.h"
-#include "engine/core/EkRect.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/storyboard/EkAnimatedStickerInfo.h"
 

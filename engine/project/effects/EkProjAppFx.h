@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjObject.h"
 
 // A project object that owns one application effect instance: the base of

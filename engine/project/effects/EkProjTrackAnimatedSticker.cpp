@@ -1,7 +1,7 @@
 #include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkRational.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjTrack.h"

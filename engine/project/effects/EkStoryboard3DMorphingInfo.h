@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkHash.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkHash.h"
 #include "engine/project/effects/EkFxArbitraryData.h"
 
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #include "engine/project/effects/EkStoryboardXmlRewrite.h"
 
-#include "engine/io/EkXmlStreamReader.h"
-#include "engine/io/EkXmlStreamWriter.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamWriter.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "engine/render/api/XraColorAttachment.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMip.h"
 

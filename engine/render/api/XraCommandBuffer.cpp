@@ -1,6 +1,6 @@
 #include "engine/render/api/XraCommandBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraGraphicsPipelineDesc.h"
 #include "engine/render/api/XraRenderTarget.h"

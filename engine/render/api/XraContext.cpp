@@ -1,7 +1,7 @@
 #include "engine/render/api/XraContext.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraResource.h"
 #include "engine/render/api/XraSyncObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkColor.h"
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/api/XraLockedSet.h"
 #include "engine/render/api/XraRef.h"

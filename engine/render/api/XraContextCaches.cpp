@@ -1,6 +1,6 @@
 // The context's host-side caches: samplers, staged buffer writes and the
 // scratch buffer of texture transfers.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraContext.h"
 

@@ -1,7 +1,7 @@
 // The checked front ends of clears, uploads and downloads. Bad coordinates
 // are refused silently, as callers clip before they come here; a texture of
 // another context and a busy context are reported.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMip.h"
 #include "engine/render/api/XraRenderBuffer.h"

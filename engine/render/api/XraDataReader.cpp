@@ -1,6 +1,6 @@
 #include "engine/render/api/XraDataReader.h"
 
-#include "engine/io/EkIODevice.h"
+#include "engine/io/devices/EkIODevice.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/render/api/XraDevice.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/XraOglDevice.h"
 
 CXraDevice* CXraDevice::Create(int32_t type)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 #include "engine/render/api/XraLockedSet.h"
 

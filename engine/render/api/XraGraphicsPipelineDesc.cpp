@@ -1,6 +1,6 @@
 #include "engine/render/api/XraGraphicsPipelineDesc.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 namespace {
 

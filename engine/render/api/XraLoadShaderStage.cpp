@@ -1,7 +1,7 @@
 #include "engine/render/api/XraLoadShaderStage.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 
 SXraShaderStage XraLoadShaderStage(const CEkString& path, int32_t stage, int32_t options)
 {

@@ -1,6 +1,6 @@
 #include "engine/render/api/XraRenderTarget.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 
 CXraGraphicsRenderTarget*

@@ -1,6 +1,6 @@
 #include "engine/render/api/XraResource.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 
 CXraResource::CXraResource(CXraContext* context) : m_context(context)

@@ -1,7 +1,7 @@
 #include "engine/render/api/XraShader.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkBuffer.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/devices/EkBuffer.h"
 #include "engine/render/api/XraDataReader.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/text/EkString.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraShaderDesc.h"
 

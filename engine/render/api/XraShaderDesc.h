@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 #include <cstdint>
 #include <vector>

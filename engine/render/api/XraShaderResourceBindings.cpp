@@ -1,6 +1,6 @@
 #include "engine/render/api/XraShaderResourceBindings.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraSampler.h"
 #include "engine/render/api/XraTexture.h"

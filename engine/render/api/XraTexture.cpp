@@ -1,6 +1,6 @@
 #include "engine/render/api/XraTexture.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraSyncObject.h"
 
 #include <cstddef>

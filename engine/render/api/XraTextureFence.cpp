@@ -3,7 +3,7 @@
 // dispose or second wait sees the marker and reports instead of racing.
 #include "engine/render/api/XraTexture.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraSyncObject.h"
 

@@ -1,6 +1,6 @@
 #include "engine/render/api/XraUniformBlockWriter.h"
 
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkTransform.h"
 
 void CXraUniformBlockWriter::WriteTransform(const CEkTransform& t)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkMatrix4x4.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 
 #include <cstdint>
 #include <cstdlib>

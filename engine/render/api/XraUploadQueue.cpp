@@ -1,6 +1,6 @@
 #include "engine/render/api/XraUploadQueue.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraBuffer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkResult.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkResult.h"
 #include "engine/render/image/EkImagePlanes.h"
 
 #include <cstdint>

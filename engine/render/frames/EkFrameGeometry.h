@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkRect.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"
 
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/frames/EkGpuVideoFrame.h"
 #include "engine/render/frames/EkTextureManager.h"

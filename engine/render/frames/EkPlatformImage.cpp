@@ -1,6 +1,6 @@
 #include "engine/render/frames/EkPlatformImage.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/frames/EkQImageVideoFrame.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "engine/render/frames/EkQImageVideoFrame.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 namespace {

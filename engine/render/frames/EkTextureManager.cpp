@@ -1,8 +1,8 @@
 #include "engine/render/frames/EkTextureManager.h"
 
-#include "engine/core/EkElapsedTimer.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraSyncObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/thread/EkSyncEvent.h"
 #include "engine/render/api/XraTextureFormat.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/render/image/EkImagePlanes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/render/frames/EkVideoFrameHdrInfo.h"
 
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkVariant.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "engine/render/image/EkImageRows.h"
 #include "engine/render/image/EkPixelFormat.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/image/EkScratchBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <array>
 #include <map>

@@ -5,7 +5,7 @@
 #include "engine/render/image/EkSamplePlanes.h"
 #include "engine/render/image/EkScratchBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/image/EkPixelFormatGeometry.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/geometry/EkRect.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 // Integer bounds of a frame rectangle on the canvas, y up.

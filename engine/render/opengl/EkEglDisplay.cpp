@@ -1,6 +1,6 @@
 #include "engine/render/opengl/EkEglDisplay.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <EGL/eglext.h>
 #include <dlfcn.h>

@@ -1,8 +1,8 @@
 #include "engine/render/opengl/EkOpenGLContext.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThread.h"
-#include "engine/core/EkThreadStorage.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThread.h"
+#include "engine/core/thread/EkThreadStorage.h"
 #include "engine/render/opengl/EkOpenGLContextEgl.h"
 #include "engine/render/opengl/EkOpenGLContextGroup.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"

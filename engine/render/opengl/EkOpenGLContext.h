@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "engine/render/opengl/EkOpenGLContextEgl.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/EkEglDisplay.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 

@@ -1,6 +1,6 @@
 // Sharing with the toolkit: its global share context, on Qt's xcb platform
 // with the EGL integration, is an EGL context on an EGL display.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/EkEglDisplay.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 

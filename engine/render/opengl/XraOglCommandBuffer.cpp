@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglCommandBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraRenderTarget.h"
 #include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/api/XraUploadQueue.h"

@@ -1,6 +1,6 @@
 // Commit's replay of the recorded commands: every GL state change goes
 // through the context's state cache and the per-commit binding caches.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraRenderTarget.h"
 #include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/opengl/XraOglBuffer.h"

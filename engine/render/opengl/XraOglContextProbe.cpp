@@ -1,5 +1,5 @@
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/EkOpenGLCapabilities.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"

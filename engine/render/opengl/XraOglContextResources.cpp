@@ -1,6 +1,6 @@
 // Resource creation: each object creates its GL objects at once and is
 // returned even when that failed, answering IsValid false.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/XraOglBuffer.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglRenderBuffer.h"

@@ -2,7 +2,7 @@
 // texture uploads and downloads, clears and fences. Rows move straight
 // between host memory and GL whenever the host stride can be told to GL, and
 // through the scratch buffer only when it cannot.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraMip.h"
 #include "engine/render/opengl/XraOglBuffer.h"
 #include "engine/render/opengl/XraOglContext.h"

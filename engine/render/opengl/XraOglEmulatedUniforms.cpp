@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglEmulatedUniforms.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraShaderDesc.h"
 
 #include <cstring>

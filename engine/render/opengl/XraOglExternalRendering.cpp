@@ -1,7 +1,7 @@
 // The state cache's configuration, and the phases in which foreign code
 // renders on the context: it starts from GL's defaults and, since it may
 // change anything, the cache forgets everything once it is done.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
 

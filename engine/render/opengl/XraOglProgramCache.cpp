@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglProgramCache.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraGraphicsPipelineDesc.h"
 #include "engine/render/api/XraProgramBinaryCache.h"
 #include "engine/render/opengl/XraOglContext.h"

@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglRenderBuffer.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraTextureFormat.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglTexture.h"

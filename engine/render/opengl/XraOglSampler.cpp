@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglSampler.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/XraOglContext.h"
 
 namespace {

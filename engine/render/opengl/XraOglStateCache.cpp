@@ -1,6 +1,6 @@
 #include "engine/render/opengl/XraOglStateCache.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/render/worker/EkEffectImageTextureCache.h"
 
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/io/EkImageDecoding.h"
+#include "engine/io/image/EkImageDecoding.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/worker/EkTextureUploads.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraSize.h"
 #include "engine/render/api/XraTexture.h"

@@ -1,10 +1,10 @@
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/media/EkCafReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/caf/EkCafReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/worker/EkMergeColorAndAlphaToTexture.h"
 #include "engine/render/worker/EkTextureUploads.h"
 

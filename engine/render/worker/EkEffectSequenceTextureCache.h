@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/worker/EkStringKeyHash.h"

@@ -1,6 +1,6 @@
 #include "engine/render/worker/EkGpuWorkerContext.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"

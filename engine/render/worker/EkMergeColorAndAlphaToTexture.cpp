@@ -3,7 +3,7 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMappedBuffer.h"

@@ -1,10 +1,10 @@
 #include "engine/streaming/capture/EkBufferCaptureDevice.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
-#include "engine/media/EkVideoCaptureFrameGrabber.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/capture/EkVideoCaptureFrameGrabber.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/capture/EkBufferCaptureDeviceWorker.h"
 

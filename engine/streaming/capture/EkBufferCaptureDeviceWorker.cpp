@@ -1,11 +1,11 @@
 #include "engine/streaming/capture/EkBufferCaptureDeviceWorker.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/capture/EkBufferCaptureDevice.h"

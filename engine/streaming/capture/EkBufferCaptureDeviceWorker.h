@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "engine/streaming/capture/EkCaptureRecorder.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/export/EkFFMpegFileWriterFactory.h"
-#include "engine/io/EkFile.h"
-#include "engine/media/EkVideoBitrate.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/media/frames/EkVideoBitrate.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 

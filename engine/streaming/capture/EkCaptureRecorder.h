@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkResult.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkResult.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 
 #include <cstdint>
 

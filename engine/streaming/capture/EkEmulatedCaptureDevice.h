@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkCaptureDeviceFixedControls.h"
+#include "engine/media/capture/EkCaptureDeviceFixedControls.h"
 
 class CEkEmulatedCaptureDeviceFactory;
 class CEkEmulatedCaptureDeviceWorker;

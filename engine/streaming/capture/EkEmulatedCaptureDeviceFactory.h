@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkEmulatedCaptureDeviceEnumerator.h"
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkEmulatedCaptureDeviceEnumerator.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
 #include "engine/streaming/capture/EkEmulatedCapturePainter.h"
 
 struct IEkVideoEffectResourceManager;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/capture/EkCaptureRecorder.h"

@@ -4,7 +4,7 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
-#include "engine/media/EkFrameSizeHelpers.h"
+#include "engine/media/frames/EkFrameSizeHelpers.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"

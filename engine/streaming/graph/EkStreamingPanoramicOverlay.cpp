@@ -3,8 +3,8 @@
 // onto the equirectangular picture.
 #include "engine/streaming/graph/EkStreamingTimelineFilterNode.h"
 
-#include "engine/core/EkPanoramicView.h"
-#include "engine/core/EkRect.h"
+#include "engine/core/geometry/EkPanoramicView.h"
+#include "engine/core/geometry/EkRect.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"

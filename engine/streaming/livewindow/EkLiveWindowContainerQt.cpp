@@ -1,6 +1,6 @@
 #include "engine/streaming/livewindow/EkLiveWindowContainerQt.h"
 
-#include "engine/core/EkEvent.h"
+#include "engine/core/kernel/EkEvent.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 
 #include <cmath>

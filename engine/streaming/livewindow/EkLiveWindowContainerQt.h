@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/streaming/EkLiveWindowContainer.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
 
 // The container of a toolkit live window widget: hands the widget the
 // ready frames on the GUI thread and forwards the point mappings.

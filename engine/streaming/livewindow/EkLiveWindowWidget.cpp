@@ -4,7 +4,7 @@
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/frames/EkVideoFrameGlInterop.h"
 #include "engine/render/image/EkVideoFrameRect.h"
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/livewindow/EkLiveWindowContainerQt.h"
 #include "engine/streaming/livewindow/EkLiveWindowRenderer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/streaming/EkLiveWindowViewTransform.h"
+#include "engine/streaming/output/EkLiveWindowViewTransform.h"
 
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>

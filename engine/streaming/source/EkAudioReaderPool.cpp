@@ -1,7 +1,7 @@
 #include "engine/streaming/source/EkAudioReaderPool.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/probing/EkMediaProbing.h"
 
 #include <algorithm>
 #include <cstdlib>

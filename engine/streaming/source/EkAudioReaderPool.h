@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/media/EkAudioFileReader.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/readers/EkAudioFileReader.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <cstdint>

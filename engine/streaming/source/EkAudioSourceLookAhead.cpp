@@ -1,9 +1,9 @@
-#include "engine/media/EkMediaProbing.h"
-#include "engine/media/EkWebReaderManager.h"
-#include "engine/streaming/EkStreamingAudioSource.h"
-#include "engine/streaming/EkStreamingClip.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/media/probing/EkMediaProbing.h"
+#include "engine/media/web/EkWebReaderManager.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/audio/EkAudioCopier.h"
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkAudioMixer.h"
@@ -7,10 +7,10 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/project/EkTransitionCallback.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingAudioSource.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectContext.h"
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkFFmpegChannelLayout.h"
-#include "engine/media/EkFFmpegErrors.h"
-#include "engine/media/EkFFmpegFormats.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegErrors.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 #include "engine/project/EkClipCallback.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingAudioSource.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>

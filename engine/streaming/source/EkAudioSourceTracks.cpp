@@ -1,9 +1,9 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkFFmpegAudioReader.h"
-#include "engine/media/EkWebAudioReader.h"
-#include "engine/streaming/EkStreamingAudioSource.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
+#include "engine/media/web/EkWebAudioReader.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/media/EkAudioFileReader.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/readers/EkAudioFileReader.h"
+#include "engine/media/audio/EkAudioSamples.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <climits>

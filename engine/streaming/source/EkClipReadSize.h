@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkVideoResolution.h"
 
 // How a clip's picture reaches the target frame: drawn by aspect (fitted,

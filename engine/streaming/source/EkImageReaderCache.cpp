@@ -1,6 +1,6 @@
 #include "engine/streaming/source/EkImageReaderCache.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 
 #include <algorithm>
 #include <cstdlib>

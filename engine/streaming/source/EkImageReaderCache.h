@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkHash.h"
-#include "engine/core/EkString.h"
-#include "engine/media/EkImageFileReader.h"
+#include "engine/core/text/EkHash.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/readers/EkImageFileReader.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
-#include "engine/core/EkString.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
 #include <cstdint>

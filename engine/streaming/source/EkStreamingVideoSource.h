@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 #include "engine/project/EkTimelineSettings.h"
 #include "engine/project/EkVideoResolution.h"
-#include "engine/streaming/EkStreamingComponent.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/source/EkTimelineChangeQueue.h"
 #include "engine/streaming/source/EkVideoReaderPool.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"

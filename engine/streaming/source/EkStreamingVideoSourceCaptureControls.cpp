@@ -2,11 +2,11 @@
 // passes them on: controls from the owner's events, capabilities to the
 // application when a preview starts, and the device's orientation to the
 // capture's orientation-dependent assets.
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/media/EkCaptureDeviceCaps.h"
-#include "engine/media/EkVideoCaptureDevice.h"
-#include "engine/streaming/EkStreamingCaptureDeviceCapsEvent.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/media/capture/EkCaptureDeviceCaps.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
+#include "engine/streaming/context/EkStreamingCaptureDeviceCapsEvent.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/source/EkCaptureOrientationVariants.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "engine/streaming/source/EkVideoSourceCaptureControlEvents.h"

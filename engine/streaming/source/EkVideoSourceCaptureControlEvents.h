@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
+#include "engine/core/kernel/EkEvent.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkRational.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>

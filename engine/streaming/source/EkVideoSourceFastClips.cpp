@@ -1,9 +1,9 @@
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkTimeRemap.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/frames/EkTimeRemap.h"
 #include "engine/project/EkClipCallback.h"
-#include "engine/streaming/EkStreamingClip.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 
 #include <algorithm>

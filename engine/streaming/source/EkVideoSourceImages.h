@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/media/EkImageFileReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/readers/EkImageFileReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/streaming/source/EkImageReaderCache.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/media/EkImageFileReader.h"
-#include "engine/media/EkVideoFileReader.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/media/readers/EkImageFileReader.h"
+#include "engine/media/readers/EkVideoFileReader.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <atomic>

@@ -1,15 +1,15 @@
 // Recording a capture, by the device itself or, in the engine's capture
 // sub-states 1 and 3, through the engine's file writer: the processor's
 // frames and the captured sound after the capture description's effects.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkMakePath.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkVideoCaptureDevice.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingFileWriter.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkMakePath.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 

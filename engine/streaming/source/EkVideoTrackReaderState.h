@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
-#include "engine/core/EkResult.h"
-#include "engine/media/EkAVFileExtraInfo.h"
-#include "engine/media/EkImageFileReader.h"
-#include "engine/media/EkMediaStreamInfo.h"
-#include "engine/media/EkVideoFileReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/core/geometry/EkRational.h"
+#include "engine/core/kernel/EkResult.h"
+#include "engine/media/probing/EkAVFileExtraInfo.h"
+#include "engine/media/readers/EkImageFileReader.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/media/readers/EkVideoFileReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/streaming/source/EkUnknownRef.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/export/EkAudioFrameRepacker.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
-#include "engine/media/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/project/EkClipCallback.h"
 
-#include "engine/media/EkAVFileExtraInfo.h"
+#include "engine/media/probing/EkAVFileExtraInfo.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"

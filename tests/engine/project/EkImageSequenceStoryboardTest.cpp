@@ -1,6 +1,6 @@
 #include "engine/project/EkImageSequenceStoryboard.h"
 
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"

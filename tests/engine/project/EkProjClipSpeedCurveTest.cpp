@@ -1,4 +1,4 @@
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkSpeedCurve.h"
 

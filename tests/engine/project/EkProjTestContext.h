@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/media/EkAVFileExtraInfo.h"
-#include "engine/media/EkCafReader.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/media/probing/EkAVFileExtraInfo.h"
+#include "engine/media/caf/EkCafReader.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjectContext.h"

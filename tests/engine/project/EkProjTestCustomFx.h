@@ -3,7 +3,7 @@
 #include "engine/effects/framework/EkCustomGpuVideoEffectContext.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
-#include "engine/media/EkCustomAudioEffectContext.h"
+#include "engine/media/audio/EkCustomAudioEffectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "tests/engine/project/effects/EkFxTestEngine.h"
 

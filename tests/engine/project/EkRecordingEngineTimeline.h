@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/project/EkEngineTimelineBuilder.h"
 
 #include <filesystem>

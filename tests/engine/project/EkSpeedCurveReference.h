@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkBezierCurve.h"
+#include "engine/core/geometry/EkBezierCurve.h"
 
 #include <cstdio>
 #include <random>

@@ -1,7 +1,7 @@
 #include "engine/project/EkSpeedCurve.h"
 
-#include "engine/core/EkBezierCurve.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkBezierCurve.h"
+#include "engine/core/text/EkString.h"
 #include "tests/engine/project/EkSpeedCurveTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/EkSpeedCurve.h"
 #include "tests/engine/project/EkSpeedCurveReference.h"
 #include "tests/support/EkTestProcess.h"

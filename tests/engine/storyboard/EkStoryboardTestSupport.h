@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkString.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/files/EkFile.h"
 
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestProcess.h"

@@ -7,13 +7,13 @@
 // device's recorder, what was played and when. Shared by the tests and the
 // A/V sync benchmark.
 
-#include "engine/core/EkElapsedTimer.h"
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkElapsedTimer.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineCallback.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineCallback.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/support/EkGuiApplication.h"

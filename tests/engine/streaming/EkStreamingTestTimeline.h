@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 
 #include <QJsonArray>

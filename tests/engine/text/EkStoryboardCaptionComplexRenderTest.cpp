@@ -1,6 +1,7 @@
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/storyboard/EkStoryboardValueConversions.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,13 @@
 namespace {
 
 using Component = SEkCaptionRenderComponent;
+
+// Colours are read as in the editor, through the storyboard's conversions.
+class StoryboardConversions : public ::testing::Environment {
+    void SetUp() override { EkInstallStoryboardTextConversions(); }
+};
+::testing::Environment* const g_storyboardConversions =
+    ::testing::AddGlobalTestEnvironment(new StoryboardConversions);
 
 struct Release {
     void operator()(CEkStoryboardCaptionComplexRender* render) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/EkFont.h"
+#include "engine/io/image/EkFont.h"
 #include "engine/text/EkQtTextLayout.h"
 
 #include "tests/support/EkGuiApplication.h"

@@ -1,6 +1,6 @@
 #include "tools/caftool/EkCafWriter.h"
 
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 #include "tests/tools/caftool/CafTestSupport.h"
 #include "tools/caftool/format/EkCafFileReading.h"
 

@@ -1,12 +1,12 @@
 #include "tools/caftool/format/EkCafRepeatPattern.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkStringList.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkJsonDocument.h"
-#include "engine/io/EkJsonObject.h"
-#include "engine/io/EkJsonValue.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkStringList.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/json/EkJsonDocument.h"
+#include "engine/io/json/EkJsonObject.h"
+#include "engine/io/json/EkJsonValue.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 
 // A segment of the sequence, in milliseconds, played count times (for ever
 // when count is 0) before the sequence goes on.

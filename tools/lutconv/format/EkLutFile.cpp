@@ -1,8 +1,8 @@
 #include "tools/lutconv/format/EkLutFile.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkFile.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
 #include "tools/lutconv/format/EkLutFileFormat.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "bench/engine/effects/audio/EkAudioBenchRig.h"
 #include "bench/support/EkCountingAllocator.h"
 
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //                 time (manual time), so that the ratio is the share of real time
 #include "bench/engine/effects/audio/EkAudioBenchRig.h"
 
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -1,6 +1,6 @@
 // A 1080p RGBA8 copy through the common copy program beside the same draw
 // with a pipeline, quad and sampler made by hand through the render API.
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/render/api/XraLoadShaderStage.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"

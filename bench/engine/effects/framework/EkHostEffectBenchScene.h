@@ -2,7 +2,7 @@
 
 // One host effect between two 1080p host frames, on a resource manager of
 // its own, for benchmarks that run the effect on every processor beside one.
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkParallelRunner.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"

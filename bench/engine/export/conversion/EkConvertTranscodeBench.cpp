@@ -13,7 +13,7 @@
 #include "bench/engine/export/conversion/EkConvertBenchSupport.h"
 #include "bench/tools/BenchProcess.h"
 #include "engine/export/EkPCMFileReader.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSamples.h"
 
 #include <benchmark/benchmark.h>
 

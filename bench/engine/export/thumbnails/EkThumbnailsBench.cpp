@@ -11,7 +11,7 @@
 // The ffmpeg times include starting its process.
 #include "bench/tools/BenchProcess.h"
 
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/export/thumbnails/EkIconEngine.h"

@@ -8,11 +8,11 @@
 //   after the last round over after the first, a warm-up) must stay flat, and "most_pending" and
 //   "most_ready" (the most frames a container held in each slot) at most 1.
 #include "bench/support/EkPeakMemory.h"
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
-#include "engine/streaming/EkLiveWindowContainer.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingEngine.h"
+#include "engine/streaming/output/EkLiveWindowContainer.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 #include "tests/engine/streaming/livewindow/EkLiveWindowGpu.h"
 

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/catalogue/EkAppFxPackageLookups.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/effects/EkAppFxInstance.h"

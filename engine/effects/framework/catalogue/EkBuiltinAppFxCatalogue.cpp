@@ -1,6 +1,6 @@
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/catalogue/EkAudioAppFxDescs.h"
 #include "engine/effects/framework/catalogue/EkDescriptionAppFxDescs.h"
 #include "engine/effects/framework/catalogue/EkPresetAppFxDescs.h"

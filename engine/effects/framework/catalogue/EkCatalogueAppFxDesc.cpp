@@ -1,6 +1,6 @@
 #include "engine/effects/framework/catalogue/EkCatalogueAppFxDesc.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 
 IEkEffectDescriptor* EkCreateEngineDescriptorOf(const SEkAppFxDescTraits& traits)

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/plugins/EkPluginVideoAppFxDesc.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/plugins/EkPluginVideoEffectContext.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"

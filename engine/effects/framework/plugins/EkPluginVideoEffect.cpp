@@ -1,6 +1,6 @@
 #include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkCloneGpuVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"

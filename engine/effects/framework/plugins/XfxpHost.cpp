@@ -1,8 +1,8 @@
 #include "engine/effects/framework/plugins/XfxpHost.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/framework/plugins/XfxpClassSchemas.h"
 #include "engine/effects/framework/plugins/XfxpSuites.h"
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"

@@ -1,5 +1,5 @@
 // Loading bundles and registering, describing and unloading their plug-ins.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"
 

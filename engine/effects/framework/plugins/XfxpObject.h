@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRefCountedObjBase.h"
+#include "engine/core/kernel/EkRefCountedObjBase.h"
 
 class XfxpPropertySchema;
 

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/plugins/XfxpPropertySchema.h"
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/plugins/XfxpPluginApi.h"
 
 bool XfxpPropertySchema::define(int id, int type, bool readOnly, int count,

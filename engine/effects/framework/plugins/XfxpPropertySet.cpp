@@ -1,6 +1,6 @@
 #include "engine/effects/framework/plugins/XfxpPropertySet.h"
 
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/plugins/XfxpObject.h"
 #include "engine/effects/framework/plugins/XfxpPluginApi.h"
 

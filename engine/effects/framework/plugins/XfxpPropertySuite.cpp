@@ -1,4 +1,4 @@
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/plugins/XfxpPropertySet.h"
 #include "engine/effects/framework/plugins/XfxpSuites.h"
 

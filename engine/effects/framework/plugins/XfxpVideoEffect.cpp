@@ -1,7 +1,7 @@
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"
 
-#include "engine/core/EkMessageLogger.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/framework/plugins/XfxpClassSchemas.h"
 #include "engine/effects/framework/plugins/XfxpVideoFrame.h"
 

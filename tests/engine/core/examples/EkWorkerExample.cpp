@@ -10,12 +10,12 @@
 //     worker is destroyed on its own thread.
 // Exits with 0 when all of that held.
 
-#include "engine/core/EkObject.h"
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkReplyEvent.h"
-#include "engine/core/EkString.h"
-#include "engine/core/EkSyncEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkReplyEvent.h"
+#include "engine/core/text/EkString.h"
+#include "engine/core/thread/EkSyncEvent.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <QCoreApplication>
 #include <QTimer>

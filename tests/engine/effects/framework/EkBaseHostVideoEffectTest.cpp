@@ -1,5 +1,5 @@
 // Host effects render in row bands on the resource manager's parallel runner.
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkParallelRunner.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "tests/engine/effects/framework/EkRowMapHostEffect.h"

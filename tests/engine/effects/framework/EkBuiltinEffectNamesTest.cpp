@@ -4,7 +4,7 @@
 // with the full set of built-in effects beside the checked-in list of those
 // not built yet, which may only shrink.
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/beauty/arscene/EkBuiltinARSceneEffect.h"
 #include "engine/effects/beauty/avatar/EkBuiltinAvatarEffect.h"

@@ -4,7 +4,7 @@
 // manager ("gpu_resizer", "fast blur", "gpu_compositor"): each records what
 // reached it and does a simple, checkable thing on the host side of the
 // current render context.
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 
 #include <map>

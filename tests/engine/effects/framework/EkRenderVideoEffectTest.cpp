@@ -1,6 +1,6 @@
 // Rendering one video effect over a set of input frames.
 #include "engine/effects/framework/EkRenderVideoEffect.h"
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"

@@ -1,8 +1,8 @@
 // The resource manager of a render thread: its thread check, helpers made on
 // first request, the parallel runner and the order in which it lets go.
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/core/EkIdealThreadCount.h"
-#include "engine/core/EkParallelRunner.h"
+#include "engine/core/thread/EkIdealThreadCount.h"
+#include "engine/core/thread/EkParallelRunner.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"

@@ -1,7 +1,7 @@
 // GPU frames brought back into host memory by EkConvertVideoFrame and
 // EkConvertVideoFrameWithColorInfo: which helper effects they run, in which
 // order and with which frame attributes, and the pixels that arrive.
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkHostCopier.h"

@@ -1,6 +1,6 @@
 // Three-byte RGB host frames upload through "host_gpu_copier" as they are,
 // opaque, with their channels in place.
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "tests/engine/effects/geometry/EkHostGpuCopierFixture.h"
 

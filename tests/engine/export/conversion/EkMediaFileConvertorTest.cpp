@@ -1,7 +1,7 @@
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 
 #include "engine/export/conversion/EkConvertCacheFolder.h"
-#include "engine/io/EkStandardLocations.h"
+#include "engine/io/files/EkStandardLocations.h"
 
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "tests/engine/export/EkProbe.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/export/EkAVFileWriter.h"
 #include "engine/export/conversion/EkFileConvertGetter.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkAudioSamples.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSamples.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/effects/audio/EkBuiltinAudioEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/export/thumbnails/EkIconGetter.h"

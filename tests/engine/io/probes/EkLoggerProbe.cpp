@@ -1,8 +1,8 @@
 // A program for checks from outside (run under faketime): logs one flagged
 // message, lets twelve seconds of its clock pass, logs another, and exits,
 // leaving the logger to write what it still holds.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/io/EkLoggerContext.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkLoggerContext.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,7 @@
 // Opens a CAF file and reads frame 0 as an image and as a frame, printing
 // "open", "image" and "frame" for what it got; the tests run it under limits
 // (prlimit) that a whole test program could not live with.
-#include "engine/media/EkCafReader.h"
+#include "engine/media/caf/EkCafReader.h"
 
 #include <cstdio>
 

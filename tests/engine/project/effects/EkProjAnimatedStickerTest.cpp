@@ -1,4 +1,4 @@
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/captions/EkCaptionTestSupport.h"
 #include "tests/engine/project/effects/EkStickerTestSupport.h"

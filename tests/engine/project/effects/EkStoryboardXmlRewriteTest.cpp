@@ -1,5 +1,5 @@
 #include "engine/project/effects/EkStoryboardXmlRewrite.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 #include "tests/engine/project/captions/EkCaptionTestSupport.h"
 
 #include <gtest/gtest.h>

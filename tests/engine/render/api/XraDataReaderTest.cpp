@@ -1,6 +1,6 @@
 #include "engine/render/api/XraDataReader.h"
 
-#include "engine/io/EkBuffer.h"
+#include "engine/io/devices/EkBuffer.h"
 #include "tests/engine/render/api/XraMallocCounter.h"
 #include "tests/engine/render/api/XraShaderPayload.h"
 #include "tests/support/EkTestBytes.h"

@@ -1,7 +1,7 @@
 #include "engine/render/api/XraUniformBlockWriter.h"
 
-#include "engine/core/EkMatrix4x4.h"
-#include "engine/core/EkTransform.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/geometry/EkTransform.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // engine context of one share group, so that a frame rendered on one thread
 // can be read, and dropped, on another.
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/frames/EkTextureManager.h"
 #include "engine/render/frames/EkVideoFrameFences.h"

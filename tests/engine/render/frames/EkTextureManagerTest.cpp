@@ -2,7 +2,7 @@
 // worker thread with a render context; the test's own thread (or a second
 // worker) stands for the threads frames travel to.
 #include "engine/render/frames/EkTextureManager.h"
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/api/XraTexture.h"
 #include "tests/engine/render/api/XraRecordingBackend.h"

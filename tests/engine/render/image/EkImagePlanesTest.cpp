@@ -2,7 +2,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/render/image/EkTestImage.h"
 
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <gtest/gtest.h>
 

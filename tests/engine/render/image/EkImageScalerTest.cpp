@@ -4,7 +4,7 @@
 #include "tests/engine/render/image/EkTestImage.h"
 #include "tests/support/EkLogCapture.h"
 
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // or texture bytes.
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
 
-#include "engine/media/EkCafReader.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/caf/EkCafReader.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/render/worker/EkWorkerTestSupport.h"
 #include "tests/support/EkLogCapture.h"

@@ -2,7 +2,7 @@
 // become textures; each is read back and compared with its source pixels.
 #include "engine/render/worker/EkTextureUploads.h"
 
-#include "engine/io/EkImage.h"
+#include "engine/io/image/EkImage.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/render/frames/EkXraTextureVideoFrameWrapper.h"
 #include "engine/render/image/EkPixelFormat.h"

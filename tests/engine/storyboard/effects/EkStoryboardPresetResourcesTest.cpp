@@ -2,10 +2,10 @@
 // transitions in the engine's resource trees: every fixed path and every
 // aspect-ratio variant is there, parses with the engine's XML reader, has
 // the structure the presets rely on and names only files that exist beside it.
-#include "engine/core/EkByteArray.h"
-#include "engine/core/EkString.h"
-#include "engine/io/EkFile.h"
-#include "engine/io/EkXmlStreamReader.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <gtest/gtest.h>
 

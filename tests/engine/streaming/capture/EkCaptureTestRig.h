@@ -4,14 +4,14 @@
 // video source's thread is, on which the capture tests open their devices;
 // and a device callback that records what the devices hand back.
 
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkVideoCaptureDevice.h"
-#include "engine/media/EkVideoCaptureDeviceCallback.h"
-#include "engine/media/EkVideoFrameRef.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkVideoCaptureDeviceCallback.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkImagePlanes.h"

@@ -1,7 +1,7 @@
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"
 
-#include "engine/core/EkDebug.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkClearVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkVideoResolution.h"

@@ -1,6 +1,6 @@
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 
-#include "engine/streaming/EkStreamingTransition.h"
+#include "engine/streaming/timeline/EkStreamingTransition.h"
 #include "engine/streaming/graph/EkStreamingCompositorNode.h"
 #include "engine/streaming/graph/EkStreamingFilterNode.h"
 #include "engine/streaming/graph/EkStreamingPositionerNode.h"

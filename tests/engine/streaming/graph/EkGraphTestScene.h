@@ -3,9 +3,9 @@
 // A timeline for the video graph tests, built through the engine timeline's
 // own description with the fakes behind every callback and compiled like
 // the engine's, and the text dump golden graphs are compared with.
-#include "engine/streaming/EkEngineTimeline.h"
-#include "engine/streaming/EkStreamingOperation.h"
-#include "engine/streaming/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 #include "tests/engine/streaming/graph/EkGraphTestFakes.h"
 

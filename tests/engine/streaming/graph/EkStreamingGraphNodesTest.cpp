@@ -1,10 +1,10 @@
 // What each node hands its effect, seen by recording effects in the host's
 // effect cache.
-#include "engine/core/EkPanoramicView.h"
+#include "engine/core/geometry/EkPanoramicView.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/EkStreamingTrack.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "engine/streaming/graph/EkStreamingTimelineFilterNode.h"
 #include "engine/streaming/graph/EkStreamingTransitionNode.h"
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"

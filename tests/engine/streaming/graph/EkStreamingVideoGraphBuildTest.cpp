@@ -1,6 +1,6 @@
 // Graphs built for the examples of the builder: their dumps equal the
 // golden ones.
-#include "engine/core/EkVariant.h"
+#include "engine/core/kernel/EkVariant.h"
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 #include "tests/support/EkLogCapture.h"

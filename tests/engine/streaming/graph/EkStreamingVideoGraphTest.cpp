@@ -1,6 +1,6 @@
 // Evaluation: frames pushed in any order, nodes freed as they run, the
 // timeline frame cache, fences and the half-float output.
-#include "engine/core/EkThread.h"
+#include "engine/core/thread/EkThread.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/graph/EkStreamingSourceNode.h"

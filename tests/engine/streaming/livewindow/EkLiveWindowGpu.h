@@ -3,7 +3,7 @@
 // The toolkit application on the X server's EGL integration, and GPU frames
 // made on an engine thread of their own whose contexts share objects with
 // the toolkit's. Shared by the live window tests and benchmarks.
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraDevice.h"
 #include "engine/render/api/XraTexture.h"

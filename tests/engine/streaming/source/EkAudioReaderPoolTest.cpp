@@ -2,7 +2,7 @@
 // stream, the capacity, silent refusal when full and eviction of the oldest
 // idle reader.
 #include "engine/streaming/source/EkAudioReaderPool.h"
-#include "engine/media/EkFFmpegAudioReader.h"
+#include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
 #include "tests/engine/streaming/source/EkAudioSourceTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

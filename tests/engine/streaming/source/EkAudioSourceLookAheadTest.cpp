@@ -1,6 +1,6 @@
 // The audio source's look-ahead: web playlist clips starting within five
 // seconds have their first slice fetched before they play.
-#include "engine/media/EkWebReaderManager.h"
+#include "engine/media/web/EkWebReaderManager.h"
 #include "tests/engine/streaming/source/EkAudioSourceTestRig.h"
 #include "tests/engine/streaming/source/EkWebEngineTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Camera controls, capabilities, the device's orientation and buffer capture
 // through the real engine's video source.
-#include "engine/media/EkCaptureDeviceCaps.h"
-#include "engine/media/EkVideoCaptureDevice.h"
+#include "engine/media/capture/EkCaptureDeviceCaps.h"
+#include "engine/media/capture/EkVideoCaptureDevice.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/streaming/capture/EkBufferCaptureDevice.h"
 #include "engine/streaming/source/EkVideoSourceCaptureControlEvents.h"

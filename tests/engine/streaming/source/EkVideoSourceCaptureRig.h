@@ -4,9 +4,9 @@
 // starts capture, so the tests post the source's events and put the engine
 // in its capture state themselves.
 
-#include "engine/core/EkEvent.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The video source's capture paths through the real engine: nothing in the
 // system starts capture, so these tests post the source's events and put
 // the engine in its capture state themselves.
-#include "engine/core/EkEvent.h"
+#include "engine/core/kernel/EkEvent.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingVideoProcessor.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/processor/EkStreamingVideoProcessor.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
 #include "tests/engine/streaming/source/EkVideoSourceCaptureRig.h"

@@ -1,6 +1,6 @@
 // Image clips through the real engine: read once, uploaded, turned upright
 // and fitted into the timeline; images that do not read report status 15.
-#include "engine/core/EkPlatformEventHandler.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkTestFolders.h"
 

@@ -1,15 +1,15 @@
 // Playback and the seek queue of the video source through the real engine:
 // unpaced frames in order, seeks that replace each other, a seek past the
 // end, and a clip whose file is missing.
-#include "engine/core/EkEvent.h"
-#include "engine/core/EkObject.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkObject.h"
+#include "engine/core/thread/EkSyncEvent.h"
 #include "engine/render/api/XraDevice.h"
-#include "engine/streaming/EkEngineGLContextParams.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/engine/EkEngineGLContextParams.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
-#include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
+#include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkTestFolders.h"
 

@@ -1,7 +1,7 @@
 // The preloader in real playbacks: readers of upcoming clips are opened on
 // "preloader" and handed to the source's pool or image cache.
-#include "engine/core/EkPlatformEventHandler.h"
-#include "engine/core/EkThread.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/core/thread/EkThread.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"

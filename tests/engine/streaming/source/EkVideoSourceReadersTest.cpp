@@ -1,9 +1,9 @@
 // The video source's reader pool and clip reads through the real engine,
 // with the real FFmpeg readers behind a factory and readers that count
 // what the source asks of them.
-#include "engine/core/EkLightUnknown.h"
+#include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/media/EkFFmpegVideoReader.h"
+#include "engine/media/ffmpeg/EkFFmpegVideoReader.h"
 #include "engine/streaming/source/EkClipFilePositions.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"

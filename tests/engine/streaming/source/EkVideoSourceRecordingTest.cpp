@@ -4,18 +4,18 @@
 // description's audio effects); otherwise the device records by itself.
 // Nothing in the system starts capture, so these tests post the source's
 // events and put the engine in its capture state themselves.
-#include "engine/core/EkLightUnknown.h"
-#include "engine/core/EkSyncEvent.h"
+#include "engine/core/kernel/EkLightUnknown.h"
+#include "engine/core/thread/EkSyncEvent.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkAudioSamples.h"
-#include "engine/media/EkCustomAudioEffectContext.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/audio/EkCustomAudioEffectContext.h"
 #include "engine/project/effects/EkAppFxDesc.h"
-#include "engine/streaming/EkStreamingCapturedVideoFrameGrabberCallback.h"
-#include "engine/streaming/EkStreamingComponentEvents.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
+#include "engine/streaming/processor/EkStreamingCapturedVideoFrameGrabberCallback.h"
+#include "engine/streaming/engine/EkStreamingComponentEvents.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -229,7 +230,12 @@ TEST_P(EkVideoSourceEngineRecording, WritesPictureAndSound)
 
 INSTANTIATE_TEST_SUITE_P(SubStates, EkVideoSourceEngineRecording,
                          ::testing::Values(SEngineRecordingCase{1, true},
-                                           SEngineRecordingCase{3, false}));
+                                           SEngineRecordingCase{3, false}),
+                         [](const ::testing::TestParamInfo<SEngineRecordingCase>& info) {
+                             return "SubState" + std::to_string(info.param.subState) +
+                                    (info.param.waitForFile ? "_StopWaitsForTheFile"
+                                                            : "_StopReturnsAtOnce");
+                         });
 
 // The source's own stop (here through the engine's) ends the recording and
 // waits for the file.

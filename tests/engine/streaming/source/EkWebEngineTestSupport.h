@@ -4,8 +4,8 @@
 // before the engine makes its web reader manager) and the loopback server
 // over the test's folder.
 
-#include "tests/engine/media/EkWebHlsTestSupport.h"
-#include "tests/engine/media/EkWebTestSupport.h"
+#include "tests/engine/media/web/EkWebHlsTestSupport.h"
+#include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "tools/caftool/format/EkCafFileReading.h"
 
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 #include "tests/engine/io/EkIoTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "tools/lutconv/grading/LutGrading.h"
 
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 #include "tests/support/EkTestFolders.h"
 #include "tools/lutconv/LutInfo.h"
 #include "tools/lutconv/LutTable.h"

@@ -2,7 +2,7 @@
 // values, every package id set and looked up) against "CC Basic" (49
 // values). Each iteration reports its time divided by the instance's value
 // count, so the printed ratio is the cost per value; the target is at most 2.
-#include "engine/core/EkHash.h"
+#include "engine/core/text/EkHash.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkAssetPackages.h"

@@ -1,7 +1,7 @@
 // Creating all 109 application effect descriptors against creating only the
 // engine descriptors they wrap; 10^6 lookups by display name against a
 // QHash<QByteArray, int> of the same names.
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"

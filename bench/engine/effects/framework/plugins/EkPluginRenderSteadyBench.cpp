@@ -4,7 +4,7 @@
 // texture per frame; counters: the pin registry and texture set left after
 // the renders, and the resident memory they added beyond the first 100.
 #include "bench/support/EkPeakMemory.h"
-#include "engine/core/EkMessageLogger.h"
+#include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkCustomGpuEffect.h"
 #include "engine/effects/framework/EkEffectSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"

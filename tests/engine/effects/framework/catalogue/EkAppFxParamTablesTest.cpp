@@ -3,7 +3,7 @@
 // that EkAppFxDeclarationsTest checks.
 #include "engine/effects/color/EkFxValueArray.h"
 #include "engine/effects/framework/catalogue/EkCatalogueAppFxDesc.h"
-#include "engine/io/EkFile.h"
+#include "engine/io/files/EkFile.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkParamTableData.h"

@@ -1,5 +1,5 @@
-#include "engine/io/EkFile.h"
-#include "engine/io/EkResourceBundles.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/resources/EkResourceBundles.h"
 #include "engine/project/EkAspectRatio.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The plug-in host loading real bundles: versions, render contexts, every
 // refused description and library, idle bundles, instances and shutdown.
-#include "engine/core/EkObject.h"
+#include "engine/core/kernel/EkObject.h"
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"
 #include "tests/engine/effects/framework/plugins/XfxpTestBundles.h"
 #include "tests/support/EkTestFolders.h"

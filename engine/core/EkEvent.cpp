@@ -1,9 +1,0 @@
-#include "engine/core/EkEvent.h"
-
-#include "engine/core/EkObject.h"
-
-CEkEvent::~CEkEvent()
-{
-    if (m_posted)
-        CEkObject::removePostedEvent(this);
-}

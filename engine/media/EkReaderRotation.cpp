@@ -1,7 +1,0 @@
-#include "engine/media/EkVideoFileReader.h"
-
-int32_t EkNormalizeRotation(int32_t quarterTurns)
-{
-    // Frames know only 0 to 3: a negative sum turns the other way round.
-    return ((quarterTurns % 4) + 4) % 4;
-}

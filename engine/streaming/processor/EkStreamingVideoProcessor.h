@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/streaming/engine/EkStreamingComponent.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CEkByteArray;
+class CEkVideoProcessorNotifyFrameEvent;
+struct SEkTimelineEffectInventory;
+class CEkSourceVideoFrameDesc;
+class CEkStreamingClip;
+class CEkStreamingTimeline;
+class CEkStreamingVideoGraph;
+class SEkTimelineCallback;
+struct IEkVideoEffect;
+struct IEkVideoFrame;
+struct SEkPlaybackStart;
+struct SEkStreamingOperation;
+struct SEkVideoResolution;
+
+// The video processor on "Video Processor Thread": builds one graph per
+// timeline of every output frame, links nested timelines' graphs to their
+// parents, pushes the decoded source frames in and hands each finished frame
+// to the engine. It keeps one instance of every effect by internal name,
+// preloads effects before playback, hands host copies of frames to the
+// engine's host frame callback and frees effect contexts' resources on the
+// thread that made them.
+class CEkStreamingVideoProcessor : public CEkStreamingGpuComponent, public IEkStreamingGraphHost {
+public:
+    // A caption that keeps its render resources when this many hold theirs
+    // evicts the oldest one.
+    static constexpr size_t kCaptionBudget = 101;
+    static constexpr uint32_t kDefaultCafCacheLimit = 734003200;
+
+    CEkStreamingVideoProcessor(CEkStreamingEngine* engine, EkGLContextParamsPtr glParams);
+    // On the processor's thread.
+    ~CEkStreamingVideoProcessor() override;
+
+    // The cached instance of the internal name, created with its dependent
+    // effects on first use; a new reference, null when it cannot be made.
+    IEkVideoEffect* getVideoEffect(const CEkByteArray& name) override;
+    // Puts an instance in the cache under the name (adds a reference),
+    // replacing what was there; for effects made outside the registry.
+    void cacheVideoEffect(const CEkByteArray& name, IEkVideoEffect* effect);
+    // A frame cleared to transparent black: pixel format 12 or 13 on the GPU,
+    // 10 in host memory; a new reference, null for other formats.
+    IEkVideoFrame* createBlackFrame(const SEkVideoResolution& resolution,
+                                    int32_t pixelFormat) override;
+    // Hands a host copy of the frame (or none) to the engine's host frame
+    // callback, under its lock; nothing without a callback.
+    void deliverHostFrame(IEkVideoFrame* frame, int64_t time);
+    // Whether a caption filter may hold render resources: the budget keeps
+    // the newest kCaptionBudget ids when it is on; evicting one needs the
+    // timeline callback, whose filter then clears its cached resources.
+    bool admitCaption(int64_t filterId, SEkTimelineCallback* timelineCallback) override;
+    IEkVideoFrameAllocator* gpuFrameAllocator() override;
+    IEkVideoEffectResourceManager* effectResourceManager() override;
+    // The graph of a request over the clips in force; null without one.
+    CEkStreamingVideoGraph* createGraph(const SEkStreamingOperation& request,
+                                        const std::vector<CEkStreamingClip*>& clips, bool pairMode);
+    // A decoded clip frame brought into the timeline's geometry on the GPU;
+    // a new reference or null.
+    IEkVideoFrame* prepareSourceFrame(IEkVideoFrame* frame, CEkStreamingTimeline* timeline,
+                                      bool auxiliaryTrack, const SEkVideoResolution& resolution,
+                                      const CEkSourceVideoFrameDesc& description,
+                                      int64_t streamTime);
+    // Renders nothing, but gives every effect of the timeline its renderer
+    // and resources before playback.
+    void preloadTimelineEffects(const SEkPlaybackStart& start);
+    // Destroys every pending graph, giving the video source its credit back
+    // for each output frame.
+    void releaseGraphs();
+
+    bool isStopped() const { return m_stopped; }
+    size_t pendingFrameCount() const { return m_pendingFrames.size(); }
+
+protected:
+    void initialise() override;
+    void stopWork(uint32_t flags) override;
+    void reclaim(uint32_t flags) override;
+    void componentEvent(CEkEvent* event) override;
+    void timerEvent(CEkTimerEvent* event) override;
+
+private:
+    // The graphs of one output frame until it is delivered.
+    struct SPendingFrame {
+        CEkStreamingVideoGraph* mainGraph = nullptr;
+        std::map<int64_t, CEkStreamingVideoGraph*> nestedGraphs;
+    };
+    bool canRender() const;
+    void onFrameRequest(const SEkStreamingOperation& request);
+    void onNestedLink(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
+                      int32_t trackIndex);
+    void processSourceFrame(CEkVideoProcessorNotifyFrameEvent& event);
+    // A black frame to the engine (and to the host callback when asked), or,
+    // without one, the next frame asked for.
+    void deliverBlackFrame(const SEkVideoResolution& resolution, int64_t time,
+                           CEkStreamingTimeline* timeline, int32_t targetId, int32_t requestFlags,
+                           bool seek);
+    // Hands the root graph's output (or black) on and destroys the graphs
+    // of its output frame; `fences` ends empty.
+    void deliverRoot(CEkStreamingVideoGraph* root, int64_t outputTime, IEkVideoFrame* source,
+                     IEkVideoFrame* prepared, std::vector<IEkVideoFrame*>& fences);
+    // When the main graph can finish now that a nested graph is done or
+    // absent, delivers it.
+    void deliverIfMainGraphReady(int64_t streamingNumber);
+    void destroyPendingFrame(int64_t streamingNumber);
+    IEkVideoEffect* createVideoEffect(const CEkByteArray& name);
+    // Lets the storyboard decode CAF sequences ahead, the first ones within
+    // the byte limit.
+    void preloadCafSequences(IEkVideoEffect* storyboard,
+                             const SEkTimelineEffectInventory& inventory, uint32_t limit);
+    // A clip's "Positioner" effect drawn over the upright frame.
+    IEkVideoFrame* renderPositioner(IEkVideoFrame* frame, CEkStreamingTimeline* timeline,
+                                    const SEkVideoResolution& target,
+                                    const CEkSourceVideoFrameDesc& description, int64_t streamTime);
+
+    bool m_stopped = true;
+    std::unordered_map<int64_t, SPendingFrame> m_pendingFrames;
+    std::unordered_map<std::string, IEkVideoEffect*> m_effects;
+    std::deque<int64_t> m_captions;
+    bool m_captionBudget = false;
+    int m_timerId = 0;
+};

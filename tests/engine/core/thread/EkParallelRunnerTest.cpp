@@ -1,0 +1,67 @@
+#include "engine/core/thread/EkParallelRunner.h"
+
+#include "engine/core/thread/EkIdealThreadCount.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Each task writes its own slot of the pass: index, count and thread.
+struct EkPass {
+    std::vector<int64_t> counts;
+    std::vector<std::thread::id> threads;
+};
+
+void recordTask(void* user, int64_t index, int64_t count)
+{
+    auto* pass = static_cast<EkPass*>(user);
+    pass->counts[size_t(index)] = count;
+    pass->threads[size_t(index)] = std::this_thread::get_id();
+}
+
+} // namespace
+
+TEST(EkParallelRunner, EveryThreadRunsThePassWithItsIndex)
+{
+    struct {
+        int requested;
+        int threads;
+    } const cases[] = {
+        {0, 1}, {-2, 1}, {1, 1}, {3, 3}, {EkGetIdealThreadCount(), EkGetIdealThreadCount()}};
+    for (const auto& c : cases) {
+        CEkParallelRunner runner;
+        ASSERT_TRUE(runner.startup(c.requested, 131072, EkInheritPriority));
+        EXPECT_FALSE(runner.startup(c.requested, 131072, EkInheritPriority));
+        EXPECT_EQ(runner.threadCount(), c.threads);
+        for (int round = 0; round < 3; ++round) {
+            EkPass pass{std::vector<int64_t>(size_t(c.threads), 0),
+                        std::vector<std::thread::id>(size_t(c.threads))};
+            runner.run(&recordTask, &pass);
+            EXPECT_EQ(pass.counts, std::vector<int64_t>(size_t(c.threads), c.threads));
+            for (size_t i = 0; i < pass.threads.size(); ++i) {
+                EXPECT_NE(pass.threads[i], std::this_thread::get_id());
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_NE(pass.threads[i], pass.threads[j]);
+            }
+        }
+        runner.run(nullptr, nullptr); // a pass without a callback still completes
+    }
+}
+
+TEST(EkParallelRunner, CanBeStartedAgainAfterAShutdown)
+{
+    CEkParallelRunner runner;
+    runner.shutdown(); // not started: nothing
+    ASSERT_TRUE(runner.startup(2, 0, EkInheritPriority));
+    runner.shutdown();
+    EXPECT_EQ(runner.threadCount(), 0);
+    ASSERT_TRUE(runner.startup(4, 0, EkLowPriority));
+    std::atomic<int> calls{0};
+    runner.run([](void* user, int64_t, int64_t) { ++*static_cast<std::atomic<int>*>(user); },
+               &calls);
+    EXPECT_EQ(calls, 4);
+}

@@ -1,0 +1,228 @@
+#include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
+#include "engine/media/audio/EkAudioSamples.h"
+#include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+
+#include "engine/core/text/EkByteArray.h"
+#include "engine/render/frames/EkVideoFrame.h"
+#include "engine/render/image/EkPixelFormat.h"
+#include "tests/support/EkLogCapture.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/mastering_display_metadata.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+FramePtr picture(AVPixelFormat format, int width, int height, uint8_t fill = 0x40)
+{
+    FramePtr frame(av_frame_alloc());
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int plane = 0; plane < 4 && frame->buf[plane]; ++plane)
+        std::memset(frame->buf[plane]->data, fill, frame->buf[plane]->size);
+    return frame;
+}
+
+struct Released {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+using FrameRef = std::unique_ptr<IEkVideoFrame, Released>;
+
+FrameRef wrap(const AVFrame* frame, bool convert, EkResult expected = EkOk)
+{
+    IEkVideoFrame* result = nullptr;
+    EXPECT_EQ(EkCreateVideoFrameFromAVFrame(frame, 1, false, convert, &result), expected);
+    return FrameRef(result);
+}
+
+SEkRational ratioOf(IEkVideoFrame* frame)
+{
+    SEkRational ratio;
+    frame->GetPixelAspectRatio(&ratio);
+    return ratio;
+}
+
+} // namespace
+
+TEST(EkFFmpegFrameWrappersTest, PixelAspectRatiosOfOrdinaryAndDvSizes)
+{
+    struct Case {
+        int width, height;
+        AVRational given;
+        SEkRational expected;
+    } cases[] = {
+        {720, 576, {0, 1}, {16, 15}}, {720, 576, {64, 45}, {64, 45}}, {720, 576, {2, 2}, {2, 2}},
+        {720, 486, {0, 0}, {9, 10}},  {1920, 1080, {2, 2}, {1, 1}},   {640, 480, {0, 1}, {1, 1}},
+        {640, 480, {8, 6}, {4, 3}},
+    };
+    for (const Case& c : cases) {
+        FramePtr frame = picture(AV_PIX_FMT_YUV420P, c.width, c.height);
+        frame->sample_aspect_ratio = c.given;
+        FrameRef wrapped = wrap(frame.get(), true);
+        ASSERT_TRUE(wrapped);
+        const SEkRational ratio = ratioOf(wrapped.get());
+        EXPECT_EQ(ratio.num, c.expected.num) << c.width << "x" << c.height;
+        EXPECT_EQ(ratio.den, c.expected.den) << c.width << "x" << c.height;
+    }
+}
+
+TEST(EkFFmpegFrameWrappersTest, DeepFormatsConvertOnlyWhenAsked)
+{
+    FramePtr frame = picture(AV_PIX_FMT_YUV420P10LE, 6, 4, 0);
+    // Every 10-bit sample 0x0200 (little-endian): 8-bit 0x80 after conversion.
+    // FFmpeg puts every plane in one buffer.
+    for (size_t i = 0; i + 1 < frame->buf[0]->size; i += 2)
+        frame->buf[0]->data[i + 1] = 0x02;
+    FrameRef kept = wrap(frame.get(), false);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetPixelFormat(), EK_PIXFMT_YUV420P10);
+    SEkImagePlanes planes;
+    kept->GetHostPlanes(&planes);
+    EXPECT_EQ(planes.planes[0], frame->data[0]); // a clone shares the decoded buffers
+    EXPECT_EQ(planes.lineSizes[0], frame->linesize[0]);
+
+    FrameRef converted = wrap(frame.get(), true);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->GetPixelFormat(), EK_PIXFMT_YUV420P);
+    EXPECT_EQ(converted->GetDisplayRotation(), 1);
+    converted->GetHostPlanes(&planes);
+    EXPECT_EQ(planes.planes[0][0], 0x80);
+    EXPECT_EQ(planes.planes[1][0], 0x80);
+}
+
+TEST(EkFFmpegFrameWrappersTest, FormatsWithoutAnEngineIdGoThroughTheScaler)
+{
+    // 4:1:1 chroma rows average in pairs and widen; an odd last row stands alone.
+    FramePtr frame = picture(AV_PIX_FMT_YUV411P, 8, 3, 0x10);
+    for (int row = 0; row < 3; ++row)
+        for (int plane = 1; plane <= 2; ++plane)
+            std::memset(frame->data[plane] + row * frame->linesize[plane], 10 + 20 * row, 2);
+    FrameRef widened = wrap(frame.get(), true);
+    ASSERT_TRUE(widened);
+    SEkImagePlanes planes;
+    widened->GetHostPlanes(&planes);
+    EXPECT_EQ(planes.planes[0][7], 0x10);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(planes.planes[1][x], (10 + 30) >> 1) << x;
+        EXPECT_EQ(planes.planes[2][planes.lineSizes[2] + x], 50) << x;
+    }
+
+    FramePtr rgb565 = picture(AV_PIX_FMT_RGB565LE, 16, 16, 0xFF);
+    FrameRef scaled = wrap(rgb565.get(), false);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->GetPixelFormat(), EK_PIXFMT_YUV420P);
+    scaled->GetHostPlanes(&planes);
+    EXPECT_GT(planes.planes[0][0], 200); // white
+}
+
+TEST(EkFFmpegFrameWrappersTest, AScalerThatWritesNoRowsGivesNoFrame)
+{
+    EkLogCapture log;
+    FramePtr frame = picture(AV_PIX_FMT_RGB565LE, 16, 16);
+    // The scaler refuses pictures without planes and writes nothing.
+    frame->data[0] = nullptr;
+    FrameRef result = wrap(frame.get(), true, EkErrUnexpected);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(log.contains("sws_scale() return 0!"));
+}
+
+TEST(EkFFmpegFrameWrappersTest, RefusesFramesWithoutFormatOrSize)
+{
+    EkLogCapture log;
+    FramePtr frame = picture(AV_PIX_FMT_YUV420P, 16, 16);
+    frame->format = AV_PIX_FMT_NONE;
+    EXPECT_FALSE(wrap(frame.get(), true, EkErrInvalidArg));
+    EXPECT_TRUE(log.contains("Pixel format(-1) of AVFrame is not supported!"));
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = 0;
+    EXPECT_FALSE(wrap(frame.get(), true, EkErrInvalidArg));
+    EXPECT_TRUE(log.contains("Invalid AVFrame size!"));
+    IEkVideoFrame* out = nullptr;
+    EXPECT_EQ(EkCreateVideoFrameFromAVFrame(nullptr, 0, false, true, &out), EkErrNullPointer);
+}
+
+TEST(EkFFmpegFrameWrappersTest, ColourAndHdrAttributes)
+{
+    FramePtr sdr = picture(AV_PIX_FMT_YUVJ420P, 16, 16);
+    sdr->colorspace = AVCOL_SPC_SMPTE170M;
+    FrameRef plain = wrap(sdr.get(), true);
+    EXPECT_EQ(plain->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(), 1);
+    EXPECT_TRUE(plain->GetAttribute(EkFrameAttrFullRangeYuv).toBool());
+    EXPECT_FALSE(plain->GetAttribute(EkFrameAttrHdrInfo).isValid());
+    EXPECT_FALSE(plain->GetAttribute(EkFrameAttrColorTransfer).isValid());
+
+    FramePtr pq = picture(AV_PIX_FMT_YUV420P10LE, 16, 16);
+    pq->colorspace = AVCOL_SPC_BT2020_NCL;
+    pq->color_primaries = AVCOL_PRI_BT2020;
+    pq->color_trc = AVCOL_TRC_SMPTE2084;
+    FrameRef defaults = wrap(pq.get(), false);
+    EXPECT_EQ(defaults->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(), 2);
+    EXPECT_EQ(defaults->GetAttribute(EkFrameAttrColorPrimaries).toInt(), 1);
+    EXPECT_EQ(defaults->GetAttribute(EkFrameAttrColorTransfer).toInt(), 1);
+    CEkByteArray info = defaults->GetAttribute(EkFrameAttrHdrInfo).toByteArray();
+    ASSERT_EQ(info.size(), 8);
+    float values[2];
+    std::memcpy(values, info.constData(), sizeof values);
+    EXPECT_EQ(values[0], 1000.0f);
+    EXPECT_EQ(values[1], 1000.0f);
+
+    AVMasteringDisplayMetadata* mastering =
+        av_mastering_display_metadata_create_side_data(pq.get());
+    mastering->has_luminance = 1;
+    mastering->max_luminance = {4000, 1};
+    AVContentLightMetadata* light = av_content_light_metadata_create_side_data(pq.get());
+    light->MaxCLL = 600;
+    pq->color_trc = AVCOL_TRC_ARIB_STD_B67;
+    FrameRef described = wrap(pq.get(), true);
+    EXPECT_EQ(described->GetAttribute(EkFrameAttrColorTransfer).toInt(), 2);
+    info = described->GetAttribute(EkFrameAttrHdrInfo).toByteArray();
+    std::memcpy(values, info.constData(), sizeof values);
+    EXPECT_EQ(values[0], 4000.0f);
+    EXPECT_EQ(values[1], 600.0f);
+}
+
+TEST(EkFFmpegFrameWrappersTest, AudioFramesBecomeBuffersOfAtMostEightPlanes)
+{
+    FramePtr frame(av_frame_alloc());
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    frame->sample_rate = 44100;
+    frame->nb_samples = 32;
+    av_channel_layout_default(&frame->ch_layout, 10);
+    ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    IEkAudioSamples* samples = nullptr;
+    ASSERT_EQ(EkCreateAudioSamplesFromAVFrame(frame.get(), 32, 1234, &samples), EkOk);
+    EXPECT_EQ(samples->GetChannelCount(), 10);
+    EXPECT_EQ(samples->GetMaxSampleCount(), 32);
+    EXPECT_EQ(samples->GetActualSampleCount(), 32);
+    EXPECT_EQ(samples->GetTimestamp(), 1234);
+    EXPECT_EQ(samples->GetSampleRate(), 44100);
+    SEkAudioSampleBuffers buffers;
+    ASSERT_EQ(samples->GetSampleBuffers(&buffers), EkOk);
+    EXPECT_EQ(buffers.planes[7], frame->extended_data[7]);
+    EXPECT_EQ(buffers.lineSize, frame->linesize[0]);
+    samples->Release();
+
+    EkLogCapture log;
+    frame->format = AV_SAMPLE_FMT_S64;
+    samples = nullptr;
+    EXPECT_EQ(EkCreateAudioSamplesFromAVFrame(frame.get(), 32, 0, &samples), EkErrInvalidArg);
+    EXPECT_EQ(samples, nullptr);
+    EXPECT_TRUE(log.contains("Sample format(10) of AVFrame is not supported!"));
+    frame->format = AV_SAMPLE_FMT_S16;
+    frame->sample_rate = 0;
+    EXPECT_EQ(EkCreateAudioSamplesFromAVFrame(frame.get(), 32, 0, &samples), EkErrInvalidArg);
+    EXPECT_TRUE(log.contains("Invalid AVFrame!"));
+}

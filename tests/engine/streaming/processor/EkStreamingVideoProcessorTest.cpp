@@ -1,0 +1,406 @@
+#include "tests/engine/streaming/EkRecordingVideoEffect.h"
+#include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
+#include "tests/support/EkLogCapture.h"
+
+#include "engine/render/frames/EkBaseVideoFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// Timeline filters that hand out an engine effect each, recording what the
+// processor does to them.
+class EkCaptionTimelineCallback final : public SEkTimelineCallback {
+public:
+    void getTimelineFilterIds(std::vector<int64_t>* listed) override { *listed = ids; }
+    bool getTimelineFilterInfo(int64_t id, SEkTimelineFilterInfo* info) override
+    {
+        auto& effect = effects[id];
+        if (!effect)
+            effect = std::make_unique<EkRecordingEngineEffect>(std::to_string(id), &journal);
+        effect->AddRef();
+        info->engineEffect = effect.get();
+        return true;
+    }
+    bool setupTimelineFilterSettings(int64_t, IEkEffectSettings*) override { return false; }
+    int64_t queryCachedEngineObject(int64_t* first, int64_t* second, IUnknown** object) override
+    {
+        *first = -1;
+        *second = INT64_MIN;
+        *object = nullptr;
+        return -1;
+    }
+    void storeCachedEngineObject(int64_t, IUnknown*) override {}
+
+    std::vector<int64_t> ids;
+    std::vector<std::string> journal;
+    std::map<int64_t, std::unique_ptr<EkRecordingEngineEffect>> effects;
+};
+
+// A host frame whose pixels are nowhere, which no upload can take.
+class EkPlanelessHostFrame : public CEkBaseVideoFrame {
+public:
+    EkPlanelessHostFrame()
+    {
+        m_pixelFormat = EK_PIXFMT_RGBA;
+        m_memoryLocation = EkMemoryLocationHost;
+        m_imagePosition = {64, 36, 0, 0};
+    }
+    EkResult GetHostPlanes(SEkImagePlanes* planes) override
+    {
+        *planes = SEkImagePlanes();
+        return EkOk;
+    }
+    CXraTexture* GetTexture() override { return nullptr; }
+};
+
+class EkStreamingVideoProcessorTest : public ::testing::Test {
+protected:
+    EkVideoProcessorRig& rig(uint32_t flags = 0)
+    {
+        if (!m_rig)
+            m_rig = std::make_unique<EkVideoProcessorRig>(flags);
+        return *m_rig;
+    }
+
+    std::unique_ptr<EkVideoProcessorRig> m_rig;
+};
+
+} // namespace
+
+// A top-level request whose timeline has nothing at the time goes out as a
+// transparent black RGBA8 frame of the request's size, and its credit comes
+// back.
+TEST_F(EkStreamingVideoProcessorTest, NoClipGivesBlackFrame)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    ASSERT_NE(compiled, nullptr);
+    EkVideoProcessorRig& r = rig();
+    ASSERT_TRUE(r.engine->takeVideoCredit());
+
+    r.request(compiled, 1, 0, true, 2 * kSecond);
+
+    ASSERT_EQ(r.grabber.frames.size(), 1u);
+    IEkVideoFrame* black = r.grabber.frames[0].get();
+    ASSERT_NE(black, nullptr);
+    SEkImagePosition rect;
+    black->GetImagePosition(&rect);
+    EXPECT_EQ(rect.width, 64);
+    EXPECT_EQ(rect.height, 36);
+    EXPECT_EQ(EkRgbaPixel(black, 0, 0), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(EkRgbaPixel(black, 63, 35), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(r.grabber.times[0], 2 * kSecond);
+    EXPECT_EQ(r.engine->videoCredits(), CEkStreamingEngine::kDefaultPipelineDepth);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+}
+
+// One clip: the frame waits for its source frame and goes out once.
+TEST_F(EkStreamingVideoProcessorTest, SingleClipFrameDeliveredOnce)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef red;
+    *red.receive() = r.solidFrame(64, 36, 255, 0, 0);
+
+    r.request(compiled, 7, 0, true, kSecond / 2);
+    EXPECT_TRUE(r.grabber.frames.empty());
+    EXPECT_EQ(r.processor->pendingFrameCount(), 1u);
+    r.frame(red.get(), 7, 0, 0, kSecond / 2);
+
+    ASSERT_EQ(r.grabber.frames.size(), 1u);
+    ASSERT_NE(r.grabber.frames[0].get(), nullptr);
+    EXPECT_EQ(EkRgbaPixel(r.grabber.frames[0].get(), 10, 10), std::vector<int>({255, 0, 0, 255}));
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+}
+
+// An output frame of a top timeline holding a nested timeline clip N on
+// track 0 and a clip V on track 2 is delivered once, after N's graph is
+// evaluated, and every graph of the frame is gone afterwards. A nested
+// timeline with nothing at the time leaves its layer empty, and the frame
+// still goes out.
+TEST_F(EkStreamingVideoProcessorTest, NestedTimelineFrameDeliveredOnce)
+{
+    EkProcessorTestTimeline nested(1, 64, 36);
+    nested.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* nestedCompiled = nested.compile();
+    EkProcessorTestTimeline top(2, 64, 36);
+    top.addNested(0, 5, 0, 2 * kSecond);
+    top.addClip(1, 0, 2 * kSecond);
+    CEkStreamingTimeline* topCompiled = top.compile();
+    ASSERT_NE(nestedCompiled, nullptr);
+    ASSERT_NE(topCompiled, nullptr);
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef green, blue;
+    *green.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    *blue.receive() = r.solidFrame(64, 36, 0, 0, 255);
+
+    struct Case {
+        int64_t time;
+        bool nestedHasClip;
+    };
+    for (const Case& c : {Case{kSecond / 2, true}, Case{3 * kSecond / 2, false}}) {
+        SCOPED_TRACE(c.time);
+        r.grabber.frames.clear();
+        r.request(topCompiled, 1, 0, true, c.time);
+        r.frame(blue.get(), 1, 2, 0, c.time);
+        r.request(nestedCompiled, 1, 1, false, c.time);
+        EXPECT_TRUE(r.grabber.frames.empty());
+        r.link(1, 0, 1, 0);
+        if (c.nestedHasClip) {
+            EXPECT_TRUE(r.grabber.frames.empty());
+            r.frame(green.get(), 1, 0, 1, c.time);
+        }
+        ASSERT_EQ(r.grabber.frames.size(), 1u);
+        ASSERT_NE(r.grabber.frames[0].get(), nullptr);
+        // V lies over N.
+        EXPECT_EQ(EkRgbaPixel(r.grabber.frames[0].get(), 32, 18),
+                  std::vector<int>({0, 0, 255, 255}));
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    }
+}
+
+// Link events that come late or find no top graph: a nested graph whose
+// frames all arrived before its link is delivered at the link (the output
+// frame and its credit are not lost), and nested graphs of a top timeline
+// that already went out black are let go at their link.
+TEST_F(EkStreamingVideoProcessorTest, NestedLinkAfterItsFramesOrAfterBlack)
+{
+    EkProcessorTestTimeline nested(1, 64, 36);
+    nested.addClip(0, 0, 3 * kSecond);
+    CEkStreamingTimeline* nestedCompiled = nested.compile();
+    EkProcessorTestTimeline top(2, 64, 36);
+    top.addNested(0, 5, 0, 2 * kSecond);
+    top.addClip(1, 0, 2 * kSecond);
+    CEkStreamingTimeline* topCompiled = top.compile();
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef green, blue;
+    *green.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    *blue.receive() = r.solidFrame(64, 36, 0, 0, 255);
+
+    r.request(topCompiled, 1, 0, true, kSecond / 2);
+    r.request(nestedCompiled, 1, 1, false, kSecond / 2);
+    r.frame(green.get(), 1, 0, 1, kSecond / 2);
+    r.frame(blue.get(), 1, 2, 0, kSecond / 2);
+    EXPECT_TRUE(r.grabber.frames.empty());
+    r.link(1, 0, 1, 0);
+    ASSERT_EQ(r.grabber.frames.size(), 1u);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+
+    // Nothing on the top timeline at 2.5 s: black at once.
+    r.request(topCompiled, 2, 0, true, 5 * kSecond / 2);
+    ASSERT_EQ(r.grabber.frames.size(), 2u);
+    r.request(nestedCompiled, 2, 1, false, 5 * kSecond / 2);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 1u);
+    r.link(2, 0, 1, 0);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    EXPECT_EQ(r.grabber.frames.size(), 2u);
+}
+
+// A source frame of an output frame the processor knows nothing of is
+// logged with its number and dropped.
+TEST_F(EkStreamingVideoProcessorTest, UnknownStreamingNumberLoggedAndDropped)
+{
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef red;
+    *red.receive() = r.solidFrame(8, 8, 255, 0, 0);
+    EkLogCapture log;
+    r.frame(red.get(), 99, 0, 0, 0);
+    EXPECT_NE(log.text().find("Couldn't find streaming video graph for streaming number=99"),
+              std::string::npos);
+    EXPECT_TRUE(r.grabber.frames.empty());
+}
+
+// While the processor stops, playback requests and frames are dropped
+// (each top-level request giving its credit back) and seek requests are
+// still served; the stop itself drops every pending frame and returns its
+// credit, so the count is back at the depth.
+TEST_F(EkStreamingVideoProcessorTest, StopDropsNonSeekWorkAndReturnsEveryCredit)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(r.engine->takeVideoCredit());
+    for (int64_t number = 1; number <= 3; ++number)
+        r.request(compiled, number, 0, true, kSecond / 2, false, 0);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 3u);
+
+    r.processor->setStopFlag(true);
+    r.request(compiled, 4, 0, true, kSecond / 2, false, 0);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 3u);
+    EXPECT_EQ(r.engine->videoCredits(), 3);
+    CEkVideoFrameRef red;
+    *red.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    r.frame(red.get(), 1, 0, 0, kSecond / 2, false);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 3u);
+    r.request(compiled, 5, 0, true, kSecond / 2, true, 0);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 4u);
+    ASSERT_TRUE(r.engine->takeVideoCredit());
+
+    r.m_slot.stop(0);
+    r.processor->setStopFlag(false);
+    EXPECT_TRUE(r.processor->isStopped());
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    EXPECT_EQ(r.engine->videoCredits(), CEkStreamingEngine::kDefaultPipelineDepth);
+    // Stopped: nothing is taken until the next start.
+    r.request(compiled, 6, 0, true, kSecond / 2);
+    EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+}
+
+// With the budget on, 101 captions keep their resources: the 102nd id
+// evicts the oldest, whose filter clears its caches; without a timeline
+// callback the 102nd is refused instead. Ids already held, and every id
+// with the budget off, are admitted.
+TEST_F(EkStreamingVideoProcessorTest, CaptionBudgetEvictsTheOldest)
+{
+    EkVideoProcessorRig& r = rig(0x400);
+    EkCaptionTimelineCallback captions;
+    EXPECT_FALSE(r.processor->admitCaption(-1, &captions));
+    for (int64_t id = 0; id < 101; ++id)
+        ASSERT_TRUE(r.processor->admitCaption(id, &captions));
+    EXPECT_TRUE(r.processor->admitCaption(0, nullptr));
+    EXPECT_FALSE(r.processor->admitCaption(101, nullptr));
+    EXPECT_TRUE(captions.journal.empty());
+    EXPECT_TRUE(r.processor->admitCaption(101, &captions));
+    EXPECT_EQ(captions.journal, std::vector<std::string>({"0 clear"}));
+    EXPECT_TRUE(r.processor->admitCaption(102, &captions));
+    EXPECT_EQ(captions.journal, std::vector<std::string>({"0 clear", "1 clear"}));
+    EXPECT_TRUE(r.processor->admitCaption(101, nullptr));
+
+    EkVideoProcessorRig unlimited(0);
+    for (int64_t id = 0; id < 200; ++id)
+        ASSERT_TRUE(unlimited.processor->admitCaption(id, nullptr));
+}
+
+// The CAF preload budget: 700 MiB by default and for values up to 1 MiB,
+// the variable's value above that; without the budget flag the hint is 0.
+TEST_F(EkStreamingVideoProcessorTest, CafCacheBudgetFromEnvironment)
+{
+    EkVideoProcessorRig& r = rig();
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    ASSERT_TRUE(r.engine->addEngineTimeline(timeline.description.get(), 3));
+    auto* storyboard = new EkRecordingVideoEffect;
+    r.processor->cacheVideoEffect(CEkByteArray("storyboard"), storyboard);
+
+    struct Case {
+        const char* value;
+        uint32_t flags;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {nullptr, 0x80, "hint 734003200"},
+        {"1048576", 0x80, "hint 734003200"},
+        {"1048577", 0x80, "hint 1048577"},
+        {"1048577", 0, "hint 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value)
+            setenv("EK_MAX_CAF_CACHE_MEMORY_SIZE", c.value, 1);
+        else
+            unsetenv("EK_MAX_CAF_CACHE_MEMORY_SIZE");
+        storyboard->calls.clear();
+        SEkPlaybackStart start;
+        start.timelineId = 3;
+        start.resolution = timeline.description->videoResolution();
+        start.flags = c.flags;
+        r.send(CEkVideoProcessorPlaybackPreloadingEvent(start));
+        EXPECT_EQ(storyboard->calls, std::vector<std::string>({c.hint}));
+    }
+    unsetenv("EK_MAX_CAF_CACHE_MEMORY_SIZE");
+    storyboard->Release();
+    r.engine->removeEngineTimeline(3);
+
+    EkLogCapture log;
+    SEkPlaybackStart unknown;
+    unknown.timelineId = 77;
+    r.send(CEkVideoProcessorPlaybackPreloadingEvent(unknown));
+    EXPECT_NE(log.text().find("Invalid timeline id=77"), std::string::npos);
+}
+
+// An effect name nobody registered is logged and gives no instance; the
+// cache keeps one instance per name; a stop gives each its stop call.
+TEST_F(EkStreamingVideoProcessorTest, EffectCacheAndCreationFailure)
+{
+    EkVideoProcessorRig& r = rig();
+    EkLogCapture log;
+    EXPECT_EQ(r.processor->getVideoEffect(CEkByteArray("no such effect")), nullptr);
+    EXPECT_NE(log.text().find("Failed to create video effect no such effect"), std::string::npos);
+
+    IEkVideoEffect* first = r.processor->getVideoEffect(CEkByteArray("gpu_resizer"));
+    IEkVideoEffect* second = r.processor->getVideoEffect(CEkByteArray("gpu_resizer"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    first->Release();
+    second->Release();
+
+    auto* recording = new EkRecordingVideoEffect;
+    r.processor->cacheVideoEffect(CEkByteArray("recording"), recording);
+    r.m_slot.stop(0);
+    r.m_slot.stop(0);
+    EXPECT_EQ(recording->calls, std::vector<std::string>({"stop"}));
+    recording->Release();
+}
+
+// Host frames that cannot be uploaded are logged, and the frame keeps its
+// pace as black.
+TEST_F(EkStreamingVideoProcessorTest, FailedUploadKeepsThePaceWithBlack)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    IEkVideoFrame* odd = new EkPlanelessHostFrame;
+    EkLogCapture log;
+    r.request(compiled, 1, 0, true, kSecond / 2);
+    r.frame(odd, 1, 0, 0, kSecond / 2);
+    odd->Release();
+    EXPECT_NE(log.text().find("Failed to upload video frame to GPU!"), std::string::npos);
+    ASSERT_EQ(r.grabber.frames.size(), 1u);
+    ASSERT_NE(r.grabber.frames[0].get(), nullptr);
+    EXPECT_EQ(EkRgbaPixel(r.grabber.frames[0].get(), 0, 0), std::vector<int>({0, 0, 0, 0}));
+}
+
+// The effect contexts the sources registered are stopped and let go when
+// the processor stops.
+TEST_F(EkStreamingVideoProcessorTest, StopEmptiesSourceRegistrations)
+{
+    EkVideoProcessorRig& r = rig();
+    std::vector<std::string> journal;
+    EkRecordingEngineEffect registered("registered", &journal);
+    r.engine->addSourceRegistration(&registered);
+    EXPECT_EQ(r.engine->sourceRegistrationCount(), 1u);
+    EXPECT_EQ(registered.references, 2);
+    r.m_slot.stop(0);
+    EXPECT_EQ(journal, std::vector<std::string>({"registered reset"}));
+    EXPECT_EQ(r.engine->sourceRegistrationCount(), 0u);
+    EXPECT_EQ(registered.references, 1);
+}
+
+// Deleting the engine hands every effect of its timelines to the processor,
+// which frees its resources on its own thread.
+TEST_F(EkStreamingVideoProcessorTest, EngineTeardownReleasesTimelineEffects)
+{
+    EkCaptionTimelineCallback filters;
+    filters.ids = {7};
+    EkProcessorTestTimeline timeline(1, 64, 36, &filters);
+    timeline.addClip(0, 0, kSecond);
+    EkVideoProcessorRig& r = rig();
+    ASSERT_TRUE(r.engine->addEngineTimeline(timeline.description.get(), 3));
+    r.engine.reset();
+    EXPECT_TRUE(filters.journal.empty());
+    CEkObject::sendPostedEvents(r.processor.get());
+    EXPECT_EQ(filters.journal, std::vector<std::string>({"7 release"}));
+}
