@@ -1,6 +1,6 @@
 #include "app/panels/KSEditTypes.h"
 
-#include "engine/core/EkPointF.h"
+#include "engine/core/geometry/EkPointF.h"
 
 Q_DECLARE_METATYPE(CEkPointF)
 

@@ -2,7 +2,7 @@
 
 #include "app/panels/KSEditTypes.h"
 #include "app/player/frames/KSBasePanel.h"
-#include "engine/core/EkPointF.h"
+#include "engine/core/geometry/EkPointF.h"
 
 #include <cstdint>
 

@@ -5,9 +5,9 @@
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
-#include "engine/media/EkMediaStreamInfo.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkProjTimeline.h"
-#include "engine/streaming/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/browser/KSAssetItemInfo.h"
-#include "engine/core/EkResult.h"
-#include "engine/core/EkVariantMap.h"
+#include "engine/core/kernel/EkResult.h"
+#include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/project/EkTimelineSettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/browser/KSAssetItemInfo.h"
-#include "engine/streaming/EkStreamingContextCallback.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -11,7 +11,7 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
-#include "engine/io/EkLoggerContext.h"
+#include "engine/io/files/EkLoggerContext.h"
 
 #include <QFont>
 #include <QLocale>

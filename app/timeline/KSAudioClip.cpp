@@ -1,7 +1,7 @@
 #include "app/timeline/KSAudioClip.h"
 
 #include "app/timeline/KSAudioClipFilter.h"
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 

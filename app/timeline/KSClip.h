@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkString.h"
+#include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
-#include "engine/core/EkString.h"
+#include "engine/core/geometry/EkColor.h"
+#include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 
 #include <QObject>

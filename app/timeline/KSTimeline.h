@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkRational.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/project/EkTimelineSettings.h"
 

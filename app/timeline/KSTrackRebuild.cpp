@@ -5,7 +5,7 @@
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTransition.h"
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoClip.h"

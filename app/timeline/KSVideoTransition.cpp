@@ -1,6 +1,6 @@
 #include "app/timeline/KSVideoTransition.h"
 
-#include "engine/core/EkByteArray.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 

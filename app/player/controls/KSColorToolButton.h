@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EkColor.h"
+#include "engine/core/geometry/EkColor.h"
 
 #include <QColor>
 #include <QMap>

@@ -3,13 +3,13 @@
 // pictures do, the application is warned, and an export ends where the
 // timeline's remaining content does instead of encoding empty frames up to a
 // length no file delivers.
-#include "engine/core/EkMessageLogger.h"
-#include "engine/streaming/EkStreamingClip.h"
-#include "engine/streaming/EkStreamingEngine.h"
-#include "engine/streaming/EkStreamingEngineComponent.h"
-#include "engine/streaming/EkStreamingEngineEvents.h"
-#include "engine/streaming/EkStreamingTimeline.h"
-#include "engine/streaming/EkStreamingTrack.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineComponent.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 
 #include <algorithm>

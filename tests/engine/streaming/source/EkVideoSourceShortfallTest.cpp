@@ -1,12 +1,12 @@
 // Damaged copies of real clips, made as the test runs, through probing, the
 // timeline image grabber and an export, each beside what ffprobe and ffmpeg
 // make of the same file.
-#include "engine/media/EkAudioSampleFormat.h"
-#include "engine/media/EkMediaProbing.h"
+#include "engine/media/audio/EkAudioSampleFormat.h"
+#include "engine/media/probing/EkMediaProbing.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
-#include "engine/streaming/EkStreamingContext.h"
-#include "engine/streaming/EkStreamingContextCallback.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
