@@ -93,15 +93,19 @@ void appendSegmented(CEkByteArray& out, const std::vector<SSegment>& table, CEkB
         appendU32(out, segment.offset);
         appendU32(out, segment.length);
         appendU32(out, segment.flag);
-        if (segment.flag == 1) {
-            for (uint32_t i = segment.offset; i < segment.offset + segment.length; ++i)
-                data[i] = char(~data[i]);
-        }
+        if (segment.flag == 1)
+            EkScramblePackedAssetBytes(data + segment.offset, segment.length);
     }
     out.append(zip);
 }
 
 } // namespace
+
+void EkScramblePackedAssetBytes(char* data, int64_t size)
+{
+    for (int64_t i = 0; i < size; ++i)
+        data[i] = char(~data[i]);
+}
 
 int EkWritePackedAssetFile(const CEkString& zipPath, const CEkString& outputPath,
                            const SEkPackedAssetHeader& header)

@@ -1,0 +1,34 @@
+#include "engine/assets/container/EkExtractZipToDirectory.h"
+
+#include "engine/core/EkDebug.h"
+#include "engine/core/EkMessageLogger.h"
+#include "engine/io/EkDir.h"
+#include "engine/io/EkFile.h"
+#include "engine/io/EkMakePath.h"
+#include "engine/io/EkZipReader.h"
+
+bool EkExtractZipToDirectory(const CEkString& zipPath, const CEkString& destination)
+{
+    CEkString folder = destination;
+    if (!folder.endsWith(CEkChar('/')) && !folder.endsWith(CEkChar('\\')))
+        folder += CEkChar('/');
+    if (!EkDirExists(folder) && !CEkDir::mkpath(folder)) {
+        CEkMessageLogger().critical() << "Failed to make directory " << folder;
+        return false;
+    }
+    if (!CEkFile::exists(zipPath)) {
+        CEkMessageLogger().critical() << "zip file doesn't exist:" << zipPath;
+        return false;
+    }
+    CEkZipReader reader(zipPath, CEkIODevice::ReadOnly);
+    if (!reader.isReadable()) {
+        CEkMessageLogger().critical() << "zip file is not readable:" << zipPath;
+        reader.close();
+        return false;
+    }
+    const bool extracted = reader.extractAll(folder);
+    if (!extracted)
+        CEkMessageLogger().critical() << "Failed to decompress:" << zipPath;
+    reader.close();
+    return extracted;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class CEkString;
+
+// Extracts every entry of the ZIP file under the destination folder (made
+// when missing). Entries that would leave the folder, symbolic links and
+// encrypted entries are refused. False, with a critical line, on any failure.
+bool EkExtractZipToDirectory(const CEkString& zipPath, const CEkString& destination);
