@@ -151,6 +151,11 @@ CEkStreamingContextPrivate* CEkStreamingContext::getPrivate()
     return m_private.get();
 }
 
+CEkAssetPackageManager* CEkStreamingContext::getAssetPackageManager()
+{
+    return getPrivate()->getAssetPackageManager();
+}
+
 void CEkStreamingContext::notifyProjectObjectDetached(CEkProjObject* object)
 {
     if (m_detachHook)

@@ -21,6 +21,7 @@ class CEkLiveWindowContainer;
 class CEkLiveWindowWidget;
 class CEkProjObject;
 class CEkProjTimeline;
+class CEkAssetPackageManager;
 class CEkStreamingContextPrivate;
 class CEkStreamingEngine;
 class CEkString;
@@ -56,6 +57,8 @@ public:
     uint32_t flags() const { return m_flags; }
     // The private part, created on first need.
     CEkStreamingContextPrivate* getPrivate();
+    // The one asset package manager, kept by the private part.
+    CEkAssetPackageManager* getAssetPackageManager();
     void notifyProjectObjectDetached(CEkProjObject* object);
 
     // True when the engine exists or was created now.
