@@ -26,7 +26,16 @@ bool EkExtractZipToDirectory(const CEkString& zipPath, const CEkString& destinat
         reader.close();
         return false;
     }
-    const bool extracted = reader.extractAll(folder);
+    // A package is plain files: a link could point anywhere once installed.
+    bool extracted = true;
+    for (const CEkZipFileInfo& entry : reader.fileInfoList()) {
+        if (entry.isSymLink) {
+            CEkMessageLogger().critical()
+                << "zip file holds a symbolic link " << entry.filePath << ":" << zipPath;
+            extracted = false;
+        }
+    }
+    extracted = extracted && reader.extractAll(folder);
     if (!extracted)
         CEkMessageLogger().critical() << "Failed to decompress:" << zipPath;
     reader.close();
