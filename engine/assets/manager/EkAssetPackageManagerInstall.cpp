@@ -76,9 +76,11 @@ int32_t CEkAssetPackageManager::installAssetPackage(const CEkString& packagePath
     if (CEkAssetPackage* installed = GetAssetPackageByUuid(id, assetType, &lookupError)) {
         if (installed->status() == EkAssetPackageStatus::Installing)
             return R::Busy;
-        if (innerAsset)
+        if (innerAsset) {
+            ensureWorker();
             CEkObject::postEvent(m_worker, new CEkTemplateInnerAssetAlreadyInstalledEvent(
                                                packagePath, id, assetType, *innerAsset));
+        }
         return R::AlreadyInstalled;
     }
     // The id belongs to a package of another type: installing it would move

@@ -112,8 +112,9 @@ TEST_F(EkAssetPackageUnpackerTest, DamagedContainersAreToldApart)
         EkLogCapture log;
         const std::string package = craft(c.layout);
         EXPECT_EQ(unpack(package, c.requested), c.result) << c.layout << " " << c.requested;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_TRUE(log.contains(c.message + package)) << log.text();
+        }
     }
 
     EkLogCapture log;

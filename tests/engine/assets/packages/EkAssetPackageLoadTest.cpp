@@ -141,8 +141,9 @@ TEST(EkAssetPackageLoad, MetadataFaultsHaveTheirResults)
         int32_t result = -1;
         const auto package = loaded<CEkAssetPackage>(root, c.type, c.metadata, {}, &result);
         EXPECT_EQ(result, c.result) << c.metadata;
-        if (result == R::Ok)
+        if (result == R::Ok) {
             EXPECT_EQ(package->version(), 0) << c.metadata;
+        }
     }
 
     // A missing metadata file names itself.
