@@ -2,14 +2,14 @@
 
 void CEkAssetDescriptionTable::remove(const CEkUuid& id)
 {
-    CEkWriteLocker lock(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_entries.erase(id);
 }
 
 CEkString CEkAssetDescriptionTable::path(const CEkString& idText, uint32_t flag) const
 {
     const CEkUuid id(idText);
-    CEkReadLocker lock(&m_lock);
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     const auto entry = m_entries.find(id);
     if (entry == m_entries.end())
         return CEkString();
@@ -21,7 +21,7 @@ bool CEkAssetDescriptionTable::describe(const CEkString& idText, uint32_t flag, 
                                         CEkString* effectName) const
 {
     const CEkUuid id(idText);
-    CEkReadLocker lock(&m_lock);
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     const auto entry = m_entries.find(id);
     if (entry == m_entries.end())
         return false;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/assets/EkAssetPackage.h"
-#include "engine/core/EkReadWriteLocker.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 // The description files of the installed packages of one kind, by id and
@@ -18,7 +19,7 @@ public:
         Entry entry{effectName, {}};
         for (uint32_t flag = 1; flag <= 1024; flag <<= 1)
             entry.paths[flag] = pathOf(flag);
-        CEkWriteLocker lock(&m_lock);
+        std::unique_lock<std::shared_mutex> lock(m_lock);
         m_entries[id] = std::move(entry);
     }
     void remove(const CEkUuid& id);
@@ -35,6 +36,8 @@ private:
         CEkString effectName;
         std::unordered_map<uint32_t, CEkString> paths;
     };
-    mutable QReadWriteLock m_lock;
+    // POSIX's read-write lock underneath, which ThreadSanitizer sees
+    // through; readers share it, registration takes it alone.
+    mutable std::shared_mutex m_lock;
     std::unordered_map<CEkUuid, Entry, SEkUuidHash> m_entries;
 };
