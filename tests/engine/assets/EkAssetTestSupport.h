@@ -159,15 +159,20 @@ protected:
 
     // Builds a package file "<src>/<id>.<ext>" of the type from a folder
     // written with the metadata; version 2 containers unless asked.
+    // filesOnly: archived by python3 without folder entries.
     std::string makePackage(int type, const std::string& id, const std::string& metadata,
                             uint32_t containerVersion = 2,
-                            const std::vector<std::string>& stems = {"fx"})
+                            const std::vector<std::string>& stems = {"fx"},
+                            bool filesOnly = false)
     {
         const std::string work = folder + "/src/" + id + "-tree";
         std::filesystem::remove_all(work);
         EkWritePackageFolder(work, id, type, metadata, stems);
         const std::string zip = folder + "/src/" + id + ".zip";
-        EkZipFolder(work, id, zip);
+        if (filesOnly)
+            EkZipFilesOnly(work, id, zip);
+        else
+            EkZipFolder(work, id, zip);
         const std::string package = folder + "/src/" + id + ".pkg";
         EkPackZip(zip, package, type, containerVersion);
         return package;

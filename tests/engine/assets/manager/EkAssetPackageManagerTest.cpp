@@ -93,6 +93,35 @@ TEST_F(EkAssetPackageManagerTest, InstalledFoldersAreScannedOncePerType)
     EXPECT_EQ(error, R::NotInstalled);
 }
 
+// Every loadable type installs from both container versions, archived with
+// and without folder entries, and is found under its type only.
+TEST_F(EkAssetPackageManagerTest, EveryTypeInstallsFromEitherContainer)
+{
+    CEkAssetPackageManager manager;
+    int number = 0;
+    for (int type = 0; type < T::Count; ++type) {
+        if (type == T::Template)
+            continue;
+        for (uint32_t version : {1u, 2u}) {
+            const std::string id = EkTestPackageId(++number);
+            const std::string package = makePackage(type, id, EkMetadataText(type, id, number),
+                                                    version, {"fx"}, version == 2);
+            EXPECT_EQ(manager.installAssetPackage(EkStr(package), type, true), R::Ok)
+                << type << " v" << version;
+            int32_t error = -1;
+            const CEkAssetPackage* installed =
+                manager.GetAssetPackageByUuid(CEkUuid(EkStr(id)), type, &error);
+            ASSERT_NE(installed, nullptr) << type;
+            EXPECT_EQ(installed->version(), number);
+            EXPECT_EQ(EkU8(installed->directory()),
+                      installRoot() + "/" + EkU8(EkAssetTypeName(type)) + "/" + id);
+            EXPECT_EQ(manager.GetAssetPackageByUuid(CEkUuid(EkStr(id)), (type + 1) % 20, &error),
+                      nullptr);
+            EXPECT_EQ(error, R::AssetTypeError);
+        }
+    }
+}
+
 TEST_F(EkAssetPackageManagerTest, SynchronousInstallationsMovePackagesIntoPlace)
 {
     EkRecordingCallback callback;
