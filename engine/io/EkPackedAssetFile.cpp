@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -103,7 +104,15 @@ void appendSegmented(CEkByteArray& out, const std::vector<SSegment>& table, CEkB
 
 void EkScramblePackedAssetBytes(char* data, int64_t size)
 {
-    for (int64_t i = 0; i < size; ++i)
+    // A word at a time: packages run to hundreds of megabytes.
+    int64_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        word = ~word;
+        std::memcpy(data + i, &word, 8);
+    }
+    for (; i < size; ++i)
         data[i] = char(~data[i]);
 }
 

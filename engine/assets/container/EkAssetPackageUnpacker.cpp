@@ -7,6 +7,7 @@
 #include "engine/io/EkMakePath.h"
 #include "engine/io/EkPackedAssetFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,9 +32,11 @@ bool readExactly(CEkFile& file, char* data, int64_t size)
     return file.read(data, size) == size;
 }
 
-// Streams the package into the output: the rest of the file (version 1), or
-// the segments of the table (version 2). False on a read error or a short
-// write; a segment cut short by the end of the file just ends early.
+// Streams the package into the output through one buffer: the rest of the
+// file (version 1), or the segments of the table (version 2), filling the
+// buffer across segment ends so that the output is written in whole blocks.
+// False on a read error or a short write; a segment cut short by the end of
+// the file just ends early.
 class CEkPayloadCopier {
 public:
     CEkPayloadCopier(CEkFile& input, CEkFile& output, char* buffer)
@@ -41,34 +44,44 @@ public:
     {
     }
 
-    bool copyRest() { return copy(-1, false); }
+    bool copyRest() { return copy(-1, false) && flush(); }
     bool copySegment(int64_t length, bool scrambled) { return copy(length, scrambled); }
+    bool flush()
+    {
+        const int64_t used = m_used;
+        m_used = 0;
+        return used == 0 || m_output.write(m_buffer, used) == used;
+    }
 
 private:
     // length -1: up to the end of the file.
     bool copy(int64_t length, bool scrambled)
     {
         for (;;) {
-            const int64_t wanted = length < 0 ? kBufferSize : std::min(length, kBufferSize);
+            const int64_t room = kBufferSize - m_used;
+            const int64_t wanted = length < 0 ? room : std::min(length, room);
             if (wanted == 0)
                 return true;
-            const int64_t got = m_input.read(m_buffer, wanted);
+            char* piece = m_buffer + m_used;
+            const int64_t got = m_input.read(piece, wanted);
             if (got < 0)
                 return false;
             if (got == 0)
                 return true;
             if (scrambled)
-                EkScramblePackedAssetBytes(m_buffer, got);
-            if (m_output.write(m_buffer, got) != got)
-                return false;
+                EkScramblePackedAssetBytes(piece, got);
+            m_used += got;
             if (length >= 0)
                 length -= got;
+            if (m_used == kBufferSize && !flush())
+                return false;
         }
     }
 
     CEkFile& m_input;
     CEkFile& m_output;
     char* m_buffer;
+    int64_t m_used = 0;
 };
 
 Result copyPayload(CEkFile& input, CEkFile& output, const CEkString& packagePath, uint32_t version,
@@ -99,7 +112,7 @@ Result copyPayload(CEkFile& input, CEkFile& output, const CEkString& packagePath
         if (!copier.copySegment(readU32(entry + 4), readU32(entry + 8) != 0))
             return EkAssetPackageResult::FileError;
     }
-    return EkAssetPackageResult::Ok;
+    return copier.flush() ? EkAssetPackageResult::Ok : EkAssetPackageResult::FileError;
 }
 
 } // namespace
