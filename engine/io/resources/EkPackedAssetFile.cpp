@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -93,15 +94,27 @@ void appendSegmented(CEkByteArray& out, const std::vector<SSegment>& table, CEkB
         appendU32(out, segment.offset);
         appendU32(out, segment.length);
         appendU32(out, segment.flag);
-        if (segment.flag == 1) {
-            for (uint32_t i = segment.offset; i < segment.offset + segment.length; ++i)
-                data[i] = char(~data[i]);
-        }
+        if (segment.flag == 1)
+            EkScramblePackedAssetBytes(data + segment.offset, segment.length);
     }
     out.append(zip);
 }
 
 } // namespace
+
+void EkScramblePackedAssetBytes(char* data, int64_t size)
+{
+    // A word at a time: packages run to hundreds of megabytes.
+    int64_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        word = ~word;
+        std::memcpy(data + i, &word, 8);
+    }
+    for (; i < size; ++i)
+        data[i] = char(~data[i]);
+}
 
 int EkWritePackedAssetFile(const CEkString& zipPath, const CEkString& outputPath,
                            const SEkPackedAssetHeader& header)

@@ -15,6 +15,11 @@ struct SEkPackedAssetHeader {
     uint32_t assetType = 0;
 };
 
+// The byte-wise transform of scrambled segments (every byte inverted). Each
+// byte is changed by itself, so chunks may be cut anywhere, and the transform
+// is its own inverse: writers scramble and readers unscramble with it.
+void EkScramblePackedAssetBytes(char* data, int64_t size);
+
 // Wraps the ZIP archive at zipPath into a packed asset file at outputPath,
 // written atomically: a failed write leaves the output path as it was.
 // 0 on success; -1 when the input cannot be read or is no ZIP archive, the

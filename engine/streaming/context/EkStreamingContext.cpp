@@ -156,6 +156,11 @@ void CEkStreamingContext::setDefaultCaptionFade(bool fade)
     getPrivate()->setCaptionFade(fade);
 }
 
+CEkAssetPackageManager* CEkStreamingContext::getAssetPackageManager()
+{
+    return getPrivate()->getAssetPackageManager();
+}
+
 void CEkStreamingContext::notifyProjectObjectDetached(CEkProjObject* object)
 {
     if (m_detachHook)

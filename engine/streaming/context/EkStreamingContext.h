@@ -21,6 +21,7 @@ class CEkLiveWindowContainer;
 class CEkLiveWindowWidget;
 class CEkProjObject;
 class CEkProjTimeline;
+class CEkAssetPackageManager;
 class CEkStreamingContextPrivate;
 class CEkStreamingEngine;
 class CEkString;
@@ -59,6 +60,8 @@ public:
     // New captions take the fading default description, or the one without
     // fades; the cached description is read again.
     void setDefaultCaptionFade(bool fade);
+    // The one asset package manager, kept by the private part.
+    CEkAssetPackageManager* getAssetPackageManager();
     void notifyProjectObjectDetached(CEkProjObject* object);
 
     // True when the engine exists or was created now.

@@ -1,5 +1,11 @@
 #include "engine/streaming/context/EkStreamingContextPrivate.h"
 
+#include "engine/assets/manager/EkAssetPackageManager.h"
+#include "engine/assets/packages/EkCaptionAssetPackages.h"
+#include "engine/assets/packages/EkCompoundCaptionAssetPackage.h"
+#include "engine/assets/packages/EkStickerAssetPackages.h"
+#include "engine/assets/packages/EkVideoFxAssetPackage.h"
+#include "engine/assets/packages/EkVideoTransitionAssetPackage.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
@@ -132,9 +138,11 @@ CEkAppFxInstance* CEkStreamingContextPrivate::createInstance(const Registry& reg
 
 CEkAppFxInstance* CEkStreamingContextPrivate::createVideoAppFxInstance(const CEkString& name)
 {
-    // Packages reach video effects through the asset package manager, which
-    // the context does not hold yet; the instance keeps none.
-    return createInstance(m_videoEffects, name, "Unknown video AppFx name ");
+    // Effects that draw packages look their files up through the manager.
+    CEkAppFxInstance* instance = createInstance(m_videoEffects, name, "Unknown video AppFx name ");
+    if (instance)
+        instance->setAssetPackageManager(getAssetPackageManager());
+    return instance;
 }
 
 CEkAppFxInstance* CEkStreamingContextPrivate::createAudioAppFxInstance(const CEkString& name)
@@ -261,60 +269,94 @@ bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext*
     return engine && engine->releaseEffectContextResources(context);
 }
 
-IEkVideoFxAssetPackage* CEkStreamingContextPrivate::getVideoFxPackage(const CEkString&)
+CEkAssetPackageManager* CEkStreamingContextPrivate::getAssetPackageManager()
 {
-    return nullptr;
+    if (!m_assetPackageManager)
+        m_assetPackageManager = std::make_unique<CEkAssetPackageManager>();
+    return m_assetPackageManager.get();
+}
+
+CEkString CEkStreamingContextPrivate::packageRootDir()
+{
+    return getAssetPackageManager()->installRoot();
+}
+
+IEkVideoFxAssetPackage* CEkStreamingContextPrivate::getVideoFxPackage(const CEkString& id)
+{
+    return getAssetPackageManager()->getVideoFxPackage(id);
 }
 
 IEkVideoTransitionAssetPackage*
-CEkStreamingContextPrivate::getVideoTransitionPackage(const CEkString&)
+CEkStreamingContextPrivate::getVideoTransitionPackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getVideoTransitionPackage(id);
 }
 
-IEkCaptionStyleAssetPackage* CEkStreamingContextPrivate::getCaptionStylePackage(const CEkString&)
+IEkCaptionStyleAssetPackage* CEkStreamingContextPrivate::getCaptionStylePackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getCaptionStylePackage(id);
 }
 
 IEkCaptionContextAssetPackage*
-CEkStreamingContextPrivate::getCaptionContextPackage(const CEkString&)
+CEkStreamingContextPrivate::getCaptionContextPackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getCaptionContextPackage(id);
 }
 
 IEkCaptionRendererAssetPackage*
-CEkStreamingContextPrivate::getCaptionRendererPackage(const CEkString&)
+CEkStreamingContextPrivate::getCaptionRendererPackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getCaptionRendererPackage(id);
 }
 
 IEkCaptionAnimationAssetPackage*
-CEkStreamingContextPrivate::getCaptionAnimationPackage(const CEkString&, int32_t)
+CEkStreamingContextPrivate::getCaptionAnimationPackage(const CEkString& id, int32_t assetType)
 {
-    return nullptr;
+    CEkAssetPackageManager* manager = getAssetPackageManager();
+    switch (assetType) {
+    case EkAssetPackageType::CaptionAnimation:
+        return manager->getCaptionAnimationPackage(id);
+    case EkAssetPackageType::CaptionInAnimation:
+        return manager->getCaptionInAnimationPackage(id);
+    case EkAssetPackageType::CaptionOutAnimation:
+        return manager->getCaptionOutAnimationPackage(id);
+    default:
+        return nullptr;
+    }
 }
 
 IEkAnimatedStickerAssetPackage*
-CEkStreamingContextPrivate::getAnimatedStickerPackage(const CEkString&)
+CEkStreamingContextPrivate::getAnimatedStickerPackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getAnimatedStickerPackage(id);
 }
 
 IEkStickerAnimationAssetPackage*
-CEkStreamingContextPrivate::getStickerAnimationPackage(const CEkString&, int32_t)
+CEkStreamingContextPrivate::getStickerAnimationPackage(const CEkString& id, int32_t kind)
 {
-    return nullptr;
+    CEkAssetPackageManager* manager = getAssetPackageManager();
+    switch (kind) {
+    case EkAssetPackageType::AnimatedStickerAnimation:
+        return manager->getAnimatedStickerAnimationPackage(id);
+    case EkAssetPackageType::AnimatedStickerInAnimation:
+        return manager->getAnimatedStickerInAnimationPackage(id);
+    case EkAssetPackageType::AnimatedStickerOutAnimation:
+        return manager->getAnimatedStickerOutAnimationPackage(id);
+    default:
+        return nullptr;
+    }
 }
 
 IEkCompoundCaptionAssetPackage*
-CEkStreamingContextPrivate::getCompoundCaptionPackage(const CEkString&)
+CEkStreamingContextPrivate::getCompoundCaptionPackage(const CEkString& id)
 {
-    return nullptr;
+    return getAssetPackageManager()->getCompoundCaptionPackage(id);
 }
 
 IEkThemeAssetPackage* CEkStreamingContextPrivate::getThemePackage(const CEkString&)
 {
+    // Theme packages read their metadata but do not yet parse the theme a
+    // timeline asks for; until they do, no theme is offered.
     return nullptr;
 }
 

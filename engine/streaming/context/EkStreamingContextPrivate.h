@@ -9,6 +9,7 @@
 #include "engine/streaming/context/EkAVFileInfoCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,7 @@
 // instance is created from by name, the timelines created through the
 // context, and the defaults and cached descriptions project objects ask for.
 // GUI thread only; the registries are filled once and read afterwards.
+class CEkAssetPackageManager;
 class CEkStreamingContext;
 
 class CEkStreamingContextPrivate : public IEkProjectContext {
@@ -41,6 +43,10 @@ public:
     CEkAppFxDesc* findVideoAppFxDesc(const CEkString& name) const;
 
     CEkString defaultVideoTransitionName() const { return "Fade"; }
+
+    // The installed asset packages, made on the first call and kept for the
+    // life of this part (that is, of the context).
+    CEkAssetPackageManager* getAssetPackageManager();
 
     // The caption descriptions of the engine's resources, read once and
     // cached; empty (and tried again next time) when unreadable.
@@ -84,9 +90,8 @@ public:
     CEkAVFileInfoCache& mediaInfo() { return m_mediaInfo; }
 
     // Engine timelines and effect contexts go through the owning context and
-    // its engine; without an owner there is neither. The context owns no
-    // asset package manager or CAF reader yet: what needs them answers as it
-    // does without them (no package).
+    // its engine; without an owner there is neither. The context owns no CAF
+    // reader yet: what needs one answers as it does without it.
     bool getAVFileInfo(const CEkString& path, SEkAVFileInfo* info) override
     {
         return m_mediaInfo.getAVFileInfo(path, info, 0, nullptr);
@@ -111,7 +116,7 @@ public:
     IEkThemeAssetPackage* getThemePackage(const CEkString& id) override;
     CEkString themeEndingImage() override { return m_themeEndingImage; }
     bool isThemeEndingEnabled() override { return m_themeEndingEnabled; }
-    CEkString packageRootDir() override { return {}; }
+    CEkString packageRootDir() override;
     CEkString registerFontFile(const CEkString& path) override { return getFontFamily(path); }
     bool getCafSequenceSize(const CEkString& path, int32_t* width, int32_t* height) override;
     bool detectVideoFileKeyframeInterval(const CEkString& path, bool collectKeyframeTimes,
@@ -155,4 +160,5 @@ private:
     CEkString m_themeEndingImage;
     bool m_themeEndingEnabled = true;
     CEkAVFileInfoCache m_mediaInfo;
+    std::unique_ptr<CEkAssetPackageManager> m_assetPackageManager;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/kernel/EkObject.h"
+
+#include <cstdint>
+
+class CEkAssetPackageManager;
+class CEkExtractAssetPackageEvent;
+class CEkString;
+
+// Unpacks and extracts package files on the thread "Asset Package Worker",
+// one event at a time, and hands the extracted folder back: through the
+// manager's result slot for a synchronous installation, else as a completion
+// event delivered on the GUI thread. It never touches the registry.
+class CEkAssetPackageManagerWorker : public CEkObject {
+public:
+    explicit CEkAssetPackageManagerWorker(CEkAssetPackageManager* manager);
+
+    // The plain ZIP of a packed package, written to the type's work area;
+    // outputPath is set before anything is checked.
+    int32_t unpackAssetPackageFile(const CEkString& idText, int32_t assetType,
+                                   const CEkString& packagePath, CEkString* outputPath);
+    // Extracts the ZIP into a staging folder of its own and moves only the
+    // folder named by the id to the work area; extractedDir is set from the
+    // start.
+    int32_t extractPackageArchive(const CEkString& idText, int32_t assetType,
+                                  const CEkString& zipPath, CEkString* extractedDir);
+
+protected:
+    void customEvent(CEkEvent* event) override;
+
+private:
+    void extract(CEkExtractAssetPackageEvent* event);
+    // Tells the manager the template of the last inner asset is through.
+    void postTemplateCompletion(const CEkExtractAssetPackageEvent& event);
+    CEkString workArea(int32_t assetType) const;
+
+    CEkAssetPackageManager* const m_manager;
+};
