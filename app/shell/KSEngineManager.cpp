@@ -4,6 +4,7 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "engine/assets/manager/EkAssetPackageManager.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkProjTimeline.h"
@@ -209,12 +210,18 @@ QImage CKSEngineManager::grabImageFromTimeline(CKSTimeline* timeline, int64_t ti
                                             uint32_t(flags));
 }
 
-QString CKSEngineManager::installAssetPackage(const QString& path, int)
+QString CKSEngineManager::installAssetPackage(const QString& path, int assetType)
 {
-    // The context has no asset package manager yet: nothing can be
-    // installed, which the callers see as an empty id.
     if (path.isEmpty() || !m_context)
         return {};
+    CEkAssetPackageManager* packages = m_context->getAssetPackageManager();
+    if (!packages)
+        return {};
+    CEkString id;
+    const int32_t status =
+        packages->installAssetPackage(CEkString::fromQString(path), assetType, true, &id);
+    if (status == EkAssetPackageResult::Ok || status == EkAssetPackageResult::AlreadyInstalled)
+        return id.toQString();
     return {};
 }
 

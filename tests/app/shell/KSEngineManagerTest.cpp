@@ -15,6 +15,7 @@
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLumaPlanes.h"
+#include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -218,6 +219,17 @@ TEST_F(KSEngineManagerTest, BadInputGivesNeutralAnswers)
 }
 
 // New captions take the description without fades.
+TEST_F(KSEngineManagerTest, InstallsPackagesThroughTheContextsManager)
+{
+    const std::string id = "0badcafe-1234-4abc-8def-000000000075";
+    const QString package = QString::fromStdString(EkMakeVideoFxPackage(folder, id));
+    EXPECT_EQ(manager->installAssetPackage(package, 0), QString::fromStdString(id));
+    // Installing it again answers the id it already has.
+    EXPECT_EQ(manager->installAssetPackage(package, 0), QString::fromStdString(id));
+    // A package of another type than asked is refused.
+    EXPECT_EQ(manager->installAssetPackage(package, 2), "");
+}
+
 TEST_F(KSEngineManagerTest, CaptionsStartWithoutFades)
 {
     CEkFile resource(CEkString(":/appfx/storyboard/no-fade-caption.xml"));

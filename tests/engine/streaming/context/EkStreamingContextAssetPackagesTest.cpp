@@ -12,6 +12,7 @@
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QImage>
 
@@ -49,27 +50,7 @@ protected:
     }
     void TearDown() override { CEkStreamingContext::close(); }
 
-    // A video effect package with a 16:9 and a 9:16 description, packed as
-    // the material centre delivers it.
-    std::string makeVideoFxPackage()
-    {
-        const std::string tree = folder + "/tree/" + kPackageId;
-        std::filesystem::create_directories(tree);
-        std::ofstream(tree + "/info.json")
-            << "{\"uuid\": \"" << kPackageId
-            << "\", \"minSdkVersion\": \"3.0.0\", \"version\": 1, "
-               "\"supportedAspectRatio\": \"16v9|9v16\"}";
-        std::ofstream(tree + "/fx.xml") << "<storyboard/>";
-        std::ofstream(tree + "/fx9v16.xml") << "<storyboard/>";
-        int status = -1;
-        EkReadCommandOutput("cd '" + folder + "/tree' && zip -qr ../fx.zip " + kPackageId, &status);
-        EXPECT_EQ(status, 0);
-        const std::string package = folder + "/" + kPackageId + ".videofx";
-        SEkPackedAssetHeader header;
-        header.payloadOffset = 32;
-        EXPECT_EQ(EkWritePackedAssetFile(text(folder + "/fx.zip"), text(package), header), 0);
-        return package;
-    }
+    std::string makeVideoFxPackage() { return EkMakeVideoFxPackage(folder, kPackageId); }
 
     std::string folder;
     CEkStreamingContext* context = nullptr;
