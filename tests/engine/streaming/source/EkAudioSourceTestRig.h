@@ -8,6 +8,7 @@
 #include "engine/core/EkObject.h"
 #include "engine/core/EkPlatformEventHandler.h"
 #include "engine/core/EkThread.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/media/EkAudioSamples.h"
 #include "engine/media/EkMediaProbing.h"
 #include "engine/streaming/EkEngineTimeline.h"
@@ -15,7 +16,6 @@
 #include "engine/streaming/EkStreamingComponentEvents.h"
 #include "engine/streaming/EkStreamingEngine.h"
 #include "engine/streaming/EkStreamingEngineEvents.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
@@ -248,7 +248,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        EkRegisterStreamingAudioEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         SEkStreamingEngineComponents components;
         components.videoSource = &m_videoSource;
         components.audioSource = &m_slot;
