@@ -1,15 +1,21 @@
 # Helpers that give every library, test and benchmark the same shape.
 
-# ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>])
+# ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>] [OWN_MAIN])
 # One GoogleTest executable per library, each case registered in CTest. Its
 # main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
 # SERIAL run alone (RUN_SERIAL), for those that keep every processor busy.
 # CTest names are GoogleTest's own: every parameterised suite names its cases
 # (a name generator), and the printed parameter stays out of the name.
+# With OWN_MAIN the sources bring their own main, for programs that must
+# start as a plain process does.
 function(ek_test name)
-    cmake_parse_arguments(ARG "" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
+    if(ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
+    endif()
     target_compile_definitions(${name} PRIVATE
         EK_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
         EK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

@@ -165,6 +165,8 @@ bool CEkProjTimeline::changeVideoSize(uint32_t width, uint32_t height, bool refr
     m_videoResolution.imageWidth = width;
     m_videoResolution.imageHeight = height;
     m_aspectRatioFlag = EkVideoAspectRatioFlag(m_videoResolution);
+    for (CEkProjVideoTrack* track : m_videoTracks)
+        track->refitToAspectRatio(m_aspectRatioFlag);
     // Timeline video effects take their package's files for the new ratio.
     {
         std::lock_guard<std::mutex> lock(m_filterListLock);

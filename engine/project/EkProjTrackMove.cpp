@@ -83,6 +83,9 @@ bool CEkProjTrack::removeClip(int index, bool keepGap)
     EditScope edit(this);
     notify();
     removeClipInternal(index, keepGap);
+    // A theme dresses the cuts by their positions: those from the gap on
+    // follow at once.
+    onClipsChanged(index);
     return true;
 }
 

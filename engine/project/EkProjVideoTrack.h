@@ -112,6 +112,10 @@ public:
     // The in point of the first clip and the out point of the last that are
     // not the theme's; false without such clips.
     bool getOrdinaryClipSpan(int64_t* start, int64_t* end) const;
+    // After the timeline's video size changed: the image clips' motion
+    // regions and the aspect-ratio variants of the clips' ordinary video
+    // effects, of the transitions and of the track video effects.
+    void refitToAspectRatio(uint32_t aspectFlag);
     // After clip edits on a themed timeline the cuts and clips around the
     // change are dressed again.
     void onClipsChanged(int firstChangedClip) override;

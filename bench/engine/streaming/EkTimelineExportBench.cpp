@@ -18,7 +18,6 @@
 #include "engine/project/EkProjVideoTrack.h"
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 
 #include <benchmark/benchmark.h>
@@ -94,8 +93,6 @@ public:
     explicit EkExportContext(const std::string& path)
     {
         EkEnsureGuiApplication();
-        EkRegisterStreamingEffectsOnce();
-        EkRegisterStreamingAudioEffectsOnce();
         m_context = CEkStreamingContext::init({}, 0x40);
         m_context->createTimeline(SEkVideoResolution{1920, 1080}, {25, 1},
                                   {48000, EK_SAMPLE_FMT_S16, 2}, &m_timeline, 0);

@@ -48,10 +48,11 @@ constexpr SEkBuiltinEffectRows<Entry> EkBuiltinEffectRowsOf(const Entry (&entrie
 }
 
 // Fill the two registries from the rows of every effect library, in order;
-// the first row of a name wins. Engine start-up calls each once, explicitly
-// (a static initialiser could be dropped by the linker); later calls are
-// refused with a warning. The registries are only read afterwards, from any
-// thread.
+// the first row of a name wins. EkRegisterBuiltinEffectsOnce (ek_effects)
+// calls each once, explicitly, when the first streaming context or file
+// converter is made (a static initialiser could be dropped by the linker);
+// later calls are refused with a warning. The registries are only read
+// afterwards, from any thread.
 void EkRegisterBuiltinVideoEffects(std::initializer_list<SEkBuiltinVideoEffectRows> libraries);
 void EkRegisterBuiltinAudioEffects(std::initializer_list<SEkBuiltinAudioEffectRows> libraries);
 

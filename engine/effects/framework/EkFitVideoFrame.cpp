@@ -10,12 +10,13 @@
 
 namespace {
 
-// The resizer's parameters.
+// The resizer's parameters, each with its one meaning.
+constexpr int32_t kResizerScale = 100;
 constexpr int32_t kResizerPosition = 200;
 constexpr int32_t kResizerFitFactor = 300;
 constexpr int32_t kResizerBackground = 400;
-constexpr int32_t kResizerScale = 500;
-constexpr int32_t kResizerFlag = 600;
+constexpr int32_t kResizerOpacity = 500;
+constexpr int32_t kResizerMirror = 600;
 // Aspect mode with pan-and-scan: the resizer places the picture by the
 // position and fit factor above, not one to one by the frames' rectangles.
 constexpr int32_t kResizerPlaceByAspect = 0x101;
@@ -68,8 +69,11 @@ EkResult renderOverBlurredFill(IEkVideoFrame* source, IEkVideoFrame* output,
     result = renderResizer(resizer, settings, source, fitted.object);
     if (EkFailed(result))
         return result;
+    // The fill covers the whole output, opaque; it mirrors as the picture does.
     settings->SetFloatVal(kResizerPosition, 0.0);
     settings->SetFloatVal(kResizerFitFactor, 1.0);
+    settings->SetFloatVal(kResizerScale, 1.0);
+    settings->SetFloatVal(kResizerOpacity, 1.0);
     settings->SetSdrToHdrGain(1.0f);
     result = renderResizer(resizer, settings, source, output);
     if (EkFailed(result))
@@ -113,7 +117,8 @@ EkResult EkFitVideoFrame(IEkVideoFrame* source, const SEkVideoResolution& output
     bool sameAspect = false;
     const bool differs =
         EkCompareFrameGeometry(source, output, options.exactResampling, &sameAspect);
-    if (!differs && !force && std::fabs(options.scale - 1.0f) <= 0.001f && !options.resizerFlag) {
+    if (!differs && !force && std::fabs(options.scale - 1.0f) <= 0.001f && !options.mirror &&
+        options.opacity >= 1.0f) {
         source->AddRef();
         *frame = source;
         return EkOk;
@@ -135,7 +140,8 @@ EkResult EkFitVideoFrame(IEkVideoFrame* source, const SEkVideoResolution& output
     settings.object->SetFloatVal(kResizerPosition, position);
     settings.object->SetFloatVal(kResizerFitFactor, fitFactor);
     settings.object->SetFloatVal(kResizerScale, options.scale);
-    settings.object->SetBooleanVal(kResizerFlag, options.resizerFlag);
+    settings.object->SetFloatVal(kResizerOpacity, options.opacity);
+    settings.object->SetBooleanVal(kResizerMirror, options.mirror);
 
     const bool halfFloat = EkcIsHalfFloatTexturePixelFormat(source->GetPixelFormat()) ||
                            options.gain != 1.0f || output.hdrMode == 1;

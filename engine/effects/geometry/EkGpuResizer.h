@@ -11,7 +11,7 @@ class CXraTexture;
 
 // Parameters of "gpu_resizer".
 enum EkGpuResizerParam : int32_t {
-    EkGpuResizerParamScale = 100,      // float, rectangle mode's scale about the centre
+    EkGpuResizerParamScale = 100,      // float, scale about the source's centre
     EkGpuResizerParamPan = 200,        // float -1 to 1
     EkGpuResizerParamScan = 300,       // float 0 (fit) to 1 (fill)
     EkGpuResizerParamBackground = 400, // colour, straight alpha

@@ -66,6 +66,8 @@ void aspectGeometry(const SEkGpuResizerFrame& source, const SEkGpuResizerFrame& 
         geometry->model.scale(fitX, fitY);
         break;
     }
+    // The placed picture scaled about its centre, as in rectangle mode.
+    geometry->model.scale(placement.scale, placement.scale);
     if (turns != 0)
         geometry->model.rotate(-90.0f * float(turns), 0.0f, 0.0f, 1.0f);
 }

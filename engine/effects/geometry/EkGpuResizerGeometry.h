@@ -24,7 +24,7 @@ struct SEkGpuResizerFrame {
 
 // The parameter values that move the picture.
 struct SEkGpuResizerPlacement {
-    float scale = 1.0f; // rectangle mode, about the source's centre
+    float scale = 1.0f; // about the source's centre
     float pan = 0.0f;   // -1 keeps the left (or top) edge, 1 the right (or bottom)
     float scan = 1.0f;  // 0 fits, 1 fills
     bool mirror = false;

@@ -3,6 +3,7 @@
 #include "engine/core/text/EkString.h"
 #include "engine/core/thread/EkSyncEvent.h"
 #include "engine/core/thread/EkThread.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/export/conversion/EkConvertCacheFolder.h"
 #include "engine/export/conversion/EkFileConvertEngineWorker.h"
 
@@ -10,6 +11,9 @@
 
 CEkFileConvertEngine::CEkFileConvertEngine()
 {
+    // Before the worker thread exists: it converts samples and frames through
+    // effects created by name.
+    EkRegisterBuiltinEffectsOnce();
     m_worker = new CEkFileConvertEngineWorker(this, EkConvertCacheFolder());
     m_thread = new CEkThread;
     m_thread->setObjectName("file convert Engine Worker");

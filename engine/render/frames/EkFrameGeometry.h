@@ -18,11 +18,14 @@ struct SEkFrameFitOptions {
     float position = 0.0f;
     // 0 fits the whole picture in (with bars), 1 fills the output.
     float fitFactor = 0.0f;
-    // 1 means no scaling.
+    // 1 means no scaling; the fitted picture is scaled about the centre.
     float scale = 1.0f;
     // 1 means no gain; any other value asks for a half-float result.
     float gain = 1.0f;
-    bool resizerFlag = false;
+    // Mirrors the picture left to right.
+    bool mirror = false;
+    // 1 is opaque; below it the picture lies over the background colour.
+    float opacity = 1.0f;
     // 1 fills the bars with a blurred copy of the picture.
     int32_t fillMode = 0;
     SEkColor backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};

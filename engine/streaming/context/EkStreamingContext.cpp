@@ -4,6 +4,7 @@
 #include "engine/core/kernel/EkMediaAllocatorPolicy.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
@@ -114,6 +115,8 @@ void CEkStreamingContext::close()
 CEkStreamingContext::CEkStreamingContext(DetachHook hook, uint32_t flags)
     : m_detachHook(std::move(hook)), m_flags(flags)
 {
+    // Before the engine and the catalogue, which create effects by name.
+    EkRegisterBuiltinEffectsOnce();
     EkSetGifAsVideo((flags & 0x2000) != 0);
 }
 

@@ -55,9 +55,10 @@ IEkVideoFrame* CEkStreamingPositionerNode::process()
         return convertSourceFrame(geometry);
     IEkVideoFrame* input = inputFrame(0);
     const SEkVideoResolution own = EkGraphFrameGeometry(input, geometry.hdrMode);
+    // A frame of the geometry needs no placing, but still its opacity.
     if (own.imageWidth == geometry.imageWidth && own.imageHeight == geometry.imageHeight &&
         own.imagePAR == geometry.imagePAR && own.proxyScale == geometry.proxyScale &&
-        input->GetDisplayRotation() == 0)
+        input->GetDisplayRotation() == 0 && clipOpacity(*m_clip) >= 1.0f)
         return passThrough();
     return positionFrame(geometry);
 }

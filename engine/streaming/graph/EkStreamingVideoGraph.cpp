@@ -48,7 +48,8 @@ void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t track
         return;
     CEkStreamingSourceNode* source = sourceNode(trackIndex);
     if (!source) {
-        ekCritical() << "Can't find source node whose track index is " << trackIndex;
+        if (!m_unusedAuxiliaryTracks.count(trackIndex))
+            ekCritical() << "Can't find source node whose track index is " << trackIndex;
         return;
     }
     pushFrame(source, 0, frame, useCache, nullptr);

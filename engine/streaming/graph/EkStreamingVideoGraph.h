@@ -47,7 +47,8 @@ public:
     // Delivers a decoded frame (or none) to the source node of the track.
     // Afterwards the frames that need a fence before they are read move into
     // `fences` (new references for the caller), when given. Ignored once the
-    // graph is evaluated; logged when no source node has the track.
+    // graph is evaluated and for auxiliary tracks that feed no input; logged
+    // when no source node has the track.
     void pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex, bool useCache,
                          std::vector<IEkVideoFrame*>* fences);
     // Runs the source nodes that no decoded frame feeds (nested timelines
@@ -190,6 +191,8 @@ private:
     const float m_halfFloatGain;
     std::set<CEkBaseStreamingGraphNode*> m_nodes;
     std::map<int32_t, CEkStreamingSourceNode*> m_sources;
+    // Auxiliary tracks of the moment that feed no input.
+    std::set<int32_t> m_unusedAuxiliaryTracks;
     bool m_frameCache = false;
     bool m_produced = false;
     // Counted.

@@ -78,6 +78,11 @@ bool CEkStreamingVideoGraph::build(std::vector<CEkStreamingClip*> normalClips,
     if (!built)
         return false;
     buildTimelineFilters(head, auxiliaryClips);
+    // The auxiliary clips no input took still reach the graph from the
+    // video source: a track filter's file plays on both compiled halves of
+    // its track and feeds one. Their frames are dropped without a word.
+    for (const CEkStreamingClip* clip : auxiliaryClips)
+        m_unusedAuxiliaryTracks.insert(clip->ownerTrack->index);
     return true;
 }
 

@@ -15,7 +15,8 @@ EkResult EkPositionVideoFrame(IEkVideoFrame* frame, const SEkVideoResolution& ta
     options.fitFactor = record.scan;
     options.exactResampling = record.ambiguousCrop;
     options.gain = record.gain;
-    options.resizerFlag = record.effectFlag;
+    options.mirror = record.effectFlag;
+    options.opacity = record.opacity;
     options.fillMode = record.backgroundMode;
     options.backgroundColor = record.backgroundColor;
     return EkFitVideoFrame(frame, target, manager, allocator, false, options, out);

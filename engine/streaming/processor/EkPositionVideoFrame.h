@@ -21,6 +21,7 @@ struct SEkPositionRecord {
     float opacity = 1.0f;
     // Gain from standard to high dynamic range; 1 is none.
     float gain = 1.0f;
+    // Mirrors the picture left to right.
     bool effectFlag = false;
     // 1 fills the bars with a blurred copy of the picture.
     int32_t backgroundMode = 0;

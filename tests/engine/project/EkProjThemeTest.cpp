@@ -294,6 +294,28 @@ TEST_F(EkProjThemeTest, TransitionsByPriorityKeepTheUsersOwn)
                                                           "1 Storyboard Wipe", "-", "2 Lut"}));
 }
 
+// Deleting a clip dresses the cuts from the deleted clip on for their new
+// positions at once, as applying the theme to the clips left does.
+TEST_F(EkProjThemeTest, DeletingAClipMovesTheThemeTransitionsAtOnce)
+{
+    appendClips(videoTrack, {2 * kSecond, 2 * kSecond, 2 * kSecond, 2 * kSecond});
+    ASSERT_TRUE(apply());
+    // Title, four clips and the trailer.
+    ASSERT_EQ(cuts(videoTrack), (std::vector<std::string>{"2 Mosaic", "2 Sharpen", "2 Mosaic",
+                                                          "2 Sharpen", "2 Lut"}));
+
+    ASSERT_TRUE(videoTrack->removeClip(2, false));
+    EXPECT_EQ(cuts(videoTrack),
+              (std::vector<std::string>{"2 Mosaic", "2 Sharpen", "2 Mosaic", "2 Lut"}));
+    std::vector<size_t> effects;
+    for (int i = 0; i < videoTrack->getClipCount(); ++i)
+        effects.push_back(size_t(clipOf(videoTrack, i)->getVideoFxCount()));
+    ASSERT_TRUE(apply());
+    for (int i = 0; i < videoTrack->getClipCount(); ++i)
+        EXPECT_EQ(size_t(clipOf(videoTrack, i)->getVideoFxCount()), effects[size_t(i)])
+            << "clip " << i;
+}
+
 TEST_F(EkProjThemeTest, SizeChangeReappliesTheThemeWithTheSavedCaptionStyles)
 {
     appendClips(videoTrack, {4 * kSecond});

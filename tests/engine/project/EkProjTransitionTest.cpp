@@ -185,6 +185,20 @@ TEST_F(EkProjTransitionTest, Packaged3DTransitionFollowsTheAspectRatio)
     EXPECT_EQ(effects.engine->aliveContexts, 0);
 }
 
+// A new video size reaches the packaged transitions of every cut.
+TEST_F(EkProjTransitionTest, VideoSizeChangeRefitsPackagedTransitions)
+{
+    package("com.tr.cube", true);
+    CEkProjVideoTransition* transition = packaged("com.tr.cube", "Storyboard 3D");
+    CEkAppFxInstance* fx = transition->getInstance();
+    ASSERT_TRUE(timeline->changeVideoSize(720, 720, false));
+    EXPECT_EQ(stringOf(fx, "Description File"), file("com.tr.cube", "transition3d1v1.xml"));
+    EXPECT_EQ(stringOf(transition->getSubFx(1), "Description File"),
+              file("com.tr.cube", "filter11v1.xml"));
+    ASSERT_TRUE(timeline->changeVideoSize(1280, 720, false));
+    EXPECT_EQ(stringOf(fx, "Description File"), file("com.tr.cube", "transition3d.xml"));
+}
+
 TEST_F(EkProjTransitionTest, PackagedWipeAndPackagesThatAreGone)
 {
     EkTestVideoTransitionPackage* wipe = package("com.tr.wipe", false);

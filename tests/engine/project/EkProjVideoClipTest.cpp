@@ -109,8 +109,8 @@ TEST_F(EkProjVideoClipTest, ImageClipsTakeTheirRegionsFromTheirFileAndTheTimelin
     ASSERT_TRUE(clip->changeFilePath(CEkString(files.imageOf(1000, 1000).c_str())));
     clip->getImageMotionROI(&start, nullptr);
     expectRect(start, {-1, 0.5625f, 1, -0.5625f});
+    // The size change itself re-fits the regions.
     ASSERT_TRUE(timeline->changeVideoSize(1080, 1920, false));
-    clip->onTimelineAspectRatioChanged();
     clip->getImageMotionROI(nullptr, &end);
     expectRect(end, {-0.45f, 1, 0.45f, -0.6f});
 
@@ -158,6 +158,27 @@ TEST_F(EkProjVideoClipTest, PackagedEffectCachesOneFilePerAspectIndex)
     EXPECT_EQ(descriptionOf(fx), fxFile("com.fx.glow", "9v16"));
     fx->release();
     EXPECT_EQ(context.engineTimelineDrops, 0);
+}
+
+// A new video size gives the ordinary packaged effects the variant of the
+// new aspect ratio; raw effects, which see the source, keep theirs.
+TEST_F(EkProjVideoClipTest, VideoSizeChangeRefitsThePackagedEffects)
+{
+    fxPackage("com.fx.glow", 2, "Storyboard");
+    CEkProjVideoClip* clip = append(files.video());
+    CEkProjVideoFx* ordinary = nullptr;
+    CEkProjVideoFx* raw = nullptr;
+    ASSERT_TRUE(clip->appendPackagedFx(CEkString("com.fx.glow"), &ordinary));
+    ASSERT_TRUE(clip->appendRawPackagedFx(CEkString("com.fx.glow"), &raw));
+    ASSERT_EQ(descriptionOf(raw), fxFile("com.fx.glow", ""));
+
+    ASSERT_TRUE(timeline->changeVideoSize(720, 1280, false));
+    EXPECT_EQ(descriptionOf(ordinary), fxFile("com.fx.glow", "9v16"));
+    EXPECT_EQ(descriptionOf(raw), fxFile("com.fx.glow", ""));
+    ASSERT_TRUE(timeline->changeVideoSize(720, 720, false));
+    EXPECT_EQ(descriptionOf(ordinary), fxFile("com.fx.glow", "1v1"));
+    ordinary->release();
+    raw->release();
 }
 
 TEST_F(EkProjVideoClipTest, PackagedStoryboard3DGetsItsBackground)

@@ -9,12 +9,12 @@
 
 #include "engine/core/kernel/EkElapsedTimer.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/timeline/EkEngineTimeline.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingEngineCallback.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/support/EkGuiApplication.h"
 
@@ -157,7 +157,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         EkSetAudioOutputTarget(target);
         engine.reset(CEkStreamingEngine::create(0));
         if (engine)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/export/conversion/EkFileConvertGetter.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 
@@ -36,11 +34,6 @@ inline int32_t EkBenchConvert(const std::string& source, const std::string& dest
         std::condition_variable m_finished;
         int32_t m_result = -1;
     };
-    static const bool registered = [] {
-        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-        return true;
-    }();
-    (void)registered;
     auto* getter = new CEkFinishedGetter();
     auto* convertor = new CEkMediaFileConvertor();
     convertor->convertMediaFile(getter, CEkString(source.c_str()), CEkString(destination.c_str()),

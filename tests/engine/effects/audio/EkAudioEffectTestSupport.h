@@ -18,11 +18,13 @@ struct EkAudioReleaser {
 template <typename T>
 using EkRef = std::unique_ptr<T, EkAudioReleaser>;
 
-// Start-up's registration of this library's rows, once per test process.
+// Start-up's registration of this library's rows, once per test process,
+// unless the engine's registration of every library came first.
 inline void EkRegisterAudioEffectsOnce()
 {
     static const bool registered = [] {
-        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
+        if (EkRegisteredAudioEffectNames().empty())
+            EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
         return true;
     }();
     (void)registered;

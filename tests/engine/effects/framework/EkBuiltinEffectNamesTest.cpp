@@ -1,23 +1,11 @@
-// The check of the engine's registered effect names. There is no engine
-// binary yet: this test makes start-up's registration itself, with the rows
-// of every effect library that has landed, and compares the registered names
-// with the full set of built-in effects beside the checked-in list of those
-// not built yet, which may only shrink.
+// The check of the engine's registered effect names: the registration the
+// first streaming context makes, compared with the full set of built-in
+// effects beside the checked-in list of those not built yet, which may only
+// shrink.
 #include "tests/engine/effects/framework/EkBuiltinEffectNames.h"
 #include "engine/core/text/EkByteArray.h"
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/beauty/arscene/EkBuiltinARSceneEffect.h"
-#include "engine/effects/beauty/avatar/EkBuiltinAvatarEffect.h"
-#include "engine/effects/beauty/makeup/EkBuiltinMakeupEffect.h"
-#include "engine/effects/beauty/skin/EkBuiltinSkinEffect.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/framework/EkCustomGpuEffect.h"
-#include "engine/effects/framework/plugins/EkPluginVideoEffect.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
-#include "engine/face/effects/EkBuiltinFaceEffect.h"
-#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
-#include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +15,6 @@
 #include <string>
 
 namespace {
-
-// The registration engine start-up makes: each effect library's rows join
-// these lists as the library lands.
-void registerAsEngineStartUp()
-{
-    EkRegisterBuiltinVideoEffects(
-        {EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(), EkBuiltinStoryboardEffectRows(),
-         EkBuiltinStoryboard3DEffectRows(), EkBuiltinSkinEffectRows(), EkBuiltinMakeupEffectRows(),
-         EkBuiltinAvatarEffectRows(), EkBuiltinARSceneEffectRows(), EkBuiltinFaceEffectRows(),
-         EkBuiltinCustomGpuEffectRows(), EkBuiltinPluginEffectRows()});
-    EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-}
 
 struct NotBuilt {
     std::vector<std::string> video;
@@ -95,7 +71,7 @@ void expectRegisteredOrListed(const char* const (&all)[N], const std::set<std::s
 
 TEST(EkBuiltinEffectNamesTest, EveryBuiltinEffectIsRegisteredOrListedAsNotBuilt)
 {
-    registerAsEngineStartUp();
+    EkRegisterBuiltinEffectsOnce();
     const NotBuilt notBuilt = readNotBuilt();
     expectRegisteredOrListed(kVideoEffectNames, asSet(EkRegisteredVideoEffectNames()),
                              notBuilt.video);
@@ -105,11 +81,17 @@ TEST(EkBuiltinEffectNamesTest, EveryBuiltinEffectIsRegisteredOrListedAsNotBuilt)
 
 TEST(EkBuiltinEffectNamesTest, StartUpRegistersOnce)
 {
-    registerAsEngineStartUp();
+    EkRegisterBuiltinEffectsOnce();
+    const size_t videoCount = EkRegisteredVideoEffectNames().size();
     EkLogCapture log;
-    registerAsEngineStartUp();
+    // Again: nothing happens; a registration of its own is refused.
+    EkRegisterBuiltinEffectsOnce();
+    EXPECT_EQ(log.text(), "");
+    EkRegisterBuiltinVideoEffects({});
+    EkRegisterBuiltinAudioEffects({});
     EXPECT_EQ(log.text(), "Built-in video effects are already registered!\n"
                           "Built-in audio effects are already registered!\n");
+    EXPECT_EQ(EkRegisteredVideoEffectNames().size(), videoCount);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-// "gpu_resizer": 200 position, 300 fit factor, 400 background, 500 scale,
-// 600 flag.
+// "gpu_resizer": 100 scale, 200 position, 300 fit factor, 400 background,
+// 500 opacity, 600 mirror.
 class EkTestResizerDesc : public EkTestEffectDesc<0x03> {
 public:
     using EkTestEffectDesc::EkTestEffectDesc;
@@ -19,6 +19,7 @@ public:
 protected:
     void defineParameters() override
     {
+        defineFloatParam(100, 1.0, -1000.0, 1000.0);
         defineFloatParam(200, 0.0, -1.0, 1.0);
         defineFloatParam(300, 0.0, 0.0, 1.0);
         defineColorParam(400, {0.0f, 0.0f, 0.0f, 1.0f});
@@ -61,7 +62,7 @@ SPicture resized(const SPicture& source, int32_t width, int32_t height, IEkEffec
     const double fit = std::min(double(width) / source.width, double(height) / source.height);
     const double fill = std::max(double(width) / source.width, double(height) / source.height);
     const double scale =
-        (fit + (fill - fit) * settings->GetFloatVal(300)) * settings->GetFloatVal(500);
+        (fit + (fill - fit) * settings->GetFloatVal(300)) * settings->GetFloatVal(100);
     const int32_t shownWidth = int32_t(std::lround(source.width * scale));
     const int32_t shownHeight = int32_t(std::lround(source.height * scale));
     const int32_t left = (width - shownWidth) / 2, top = (height - shownHeight) / 2;
@@ -126,7 +127,7 @@ SEkHelperRender recordOf(const std::string& name, IEkVideoFrame** inputs, uint32
         if (SEkFxParamVal value; settings->GetParamValue(id, &value), value.type == EkFxParamFloat)
             render.floats[id] = value.floatValue();
     settings->GetColorVal(400, &render.background);
-    render.resizerFlag = settings->GetBooleanVal(600);
+    render.mirror = settings->GetBooleanVal(600);
     render.gain = settings->GetSdrToHdrGain();
     return render;
 }

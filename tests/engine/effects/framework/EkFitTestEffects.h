@@ -20,7 +20,7 @@ struct SEkHelperRender {
     // The float parameters the stand-in defines, by id.
     std::map<int32_t, double> floats;
     SEkColor background;
-    bool resizerFlag = false;
+    bool mirror = false;
     float gain = 1.0f;
     int32_t flags = 0;
 };
@@ -30,7 +30,7 @@ std::vector<SEkHelperRender>& EkHelperRenders();
 
 // A helper stand-in that renders by its name:
 //   "gpu_resizer": the input scaled (nearest sample) by the fit factor's
-//   blend of the fitting and the filling scale, times parameter 500,
+//   blend of the fitting and the filling scale, times parameter 100,
 //   centred; the rest is the background colour (400); colours times the
 //   gain;
 //   "fast blur": every pixel the input's mean colour (a blur of endless reach);

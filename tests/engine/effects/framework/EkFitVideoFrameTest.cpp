@@ -68,20 +68,23 @@ TEST_F(EkFitVideoFrameTest, EqualGeometryHandsBackTheSourceItself)
     // Anything asking for work gives a new frame through the resizer.
     SEkFrameFitOptions scaled;
     scaled.scale = 0.5f;
-    SEkFrameFitOptions flagged;
-    flagged.resizerFlag = true;
+    SEkFrameFitOptions mirrored;
+    mirrored.mirror = true;
+    SEkFrameFitOptions translucent;
+    translucent.opacity = 0.5f;
     SEkFrameFitOptions almostOne;
     almostOne.scale = 0.9995f;
     EXPECT_NE(fit(source, output, scaled), source);
-    EXPECT_NE(fit(source, output, flagged), source);
+    EXPECT_NE(fit(source, output, mirrored), source);
+    EXPECT_NE(fit(source, output, translucent), source);
     EXPECT_NE(fit(source, output, {}, true), source);
     EXPECT_EQ(fit(source, output, almostOne), source);
     IEkVideoFrame* turned = frame(EK_PIXFMT_TEXTURE_RGBA8, 1920, 1080, {}, {1, 1}, {1, 1}, 2);
     EXPECT_NE(fit(turned, output, {}), turned);
-    EXPECT_EQ(EkHelperRenders().size(), 4u);
+    EXPECT_EQ(EkHelperRenders().size(), 5u);
 }
 
-TEST_F(EkFitVideoFrameTest, LetterboxPassesFramingScaleFlagBackgroundAndGain)
+TEST_F(EkFitVideoFrameTest, LetterboxPassesFramingScaleMirrorOpacityBackgroundAndGain)
 {
     IEkVideoFrame* source = frame(EK_PIXFMT_TEXTURE_RGBA8, 8, 16, columns(8, 16));
     SEkVideoResolution output = outputOf(32, 16);
@@ -95,8 +98,9 @@ TEST_F(EkFitVideoFrameTest, LetterboxPassesFramingScaleFlagBackgroundAndGain)
     EXPECT_EQ(render.effect, "gpu_resizer");
     EXPECT_EQ(render.inputs, std::vector<IEkVideoFrame*>{source});
     EXPECT_EQ(render.output, fitted);
-    EXPECT_EQ(render.floats, (std::map<int32_t, double>{{200, 0.0}, {300, 0.0}, {500, 1.0}}));
-    EXPECT_FALSE(render.resizerFlag);
+    EXPECT_EQ(render.floats,
+              (std::map<int32_t, double>{{100, 1.0}, {200, 0.0}, {300, 0.0}, {500, 1.0}}));
+    EXPECT_FALSE(render.mirror);
     EXPECT_EQ(render.background.blue, 1.0f);
     EXPECT_EQ(render.gain, 1.0f);
 
@@ -116,12 +120,14 @@ TEST_F(EkFitVideoFrameTest, LetterboxPassesFramingScaleFlagBackgroundAndGain)
     for (int32_t x = 0; x < 8; ++x)
         expectPixelNear(pixelAt(pixels, 32, 12 + x, 5), pixelAt(picture, 8, x, 5), "picture");
 
-    // Explicit framing, scale, flag and gain reach the resizer as given.
+    // Explicit framing, scale, mirror, opacity and gain reach the resizer as
+    // given, each under its own id.
     options.explicitFraming = true;
     options.position = 0.5f;
     options.fitFactor = 0.25f;
     options.scale = 0.75f;
-    options.resizerFlag = true;
+    options.mirror = true;
+    options.opacity = 0.5f;
     options.gain = 2.0f;
     options.fillMode = 1;
     options.exactResampling = true;
@@ -130,9 +136,16 @@ TEST_F(EkFitVideoFrameTest, LetterboxPassesFramingScaleFlagBackgroundAndGain)
     ASSERT_NE(framed, nullptr);
     ASSERT_GE(EkHelperRenders().size(), 1u);
     const SEkHelperRender& first = EkHelperRenders()[0];
-    EXPECT_EQ(first.floats, (std::map<int32_t, double>{{200, 0.5}, {300, 0.25}, {500, 0.75}}));
-    EXPECT_TRUE(first.resizerFlag);
+    EXPECT_EQ(first.floats,
+              (std::map<int32_t, double>{{100, 0.75}, {200, 0.5}, {300, 0.25}, {500, 0.5}}));
+    EXPECT_TRUE(first.mirror);
     EXPECT_EQ(first.gain, 2.0f);
+    // The blurred fill under it covers the output, opaque, mirrored alike.
+    ASSERT_EQ(EkHelperRenders().size(), 4u);
+    const SEkHelperRender& fill = EkHelperRenders()[1];
+    EXPECT_EQ(fill.floats,
+              (std::map<int32_t, double>{{100, 1.0}, {200, 0.0}, {300, 1.0}, {500, 1.0}}));
+    EXPECT_TRUE(fill.mirror);
 }
 
 TEST_F(EkFitVideoFrameTest, MatchingAspectFillsInOnePassEvenWithBlurredFill)
@@ -194,12 +207,14 @@ TEST_F(EkFitVideoFrameTest, PortraitOverBlurredFillOfItself)
     EXPECT_EQ(renders[0].effect, "gpu_resizer");
     IEkVideoFrame* picture = renders[0].output;
     EXPECT_NE(picture, fitted);
-    EXPECT_EQ(renders[0].floats, (std::map<int32_t, double>{{200, 0}, {300, 0}, {500, 1}}));
+    EXPECT_EQ(renders[0].floats,
+              (std::map<int32_t, double>{{100, 1}, {200, 0}, {300, 0}, {500, 1}}));
     EXPECT_EQ(renders[0].background.alpha, 0.2f);
     EXPECT_EQ(renders[0].background.red, 0.0f);
     EXPECT_EQ(renders[1].effect, "gpu_resizer");
     EXPECT_EQ(renders[1].output, fitted);
-    EXPECT_EQ(renders[1].floats, (std::map<int32_t, double>{{200, 0}, {300, 1}, {500, 1}}));
+    EXPECT_EQ(renders[1].floats,
+              (std::map<int32_t, double>{{100, 1}, {200, 0}, {300, 1}, {500, 1}}));
     EXPECT_EQ(renders[1].gain, 1.0f);
     // Both placed by aspect with pan-and-scan, not one to one.
     EXPECT_EQ(renders[0].flags, 0x101);

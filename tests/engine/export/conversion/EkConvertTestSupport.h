@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "tests/engine/export/conversion/EkRecordingConvertObjects.h"
 #include "tests/support/EkTestFolders.h"
@@ -12,15 +11,11 @@
 #include <string>
 #include <vector>
 
-// The built-in audio effects that convert sample formats and channels, once
-// per test program.
+// The built-in effects that convert sample formats and channels, registered
+// once per test program as the first file converter does.
 inline void EkPrepareConversionTests()
 {
-    static const bool registered = [] {
-        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-        return true;
-    }();
-    (void)registered;
+    EkRegisterBuiltinEffectsOnce();
 }
 
 inline std::string EkFfmpegCommand(const std::string& arguments)

@@ -1,8 +1,8 @@
 // The descriptors of the line art effects, the "shape" they fill with, the
 // segmentation effects and the human mask, against their parameter tables,
 // before their renderers land.
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkHumanMaskLandmarks.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 
@@ -21,7 +21,7 @@ const SEkEngineDescriptorCase kDescriptors[] = {
 
 class EkFaceEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
 protected:
-    void SetUp() override { EkRegisterAllVideoEffectRowsOnce(); }
+    void SetUp() override { EkRegisterBuiltinEffectsOnce(); }
 };
 
 TEST_P(EkFaceEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, EkFaceEffectDescriptorsTest,
 
 TEST(EkFaceEffectDataTest, HumanMaskLandmarksStartAsANewObject)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectArbitraryDataCase(
         EkArbitraryDataCase<CEkHumanMaskLandmarks>("human mask", 200, "human mask landmarks"));
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/kernel/EkEvent.h"
 #include "engine/core/thread/EkThread.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/media/audio/EkAudioSampleFormat.h"
 #include "engine/media/audio/EkAudioSamples.h"
@@ -20,7 +21,6 @@
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/worker/EkGpuWorkerContext.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ class EkCaptureThread : public CEkThread {
 public:
     EkCaptureThread()
     {
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         m_runner.moveToThread(this);
         start();
         // The context is made by the thread: wait for it.

@@ -2,12 +2,13 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkClearVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ EkResult CGraphForeignFrame::GetHostPlanes(SEkImagePlanes* planes)
 
 CGraphTestHost::CGraphTestHost(bool gpu)
 {
-    EkRegisterStreamingEffectsOnce();
+    EkRegisterBuiltinEffectsOnce();
     if (!gpu)
         return;
     m_device = CXraDevice::Create(XraDeviceOpenGL);

@@ -170,4 +170,22 @@ TEST_F(StreamingGraphPixels, AFadeTransitionAtItsMidpointMatchesFfmpegXfade)
     EXPECT_GE(psnr(fade, expected), 30.0);
 }
 
+// A clip that renders its source as it is still takes its opacity: half
+// opaque over the opaque black background, the picture is half as bright.
+TEST_F(StreamingGraphPixels, AHalfOpaqueClipOfTheFramesSizeIsHalfAsBright)
+{
+    const std::string source = picture("source", "testsrc2");
+    scene.addTrack();
+    CGraphFakeClip& clip = scene.addClip(0, 0, kSecond);
+    clip.properties["videoclip-original-render"] = CEkVariant(true);
+    clip.properties["videoclip-opacity"] = CEkVariant(0.5f);
+    IEkVideoFrame* frame = upload(source);
+    const std::string halved = render(0, {{0, frame}});
+    frame->Release();
+    const std::string expected =
+        reference(input("source"), "colorchannelmixer=rr=0.5:gg=0.5:bb=0.5");
+    ASSERT_EQ(halved.size(), expected.size());
+    EXPECT_GE(psnr(halved, expected), 30.0);
+}
+
 } // namespace

@@ -118,6 +118,32 @@ TEST_F(StreamingVideoGraph, RefusedAndLateFramesChangeNothing)
     EXPECT_EQ(host.rendersOf("gpu_compositor")[0]->inputs.size(), 1u);
 }
 
+// A track filter's file plays on the A and the B half of its track, and the
+// filter takes one of them: the other's frames arrive every frame and are
+// dropped without a message, while the graph still evaluates.
+TEST_F(StreamingVideoGraph, TheTwinAuxiliaryTrackOfATrackFilterIsKnown)
+{
+    host.putRecordingEffect("F");
+    CGraphFakeTrack& track = scene.addTrack();
+    track.filters.push_back({10, "F", 0, INT64_MAX, false, false, false, {"f.png"}});
+    scene.addClip(0, 0, kSecond);
+    IEkVideoFrame* frame = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, 0));
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(EkDumpGraph(*graph), "track fx F #10\n"
+                                   "  source 0\n"
+                                   "  aux source 2\n");
+    EkLogCapture log;
+    for (int32_t trackIndex : {3, 0, 2})
+        graph->pushSourceFrame(frame, trackIndex, false, nullptr);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_TRUE(graph->isEvaluated());
+    // A track the timeline does not have is still reported.
+    std::unique_ptr<CEkStreamingVideoGraph> next(scene.graphAt(&host, 0));
+    next->pushSourceFrame(frame, 9, false, nullptr);
+    EXPECT_TRUE(log.contains("Can't find source node whose track index is 9"));
+}
+
 TEST_F(StreamingVideoGraph, ConnectRefusesWhatWouldBreakTheTree)
 {
     scene.addTrack();

@@ -1,5 +1,4 @@
 #include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
-#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +36,7 @@ protected:
                 pixel[2] = border.b;
             }
         }
-        IEkVideoFrame* onGpu = nullptr;
-        EXPECT_EQ(EkUploadVideoFrameToGpu(host.get(), manager(), &onGpu), EkOk);
-        return onGpu;
+        return rig.upload(host.get());
     }
 
     // The conversion into the target, read back as host RGBA.
@@ -49,16 +46,11 @@ protected:
         SEkVideoResolution target;
         target.imageWidth = width;
         target.imageHeight = height;
-        CEkVideoFrameRef converted, host;
+        CEkVideoFrameRef converted;
         *converted.receive() = EkConvertSourceVideoFrame(
             frame, target, manager(), rig.processor->gpu().gpuAllocator(), description);
         EXPECT_TRUE(converted);
-        if (converted) {
-            EXPECT_EQ(
-                EkConvertVideoFrame(converted.get(), manager(), EK_PIXFMT_RGBA, host.receive()),
-                EkOk);
-        }
-        return host;
+        return converted ? rig.readBack(converted.get()) : CEkVideoFrameRef();
     }
 
     static CEkSourceVideoFrameDesc* imageDescription(uint32_t extraFlags)

@@ -5,6 +5,8 @@
 // and read what it delivers through a host frame callback and the credits.
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/thread/EkSyncEvent.h"
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/api/XraDevice.h"
@@ -18,10 +20,11 @@
 #include "engine/streaming/processor/EkStreamingVideoFrameGrabberCallback.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessor.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/support/EkGuiApplication.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
@@ -81,7 +84,7 @@ public:
           m_output("out", "output", m_journal)
     {
         EkEnsureGuiApplication();
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         SEkStreamingEngineComponents components;
         components.videoSource = videoSource ? videoSource : &m_source;
         components.audioSource = &m_audio;
@@ -159,6 +162,22 @@ public:
             }
         }
         return picture;
+    }
+    // A host frame as a GPU frame of the processor's; the caller owns it.
+    IEkVideoFrame* upload(IEkVideoFrame* host)
+    {
+        IEkVideoFrame* onGpu = nullptr;
+        EXPECT_EQ(EkUploadVideoFrameToGpu(host, processor->gpu().resourceManager(), &onGpu), EkOk);
+        return onGpu;
+    }
+    // A GPU frame read back as host RGBA.
+    CEkVideoFrameRef readBack(IEkVideoFrame* frame)
+    {
+        CEkVideoFrameRef host;
+        EXPECT_EQ(EkConvertVideoFrame(frame, processor->gpu().resourceManager(), EK_PIXFMT_RGBA,
+                                      host.receive()),
+                  EkOk);
+        return host;
     }
 
     EkEngineJournal m_journal;

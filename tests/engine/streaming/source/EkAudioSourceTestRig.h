@@ -8,6 +8,7 @@
 #include "engine/core/kernel/EkObject.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/core/thread/EkThread.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/media/audio/EkAudioSamples.h"
 #include "engine/media/probing/EkMediaProbing.h"
 #include "engine/streaming/timeline/EkEngineTimeline.h"
@@ -15,7 +16,6 @@
 #include "engine/streaming/engine/EkStreamingComponentEvents.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
@@ -248,7 +248,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        EkRegisterStreamingAudioEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         SEkStreamingEngineComponents components;
         components.videoSource = &m_videoSource;
         components.audioSource = &m_slot;

@@ -6,6 +6,7 @@
 
 #include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/core/text/EkString.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/media/capture/EkCaptureDeviceCaps.h"
 #include "engine/media/probing/EkMediaProbing.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -16,7 +17,6 @@
 #include "engine/streaming/engine/EkStreamingEngineCallback.h"
 #include "engine/streaming/processor/EkStreamingVideoFrameGrabberCallback.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 #include "tests/support/EkGuiApplication.h"
 
@@ -268,7 +268,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         engine.reset(CEkStreamingEngine::create(0));
         if (!engine)
             return;

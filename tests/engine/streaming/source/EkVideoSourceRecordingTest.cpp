@@ -6,6 +6,7 @@
 // events and put the engine in its capture state themselves.
 #include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/core/thread/EkSyncEvent.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/audio/EkAudioEffect.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
@@ -18,7 +19,6 @@
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/source/EkStreamingCaptureFxDesc.h"
 #include "engine/streaming/source/EkVideoSourceCaptureEvents.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
@@ -117,7 +117,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.engine);
-        EkRegisterStreamingAudioEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
     }
 
     // The engine in a capture state, the processor running, the emulated

@@ -1,6 +1,7 @@
 // Damaged copies of real clips, made as the test runs, through probing, the
 // timeline image grabber and an export, each beside what ffprobe and ffmpeg
 // make of the same file.
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/media/audio/EkAudioSampleFormat.h"
 #include "engine/media/probing/EkMediaProbing.h"
 #include "engine/project/EkProjTimeline.h"
@@ -8,7 +9,6 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -123,8 +123,7 @@ protected:
     void SetUp() override
     {
         EkEnsureGuiApplication();
-        EkRegisterStreamingEffectsOnce();
-        EkRegisterStreamingAudioEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         folder = EkFreshTestFolder();
         context = CEkStreamingContext::init({}, 0x40);
         ASSERT_NE(context, nullptr);

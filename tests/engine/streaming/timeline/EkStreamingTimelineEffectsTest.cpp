@@ -1,3 +1,4 @@
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
@@ -9,7 +10,6 @@
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/timeline/EkTimelineEffectInventory.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ class EkStreamingTimelineEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         SEkVideoResolution video;
         video.imageWidth = 64;
         video.imageHeight = 64;

@@ -6,6 +6,7 @@
 // (llvmpipe), and reads the engine's reports through the callback once the
 // bridge has delivered them.
 #include "engine/core/thread/EkSyncEvent.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/media/audio/EkAudioSampleFormat.h"
@@ -14,7 +15,6 @@
 #include "engine/render/frames/EkHostVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/writer/EkStreamingFileWriter.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 
@@ -59,7 +59,7 @@ public:
     {
         EkEnsureGuiApplication();
         EkEnsureQtEventHandler();
-        EkRegisterStreamingEffectsOnce();
+        EkRegisterBuiltinEffectsOnce();
         SEkStreamingEngineComponents components;
         components.videoSource = &m_source;
         components.audioSource = &m_audio;

@@ -4,7 +4,6 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
-#include "tests/engine/streaming/EkStreamingEffectsRegistered.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkLumaPlanes.h"
 #include "tests/support/EkTestFolders.h"
@@ -117,9 +116,6 @@ protected:
     void SetUp() override
     {
         EkEnsureGuiApplication();
-        // As the application's start-up does.
-        EkRegisterStreamingEffectsOnce();
-        EkRegisterStreamingAudioEffectsOnce();
         context = CEkStreamingContext::init({}, 0x40);
         ASSERT_NE(context, nullptr);
         context->setCallback(&reports);

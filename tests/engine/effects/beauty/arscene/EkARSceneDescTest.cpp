@@ -1,8 +1,9 @@
 // The descriptor of "ar scene" against its 207 definitions, with its
 // thirteen dependents (and theirs, "storyboard" in full) resolved, before
 // its renderer lands.
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 #include "tests/support/EkLogCapture.h"
@@ -13,7 +14,7 @@ namespace {
 
 class EkARSceneDescTest : public ::testing::Test {
 protected:
-    void SetUp() override { EkRegisterAllVideoEffectRowsOnce(); }
+    void SetUp() override { EkRegisterBuiltinEffectsOnce(); }
 };
 
 TEST_F(EkARSceneDescTest, DefinesItsTableAndResolvesItsDependents)

@@ -1,7 +1,7 @@
 // The descriptor of "custom avatar" against its parameter table, with its
 // "storyboard3d" resolved, before its renderer lands.
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/beauty/avatar/EkCustomAvatarAlignmentInfo.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(EkCustomAvatarDescTest, DefinesItsTableAndResolvesItsStoryboard)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectEngineDescriptorAsTabled(
         {"custom avatar", "flags 0xe7, inputs 1..1, progress 0", "storyboard3d"});
     EkExpectEffectNotImplemented("custom avatar");
@@ -19,7 +19,7 @@ TEST(EkCustomAvatarDescTest, DefinesItsTableAndResolvesItsStoryboard)
 
 TEST(EkCustomAvatarDescTest, AlignmentStartsAsNineZeros)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectArbitraryDataCase(
         EkArbitraryDataCase<CEkCustomAvatarAlignmentInfo>("custom avatar", 500, "alignment info"));
     const CEkCustomAvatarAlignmentInfo alignment;

@@ -1,8 +1,8 @@
 // The descriptor of "makeup" against its parameter table, with its seven
 // sub-effects resolved, before its renderer lands.
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 TEST(EkMakeupDescTest, DefinesItsTableAndResolvesItsSubEffects)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectEngineDescriptorAsTabled({"makeup", "flags 0xe7, inputs 1..1, progress 0",
                                       "storyboard3d, storyboard, general warp, local highlight, "
                                       "lut, shape mask, blend with mask"});
@@ -21,7 +21,7 @@ TEST(EkMakeupDescTest, DefinesItsTableAndResolvesItsSubEffects)
 
 TEST(EkMakeupDescTest, CustomMakeupAndFaceStartAsNewObjects)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectArbitraryDataCase(
         EkArbitraryDataCase<CEkMakeupEffectInfo>("makeup", 100, "makeup effect info"));
     EkExpectArbitraryDataCase(EkArbitraryDataCase<CEkStoryboard3DFakeFaceLandmarks>(

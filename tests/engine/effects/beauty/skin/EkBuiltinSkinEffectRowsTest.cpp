@@ -1,6 +1,6 @@
 // The descriptor of "skin color": its parameter table and its dependent
 // "lut".
-#include "tests/support/EkAllVideoEffectRows.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "tests/support/EkEffectDescriptorText.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndRefusedEffect)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkLogCapture log;
     EkExpectDescriptorRow({"skin color", "flags 0xe3, inputs 1..1, progress 0",
                            "500 menu 0/8\n"

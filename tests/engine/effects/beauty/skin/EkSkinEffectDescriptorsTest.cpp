@@ -1,7 +1,7 @@
 // The descriptors of the beauty effects on skin against their parameter
 // tables, with their dependents resolved, before their renderers land.
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkArbitraryDataCases.h"
 #include "tests/support/EkEngineDescriptorTable.h"
 
@@ -20,7 +20,7 @@ const SEkEngineDescriptorCase kDescriptors[] = {
 
 class EkSkinEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
 protected:
-    void SetUp() override { EkRegisterAllVideoEffectRowsOnce(); }
+    void SetUp() override { EkRegisterBuiltinEffectsOnce(); }
 };
 
 TEST_P(EkSkinEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, EkSkinEffectDescriptorsTest,
 
 TEST(EkSkinEffectDataTest, LocalHighlightFaceStartsAsANewFakeFace)
 {
-    EkRegisterAllVideoEffectRowsOnce();
+    EkRegisterBuiltinEffectsOnce();
     EkExpectArbitraryDataCase(EkArbitraryDataCase<CEkStoryboard3DFakeFaceLandmarks>(
         "local highlight", 300, "fake face landmarks"));
 }

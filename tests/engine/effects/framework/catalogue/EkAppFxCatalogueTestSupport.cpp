@@ -1,18 +1,13 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/catalogue/EkBuiltinAppFxCatalogue.h"
-#include "tests/engine/effects/audio/EkAudioEffectTestSupport.h"
-#include "tests/support/EkAllVideoEffectRows.h"
 #include "tests/support/EkParamTableData.h"
 
 void EkRegisterExistingEngineEffects()
 {
-    static const bool registered = [] {
-        EkRegisterAllVideoEffectRowsOnce();
-        EkRegisterAudioEffectsOnce();
-        return true;
-    }();
-    (void)registered;
+    EkRegisterBuiltinEffectsOnce();
 }
 
 std::vector<std::vector<std::string>> EkReadCatalogueData(const char* fileName)
