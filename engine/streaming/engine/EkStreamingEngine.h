@@ -235,6 +235,12 @@ public:
     // A frame of a playback was late by the delay at the stream time: status
     // 17; with delay feedback the video source hears of it first.
     void notifyVideoOutputDelay(int64_t milliseconds, int64_t streamTime);
+    // A presented frame of a playback never reached the screen: a newer one
+    // took its place on the way to the live window. Any thread, also after
+    // the playback's stop. Status 17 with the delay, so that every frame is
+    // either shown or reported; the video source is not told, as it was not
+    // the renderer that fell behind.
+    void notifyVideoFrameDropped(int64_t milliseconds);
     // A block of the audio source, one credit: played in a playback, dropped
     // with its credit returned in other states.
     void onAudioSamples(IEkAudioSamples* samples, int64_t streamTime);

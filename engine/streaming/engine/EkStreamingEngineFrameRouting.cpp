@@ -87,6 +87,11 @@ void CEkStreamingEngine::notifyVideoOutputDelay(int64_t milliseconds, int64_t st
     postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, 0, milliseconds));
 }
 
+void CEkStreamingEngine::notifyVideoFrameDropped(int64_t milliseconds)
+{
+    postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, 0, milliseconds));
+}
+
 void CEkStreamingEngine::onAudioSamples(IEkAudioSamples* samples, int64_t streamTime)
 {
     if (!samples)

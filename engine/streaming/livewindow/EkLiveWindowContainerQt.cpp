@@ -23,8 +23,13 @@ void CEkLiveWindowContainerQt::onEvent(CEkEvent* event)
         return;
     // The widget is called with the container's mutex released.
     const CEkLiveWindowFrame ready = takeReadyFrame();
-    if (ready)
-        m_widget->setVideoFrame(ready.frame(), ready.streamTime());
+    if (!ready)
+        return;
+    // Frames come faster than the widget paints: the one it still holds is lost.
+    if (m_widgetHoldsPlaybackFrame && m_widget->hasUnshownVideoFrame())
+        reportDroppedFrame(m_widget->videoFrameStreamTime(), ready.streamTime());
+    m_widget->setVideoFrame(ready.frame(), ready.streamTime());
+    m_widgetHoldsPlaybackFrame = ready.fromPlayback();
 }
 
 void CEkLiveWindowContainerQt::getViewSize(int32_t* width, int32_t* height) const

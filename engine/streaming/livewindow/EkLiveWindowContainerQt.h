@@ -27,4 +27,6 @@ public:
 
 private:
     CEkLiveWindowWidget* const m_widget;
+    // The last frame handed to the widget came from a playback.
+    bool m_widgetHoldsPlaybackFrame = false;
 };

@@ -47,6 +47,9 @@ public:
     void setVideoFrame(IEkVideoFrame* frame, int64_t streamTime);
     void clearVideoFrame();
     int64_t videoFrameStreamTime() const { return m_streamTime; }
+    // A frame is waiting to be painted in a visible widget: replacing it now
+    // would lose it.
+    bool hasUnshownVideoFrame() const { return m_frame && !m_drawn && isVisible(); }
     // Drops the current frame, without repaint or fence, when the context
     // delivered it ("lw-owner"): that context is going away.
     void dropFrameOfContext(CEkStreamingContext* context);

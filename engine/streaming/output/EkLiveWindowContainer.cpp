@@ -1,11 +1,15 @@
 #include "engine/streaming/output/EkLiveWindowContainer.h"
 
 #include "engine/core/kernel/EkObject.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/processor/EkVideoFrameSynchronizer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -28,7 +32,8 @@ CEkLiveWindowFrame::CEkLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime,
 
 CEkLiveWindowFrame::CEkLiveWindowFrame(CEkLiveWindowFrame&& other) noexcept
     : m_frame(std::exchange(other.m_frame, nullptr)), m_streamTime(other.m_streamTime),
-      m_info(std::exchange(other.m_info, nullptr))
+      m_info(std::exchange(other.m_info, nullptr)),
+      m_fromPlayback(std::exchange(other.m_fromPlayback, false))
 {
 }
 
@@ -39,6 +44,7 @@ CEkLiveWindowFrame& CEkLiveWindowFrame::operator=(CEkLiveWindowFrame&& other) no
         m_frame = std::exchange(other.m_frame, nullptr);
         m_streamTime = other.m_streamTime;
         m_info = std::exchange(other.m_info, nullptr);
+        m_fromPlayback = std::exchange(other.m_fromPlayback, false);
     }
     return *this;
 }
@@ -56,6 +62,7 @@ void CEkLiveWindowFrame::reset()
         m_info->release();
     m_frame = nullptr;
     m_info = nullptr;
+    m_fromPlayback = false;
 }
 
 CEkLiveWindowContainer::CEkLiveWindowContainer(CEkStreamingContext* owner, int32_t kind)
@@ -71,11 +78,16 @@ void CEkLiveWindowContainer::parkPendingFrame(IEkVideoFrame* frame, int64_t stre
                                               CEkStreamingVideoFrameInfo* info)
 {
     CEkLiveWindowFrame parked(frame, streamTime, info);
+    // Playback frames come only while the engine plays them.
+    const CEkStreamingEngine* engine = m_owner->engine();
+    parked.setFromPlayback(engine && engine->state() == EkStreamingEnginePlayback);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(m_pending, parked);
     }
     // The replaced frame, if any, goes with `parked` outside the mutex.
+    if (parked.fromPlayback())
+        reportDroppedFrame(parked.streamTime(), streamTime);
     CEkObject::postEvent(m_owner->frameSynchronizer(),
                          new CEkVideoFrameSynchronizerVideoFrameEvent(m_liveWindowId));
 }
@@ -88,16 +100,29 @@ CEkLiveWindowFrame CEkLiveWindowContainer::takePendingFrame()
 
 void CEkLiveWindowContainer::storeReadyFrame(CEkLiveWindowFrame frame)
 {
+    const int64_t streamTime = frame.streamTime();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(m_ready, frame);
     }
+    if (frame.fromPlayback())
+        reportDroppedFrame(frame.streamTime(), streamTime);
 }
 
 CEkLiveWindowFrame CEkLiveWindowContainer::takeReadyFrame()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return std::move(m_ready);
+}
+
+void CEkLiveWindowContainer::reportDroppedFrame(int64_t streamTime, int64_t successorTime) const
+{
+    CEkStreamingEngine* engine = m_owner ? m_owner->engine() : nullptr;
+    if (!engine)
+        return;
+    // A successor that is not later (a new start) still cost a frame.
+    const int64_t milliseconds = EkRescaleRounded(successorTime - streamTime, 1, 1000);
+    engine->notifyVideoFrameDropped(std::max<int64_t>(1, milliseconds));
 }
 
 bool CEkLiveWindowContainer::hasPendingFrame() const

@@ -33,6 +33,10 @@ public:
     IEkVideoFrame* frame() const { return m_frame; }
     int64_t streamTime() const { return m_streamTime; }
     explicit operator bool() const { return m_frame != nullptr; }
+    // Presented by a playback, which owes the viewer every frame; seeking
+    // replaces frames on purpose.
+    bool fromPlayback() const { return m_fromPlayback; }
+    void setFromPlayback(bool fromPlayback) { m_fromPlayback = fromPlayback; }
 
 private:
     void reset();
@@ -40,13 +44,15 @@ private:
     IEkVideoFrame* m_frame = nullptr;
     int64_t m_streamTime = 0;
     CEkStreamingVideoFrameInfo* m_info = nullptr;
+    bool m_fromPlayback = false;
 };
 
 // What stands between the engine and one live window widget. Frames come
 // in from the engine's threads and park as pending; the frame synchroniser
 // moves a pending frame, once the GPU has finished it, to the ready slot and
 // posts the frame-ready event, which the bridge delivers here on the GUI
-// thread. Each slot keeps only the newest frame.
+// thread. Each slot keeps only the newest frame; a playback frame replaced
+// before it was shown is reported to the engine as dropped.
 class CEkLiveWindowContainer : public CEkPlatformEventHandler {
 public:
     static constexpr uint16_t kFrameReadyEventType = 1001;
@@ -95,6 +101,10 @@ protected:
                           CEkStreamingVideoFrameInfo* info);
     // GUI thread, on the frame-ready event.
     CEkLiveWindowFrame takeReadyFrame();
+    // The playback frame at the stream time was replaced, unshown, by the
+    // one at the successor's time: the engine reports it late by their
+    // distance.
+    void reportDroppedFrame(int64_t streamTime, int64_t successorTime) const;
 
 private:
     friend void attachTimeline(CEkLiveWindowContainer* container, CEkProjTimeline* timeline);
