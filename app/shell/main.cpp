@@ -7,10 +7,7 @@
 #include "app/shell/KSGlobalApp.h"
 #include "app/shell/KSStartUp.h"
 #include "app/shell/KSStartWindow.h"
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/io/files/EkLoggerContext.h"
 
 #include <QFont>
@@ -48,8 +45,7 @@ int main(int argc, char** argv)
 
     registerAssetItemMetaTypes();
     registerEditMetaTypes();
-    EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
-    EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
+    EkRegisterBuiltinEffectsOnce();
 
     auto* startWindow = new CKSStartWindow;
     startWindow->show();

@@ -5,10 +5,7 @@
 // manager of the test, and media made with the ffmpeg tool.
 
 #include "app/shell/KSEngineManager.h"
-#include "engine/effects/audio/EkBuiltinAudioEffect.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -19,12 +16,7 @@
 
 inline void KSRegisterEngineEffectsOnce()
 {
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
-        EkRegisterBuiltinAudioEffects({EkBuiltinAudioEffectRows()});
-        return true;
-    }();
-    (void)registered;
+    EkRegisterBuiltinEffectsOnce();
 }
 
 inline bool KSRunFfmpeg(const std::string& arguments)
