@@ -28,6 +28,17 @@ function(ek_program_uses_helper target helper)
     get_target_property(options ${helper} EK_PROGRAM_OPTIONS)
     target_compile_options(${target} PRIVATE ${options})
     if(EK_PCH)
+        # Decided once the folder's list is read: a program that names
+        # precompiled headers of its own keeps them.
+        # (The arguments are expanded now, not when the call runs.)
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL ek_reuse_helper_headers [[${target}]] [[${helper}]])")
+    endif()
+endfunction()
+
+function(ek_reuse_helper_headers target helper)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(NOT own)
         target_precompile_headers(${target} REUSE_FROM ${helper})
     endif()
 endfunction()
