@@ -1,5 +1,58 @@
 # Helpers that give every library, test and benchmark the same shape.
 
+# Test and benchmark sources parse the same GoogleTest, standard library and
+# Qt headers again and again: their helper library (ek_test_main,
+# ek_bench_main) compiles them once and every program reuses that. GCC takes
+# a precompiled header only where the macros defined on the command line when
+# it was made are defined alike, so the helper carries the definitions every
+# program has (GoogleTest's, Qt Core and Gui's) and no program's own.
+# -DEK_PCH=OFF parses every header in every source, as a check that each
+# source includes what it uses.
+option(EK_PCH "Precompile the headers that test and benchmark sources share" ON)
+
+# ek_program_helper(<helper> <header> OPTIONS ...): the compile options of a
+# helper library and of every program that links it, and the precompiled
+# <header> (named from the source root, so that the generated file holds no
+# absolute path and the compiler cache serves it to a clone in another folder).
+function(ek_program_helper helper header)
+    cmake_parse_arguments(ARG "" "" "OPTIONS" ${ARGN})
+    set_target_properties(${helper} PROPERTIES EK_PROGRAM_OPTIONS "${ARG_OPTIONS}")
+    target_compile_options(${helper} PRIVATE ${ARG_OPTIONS})
+    if(EK_PCH)
+        target_precompile_headers(${helper} PRIVATE "\"${header}\"")
+    endif()
+endfunction()
+
+function(ek_program_uses_helper target helper)
+    target_link_libraries(${target} PRIVATE ${helper})
+    get_target_property(options ${helper} EK_PROGRAM_OPTIONS)
+    target_compile_options(${target} PRIVATE ${options})
+    if(EK_PCH)
+        # Decided once the folder's list is read: a program that names
+        # precompiled headers of its own keeps them.
+        # (The arguments are expanded now, not when the call runs.)
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL ek_reuse_helper_headers [[${target}]] [[${helper}]])")
+    endif()
+endfunction()
+
+function(ek_reuse_helper_headers target helper)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(NOT own)
+        target_precompile_headers(${target} REUSE_FROM ${helper})
+    endif()
+endfunction()
+
+# Test and benchmark programs keep full debug information (gdb shows lines
+# and locals) but in .dwo files beside their objects, so that linking a
+# program copies only a small skeleton of it; the editor and tools keep it
+# inline. Test sources compile at -Og: the code under test keeps the build's
+# optimisation in its libraries, while the test bodies, mostly GoogleTest's
+# expansions, compile much faster and keep their locals. Benchmarks keep the
+# build's optimisation, as their reference code is part of what they measure.
+set(EK_TEST_COMPILE_OPTIONS -gsplit-dwarf $<$<NOT:$<CONFIG:Debug>>:-Og>)
+set(EK_BENCH_COMPILE_OPTIONS -gsplit-dwarf)
+
 # ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>] [OWN_MAIN])
 # One GoogleTest executable per library, each case registered in CTest. Its
 # main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
@@ -11,10 +64,12 @@
 function(ek_test name)
     cmake_parse_arguments(ARG "OWN_MAIN" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     if(ARG_OWN_MAIN)
-        target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+        target_link_libraries(${name} PRIVATE GTest::gtest)
+        target_compile_options(${name} PRIVATE ${EK_TEST_COMPILE_OPTIONS})
     else()
-        target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_test_main)
+        ek_program_uses_helper(${name} ek_test_main)
     endif()
     target_compile_definitions(${name} PRIVATE
         EK_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
@@ -41,5 +96,6 @@ endfunction()
 function(ek_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ek_bench_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    ek_program_uses_helper(${name} ek_bench_main)
 endfunction()

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config python3 git
+    # a faster linker for the large test programs
+    lld
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev faketime
     # Qt 5.15
