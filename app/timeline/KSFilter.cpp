@@ -37,6 +37,8 @@ void CKSFilter::getEngineFx(CEkProjAppFx** fx) const
 void CKSFilter::attachEngineFx(CEkProjAppFx* fx, bool skipParamList)
 {
     m_engineFx = EkRetainCounted(fx);
+    // The instance belongs to the engine effect: never keep one past it.
+    m_fxInstance = nullptr;
     if (!fx || !fx->getInstance())
         return;
     loadFromFxInstance(fx->getInstance(), skipParamList);
