@@ -73,9 +73,13 @@ void CKSFilter::cacheParamValues(CEkAppFxInstance* instance)
     const bool maskEffect =
         isMaskEffectName(instance->getDescriptor()->getName().constData(), false);
     for (const SEkFxParamInfo& definition : definitions) {
-        SKSCachedParam param;
+        // The first entry of a name wins; the value is read only for a new one.
+        const auto [entry, added] = m_paramCache.try_emplace(CEkString(definition.name));
+        if (!added)
+            continue;
+        SKSCachedParam& param = entry->second;
         param.type = definition.definition.type;
-        param.name = CEkString(definition.name);
+        param.name = entry->first;
         switch (param.type) {
         case EkFxParamArbitrary:
             if (maskEffect) {
@@ -106,7 +110,6 @@ void CKSFilter::cacheParamValues(CEkAppFxInstance* instance)
             // Menus and positions are cached by name and type only.
             break;
         }
-        m_paramCache.emplace(param.name, param);
     }
 }
 
