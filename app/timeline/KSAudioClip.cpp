@@ -48,3 +48,26 @@ CKSAudioClipFilter* CKSAudioClip::getFxByIndex(int index) const
             return filter.data();
     return nullptr;
 }
+
+CKSAudioClipFilter* CKSAudioClip::appendFx(const QString& name)
+{
+    CEkProjClip* clip = engineClip();
+    CEkProjAudioFx* fx = nullptr;
+    if (!clip || !clip->appendAudioFx(CEkString::fromLatin1(name.toLatin1().constData()), &fx))
+        return nullptr;
+    const EkCountedPtr<CEkProjAudioFx> added(fx);
+    QSharedPointer<CKSAudioClipFilter> filter(new CKSAudioClipFilter(name));
+    filter->setEngineFx(fx);
+    m_audioFx.append(filter);
+    return filter.data();
+}
+
+bool CKSAudioClip::removeFx(unsigned index)
+{
+    CEkProjClip* clip = engineClip();
+    if (!clip || index > unsigned(INT32_MAX) || !clip->removeAudioFx(int(index)))
+        return false;
+    if (index < unsigned(m_audioFx.size()))
+        m_audioFx.remove(int(index));
+    return true;
+}

@@ -27,6 +27,11 @@ public:
     // The model of the engine clip's audio effect at the index; null without
     // an engine clip, past the engine's count or when no model wraps it.
     CKSAudioClipFilter* getFxByIndex(int index) const;
+    // Appends the built-in audio effect of that name; null without an engine
+    // clip or when the engine has no such effect.
+    CKSAudioClipFilter* appendFx(const QString& name);
+    // Removes the engine clip's audio effect at the index and its model.
+    bool removeFx(unsigned index);
 
 private:
     QVector<QSharedPointer<CKSAudioClipFilter>> m_audioFx;

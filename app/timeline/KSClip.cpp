@@ -3,6 +3,8 @@
 #include "app/timeline/KSTrack.h"
 #include "engine/project/EkProjClip.h"
 
+#include <algorithm>
+
 CKSClip::CKSClip(int32_t kind, const QString& path, CKSTrack* track)
     : currentPath(CEkString::fromQString(path)), m_kind(kind), m_track(track)
 {
@@ -71,4 +73,206 @@ void CKSClip::takeModelFieldsFrom(const CKSClip& other)
     currentPath = other.currentPath;
     reversedPath = other.reversedPath;
     originalPath = other.originalPath;
+}
+
+float CKSClip::getSpeed() const
+{
+    return m_engineClip ? float(m_engineClip->getSpeed()) : m_speed;
+}
+
+bool CKSClip::isVariableSpeed() const
+{
+    return m_engineClip && m_engineClip->isVariableSpeed();
+}
+
+QString CKSClip::getClipVariableSpeedCurvesString() const
+{
+    return (m_engineClip ? m_engineClip->getClipVariableSpeedCurvesString() : m_speedCurve)
+        .toQString();
+}
+
+bool CKSClip::getKeepAudioPitch() const
+{
+    return m_engineClip ? m_engineClip->getKeepPitch() : m_keepAudioPitch;
+}
+
+float CKSClip::getVolume() const
+{
+    if (!m_engineClip)
+        return m_volume;
+    float left = 0.0f;
+    float right = 0.0f;
+    m_engineClip->getVolumeGain(&left, &right);
+    return left;
+}
+
+int64_t CKSClip::getFadeInDuration() const
+{
+    return m_engineClip ? m_engineClip->getFadeInDuration() : m_fadeInDuration;
+}
+
+int64_t CKSClip::getFadeOutDuration() const
+{
+    return m_engineClip ? m_engineClip->getFadeOutDuration() : m_fadeOutDuration;
+}
+
+int64_t CKSClip::getClipPosByTimelinePosCurvesVariableSpeed(int64_t timelinePosition) const
+{
+    return m_engineClip ? m_engineClip->getClipPosByTimelinePosCurvesVariableSpeed(timelinePosition)
+                        : timelinePosition;
+}
+
+int64_t CKSClip::getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition) const
+{
+    return m_engineClip ? m_engineClip->getTimelinePosByClipPosCurvesVariableSpeed(filePosition)
+                        : filePosition;
+}
+
+int64_t CKSClip::changeTrimInPoint(int64_t trimIn, bool ripple)
+{
+    if (!m_engineClip)
+        return -1;
+    m_trimIn = m_engineClip->changeTrimInPoint(trimIn, ripple);
+    m_trimOut = m_engineClip->getTrimOut();
+    m_inPoint = m_engineClip->getInPoint();
+    m_outPoint = m_engineClip->getOutPoint();
+    if (ripple)
+        notifyOwnTrack();
+    return m_trimIn;
+}
+
+int64_t CKSClip::changeTrimOutPoint(int64_t trimOut, bool ripple)
+{
+    if (!m_engineClip)
+        return -1;
+    m_trimIn = m_engineClip->getTrimIn();
+    m_trimOut = m_engineClip->changeTrimOutPoint(trimOut, ripple);
+    m_inPoint = m_engineClip->getInPoint();
+    m_outPoint = m_engineClip->getOutPoint();
+    if (ripple)
+        notifyOwnTrack();
+    return m_trimOut;
+}
+
+bool CKSClip::moveTrimPoint(int64_t offset)
+{
+    if (!m_engineClip || !m_engineClip->moveTrimPoint(offset))
+        return false;
+    m_trimIn = m_engineClip->getTrimIn();
+    m_trimOut = m_engineClip->getTrimOut();
+    return true;
+}
+
+void CKSClip::changeSpeed(double speed, bool keepPitch)
+{
+    if (m_engineClip) {
+        m_engineClip->changeSpeed(speed, keepPitch);
+        m_outPoint = m_engineClip->getOutPoint();
+        m_speedCurve = CEkString();
+    }
+    m_keepAudioPitch = keepPitch;
+    m_speed = float(m_engineClip ? m_engineClip->getSpeed() : speed);
+    if (m_engineClip)
+        notifyOwnTrack();
+}
+
+bool CKSClip::changeCurvesVariableSpeed(const QString& curve, bool keepPitch)
+{
+    if (!m_engineClip
+        || !m_engineClip->changeCurvesVariableSpeed(CEkString::fromQString(curve), keepPitch))
+        return false;
+    m_speedCurve = m_engineClip->getClipVariableSpeedCurvesString();
+    m_keepAudioPitch = keepPitch;
+    m_outPoint = m_engineClip->getOutPoint();
+    notifyOwnTrack();
+    return true;
+}
+
+void CKSClip::setVolume(float gain)
+{
+    if (!m_engineClip)
+        return;
+    const float clamped = gain < 0.0f ? 0.0f : gain;
+    m_engineClip->setVolumeGain(clamped, clamped);
+    m_volume = clamped;
+}
+
+void CKSClip::setFadeInDuration(int64_t duration)
+{
+    if (!m_engineClip)
+        return;
+    m_fadeInDuration = std::max<int64_t>(duration, 0);
+    m_engineClip->setFadeInDuration(m_fadeInDuration);
+}
+
+void CKSClip::setFadeOutDuration(int64_t duration)
+{
+    if (!m_engineClip)
+        return;
+    m_fadeOutDuration = std::max<int64_t>(duration, 0);
+    m_engineClip->setFadeOutDuration(m_fadeOutDuration);
+}
+
+bool CKSClip::changeFilePath(const QString& path, bool asReversed, bool clearReversed)
+{
+    const CEkString enginePath = CEkString::fromQString(path);
+    if (!m_engineClip || !m_engineClip->changeFilePath(enginePath))
+        return false;
+    currentPath = enginePath;
+    if (asReversed) {
+        reversedPath = enginePath;
+    } else {
+        originalPath = enginePath;
+        if (clearReversed)
+            reversedPath = CEkString();
+    }
+    return true;
+}
+
+QString CKSClip::getAttachment(const QString& key) const
+{
+    return m_engineClip ? m_engineClip->getTemplateAttachment(CEkString::fromQString(key)).toQString()
+                        : QString();
+}
+
+void CKSClip::setAttachment(const QString& key, const QString& value)
+{
+    if (m_engineClip)
+        m_engineClip->setTemplateAttachment(CEkString::fromQString(key),
+                                            CEkString::fromQString(value));
+}
+
+void CKSClip::removeAttachment(const QString& key)
+{
+    if (m_engineClip)
+        m_engineClip->removeTemplateAttachment(CEkString::fromQString(key));
+}
+
+void CKSClip::refreshTimes()
+{
+    m_trimIn = m_engineClip->getTrimIn();
+    m_trimOut = m_engineClip->getTrimOut();
+    m_inPoint = m_engineClip->getInPoint();
+    m_outPoint = m_engineClip->getOutPoint();
+}
+
+void CKSClip::syncCarriedObject()
+{
+    if (!m_engineClip)
+        return;
+    refreshTimes();
+}
+
+void CKSClip::notifyTrackOfChange(CKSTrack* track)
+{
+    if (!track)
+        return;
+    for (unsigned i = 0; i < unsigned(track->clipCount()); ++i)
+        if (CKSClip* clip = track->getClipByIndex(i))
+            clip->syncCarriedObject();
+}
+
+void CKSClip::notifyOwnTrack()
+{
+    notifyTrackOfChange(m_track.data());
 }

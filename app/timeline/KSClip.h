@@ -36,6 +36,45 @@ public:
     int64_t getOutPoint() const;
     // The clip's index on its engine track; 0 without an engine clip.
     int64_t getIndex() const;
+    float getSpeed() const;
+    bool isVariableSpeed() const;
+    QString getClipVariableSpeedCurvesString() const;
+    bool getKeepAudioPitch() const;
+    // The left gain.
+    float getVolume() const;
+    int64_t getFadeInDuration() const;
+    int64_t getFadeOutDuration() const;
+    // Timeline and file positions under the speed curve; without an engine
+    // clip the position comes back unchanged.
+    int64_t getClipPosByTimelinePosCurvesVariableSpeed(int64_t timelinePosition) const;
+    int64_t getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition) const;
+
+    // Trim edits answer the resulting trim point, -1 without an engine clip.
+    // A ripple edit moves the following clips, so the whole track follows.
+    int64_t changeTrimInPoint(int64_t trimIn, bool ripple);
+    int64_t changeTrimOutPoint(int64_t trimOut, bool ripple);
+    bool moveTrimPoint(int64_t offset);
+    // The speed and pitch are kept even without an engine clip.
+    void changeSpeed(double speed, bool keepPitch);
+    // An empty curve goes back to constant speed.
+    bool changeCurvesVariableSpeed(const QString& curve, bool keepPitch);
+    // Negative values become 0.
+    void setVolume(float gain);
+    void setFadeInDuration(int64_t duration);
+    void setFadeOutDuration(int64_t duration);
+    // Plays another file. As a reversed copy it keeps the original path;
+    // otherwise it becomes the original, and clearReversed forgets the copy.
+    bool changeFilePath(const QString& path, bool asReversed, bool clearReversed);
+
+    // String attachments on the engine clip; nothing is cached.
+    QString getAttachment(const QString& key) const;
+    void setAttachment(const QString& key, const QString& value);
+    void removeAttachment(const QString& key);
+
+    // Re-reads the clip's times from the engine.
+    void syncCarriedObject();
+    // Every clip of the track, in list order, follows its engine clip.
+    static void notifyTrackOfChange(CKSTrack* track);
 
     // Media paths: the file the clip plays, its reversed copy and the file
     // before reversing. Read and written directly by the reverse conversion.
@@ -55,6 +94,9 @@ protected:
     void attachEngineClip(CEkProjClip* clip);
 
 private:
+    void refreshTimes();
+    void notifyOwnTrack();
+
     int32_t m_kind;
     EkCountedPtr<CEkProjClip> m_engineClip;
     QPointer<CKSTrack> m_track;

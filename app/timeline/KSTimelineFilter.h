@@ -23,6 +23,15 @@ public:
     // The engine's times while an effect is attached, else the cached ones.
     int64_t getInPoint() const;
     int64_t getDuration() const;
+    // The engine clamps each change; in point and duration are then read
+    // back from it so the cache always agrees with the engine. Without an
+    // engine effect they answer the cached times.
+    int64_t changeInPoint(int64_t inPoint);
+    int64_t changeOutPoint(int64_t outPoint);
+    // Shifts the effect, never before 0.
+    void movePosition(int64_t offset);
+    // Drawing order, kept as given even without an engine effect.
+    void setZValue(int z);
 
     // Shown by the timeline widgets and saved with the project.
     QString displayName;
@@ -34,6 +43,7 @@ public:
 
 private:
     CEkProjTimelineVideoFx* engineVideoFx() const;
+    void refreshTimes();
 
     int32_t m_fxKind = BuiltinFx;
     int64_t m_inPoint;
