@@ -1,15 +1,10 @@
 #pragma once
 
-<<<<<<< HEAD
 #include "engine/core/geometry/EkColor.h"
-#include "engine/core/text/EkString.h"
-=======
-#include "engine/core/text/EkByteArray.h"
-#include "engine/core/geometry/EkColor.h"
-#include "engine/core/text/EkString.h"
 #include "engine/core/kernel/EkVariant.h"
+#include "engine/core/text/EkByteArray.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
->>>>>>> i77-s9
 #include "engine/export/thumbnails/EkCountedPtr.h"
 
 #include <QObject>
