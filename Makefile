@@ -23,7 +23,8 @@ test: build
 # The editor needs a display; say how to get one before installing anything.
 run:
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); run it on a desktop or as: xvfb-run -a make run" >&2; exit 1; fi
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target reelwright_beta
 	$(BUILD_DIR)/app/shell/reelwright_beta
 
 clean:
