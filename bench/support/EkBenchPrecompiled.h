@@ -20,6 +20,3 @@
 #include <thread>
 #include <vector>
 
-#include <QByteArray>
-#include <QImage>
-#include <QString>

@@ -3,6 +3,8 @@
 // The headers nearly every test source parses, compiled once per build and
 // shared by all test programs. Only headers whose content does not depend on
 // a program's own definitions belong here (EkTestPaths.h does, and stays out).
+// Qt stays out too: its headers define "slots" and "signals" as macros, which
+// would break test sources that never include Qt and use those words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +33,3 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QImage>
-#include <QString>
-
-#include "tests/support/EkLogCapture.h"
-#include "tests/support/EkStringTestUtil.h"
