@@ -3,6 +3,8 @@
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,22 +61,34 @@ QString readDump(const std::string& documents)
     return QString::fromLatin1(file.readAll());
 }
 
-// The function holding a recorded address, through the dump's own maps.
+// The function holding a recorded address, through the dump's own maps. A
+// position-independent binary's addresses are relative to where its first
+// mapping (file offset 0) was loaded; file offsets and addresses differ for
+// later segments with some linkers, so the offset column is not used.
 std::string functionAt(const QString& dump, quint64 address)
 {
+    struct Mapping {
+        quint64 start, end, offset;
+        QString path;
+    };
+    std::vector<Mapping> mappings;
     const int maps = dump.indexOf("\nmaps\n");
     for (const QString& line : dump.mid(maps + 6).split('\n')) {
         const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
         if (fields.size() < 6)
             continue;
         const QStringList range = fields[0].split('-');
-        const quint64 start = range[0].toULongLong(nullptr, 16);
-        const quint64 end = range[1].toULongLong(nullptr, 16);
-        if (address < start || address >= end)
+        mappings.push_back({range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16),
+                            fields[2].toULongLong(nullptr, 16), fields[5]});
+    }
+    for (const Mapping& hit : mappings) {
+        if (address < hit.start || address >= hit.end)
             continue;
-        const quint64 offset = address - start + fields[2].toULongLong(nullptr, 16);
-        return EkReadCommandOutput("addr2line -f -e '" + fields[5].toStdString() + "' 0x" +
-                                   QString::number(offset, 16).toStdString());
+        for (const Mapping& first : mappings) {
+            if (first.path == hit.path && first.offset == 0)
+                return EkReadCommandOutput("addr2line -f -e '" + hit.path.toStdString() + "' 0x" +
+                                           QString::number(address - first.start, 16).toStdString());
+        }
     }
     return {};
 }
