@@ -2,7 +2,7 @@
 
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 #include "engine/project/effects/EkProjAppFx.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 

@@ -3,7 +3,7 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 #include "engine/project/effects/EkProjTimelineFilter.h"
 
 namespace {

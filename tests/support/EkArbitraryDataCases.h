@@ -6,7 +6,7 @@
 
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include <gtest/gtest.h>
 

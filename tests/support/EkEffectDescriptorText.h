@@ -7,7 +7,7 @@
 #include "engine/core/geometry/EkColor.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // definitions they wrap, so both are checked against one transcription.
 
 #include "engine/core/geometry/EkColor.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/kernel/EkLightUnknown.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkParamConversions.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include <algorithm>
 #include <cstring>

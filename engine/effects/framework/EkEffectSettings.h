@@ -3,7 +3,7 @@
 #include "engine/core/geometry/EkColor.h"
 #include "engine/core/kernel/EkLightUnknown.h"
 #include "engine/core/text/EkString.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <cmath>
 #include <cstdint>

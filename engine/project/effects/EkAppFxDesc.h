@@ -3,7 +3,7 @@
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/text/EkHash.h"
 #include "engine/core/text/EkString.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <map>
 #include <string_view>

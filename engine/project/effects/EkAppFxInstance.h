@@ -3,8 +3,8 @@
 #include "engine/core/kernel/EkRefCountedObjBase.h"
 #include "engine/core/kernel/EkVariant.h"
 #include "engine/project/effects/EkAppFxDesc.h"
-#include "engine/project/effects/EkExpressionVarCtx.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <map>
 #include <shared_mutex>

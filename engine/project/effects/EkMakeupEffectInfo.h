@@ -2,7 +2,7 @@
 
 #include "engine/core/text/EkString.h"
 #include "engine/core/kernel/EkVariant.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include <cstdint>
 #include <memory>

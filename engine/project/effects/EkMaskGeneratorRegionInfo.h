@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include <cstddef>
 #include <cstdint>

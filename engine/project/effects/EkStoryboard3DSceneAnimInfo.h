@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/text/EkString.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
 

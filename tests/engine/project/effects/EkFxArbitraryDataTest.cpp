@@ -1,7 +1,7 @@
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 #include "engine/project/effects/EkHumanMaskLandmarks.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"

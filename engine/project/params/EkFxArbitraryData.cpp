@@ -1,4 +1,4 @@
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 #include "engine/core/log/EkMessageLogger.h"
 

@@ -1,4 +1,4 @@
-#include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 
 bool CEkExpressionVarCtx::CopyTo(CEkFxArbitraryData* target)
 {
