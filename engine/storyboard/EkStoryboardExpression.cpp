@@ -38,14 +38,22 @@ CEkVariant CEkStoryboardExpression::ExprVarNode::evaluate(const SEkExpressionCon
 {
     if (isBuiltin)
         return CEkVariant(context.builtinVars ? EkExprGetVariable(*context.builtinVars, id) : 0.0);
-    if (!context.instanceVars)
+    const CEkVariant* value = nullptr;
+    if (context.instanceVars) {
+        const auto it = context.instanceVars->find(name);
+        if (it != context.instanceVars->end())
+            value = &it->second;
+    }
+    if (!value && context.effectVars) {
+        const auto it = context.effectVars->find(textName);
+        if (it != context.effectVars->end())
+            value = &it->second;
+    }
+    if (!value)
         return CEkVariant(0.0);
-    const auto it = context.instanceVars->find(name);
-    if (it == context.instanceVars->end())
-        return CEkVariant(0.0);
-    if (it->second.type() == EkVariantString)
-        return it->second;
-    return CEkVariant(it->second.toDouble());
+    if (value->type() == EkVariantString)
+        return *value;
+    return CEkVariant(value->toDouble());
 }
 
 CEkVariant CEkStoryboardExpression::ExprOpNode::evaluate(const SEkExpressionContext& context)

@@ -3,6 +3,7 @@
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/text/EkHash.h"
 #include "engine/core/kernel/EkVariant.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +25,12 @@ void EkExprSetVariable(SEkExprVarTable& table, int32_t id, double value);
 // The stored value as a double, 0 when the id is absent.
 double EkExprGetVariable(const SEkExprVarTable& table, int32_t id);
 
-// What an evaluation reads; either pointer may be null.
+// What an evaluation reads; any pointer may be null. A named variable is
+// looked up in instanceVars, then in the effect instance's variables.
 struct SEkExpressionContext {
     const SEkExprVarTable* builtinVars = nullptr;
     const SEkExprInstanceVars* instanceVars = nullptr;
+    const CEkExpressionVarCtx::Variables* effectVars = nullptr;
 };
 
 // A compiled "expr:" value: a tree of nodes with its constant parts folded.

@@ -58,13 +58,15 @@ class CEkStoryboardExpression::ExprVarNode : public CEkStoryboardExpression::Exp
 public:
     ExprVarNode(CEkStoryboardExpression::ExprTree* owner, int32_t builtinId,
                 const CEkByteArray& variableName)
-        : ExprNode(owner, Variable), isBuiltin(builtinId >= 0), name(variableName), id(builtinId)
+        : ExprNode(owner, Variable), isBuiltin(builtinId >= 0), name(variableName),
+          textName(CEkString::fromLatin1(variableName)), id(builtinId)
     {
     }
     CEkVariant evaluate(const SEkExpressionContext& context) override;
 
     bool isBuiltin;
     CEkByteArray name; // empty for a built-in variable
+    CEkString textName; // the name as the effect instance's variables key it
     int32_t id;        // -1 for a named variable
 };
 
