@@ -31,8 +31,7 @@ public:
             m_type->defineFloatParam(CEkString::fromLatin1(name), defaultValue, minimum, maximum);
         return *this;
     }
-    CTypeBuilder& number(const CEkString& name, double defaultValue, double minimum,
-                         double maximum)
+    CTypeBuilder& number(const CEkString& name, double defaultValue, double minimum, double maximum)
     {
         m_type->defineFloatParam(name, defaultValue, minimum, maximum);
         return *this;
@@ -223,10 +222,10 @@ SEkStoryboardEffectDesc* basicColorCorrection()
         double defaultValue, minimum, maximum;
     };
     static const SRange kGroup[] = {
-        {"saturation", 1, 0, 10},    {"contrast", 1, 0, 10},    {"balanceHue", 0, 0, kAngle},
-        {"balanceStrength", 0, 0, 10}, {"mainGain", 1, 0, 10},  {"redGain", 1, 0, 10},
-        {"greenGain", 1, 0, 10},     {"blueGain", 1, 0, 10},    {"mainOffset", 0, -10, 10},
-        {"redOffset", 0, -10, 10},   {"greenOffset", 0, -10, 10}, {"blueOffset", 0, -10, 10},
+        {"saturation", 1, 0, 10},      {"contrast", 1, 0, 10},      {"balanceHue", 0, 0, kAngle},
+        {"balanceStrength", 0, 0, 10}, {"mainGain", 1, 0, 10},      {"redGain", 1, 0, 10},
+        {"greenGain", 1, 0, 10},       {"blueGain", 1, 0, 10},      {"mainOffset", 0, -10, 10},
+        {"redOffset", 0, -10, 10},     {"greenOffset", 0, -10, 10}, {"blueOffset", 0, -10, 10},
     };
     CTypeBuilder type = filter(14, "basicCC");
     for (const char* prefix : kPrefixes) {
@@ -375,7 +374,10 @@ SEkStoryboardEffectDesc* otherFilter(int kind)
             .number({"angle"}, 0, -360, 360)
             .take();
     case 30:
-        return filter(30, "hdr").number({"luminance"}, 500, 0, 10000).text({"type"}, "st2084").take();
+        return filter(30, "hdr")
+            .number({"luminance"}, 500, 0, 10000)
+            .text({"type"}, "st2084")
+            .take();
     case 31:
         return filter(31, "lineRefiner")
             .flag({"transparentBackground"}, false)

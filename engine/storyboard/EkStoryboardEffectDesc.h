@@ -19,7 +19,12 @@ struct SEkStoryboardNameHash {
 // of its parameters by name (parameter id 0: storyboard parameters are
 // addressed by name only).
 struct SEkStoryboardEffectDesc {
-    enum Category : int32_t { SceneElement2D = 0, SceneObject3D = 1, LayerGeometry3D = 2, Filter = 3 };
+    enum Category : int32_t {
+        SceneElement2D = 0,
+        SceneObject3D = 1,
+        LayerGeometry3D = 2,
+        Filter = 3
+    };
     static constexpr int32_t PluginKind = 10000;
 
     SEkStoryboardEffectDesc(int32_t typeKind, int32_t typeCategory, const CEkString& typeName);

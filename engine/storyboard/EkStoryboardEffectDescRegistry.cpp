@@ -95,8 +95,8 @@ CEkEasingCurve* SEkStoryboardEffectDescRegistry::easingCurve(int32_t type)
 int32_t SEkStoryboardEffectDescRegistry::easingModeOfName(const CEkString& name)
 {
     if (easingNames.empty()) {
-        static const char* const kFamilies[] = {"Quad", "Cubic", "Quart", "Quint", "Sine",
-                                                "Expo", "Circ", "Elastic", "Back", "Bounce"};
+        static const char* const kFamilies[] = {"Quad", "Cubic", "Quart",   "Quint", "Sine",
+                                                "Expo", "Circ",  "Elastic", "Back",  "Bounce"};
         static const char* const kPrefixes[] = {"in", "out", "inOut", "outIn"};
         easingNames.emplace(CEkString::fromLatin1("linear"), 0);
         int32_t mode = 1;

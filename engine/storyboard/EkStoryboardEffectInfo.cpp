@@ -155,8 +155,7 @@ bool SEkStoryboardEffectInfo::isEquivalentAt(double timeA, SEkStoryboardEffectIn
                                              double timeB, const CEkExpressionVarCtx* vars)
 {
     if (!other || getEffectName() != other->getEffectName() ||
-        !sameStaticValuesAndExpressions(*other) ||
-        animations.size() != other->animations.size())
+        !sameStaticValuesAndExpressions(*other) || animations.size() != other->animations.size())
         return false;
     for (const auto& [name, animation] : animations) {
         const auto found = other->animations.find(name);

@@ -32,8 +32,7 @@ std::unique_ptr<CEkStoryboardExpression> compileValueExpression(const CEkStringR
     return expression;
 }
 
-double doubleAttribute(const CEkXmlStreamAttributes& attributes, const char* name,
-                       double fallback)
+double doubleAttribute(const CEkXmlStreamAttributes& attributes, const char* name, double fallback)
 {
     const CEkStringRef value = attributes.value(CEkLatin1String(name));
     return isPresent(value) ? value.toDouble() : fallback;
@@ -50,8 +49,7 @@ int32_t wrapModeOfName(const CEkStringRef& name)
 }
 
 // The key's time, or false (logged, element skipped) without one.
-bool readKeyTime(CEkXmlStreamReader& reader, const CEkXmlStreamAttributes& attributes,
-                 double* time)
+bool readKeyTime(CEkXmlStreamReader& reader, const CEkXmlStreamAttributes& attributes, double* time)
 {
     const CEkStringRef value = attributes.value(CEkLatin1String("time"));
     if (!isPresent(value)) {
@@ -86,9 +84,10 @@ void EkParseStoryboardEffectElement(SEkStoryboardEffectInfo* effect, CEkXmlStrea
     }
     const CEkStringRef role = attributes.value(CEkLatin1String("captionRole"));
     if (isPresent(role))
-        effect->captionRole = CEkLatin1String("in") == role    ? SEkStoryboardEffectInfo::CaptionIn
-                              : CEkLatin1String("out") == role ? SEkStoryboardEffectInfo::CaptionOut
-                                                               : SEkStoryboardEffectInfo::NoCaptionRole;
+        effect->captionRole = CEkLatin1String("in") == role ? SEkStoryboardEffectInfo::CaptionIn
+                              : CEkLatin1String("out") == role
+                                  ? SEkStoryboardEffectInfo::CaptionOut
+                                  : SEkStoryboardEffectInfo::NoCaptionRole;
     const CEkString end = endName.isEmpty() ? CEkString::fromLatin1("effect") : endName;
     while (!reader.atEnd()) {
         const CEkXmlStreamReader::TokenType token = reader.readNext();
@@ -101,8 +100,8 @@ void EkParseStoryboardEffectElement(SEkStoryboardEffectInfo* effect, CEkXmlStrea
             effect->parseParam(reader);
         }
         else if (CEkLatin1String("animation") == child) {
-            auto animation =
-                std::make_unique<SEkStoryboardParamAnimation>(effect->effectTypes, effect, duration);
+            auto animation = std::make_unique<SEkStoryboardParamAnimation>(effect->effectTypes,
+                                                                           effect, duration);
             effect->parseAnimation(reader, *animation);
             // A later animation of a parameter replaces an earlier one.
             if (animation->param && animation->hasKeys())
@@ -171,7 +170,8 @@ void SEkStoryboardEffectInfo::parseAnimation(CEkXmlStreamReader& reader,
         ekCritical() << "Invalid paramName " << name;
     else if (definition->type != EkFxParamFloat && definition->type != EkFxParamString)
         ekCritical() << "paramName " << name << " is not of type float or string!";
-    if (!definition || (definition->type != EkFxParamFloat && definition->type != EkFxParamString)) {
+    if (!definition ||
+        (definition->type != EkFxParamFloat && definition->type != EkFxParamString)) {
         reader.skipCurrentElement();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/text/EkHash.h"
-#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/params/EkExpressionVarCtx.h"
 
 #include <cstddef>

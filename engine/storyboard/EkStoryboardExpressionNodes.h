@@ -65,9 +65,9 @@ public:
     CEkVariant evaluate(const SEkExpressionContext& context) override;
 
     bool isBuiltin;
-    CEkByteArray name; // empty for a built-in variable
+    CEkByteArray name;  // empty for a built-in variable
     CEkString textName; // the name as the effect instance's variables key it
-    int32_t id;        // -1 for a named variable
+    int32_t id;         // -1 for a named variable
 };
 
 class CEkStoryboardExpression::ExprOpNode : public CEkStoryboardExpression::ExprNode {

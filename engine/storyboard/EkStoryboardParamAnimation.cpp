@@ -144,8 +144,8 @@ double SEkStoryboardParamAnimation::evaluate(double time, const SEkExpressionCon
         }
         else {
             const auto next = floatKeys.lower_bound(t);
-            value = next->first == t ? keyValue(next->second, context)
-                                     : segmentValue(next, t, context);
+            value =
+                next->first == t ? keyValue(next->second, context) : segmentValue(next, t, context);
         }
     }
     // NaN or an infinity from an expression would reach transforms and

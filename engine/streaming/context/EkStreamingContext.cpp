@@ -5,6 +5,7 @@
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/plugins/EkXfxpStoryboardPluginCatalog.h"
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/export/thumbnails/EkIconEngine.h"
 #include "engine/export/thumbnails/EkWaveformEngine.h"
@@ -72,6 +73,8 @@ void createPluginHost()
 {
     g_pluginHost = new CXfxpHost;
     g_pluginHost->loadPluginBundles(EkXfxpPluginBundlePaths());
+    // Storyboards describe the loaded filter plug-ins as "plugin:" types.
+    EkInstallXfxpStoryboardPluginCatalog();
     std::atexit([] {
         g_pluginHost->release();
         g_pluginHost = nullptr;

@@ -183,8 +183,9 @@ TEST(EkStoryboardEffectDescRegistry, DuplicateNameLoggedOnceAndFirstKept)
     EXPECT_EQ(log.messages().size(), 1u) << log.text();
     EXPECT_TRUE(log.contains("Effect radius already existed!"));
     ASSERT_EQ(type.findParam(CEkString("radius"))->type, EkFxParamFloat);
-    EXPECT_EQ(type.findParam(CEkString("radius"))->limitsAs<SEkFxParamDef::FloatLimits>().defaultValue,
-              32);
+    EXPECT_EQ(
+        type.findParam(CEkString("radius"))->limitsAs<SEkFxParamDef::FloatLimits>().defaultValue,
+        32);
     EXPECT_EQ(type.paramNames().size(), 1u);
 }
 
@@ -213,8 +214,7 @@ TEST(EkStoryboardEffectDescRegistry, EasingNames)
     };
     for (const SCase& c : {SCase{"linear", 0}, SCase{"inQuad", 1}, SCase{"outQuad", 2},
                            SCase{"outInQuad", 4}, SCase{"inCubic", 5}, SCase{"inOutSine", 19},
-                           SCase{"outElastic", 30}, SCase{"outInBounce", 40},
-                           SCase{"Bezier", 41}})
+                           SCase{"outElastic", 30}, SCase{"outInBounce", 40}, SCase{"Bezier", 41}})
         EXPECT_EQ(EkParseEasingCurveMode(&registry, CEkString(c.name)), c.mode) << c.name;
     EXPECT_EQ(registry.easingNames.size(), 42u);
     EkLogCapture log;

@@ -107,15 +107,15 @@ TEST_F(EkStoryboardEffectInfoTest, FloatParametersAtTimes)
          animated(kLine, "wrapMode='intervalRepeat' intervalLength='200' intervalEndOffset='300'"),
          "transX", 1100, 0.9, 5000},
         {"interval mirrored",
-         animated(kLine, "wrapMode='intervalMirroredRepeat' intervalLength='200'"), "transX",
-         1100, 0.9, 5000},
+         animated(kLine, "wrapMode='intervalMirroredRepeat' intervalLength='200'"), "transX", 1100,
+         0.9, 5000},
         {"key expression that does not compile is left out",
          animated("<key time='0' value='0'/><key time='500' value='expr:min('/>"
                   "<key time='1000' value='1'/>"),
          "transX", 500, 0.5, 0},
         {"key expression",
-         animated("<key time='0' value='expr:TIME / 100'/><key time='1000' value='1'/>"),
-         "transX", 0, 0, 0},
+         animated("<key time='0' value='expr:TIME / 100'/><key time='1000' value='1'/>"), "transX",
+         0, 0, 0},
         {"static value", "<effect name='transform'><param name='transX' value='12.5'/></effect>",
          "transX", 0, 12.5, 0},
         {"first param wins",
@@ -126,11 +126,11 @@ TEST_F(EkStoryboardEffectInfoTest, FloatParametersAtTimes)
          "<effect name='transform'><param name='opacity' value='7'/></effect>", "opacity", 0, 7, 0},
         {"default", "<effect name='transform'/>", "scaleY", 0, 1, 0},
         {"expression not clamped",
-         "<effect name='transform'><param name='opacity' value='expr:2 + 3'/></effect>",
-         "opacity", 0, 5, 0},
+         "<effect name='transform'><param name='opacity' value='expr:2 + 3'/></effect>", "opacity",
+         0, 5, 0},
         {"expression with time",
-         "<effect name='transform'><param name='transX' value='expr:TIME * 2'/></effect>",
-         "transX", 21, 42, 0},
+         "<effect name='transform'><param name='transX' value='expr:TIME * 2'/></effect>", "transX",
+         21, 42, 0},
         {"NaN expression gives the default",
          "<effect name='transform'><param name='opacity' value='expr:log(-1)'/></effect>",
          "opacity", 0, 1, 0},
@@ -192,8 +192,7 @@ TEST_F(EkStoryboardEffectInfoTest, StringParameters)
         const char* expected;
     };
     for (const SCase& c : {SCase{"expr:1 + 2", "3"}, SCase{"expr:0.1 + 0.2", "0.3"},
-                           SCase{"Laplace", "Laplace"},
-                           SCase{"", ""}}) {
+                           SCase{"Laplace", "Laplace"}, SCase{"", ""}}) {
         auto effect = parse(std::string("<effect name='edge'><param name='type' value='") +
                             c.value + "'/></effect>");
         EXPECT_EQ(EkUtf8(effect->getStringParamAtStart(CEkString("type"), nullptr)), c.expected)
@@ -349,7 +348,9 @@ TEST_F(EkStoryboardEffectInfoTest, EquivalenceComparesBothWays)
     const std::string base = "<param name='transX' value='1'/>"
                              "<animation paramName='opacity'><key time='0' value='0'/>"
                              "<key time='1000' value='1'/></animation>";
-    auto wrap = [](const std::string& body) { return "<effect name='transform'>" + body + "</effect>"; };
+    auto wrap = [](const std::string& body) {
+        return "<effect name='transform'>" + body + "</effect>";
+    };
     auto a = parse(wrap(base));
     struct SCase {
         const char* title;

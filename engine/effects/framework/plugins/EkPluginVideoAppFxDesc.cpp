@@ -13,21 +13,6 @@ namespace {
 constexpr int32_t kFirstPluginParamId = -1000000;
 const char kProgress[] = "Progress";
 
-// A property read through the links, as the plug-in's suite would.
-bool readProperty(CXfxpPropertySet* set, int id, int type, int n, std::vector<CEkVariant>* out)
-{
-    return set->resolveLinks(id)->getValues(id, n, type, out) == 0;
-}
-
-bool readOne(CXfxpPropertySet* set, int id, int type, CEkVariant* out)
-{
-    std::vector<CEkVariant> values;
-    if (!readProperty(set, id, type, 1, &values))
-        return false;
-    *out = values[0];
-    return true;
-}
-
 // The string answers of the calling thread: valid until its next one.
 thread_local CEkByteArray t_stringAnswer;
 
@@ -43,7 +28,8 @@ bool CEkPluginVideoAppFxDesc::isTransition() const
 {
     CEkVariant kind;
     return m_descriptor &&
-           readOne(m_descriptor->propertySet(), XfxpPropEffectKind, XfxpTypeInt, &kind) &&
+           EkXfxpReadProperty(m_descriptor->propertySet(), XfxpPropEffectKind, XfxpTypeInt,
+                              &kind) &&
            kind.toInt() == XfxpKindTransition;
 }
 
@@ -74,7 +60,7 @@ bool CEkPluginVideoAppFxDesc::declareParameter(CXfxpParameterDescriptor* paramet
     const char* name = parameter->name().constData();
     std::vector<CEkVariant> values(3);
     auto read = [&](int propertyId, int type, CEkVariant* out) {
-        return readOne(set, propertyId, type, out);
+        return EkXfxpReadProperty(set, propertyId, type, out);
     };
     switch (parameter->parameterType()) {
     case XfxpParamInt:
@@ -103,7 +89,7 @@ bool CEkPluginVideoAppFxDesc::declareParameter(CXfxpParameterDescriptor* paramet
         }
         std::vector<CEkVariant> texts;
         if (!read(XfxpPropParamDefault, XfxpTypeInt, &values[0]) ||
-            !readProperty(set, XfxpPropParamMenuItems, XfxpTypeString, count, &texts))
+            !EkXfxpReadProperty(set, XfxpPropParamMenuItems, XfxpTypeString, count, &texts))
             return false;
         if (values[0].toInt() < 0 || values[0].toInt() >= count) {
             ekCritical("Plugin menu paramter '%s' has invalid default menu item!", name);
@@ -120,7 +106,7 @@ bool CEkPluginVideoAppFxDesc::declareParameter(CXfxpParameterDescriptor* paramet
     }
     case XfxpParamColor: {
         std::vector<CEkVariant> rgba;
-        if (!readProperty(set, XfxpPropParamDefault, XfxpTypeDouble, 4, &rgba))
+        if (!EkXfxpReadProperty(set, XfxpPropParamDefault, XfxpTypeDouble, 4, &rgba))
             return false;
         const SEkColor color{rgba[0].toFloat(), rgba[1].toFloat(), rgba[2].toFloat(),
                              rgba[3].toFloat()};

@@ -384,3 +384,18 @@ CXfxpPropertySet* CXfxpPropertySet::resolveLinks(int id)
         set = next;
     return set;
 }
+
+bool EkXfxpReadProperty(CXfxpPropertySet* set, int id, int type, int n,
+                        std::vector<CEkVariant>* out)
+{
+    return set->resolveLinks(id)->getValues(id, n, type, out) == 0;
+}
+
+bool EkXfxpReadProperty(CXfxpPropertySet* set, int id, int type, CEkVariant* out)
+{
+    std::vector<CEkVariant> values;
+    if (!EkXfxpReadProperty(set, id, type, 1, &values))
+        return false;
+    *out = values[0];
+    return true;
+}

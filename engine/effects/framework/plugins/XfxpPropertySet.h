@@ -61,3 +61,9 @@ private:
     QHash<int, XfxpPropertyRecord> m_records;
     QHash<int, CXfxpPropertySet*> m_links;
 };
+
+// A property read as a plug-in reads it through the property suite (links
+// followed): true when the read succeeded.
+bool EkXfxpReadProperty(CXfxpPropertySet* set, int id, int type, int n,
+                        std::vector<CEkVariant>* out);
+bool EkXfxpReadProperty(CXfxpPropertySet* set, int id, int type, CEkVariant* out);
