@@ -2,12 +2,13 @@
 
 // Counts every operator new of the program. Include it in exactly one source
 // file of a benchmark program: it replaces the global allocation functions.
-#include <atomic>
-#include <cstdint>
+// Other sources of the program read the count through EkHeapAllocationCount.h.
+#include "bench/support/EkHeapAllocationCount.h"
+
 #include <cstdlib>
 #include <new>
 
-inline std::atomic<uint64_t>& EkHeapAllocationCount()
+std::atomic<uint64_t>& EkHeapAllocationCount()
 {
     static std::atomic<uint64_t> count{0};
     return count;

@@ -84,12 +84,23 @@ void SEkStoryboardEffectDescRegistry::addPluginTypes()
     }
 }
 
-CEkEasingCurve* SEkStoryboardEffectDescRegistry::easingCurve(int32_t type)
+CEkEasingCurve* SEkStoryboardEffectDescRegistry::prepareEasingCurve(int32_t type, float period,
+                                                                    float amplitude,
+                                                                    float overshoot)
 {
-    std::unique_ptr<CEkEasingCurve>& curve = easingCurves[size_t(type)];
-    if (!curve)
-        curve = std::make_unique<CEkEasingCurve>(type);
-    return curve.get();
+    SEasingSlot& slot = easingCurves[size_t(type)];
+    if (!slot.curve)
+        slot.curve = std::make_unique<CEkEasingCurve>(type);
+    // Linear has no parameters to set.
+    if (type != 0) {
+        slot.curve->setPeriod(period);
+        slot.curve->setAmplitude(amplitude);
+        slot.curve->setOvershoot(overshoot);
+    }
+    slot.period = period;
+    slot.amplitude = amplitude;
+    slot.overshoot = overshoot;
+    return slot.curve.get();
 }
 
 int32_t SEkStoryboardEffectDescRegistry::easingModeOfName(const CEkString& name)

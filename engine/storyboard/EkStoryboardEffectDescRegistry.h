@@ -32,15 +32,33 @@ struct SEkStoryboardEffectDescRegistry {
     // Takes the record; refused (and deleted) when its name is taken.
     bool insertType(SEkStoryboardEffectDesc* type);
 
-    // The easing curve of a type 1 to 40, created on first use and kept.
-    CEkEasingCurve* easingCurve(int32_t type);
+    // The easing curve of a type 0 to 40 with the given parameters: created
+    // on first use and kept, re-parameterised only when they change.
+    CEkEasingCurve* easingCurve(int32_t type, float period, float amplitude, float overshoot)
+    {
+        SEasingSlot& slot = easingCurves[size_t(type)];
+        if (slot.curve && slot.period == period && slot.amplitude == amplitude &&
+            slot.overshoot == overshoot)
+            return slot.curve.get();
+        return prepareEasingCurve(type, period, amplitude, overshoot);
+    }
     // The "curveMode" value of an easing name, -1 for an unknown name.
     int32_t easingModeOfName(const CEkString& name);
 
     std::unordered_map<CEkString, std::unique_ptr<SEkStoryboardEffectDesc>, SEkStoryboardNameHash>
         types;
-    std::array<std::unique_ptr<CEkEasingCurve>, BezierCurveMode> easingCurves;
+    struct SEasingSlot {
+        std::unique_ptr<CEkEasingCurve> curve;
+        float period = 0.0f;
+        float amplitude = 0.0f;
+        float overshoot = 0.0f;
+    };
+    std::array<SEasingSlot, BezierCurveMode> easingCurves;
     std::unordered_map<CEkString, int32_t, SEkStoryboardNameHash> easingNames;
+
+private:
+    CEkEasingCurve* prepareEasingCurve(int32_t type, float period, float amplitude,
+                                       float overshoot);
 };
 
 // The easing of a "curveMode" name: "linear" 0, the forty eased types and

@@ -177,12 +177,8 @@ double SEkStoryboardParamAnimation::segmentValue(
         ekCritical("Invalid curve mode!");
         mode = 0;
     }
-    CEkEasingCurve* curve = effectTypes->easingCurve(mode);
-    if (mode != 0) {
-        curve->setPeriod(float(k0.curvePeriod));
-        curve->setAmplitude(float(k0.curveAmplitude));
-        curve->setOvershoot(float(k0.curveOvershoot));
-    }
+    const CEkEasingCurve* curve = effectTypes->easingCurve(
+        mode, float(k0.curvePeriod), float(k0.curveAmplitude), float(k0.curveOvershoot));
     const double eased = curve->valueForProgress(float(p));
     return double(float(y0 + (y1 - y0) * eased));
 }

@@ -335,6 +335,25 @@ SEEDS = {
         'strings': b'"ab" + a',
         'broken': b'min((1), 2',
     },
+    'storyboard_effect_element': {
+        'keys': b"<effect name='transform' captionRole='in'><param name='transX' value='3'/>"
+                b"<animation paramName='opacity' wrapMode='mirroredRepeat'>"
+                b"<key time='0' value='0' curveMode='outElastic' curvePeriod='0.2'/>"
+                b"<key time='500' value='expr:TIME / 1000'/><key time='1000' value='1'/>"
+                b"</animation></effect>",
+        'bezier-interval': b"<effect name='pageCurl'><animation paramName='progress' "
+                           b"wrapMode='intervalMirroredRepeat' intervalLength='7' "
+                           b"intervalEndOffset='-20'><key time='0' value='0' curveMode='Bezier' "
+                           b"forwardTime='5' forwardValue='2'/><key time='40' value='1' "
+                           b"curveMode='Bezier' backwardTime='-3' backwardValue='nan'/>"
+                           b"<key time='41' value='inf'/></animation></effect>",
+        'strings-and-errors': b"<effect name='edge'><param name='type' value='expr:1/0'/>"
+                              b"<param name='color' value='1,,0.5'/><param value='1'/>"
+                              b"<animation paramName='keepRGB'/><animation paramName='type'>"
+                              b"<key time='-5' value='a'/><key value='b'/></animation>"
+                              b"<effect name='nope'/></effect>",
+        'broken': b"<effect name='transform'><animation paramName='transX'><key time='1' ",
+    },
     'caption_layout_reader': default_captions(),
     'caption_fitting': default_captions(),
     'caption_retiming': default_captions(),

@@ -3,6 +3,7 @@
 // (_QtCopy); a compiled caption constraint (_Ek) beside the same arithmetic
 // written in C++ over a hash map of its variables (_Cpp). Every benchmark
 // reports its heap allocations per iteration ("allocs").
+#include "bench/support/EkHeapAllocationCount.h"
 #include "engine/storyboard/EkAnimatedStickerInfo.h"
 #include "engine/storyboard/EkCaptionConstraint.h"
 #include "engine/storyboard/EkCaptionConstraintFitting.h"
@@ -13,35 +14,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <unordered_map>
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -75,15 +49,15 @@ const CEkString& description()
 
 void reportAllocations(benchmark::State& state, int64_t before)
 {
-    state.counters["allocs"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+    state.counters["allocs"] = benchmark::Counter(
+        double(int64_t(EkHeapAllocationCount().load()) - before) / double(state.iterations()));
 }
 
 template <class Pass>
 void runPass(benchmark::State& state, Pass pass)
 {
     const CEkString& input = description();
-    const int64_t before = g_allocations.load();
+    const int64_t before = int64_t(EkHeapAllocationCount().load());
     for (auto _ : state)
         benchmark::DoNotOptimize(pass(input));
     reportAllocations(state, before);
@@ -94,7 +68,7 @@ void runPass(benchmark::State& state, Pass pass)
 void qtCopy(benchmark::State& state)
 {
     const QString input = description().toQString();
-    const int64_t before = g_allocations.load();
+    const int64_t before = int64_t(EkHeapAllocationCount().load());
     for (auto _ : state) {
         QString output;
         QXmlStreamWriter writer(&output);
@@ -166,7 +140,7 @@ void BM_ConstraintEvaluation_Ek(benchmark::State& state)
     EkCompileExpressionList(&text, 1, &expression);
     EkEvaluateCaptionConstraint(expression, kCaptionBox, kCompoundBox); // the first call sets up
     SEkRect box = kCaptionBox;
-    const int64_t before = g_allocations.load();
+    const int64_t before = int64_t(EkHeapAllocationCount().load());
     for (auto _ : state) {
         box.left += 1e-3f;
         benchmark::DoNotOptimize(EkEvaluateCaptionConstraint(expression, box, kCompoundBox));
@@ -182,7 +156,7 @@ void BM_ConstraintEvaluation_Cpp(benchmark::State& state)
         vars[name] = 0.0f;
     const std::string cl = "cl", cr = "cr", cw = "cw", ccr = "ccr", cch = "cch";
     SEkRect box = kCaptionBox;
-    const int64_t before = g_allocations.load();
+    const int64_t before = int64_t(EkHeapAllocationCount().load());
     for (auto _ : state) {
         box.left += 1e-3f;
         vars[cl] = box.left;
