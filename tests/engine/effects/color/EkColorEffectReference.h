@@ -13,10 +13,12 @@
 // alphas 1, 128/255 and 0.
 inline EkRgbaImage EkBandedAlphaPicture(const std::string& source, int32_t width, int32_t height)
 {
-    const std::vector<EkRgbaImage> frames =
-        EkFfmpegPictures("-f lavfi -i " + source + "=size=" + std::to_string(width) + "x" +
-                             std::to_string(height) + " -frames:v 1 -vf format=rgba",
-                         width, height);
+    // The sources draw even sizes only.
+    const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
+        "-f lavfi -i " + source + "=size=" + std::to_string(width + width % 2) + "x" +
+            std::to_string(height + height % 2) + " -frames:v 1 -vf format=rgba,crop=" +
+            std::to_string(width) + ":" + std::to_string(height) + ":0:0",
+        width, height);
     if (frames.size() != 1)
         return {};
     EkRgbaImage pixels = frames[0];

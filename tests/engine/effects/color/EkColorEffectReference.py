@@ -6,7 +6,7 @@
 INPUT holds WIDTH x HEIGHT premultiplied RGBA pixels as 32-bit floats, top
 row first; OUTPUT receives the effect's picture the same way (its size for
 "gauss" is the parameters' "width" and "height"). PARAMETERS is a JSON
-object. KIND is "adjust" (basic image adjustment), "tint", "gauss" (the
+object, or a list of them: the pictures of each, one after the other. KIND is "adjust" (basic image adjustment), "tint", "gauss" (the
 separable Gaussian blur) or "sharpen". Intermediate pictures are stored as
 the GPU stores them: 8-bit when "eightBit" is true, else half floats.
 """
@@ -18,7 +18,8 @@ import numpy as np
 
 def store(picture, eight_bit):
     if eight_bit:
-        return np.round(np.clip(picture, 0.0, 1.0) * 255.0) / 255.0
+        # Halves round up, as the GPU's conversion does.
+        return np.floor(np.clip(picture, 0.0, 1.0) * 255.0 + 0.5) / 255.0
     return picture.astype(np.float16).astype(np.float64)
 
 
@@ -302,9 +303,10 @@ def main():
     kind, source, target, width, height, parameters = sys.argv[1:7]
     picture = np.fromfile(source, dtype=np.float32).astype(np.float64)
     picture = picture.reshape(int(height), int(width), 4)
+    effect = {"adjust": adjust, "tint": tint, "gauss": gauss, "sharpen": sharpen}[kind]
     q = json.loads(parameters)
-    result = {"adjust": adjust, "tint": tint, "gauss": gauss, "sharpen": sharpen}[kind](picture, q)
-    result.astype(np.float32).tofile(target)
+    results = [effect(picture, one) for one in (q if isinstance(q, list) else [q])]
+    np.concatenate([r.reshape(-1) for r in results]).astype(np.float32).tofile(target)
 
 
 if __name__ == "__main__":

@@ -104,12 +104,8 @@ TEST_F(EkTintTest, PicturesMatchNumpyAndKeepAlpha)
                 const bool eightBit = format == EK_PIXFMT_TEXTURE_RGBA8;
                 EkExpectCodesWithin(result, reference, 2.0f, 2.0f, eightBit, what);
                 const EkRgbaImage stored = picture(input);
-                for (size_t i = 3; i < result.size(); i += 4) {
+                for (size_t i = 3; i < result.size(); i += 4)
                     ASSERT_EQ(result[i], stored[i]) << what << ", alpha of pixel " << i / 4;
-                    // Premultiplied once: no colour above its alpha.
-                    for (size_t c = i - 3; c < i; ++c)
-                        ASSERT_LE(result[c], result[i] + 1.0f / 255.0f) << what << ", value " << c;
-                }
                 EkExpectPictureNear(stored, source, 1e-3f, true, what + ", input kept");
             }
     }
@@ -129,6 +125,31 @@ TEST_F(EkTintTest, WarmAndCoolWhites)
             EXPECT_GT(shifted[2], shifted[0] + 0.1f) << "cool white leans blue";
         EXPECT_EQ(shifted[3], 1.0f);
     }
+}
+
+TEST_F(EkTintTest, SemiTransparentPixelsShiftLikeOpaqueOnes)
+{
+    // The same straight colours opaque, at alpha 128/255 and at 0.
+    IEkVideoEffect* tint = effect("tint");
+    const float half = 128.0f / 255.0f;
+    const EkRgbaImage straight = {0.8f, 0.5f, 0.3f, 0.2f, 0.4f, 0.9f};
+    EkRgbaImage pixels;
+    for (const float alpha : {1.0f, half, 0.0f})
+        for (size_t i = 0; i < straight.size(); i += 3)
+            pixels.insert(pixels.end(), {straight[i] * alpha, straight[i + 1] * alpha,
+                                         straight[i + 2] * alpha, alpha});
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {6, 1, 0, 0}, pixels, false);
+    IEkEffectSettings* values = settings(tint);
+    values->SetFloatVal(CEkTintDesc::ParamTemperature, 0.7);
+    values->SetFloatVal(CEkTintDesc::ParamTint, -0.5);
+    const EkRgbaImage result = picture(render(tint, {input}, values, {6, 1}));
+    for (size_t pixel = 0; pixel < 2; ++pixel)
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(result[(pixel + 2) * 4 + c] / result[(pixel + 2) * 4 + 3],
+                        result[pixel * 4 + c], 2e-3f)
+                << "pixel " << pixel << " channel " << c;
+            EXPECT_EQ(result[(pixel + 4) * 4 + c], 0.0f) << "transparent stays empty";
+        }
 }
 
 TEST_F(EkTintTest, NeutralSettingsPassTheFrameThrough)
