@@ -36,6 +36,8 @@ PACKAGES=(
     xdotool openbox
     # CJK and colour emoji fonts for caption text layout
     fonts-wqy-microhei fonts-noto-color-emoji
+    # the CIE 1964 colour-matching functions the tint's black-body table is computed from
+    colord-data
     # reference tools used by tests
     zip unzip libxml2-utils imagemagick opencolorio-tools
     # EXIF orientation of the image reader tests

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/render/api/XraBuffer.h"
+#include "engine/render/api/XraSampler.h"
+
+#include <array>
 
 // "tint": white balance: moves the white point along the black-body locus and scales the middle
-// cone response. The renderer has not landed yet; the row makes the descriptor only.
+// cone response.
 class CEkTintDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -16,4 +21,29 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// A Bradford chromatic adaptation in XYZ from the 6500 K white to the white of the temperature,
+// applied to every pixel's straight colour in one pass; alpha is kept.
+class CEkTint : public CEkGpuPatternEffect {
+public:
+    // The XYZ white (Y = 1) of a locus position: 0 is 6500 K, 1 is 40000 K, -1 is 4000 K.
+    static std::array<float, 3> whitePoint(float position);
+    // The adaptation for a temperature and a tint, column by column.
+    static std::array<float, 9> adaptation(float temperature, float tint);
+
+    CEkTint();
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    CXraRef<CXraSampler> m_sampler;
+    CXraRef<CXraBuffer> m_uniforms;
+    CEkGpuEffectProgram m_program;
 };

@@ -13,18 +13,14 @@ namespace {
 
 const SEkEngineDescriptorCase kDescriptors[] = {
     {"basic cc", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"basicimageadjust", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"tint", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"color offset", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"hdr", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"lut", "flags 0xc3, inputs 1..1, progress 0", "none"},
-    {"gaussian blur", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"dir blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"zoom blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"highpass", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"sharpen", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"bilateral filter", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"denoise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
@@ -64,12 +60,24 @@ TEST_P(EkColorEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkColorEffectDescriptorsTest,
                          ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
 
-// The one effect of the tables whose renderer has landed.
-TEST(EkFastBlurDescTest, DefinesItsTable)
+// The effects of the tables whose renderers have landed.
+const SEkEngineDescriptorCase kRendered[] = {
+    {"fast blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"basicimageadjust", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"tint", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"gaussian blur", "flags 0xc3, inputs 1..1, progress 0", "none"},
+    {"sharpen", "flags 0xe3, inputs 1..1, progress 0", "none"},
+};
+
+class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
+
+TEST_P(EkRenderedColorEffectDescriptorsTest, DefinesItsTable)
 {
-    EkRegisterColorAndGeometryEffectsOnce();
-    EkExpectEngineDescriptorAsTabled({"fast blur", "flags 0xe3, inputs 1..1, progress 0", "none"});
+    EkExpectEngineDescriptorAsTabled(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rendered, EkRenderedColorEffectDescriptorsTest,
+                         ::testing::ValuesIn(kRendered), EkEngineDescriptorTestName);
 
 TEST(EkBasicCCDescTest, GroupIdsSkipTwoThousandAndTwentyOneHundred)
 {
