@@ -1,0 +1,50 @@
+#pragma once
+
+// An asset package packed as the material centre delivers it: a ZIP of the
+// id folder behind a v1 header.
+
+#include "engine/core/text/EkString.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
+#include "tests/support/EkTestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+// Writes the files (name to contents) into the package's id folder under
+// folder, packs them and returns the path of "<id>.<extension>".
+inline std::string EkMakePackedAssetPackage(const std::string& folder,
+                                            const std::string& packageId,
+                                            const std::string& extension,
+                                            const std::map<std::string, std::string>& files)
+{
+    const std::string tree = folder + "/tree-" + extension;
+    std::filesystem::create_directories(tree + "/" + packageId);
+    for (const auto& [name, contents] : files)
+        std::ofstream(tree + "/" + packageId + "/" + name) << contents;
+    const std::string zip = tree + "/package.zip";
+    std::filesystem::remove(zip);
+    int status = -1;
+    EkReadCommandOutput("cd '" + tree + "' && zip -qr package.zip " + packageId, &status);
+    EXPECT_EQ(status, 0);
+    const std::string package = folder + "/" + packageId + "." + extension;
+    SEkPackedAssetHeader header;
+    header.payloadOffset = 32;
+    EXPECT_EQ(EkWritePackedAssetFile(CEkString::fromUtf8(zip.data(), int(zip.size())),
+                                     CEkString::fromUtf8(package.data(), int(package.size())),
+                                     header),
+              0);
+    return package;
+}
+
+// The common "info.json" of a package, with extra JSON members.
+inline std::string EkPackageInfoJson(const std::string& packageId, const std::string& extra = {})
+{
+    return "{\"uuid\": \"" + packageId +
+           "\", \"minSdkVersion\": \"3.0.0\", \"version\": 1, "
+           "\"supportedAspectRatio\": \"16v9|9v16\"" +
+           (extra.empty() ? "" : ", " + extra) + "}";
+}
