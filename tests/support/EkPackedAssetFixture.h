@@ -9,16 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 // Writes the files (name to contents) into the package's id folder under
-// folder, packs them and returns the path of "<id>.<extension>".
+// folder, packs them for the asset type and returns the path of
+// "<id>.<extension>".
 inline std::string EkMakePackedAssetPackage(const std::string& folder,
                                             const std::string& packageId,
-                                            const std::string& extension,
+                                            const std::string& extension, uint32_t assetType,
                                             const std::map<std::string, std::string>& files)
 {
     const std::string tree = folder + "/tree-" + extension;
@@ -33,6 +35,7 @@ inline std::string EkMakePackedAssetPackage(const std::string& folder,
     const std::string package = folder + "/" + packageId + "." + extension;
     SEkPackedAssetHeader header;
     header.payloadOffset = 32;
+    header.assetType = assetType;
     EXPECT_EQ(EkWritePackedAssetFile(CEkString::fromUtf8(zip.data(), int(zip.size())),
                                      CEkString::fromUtf8(package.data(), int(package.size())),
                                      header),

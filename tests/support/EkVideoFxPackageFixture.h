@@ -9,7 +9,7 @@
 // Builds the package under folder and returns its path.
 inline std::string EkMakeVideoFxPackage(const std::string& folder, const std::string& packageId)
 {
-    return EkMakePackedAssetPackage(folder, packageId, "videofx",
+    return EkMakePackedAssetPackage(folder, packageId, "videofx", 0,
                                     {{"info.json", EkPackageInfoJson(packageId)},
                                      {"fx.xml", "<storyboard/>"},
                                      {"fx9v16.xml", "<storyboard/>"}});
