@@ -15,13 +15,6 @@
 namespace {
 
 constexpr int64_t kSecond = 1000000;
-constexpr int kTransitionPackageType = 1;
-constexpr int kStickerPackageType = 3;
-
-const std::string kStickerDescription =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard sceneWidth=\"1280\" "
-    "sceneHeight=\"720\" stickerWidth=\"200\" stickerHeight=\"200\" "
-    "stickerDuration=\"1000\"></storyboard>\n";
 
 // A default timeline whose track 1 holds three 10 s clips, with a sticker
 // package and a transition package installed through the engine manager.
@@ -39,25 +32,19 @@ protected:
             ASSERT_NE(track->appendClip(path), nullptr);
     }
 
-    QString install(const std::string& id, const std::string& extension, int type,
-                    std::map<std::string, std::string> files)
-    {
-        files["info.json"] = EkPackageInfoJson(id);
-        return manager->installAssetPackage(
-            QString::fromStdString(EkMakePackedAssetPackage(folder, id, extension, uint32_t(type), files)),
-            type);
-    }
     QString installSticker()
     {
-        return install("5eed0301-1234-4abc-8def-000000000301", "animatedsticker",
-                       kStickerPackageType,
-                       {{"sticker.xml", kStickerDescription},
-                        {"sticker9v16.xml", kStickerDescription}});
+        return manager->installAssetPackage(
+            QString::fromStdString(
+                EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301")),
+            3);
     }
     QString installTransition()
     {
-        return install("5eed0101-1234-4abc-8def-000000000101", "videotransition",
-                       kTransitionPackageType, {});
+        return manager->installAssetPackage(
+            QString::fromStdString(
+                EkMakeVideoTransitionPackage(folder, "5eed0101-1234-4abc-8def-000000000101")),
+            1);
     }
     CEkProjVideoTrack* engineTrack() const
     {
