@@ -5,9 +5,9 @@
 
 #include "engine/core/text/EkString.h"
 #include "engine/io/resources/EkPackedAssetFile.h"
-#include "tests/support/EkTestProcess.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,9 +28,8 @@ inline std::string EkMakePackedAssetPackage(const std::string& folder,
         std::ofstream(tree + "/" + packageId + "/" + name) << contents;
     const std::string zip = tree + "/package.zip";
     std::filesystem::remove(zip);
-    int status = -1;
-    EkReadCommandOutput("cd '" + tree + "' && zip -qr package.zip " + packageId, &status);
-    if (status != 0)
+    const std::string command = "cd '" + tree + "' && zip -qr package.zip " + packageId;
+    if (std::system(command.c_str()) != 0)
         return {};
     const std::string package = folder + "/" + packageId + "." + extension;
     SEkPackedAssetHeader header;
