@@ -37,9 +37,54 @@ enum RECTTYPE : int {
     RectCompoundCaption = 4,
 };
 
-Q_DECLARE_METATYPE(EDITOPERATION)
-Q_DECLARE_METATYPE(RECTTYPE)
+// Which animation of a caption or a video clip was just applied, removed or
+// retimed, so that the container plays exactly its range.
+enum ANIMATIONTYPE : int {
+    AnimationNone = 0,
+    CaptionAnimationIn = 1,
+    CaptionAnimationOut = 2,
+    CaptionAnimationLoop = 3,
+    ClipAnimationNone = 4,
+    ClipAnimationIn = 5,
+    ClipAnimationOut = 6,
+    ClipAnimationLoop = 7,
+};
 
-// Registers EDITOPERATION, RECTTYPE and CEkPointF under those names, so that
-// connections made by signature find them; any further call does nothing.
+// The kind of an effect item on a track row.
+enum EffectType : int {
+    EffectCaption = 0,
+    EffectRendererCaption = 1,
+    EffectCompoundCaption = 2,
+    EffectOtherCaption = 3,
+    EffectSticker = 4,
+    EffectVideoFx = 5,
+    EffectFilter = 6,
+    EffectAdjust = 7,
+};
+
+// Where the speed-curve editor's current line stands against its key points.
+enum IntersectStatus : int {
+    EndPointIntersect = 0,
+    KeyPointIntersect = 1,
+    NoIntersect = 2,
+};
+
+// The caption models travel by pointer in signals of panels that never see
+// their definitions.
+class CKSTrackCaption;
+class CKSTrackCompoundCaption;
+Q_DECLARE_OPAQUE_POINTER(CKSTrackCaption*)
+Q_DECLARE_OPAQUE_POINTER(CKSTrackCompoundCaption*)
+
+Q_DECLARE_METATYPE(EDITOPERATION)
+Q_DECLARE_METATYPE(ANIMATIONTYPE)
+Q_DECLARE_METATYPE(EffectType)
+Q_DECLARE_METATYPE(IntersectStatus)
+Q_DECLARE_METATYPE(RECTTYPE)
+Q_DECLARE_METATYPE(CKSTrackCaption*)
+Q_DECLARE_METATYPE(CKSTrackCompoundCaption*)
+
+// Registers the five enumerations, CEkPointF and the caption model pointers
+// under their names, so that connections made by signature, queued ones
+// included, find them; any further call does nothing.
 void registerEditMetaTypes();

@@ -1,6 +1,7 @@
 #include "app/timeline/KSAudioClip.h"
 
 #include "app/timeline/KSAudioClipFilter.h"
+#include "app/timeline/KSBuiltinFxName.h"
 #include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/effects/EkProjClipFilter.h"
@@ -53,7 +54,7 @@ CKSAudioClipFilter* CKSAudioClip::appendFx(const QString& name)
 {
     CEkProjClip* clip = engineClip();
     CEkProjAudioFx* fx = nullptr;
-    if (!clip || !clip->appendAudioFx(CEkString::fromLatin1(name.toLatin1().constData()), &fx))
+    if (!clip || !clip->appendAudioFx(KSBuiltinFxName(name), &fx))
         return nullptr;
     const EkCountedPtr<CEkProjAudioFx> added(fx);
     QSharedPointer<CKSAudioClipFilter> filter(new CKSAudioClipFilter(name));

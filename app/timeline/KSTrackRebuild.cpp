@@ -37,9 +37,11 @@ void CKSTrack::rebuildClips()
             wrapClip(engineClip->getFilePath().toQString(), engineClip);
         const CKSClip* old = previous.value(engineClip).data();
         if (m_kind == VideoKind) {
-            if (old)
-                static_cast<CKSVideoClip*>(fresh.data())
-                    ->takeModelFieldsFrom(*static_cast<const CKSVideoClip*>(old));
+            auto* video = static_cast<CKSVideoClip*>(fresh.data());
+            const auto* oldVideo = static_cast<const CKSVideoClip*>(old);
+            if (oldVideo)
+                video->takeModelFieldsFrom(*oldVideo);
+            video->wrapEngineVideoFx(oldVideo);
         }
         else {
             if (old)

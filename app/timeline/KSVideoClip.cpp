@@ -1,5 +1,6 @@
 #include "app/timeline/KSVideoClip.h"
 
+#include "app/timeline/KSVideoClipFilter.h"
 #include "engine/project/EkProjVideoClip.h"
 
 CKSVideoClip::CKSVideoClip(const QString& path, CKSTrack* track) : CKSClip(VideoKind, path, track)
@@ -7,13 +8,28 @@ CKSVideoClip::CKSVideoClip(const QString& path, CKSTrack* track) : CKSClip(Video
     originalPath = currentPath;
 }
 
+CKSVideoClip::~CKSVideoClip()
+{
+    m_positionerFx.reset();
+    m_rawFx.clear();
+    m_fx.clear();
+}
+
 void CKSVideoClip::setEngineClip(CEkProjClip* clip)
 {
     attachEngineClip(clip);
-    if (CEkProjVideoClip* video = engineVideoClip()) {
-        m_motionAnimationEnabled = video->getImageMotionAnimationEnabled();
-        m_motionMode = video->getImageMotionMode();
-    }
+    CEkProjVideoClip* video = engineVideoClip();
+    if (!video)
+        return;
+    m_extraRotation = video->getExtraRotation();
+    m_motionAnimationEnabled = video->getImageMotionAnimationEnabled();
+    m_motionMode = video->getImageMotionMode();
+    video->getImageMotionROI(&m_startRegion, &m_endRegion);
+    m_blendingMode = video->getBlendingMode();
+    m_rawFxEnabled = video->isRawFilterEnabled();
+    m_positionerEnabled = video->isPositionerFxEnabled();
+    m_freezeFrameEnabled = video->isClipFreezeFrameEnabled();
+    m_freezeFramePosition = video->getClipFreezeFrameTrimPosition();
 }
 
 CEkProjVideoClip* CKSVideoClip::engineVideoClip() const
@@ -21,6 +37,92 @@ CEkProjVideoClip* CKSVideoClip::engineVideoClip() const
     CEkProjClip* clip = engineClip();
     return clip && clip->clipType() == CEkProjClip::VideoClip ? static_cast<CEkProjVideoClip*>(clip)
                                                               : nullptr;
+}
+
+void CKSVideoClip::setPositionerEnabled(bool enabled)
+{
+    CEkProjVideoClip* clip = engineVideoClip();
+    if (!clip)
+        return;
+    clip->enablePositionerFx(enabled);
+    m_positionerEnabled = enabled;
+}
+
+bool CKSVideoClip::isPositionerEnabled() const
+{
+    const CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->isPositionerFxEnabled() : m_positionerEnabled;
+}
+
+void CKSVideoClip::setClipFreezeFrameEnabled(bool enabled)
+{
+    CEkProjVideoClip* clip = engineVideoClip();
+    if (!clip)
+        return;
+    clip->setEnableClipFreezeFrame(enabled);
+    m_freezeFrameEnabled = enabled;
+}
+
+bool CKSVideoClip::isClipFreezeFrameEnabled() const
+{
+    const CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->isClipFreezeFrameEnabled() : m_freezeFrameEnabled;
+}
+
+void CKSVideoClip::setFreezeFramePosition(int64_t position)
+{
+    CEkProjVideoClip* clip = engineVideoClip();
+    if (!clip)
+        return;
+    clip->setClipFreezeFrameTrimPosition(position);
+    m_freezeFramePosition = position;
+}
+
+int64_t CKSVideoClip::getFreezeFramePosition() const
+{
+    const CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->getClipFreezeFrameTrimPosition() : m_freezeFramePosition;
+}
+
+void CKSVideoClip::setBlendingMode(int32_t mode)
+{
+    CEkProjVideoClip* clip = engineVideoClip();
+    if (!clip)
+        return;
+    clip->setBlendingMode(mode);
+    m_blendingMode = mode;
+}
+
+int32_t CKSVideoClip::getBlendingMode() const
+{
+    const CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->getBlendingMode() : m_blendingMode;
+}
+
+void CKSVideoClip::setRawVideoFxEnabled(bool enabled)
+{
+    if (CEkProjVideoClip* clip = engineVideoClip())
+        clip->setRawFilterEnabled(enabled);
+    m_rawFxEnabled = enabled;
+}
+
+bool CKSVideoClip::isRawVideoFxEnabled() const
+{
+    const CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->isRawFilterEnabled() : m_rawFxEnabled;
+}
+
+void CKSVideoClip::setExtraRotation(int32_t quarterTurns)
+{
+    if (CEkProjVideoClip* clip = engineVideoClip())
+        clip->setExtraVideoRotation(quarterTurns);
+    m_extraRotation = quarterTurns;
+}
+
+int32_t CKSVideoClip::getExtraRotation() const
+{
+    CEkProjVideoClip* clip = engineVideoClip();
+    return clip ? clip->getExtraRotation() : m_extraRotation;
 }
 
 void CKSVideoClip::setImageMotionAnimationEnabled(bool enabled)
@@ -51,6 +153,26 @@ int32_t CKSVideoClip::getImageMotionMode() const
 {
     CEkProjVideoClip* clip = engineVideoClip();
     return clip ? clip->getImageMotionMode() : m_motionMode;
+}
+
+void CKSVideoClip::setImageMotionROI(const SEkRect& start, const SEkRect& end)
+{
+    if (CEkProjVideoClip* clip = engineVideoClip())
+        clip->setImageMotionROI(start, end);
+    m_startRegion = start;
+    m_endRegion = end;
+}
+
+void CKSVideoClip::getImageMotionROI(SEkRect* start, SEkRect* end) const
+{
+    if (const CEkProjVideoClip* clip = engineVideoClip()) {
+        clip->getImageMotionROI(start, end);
+        return;
+    }
+    if (start)
+        *start = m_startRegion;
+    if (end)
+        *end = m_endRegion;
 }
 
 void CKSVideoClip::setCropTransform(const QPointF& translation, float scale)

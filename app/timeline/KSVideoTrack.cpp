@@ -1,19 +1,31 @@
 #include "app/timeline/KSVideoTrack.h"
 
+#include "app/timeline/KSBuiltinFxName.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 
 CKSVideoTrack::CKSVideoTrack() : CKSTrack(VideoKind) {}
 
+CKSVideoTrack::~CKSVideoTrack()
+{
+    m_stickers.clear();
+}
+
+CEkProjVideoTrack* CKSVideoTrack::engineVideoTrack() const
+{
+    return static_cast<CEkProjVideoTrack*>(engineTrack());
+}
+
 CKSVideoTransition* CKSVideoTrack::setBuiltinTransition(int sourceClipIndex, const QString& name)
 {
-    auto* track = static_cast<CEkProjVideoTrack*>(engineTrack());
+    CEkProjVideoTrack* track = engineVideoTrack();
     if (!track)
         return nullptr;
     CEkProjVideoTransition* added = nullptr;
-    const bool accepted =
-        track->setBuiltinTransition(sourceClipIndex, CEkString::fromQString(name), &added);
+    const bool accepted = track->setBuiltinTransition(
+        sourceClipIndex, KSBuiltinFxName(name), &added);
     return keepTransition<CKSVideoTransition>(accepted, added, sourceClipIndex, name,
                                               int32_t(CKSTransition::VideoMedia),
                                               int32_t(CKSVideoTransition::BuiltinKind));
@@ -22,7 +34,7 @@ CKSVideoTransition* CKSVideoTrack::setBuiltinTransition(int sourceClipIndex, con
 CKSVideoTransition* CKSVideoTrack::setPackagedTransition(int sourceClipIndex,
                                                          const QString& packageId)
 {
-    auto* track = static_cast<CEkProjVideoTrack*>(engineTrack());
+    CEkProjVideoTrack* track = engineVideoTrack();
     if (!track)
         return nullptr;
     CEkProjVideoTransition* added = nullptr;
@@ -31,4 +43,43 @@ CKSVideoTransition* CKSVideoTrack::setPackagedTransition(int sourceClipIndex,
     return keepTransition<CKSVideoTransition>(accepted, added, sourceClipIndex, packageId,
                                               int32_t(CKSTransition::VideoMedia),
                                               int32_t(CKSVideoTransition::PackagedKind));
+}
+
+CKSTrackSticker* CKSVideoTrack::addAnimatedSticker(int64_t inPoint, int64_t duration,
+                                                   const QString& packageId, bool custom,
+                                                   const QString& customImagePath, bool panoramic)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track)
+        return nullptr;
+    CEkProjTrackAnimatedSticker* sticker = nullptr;
+    const bool added = track->addAnimatedSticker(inPoint, duration,
+                                                 CEkString::fromQString(packageId), panoramic,
+                                                 custom, CEkString::fromQString(customImagePath),
+                                                 &sticker);
+    return m_stickers.adopt(added, sticker, [&](CEkProjTrackAnimatedSticker* engineSticker) {
+        auto* model = new CKSTrackSticker(inPoint, duration, packageId);
+        model->setEngineSticker(engineSticker);
+        return model;
+    });
+}
+
+void CKSVideoTrack::getStickersByTimelinePosition(int64_t position,
+                                                  std::vector<CKSTrackSticker*>& stickers) const
+{
+    const CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || m_stickers.isEmpty())
+        return;
+    std::vector<CEkProjTrackAnimatedSticker*> engineStickers;
+    track->getAnimatedStickersByTimelinePosition(position, &engineStickers);
+    m_stickers.collect(engineStickers, stickers);
+}
+
+CKSTrackSticker* CKSVideoTrack::removeAnimatedSticker(CKSTrackSticker* sticker)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !sticker)
+        return nullptr;
+    track->removeAnimatedSticker(sticker->engineSticker());
+    return m_stickers.remove(sticker);
 }

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSTrackObjectList.h"
+#include "app/timeline/KSTrackSticker.h"
 
+#include <vector>
+
+class CEkProjTrackAnimatedSticker;
+class CEkProjVideoTrack;
 class CKSVideoTransition;
 
-// The model of a video track.
+// The model of a video track: on top of its clips and transitions, the
+// models of the animated stickers the engine track holds, added and removed
+// through the engine track. GUI thread only; times in microseconds.
 class CKSVideoTrack : public CKSTrack {
 public:
     CKSVideoTrack();
+    ~CKSVideoTrack() override;
 
     // The transition on the cut after the clip, built in by name or from an
     // installed package by id; an empty name or id removes it. The new
@@ -15,4 +24,28 @@ public:
     // engine refuses or removed the transition.
     CKSVideoTransition* setBuiltinTransition(int sourceClipIndex, const QString& name);
     CKSVideoTransition* setPackagedTransition(int sourceClipIndex, const QString& packageId);
+
+    // A sticker of an installed package over [in point, in point + duration);
+    // a custom one shows the image at the path. The new sticker's model, or
+    // null when the engine refuses (an in point below 0 or at or past the
+    // timeline's end, a duration of 0 or less, a package not installed or
+    // not usable).
+    CKSTrackSticker* addAnimatedSticker(int64_t inPoint, int64_t duration,
+                                        const QString& packageId, bool custom,
+                                        const QString& customImagePath, bool panoramic);
+    // Appends to the vector the models of the stickers the engine track has
+    // at the position, in the engine's order; the vector is never cleared.
+    void getStickersByTimelinePosition(int64_t position,
+                                       std::vector<CKSTrackSticker*>& stickers) const;
+    // Removes the sticker from the engine track and its model from the
+    // list; the model that now follows it, or null.
+    CKSTrackSticker* removeAnimatedSticker(CKSTrackSticker* sticker);
+    int stickerCount() const { return m_stickers.size(); }
+
+private:
+    CEkProjVideoTrack* engineVideoTrack() const;
+
+    using StickerList = CKSTrackObjectList<CKSTrackSticker, CEkProjTrackAnimatedSticker,
+                                           &CKSTrackSticker::engineSticker>;
+    StickerList m_stickers;
 };

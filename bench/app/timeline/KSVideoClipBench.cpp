@@ -1,0 +1,191 @@
+// The video clip and video track models against the engine's own calls:
+// appending 50 effects to a clip and looking each up by index; collecting the
+// stickers at a position on a track of 1,000; and the heap a clip with 50
+// effects takes when built through the model against the engine alone
+// (counter "bytes"; the ratio of the two runs is the model's share).
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackSticker.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjVideoClip.h"
+#include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/effects/EkProjClipFilter.h"
+#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
+#include "tests/support/EkPackedAssetFixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <vector>
+
+namespace {
+
+const char* const kClip = ":/default_black.png";
+constexpr int kEffects = 50;
+constexpr int kStickers = 1000;
+
+CKSVideoTrack* contentTrack()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
+    // Every built-in effect: stickers draw with the storyboard effect.
+    EkRegisterBuiltinEffectsOnce();
+    return CKSEngineManager::getInstance()->createDefaultTimeline()->appendVideoTrack();
+}
+
+CKSVideoClip* clipOnTrack()
+{
+    return static_cast<CKSVideoClip*>(contentTrack()->appendClip(kClip));
+}
+
+// Takes every effect off the clip again, outside the timing.
+void removeEffects(CEkProjVideoClip* clip)
+{
+    while (clip->getVideoFxCount() > 0)
+        clip->removeFx(0, false, true);
+}
+
+void BM_AppendAndLookUpFx_Ks(benchmark::State& state)
+{
+    CKSVideoClip* clip = clipOnTrack();
+    auto* engine = static_cast<CEkProjVideoClip*>(clip->engineClip());
+    for (auto _ : state) {
+        for (int i = 0; i < kEffects; ++i)
+            clip->appendBuiltinFx("Tint");
+        for (int i = 0; i < kEffects; ++i)
+            benchmark::DoNotOptimize(clip->getFxByIndex(i));
+        state.PauseTiming();
+        while (clip->removeFx(0)) {
+        }
+        state.ResumeTiming();
+    }
+    removeEffects(engine);
+    delete CKSEngineManager::getInstance();
+}
+
+void BM_AppendAndLookUpFx_Engine(benchmark::State& state)
+{
+    auto* engine = static_cast<CEkProjVideoClip*>(clipOnTrack()->engineClip());
+    for (auto _ : state) {
+        for (int i = 0; i < kEffects; ++i) {
+            CEkProjVideoFx* fx = nullptr;
+            engine->appendBuiltinFx(CEkString("Tint"), &fx);
+            fx->release();
+        }
+        for (int i = 0; i < kEffects; ++i)
+            benchmark::DoNotOptimize(engine->getVideoFxByIndex(i));
+        state.PauseTiming();
+        removeEffects(engine);
+        state.ResumeTiming();
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+// Bytes in use on the heap.
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// The heap a clip with 50 effects takes: through the model (engine clip,
+// engine effects, clip model and effect models) or the engine alone.
+void clipHeap(benchmark::State& state, bool throughModel)
+{
+    CKSVideoTrack* track = contentTrack();
+    CKSVideoClip* clip = nullptr;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        if (throughModel) {
+            clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+            for (int i = 0; i < kEffects; ++i)
+                clip->appendBuiltinFx("Tint");
+        } else {
+            CEkProjClip* added = nullptr;
+            track->engineTrack()->appendClip(CEkString::fromQString(kClip), &added);
+            auto* engine = static_cast<CEkProjVideoClip*>(added);
+            for (int i = 0; i < kEffects; ++i)
+                engine->appendBuiltinFx(CEkString("Tint"));
+            added->release();
+        }
+        state.counters["bytes"] = double(heapInUse() - before);
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+void BM_ClipHeap_Ks(benchmark::State& state)
+{
+    clipHeap(state, true);
+}
+
+void BM_ClipHeap_Engine(benchmark::State& state)
+{
+    clipHeap(state, false);
+}
+
+// A track of 1,000 stickers one after the other over 20 image clips.
+CKSVideoTrack* trackOfStickers(const QString& packageFolder)
+{
+    CKSVideoTrack* track = contentTrack();
+    for (int i = 0; i < 20; ++i)
+        track->appendClip(kClip);
+    const QString id = CKSEngineManager::getInstance()->installAssetPackage(
+        QString::fromStdString(EkMakeAnimatedStickerPackage(
+            packageFolder.toStdString(), "5eed0301-1234-4abc-8def-000000000301")),
+        3);
+    const int64_t duration = track->getDuration() / kStickers;
+    for (int i = 0; i < kStickers; ++i)
+        track->addAnimatedSticker(i * duration, duration, id, false, "", false);
+    return track;
+}
+
+void BM_StickersAtPosition_Ks(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    CKSVideoTrack* track = trackOfStickers(folder.path());
+    const int64_t position = track->getDuration() / 2;
+    std::vector<CKSTrackSticker*> stickers;
+    for (auto _ : state) {
+        stickers.clear();
+        track->getStickersByTimelinePosition(position, stickers);
+        benchmark::DoNotOptimize(stickers.data());
+    }
+    state.counters["found"] = double(stickers.size());
+    state.counters["stickers"] = track->stickerCount();
+    delete CKSEngineManager::getInstance();
+}
+
+void BM_StickersAtPosition_Engine(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    CKSVideoTrack* track = trackOfStickers(folder.path());
+    const auto* engine = static_cast<const CEkProjVideoTrack*>(track->engineTrack());
+    const int64_t position = track->getDuration() / 2;
+    std::vector<CEkProjTrackAnimatedSticker*> stickers;
+    for (auto _ : state) {
+        stickers.clear();
+        engine->getAnimatedStickersByTimelinePosition(position, &stickers);
+        benchmark::DoNotOptimize(stickers.data());
+    }
+    state.counters["found"] = double(stickers.size());
+    delete CKSEngineManager::getInstance();
+}
+
+} // namespace
+
+BENCHMARK(BM_AppendAndLookUpFx_Ks);
+BENCHMARK(BM_AppendAndLookUpFx_Engine);
+BENCHMARK(BM_ClipHeap_Ks)->Iterations(20);
+BENCHMARK(BM_ClipHeap_Engine)->Iterations(20);
+BENCHMARK(BM_StickersAtPosition_Ks);
+BENCHMARK(BM_StickersAtPosition_Engine);

@@ -1,0 +1,75 @@
+#pragma once
+
+// An asset package packed as the material centre delivers it: a ZIP of the
+// id folder behind a v1 header. Tests and benchmarks share it.
+
+#include "engine/core/text/EkString.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+// Writes the files (name to contents) into the package's id folder under
+// folder, packs them for the asset type and returns the path of
+// "<id>.<extension>", or an empty path when packing fails (which installs
+// nothing).
+inline std::string EkMakePackedAssetPackage(const std::string& folder,
+                                            const std::string& packageId,
+                                            const std::string& extension, uint32_t assetType,
+                                            const std::map<std::string, std::string>& files)
+{
+    const std::string tree = folder + "/tree-" + extension;
+    std::filesystem::create_directories(tree + "/" + packageId);
+    for (const auto& [name, contents] : files)
+        std::ofstream(tree + "/" + packageId + "/" + name) << contents;
+    const std::string zip = tree + "/package.zip";
+    std::filesystem::remove(zip);
+    const std::string command = "cd '" + tree + "' && zip -qr package.zip " + packageId;
+    if (std::system(command.c_str()) != 0)
+        return {};
+    const std::string package = folder + "/" + packageId + "." + extension;
+    SEkPackedAssetHeader header;
+    header.payloadOffset = 32;
+    header.assetType = assetType;
+    const bool written =
+        EkWritePackedAssetFile(CEkString::fromUtf8(zip.data(), int(zip.size())),
+                               CEkString::fromUtf8(package.data(), int(package.size())),
+                               header) == 0;
+    return written ? package : std::string();
+}
+
+// The common "info.json" of a package, with extra JSON members.
+inline std::string EkPackageInfoJson(const std::string& packageId, const std::string& extra = {})
+{
+    return "{\"uuid\": \"" + packageId +
+           "\", \"minSdkVersion\": \"3.0.0\", \"version\": 1, "
+           "\"supportedAspectRatio\": \"16v9|9v16\"" +
+           (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+// An animated sticker package (asset type 3) of one 200 x 200 sticker of a
+// second's loop, for both aspect ratios.
+inline std::string EkMakeAnimatedStickerPackage(const std::string& folder,
+                                                const std::string& packageId)
+{
+    const std::string description =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard sceneWidth=\"1280\" "
+        "sceneHeight=\"720\" stickerWidth=\"200\" stickerHeight=\"200\" "
+        "stickerDuration=\"1000\"></storyboard>\n";
+    return EkMakePackedAssetPackage(folder, packageId, "animatedsticker", 3,
+                                    {{"info.json", EkPackageInfoJson(packageId)},
+                                     {"sticker.xml", description},
+                                     {"sticker9v16.xml", description}});
+}
+
+// A wipe transition package (asset type 1) with nothing but its metadata.
+inline std::string EkMakeVideoTransitionPackage(const std::string& folder,
+                                                const std::string& packageId)
+{
+    return EkMakePackedAssetPackage(folder, packageId, "videotransition", 1,
+                                    {{"info.json", EkPackageInfoJson(packageId)}});
+}
