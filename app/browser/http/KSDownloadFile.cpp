@@ -3,6 +3,10 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+namespace {
+constexpr int kChunkSize = 256 * 1024;
+}
+
 CKSDownloadFile::CKSDownloadFile(const QString& targetPath) : m_file(targetPath)
 {
     // A target that cannot be replaced atomically fails instead of being
@@ -17,8 +21,13 @@ bool CKSDownloadFile::open()
 
 bool CKSDownloadFile::append(QIODevice& source)
 {
-    const QByteArray data = source.readAll();
-    return m_file.write(data) == data.size() || fail(QStringLiteral("write"));
+    // One buffer for the whole download: no allocation per arriving piece.
+    m_buffer.resize(kChunkSize);
+    for (qint64 count; (count = source.read(m_buffer.data(), kChunkSize)) > 0;) {
+        if (m_file.write(m_buffer.constData(), count) != count)
+            return fail(QStringLiteral("write"));
+    }
+    return true;
 }
 
 bool CKSDownloadFile::commit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSaveFile>
 #include <QString>
 
@@ -23,5 +24,6 @@ private:
     bool fail(const QString& action);
 
     QSaveFile m_file;
+    QByteArray m_buffer;
     QString m_errorText;
 };

@@ -14,6 +14,7 @@
 namespace {
 const char kSessionCookie[] = "JSESSIONID";
 constexpr int kServerErrorStatus = 500;
+constexpr qint64 kDownloadBufferSize = 4 << 20;
 } // namespace
 
 CKSHTTPSynchronization::CKSHTTPSynchronization(QObject* parent)
@@ -115,6 +116,9 @@ QNetworkReply* CKSHTTPSynchronization::issueRequest(QNetworkRequest& request, QS
             return nullptr;
         }
         QNetworkReply* reply = m_manager->get(request);
+        // The network thread pauses while this much waits to be written, so
+        // a large package never sits in memory as a whole.
+        reply->setReadBufferSize(kDownloadBufferSize);
         connect(reply, &QNetworkReply::downloadProgress, this,
                 &CKSHTTPSynchronization::slotDownloadProgress);
         connect(reply, &QNetworkReply::readyRead, this, &CKSHTTPSynchronization::slotReadyRead);

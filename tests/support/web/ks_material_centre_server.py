@@ -39,9 +39,20 @@ import urllib.parse
 LIST_PREFIX = "/materialcenter/kestrel/material/list"
 
 
+PATTERN_BLOCK = bytes(i % 251 for i in range(251)) * 4096
+
+
 def pattern(size):
-    block = bytes(i % 251 for i in range(251))
-    return (block * (size // 251 + 1))[:size]
+    return (PATTERN_BLOCK * (size // len(PATTERN_BLOCK) + 1))[:size]
+
+
+def stream_pattern(out, size):
+    # Large bodies go out block by block, as a real server sends a file.
+    sent = 0
+    while sent < size:
+        piece = PATTERN_BLOCK[:min(len(PATTERN_BLOCK), size - sent)]
+        out.write(piece)
+        sent += len(piece)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -179,8 +190,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_json(self.envelope(url, {"data": url}))
 
     def answer_bytes(self, size):
-        body = pattern(size)
         fault = self.server.faults.get(self.route(), "")
+        if fault == "":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            stream_pattern(self.wfile, size)
+            return
+        body = pattern(size)
         if fault == "trickle":
             self.trickle(body)
         elif fault == "truncated":
