@@ -107,8 +107,9 @@ QString CKSHttpGetEffectManager::requestUrl(const QString& relativePath,
     return url.toString(QUrl::FullyEncoded);
 }
 
-bool CKSHttpGetEffectManager::exchange(CKSHttpTaskParameter& task, QString& body,
-                                       QString& errorText)
+CKSHttpGetEffectManager::Exchange CKSHttpGetEffectManager::exchange(CKSHttpTaskParameter& task,
+                                                                    QString& body,
+                                                                    QString& failure)
 {
     task.timeout = m_timeoutMs;
     const QPointer<CKSHttpGetEffectManager> alive(this);
@@ -116,13 +117,26 @@ bool CKSHttpGetEffectManager::exchange(CKSHttpTaskParameter& task, QString& body
     executor.setTask(&task);
     const CKSHttpTaskResponse* response = executor.exec();
     if (!alive)
-        return false;
-    if (response->success) {
-        body = response->body;
-        return true;
+        return Exchange::ClientGone;
+    if (!response->success) {
+        failure = response->errorText;
+        return Exchange::Failed;
     }
-    errorText = response->errorText;
-    return false;
+    body = response->body;
+    return Exchange::Answered;
+}
+
+CKSHttpGetEffectManager::Exchange CKSHttpGetEffectManager::getWithToken(const QString& name,
+                                                                        const QString& url,
+                                                                        QString& body,
+                                                                        QString& failure)
+{
+    CKSHttpTaskParameter task;
+    task.name = name;
+    task.kind = CKSHttpTaskParameter::KindGet;
+    task.url = url;
+    task.addRawHeader(QStringLiteral("token"), m_token);
+    return exchange(task, body, failure);
 }
 
 bool CKSHttpGetEffectManager::login()
@@ -138,15 +152,14 @@ bool CKSHttpGetEffectManager::login()
     task.url = requestUrl(QStringLiteral("materialcenter/kestrel/user/login"),
                           loginQuery(m_loginInfo));
 
-    const QPointer<CKSHttpGetEffectManager> alive(this);
     QString body;
     QString failure;
-    const bool answered = exchange(task, body, failure);
-    if (!alive)
+    const Exchange outcome = exchange(task, body, failure);
+    if (outcome == Exchange::ClientGone)
         return false;
     QString errorText = QStringLiteral("login failed!");
     bool success = false;
-    if (answered) {
+    if (outcome == Exchange::Answered) {
         HTTP::CKSHTTPLoginOutput output;
         success = output.parse(body);
         if (success)
@@ -179,20 +192,14 @@ bool CKSHttpGetEffectManager::getEffectInfos(const SKSEffectInfoQuery& query,
         m_lastError = QString::fromLatin1(kNoServerText);
         return false;
     }
-    CKSHttpTaskParameter task;
-    task.url = requestUrl(QLatin1String(listPaths[listKind]), effectInfosQuery(query));
-    task.name = task.url;
-    task.kind = CKSHttpTaskParameter::KindGet;
-    task.addRawHeader(QStringLiteral("token"), m_token);
-
-    const QPointer<CKSHttpGetEffectManager> alive(this);
+    const QString url = requestUrl(QLatin1String(listPaths[listKind]), effectInfosQuery(query));
     QString body;
     QString failure;
-    const bool answered = exchange(task, body, failure);
-    if (!alive)
+    const Exchange outcome = getWithToken(url, url, body, failure);
+    if (outcome == Exchange::ClientGone)
         return false;
     QString errorText = QStringLiteral("get EffectInfos failed！");
-    if (answered) {
+    if (outcome == Exchange::Answered) {
         HTTP::CKSHTTPGetEffectInfoOutput output;
         output.setCoverDir(m_coverDir);
         output.setPackageDir(m_packageDir);
@@ -204,14 +211,8 @@ bool CKSHttpGetEffectManager::getEffectInfos(const SKSEffectInfoQuery& query,
             total = output.total();
             return true;
         }
-        if (output.code() == kTokenRejected) {
-            // The caller asks again once logged in; the page is not repeated.
-            login();
-            if (!alive)
-                return false;
-        } else {
-            errorText = QStringLiteral("get EffectInfos JSON parsing failed：") + output.message();
-        }
+        if (!handleRefusedAnswer(output, errorText))
+            return false;
     } else {
         errorText += failure;
     }
@@ -225,38 +226,40 @@ bool CKSHttpGetEffectManager::getAssetbagUrl(const QString& uuid, QString& url)
         return false;
     SKSAssetbagUrlQuery query;
     query.uuid = uuid;
-    CKSHttpTaskParameter task;
-    task.name = uuid;
-    task.kind = CKSHttpTaskParameter::KindGet;
-    task.url = requestUrl(QStringLiteral("materialcenter/material/download"),
-                          assetbagUrlQuery(query));
-    task.addRawHeader(QStringLiteral("token"), m_token);
-
-    const QPointer<CKSHttpGetEffectManager> alive(this);
     QString body;
     QString failure;
-    const bool answered = exchange(task, body, failure);
-    if (!alive)
+    const Exchange outcome = getWithToken(
+        uuid, requestUrl(QStringLiteral("materialcenter/material/download"), assetbagUrlQuery(query)),
+        body, failure);
+    if (outcome == Exchange::ClientGone)
         return false;
     QString errorText = QStringLiteral("getAssetbagUrl failed！");
-    if (answered) {
+    if (outcome == Exchange::Answered) {
         HTTP::CKSHTTPGetAssetbagUrlOutput output;
         if (output.parse(body)) {
             url = output.url();
             return true;
         }
-        if (output.code() == kTokenRejected) {
-            login();
-            if (!alive)
-                return false;
-        } else {
-            errorText = QStringLiteral("get EffectInfos JSON parsing failed：") + output.message();
-        }
+        if (!handleRefusedAnswer(output, errorText))
+            return false;
     } else {
         errorText += failure;
     }
     qDebug().noquote() << errorText;
     return false;
+}
+
+bool CKSHttpGetEffectManager::handleRefusedAnswer(const HTTP::CKSHTTPParameterOutputBase& output,
+                                                  QString& errorText)
+{
+    if (output.code() != kTokenRejected) {
+        errorText = QStringLiteral("get EffectInfos JSON parsing failed：") + output.message();
+        return true;
+    }
+    // The caller asks again once logged in; the request is not repeated.
+    const QPointer<CKSHttpGetEffectManager> alive(this);
+    login();
+    return !alive.isNull();
 }
 
 bool CKSHttpGetEffectManager::downloadAssetBag(const SKSEffectInfo& info)

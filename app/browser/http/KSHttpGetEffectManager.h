@@ -11,6 +11,9 @@
 
 class CKSHttpTaskParameter;
 class CKSHttpThreadManager;
+namespace HTTP {
+class CKSHTTPParameterOutputBase;
+}
 
 // The application's one client of the material centre. Login, list and
 // download-address requests wait on the calling (GUI) thread; package and
@@ -58,9 +61,18 @@ private:
     CKSHttpGetEffectManager();
     ~CKSHttpGetEffectManager() override;
 
-    // Runs the task on this thread. False with `errorText` on a failed
-    // exchange; false with an empty text when the client went away meanwhile.
-    bool exchange(CKSHttpTaskParameter& task, QString& body, QString& errorText);
+    // How a synchronous request ended; the client may be deleted while it
+    // waits, and then nothing of it may be touched.
+    enum class Exchange { Answered, Failed, ClientGone };
+    // Runs the task on this thread: the body when answered, the error text
+    // in `failure` when failed.
+    Exchange exchange(CKSHttpTaskParameter& task, QString& body, QString& failure);
+    Exchange getWithToken(const QString& name, const QString& url, QString& body,
+                          QString& failure);
+    // After an answer that did not parse: a rejected token logs in again,
+    // any other refusal takes the envelope's message. False when the client
+    // went away during that login.
+    bool handleRefusedAnswer(const HTTP::CKSHTTPParameterOutputBase& output, QString& errorText);
     QString requestUrl(const QString& relativePath, const QUrlQuery& query) const;
     void queueDownload(CKSHttpTaskParameter* task, void (CKSHttpGetEffectManager::*slot)());
     CKSHttpTaskParameter* takeAnsweredTask(bool& success);

@@ -63,9 +63,13 @@ void CKSHttpThreadManager::addTask(CKSHttpTaskParameter* val)
 {
     if (!val)
         return;
+    if (m_exiting) {
+        val->answerFailure(QString::fromLatin1(kKSTransferCancelledText));
+        return;
+    }
     {
         QMutexLocker lock(&m_mutex);
-        if (m_queue.size() < kQueueLimit && !m_exiting) {
+        if (m_queue.size() < kQueueLimit) {
             // Before the first lower priority: equal ones keep arrival order.
             auto position = std::find_if(m_queue.begin(), m_queue.end(),
                                          [&](const CKSHttpTaskParameter* queued) {

@@ -85,7 +85,17 @@ private:
     QSemaphore m_gate;
 };
 
-class KSHttpThreadManagerTest : public KSMaterialCentreTest {};
+class KSHttpThreadManagerTest : public KSMaterialCentreTest {
+protected:
+    // Keeps `count` workers waiting on the server's silent cover route.
+    static void occupyWorkers(KSSchedulerThread& scheduler,
+                              const KSMaterialCentreTestServer& server, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            scheduler.add(QString("busy%1").arg(i), server.base() + "covers/c.png");
+        ASSERT_TRUE(KSWaitUntil([&] { return server.requests("/covers/").size() == count; }));
+    }
+};
 
 } // namespace
 
@@ -114,9 +124,7 @@ TEST_F(KSHttpThreadManagerTest, TasksArrivingTogetherRunByPriority)
     KSMaterialCentreTestServer server(m_folder, {"--fault", "covers=silence"});
     ASSERT_TRUE(server.running());
     KSSchedulerThread scheduler(10);
-    for (int i = 0; i < 9; ++i)
-        scheduler.add(QString("busy%1").arg(i), server.base() + "covers/c.png");
-    ASSERT_TRUE(KSWaitUntil([&] { return server.requests("/covers/").size() == 9; }));
+    occupyWorkers(scheduler, server, 9);
     scheduler.hold();
     scheduler.add("first4", server.base() + "files/first4", 4);
     scheduler.add("the6", server.base() + "files/the6", 6);
@@ -143,9 +151,7 @@ TEST_F(KSHttpThreadManagerTest, FullQueueRefusesAndShutDownAnswersEveryTask)
     KSMaterialCentreTestServer server(m_folder, {"--fault", "covers=silence"});
     ASSERT_TRUE(server.running());
     KSSchedulerThread scheduler(10);
-    for (int i = 0; i < 10; ++i)
-        scheduler.add(QString("busy%1").arg(i), server.base() + "covers/c.png");
-    ASSERT_TRUE(KSWaitUntil([&] { return server.requests("/covers/").size() == 10; }));
+    occupyWorkers(scheduler, server, 10);
     for (int i = 0; i < CKSHttpThreadManager::kQueueLimit + 1; ++i)
         scheduler.add(QString("queued%1").arg(i), server.base() + "files/x");
     ASSERT_TRUE(KSWaitUntil([&] { return !scheduler.answers.isEmpty(); }));
@@ -194,9 +200,7 @@ TEST_F(KSHttpThreadManagerTest, StopCancelsOnlyWhenTasksAreQueued)
     KSMaterialCentreTestServer server(m_folder, {"--fault", "covers=silence"});
     ASSERT_TRUE(server.running());
     KSSchedulerThread scheduler(10);
-    for (int i = 0; i < 10; ++i)
-        scheduler.add(QString("busy%1").arg(i), server.base() + "covers/c.png");
-    ASSERT_TRUE(KSWaitUntil([&] { return server.requests("/covers/").size() == 10; }));
+    occupyWorkers(scheduler, server, 10);
     // An empty queue: stop returns at once and the running tasks go on.
     scheduler.invoke("stop");
     QCoreApplication::processEvents();
