@@ -2,6 +2,7 @@
 
 #include "app/browser/KSAssetDragImages.h"
 #include "app/browser/KSBrowserPanel.h"
+#include "app/browser/http/KSHttpGetEffectManager.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDebug>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -79,6 +81,10 @@ CKSMainEditWindow::CKSMainEditWindow(QWidget* parent) : QMainWindow(parent)
                 SLOT(on_globalMousePressed(QEvent*)));
     }
 
+    // Without a configured material centre nothing is sent at all.
+    if (CKSHttpGetEffectManager::hasServer() && !CKSHttpGetEffectManager::instance()->login())
+        qDebug() << "login failed!";
+
     m_engineManager->draftId.clear();
     m_playerPanel->setCurrentTimeline(m_engineManager->createDefaultTimeline(), 0);
 
@@ -97,6 +103,7 @@ CKSMainEditWindow::CKSMainEditWindow(QWidget* parent) : QMainWindow(parent)
 CKSMainEditWindow::~CKSMainEditWindow()
 {
     delete m_menuBar;
+    CKSHttpGetEffectManager::release();
     // The streaming context goes with the manager; the next window starts
     // with a fresh one.
     delete m_engineManager;
