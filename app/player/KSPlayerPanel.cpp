@@ -308,7 +308,10 @@ void CKSPlayerPanel::syncOverlay() {}
 void CKSPlayerPanel::resizeEvent(QResizeEvent* event)
 {
     CKSBasePanel::resizeEvent(event);
-    layoutLiveWindow(m_comboBoxRatio->currentData().toInt());
+    if (isFullScreen())
+        placeOnFullScreen();
+    else
+        layoutLiveWindow(m_comboBoxRatio->currentData().toInt());
     syncOverlay();
 }
 

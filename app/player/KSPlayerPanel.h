@@ -116,6 +116,12 @@ private:
     void buildControlBar();
     void buildGraphicsView();
 
+    // The live window fills the full-screen panel and the control bar floats
+    // centred above the bottom. A window manager may give the window its
+    // screen size only after showFullScreen returns; every later resize of
+    // the full-screen panel places them again.
+    void placeOnFullScreen();
+
     void updateTimeDisplay(int64_t time);
     // Both current-time labels and the slider.
     void showCurrentTime(int64_t time);

@@ -185,9 +185,12 @@ void CKSPlayerPanel::buildGraphicsView()
     m_graphicsView->setAttribute(Qt::WA_MouseTracking);
     m_graphicsView->setDragMode(QGraphicsView::NoDrag);
     // All but invisible, yet painted: the view must take the mouse over
-    // the picture.
+    // the picture. Its viewport fills with its own role, which must not
+    // hide the picture either.
     QPalette palette = m_graphicsView->palette();
-    palette.setBrush(backgroundRole(), QBrush(QColor::fromRgbF(1.0, 0.0, 0.0, 0.01)));
+    const QBrush clear(QColor::fromRgbF(1.0, 0.0, 0.0, 0.01));
+    palette.setBrush(backgroundRole(), clear);
+    palette.setBrush(m_graphicsView->viewport()->backgroundRole(), clear);
     m_graphicsView->setPalette(palette);
     m_graphicsView->setStyleSheet("border:0px");
     m_graphicsView->setCacheMode(QGraphicsView::CacheBackground);

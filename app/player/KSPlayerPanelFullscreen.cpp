@@ -1,6 +1,7 @@
 #include "app/player/KSPlayerPanelForm.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 
+#include <QGraphicsView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,11 +23,17 @@ void CKSPlayerPanel::setupAsFullscreenWindow()
 void CKSPlayerPanel::showFullscreenPlayer()
 {
     showFullScreen();
+    placeOnFullScreen();
+    QTimer::singleShot(kRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
+}
+
+void CKSPlayerPanel::placeOnFullScreen()
+{
     const QRect screen = geometry();
-    liveWindow()->resize(screen.size());
+    liveWindow()->setGeometry(QRect(QPoint(0, 0), screen.size()));
+    m_graphicsView->setGeometry(QRect(QPoint(0, 0), screen.size()));
     m_controlBar->move((screen.width() - m_controlBar->width()) / 2,
                        screen.bottom() - m_controlBar->height() - kControlBarLift);
-    QTimer::singleShot(kRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
 }
 
 void CKSPlayerPanel::setFullscreenMode(bool on)

@@ -79,13 +79,16 @@ protected:
         return timeline;
     }
 
-    // A clip of testsrc2 at the size with a 1 kHz tone.
+    // A clip of testsrc2 at the size with a 1 kHz tone, its colours tagged
+    // BT.709 so that every decoder reads them alike.
     QString makeToneClip(const std::string& name, const char* size, int seconds)
     {
         const std::string path = folder + "/" + name;
         const std::string d = std::to_string(seconds);
         EXPECT_TRUE(KSRunFfmpeg(std::string("-f lavfi -i testsrc2=s=") + size + ":r=25:d=" + d +
                                 " -f lavfi -i sine=f=1000:d=" + d +
+                                " -vf scale=out_color_matrix=bt709 -colorspace bt709"
+                                " -color_primaries bt709 -color_trc bt709"
                                 " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" +
                                 path + "'"));
         return QString::fromStdString(path);
