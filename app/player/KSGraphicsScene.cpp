@@ -1,9 +1,8 @@
 #include "app/player/KSGraphicsScene.h"
 
-#include "app/browser/KSAssetDrag.h"
+#include "app/player/KSMaterialDrop.h"
 
 #include <QGraphicsSceneDragDropEvent>
-#include <QMimeData>
 #include <QWidget>
 
 CKSGraphicsScene::CKSGraphicsScene(QObject* parent) : QGraphicsScene(parent)
@@ -14,23 +13,16 @@ CKSGraphicsScene::CKSGraphicsScene(QObject* parent) : QGraphicsScene(parent)
 
 void CKSGraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
-    event->setDropAction(Qt::MoveAction);
-    event->setAccepted(event->mimeData()->hasFormat(kAssetItemMimeFormat));
+    KSWelcomeMaterialDrag(event);
 }
 
 void CKSGraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    KSFollowMaterialDrag(event);
 }
 
 void CKSGraphicsScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    const SKSAssetItemInfo* record = findDraggedAssetItem(event->mimeData(), event->source());
-    if (!record) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    emit signalAddItem(record);
+    if (const SKSAssetItemInfo* record = KSTakeMaterialDrop(event))
+        emit signalAddItem(record);
 }

@@ -1,9 +1,9 @@
 #include "app/player/KSPlayerPanel.h"
 
-#include "app/browser/KSAssetDrag.h"
 #include "app/panels/KSPanelPlaceholder.h"
 #include "app/panels/KSTimeText.h"
 #include "app/player/KSGraphicsScene.h"
+#include "app/player/KSMaterialDrop.h"
 #include "app/player/KSPlayerPanelForm.h"
 #include "app/player/KSPrograssSlider.h"
 #include "app/player/controls/KSCustomeComboBox.h"
@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
@@ -333,23 +332,16 @@ void CKSPlayerPanel::paintEvent(QPaintEvent*) {}
 
 void CKSPlayerPanel::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->setDropAction(Qt::MoveAction);
-    event->setAccepted(event->mimeData()->hasFormat(kAssetItemMimeFormat));
+    KSWelcomeMaterialDrag(event);
 }
 
 void CKSPlayerPanel::dragMoveEvent(QDragMoveEvent* event)
 {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    KSFollowMaterialDrag(event);
 }
 
 void CKSPlayerPanel::dropEvent(QDropEvent* event)
 {
-    const SKSAssetItemInfo* record = findDraggedAssetItem(event->mimeData(), event->source());
-    if (!record) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    emit signalAddItem(record);
+    if (const SKSAssetItemInfo* record = KSTakeMaterialDrop(event))
+        emit signalAddItem(record);
 }
