@@ -7,7 +7,8 @@
 // - LoopedPlayback plays the timeline in the panel again and again for
 //   --ek_loop_minutes=M (default 10) and reports the growth of resident
 //   memory from the end of the first loop ("rss_growth_mb", under 10).
-// - PanelResize times the GUI work of one resize of the panel (under 5 ms).
+// - Resize_Panel times the GUI work of one resize of the panel (under 5 ms),
+//   Resize_BareWidget that of a bare live window, the panel's largest part.
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
@@ -197,7 +198,18 @@ void BM_LoopedPlayback(benchmark::State& state)
     state.counters["rss_growth_mb"] = double(lastKb - firstLoopKb) / 1024.0;
 }
 
-void BM_PanelResize(benchmark::State& state)
+// Resizes a child of a shown window between two sizes: the resize events
+// run at once, on the GUI thread.
+void resizeBackAndForth(benchmark::State& state, QWidget* child)
+{
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        child->resize(wide ? 1200 : 800, wide ? 800 : 546);
+    }
+}
+
+void BM_Resize_Panel(benchmark::State& state)
 {
     SPlayerSetup setup;
     QWidget host;
@@ -205,12 +217,21 @@ void BM_PanelResize(benchmark::State& state)
     auto* panel = new CKSPlayerPanel(&host);
     host.show();
     panel->setCurrentTimeline(setup.timeline, 0);
-    bool wide = false;
-    for (auto _ : state) {
-        wide = !wide;
-        panel->resize(wide ? 1200 : 800, wide ? 800 : 546);
-    }
+    resizeBackAndForth(state, panel);
     delete panel;
+}
+
+// The live window's own share of a resize (its framebuffer is made again).
+void BM_Resize_BareWidget(benchmark::State& state)
+{
+    SPlayerSetup setup;
+    QWidget host;
+    host.resize(1300, 900);
+    auto* widget = new CEkLiveWindowWidget(&host);
+    host.show();
+    setup.manager->connectTimelineWithLiveWindow(setup.timeline, widget);
+    resizeBackAndForth(state, widget);
+    delete widget;
 }
 
 } // namespace
@@ -218,4 +239,5 @@ void BM_PanelResize(benchmark::State& state)
 BENCHMARK(BM_PresentedFrames_BareWidget)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PresentedFrames_Panel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LoopedPlayback)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_PanelResize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize_Panel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resize_BareWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
