@@ -32,8 +32,9 @@ PACKAGES=(
     libasound2-dev pulseaudio pulseaudio-utils libasound2-plugins
     # real windows in tests, fonts
     xvfb xauth fonts-dejavu-core fontconfig
-    # window tests of the editor: a window manager and a way to find and click windows
-    xdotool openbox
+    # window tests of the editor: a window manager, a way to find and click
+    # windows, and xprop to see that the window manager runs
+    xdotool openbox x11-utils
     # CJK and colour emoji fonts for caption text layout
     fonts-wqy-microhei fonts-noto-color-emoji
     # the CIE 1964 colour-matching functions the tint's black-body table is computed from

@@ -71,17 +71,25 @@ QMimeData* CKSAssetDragRecord::createMimeData() const
     return data;
 }
 
-bool readDraggedAssetItem(const QMimeData* data, const QObject* dragSource, SKSAssetItemInfo* out)
+const SKSAssetItemInfo* findDraggedAssetItem(const QMimeData* data, const QObject* dragSource)
 {
     if (!data || !dragSource || !data->hasFormat(kAssetItemMimeFormat))
-        return false;
+        return nullptr;
     uintptr_t address = 0;
     if (!parsePayload(data->data(kAssetItemMimeFormat), &address))
-        return false;
+        return nullptr;
     const std::lock_guard<std::mutex> lock(registryMutex());
     if (liveRecords().count(address) == 0)
+        return nullptr;
+    return reinterpret_cast<const SKSAssetItemInfo*>(address);
+}
+
+bool readDraggedAssetItem(const QMimeData* data, const QObject* dragSource, SKSAssetItemInfo* out)
+{
+    const SKSAssetItemInfo* record = findDraggedAssetItem(data, dragSource);
+    if (!record)
         return false;
-    *out = *reinterpret_cast<const SKSAssetItemInfo*>(address);
+    *out = *record;
     return true;
 }
 

@@ -30,6 +30,10 @@ private:
     const SKSAssetItemInfo& record;
 };
 
+// The live drag record that drag data of this process names, or null for
+// foreign, malformed, zero and stale payloads (refused unread). The record
+// stays valid only while its drag runs.
+const SKSAssetItemInfo* findDraggedAssetItem(const QMimeData* data, const QObject* dragSource);
 // Copies the dragged record out of drag data. Only a drag of this process
 // (a non-null source) whose payload names a live drag record is used;
 // foreign, malformed, zero and stale payloads are refused unread.

@@ -60,3 +60,25 @@ for step in 0 1 2 3 4 5 6 7; do
 done
 convert -delay 10 -loop 0 $frames timeline/identify.gif
 rm -f $frames
+
+# The monitor's buttons: play triangle, pause bars, full-screen corners that
+# point out and normal-size corners that point in.
+mkdir -p monitor
+convert -size 24x24 xc:none -fill '#EDEDED' -draw 'polygon 7,4 7,20 20,12' monitor/btn_play.png
+convert -size 24x24 xc:none -fill '#EDEDED' -draw 'rectangle 6,5 9,19' \
+    -draw 'rectangle 15,5 18,19' monitor/btn_pause.png
+convert -size 24x24 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 4,9 4,4 9,4' -draw 'polyline 15,4 20,4 20,9' \
+    -draw 'polyline 20,15 20,20 15,20' -draw 'polyline 9,20 4,20 4,15' monitor/btn_fullscreen.png
+convert -size 24x24 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 4,9 9,9 9,4' -draw 'polyline 15,4 15,9 20,9' \
+    -draw 'polyline 20,15 15,15 15,20' -draw 'polyline 9,20 9,15 4,15' monitor/btn_normal.png
+
+# The ratio choices: the outline of each shape, centred in a 24 x 24 icon.
+for shape in 16-9:3,6,20,17 4-3:4,5,19,18 1-1:5,5,18,18 3-4:5,4,18,19 9-16:6,3,17,20; do
+    name=${shape%%:*}
+    box=${shape#*:}
+    set -- $(echo "$box" | tr ',' ' ')
+    convert -size 24x24 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+        -draw "rectangle $1,$2 $3,$4" "monitor/scale_$name.png"
+done

@@ -1,5 +1,6 @@
 #include "app/shell/KSEngineManager.h"
 
+#include "app/shell/KSPreviewSize.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClip.h"
@@ -13,7 +14,7 @@
 
 #include <QDebug>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -24,9 +25,6 @@ constexpr uint32_t kContextFlags = 0x20000;
 // The editor's timelines are all made alike, and re-sized afterwards.
 constexpr uint32_t kEditorWidth = 1280;
 constexpr uint32_t kEditorHeight = 720;
-// Previews larger than 1280 x 720 are scaled to a 720-pixel short side.
-constexpr int64_t kPreviewPixelLimit = int64_t(kEditorWidth) * kEditorHeight;
-constexpr int kPreviewShortSide = 720;
 // The black clip under the whole timeline.
 const char* const kBackgroundClip = ":/default_black.png";
 constexpr int64_t kWholeFile = 0x7fffffffffffffff;
@@ -34,21 +32,6 @@ constexpr int64_t kWholeFile = 0x7fffffffffffffff;
 constexpr uint32_t kCustomHeightGrade = 256;
 constexpr int32_t kBitrateGrade = 1;
 constexpr float kBitrateMultiplier = 1.0f;
-
-// The preview's size for a picture of the size, turned by the rotation in
-// quarter turns: turned upright, then scaled to a 720-pixel short side when
-// larger than 1280 x 720.
-QSize previewSizeOf(int width, int height, int rotation)
-{
-    if (rotation == 1 || rotation == 3)
-        std::swap(width, height);
-    if (int64_t(width) * height <= kPreviewPixelLimit || width <= 0 || height <= 0)
-        return {width, height};
-    const float ratio = float(width) / float(height);
-    if (ratio >= 1.0f)
-        return {int(ratio * kPreviewShortSide), kPreviewShortSide};
-    return {kPreviewShortSide, int(kPreviewShortSide / ratio)};
-}
 
 } // namespace
 
@@ -271,7 +254,7 @@ CKSTimeline* CKSEngineManager::createPreviewTimeline(SKSAssetItemInfo item)
     }
     else if (info.mediaType == EkAVFileTypeVideo || info.mediaType == EkAVFileTypeImage) {
         const SEkVideoStreamInfo& stream = info.videoStreamInfo;
-        const QSize size = previewSizeOf(stream.width, stream.height, stream.displayRotation);
+        const QSize size = KSPreviewSize(stream.width, stream.height, stream.displayRotation);
         previewTimeline->changeVideoSize(size.width(), size.height(), 0);
         appendStillVideoClip(previewTimeline.data(), item.filePath);
     }
@@ -313,4 +296,9 @@ EkResult CKSEngineManager::setStreamingContextCallback(IEkStreamingContextCallba
     if (m_context)
         m_context->setCallback(callback);
     return 0;
+}
+
+void CKSEngineManager::saveCurrentOperator(const QString& name)
+{
+    qDebug().noquote() << "undo step:" << name;
 }

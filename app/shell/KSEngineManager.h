@@ -73,6 +73,11 @@ public:
     CKSTimeline* createCropTimeline(const QString& path);
     CKSTimeline* createAudioPreviewTimeline(SKSAssetItemInfo item, CEkLiveWindowWidget* widget);
 
+    // Records an undo step of that name for the current timeline. Until the
+    // undo history exists the step is noted in the debug log as
+    // "undo step: <name>".
+    void saveCurrentOperator(const QString& name);
+
     // EkErrInvalidArg for a null callback.
     EkResult setStreamingContextCallback(IEkStreamingContextCallback* callback);
 

@@ -6,17 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-KSCapturedLog* g_capture = nullptr;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (g_capture)
-        g_capture->lines << text;
-    else if (g_previous)
-        g_previous(type, context, text);
-}
-
 class KSShellEnvironment : public testing::Environment {
 public:
     void SetUp() override { KSShellApplication(); }
@@ -25,27 +14,6 @@ public:
 [[maybe_unused]] testing::Environment* const g_environment =
     testing::AddGlobalTestEnvironment(new KSShellEnvironment);
 } // namespace
-
-KSCapturedLog::KSCapturedLog()
-{
-    g_capture = this;
-    g_previous = qInstallMessageHandler(captureMessage);
-}
-
-KSCapturedLog::~KSCapturedLog()
-{
-    qInstallMessageHandler(g_previous);
-    g_capture = nullptr;
-}
-
-bool KSCapturedLog::contains(const QString& text) const
-{
-    for (const QString& line : lines) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 CKSGlobalApp* KSShellApplication()
 {

@@ -34,5 +34,8 @@ edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$edit")"
 screen=$(xdotool getdisplaygeometry)
 [ "$WIDTH $HEIGHT" = "$screen" ] || fail "edit window $WIDTH x $HEIGHT on a $screen screen"
-grep -q "default_black" "$work/editor.log" && fail "default images: $(grep default_black "$work/editor.log")"
+# The player reads the black background when it shows the default timeline;
+# any other line naming it reports a failure.
+problems=$(grep "default_black" "$work/editor.log" | grep -v "^Read image :/default_black.png spent ")
+[ -z "$problems" ] || fail "default images: $problems"
 exit 0

@@ -35,6 +35,8 @@ inline QApplication* KSTestApplication()
         return app;
     if (KSInXvfbChild())
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The engine's contexts share objects with the toolkit's, as in the editor.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* app = new QApplication(argc, argv);
     QFile styleSheet(":/res/main.qss");
     if (styleSheet.open(QIODevice::ReadOnly))
@@ -44,15 +46,24 @@ inline QApplication* KSTestApplication()
 }
 
 // Runs this test binary's cases matching the filter under an X server of
-// their own; they must all pass.
-inline void KSRunXvfbChildren(const char* filter, int expectedCount)
+// their own; they must all pass. With a window manager, openbox manages the
+// windows (full screen, for one) and the toolkit draws OpenGL through EGL,
+// sharing with the engine's contexts as the editor does.
+inline void KSRunXvfbChildren(const char* filter, int expectedCount, bool withWindowManager = false)
 {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    const std::string child = std::string(kKSXvfbChildVariable) + "=1 " + self +
+                              " --gtest_filter=\"" + filter + "\"";
+    // openbox announces itself on the root window once it manages it.
+    const std::string managed =
+        "openbox >/dev/null 2>&1 & for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK "
+        "2>/dev/null | grep -q \"window id\" && break; sleep 0.1; done; "
+        "QT_XCB_GL_INTEGRATION=xcb_egl " + child + "; status=$?; kill $!; exit $status";
     int status = -1;
     const std::string output = EkReadCommandOutput(
-        std::string("xvfb-run -a env ") + kKSXvfbChildVariable + "=1 " + self +
-            " --gtest_filter='" + filter + "' 2>&1",
+        withWindowManager ? "xvfb-run -a -s '-screen 0 1280x800x24' sh -c '" + managed + "' 2>&1"
+                          : "xvfb-run -a env " + child + " 2>&1",
         &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(expectedCount) + " test"),

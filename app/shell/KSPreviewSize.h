@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QSize>
+
+// The size at which the editor previews a picture of the size, turned by the
+// rotation in quarter turns: upright, then scaled to a 720-pixel short side
+// when larger than 1280 x 720. Sizes that are not positive pass unchanged.
+QSize KSPreviewSize(int width, int height, int rotation);
