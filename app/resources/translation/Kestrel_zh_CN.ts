@@ -48,6 +48,12 @@
 <context>
     <name>CKSPlayerPanel</name>
     <message><source>Player</source><translation>播放器</translation></message>
+    <message><source>Frame</source><translation>画面</translation></message>
+    <message><source>original</source><translation>原始</translation></message>
+    <message><source>Previewing</source><translation>预览中</translation></message>
+    <message><source>Video</source><translation>视频</translation></message>
+    <message><source>Audio</source><translation>音频</translation></message>
+    <message><source>Image</source><translation>图片</translation></message>
 </context>
 <context>
     <name>CKSEditPanel</name>

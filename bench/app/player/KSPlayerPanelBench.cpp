@@ -4,9 +4,10 @@
 //   1280x720 25 fps timeline (--ek_seconds=N, default 20) once each and count
 //   the distinct frames each live window presented ("presented"); the panel
 //   should present at least 95 % of what the bare widget does.
-// - LoopedPlayback plays the timeline in the panel again and again for
+// - LoopedPlayback_Panel plays the timeline in the panel again and again for
 //   --ek_loop_minutes=M (default 10) and reports the growth of resident
-//   memory from the end of the first loop ("rss_growth_mb", under 10).
+//   memory from the end of the first loop ("rss_growth_mb", under 10);
+//   LoopedPlayback_BareWidget does the same in a bare live window.
 // - Resize_Panel times the GUI work of one resize of the panel (under 5 ms),
 //   Resize_BareWidget that of a bare live window, the panel's largest part.
 #include "app/player/KSPlayerPanel.h"
@@ -164,17 +165,14 @@ void BM_PresentedFrames_Panel(benchmark::State& state)
     });
 }
 
-void BM_LoopedPlayback(benchmark::State& state)
+// Plays the timeline again and again, each loop started by `play`, and
+// reports how resident memory grew from the end of the first loop.
+void loopPlayback(benchmark::State& state, SPlayerSetup& setup, const std::function<void()>& play)
 {
-    SPlayerSetup setup;
     if (!setup.clipAdded) {
         state.SkipWithError("no clip");
         return;
     }
-    CKSPlayerPanel panel;
-    panel.resize(838, 546);
-    panel.show();
-    panel.setCurrentTimeline(setup.timeline, 0);
     const double minutes = std::atof(EkBenchOption("loop_minutes", "10"));
     long firstLoopKb = 0;
     long lastKb = 0;
@@ -183,8 +181,7 @@ void BM_LoopedPlayback(benchmark::State& state)
         QElapsedTimer elapsed;
         elapsed.start();
         while (elapsed.elapsed() < minutes * 60000) {
-            panel.onPlaybackEnd();
-            panel.playButton()->click();
+            play();
             if (!setup.waitForEnds(++loops)) {
                 state.SkipWithError("a loop did not end");
                 return;
@@ -196,6 +193,33 @@ void BM_LoopedPlayback(benchmark::State& state)
     }
     state.counters["loops"] = loops;
     state.counters["rss_growth_mb"] = double(lastKb - firstLoopKb) / 1024.0;
+}
+
+void BM_LoopedPlayback_Panel(benchmark::State& state)
+{
+    SPlayerSetup setup;
+    CKSPlayerPanel panel;
+    panel.resize(838, 546);
+    panel.show();
+    panel.setCurrentTimeline(setup.timeline, 0);
+    loopPlayback(state, setup, [&] {
+        panel.onPlaybackEnd();
+        panel.playButton()->click();
+    });
+}
+
+// The engine's own share of the growth: the same loops in a bare live window.
+void BM_LoopedPlayback_BareWidget(benchmark::State& state)
+{
+    SPlayerSetup setup;
+    CEkLiveWindowWidget widget;
+    widget.resize(834, 456);
+    widget.show();
+    setup.manager->connectTimelineWithLiveWindow(setup.timeline, &widget);
+    loopPlayback(state, setup, [&] {
+        setup.manager->playbackTimeline(setup.timeline, 0, setup.timeline->getDuration(), 1, true,
+                                        0);
+    });
 }
 
 // Resizes a child of a shown window between two sizes: the resize events
@@ -238,6 +262,10 @@ void BM_Resize_BareWidget(benchmark::State& state)
 
 BENCHMARK(BM_PresentedFrames_BareWidget)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PresentedFrames_Panel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_LoopedPlayback)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LoopedPlayback_Panel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LoopedPlayback_BareWidget)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_Resize_Panel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resize_BareWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
