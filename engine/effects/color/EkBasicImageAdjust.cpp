@@ -6,13 +6,14 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+using Desc = CEkBasicImageAdjustDesc;
 
 constexpr int32_t kToneUniformBytes = 24;
 constexpr int32_t kContrastUniformBytes = 20;
@@ -22,11 +23,6 @@ SEkGpuProgramDesc program(const char* fragment)
     SEkGpuProgramDesc desc;
     desc.fragment = fragment;
     return desc;
-}
-
-float valueOf(IEkEffectSettings* settings, int32_t id)
-{
-    return float(settings->GetFloatVal(id));
 }
 
 SEkImagePosition rectOf(IEkVideoFrame* frame)
@@ -61,29 +57,24 @@ CEkBasicImageAdjust::CEkBasicImageAdjust()
 bool CEkBasicImageAdjust::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                      IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    for (int32_t id = CEkBasicImageAdjustDesc::ParamExposure;
-         id <= CEkBasicImageAdjustDesc::ParamVibrance; id += 100)
-        if (std::fabs(valueOf(settings, id)) > 1e-5f)
-            return false;
-    *inputIndex = 0;
-    return true;
+    // "Video Mode" alone changes nothing.
+    return identityWhenZero(
+        settings,
+        {Desc::ParamExposure, Desc::ParamHighlight, Desc::ParamShadow, Desc::ParamBrightness,
+         Desc::ParamContrast, Desc::ParamBlackpoint, Desc::ParamSaturation, Desc::ParamVibrance},
+        inputIndex);
 }
 
 EkResult CEkBasicImageAdjust::InitRenderer()
 {
-    const EkResult base = CEkGpuPatternEffect::InitRenderer();
+    const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrUnexpected;
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_meanSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
     m_downsamplingSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
-    m_toneUniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kToneUniformBytes));
-    m_contrastUniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kContrastUniformBytes));
+    m_toneUniforms = makeUniformBuffer(kToneUniformBytes);
+    m_contrastUniforms = makeUniformBuffer(kContrastUniformBytes);
     return m_pictureSampler && m_meanSampler && m_downsamplingSampler && m_toneUniforms &&
                    m_contrastUniforms
                ? EkOk
@@ -136,12 +127,12 @@ EkResult CEkBasicImageAdjust::renderTones(IEkVideoFrame* input, IEkVideoFrame* t
 {
     EkWriteUniforms(m_toneUniforms.Get(), 0, kToneUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
-                        for (int32_t id : {CEkBasicImageAdjustDesc::ParamExposure,
-                                           CEkBasicImageAdjustDesc::ParamHighlight,
-                                           CEkBasicImageAdjustDesc::ParamShadow,
-                                           CEkBasicImageAdjustDesc::ParamBrightness,
-                                           CEkBasicImageAdjustDesc::ParamBlackpoint})
-                            writer.WriteFloat(valueOf(settings, id));
+                        for (int32_t id : {Desc::ParamExposure,
+                                           Desc::ParamHighlight,
+                                           Desc::ParamShadow,
+                                           Desc::ParamBrightness,
+                                           Desc::ParamBlackpoint})
+                            writer.WriteFloat(floatValue(settings, id));
                         writer.WriteFloat(m_hdrFlag);
                     });
     CXraTexture* texture = input->GetTexture();
@@ -201,10 +192,10 @@ EkResult CEkBasicImageAdjust::renderContrast(IEkVideoFrame* tones, IEkVideoFrame
 {
     EkWriteUniforms(
         m_contrastUniforms.Get(), 0, kContrastUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteFloat(valueOf(settings, CEkBasicImageAdjustDesc::ParamContrast));
-            writer.WriteFloat(valueOf(settings, CEkBasicImageAdjustDesc::ParamSaturation));
-            writer.WriteFloat(valueOf(settings, CEkBasicImageAdjustDesc::ParamVibrance));
-            writer.WriteFloat(settings->GetBooleanVal(CEkBasicImageAdjustDesc::ParamVideoMode)
+            writer.WriteFloat(floatValue(settings, Desc::ParamContrast));
+            writer.WriteFloat(floatValue(settings, Desc::ParamSaturation));
+            writer.WriteFloat(floatValue(settings, Desc::ParamVibrance));
+            writer.WriteFloat(settings->GetBooleanVal(Desc::ParamVideoMode)
                                   ? 1.0f
                                   : 0.0f);
             writer.WriteFloat(m_hdrFlag);

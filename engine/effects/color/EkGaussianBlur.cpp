@@ -95,18 +95,14 @@ bool CEkGaussianBlur::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* s
 
 EkResult CEkGaussianBlur::InitRenderer()
 {
-    const EkResult base = CEkGpuPatternEffect::InitRenderer();
+    const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrUnexpected;
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     bool made = m_nearestSampler && m_linearSampler;
     for (int32_t program = 0; program < kProgramCount; ++program) {
-        m_uniforms[program] = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
-            XraBufferUniform, XraBufferUpdateDynamic, uniformBytes(kTaps[program])));
+        m_uniforms[program] = makeUniformBuffer(uniformBytes(kTaps[program]));
         made = made && m_uniforms[program];
     }
     return made ? EkOk : EkErrGpuResource;

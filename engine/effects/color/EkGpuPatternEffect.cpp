@@ -1,7 +1,11 @@
 #include "engine/effects/color/EkGpuPatternEffect.h"
 
 #include "engine/effects/color/EkGpuEffectPass.h"
+#include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/render/api/XraContext.h"
+
+#include <cmath>
 
 void CEkGpuPatternEffect::buildPipelines()
 {
@@ -25,6 +29,39 @@ EkResult CEkGpuPatternEffect::renderEffect(IEkVideoFrame** inputs, uint32_t coun
         if (!program->build(variant))
             return copyInputAfterFailure("Failed to build the program!", inputs[0], output);
     return renderPasses(inputs, count, output, settings, variant);
+}
+
+EkResult CEkGpuPatternEffect::initPatternRenderer()
+{
+    const EkResult base = CEkBaseGPUVideoEffect::InitRenderer();
+    if (EkFailed(base))
+        return base;
+    return CXraContext::GetCurrentContext() ? EkOk : EkErrUnexpected;
+}
+
+CXraRef<CXraBuffer> CEkGpuPatternEffect::makeUniformBuffer(int32_t bytes)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return {};
+    return CXraRef<CXraBuffer>::Adopt(
+        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, bytes));
+}
+
+float CEkGpuPatternEffect::floatValue(IEkEffectSettings* settings, int32_t id)
+{
+    return float(settings->GetFloatVal(id));
+}
+
+bool CEkGpuPatternEffect::identityWhenZero(IEkEffectSettings* settings,
+                                           std::initializer_list<int32_t> ids,
+                                           uint32_t* inputIndex)
+{
+    for (int32_t id : ids)
+        if (std::fabs(floatValue(settings, id)) > 1e-5f)
+            return false;
+    *inputIndex = 0;
+    return true;
 }
 
 CEkCommonGpuPrograms* CEkGpuPatternEffect::commonPrograms() const

@@ -2,7 +2,9 @@
 
 #include "engine/effects/color/EkGpuEffectProgram.h"
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
+#include "engine/render/api/XraBuffer.h"
 
+#include <initializer_list>
 #include <vector>
 
 class CEkCommonGpuPrograms;
@@ -36,6 +38,18 @@ protected:
                                   IEkEffectSettings* settings, int32_t variant) = 0;
     // Drops the effect's own samplers, buffers and textures.
     virtual void releaseOwnObjects() {}
+
+    // The base initialisation, which needs a render context current on the
+    // calling thread (EkErrUnexpected when it is gone).
+    EkResult initPatternRenderer();
+    // A dynamic uniform buffer of `bytes` on the current context, or null.
+    static CXraRef<CXraBuffer> makeUniformBuffer(int32_t bytes);
+    // A float parameter in single precision.
+    static float floatValue(IEkEffectSettings* settings, int32_t id);
+    // The identity test of effects whose listed float parameters are neutral
+    // at 0: true, with input 0, when each is within 1e-5 of it.
+    static bool identityWhenZero(IEkEffectSettings* settings, std::initializer_list<int32_t> ids,
+                                 uint32_t* inputIndex);
 
     // The manager's common programs, or null.
     CEkCommonGpuPrograms* commonPrograms() const;

@@ -7,7 +7,6 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <cmath>
@@ -27,11 +26,6 @@ SEkGpuProgramDesc program(const char* name, int32_t attributeCount)
     desc.vertex = desc.fragment = name;
     desc.attributeCount = attributeCount;
     return desc;
-}
-
-float valueOf(IEkEffectSettings* settings, int32_t id)
-{
-    return float(settings->GetFloatVal(id));
 }
 
 } // namespace
@@ -58,25 +52,19 @@ CEkSharpen::CEkSharpen()
 bool CEkSharpen::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                             IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (std::fabs(valueOf(settings, CEkSharpenDesc::ParamRadius)) > 1e-5f &&
-        std::fabs(valueOf(settings, CEkSharpenDesc::ParamAmount)) > 1e-5f)
-        return false;
-    *inputIndex = 0;
-    return true;
+    // Either one at 0 leaves the picture as it is.
+    return identityWhenZero(settings, {CEkSharpenDesc::ParamRadius}, inputIndex) ||
+           identityWhenZero(settings, {CEkSharpenDesc::ParamAmount}, inputIndex);
 }
 
 EkResult CEkSharpen::InitRenderer()
 {
-    const EkResult base = CEkGpuPatternEffect::InitRenderer();
+    const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrUnexpected;
     for (uint32_t slot = 0; slot < 2; ++slot)
         m_samplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+    m_uniforms = makeUniformBuffer(kUniformBytes);
     // A new buffer holds no weights.
     m_cachedRadius = -1.0f;
     return m_samplers[0] && m_samplers[1] && m_uniforms ? EkOk : EkErrGpuResource;
@@ -102,8 +90,8 @@ EkResult CEkSharpen::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFram
     }
     if (!commonPrograms())
         return copyInputAfterFailure("Sharpen has no common programs!", input, output);
-    const float radius = valueOf(settings, CEkSharpenDesc::ParamRadius);
-    const float amount = valueOf(settings, CEkSharpenDesc::ParamAmount);
+    const float radius = floatValue(settings, CEkSharpenDesc::ParamRadius);
+    const float amount = floatValue(settings, CEkSharpenDesc::ParamAmount);
     if (EkFailed(blurHorizontally(input, intermediate.object, radius, variant)) ||
         EkFailed(sharpen(input, intermediate.object, output, radius, amount, variant)))
         return copyInputAfterFailure("Sharpen could not draw!", input, output);

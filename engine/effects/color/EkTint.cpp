@@ -5,7 +5,6 @@
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <algorithm>
@@ -42,11 +41,6 @@ SEkGpuProgramDesc tintProgram()
     SEkGpuProgramDesc desc;
     desc.fragment = "Tint";
     return desc;
-}
-
-float valueOf(IEkEffectSettings* settings, int32_t id)
-{
-    return float(settings->GetFloatVal(id));
 }
 
 } // namespace
@@ -100,24 +94,17 @@ CEkTint::CEkTint() : CEkGpuPatternEffect({&m_program}), m_program(tintProgram())
 bool CEkTint::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings, IEkEffectContext*,
                          int32_t, uint32_t* inputIndex)
 {
-    for (int32_t id : {CEkTintDesc::ParamTemperature, CEkTintDesc::ParamTint})
-        if (std::fabs(valueOf(settings, id)) > 1e-5f)
-            return false;
-    *inputIndex = 0;
-    return true;
+    return identityWhenZero(settings, {CEkTintDesc::ParamTemperature, CEkTintDesc::ParamTint},
+                            inputIndex);
 }
 
 EkResult CEkTint::InitRenderer()
 {
-    const EkResult base = CEkGpuPatternEffect::InitRenderer();
+    const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrUnexpected;
     m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+    m_uniforms = makeUniformBuffer(kUniformBytes);
     return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -132,7 +119,7 @@ EkResult CEkTint::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* 
 {
     IEkVideoFrame* input = inputs[0];
     const std::array<float, 9> matrix = adaptation(
-        valueOf(settings, CEkTintDesc::ParamTemperature), valueOf(settings, CEkTintDesc::ParamTint));
+        floatValue(settings, CEkTintDesc::ParamTemperature), floatValue(settings, CEkTintDesc::ParamTint));
     EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes,
                     [&](CXraUniformBlockWriter& writer) { writer.WriteMat3(matrix.data()); });
     CXraTexture* texture = input->GetTexture();
