@@ -4,6 +4,7 @@
 // program with the application's style sheet, and grabbing widgets as a user
 // would see them.
 #include "app/browser/KSAssetItemInfo.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,10 @@ inline void KSRunXvfbChildren(const char* filter, int expectedCount)
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
     int status = -1;
-    const std::string output = EkReadCommandOutput(
-        std::string("xvfb-run -a env ") + kKSXvfbChildVariable + "=1 " + self +
-            " --gtest_filter='" + filter + "' 2>&1",
-        &status);
+    const std::string output =
+        EkReadCommandOutput(std::string("xvfb-run -a env ") + kKSXvfbChildVariable + "=1 " + self +
+                                " --gtest_filter='" + filter + "' 2>&1",
+                            &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(expectedCount) + " test"),
               std::string::npos)
@@ -69,7 +70,7 @@ inline QImage KSGrabImage(QWidget* widget)
 // Saves a picture of the widget into the build tree for a person to look at.
 inline void KSSaveLook(QWidget* widget, const QString& fileName)
 {
-    widget->grab().save(QString(EK_TEST_BINARY_DIR) + "/look_" + fileName + ".png");
+    widget->grab().save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_" + fileName + ".png");
 }
 
 class KSWidgetTest : public testing::Test {
