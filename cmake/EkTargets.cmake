@@ -53,6 +53,30 @@ endfunction()
 set(EK_TEST_COMPILE_OPTIONS -gsplit-dwarf $<$<NOT:$<CONFIG:Debug>>:-Og>)
 set(EK_BENCH_COMPILE_OPTIONS -gsplit-dwarf)
 
+# ek_program_paths(<program> <NAME> <path> [<NAME> <path> ...]): folders,
+# tools and scripts of this build that the program reads at run time as
+# EkBuildPath("NAME") (tests/support/EkBuildPaths.h). They go into one
+# generated source of the program's own instead of its compile lines, which
+# then hold no absolute path: a clone in another folder compiles every other
+# source alike and the compiler cache serves it. Paths may be generator
+# expressions such as $<TARGET_FILE:caftool>.
+function(ek_program_paths target)
+    get_target_property(generated ${target} EK_BUILD_PATHS_SOURCE)
+    if(NOT generated)
+        set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths.cpp)
+        file(GENERATE OUTPUT ${generated} INPUT ${EK_BUILD_PATHS_TEMPLATE} TARGET ${target})
+        target_sources(${target} PRIVATE ${generated})
+        set_source_files_properties(${generated} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set_target_properties(${target} PROPERTIES EK_BUILD_PATHS_SOURCE ${generated})
+    endif()
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs name path)
+        set_property(TARGET ${target} APPEND PROPERTY EK_BUILD_PATHS "{\"${name}\", \"${path}\"},")
+    endwhile()
+endfunction()
+set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
+
 # ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>] [OWN_MAIN])
 # One GoogleTest executable per library, each case registered in CTest. Its
 # main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
@@ -71,10 +95,10 @@ function(ek_test name)
     else()
         ek_program_uses_helper(${name} ek_test_main)
     endif()
-    target_compile_definitions(${name} PRIVATE
-        EK_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
-        EK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-        EK_TEST_PYTHON="${EK_PYTHON3}")
+    ek_program_paths(${name}
+        EK_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}"
+        EK_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
+        EK_TEST_PYTHON "${EK_PYTHON3}")
     set(properties TIMEOUT 300)
     if(ARG_LABELS)
         list(JOIN ARG_LABELS "\\;" labels)

@@ -1,4 +1,5 @@
 #include "bench/tools/BenchProcess.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <filesystem>
 #include <sys/resource.h>
@@ -23,7 +24,7 @@ bool BenchRun(const std::string& command, long* peakKiB)
 
 std::string BenchFolder(const std::string& name)
 {
-    const std::string path = std::string(EK_BENCH_BINARY_DIR) + "/" + name;
+    const std::string path = std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/" + name;
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;

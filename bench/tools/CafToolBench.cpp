@@ -5,6 +5,7 @@
 // reports its peak resident size for each: it must not grow with the count.
 #include "bench/support/EkBenchOptions.h"
 #include "bench/tools/BenchProcess.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +38,8 @@ void BM_GifToCaf_Ek(benchmark::State& state)
     const std::string gif = gifOf(frameCount());
     const std::string out = BenchFolder("caf-out");
     for (auto _ : state) {
-        if (!BenchRun(std::string(EK_CAFTOOL) + " '" + gif + "' '" + out + "' 2>/dev/null"))
+        if (!BenchRun(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + out +
+                      "' 2>/dev/null"))
             state.SkipWithError("caftool failed");
     }
 }
@@ -60,7 +62,8 @@ void BM_CafToolPeakMemory(benchmark::State& state)
     const std::string out = BenchFolder("caf-memory");
     long peakKiB = 0;
     for (auto _ : state) {
-        if (!BenchRun(std::string(EK_CAFTOOL) + " '" + gif + "' '" + out + "'", &peakKiB))
+        if (!BenchRun(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + out + "'",
+                      &peakKiB))
             state.SkipWithError("caftool failed");
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;

@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry/EkColor.h"
 #include "engine/project/params/EkFxParamVal.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using EkParamTableRow = std::vector<std::string>;
 // The rows of a file under tests/data ("appfx_catalogue/declarations.txt").
 inline std::vector<EkParamTableRow> EkReadParamTable(const std::string& fileName)
 {
-    std::ifstream file(std::string(EK_TEST_DATA_DIR) + "/" + fileName);
+    std::ifstream file(std::string(EkBuildPath("EK_TEST_DATA_DIR")) + "/" + fileName);
     EXPECT_TRUE(file.is_open()) << fileName;
     std::vector<EkParamTableRow> rows;
     for (std::string line; std::getline(file, line);) {

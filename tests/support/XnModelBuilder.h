@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <cstring>
@@ -8,8 +9,8 @@
 
 // Runs a python3 script over the model builder (tests/support/python) and the
 // generated Python schema, and returns what it writes to standard output:
-// `emit(bytes)` writes a model buffer there. The test target defines
-// EK_XN_PYTHON_PATH (the two folders) and depends on ek_xn_schema_python.
+// `emit(bytes)` writes a model buffer there. The test target gives the two
+// folders as the build path EK_XN_PYTHON_PATH and depends on ek_xn_schema_python.
 inline std::string XnRunModelScript(const std::string& script, int* status = nullptr)
 {
     const std::string prelude = "import sys\n"
@@ -18,8 +19,9 @@ inline std::string XnRunModelScript(const std::string& script, int* status = nul
                                 "import xn_numpy_reference as reference\n"
                                 "def emit(data):\n"
                                 "    sys.stdout.buffer.write(data)\n";
-    return EkReadCommandOutput(
-        "PYTHONPATH='" EK_XN_PYTHON_PATH "' " + EkPythonCommand(prelude + script), status);
+    return EkReadCommandOutput(std::string("PYTHONPATH='") + EkBuildPath("EK_XN_PYTHON_PATH") +
+                                   "' " + EkPythonCommand(prelude + script),
+                               status);
 }
 
 // Reads consecutive arrays out of what a script emitted; a short read gives

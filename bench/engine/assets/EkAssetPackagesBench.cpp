@@ -13,6 +13,7 @@
 #include "engine/assets/container/EkAssetPackageUnpacker.h"
 #include "engine/assets/manager/EkAssetPackageManager.h"
 #include "engine/io/resources/EkPackedAssetFile.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,7 @@ CEkString text(const std::string& utf8)
 
 std::string folder()
 {
-    return std::string(EK_BENCH_BINARY_DIR) + "/assets-bench";
+    return std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/assets-bench";
 }
 
 long megabytes(const char* option, const char* fallback)
@@ -61,8 +62,8 @@ std::string packedPackage(const std::string& name, long mb)
     std::ofstream(base + "/tree/" + std::string(kId) + "/info.json")
         << "{\"uuid\": \"" << kId << "\", \"minSdkVersion\": \"3.0.0\"}";
     for (long i = 0; i < (mb + 9) / 10; ++i)
-        run("head -c " + std::to_string(std::min(10L, mb - 10 * i) << 20) +
-            " /dev/urandom > '" + base + "/tree/" + kId + "/data" + std::to_string(i) + ".bin'");
+        run("head -c " + std::to_string(std::min(10L, mb - 10 * i) << 20) + " /dev/urandom > '" +
+            base + "/tree/" + kId + "/data" + std::to_string(i) + ".bin'");
     run("cd '" + base + "/tree' && zip -q0r ../package.zip " + kId);
     SEkPackedAssetHeader header;
     EkWritePackedAssetFile(text(base + "/package.zip"), text(package), header);
@@ -148,7 +149,8 @@ void BM_FirstLookup_Ek(benchmark::State& state)
     installedTree();
     for (auto _ : state) {
         CEkAssetPackageManager manager;
-        benchmark::DoNotOptimize(manager.getVideoFxPackage(text("00000001-1234-4abc-8def-000000000000")));
+        benchmark::DoNotOptimize(
+            manager.getVideoFxPackage(text("00000001-1234-4abc-8def-000000000000")));
     }
 }
 
@@ -156,7 +158,7 @@ void BM_FirstLookup_Python(benchmark::State& state)
 {
     const std::string tree = installedTree();
     for (auto _ : state)
-        run(std::string(EK_BENCH_PYTHON) +
+        run(std::string(EkBuildPath("EK_BENCH_PYTHON")) +
             " -c 'import json, os, sys\n"
             "for base, dirs, files in os.walk(sys.argv[1]):\n"
             "    if \"info.json\" in files:\n"

@@ -1,10 +1,10 @@
 // File work done by the engine (_Ek) beside the same work done by QFile and
 // QDir (_Qt); the shared benchmark main prints the ratios. Files are
 // --ek_file_mb megabytes (64 by default; --ek_file_mb=512 for the full-size run).
-#include "engine/io/files/EkDir.h"
-#include "engine/io/files/EkGenericFileEngine.h"
 #include "engine/io/devices/EkIODevice.h"
 #include "engine/io/devices/EkIODevice_p.h"
+#include "engine/io/files/EkDir.h"
+#include "engine/io/files/EkGenericFileEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "bench/support/EkBenchOptions.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ int64_t fileBytes()
 
 std::string benchFolder()
 {
-    return std::string(EK_BENCH_BINARY_DIR);
+    return std::string(EkBuildPath("EK_BENCH_BINARY_DIR"));
 }
 
 // The smallest file device over the generic engine, as a file object would

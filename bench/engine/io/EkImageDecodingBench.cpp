@@ -9,6 +9,7 @@
 #include "engine/core/text/EkString.h"
 #include "engine/io/image/EkImageDecoding.h"
 #include "engine/io/resources/EkResourceRegistry.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -26,7 +27,8 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string path = std::string(EK_BENCH_BINARY_DIR) + "/image-bench";
+    static const std::string path =
+        std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/image-bench";
     return path;
 }
 
@@ -52,12 +54,14 @@ bool prepareFiles()
             "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 photo.png "
             "&& ffmpeg -loglevel error -y -i photo.png -q:v 3 photo.jpg && "
             "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=6000x4000 -frames:v 1 -q:v 3 "
-            "large.jpg && cp photo.png photo.jpg tree/image-bench/ && " EK_BENCH_PYTHON
+            "large.jpg && cp photo.png photo.jpg tree/image-bench/ && " +
+            EkBuildPath("EK_BENCH_PYTHON") +
             " -c 'import sys; sys.path.insert(0, sys.argv[1]); "
             "import ek_pack_resources as p\n"
             "for name, block in zip((\"tree\", \"names\", \"data\"), "
             "p.pack(p.scan(\"tree\"), False)):\n"
-            "    open(name + \".block\", \"wb\").write(block)' '" EK_PACK_RESOURCES_DIR "'";
+            "    open(name + \".block\", \"wb\").write(block)' '" +
+            EkBuildPath("EK_PACK_RESOURCES_DIR") + "'";
         if (!run(make))
             return false;
         // Registered trees must stay in place for the process's life.

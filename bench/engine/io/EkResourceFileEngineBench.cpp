@@ -1,6 +1,7 @@
 // 10^6 lookups of resource names: the engine's resource trees beside Qt's
 // compiled resources, over the same files (packed by our packer and by rcc).
 #include "engine/io/files/EkFile.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <QFile>
 #include <QString>
@@ -29,7 +30,7 @@ const std::vector<std::string>& names()
 {
     static const std::vector<std::string> list = [] {
         const std::filesystem::path root =
-            std::filesystem::path(EK_BENCH_BINARY_DIR) / "lookup-fixture";
+            std::filesystem::path(EkBuildPath("EK_BENCH_BINARY_DIR")) / "lookup-fixture";
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
             // The files at the top are rcc's input, not part of the tree.

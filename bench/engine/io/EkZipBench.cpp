@@ -6,6 +6,7 @@
 // their process, which is small beside the work at the full size.
 #include "engine/io/zip/EkZipReader.h"
 #include "engine/io/zip/EkZipWriter.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ long setting(const char* name, long fallback)
 
 std::string folder()
 {
-    return std::string(EK_BENCH_BINARY_DIR) + "/zip-bench";
+    return std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/zip-bench";
 }
 std::string tree()
 {

@@ -14,6 +14,7 @@
 #include "engine/core/thread/EkThreadPool.h"
 #include "engine/media/caf/EkCafAsyncCacheManager.h"
 #include "engine/media/caf/EkCafCacheManager.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,8 @@ const CEkString& sequence()
         const std::string folder = BenchFolder("caf");
         BenchRun("ffmpeg -v error -f lavfi -i testsrc2=size=640x360:rate=15:duration=8 -y '" +
                  folder + "/source.gif'");
-        BenchRun(std::string(EK_BENCH_CAFTOOL) + " '" + folder + "/source.gif' '" + folder + "'");
+        BenchRun(std::string(EkBuildPath("EK_BENCH_CAFTOOL")) + " '" + folder + "/source.gif' '" +
+                 folder + "'");
         return CEkString((folder + "/customimage.caf").c_str());
     }();
     return path;

@@ -4,6 +4,7 @@
 
 #include "engine/core/kernel/EkMediaAllocatorPolicy.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,8 +36,9 @@ inline std::string EkBenchStartWebServer(const std::string& folder, QProcess& se
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(folder + "/cache"));
     const QString portFile = QString::fromStdString(folder + "/port");
     server.start("/usr/bin/python3",
-                 {EK_WEB_TEST_SERVER, "--root", QString::fromStdString(folder), "--log",
-                  QString::fromStdString(folder + "/server.log"), "--port-file", portFile});
+                 {EkBuildPath("EK_WEB_TEST_SERVER"), "--root", QString::fromStdString(folder),
+                  "--log", QString::fromStdString(folder + "/server.log"), "--port-file",
+                  portFile});
     while (!QFile::exists(portFile) && server.state() != QProcess::NotRunning)
         QThread::msleep(20);
     QFile port(portFile);

@@ -11,6 +11,7 @@
 #include "engine/media/web/EkWebReaderManager.h"
 #include "engine/media/web/EkWebVideoReader.h"
 #include "engine/render/frames/EkVideoFrame.h"
+#include "tests/support/EkBuildPaths.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -44,8 +45,8 @@ const SWebAsset& webAsset()
             "-c:v libx264 -g 50 -sc_threshold 0 -pix_fmt yuv420p -f hls -hls_time 2 "
             "-hls_list_size 0 '" +
             made.playlist + "'");
-        BenchRun("/usr/bin/python3 " EK_WEB_PLAYLIST_TAGGER " '" + made.playlist + "' --host " +
-                 host +
+        BenchRun(std::string("/usr/bin/python3 ") + EkBuildPath("EK_WEB_PLAYLIST_TAGGER") + " '" +
+                 made.playlist + "' --host " + host +
                  " --uuid bench-1 --type video --duration 10000 --width 1280 --height 720 "
                  "--framerate 25/1 --gopsize 50");
         made.segmentUrl = host + "/clip2.ts";

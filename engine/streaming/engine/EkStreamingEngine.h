@@ -239,8 +239,9 @@ public:
     // took its place on the way to the live window. Any thread, also after
     // the playback's stop. Status 17 with the delay, so that every frame is
     // either shown or reported; the video source is not told, as it was not
-    // the renderer that fell behind.
-    void notifyVideoFrameDropped(int64_t milliseconds);
+    // the renderer that fell behind. The report names the timeline whose
+    // playback presented the frame.
+    void notifyVideoFrameDropped(int64_t milliseconds, uint32_t timelineId);
     // A block of the audio source, one credit: played in a playback, dropped
     // with its credit returned in other states.
     void onAudioSamples(IEkAudioSamples* samples, int64_t streamTime);
@@ -281,7 +282,8 @@ private:
     std::map<uint32_t, CEkStreamingTimeline*> m_timelines;
     uint32_t m_nextTimelineId = 1;
     std::atomic<uint32_t> m_stateWord{0};
-    uint32_t m_currentTimelineId = 0;
+    // Read by the threads that present frames.
+    std::atomic<uint32_t> m_currentTimelineId{0};
     uint32_t m_targetId = 0;
     SEkStreamingEngineComponents m_components;
     std::unique_ptr<OwnedComponents> m_owned;

@@ -150,10 +150,15 @@ void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
         m_callback->onStreamingError(static_cast<int32_t>(status.firstValue), status.text);
         break;
     case EkStatusVideoOutputDelay:
-    case EkStatusAudioOutputDelay:
-        m_callback->onPlaybackDelayed(m_currentTimelineId, status.secondValue,
+    case EkStatusAudioOutputDelay: {
+        // A frame lost on its way to the live window names its playback's
+        // timeline: the report may come after that playback has stopped.
+        const uint32_t timelineId =
+            status.firstValue != 0 ? uint32_t(status.firstValue) : m_currentTimelineId.load();
+        m_callback->onPlaybackDelayed(timelineId, status.secondValue,
                                       status.subtype == EkStatusVideoOutputDelay);
         break;
+    }
     case EkStatusAutoFocusComplete:
         m_callback->onCaptureDeviceAutoFocusComplete(status.secondValue != 0,
                                                      static_cast<int32_t>(status.firstValue));

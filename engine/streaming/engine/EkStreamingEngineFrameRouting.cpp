@@ -87,9 +87,10 @@ void CEkStreamingEngine::notifyVideoOutputDelay(int64_t milliseconds, int64_t st
     postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, 0, milliseconds));
 }
 
-void CEkStreamingEngine::notifyVideoFrameDropped(int64_t milliseconds)
+void CEkStreamingEngine::notifyVideoFrameDropped(int64_t milliseconds, uint32_t timelineId)
 {
-    postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, 0, milliseconds));
+    postEvent(this, new CEkStreamingStatusEvent(EkStatusVideoOutputDelay, int32_t(timelineId),
+                                                milliseconds));
 }
 
 void CEkStreamingEngine::onAudioSamples(IEkAudioSamples* samples, int64_t streamTime)

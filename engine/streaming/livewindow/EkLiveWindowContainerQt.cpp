@@ -26,10 +26,11 @@ void CEkLiveWindowContainerQt::onEvent(CEkEvent* event)
     if (!ready)
         return;
     // Frames come faster than the widget paints: the one it still holds is lost.
-    if (m_widgetHoldsPlaybackFrame && m_widget->hasUnshownVideoFrame())
-        reportDroppedFrame(m_widget->videoFrameStreamTime(), ready.streamTime());
+    if (m_widgetPlaybackTimelineId != 0 && m_widget->hasUnshownVideoFrame())
+        reportDroppedFrame(m_widget->videoFrameStreamTime(), ready.streamTime(),
+                           m_widgetPlaybackTimelineId);
     m_widget->setVideoFrame(ready.frame(), ready.streamTime());
-    m_widgetHoldsPlaybackFrame = ready.fromPlayback();
+    m_widgetPlaybackTimelineId = ready.playbackTimelineId();
 }
 
 void CEkLiveWindowContainerQt::getViewSize(int32_t* width, int32_t* height) const

@@ -27,6 +27,7 @@ public:
 
 private:
     CEkLiveWindowWidget* const m_widget;
-    // The last frame handed to the widget came from a playback.
-    bool m_widgetHoldsPlaybackFrame = false;
+    // The timeline whose playback presented the last frame handed to the
+    // widget, 0 for other frames.
+    uint32_t m_widgetPlaybackTimelineId = 0;
 };

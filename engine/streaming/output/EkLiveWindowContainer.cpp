@@ -33,7 +33,7 @@ CEkLiveWindowFrame::CEkLiveWindowFrame(IEkVideoFrame* frame, int64_t streamTime,
 CEkLiveWindowFrame::CEkLiveWindowFrame(CEkLiveWindowFrame&& other) noexcept
     : m_frame(std::exchange(other.m_frame, nullptr)), m_streamTime(other.m_streamTime),
       m_info(std::exchange(other.m_info, nullptr)),
-      m_fromPlayback(std::exchange(other.m_fromPlayback, false))
+      m_playbackTimelineId(std::exchange(other.m_playbackTimelineId, 0))
 {
 }
 
@@ -44,7 +44,7 @@ CEkLiveWindowFrame& CEkLiveWindowFrame::operator=(CEkLiveWindowFrame&& other) no
         m_frame = std::exchange(other.m_frame, nullptr);
         m_streamTime = other.m_streamTime;
         m_info = std::exchange(other.m_info, nullptr);
-        m_fromPlayback = std::exchange(other.m_fromPlayback, false);
+        m_playbackTimelineId = std::exchange(other.m_playbackTimelineId, 0);
     }
     return *this;
 }
@@ -62,7 +62,7 @@ void CEkLiveWindowFrame::reset()
         m_info->release();
     m_frame = nullptr;
     m_info = nullptr;
-    m_fromPlayback = false;
+    m_playbackTimelineId = 0;
 }
 
 CEkLiveWindowContainer::CEkLiveWindowContainer(CEkStreamingContext* owner, int32_t kind)
@@ -78,16 +78,19 @@ void CEkLiveWindowContainer::parkPendingFrame(IEkVideoFrame* frame, int64_t stre
                                               CEkStreamingVideoFrameInfo* info)
 {
     CEkLiveWindowFrame parked(frame, streamTime, info);
-    // Playback frames come only while the engine plays them.
+    // Playback frames come only while the engine plays them. The frame keeps
+    // its playback's timeline: a report of its loss may come only after
+    // that playback has stopped, when the engine plays nothing.
     const CEkStreamingEngine* engine = m_owner->engine();
-    parked.setFromPlayback(engine && engine->state() == EkStreamingEnginePlayback);
+    if (engine && engine->state() == EkStreamingEnginePlayback)
+        parked.setPlaybackTimelineId(engine->currentTimelineId());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::swap(m_pending, parked);
     }
     // The replaced frame, if any, goes with `parked` outside the mutex.
     if (parked.fromPlayback())
-        reportDroppedFrame(parked.streamTime(), streamTime);
+        reportDroppedFrame(parked.streamTime(), streamTime, parked.playbackTimelineId());
     CEkObject::postEvent(m_owner->frameSynchronizer(),
                          new CEkVideoFrameSynchronizerVideoFrameEvent(m_liveWindowId));
 }
@@ -106,7 +109,7 @@ void CEkLiveWindowContainer::storeReadyFrame(CEkLiveWindowFrame frame)
         std::swap(m_ready, frame);
     }
     if (frame.fromPlayback())
-        reportDroppedFrame(frame.streamTime(), streamTime);
+        reportDroppedFrame(frame.streamTime(), streamTime, frame.playbackTimelineId());
 }
 
 CEkLiveWindowFrame CEkLiveWindowContainer::takeReadyFrame()
@@ -115,14 +118,15 @@ CEkLiveWindowFrame CEkLiveWindowContainer::takeReadyFrame()
     return std::move(m_ready);
 }
 
-void CEkLiveWindowContainer::reportDroppedFrame(int64_t streamTime, int64_t successorTime) const
+void CEkLiveWindowContainer::reportDroppedFrame(int64_t streamTime, int64_t successorTime,
+                                                uint32_t playbackTimelineId) const
 {
     CEkStreamingEngine* engine = m_owner ? m_owner->engine() : nullptr;
     if (!engine)
         return;
     // A successor that is not later (a new start) still cost a frame.
     const int64_t milliseconds = EkRescaleRounded(successorTime - streamTime, 1, 1000);
-    engine->notifyVideoFrameDropped(std::max<int64_t>(1, milliseconds));
+    engine->notifyVideoFrameDropped(std::max<int64_t>(1, milliseconds), playbackTimelineId);
 }
 
 bool CEkLiveWindowContainer::hasPendingFrame() const

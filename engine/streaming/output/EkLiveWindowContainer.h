@@ -33,10 +33,12 @@ public:
     IEkVideoFrame* frame() const { return m_frame; }
     int64_t streamTime() const { return m_streamTime; }
     explicit operator bool() const { return m_frame != nullptr; }
-    // Presented by a playback, which owes the viewer every frame; seeking
-    // replaces frames on purpose.
-    bool fromPlayback() const { return m_fromPlayback; }
-    void setFromPlayback(bool fromPlayback) { m_fromPlayback = fromPlayback; }
+    // The engine timeline whose playback presented the frame, 0 for other
+    // frames. A playback owes the viewer every frame; seeking replaces
+    // frames on purpose.
+    uint32_t playbackTimelineId() const { return m_playbackTimelineId; }
+    bool fromPlayback() const { return m_playbackTimelineId != 0; }
+    void setPlaybackTimelineId(uint32_t timelineId) { m_playbackTimelineId = timelineId; }
 
 private:
     void reset();
@@ -44,7 +46,7 @@ private:
     IEkVideoFrame* m_frame = nullptr;
     int64_t m_streamTime = 0;
     CEkStreamingVideoFrameInfo* m_info = nullptr;
-    bool m_fromPlayback = false;
+    uint32_t m_playbackTimelineId = 0;
 };
 
 // What stands between the engine and one live window widget. Frames come
@@ -101,10 +103,11 @@ protected:
                           CEkStreamingVideoFrameInfo* info);
     // GUI thread, on the frame-ready event.
     CEkLiveWindowFrame takeReadyFrame();
-    // The playback frame at the stream time was replaced, unshown, by the
-    // one at the successor's time: the engine reports it late by their
-    // distance.
-    void reportDroppedFrame(int64_t streamTime, int64_t successorTime) const;
+    // The frame of the timeline's playback at the stream time was replaced,
+    // unshown, by the one at the successor's time: the engine reports it
+    // late by their distance, for that timeline.
+    void reportDroppedFrame(int64_t streamTime, int64_t successorTime,
+                            uint32_t playbackTimelineId) const;
 
 private:
     friend void attachTimeline(CEkLiveWindowContainer* container, CEkProjTimeline* timeline);

@@ -43,8 +43,9 @@ CEkStreamingVideoSource::CEkStreamingVideoSource(CEkStreamingEngine* engine,
 
 CEkStreamingVideoSource::~CEkStreamingVideoSource()
 {
-    m_preloader.reset();
+    // Stopping cancels the preloader's batch: it must still be there.
     stopRunning();
+    m_preloader.reset();
     m_timelineStates.clear();
     m_softwarePool.clearIdle();
     m_webPool.clearIdle();

@@ -2,9 +2,10 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkBuildPaths.h"
 
-#include <QScreen>
 #include <QFontMetrics>
+#include <QScreen>
 
 namespace {
 
@@ -36,9 +37,8 @@ TEST_F(KSAssetDragImagesTest, ClipImagesAreAsLongAsTheItemAndAsHighAsItsTrack)
         int height;
     };
     const Case cases[] = {
-        {KSItemAudio, 55},     {KSItemEffect, 30},  {KSItemFilter, 30},
-        {KSItemAdjust, 30},    {KSItemTransition, 50}, {KSItemVideo, 76},
-        {KSItemCaption, 76},   {KSItemSticker, 76},
+        {KSItemAudio, 55},      {KSItemEffect, 30}, {KSItemFilter, 30},  {KSItemAdjust, 30},
+        {KSItemTransition, 50}, {KSItemVideo, 76},  {KSItemCaption, 76}, {KSItemSticker, 76},
     };
     setClipImagePixelsPerMillisecond(0.0333);
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(KSAssetDragImagesTest, ClipImagesAreRoundedBarsWithTheNameAndDuration)
     };
     EXPECT_GT(whiteColumns(durationStart, textEnd), 5) << "the duration follows the name";
     EXPECT_EQ(whiteColumns(textEnd + 2, 299), 0);
-    image.save(QString(EK_TEST_BINARY_DIR) + "/look_clip_drag_image.png");
+    image.save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_clip_drag_image.png");
 }
 
 TEST_F(KSAssetDragImagesTest, TileImagesAreTheTileWithTheDragArrow)

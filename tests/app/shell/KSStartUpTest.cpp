@@ -1,5 +1,6 @@
 #include "app/shell/KSStartUp.h"
 #include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -28,8 +29,9 @@ void writeTranslation(const std::string& folder, const QString& baseName)
                  .toUtf8());
     ts.close();
     int status = -1;
-    EkReadCommandOutput(std::string(KS_LRELEASE) + " -silent '" + source.toStdString() + "' -qm '" +
-                            folder + "/" + baseName.toStdString() + ".qm'",
+    EkReadCommandOutput(std::string(EkBuildPath("KS_LRELEASE")) + " -silent '" +
+                            source.toStdString() + "' -qm '" + folder + "/" +
+                            baseName.toStdString() + ".qm'",
                         &status);
     ASSERT_EQ(status, 0);
 }
@@ -54,8 +56,7 @@ TEST(KSStartUp, TranslationLookupShortensTheLocaleNameAtEachUnderscore)
         for (const QString& name : testCase.present)
             writeTranslation(folder, name);
         QTranslator translator;
-        const bool loaded =
-            KSLoadTranslation(translator, QString::fromStdString(folder), "zh_CN");
+        const bool loaded = KSLoadTranslation(translator, QString::fromStdString(folder), "zh_CN");
         EXPECT_EQ(loaded, testCase.expected != nullptr);
         if (testCase.expected) {
             EXPECT_EQ(translator.translate("T", "Start"), testCase.expected);
@@ -68,7 +69,7 @@ TEST(KSStartUp, TheEditorsChineseTranslationIsBuiltBesideTheBinary)
     KSShellApplication();
     QTranslator translator;
     const QString folder =
-        QFileInfo(KS_EDITOR_BINARY).absolutePath() + "/translation";
+        QFileInfo(EkBuildPath("KS_EDITOR_BINARY")).absolutePath() + "/translation";
     ASSERT_TRUE(KSLoadTranslation(translator, folder, "zh_CN"));
     EXPECT_EQ(translator.translate("CKSMainEditWindow", "Undo"), QString::fromUtf8("撤销"));
 }

@@ -4,6 +4,7 @@
 // program with the application's style sheet, and grabbing widgets as a user
 // would see them.
 #include "app/browser/KSAssetItemInfo.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ inline QImage KSGrabImage(QWidget* widget)
 // Saves a picture of the widget into the build tree for a person to look at.
 inline void KSSaveLook(QWidget* widget, const QString& fileName)
 {
-    widget->grab().save(QString(EK_TEST_BINARY_DIR) + "/look_" + fileName + ".png");
+    widget->grab().save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_" + fileName + ".png");
 }
 
 class KSWidgetTest : public testing::Test {

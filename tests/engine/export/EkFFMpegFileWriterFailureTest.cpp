@@ -2,6 +2,7 @@
 
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/export/EkWriterTestHarness.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -116,17 +117,17 @@ TEST_F(EkFFMpegFileWriterFailureTest, UnwritableFolderFailsAtStart)
 TEST_F(EkFFMpegFileWriterFailureTest, FullDiskFailsAndKeepsTheEarlierFile)
 {
     int status = 0;
-    const std::string output =
-        EkReadCommandOutput(std::string("prlimit --fsize=60000 ") + EK_WRITE_UNDER_LIMIT + " '" +
-                                m_job.path + "' '" + m_job.rawFrames + "' 12",
-                            &status);
+    const std::string output = EkReadCommandOutput(
+        std::string("prlimit --fsize=60000 ") + EkBuildPath("EK_WRITE_UNDER_LIMIT") + " '" +
+            m_job.path + "' '" + m_job.rawFrames + "' 12",
+        &status);
     EXPECT_NE(status, 0) << output;
     EXPECT_TRUE(output.rfind("write video ", 0) == 0 || output.rfind("flush ", 0) == 0) << output;
     expectOnlyTheEarlierFile();
 
     // The same run without the limit finishes.
-    EkReadCommandOutput(std::string(EK_WRITE_UNDER_LIMIT) + " '" + m_job.path + "' '" +
-                            m_job.rawFrames + "' 12",
+    EkReadCommandOutput(std::string(EkBuildPath("EK_WRITE_UNDER_LIMIT")) + " '" + m_job.path +
+                            "' '" + m_job.rawFrames + "' 12",
                         &status);
     EXPECT_EQ(status, 0);
     EXPECT_GT(fs::file_size(m_job.path), 60000u);

@@ -1,5 +1,6 @@
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QFile>
@@ -60,7 +61,7 @@ std::vector<std::string> EkJsonLines(const QJsonArray& array)
 
 std::vector<QJsonObject> EkLoadTimelineCases(const char* fileName)
 {
-    QFile file(QString(EK_TEST_DATA_DIR "/streaming/") + fileName);
+    QFile file(QString(EkBuildPath("EK_TEST_DATA_DIR")) + "/streaming/" + fileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     std::vector<QJsonObject> cases;

@@ -1,5 +1,6 @@
 #include "tools/caftool/ConvertGifToCaf.h"
 
+#include "tests/support/EkBuildPaths.h"
 #include "tests/tools/caftool/CafTestSupport.h"
 #include "tools/caftool/format/EkCafFormat.h"
 
@@ -23,8 +24,9 @@ ToolRun runCaftool(const std::string& arguments, const std::string& folder,
     const std::string errFile = folder + "/stderr.txt";
     int status = 0;
     ToolRun run;
-    run.out = EkReadCommandOutput(
-        "(" + setup + "exec " + EK_CAFTOOL + " " + arguments + ") 2>'" + errFile + "'", &status);
+    run.out = EkReadCommandOutput("(" + setup + "exec " + EkBuildPath("EK_CAFTOOL") + " " +
+                                      arguments + ") 2>'" + errFile + "'",
+                                  &status);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = EkReadFile(errFile);
     return run;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/engine/io/EkIoTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 #include "tests/tools/EkToolTestSupport.h"
 #include "tools/lutconv/LutInfo.h"
@@ -33,5 +34,6 @@ inline std::string EkLutSummary(const LutInfo& lut)
 // Runs one of this folder's python3 scripts.
 inline std::string EkLutScript(const std::string& script, const std::string& arguments)
 {
-    return EkRunTool(EkTestPython() + " '" + EK_LUT_SCRIPTS + "/" + script + "' " + arguments);
+    return EkRunTool(EkTestPython() + " '" + EkBuildPath("EK_LUT_SCRIPTS") + "/" + script + "' " +
+                     arguments);
 }

@@ -49,7 +49,7 @@ public:
         const QString portFile = QString::fromStdString(folder + "/server.port");
         QFile::remove(portFile);
         QFile::remove(m_log);
-        QStringList arguments{KS_MATERIAL_CENTRE_SERVER, "--log", m_log, "--port-file", portFile};
+        QStringList arguments{EkBuildPath("KS_MATERIAL_CENTRE_SERVER"), "--log", m_log, "--port-file", portFile};
         m_https = options.contains("--cert");
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QString::fromStdString(EkTestPython()), arguments + options);

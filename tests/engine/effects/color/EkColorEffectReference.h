@@ -3,6 +3,7 @@
 // Test pictures with transparent columns and the numpy references of the
 // colour, tone and detail effects (EkColorEffectReference.py).
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <fstream>
@@ -14,11 +15,12 @@
 inline EkRgbaImage EkBandedAlphaPicture(const std::string& source, int32_t width, int32_t height)
 {
     // The sources draw even sizes only.
-    const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
-        "-f lavfi -i " + source + "=size=" + std::to_string(width + width % 2) + "x" +
-            std::to_string(height + height % 2) + " -frames:v 1 -vf format=rgba,crop=" +
-            std::to_string(width) + ":" + std::to_string(height) + ":0:0",
-        width, height);
+    const std::vector<EkRgbaImage> frames =
+        EkFfmpegPictures("-f lavfi -i " + source + "=size=" + std::to_string(width + width % 2) +
+                             "x" + std::to_string(height + height % 2) +
+                             " -frames:v 1 -vf format=rgba,crop=" + std::to_string(width) + ":" +
+                             std::to_string(height) + ":0:0",
+                         width, height);
     if (frames.size() != 1)
         return {};
     EkRgbaImage pixels = frames[0];
@@ -47,14 +49,15 @@ inline EkRgbaImage EkColorEffectReference(const std::string& kind, const EkRgbaI
                std::streamsize(picture.size() * sizeof(float)));
     int status = 0;
     const std::string log = EkReadCommandOutput(
-        EkTestPython() + " '" EK_COLOR_EFFECT_SCRIPTS "/EkColorEffectReference.py' " + kind + " '" +
-            input + "' '" + output + "' " + std::to_string(width) + " " + std::to_string(height) +
-            " '" + parameters + "' 2>&1",
+        EkTestPython() + " '" + std::string(EkBuildPath("EK_COLOR_EFFECT_SCRIPTS")) +
+            "/EkColorEffectReference.py' " + kind + " '" + input + "' '" + output + "' " +
+            std::to_string(width) + " " + std::to_string(height) + " '" + parameters + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << log;
     EkRgbaImage result((outputPixels ? outputPixels : picture.size() / 4) * 4);
     std::ifstream(output, std::ios::binary)
-        .read(reinterpret_cast<char*>(result.data()), std::streamsize(result.size() * sizeof(float)));
+        .read(reinterpret_cast<char*>(result.data()),
+              std::streamsize(result.size() * sizeof(float)));
     return result;
 }
 

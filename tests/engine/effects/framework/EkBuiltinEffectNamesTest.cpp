@@ -6,6 +6,7 @@
 #include "engine/core/text/EkByteArray.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ struct NotBuilt {
 NotBuilt readNotBuilt()
 {
     NotBuilt lists;
-    std::ifstream file(EK_TEST_DATA_DIR "/effects/builtin_effects_not_built.txt");
+    std::ifstream file(std::string(EkBuildPath("EK_TEST_DATA_DIR")) +
+                       "/effects/builtin_effects_not_built.txt");
     EXPECT_TRUE(file.is_open());
     std::vector<std::string>* section = nullptr;
     std::string line;

@@ -1,4 +1,5 @@
 #include "tests/engine/export/conversion/EkConvertTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <cstdio>
 
@@ -46,10 +47,10 @@ TEST(EkReverseConversionFullDisk, EndsWithSixAndRemovesTheCaches)
                                   "-c:v libx264 -pix_fmt yuv420p");
     const std::string destination = EkTestFolder() + "/out.mp4";
     int status = 0;
-    const std::string output =
-        EkReadCommandOutput(std::string("prlimit --fsize=200000 '") + EK_REVERSE_UNDER_FILE_LIMIT +
-                                "' '" + source + "' '" + destination + "' 2>/dev/null",
-                            &status);
+    const std::string output = EkReadCommandOutput(
+        std::string("prlimit --fsize=200000 '") + EkBuildPath("EK_REVERSE_UNDER_FILE_LIMIT") +
+            "' '" + source + "' '" + destination + "' 2>/dev/null",
+        &status);
     ASSERT_EQ(status, 0) << output;
     int result = -1, left = -1;
     size_t frames = 0;
@@ -60,8 +61,8 @@ TEST(EkReverseConversionFullDisk, EndsWithSixAndRemovesTheCaches)
 
     // Without the limit the same reversal succeeds.
     const std::string unlimited =
-        EkReadCommandOutput(std::string("'") + EK_REVERSE_UNDER_FILE_LIMIT + "' '" + source +
-                            "' '" + destination + "' 2>/dev/null");
+        EkReadCommandOutput(std::string("'") + EkBuildPath("EK_REVERSE_UNDER_FILE_LIMIT") + "' '" +
+                            source + "' '" + destination + "' 2>/dev/null");
     ASSERT_EQ(sscanf(unlimited.c_str(), "result=%d frames=%zu left=%d", &result, &frames, &left), 3)
         << unlimited;
     EXPECT_EQ(result, 0);

@@ -1,6 +1,7 @@
 #include "engine/inference/runtime/XnThreadPool.h"
 
 #include "engine/inference/runtime/XnCpuList.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -113,7 +114,8 @@ void ArmWorkers(CXnThreadPool& pool)
 
 std::string RunProbe(const std::string& wrapper, const std::string& arguments)
 {
-    return EkReadCommandOutput(wrapper + " " XN_THREAD_POOL_PROBE " " + arguments + " 2>&1");
+    return EkReadCommandOutput(wrapper + " " + EkBuildPath("XN_THREAD_POOL_PROBE") + " " +
+                               arguments + " 2>&1");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/log/EkMessageLogger.h"
 
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestPaths.h"
@@ -233,9 +234,9 @@ TEST(EkLoggerContext, DayChangesUnderFaketime)
         GTEST_SKIP() << "faketime is not installed";
     const fs::path data = freshFolder("faketime");
     // A sanitizer runtime accepts faketime's library loaded ahead of it.
-    const std::string command =
-        "env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC XDG_DATA_HOME='" + data.string() +
-        "' faketime -f '@2026-05-31 23:59:58 x10' '" EK_LOGGER_PROBE "' 2> /dev/null";
+    const std::string command = "env ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC XDG_DATA_HOME='" +
+                                data.string() + "' faketime -f '@2026-05-31 23:59:58 x10' '" +
+                                EkBuildPath("EK_LOGGER_PROBE") + "' 2> /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string before = readFile(logFile(data, "2026-05-31"));
     const std::string after = readFile(logFile(data, "2026-06-01"));

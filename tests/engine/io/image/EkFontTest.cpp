@@ -1,6 +1,7 @@
 #include "engine/io/image/EkFont.h"
 
 #include "tests/engine/io/resources/EkResourceTestTrees.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 
@@ -239,7 +240,7 @@ TEST_F(EkFontTest, RegistersFontFilesFromDisk)
     EXPECT_EQ(QFontInfo(make(desc)->toolkitFont()).family(), "DejaVu Sans Mono");
 
     // Not a font file, and no file at all: the toolkit's -1.
-    EXPECT_EQ(EkAddApplicationFont(CEkString(EK_PACK_RESOURCES_TOOL)), -1);
+    EXPECT_EQ(EkAddApplicationFont(CEkString(EkBuildPath("EK_PACK_RESOURCES_TOOL"))), -1);
     EXPECT_EQ(EkAddApplicationFont(CEkString((kDejaVu + "missing.ttf").c_str())), -1);
     EXPECT_TRUE(EkApplicationFontFamilies(-1).empty());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/io/resources/EkResourceRegistry.h"
 
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ inline PackedTree packFolder(const fs::path& folder, bool compress = true)
         "for name, block in zip(('tree', 'names', 'data'), blocks):\n"
         "    open(sys.argv[3] + '/' + name, 'wb').write(block)\n";
     const std::string command = EkPythonCommand(
-        script, "'" + fs::path(EK_PACK_RESOURCES_TOOL).parent_path().string() + "' '" +
-                    folder.string() + "' '" + out.string() + "' " + (compress ? "1" : "0"));
+        script, "'" + fs::path(EkBuildPath("EK_PACK_RESOURCES_TOOL")).parent_path().string() +
+                    "' '" + folder.string() + "' '" + out.string() + "' " + (compress ? "1" : "0"));
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     PackedTree packed{readBlock(out / "tree"), readBlock(out / "names"), readBlock(out / "data")};
     // Blocks of an empty tree may be empty; keep a readable byte behind them.

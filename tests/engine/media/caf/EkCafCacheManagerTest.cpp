@@ -4,6 +4,7 @@
 #include "engine/core/thread/EkSyncEvent.h"
 #include "engine/core/thread/EkThreadPool.h"
 #include "tests/engine/media/caf/EkCafTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QImage>
@@ -67,7 +68,7 @@ TEST(EkCafCacheManager, CaftoolSequenceByTime)
                         "/colours.gif'");
     int status = 0;
     const std::string output =
-        EkReadCommandOutput("cd '" + folder + "' && " + EK_CAFTOOL + " '" + folder +
+        EkReadCommandOutput("cd '" + folder + "' && " + EkBuildPath("EK_CAFTOOL") + " '" + folder +
                                 "/colours.gif' '" + folder + "' 2>&1",
                             &status);
     ASSERT_EQ(status, 0) << output;

@@ -3,6 +3,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/media/caf/EkCafTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QImage>
@@ -338,9 +339,10 @@ TEST(EkCafReader, ClaimedSizesAreNotAllocatedUnderAMemoryLimit)
         const std::string path = folder + "/" + c.name + ".caf";
         EkWriteFile(path, bytes);
         int status = -1;
-        const std::string output = EkReadCommandOutput(
-            std::string("prlimit --as=1073741824 " EK_CAF_READ_PROBE " '") + path + "' 2>/dev/null",
-            &status);
+        const std::string output = EkReadCommandOutput(std::string("prlimit --as=1073741824 ") +
+                                                           EkBuildPath("EK_CAF_READ_PROBE") + " '" +
+                                                           path + "' 2>/dev/null",
+                                                       &status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(output, "open=1\nimage=0\nframe=0\n");
     }

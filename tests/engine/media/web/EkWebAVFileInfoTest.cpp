@@ -1,6 +1,7 @@
 #include "engine/media/web/EkWebAVFileInfo.h"
 
 #include "tests/engine/media/EkMediaTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -206,7 +207,7 @@ TEST(EkWebAVFileInfoTest, AnFFmpegHlsPlaylistWithInjectedTagsListsItsSegments)
                              "-g 25 -f hls -hls_time 2 -hls_list_size 0");
     int status = 0;
     const std::string output = EkReadCommandOutput(
-        EkTestPython() + " " + EK_WEB_PLAYLIST_TAGGER + " '" + folder +
+        EkTestPython() + " " + EkBuildPath("EK_WEB_PLAYLIST_TAGGER") + " '" + folder +
             "/clip.m3u8' --host http://127.0.0.1:1/ok --uuid clip-1 --type video "
             "--duration 6000 --width 160 --height 120 --framerate 25/1 --gopsize 25",
         &status);

@@ -8,6 +8,7 @@
 #include "tests/engine/io/image/EkImageTestSupport.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -102,10 +103,11 @@ protected:
     void makeAsset(const std::string& host)
     {
         m_playlist = EkMakeMedia("tone.m3u8", kRisingTone + " -f hls -hls_time 2 -hls_list_size 0");
-        ASSERT_NO_FATAL_FAILURE(EkRunIn(
-            m_folder, EkTestPython() + " " + EK_WEB_PLAYLIST_TAGGER + " tone.m3u8 --host " + host +
-                          " --uuid tone --type audio --duration 6000 --samplerate 48000 "
-                          "--channels 1 && cat tone?.ts > joined.ts"));
+        ASSERT_NO_FATAL_FAILURE(
+            EkRunIn(m_folder, EkTestPython() + " " + EkBuildPath("EK_WEB_PLAYLIST_TAGGER") +
+                                  " tone.m3u8 --host " + host +
+                                  " --uuid tone --type audio --duration 6000 --samplerate 48000 "
+                                  "--channels 1 && cat tone?.ts > joined.ts"));
         m_joined = m_folder + "/joined.ts";
         ASSERT_TRUE(EkGetAVFileInfo(ekString(m_joined), &m_info, false, 0, nullptr));
         ASSERT_EQ(m_info.audioStreamCount, 1);

@@ -3,6 +3,7 @@
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ inline std::string EkWriteWebPlaylist(const SEkHlsAsset& asset, const std::strin
     out.close();
     int status = 0;
     const std::string output =
-        EkReadCommandOutput(EkTestPython() + " " + EK_WEB_PLAYLIST_TAGGER + " '" + path +
-                                "' --host '" + host + "' " + tags,
+        EkReadCommandOutput(EkTestPython() + " " + EkBuildPath("EK_WEB_PLAYLIST_TAGGER") + " '" +
+                                path + "' --host '" + host + "' " + tags,
                             &status);
     EXPECT_EQ(status, 0) << output;
     return path;

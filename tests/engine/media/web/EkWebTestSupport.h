@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/kernel/EkPlatformEventHandler.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -76,12 +77,9 @@ public:
     {
         const std::string portFile = m_folder + "/server.port";
         QFile::remove(QString::fromStdString(portFile));
-        QStringList arguments{EK_WEB_TEST_SERVER,
-                              "--root",
-                              QString::fromStdString(root),
-                              "--log",
-                              QString::fromStdString(m_log),
-                              "--port-file",
+        QStringList arguments{EkBuildPath("EK_WEB_TEST_SERVER"), "--root",
+                              QString::fromStdString(root),      "--log",
+                              QString::fromStdString(m_log),     "--port-file",
                               QString::fromStdString(portFile)};
         if (!cert.empty())
             arguments << "--cert" << QString::fromStdString(cert) << "--key"

@@ -4,6 +4,7 @@
 #include "engine/render/api/XraProgramBinaryFile.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "tests/engine/render/opengl/XraRawGLProgram.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestBytes.h"
 #include "tests/support/EkTestFolders.h"
@@ -212,7 +213,8 @@ TEST(XraProgramBinaryCache, LoadsAcrossProcesses)
     const std::string folder = EkFreshTestFolder();
     const auto run = [&](const std::string& xdg, const std::string& mesa, const char* extra) {
         return EkReadCommandOutput("XDG_CACHE_HOME='" + xdg + "' MESA_SHADER_CACHE_DIR='" + mesa +
-                                   "' " + extra + " '" XRA_PROGRAM_BINARY_PROBE "' 2>/dev/null");
+                                   "' " + extra + " '" + EkBuildPath("XRA_PROGRAM_BINARY_PROBE") +
+                                   "' 2>/dev/null");
     };
     EXPECT_EQ(run(folder + "/xdg", folder + "/mesa1", ""), "binaries=1\ncompiled\nlinked\n");
     const std::string cache = folder + "/xdg/xraaoglprogramcache";

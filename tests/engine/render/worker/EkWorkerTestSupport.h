@@ -15,6 +15,7 @@
 #include "engine/render/worker/EkGpuWorkerContext.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ inline std::string EkMakeCafSequence(const std::string& folder, int frames, int 
     if (!EkMakeFile("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
                     std::to_string(height) + ":rate=15 -frames:v " + std::to_string(frames) + " '" +
                     gif + "'") ||
-        !EkMakeFile(std::string(EK_CAFTOOL) + " '" + gif + "' '" + folder + "'"))
+        !EkMakeFile(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + folder + "'"))
         return {};
     return folder + "/customimage.caf";
 }

@@ -6,6 +6,7 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/streaming/context/EkStreamingContextPrivate.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ TEST(EkStreamingContextPlugins, EveryDeclarablePluginIsRegisteredAfterTheCatalog
         EXPECT_EQ(context.findVideoAppFxDesc(CEkString("plugin:Invert")), nullptr);
     }
     auto* host = new CXfxpHost;
-    host->loadPluginBundles({EK_XFXP_BUNDLE_DIR "/xfxp_invert.so",
-                             EK_XFXP_BUNDLE_DIR "/xfxp_menus.so",
-                             EK_XFXP_BUNDLE_DIR "/xfxp_crossfade.so"});
+    const QString bundles = EkBuildPath("EK_XFXP_BUNDLE_DIR");
+    host->loadPluginBundles(
+        {bundles + "/xfxp_invert.so", bundles + "/xfxp_menus.so", bundles + "/xfxp_crossfade.so"});
     ASSERT_EQ(host->pluginCount(), 4u);
     {
         EkLogCapture log;

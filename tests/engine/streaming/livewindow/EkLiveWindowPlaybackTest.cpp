@@ -20,11 +20,9 @@ TEST(EkLiveWindowPlaybackChild, EveryFrameIsShownOrReportedUnderASlowConsumer)
         EXPECT_GT(delay, 0);
         EXPECT_EQ(delay % kEkAccountFrameMilliseconds, 0) << delay;
     }
-    // Known gap: in one run of many, one frame of the playback was neither
-    // painted nor reported (49 of 50); until that path is found, at most one
-    // frame may go unaccounted, and never more than were played.
-    EXPECT_LE(account.shown + account.dropped, account.frames);
-    EXPECT_GE(account.shown + account.dropped, account.frames - 1)
+    // Frames still on their way when the playback ends are reported after
+    // its stop, for its timeline, too.
+    EXPECT_EQ(account.shown + account.dropped, account.frames)
         << account.shown << " shown, " << account.dropped << " reported";
 }
 

@@ -3,6 +3,7 @@
 #include "engine/media/audio/EkAudioOutputDeviceInfo.h"
 #include "tests/engine/streaming/EkStreamingTestTimeline.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -256,8 +257,8 @@ TEST(EkStreamingTimeline, OutputAudioFollowsTheDevice)
     SEkVideoResolution video;
     CEkEngineTimeline description(video, {25, 1}, 1, 96000, 6, nullptr);
     description.appendAudioTrack();
-    ASSERT_TRUE(description.addAudioClip(0, EK_TEST_BINARY_DIR "/no-such-file.wav", 0, 1000, 0,
-                                         1000, -1, false, false, nullptr));
+    const CEkString missing((EkTestBinaryDir() + "/no-such-file.wav").c_str());
+    ASSERT_TRUE(description.addAudioClip(0, missing, 0, 1000, 0, 1000, -1, false, false, nullptr));
     CEkStreamingTimeline* timeline = CEkStreamingTimeline::create(&description, device);
     EXPECT_EQ(timeline->outputAudioResolution().sampleRate, 44100);
     EXPECT_EQ(timeline->outputAudioResolution().sampleFormat, 1);

@@ -1,6 +1,7 @@
 #include "tools/lutconv/grading/LutGrading.h"
 
 #include "engine/io/files/EkFile.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestFolders.h"
 #include "tools/lutconv/LutInfo.h"
 #include "tools/lutconv/LutTable.h"
@@ -17,7 +18,9 @@ const char kCartoonLut[] = ":/videoeffect/assets/cartoon.xslut";
 LutGrading cartoonGrading()
 {
     LutGrading grading;
-    EXPECT_EQ(LutReadGrading(EK_LUT_GRADINGS "/cartoon.grading", &grading), EkOk);
+    EXPECT_EQ(
+        LutReadGrading(QString(EkBuildPath("EK_LUT_GRADINGS")) + "/cartoon.grading", &grading),
+        EkOk);
     return grading;
 }
 

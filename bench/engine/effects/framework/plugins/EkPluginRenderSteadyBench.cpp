@@ -20,6 +20,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,7 @@ void BM_PluginRenders1000(benchmark::State& state)
     EkSetLogFilterLevel(1);
     SRenderScene scene;
     auto* host = new CXfxpHost;
-    host->loadPluginBundles({EK_XFXP_BUNDLE_DIR "/xfxp_invert.so"});
+    host->loadPluginBundles({QString(EkBuildPath("EK_XFXP_BUNDLE_DIR")) + "/xfxp_invert.so"});
     IEkVideoEffect* effect = nullptr;
     EkCreateVideoEffect("plugin video fx", scene.manager, true, &effect);
     CXfxpVideoEffectInstance* instance = nullptr;

@@ -4,6 +4,7 @@
 // the Probe plug-in's recorded state.
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "tests/engine/effects/framework/plugins/bundles/XfxpProbeState.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <dlfcn.h>
@@ -16,7 +17,7 @@
 
 inline QString EkXfxpBundle(const char* name)
 {
-    return QString(EK_XFXP_BUNDLE_DIR "/") + name + ".so";
+    return QString(EkBuildPath("EK_XFXP_BUNDLE_DIR")) + "/" + name + ".so";
 }
 
 // Whether the process still has the library mapped.
