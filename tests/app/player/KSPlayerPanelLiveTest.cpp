@@ -156,7 +156,7 @@ TEST_F(KSPlayerPanelLive, PlaysWithSoundAndRestsAtTheStartAtTheEnd)
     const int64_t shown = panel->liveWindow()->videoFrameStreamTime();
     ASSERT_GT(shown, 0);
     const QImage picture = panel->liveWindow()->grabFramebuffer();
-    picture.save(QString(EK_TEST_BINARY_DIR) + "/look_player_playing.png");
+    picture.save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_player_playing.png");
     EXPECT_LT(meanLumaDifference(picture, referenceLuma(clip, shown, {640, 360})), 6.0);
 
     // The tone reached the null device: its waves rise through zero every
@@ -246,7 +246,7 @@ TEST_F(KSPlayerPanelLive, FullScreenCoversTheScreen)
     EXPECT_TRUE(fullscreen.controlBar()->isVisible());
     EXPECT_EQ(fullscreen.controlBar()->pos(),
               QPoint((screen.width() - 520) / 2, screen.height() - 1 - 32 - 50));
-    fullscreen.grab().save(QString(EK_TEST_BINARY_DIR) + "/look_player_fullscreen.png");
+    fullscreen.grab().save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_player_fullscreen.png");
 
     QSignalSpy normal(&fullscreen, &CKSPlayerPanel::signalPlayNormal);
     QTest::keyClick(&fullscreen, Qt::Key_Space);

@@ -1,6 +1,7 @@
 #include "engine/storyboard/EkStoryboardEffectDescRegistry.h"
 
 #include "tests/engine/storyboard/EkStoryboardTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ struct SExpectedType {
 // The vocabulary as transcribed into tests/data, apart from the code.
 std::vector<SExpectedType> expectedTypes()
 {
-    std::ifstream in(EK_TEST_DATA_DIR "/storyboard/effect-types.txt");
+    std::ifstream in(std::string(EkBuildPath("EK_TEST_DATA_DIR")) + "/storyboard/effect-types.txt");
     std::vector<SExpectedType> types;
     std::string line;
     while (std::getline(in, line)) {
