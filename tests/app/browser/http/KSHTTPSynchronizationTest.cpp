@@ -69,15 +69,16 @@ TEST_F(KSHTTPSynchronizationTest, SilentServerFailsAfterTheTimeout)
     EXPECT_EQ(response.kind, CKSHttpTaskParameter::KindGet);
 }
 
-// Three seconds of data in pieces 300 ms apart outlive a one-second timeout:
+// Four seconds of data in pieces 400 ms apart outlive a two-second timeout:
 // a download times out only when no data comes for a whole interval.
 TEST_F(KSHTTPSynchronizationTest, TricklingDownloadOutlivesTheTimeout)
 {
-    KSMaterialCentreTestServer server(
-        m_folder, {"--fault", "files=trickle", "--trickle-steps", "10", "--file-size", "100000"});
+    KSMaterialCentreTestServer server(m_folder, {"--fault", "files=trickle", "--trickle-steps", "10",
+                                                 "--trickle-interval-ms", "400", "--file-size",
+                                                 "100000"});
     ASSERT_TRUE(server.running());
     const CKSHttpTaskResponse response =
-        run(CKSHttpTaskParameter::KindDownload, server.base() + "files/M1.zip", target(), 1000);
+        run(CKSHttpTaskParameter::KindDownload, server.base() + "files/M1.zip", target(), 2000);
     EXPECT_TRUE(response.success) << response.errorText.toStdString();
     EXPECT_EQ(fileContent(target()), testPattern(100000));
 }

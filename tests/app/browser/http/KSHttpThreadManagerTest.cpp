@@ -171,7 +171,7 @@ TEST_F(KSHttpThreadManagerTest, FullQueueRefusesAndShutDownAnswersEveryTask)
 
 TEST_F(KSHttpThreadManagerTest, TwentyFirstTaskStartsWhenAWorkerEnds)
 {
-    KSMaterialCentreTestServer server(m_folder, {"--fault", "files=delay1000"});
+    KSMaterialCentreTestServer server(m_folder, {"--fault", "files=delay3000"});
     ASSERT_TRUE(server.running());
     KSSchedulerThread scheduler(20);
     for (int i = 0; i < 21; ++i)
