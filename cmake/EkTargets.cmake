@@ -99,18 +99,26 @@ function(ek_test name)
         EK_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}"
         EK_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
         EK_TEST_PYTHON "${EK_PYTHON3}")
-    set(properties TIMEOUT 300)
-    if(ARG_LABELS)
-        list(JOIN ARG_LABELS "\\;" labels)
-        list(APPEND properties LABELS "${labels}")
-    endif()
     if(ARG_SERIAL)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_FILTER "-${ARG_SERIAL}" PROPERTIES ${properties})
+            TEST_LIST ${name}_TESTS TEST_FILTER "-${ARG_SERIAL}" PROPERTIES TIMEOUT 300)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_FILTER "${ARG_SERIAL}" PROPERTIES ${properties} RUN_SERIAL TRUE)
+            TEST_LIST ${name}_SERIAL_TESTS TEST_FILTER "${ARG_SERIAL}"
+            PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+            TEST_LIST ${name}_TESTS PROPERTIES TIMEOUT 300)
+    endif()
+    # Labels are set once the cases are known: a list passed through the
+    # discovery's PROPERTIES loses all but its first element on the way.
+    if(ARG_LABELS)
+        set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+        file(WRITE ${labels_script}
+            "set(ek_cases \${${name}_TESTS} \${${name}_SERIAL_TESTS})\n"
+            "if(ek_cases)\n"
+            "    set_tests_properties(\${ek_cases} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
     endif()
 endfunction()
 
