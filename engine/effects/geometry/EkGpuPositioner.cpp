@@ -19,9 +19,9 @@ using Param = CEkGpuPositionerDesc::Param;
 constexpr int32_t kMeshVertexBytes = 288;
 constexpr int32_t kUniformBytes = 96;
 // The frame, its four edges and its four corners.
-constexpr uint16_t kMeshIndices[42] = {0, 1, 2, 1, 2,  3, 2, 0,  8, 0, 8, 4,  1, 0,
-                                       6, 0, 6, 5, 1,  3, 7, 3,  7, 11, 2, 9, 3, 9,
-                                       3, 10, 0, 4, 5, 1, 6, 7, 2, 8, 9, 3, 10, 11};
+constexpr uint16_t kMeshIndices[42] = {0, 1,  2, 1, 2, 3, 2, 0, 8, 0,  8, 4, 1,  0,
+                                       6, 0,  6, 5, 1, 3, 7, 3, 7, 11, 2, 9, 3,  9,
+                                       3, 10, 0, 4, 5, 1, 6, 7, 2, 8,  9, 3, 10, 11};
 
 } // namespace
 

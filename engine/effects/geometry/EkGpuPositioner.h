@@ -142,8 +142,8 @@ private:
                                    IEkEffectSettings* settings, int32_t fill, bool drawColor,
                                    bool blendOver);
     EkResult positionedDraw(const SPositionedDraw& draw);
-    EkResult wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* target,
-                         IEkEffectSettings* settings, bool drawColor);
+    EkResult wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* target, IEkEffectSettings* settings,
+                         bool drawColor);
     CXraGraphicsPipelineState* program(int32_t key);
     CXraGraphicsPipelineState* plainProgram(int32_t key);
     CXraSampler* wrapSampler(uint32_t wrap);
@@ -159,8 +159,7 @@ private:
     EkResult blur(IEkVideoFrame* source, IEkVideoFrame* target, float radius);
     EkResult applyShapeMask(IEkVideoFrame* frame, IEkVideoFrame* target,
                             IEkEffectSettings* settings);
-    EkResult composite(IEkVideoFrame* background, IEkVideoFrame* foreground,
-                       IEkVideoFrame* output);
+    EkResult composite(IEkVideoFrame* background, IEkVideoFrame* foreground, IEkVideoFrame* output);
 
     // Animation slots (EkGpuPositionerSlots.cpp).
     EkResult renderAnimation(IEkVideoFrame* frame, IEkVideoFrame* output,

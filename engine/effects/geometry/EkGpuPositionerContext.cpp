@@ -40,8 +40,7 @@ void CEkGpuPositionerContext::dropSlot(std::map<int32_t, SSlot>::iterator slot)
     m_slots.erase(slot);
 }
 
-IEkEffectContext* CEkGpuPositionerContext::ensureSlotContext(const CEkByteArray& name,
-                                                             int32_t slot)
+IEkEffectContext* CEkGpuPositionerContext::ensureSlotContext(const CEkByteArray& name, int32_t slot)
 {
     const bool twoD = name != CEkByteArray("storyboard3d");
     const auto found = m_slots.find(slot);

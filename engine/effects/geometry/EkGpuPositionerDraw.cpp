@@ -114,12 +114,10 @@ CXraGraphicsPipelineState* CEkGpuPositioner::program(int32_t key)
     if (slot)
         return slot.Get();
     const bool multisample = key & kProgramMultisample;
-    slot = buildPipeline("GpuPositioner", 3, XraTriangleList, key & kProgramHalfFloat,
-                         key & kProgramBlend, key & kProgramRegion,
-                         multisample ? m_sampleCount : 1,
-                         multisample && m_multisampleToTexture
-                             ? XraRenderTargetMultisampledRenderToTexture
-                             : 0);
+    slot = buildPipeline(
+        "GpuPositioner", 3, XraTriangleList, key & kProgramHalfFloat, key & kProgramBlend,
+        key & kProgramRegion, multisample ? m_sampleCount : 1,
+        multisample && m_multisampleToTexture ? XraRenderTargetMultisampledRenderToTexture : 0);
     // Not kept when it failed: a passing fault must not fail every later frame.
     if (!slot && m_loggedProgramFailures.insert(key).second)
         ekCritical("Failed to build the positioner program %d! video effect=%s", key,
@@ -166,9 +164,8 @@ void CEkGpuPositioner::writeMesh(const SEkRect& corners, const CEkPointF (&texCo
     for (int i = 0; i < 12; ++i) {
         const int corner = i < 4 ? i : ring[i - 4].corner;
         const float dx = i < 4 ? 0.0f : ring[i - 4].dx, dy = i < 4 ? 0.0f : ring[i - 4].dy;
-        const float vertex[6] = {x[corner],          y[corner],
-                                 dx * offsets[0],    dy * offsets[1],
-                                 texCoords[corner].x, texCoords[corner].y};
+        const float vertex[6] = {x[corner],       y[corner],           dx * offsets[0],
+                                 dy * offsets[1], texCoords[corner].x, texCoords[corner].y};
         std::copy(vertex, vertex + 6, mesh[i]);
     }
     m_meshVertices->UploadData(0, mesh, int32_t(sizeof(mesh)));
@@ -181,9 +178,9 @@ CXraRenderBuffer* CEkGpuPositioner::multisampleBuffer(IEkVideoFrame* target)
     const int32_t format = EkIsHalfFloatFrame(target) ? XraFormatRGBA16F : XraFormatRGBA8;
     if (m_multisampleBuffer) {
         const SXraSize size = m_multisampleBuffer->GetSize();
-        const bool sizeFits =
-            m_resolveFromLarger ? size.width >= rect.width && size.height >= rect.height
-                                : size.width == rect.width && size.height == rect.height;
+        const bool sizeFits = m_resolveFromLarger
+                                  ? size.width >= rect.width && size.height >= rect.height
+                                  : size.width == rect.width && size.height == rect.height;
         if (m_multisampleBuffer->GetFormat() == format &&
             m_multisampleBuffer->GetSampleCount() == m_sampleCount && sizeFits)
             return m_multisampleBuffer.Get();
@@ -193,8 +190,8 @@ CXraRenderBuffer* CEkGpuPositioner::multisampleBuffer(IEkVideoFrame* target)
     desc.format = format;
     desc.size = SXraSize{rect.width, rect.height};
     desc.sampleCount = m_sampleCount;
-    m_multisampleBuffer = CXraRef<CXraRenderBuffer>::Adopt(
-        context ? context->CreateRenderBuffer(desc) : nullptr);
+    m_multisampleBuffer =
+        CXraRef<CXraRenderBuffer>::Adopt(context ? context->CreateRenderBuffer(desc) : nullptr);
     return m_multisampleBuffer.Get();
 }
 
@@ -220,10 +217,9 @@ EkResult CEkGpuPositioner::copyIntoMultisampleBuffer(IEkVideoFrame* target,
     }
     const bool bottomUp = EkIsBottomUp(target->GetTexture());
     const float top = bottomUp ? 1.0f : 0.0f, bottom = 1.0f - top;
-    const float vertices[16] = {bounds.left,  bounds.top,    0.0f, top,
-                          bounds.left,  bounds.bottom, 0.0f, bottom,
-                          bounds.right, bounds.top,    1.0f, top,
-                          bounds.right, bounds.bottom, 1.0f, bottom};
+    const float vertices[16] = {
+        bounds.left,  bounds.top, 0.0f, top, bounds.left,  bounds.bottom, 0.0f, bottom,
+        bounds.right, bounds.top, 1.0f, top, bounds.right, bounds.bottom, 1.0f, bottom};
     m_plainVertices->UploadData(0, vertices, int32_t(sizeof(vertices)));
     const SEkImagePosition rect = rectOf(target);
     const SXraColorAttachment attachment = SXraColorAttachment::FromRenderBuffer(buffer);
@@ -289,11 +285,10 @@ EkResult CEkGpuPositioner::positionedDraw(const SPositionedDraw& draw)
     const SXraScissorRect scissor = EkPositionerScissor(rect, draw.transform.region);
     SEkGpuEffectPass pass;
     pass.pipeline = pipeline;
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit | XraStageFragmentBit,
-                                                     m_uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                               m_samplers[LinearClamp].Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
+                         0, XraStageVertexBit | XraStageFragmentBit, m_uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                            m_samplers[LinearClamp].Get())};
     pass.vertices = m_meshVertices.Get();
     pass.indices = m_meshIndices.Get();
     pass.count = 42;
@@ -339,8 +334,8 @@ EkResult CEkGpuPositioner::wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* targ
     SEkRational ratio;
     frame->GetImagePosition(&frameRect);
     frame->GetPixelAspectRatio(&ratio);
-    const float aspect = float(ratio.num) / float(ratio.den) * float(frameRect.width) /
-                         float(frameRect.height);
+    const float aspect =
+        float(ratio.num) / float(ratio.den) * float(frameRect.width) / float(frameRect.height);
     std::array<CEkPointF, 4> coordinates;
     // A picture scaled to nothing would invert to the identity and show
     // full size: the background alone is drawn instead.
@@ -348,8 +343,7 @@ EkResult CEkGpuPositioner::wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* targ
                          std::fabs(transform.scaleY) >= kSmallestWrapScale &&
                          EkPositionerWrapTexCoords(transform, aspect, output.right - output.left,
                                                    output.top - output.bottom,
-                                                   EkIsBottomUp(frame->GetTexture()),
-                                                   &coordinates);
+                                                   EkIsBottomUp(frame->GetTexture()), &coordinates);
     if (!visible) {
         const SEkColor background{clear[0], clear[1], clear[2], clear[3]};
         return context->ClearTexture(target->GetTexture(), background, 0, 0, 0, 0, 0, 0)
@@ -363,18 +357,16 @@ EkResult CEkGpuPositioner::wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* targ
     const SEkImagePosition rect = rectOf(target);
     writeUniforms(m_uniforms.Get(), context->GetClipSpaceCorrectionMatrix(), rect.width,
                   rect.height, float(settings->GetFloatVal(Param::ParamOpacity)));
-    const CEkPointF texCoords[4] = {coordinates[0], coordinates[1], coordinates[2],
-                                    coordinates[3]};
+    const CEkPointF texCoords[4] = {coordinates[0], coordinates[1], coordinates[2], coordinates[3]};
     writeMesh(SEkRect{-1.0f, 1.0f, 1.0f, -1.0f}, texCoords,
               {1.0f / float(rect.width), 1.0f / float(rect.height)});
     SEkGpuEffectPass pass;
     pass.pipeline = pipeline;
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit | XraStageFragmentBit,
-                                                     m_uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(
-            1, XraStageFragmentBit, frame->GetTexture(),
-            wrapSampler(settings->GetMenuVal(Param::ParamWrapMode)))};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
+                         0, XraStageVertexBit | XraStageFragmentBit, m_uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(
+                         1, XraStageFragmentBit, frame->GetTexture(),
+                         wrapSampler(settings->GetMenuVal(Param::ParamWrapMode)))};
     pass.vertices = m_meshVertices.Get();
     pass.indices = m_meshIndices.Get();
     pass.count = 42;

@@ -162,10 +162,8 @@ bool EkPositionerWrapTexCoords(const SEkPositionerTransform& transform, float as
     const CEkTransform inverse = placement.inverted(&invertible);
     if (!invertible)
         return false;
-    const CEkPointF corners[4] = {{-aspect / 2, 0.5f},
-                                  {-aspect / 2, -0.5f},
-                                  {aspect / 2, 0.5f},
-                                  {aspect / 2, -0.5f}};
+    const CEkPointF corners[4] = {
+        {-aspect / 2, 0.5f}, {-aspect / 2, -0.5f}, {aspect / 2, 0.5f}, {aspect / 2, -0.5f}};
     for (size_t i = 0; i < 4; ++i) {
         const CEkPointF p = inverse.map(corners[i]);
         (*coordinates)[i] =

@@ -14,13 +14,19 @@ namespace {
 
 using Param = CEkGpuPositionerDesc::Param;
 
-// Settings of a helper effect with one reference held, or null.
-IEkEffectSettings* settingsOf(IEkVideoEffect* effect)
+// A dependent effect with fresh settings of its own, both held.
+struct SHelper {
+    SEkCountedHolder<IEkVideoEffect> effect;
+    SEkCountedHolder<IEkEffectSettings> settings;
+};
+
+// False when the effect named cannot be had or makes no settings.
+bool takeHelper(IEkVideoEffect* owner, const char* name, SHelper* helper)
 {
-    IEkEffectSettings* settings = nullptr;
-    if (!effect || EkFailed(effect->CreateSettings(&settings)))
-        return nullptr;
-    return settings;
+    owner->GetDependentEffect(CEkByteArray(name), &helper->effect.object);
+    return helper->effect.object &&
+           EkSucceeded(helper->effect.object->CreateSettings(&helper->settings.object)) &&
+           helper->settings.object;
 }
 
 } // namespace
@@ -55,57 +61,50 @@ EkResult CEkGpuPositioner::allocateFrame(IEkVideoFrame* model, int32_t pixelForm
 EkResult CEkGpuPositioner::resize(IEkVideoFrame* frame, IEkVideoFrame* target, int32_t fill,
                                   float pan, float scan, const SEkColor* color)
 {
-    SEkCountedHolder<IEkVideoEffect> resizer;
-    resizer.object = dependent("gpu_resizer");
-    SEkCountedHolder<IEkEffectSettings> settings;
-    settings.object = settingsOf(resizer.object);
-    if (!settings.object)
+    SHelper resizer;
+    if (!takeHelper(this, "gpu_resizer", &resizer))
         return EkErrUnexpected;
-    settings.object->SetColorVal(EkGpuResizerParamBackground, color ? *color : SEkColor());
+    IEkEffectSettings* settings = resizer.settings.object;
+    settings->SetColorVal(EkGpuResizerParamBackground, color ? *color : SEkColor());
     const bool panAndScan = fill == EkPositionerFillPanAndScan;
-    settings.object->SetFloatVal(EkGpuResizerParamPan, panAndScan ? pan : 0.0);
-    settings.object->SetFloatVal(EkGpuResizerParamScan, panAndScan ? scan : 0.0);
+    settings->SetFloatVal(EkGpuResizerParamPan, panAndScan ? pan : 0.0);
+    settings->SetFloatVal(EkGpuResizerParamScan, panAndScan ? scan : 0.0);
     // With pan and scan 0 the resizer fits the whole frame: aspect fit and
     // stretch both fit.
     const int32_t flags =
         fill == EkPositionerFillNone ? 0 : EkGpuResizerAspectMode | EkGpuResizerPanAndScan;
-    return resizer.object->Render(&frame, 1, target, settings.object, nullptr, flags);
+    return resizer.effect.object->Render(&frame, 1, target, settings, nullptr, flags);
 }
 
 EkResult CEkGpuPositioner::blur(IEkVideoFrame* source, IEkVideoFrame* target, float radius)
 {
-    SEkCountedHolder<IEkVideoEffect> fastBlur;
-    fastBlur.object = dependent("fast blur");
-    SEkCountedHolder<IEkEffectSettings> settings;
-    settings.object = settingsOf(fastBlur.object);
-    if (!settings.object)
+    SHelper fastBlur;
+    if (!takeHelper(this, "fast blur", &fastBlur))
         return EkErrUnexpected;
-    settings.object->SetFloatVal(CEkFastBlurDesc::ParamRadius, radius);
-    return fastBlur.object->Render(&source, 1, target, settings.object, nullptr, 0);
+    fastBlur.settings.object->SetFloatVal(CEkFastBlurDesc::ParamRadius, radius);
+    return fastBlur.effect.object->Render(&source, 1, target, fastBlur.settings.object, nullptr, 0);
 }
 
 EkResult CEkGpuPositioner::applyShapeMask(IEkVideoFrame* frame, IEkVideoFrame* target,
                                           IEkEffectSettings* settings)
 {
-    SEkCountedHolder<IEkVideoEffect> mask;
-    mask.object = dependent("shape mask");
-    SEkCountedHolder<IEkEffectSettings> values;
-    values.object = settingsOf(mask.object);
-    if (!values.object)
+    SHelper mask;
+    if (!takeHelper(this, "shape mask", &mask))
         return EkErrUnexpected;
+    IEkEffectSettings* values = mask.settings.object;
     CEkFxArbitraryData* region = nullptr;
     settings->GetArbDataVal(Param::ParamMaskRegionInfo, &region);
-    values.object->SetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, region);
+    values->SetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, region);
     if (region)
         region->release();
-    values.object->SetBooleanVal(CEkShapeMaskDesc::ParamInverseRegion,
-                                 settings->GetBooleanVal(Param::ParamMaskInverseRegion));
-    values.object->SetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem,
-                                settings->GetStringVal(Param::ParamMaskCoordinateSystem));
-    values.object->SetFloatVal(CEkShapeMaskDesc::ParamFeatherWidth,
-                               settings->GetFloatVal(Param::ParamMaskFeatherWidth));
-    values.object->SetBooleanVal(CEkShapeMaskDesc::ParamKeepRGB, true);
-    return mask.object->Render(&frame, 1, target, values.object, nullptr, 0);
+    values->SetBooleanVal(CEkShapeMaskDesc::ParamInverseRegion,
+                          settings->GetBooleanVal(Param::ParamMaskInverseRegion));
+    values->SetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem,
+                         settings->GetStringVal(Param::ParamMaskCoordinateSystem));
+    values->SetFloatVal(CEkShapeMaskDesc::ParamFeatherWidth,
+                        settings->GetFloatVal(Param::ParamMaskFeatherWidth));
+    values->SetBooleanVal(CEkShapeMaskDesc::ParamKeepRGB, true);
+    return mask.effect.object->Render(&frame, 1, target, values, nullptr, 0);
 }
 
 EkResult CEkGpuPositioner::composite(IEkVideoFrame* background, IEkVideoFrame* foreground,

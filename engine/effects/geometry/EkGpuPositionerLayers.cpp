@@ -75,8 +75,8 @@ EkResult CEkGpuPositioner::drawBackground(IEkVideoFrame* input, IEkVideoFrame* o
         frames.keep(resized);
         if (settings->GetBooleanVal(Param::ParamBackgroundRotation)) {
             const float rotation = float(settings->GetFloatVal(Param::ParamRotation));
-            const float cover =
-                EkPositionerCoverScale(EkPositionerScaledBounds(input), EkPositionerScaledBounds(resized), rotation);
+            const float cover = EkPositionerCoverScale(EkPositionerScaledBounds(input),
+                                                       EkPositionerScaledBounds(resized), rotation);
             SPositionedDraw draw;
             draw.frame = input;
             draw.target = resized;

@@ -114,9 +114,8 @@ EkResult CEkGpuPositioner::renderAnimation(IEkVideoFrame* frame, IEkVideoFrame* 
 }
 
 EkResult CEkGpuPositioner::renderSlot(IEkVideoFrame* input, IEkVideoFrame* target,
-                                      IEkEffectSettings* settings,
-                                      CEkGpuPositionerContext* context, bool drawColor,
-                                      int32_t slot)
+                                      IEkEffectSettings* settings, CEkGpuPositionerContext* context,
+                                      bool drawColor, int32_t slot)
 {
     CEkString folder = settings->GetStringVal(Param::ParamResourceDir);
     int64_t time = 0;
@@ -224,8 +223,7 @@ void CEkGpuPositioner::preloadResources(IEkEffectContext* context, IEkEffectSett
 }
 
 void CEkGpuPositioner::preloadSlot(CEkGpuPositionerContext* context, IEkEffectSettings* settings,
-                                   int32_t slot, const SEkEffectOutputSpec* outputSpec,
-                                   bool option)
+                                   int32_t slot, const SEkEffectOutputSpec* outputSpec, bool option)
 {
     CEkString file, text;
     bool threeD = false;
@@ -236,9 +234,8 @@ void CEkGpuPositioner::preloadSlot(CEkGpuPositionerContext* context, IEkEffectSe
     if (!storyboard.object)
         return;
     SEkCountedHolder<IEkEffectSettings> values;
-    values.object = buildStoryboardSettings(storyboard.object, file, text,
-                                            settings->GetStringVal(Param::ParamResourceDir),
-                                            threeD);
+    values.object = buildStoryboardSettings(
+        storyboard.object, file, text, settings->GetStringVal(Param::ParamResourceDir), threeD);
     IEkEffectContext* slotContext =
         context->ensureSlotContext(CEkByteArray(storyboardName(threeD)), slot);
     if (!values.object || !slotContext)

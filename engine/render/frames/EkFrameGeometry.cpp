@@ -57,8 +57,8 @@ bool EkCompareFrameGeometry(IEkVideoFrame* frame, const SEkVideoResolution& outp
     return EkIsDisplayAspectClose(frame, target, exact, sameAspect);
 }
 
-bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target,
-                            bool strict, bool* close)
+bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target, bool strict,
+                            bool* close)
 {
     if (close)
         *close = false;

@@ -53,8 +53,8 @@ struct SEkDisplayAspectTarget {
 // when `strict` is false and the two display aspects (pixel aspect ratio
 // times width over height, the frame's inverted for quarter turns 1 and 3)
 // differ by at most 0.05.
-bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target,
-                            bool strict, bool* close);
+bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target, bool strict,
+                            bool* close);
 
 // The upright size of a width x height picture turned by quarter turns,
 // narrowed to the aspect ratio (when both its terms are positive) around

@@ -65,9 +65,8 @@ protected:
     {
         const std::string path = EkTestFolder() + "/" + name;
         int status = -1;
-        EkReadCommandOutput("convert -size " + size + " gradient:red-blue 'png32:" + path +
-                                "' 2>&1",
-                            &status);
+        EkReadCommandOutput(
+            "convert -size " + size + " gradient:red-blue 'png32:" + path + "' 2>&1", &status);
         EXPECT_EQ(status, 0);
         return path;
     }
@@ -175,7 +174,7 @@ TEST_F(EkGpuPositionerBackgroundTest, AnImageIsLaidOutAsAStillStoryboardScene)
     EXPECT_EQ(scene[0].attributes.at("sceneHeight"), "54");
     EXPECT_EQ(scene[1].name, "track");
     const std::map<std::string, std::string> track = {
-        {"source", "backdrop.png"}, {"width", "64"},         {"height", "32"},
+        {"source", "backdrop.png"}, {"width", "64"},          {"height", "32"},
         {"clipStart", "0"},         {"clipDuration", "1000"}, {"repeat", "true"}};
     EXPECT_EQ(scene[1].attributes, track);
     EXPECT_EQ(scene[2].attributes.at("name"), "transform");
@@ -199,11 +198,11 @@ TEST_F(EkGpuPositionerBackgroundTest, AnImageNameIsEscapedNotSubstituted)
                                std::filesystem::copy_options::overwrite_existing);
     IEkVideoFrame* input = clip();
     IEkEffectSettings* values = halfSize(CEkGpuPositionerDesc::BackgroundImage);
-    values->SetStringVal(P::ParamBackgroundImage,
-                         CEkString((EkTestFolder() + "/" + name).c_str()));
+    values->SetStringVal(P::ParamBackgroundImage, CEkString((EkTestFolder() + "/" + name).c_str()));
     positioned(input, values, 96, 54);
     ASSERT_EQ(EkPositionerStandIns().storyboards.size(), 1u);
-    const std::vector<SElement> scene = parseDescription(EkPositionerStandIns().storyboards[0].text);
+    const std::vector<SElement> scene =
+        parseDescription(EkPositionerStandIns().storyboards[0].text);
     ASSERT_EQ(scene.size(), 7u);
     EXPECT_EQ(scene[1].attributes.at("source"), name);
     EXPECT_EQ(scene[1].attributes.at("width"), "48");
@@ -220,8 +219,8 @@ TEST_F(EkGpuPositionerBackgroundTest, AnImageIsProbedOncePerPath)
         IEkEffectSettings* values = halfSize(CEkGpuPositionerDesc::BackgroundImage);
         values->SetStringVal(P::ParamBackgroundImage, CEkString(path.c_str()));
         positioned(input, values, 96, 54);
-        return parseDescription(EkPositionerStandIns().storyboards.at(0).text)[1]
-            .attributes.at("width");
+        return parseDescription(EkPositionerStandIns().storyboards.at(0).text)[1].attributes.at(
+            "width");
     };
     EXPECT_EQ(widthSeen(first), "64");
     // The same path again is not probed again, whatever the file holds now.

@@ -1,7 +1,7 @@
 // The positioner's arithmetic: slot windows, the cover scale of a turned
 // background (against numpy) and the placement of corners by the matrix.
-#include "engine/core/geometry/EkVector3D.h"
 #include "engine/effects/geometry/EkGpuPositionerGeometry.h"
+#include "engine/core/geometry/EkVector3D.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>

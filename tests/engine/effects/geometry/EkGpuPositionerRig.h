@@ -162,11 +162,10 @@ protected:
              << c.background.blue * a << "," << a << "]}";
         json.close();
         int status = -1;
-        const std::string errors =
-            EkReadCommandOutput(EkTestPython() + " '" + EkTestDataDir() +
-                                    "/../support/python/ek_positioner_reference.py' '" + folder +
-                                    "/case.json' 2>&1",
-                                &status);
+        const std::string errors = EkReadCommandOutput(
+            EkTestPython() + " '" + EkTestDataDir() +
+                "/../support/python/ek_positioner_reference.py' '" + folder + "/case.json' 2>&1",
+            &status);
         ASSERT_EQ(status, 0) << errors;
         std::vector<float> raw(size_t(width) * size_t(height) * 5);
         std::ifstream(outPath, std::ios::binary)

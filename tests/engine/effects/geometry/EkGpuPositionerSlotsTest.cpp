@@ -154,7 +154,7 @@ TEST_F(EkGpuPositionerSlotsTest, AMaskRegionMasksTheClipBeforePositioning)
     EXPECT_TRUE(log.maskInverse);
     EXPECT_TRUE(log.maskKeepRgb);
     EXPECT_EQ(log.maskCoordinates, CEkString("ndc"));
-    EXPECT_GT(actual[3], 0.4f);                     // left: the clip
+    EXPECT_GT(actual[3], 0.4f);                              // left: the clip
     EXPECT_EQ(actual[(size_t(10) * 96 + 90) * 4 + 3], 0.0f); // right: masked away
 }
 

@@ -16,26 +16,60 @@ TEST_F(EkGpuPositionerTest, FillModesMatchNumpy)
         {"aspect fit, taller source", {}, EkPositionerFillAspectFit, 0, {}, 64, 64},
         {"stretch", {}, EkPositionerFillStretch, 0, {}, 64, 64},
         {"aspect fit within 0.05 fills", {}, EkPositionerFillAspectFit, 0, {}, 96, 56},
-        {"pan and scan at scan 0", {{P::ParamScanValue, 0}}, EkPositionerFillPanAndScan, 0, {},
-         64, 64},
+        {"pan and scan at scan 0",
+         {{P::ParamScanValue, 0}},
+         EkPositionerFillPanAndScan,
+         0,
+         {},
+         64,
+         64},
         {"pan and scan at scan 0.5, pan -1",
          {{P::ParamScanValue, 0.5}, {P::ParamPanValue, -1}},
-         EkPositionerFillPanAndScan, 0, {}, 64, 64},
-        {"pan and scan at scan 1, pan 0", {{P::ParamScanValue, 1}}, EkPositionerFillPanAndScan, 0,
-         {}, 64, 64},
+         EkPositionerFillPanAndScan,
+         0,
+         {},
+         64,
+         64},
+        {"pan and scan at scan 1, pan 0",
+         {{P::ParamScanValue, 1}},
+         EkPositionerFillPanAndScan,
+         0,
+         {},
+         64,
+         64},
         {"pan and scan at scan 1, pan 1, wide source",
          {{P::ParamScanValue, 1}, {P::ParamPanValue, 1}},
-         EkPositionerFillPanAndScan, 0, {}, 128, 40},
+         EkPositionerFillPanAndScan,
+         0,
+         {},
+         128,
+         40},
         {"pan and scan at scan 1, pan -1, wide source",
          {{P::ParamScanValue, 1}, {P::ParamPanValue, -1}},
-         EkPositionerFillPanAndScan, 0, {}, 128, 40},
+         EkPositionerFillPanAndScan,
+         0,
+         {},
+         128,
+         40},
         {"pixel aspect 2:1", {}, EkPositionerFillAspectFit, 0, {}, 48, 64, {2, 1}},
         {"display rotation 1, turned back",
          {{P::ParamRotation, -90}},
-         EkPositionerFillAspectFit, 0, {}, 64, 96, {1, 1}, 1},
+         EkPositionerFillAspectFit,
+         0,
+         {},
+         64,
+         96,
+         {1, 1},
+         1},
         {"display rotation 3, turned back, stretched",
          {{P::ParamRotation, 90}},
-         EkPositionerFillStretch, 0, {}, 64, 96, {1, 1}, 3},
+         EkPositionerFillStretch,
+         0,
+         {},
+         64,
+         96,
+         {1, 1},
+         3},
     };
     for (const SEkPositionerCase& c : cases)
         expectMatchesReference(c, kW, kH);
@@ -44,8 +78,8 @@ TEST_F(EkGpuPositionerTest, FillModesMatchNumpy)
 TEST_F(EkGpuPositionerTest, PanAndScanAtScan1MatchesFfmpegCover)
 {
     constexpr int32_t kW = 160, kH = 90;
-    const SEkPositionerCase c{"cover", {{P::ParamScanValue, 1}}, EkPositionerFillPanAndScan, 0,
-                              {}, 120, 120};
+    const SEkPositionerCase c{
+        "cover", {{P::ParamScanValue, 1}}, EkPositionerFillPanAndScan, 0, {}, 120, 120};
     // ffmpeg scales the same opaque picture to cover the output, then crops the centre.
     const std::vector<EkRgbaImage> expected = EkFfmpegPictures(
         "-f lavfi -i testsrc2=size=120x120 -frames:v 1 -vf format=rgba,"
@@ -79,7 +113,10 @@ TEST_F(EkGpuPositionerTest, TransformsAboutTheAnchorMatchNumpy)
     const SEkPositionerCase cases[] = {
         {"translation", {{P::ParamTransX, 10}, {P::ParamTransY, -6}}, EkPositionerFillNone},
         {"scale 0.5 about (10, 5)",
-         {{P::ParamScaleX, 0.5}, {P::ParamScaleY, 0.5}, {P::ParamAnchorX, 10}, {P::ParamAnchorY, 5}},
+         {{P::ParamScaleX, 0.5},
+          {P::ParamScaleY, 0.5},
+          {P::ParamAnchorX, 10},
+          {P::ParamAnchorY, 5}},
          EkPositionerFillNone},
         {"rotation 90 about (8, 4)",
          {{P::ParamRotation, 90}, {P::ParamAnchorX, 8}, {P::ParamAnchorY, 4}},
@@ -94,7 +131,9 @@ TEST_F(EkGpuPositionerTest, TransformsAboutTheAnchorMatchNumpy)
          EkPositionerFillNone},
         {"opacity 0.6 over a colour",
          {{P::ParamOpacity, 0.6}, {P::ParamScaleX, 0.5}, {P::ParamScaleY, 0.5}},
-         EkPositionerFillNone, 0, {0.2f, 0.4f, 0.6f, 0.8f}},
+         EkPositionerFillNone,
+         0,
+         {0.2f, 0.4f, 0.6f, 0.8f}},
         {"mirrored by a negative scale", {{P::ParamScaleX, -1}}, EkPositionerFillNone},
     };
     for (const SEkPositionerCase& c : cases)
@@ -170,7 +209,11 @@ TEST_F(EkGpuPositionerTest, WrapsMirrorAndRepeatAndClampWithoutFullNpotSupport)
         {"repeat", shrunk, EkPositionerFillAspectFit, 2, {}, 96, 54},
         {"repeat over a colour at opacity 0.6",
          {{P::ParamScaleX, 0.5}, {P::ParamScaleY, 0.5}, {P::ParamOpacity, 0.6}},
-         EkPositionerFillAspectFit, 2, {1.0f, 0.0f, 0.0f, 1.0f}, 96, 54},
+         EkPositionerFillAspectFit,
+         2,
+         {1.0f, 0.0f, 0.0f, 1.0f},
+         96,
+         54},
     };
     for (const SEkPositionerCase& c : cases)
         expectMatchesReference(c, 96, 54);
@@ -192,7 +235,10 @@ TEST_F(EkGpuPositionerTest, WrapsClampWhereTexturesOfAnySizeCannotRepeat)
 TEST_F(EkGpuPositionerTest, AWrappedPictureScaledToNothingLeavesTheBackground)
 {
     for (const double scale : {0.0, 1e-6}) {
-        SEkPositionerCase c{"scale 0", {{P::ParamScaleX, scale}}, EkPositionerFillAspectFit, 1,
+        SEkPositionerCase c{"scale 0",
+                            {{P::ParamScaleX, scale}},
+                            EkPositionerFillAspectFit,
+                            1,
                             {0.5f, 0.25f, 1.0f, 0.5f}};
         EkRgbaImage source;
         IEkVideoFrame* input = sourceFrame(c, false, &source);
@@ -202,6 +248,21 @@ TEST_F(EkGpuPositionerTest, AWrappedPictureScaledToNothingLeavesTheBackground)
             ASSERT_NEAR(actual[i + 1], 0.125f, 1.0f / 255) << scale;
             ASSERT_NEAR(actual[i + 3], 0.5f, 1.0f / 255) << scale;
         }
+    }
+}
+
+TEST_F(EkGpuPositionerTest, AFrameScaledToNothingDrawsOnlyFiniteColour)
+{
+    SEkPositionerCase c{"scale 0", {{P::ParamScaleX, 0.0}, {P::ParamRotation, 30}}};
+    c.background = {0.0f, 0.0f, 1.0f, 1.0f};
+    EkRgbaImage source;
+    IEkVideoFrame* input = sourceFrame(c, false, &source);
+    IEkEffectSettings* values = settingsOf(c);
+    values->SetSdrToHdrGain(2.0f);
+    const EkRgbaImage actual = positioned(input, values, 96, 54, EK_PIXFMT_TEXTURE_RGBA16F);
+    for (size_t i = 0; i < actual.size(); i += 4) {
+        ASSERT_TRUE(std::isfinite(actual[i]) && std::isfinite(actual[i + 3])) << i / 4;
+        ASSERT_NEAR(actual[i + 2], 2.0f, 2e-3f) << i / 4;
     }
 }
 

@@ -49,15 +49,14 @@ void drawMark(IEkVideoFrame* output)
 template <bool ThreeD>
 class CStoryboardStandIn : public CEkBaseGPUVideoEffect {
 protected:
-    void preloadResources(IEkEffectContext* context, IEkEffectSettings*,
-                          const SEkEffectOutputSpec*, bool) override
+    void preloadResources(IEkEffectContext* context, IEkEffectSettings*, const SEkEffectOutputSpec*,
+                          bool) override
     {
         if (context)
             ++EkPositionerStandIns().preloads;
     }
     EkResult renderEffect(IEkVideoFrame**, uint32_t, IEkVideoFrame* output,
-                          IEkEffectSettings* settings, IEkEffectContext* context,
-                          int32_t) override
+                          IEkEffectSettings* settings, IEkEffectContext* context, int32_t) override
     {
         SEkStoryboardRender render;
         render.effect = ThreeD ? "storyboard3d" : "storyboard";

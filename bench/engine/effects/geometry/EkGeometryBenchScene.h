@@ -1,0 +1,165 @@
+#pragma once
+
+// What the geometry benchmarks share: a render thread with the built-in
+// effects and a 1080p frame pool, and ffmpeg's time per frame for a filter
+// on still pictures (100 frames with and without it, the difference per
+// frame, so that neither the process start nor the source counts; its
+// filter threads are LP_NUM_THREADS, or every processor, as llvmpipe's).
+#include "bench/tools/BenchProcess.h"
+#include "engine/effects/color/EkBuiltinColorEffect.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/EkEffectContext.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkRenderVideoEffect.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/render/frames/EkGpuVideoFrameAllocator.h"
+#include "engine/render/frames/EkTextureManager.h"
+#include "engine/render/image/EkPixelFormat.h"
+#include "tests/engine/effects/framework/EkGpuTestContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ek_geometry_bench {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+constexpr int kReferenceFrames = 100;
+constexpr int kEngineFrames = 20;
+
+inline std::string filterThreads()
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return threads ? threads : std::to_string(std::thread::hardware_concurrency());
+}
+
+// Seconds per frame that `filter` adds to a graph of still RGBA frames
+// (`inputs` of them, named [0], [1], ...; the filter reads them and ends
+// in one stream).
+inline double ffmpegSecondsPerFrame(int inputs, const std::string& filter)
+{
+    std::string sources, still;
+    for (int i = 0; i < inputs; ++i) {
+        sources += " -f lavfi -i testsrc2=size=1920x1080:rate=25";
+        still += "[" + std::to_string(i) +
+                 "]trim=end_frame=1,format=rgba,loop=loop=" + std::to_string(kReferenceFrames) +
+                 ":size=1[s" + std::to_string(i) + "];";
+    }
+    const auto run = [&](const std::string& tail) {
+        const auto start = std::chrono::steady_clock::now();
+        BenchRun("ffmpeg -v error -filter_threads " + filterThreads() + sources +
+                 " -filter_complex \"" + still + tail + "\" -frames:v " +
+                 std::to_string(kReferenceFrames) + " -f null -");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::string passThrough = "[s0]null";
+    for (int i = 1; i < inputs; ++i)
+        passThrough += ";[s" + std::to_string(i) + "]nullsink";
+    const double with = run(filter), without = run(passThrough);
+    return std::max(with - without, 0.0) / kReferenceFrames;
+}
+
+inline void referenceBenchmark(benchmark::State& state, int inputs, const std::string& filter)
+{
+    for (auto _ : state)
+        state.SetIterationTime(ffmpegSecondsPerFrame(inputs, filter));
+}
+
+// A render thread with the built-in effects and 1080p frames.
+struct SScene {
+    EkGpuTestContext context;
+    IEkVideoFrameAllocator* allocator = nullptr;
+    IEkVideoEffectResourceManager* manager = nullptr;
+    std::vector<IEkVideoFrame*> frames;
+    std::vector<IUnknown*> objects;
+
+    SScene()
+    {
+        static const bool registered = [] {
+            EkRegisterBuiltinVideoEffects(
+                {EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
+            return true;
+        }();
+        (void)registered;
+        EkCreateGpuVideoFrameAllocator(1ull << 30, false, true, &allocator);
+        CreateVideoEffectResourceManager(nullptr, allocator, true, &manager);
+    }
+    ~SScene()
+    {
+        for (IEkVideoFrame* frame : frames)
+            frame->Release();
+        for (IUnknown* object : objects)
+            object->Release();
+        manager->Shutdown();
+        manager->Release();
+        allocator->Shutdown();
+        allocator->Release();
+    }
+    IEkVideoFrame* frame(const EkRgbaImage& pixels)
+    {
+        IEkVideoFrame* made = nullptr;
+        allocator->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, {1, 1},
+                                      {1, 1}, 0, &made);
+        if (!pixels.empty()) {
+            std::vector<uint8_t> bytes;
+            for (float value : pixels)
+                bytes.push_back(uint8_t(value * 255.0f));
+            context->UploadTexture(made->GetTexture(), bytes.data(), kWidth * 4, 0, 0, kWidth,
+                                   kHeight, 0, 0);
+        }
+        frames.push_back(made);
+        return made;
+    }
+    IEkVideoEffect* effect(const char* name)
+    {
+        IEkVideoEffect* made = nullptr;
+        EkCreateVideoEffect(name, manager, true, &made);
+        objects.push_back(made);
+        return made;
+    }
+    IEkEffectSettings* settings(IEkVideoEffect* of)
+    {
+        IEkEffectSettings* made = nullptr;
+        of->CreateSettings(&made);
+        objects.push_back(made);
+        return made;
+    }
+    // One render into a frame of the pool, waited for, the frame let go.
+    bool renderFrame(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
+                     IEkEffectSettings* with, IEkEffectContext* effectContext = nullptr)
+    {
+        const SEkEffectOutputSpec spec{kWidth, kHeight};
+        IEkVideoFrame* out = nullptr;
+        if (EkFailed(EkRenderVideoEffect(of, inputs.data(), uint32_t(inputs.size()), with,
+                                         effectContext, 0, &spec, &out)) ||
+            !out)
+            return false;
+        uint8_t pixel[4];
+        context->DownloadTexture(out->GetTexture(), pixel, 4, 0, 0, 1, 1, 0, 0);
+        benchmark::DoNotOptimize(pixel);
+        out->Release();
+        return true;
+    }
+    int32_t poolTextures() const
+    {
+        return static_cast<CEkGpuVideoFrameAllocator*>(allocator)
+            ->textureManager()
+            ->stats()
+            .textureCount;
+    }
+};
+
+inline EkRgbaImage grey()
+{
+    return EkRgbaImage(size_t(kWidth) * kHeight * 4, 0.5f);
+}
+
+} // namespace ek_geometry_bench
