@@ -7,6 +7,7 @@
 #include "bench/tools/BenchProcess.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -138,12 +139,12 @@ struct SScene {
     }
     // One render into a frame of the pool, waited for, the frame let go.
     bool renderFrame(IEkVideoEffect* of, std::vector<IEkVideoFrame*> inputs,
-                     IEkEffectSettings* with)
+                     IEkEffectSettings* with, IEkEffectContext* effectContext = nullptr)
     {
         const SEkEffectOutputSpec spec{kWidth, kHeight};
         IEkVideoFrame* out = nullptr;
-        if (EkFailed(EkRenderVideoEffect(of, inputs.data(), uint32_t(inputs.size()), with, nullptr,
-                                         0, &spec, &out)) ||
+        if (EkFailed(EkRenderVideoEffect(of, inputs.data(), uint32_t(inputs.size()), with,
+                                         effectContext, 0, &spec, &out)) ||
             !out)
             return false;
         uint8_t pixel[4];

@@ -9,13 +9,14 @@
 
 EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
 {
-    if (!pass.pipeline || !pass.vertices || !pass.target)
+    if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment))
         return EkErrNullPointer;
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
     auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(CXraGraphicsRenderTarget::Create(
-        SXraColorAttachment::FromTexture(pass.target), nullptr, 0));
+        pass.attachment ? *pass.attachment : SXraColorAttachment::FromTexture(pass.target), nullptr,
+        pass.targetFlags));
     auto bindings = CXraRef<CXraShaderResourceBindings>::Adopt(
         context->CreateShaderResourceBindings(pass.bindings));
     if (!renderTarget || !bindings)

@@ -25,6 +25,10 @@ struct SEkGpuEffectPass {
     CXraBuffer* indices = nullptr;
     int32_t count = 4;
     CXraTexture* target = nullptr;
+    // Replaces `target` when set: a multisample buffer resolving into a
+    // texture, or a texture drawn with the target flags.
+    const SXraColorAttachment* attachment = nullptr;
+    int32_t targetFlags = 0;
     // The viewport from the origin.
     int32_t width = 0;
     int32_t height = 0;

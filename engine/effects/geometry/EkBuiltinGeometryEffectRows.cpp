@@ -51,7 +51,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkLineEffectDesc>("line"),
     EkBuiltinVideoDescriptorRow<CEkVignetteEffectDesc>("vignette"),
     EkBuiltinVideoDescriptorRow<CEkTextureWarpDesc>("texture warp"),
-    EkBuiltinVideoDescriptorRow<CEkGpuPositionerDesc>("gpu_positioner"),
+    EkBuiltinVideoEffectRow<CEkGpuPositioner, CEkGpuPositionerDesc>("gpu_positioner"),
     EkBuiltinVideoDescriptorRow<CEkDistortionDesc>("distortion"),
     EkBuiltinVideoDescriptorRow<CEkEmptinessDesc>("emptiness"),
     EkBuiltinVideoDescriptorRow<CEkKaleidoDesc>("kaleido"),

@@ -44,6 +44,9 @@ enum class EXraContextState : int32_t {
 enum EXraFeature : int32_t {
     // Render targets take no size of their own from their attachments.
     XraFeatureUnsizedRenderTargets = 0,
+    XraFeatureMultisampling = 5,
+    // Multisampled rendering straight into a texture, with no separate buffer.
+    XraFeatureMultisampledRenderToTexture = 7,
     // A multisampled attachment resolves into any region of a smaller texture.
     XraFeatureResolveToAnySize = 8,
     XraFeatureInstancing = 9,
@@ -51,6 +54,11 @@ enum EXraFeature : int32_t {
     // Compute pipelines and shader storage, with load/store image use.
     XraFeatureComputeAndStorage = 16,
     XraFeatureBaseVertex = 19,
+};
+
+// Limits of GetLimit.
+enum EXraLimit : int32_t {
+    XraLimitMaxSamples = 2,
 };
 
 constexpr int32_t kXraSamplerSlotCount = 8;

@@ -52,24 +52,32 @@ float interpolated(float start, float end, float progress)
 bool EkCompareFrameGeometry(IEkVideoFrame* frame, const SEkVideoResolution& output, bool exact,
                             bool* sameAspect)
 {
-    if (sameAspect)
-        *sameAspect = false;
+    const SEkDisplayAspectTarget target{int32_t(output.imageWidth), int32_t(output.imageHeight),
+                                        output.imagePAR, output.proxyScale};
+    return EkIsDisplayAspectClose(frame, target, exact, sameAspect);
+}
+
+bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target, bool strict,
+                            bool* close)
+{
+    if (close)
+        *close = false;
     SEkImagePosition rect;
     SEkRational ratio, proxy;
     frame->GetImagePosition(&rect);
     frame->GetPixelAspectRatio(&ratio);
     frame->GetProxyScale(&proxy);
     const int32_t rotation = frame->GetDisplayRotation();
-    if (uint32_t(rect.width) == output.imageWidth && uint32_t(rect.height) == output.imageHeight &&
-        ratio == output.imagePAR && proxy == output.proxyScale && rotation == 0)
+    if (rect.width == target.width && rect.height == target.height &&
+        ratio == target.pixelAspectRatio && proxy == target.proxyScale && rotation == 0)
         return false;
     double frameAspect = ratioOf(ratio) * rect.width / rect.height;
     if (turnsSideways(rotation))
         frameAspect = 1.0 / frameAspect;
-    const double outputAspect =
-        ratioOf(output.imagePAR) * output.imageWidth / double(output.imageHeight);
-    if (sameAspect && !exact && std::fabs(frameAspect - outputAspect) <= 0.05)
-        *sameAspect = true;
+    const double targetAspect =
+        ratioOf(target.pixelAspectRatio) * target.width / double(target.height);
+    if (close && !strict && std::fabs(frameAspect - targetAspect) <= 0.05)
+        *close = true;
     return true;
 }
 

@@ -39,6 +39,23 @@ struct SEkFrameFitOptions {
 bool EkCompareFrameGeometry(IEkVideoFrame* frame, const SEkVideoResolution& output, bool exact,
                             bool* sameAspect);
 
+// The geometry a frame's display aspect is compared with.
+struct SEkDisplayAspectTarget {
+    int32_t width = 0;
+    int32_t height = 0;
+    SEkRational pixelAspectRatio{1, 1};
+    SEkRational proxyScale{1, 1};
+};
+
+// The same test against a bare geometry: false, with `close` cleared, when
+// the frame has exactly the target's size, pixel aspect ratio and proxy scale
+// and no display rotation; otherwise true, with `close` (may be null) set
+// when `strict` is false and the two display aspects (pixel aspect ratio
+// times width over height, the frame's inverted for quarter turns 1 and 3)
+// differ by at most 0.05.
+bool EkIsDisplayAspectClose(IEkVideoFrame* frame, const SEkDisplayAspectTarget& target, bool strict,
+                            bool* close);
+
 // The upright size of a width x height picture turned by quarter turns,
 // narrowed to the aspect ratio (when both its terms are positive) around
 // the centre with even sides; pixel aspect ratio and proxy scale 1/1, HDR

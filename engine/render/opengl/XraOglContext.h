@@ -64,6 +64,10 @@ public:
     const float* GetScreenQuadCorner(int32_t corner) const override;
     CXraSampler* CreateSampler(const SXraSamplerDesc& desc) override;
 
+    // For tests of fallbacks only: a masked feature (0 to 63) reads as
+    // unsupported whatever the device has, until it is unmasked.
+    void SetFeatureMaskedForTesting(int32_t feature, bool masked);
+
     uint32_t GetCapabilityWordA() const { return m_capsA; }
     uint32_t GetCapabilityWordB() const { return m_capsB; }
     bool HasCapabilityA(int bit) const { return hasA(bit); }
@@ -208,6 +212,7 @@ private:
     void* m_drawElementsInstancedBaseVertex = nullptr;
     void* m_copyImageSubData = nullptr;
     uint32_t m_capsA = 0;
+    uint64_t m_maskedFeatures = 0;
     uint32_t m_capsB = 0;
     uint32_t m_drawFramebuffer = 0;
     uint32_t m_readFramebuffer = 0;

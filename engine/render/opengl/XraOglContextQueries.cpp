@@ -73,8 +73,18 @@ const float kScreenQuadCorners[4][2] = {{-1.f, 1.f}, {-1.f, -1.f}, {1.f, 1.f}, {
 
 } // namespace
 
+void CXraOglContext::SetFeatureMaskedForTesting(int32_t feature, bool masked)
+{
+    if (feature < 0 || feature >= 64)
+        return;
+    const uint64_t bit = uint64_t(1) << feature;
+    m_maskedFeatures = masked ? (m_maskedFeatures | bit) : (m_maskedFeatures & ~bit);
+}
+
 bool CXraOglContext::IsFeatureSupported(int32_t feature) const
 {
+    if (feature >= 0 && feature < 64 && (m_maskedFeatures >> feature) & 1)
+        return false;
     const SXraFeatureRule rule = featureRule(feature);
     switch (rule.word) {
     case EXraCapabilityWord::A:

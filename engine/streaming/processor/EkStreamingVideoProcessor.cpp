@@ -204,11 +204,13 @@ IEkVideoEffect* CEkStreamingVideoProcessor::createVideoEffect(const CEkByteArray
         descriptor->Release();
     }
     for (const CEkByteArray& dependentName : dependents) {
+        // An effect renders without a dependent that cannot be made until it
+        // needs it, and then fails that render.
         IEkVideoEffect* dependent = getVideoEffect(dependentName);
         if (!dependent) {
-            effect->ReleaseCachedResources();
-            effect->Release();
-            return nullptr;
+            ekWarning("Video effect %s goes without its dependent effect %s", name.constData(),
+                      dependentName.constData());
+            continue;
         }
         effect->AddDependentEffect(dependentName, dependent);
         dependent->Release();

@@ -19,8 +19,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"line", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"vignette", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"texture warp", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"gpu_positioner", "flags 0x7, inputs 1..1, progress 0",
-     "fast blur, gpu_resizer, gpu_compositor, storyboard, storyboard3d, shape mask"},
     {"distortion", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"emptiness", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"kaleido", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -38,6 +36,12 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"general warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"specific warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"panoramic mapping", "flags 0xc3, inputs 2..2, progress 0", "none"},
+};
+
+// Descriptors whose effects render already.
+const SEkEngineDescriptorCase kRenderedDescriptors[] = {
+    {"gpu_positioner", "flags 0x7, inputs 1..1, progress 0",
+     "fast blur, gpu_resizer, gpu_compositor, storyboard, storyboard3d, shape mask"},
 };
 
 class EkGeometryEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
@@ -63,6 +67,16 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkGeometryEffectDescriptorsTest,
                          ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
+
+class EkRenderedGeometryEffectDescriptorsTest : public EkGeometryEffectDescriptorsTest {};
+
+TEST_P(EkRenderedGeometryEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
+{
+    EkExpectEngineDescriptorAsTabled(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, EkRenderedGeometryEffectDescriptorsTest,
+                         ::testing::ValuesIn(kRenderedDescriptors), EkEngineDescriptorTestName);
 
 TEST_F(EkGeometryRegionDataTest, RegionsAndLandmarksStartAsNewObjectsOfTheirClasses)
 {

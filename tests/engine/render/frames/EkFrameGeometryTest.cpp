@@ -61,6 +61,11 @@ TEST(EkFrameGeometryTest, CompareTellsEqualGeometryAndMatchingAspects)
         bool sameAspect = !c.sameAspect;
         EXPECT_EQ(EkCompareFrameGeometry(frame, output, c.exact, &sameAspect), c.needsConversion);
         EXPECT_EQ(sameAspect, c.sameAspect);
+        // The bare target answers the same.
+        const SEkDisplayAspectTarget target{1920, 1080, {1, 1}, {1, 1}};
+        bool close = !c.sameAspect;
+        EXPECT_EQ(EkIsDisplayAspectClose(frame, target, c.exact, &close), c.needsConversion);
+        EXPECT_EQ(close, c.sameAspect);
         frame->Release();
     }
     allocator->Release();

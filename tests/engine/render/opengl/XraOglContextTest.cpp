@@ -65,6 +65,26 @@ TEST_F(XraOglContextTest, ProbesItsOwnContext)
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
 }
 
+TEST_F(XraOglContextTest, MaskedFeaturesReadAsUnsupportedUntilUnmasked)
+{
+    std::unique_ptr<CXraOglContext> context(create());
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    for (const int32_t feature : {5, 8, 14}) {
+        ASSERT_TRUE(context->IsFeatureSupported(feature)) << feature;
+        context->SetFeatureMaskedForTesting(feature, true);
+        EXPECT_FALSE(context->IsFeatureSupported(feature)) << feature;
+        EXPECT_TRUE(context->IsFeatureSupported(16)) << "others stay";
+        context->SetFeatureMaskedForTesting(feature, false);
+        EXPECT_TRUE(context->IsFeatureSupported(feature)) << feature;
+    }
+    // Ids the mask cannot hold are ignored.
+    context->SetFeatureMaskedForTesting(-1, true);
+    context->SetFeatureMaskedForTesting(64, true);
+    EXPECT_TRUE(context->IsFeatureSupported(14));
+    context->DoneCurrent();
+}
+
 TEST_F(XraOglContextTest, KeepsACallerOwnedGLContextAlive)
 {
     CEkOpenGLContext glContext(true);
