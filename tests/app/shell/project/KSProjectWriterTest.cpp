@@ -29,8 +29,9 @@ TEST_F(KSProjectWriterTest, FixtureTimelineMatchesTheGoldenFile)
 {
     CKSTimeline* timeline = buildFixtureTimeline();
     const QByteArray written = portable(manager->writeProjectXml(timeline, 7 * kSecond, {}, {}));
-    if (std::getenv("KS_UPDATE_GOLDEN"))
+    if (std::getenv("KS_UPDATE_GOLDEN")) {
         ASSERT_TRUE(writeFile(kGoldenFile, written));
+    }
     EXPECT_EQ(written.toStdString(), readFile(kGoldenFile).toStdString());
     EXPECT_FALSE(written.contains('\r'));
     EXPECT_FALSE(written.contains('\x01'));
