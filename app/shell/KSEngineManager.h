@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/shell/KSClipRecord.h"
 #include "engine/core/kernel/EkResult.h"
 #include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
@@ -151,6 +152,17 @@ public:
     // true unless 0, else "true" or "yes" in any case.
     static bool readBoolText(const QStringRef& text);
 
+    // The clip clipboard holds at most one record. Effect-like records
+    // (timeline effects, filters, adjustment sets) carry no clip element;
+    // a clip's record carries its element of the project document. False,
+    // with the clipboard unchanged, without a track or a clip at the index.
+    bool copyClipToClipboard(SKSClipRecord record, CKSTrack* track, unsigned clipIndex,
+                             bool video);
+    bool hasClipboardData() const { return !m_clipboard.isEmpty(); }
+    const QVector<SKSClipRecord>& clipboard() const { return m_clipboard; }
+    // Adds the record's clips to the track as the project reader would.
+    static void readClipXml(const SKSClipRecord& record, CKSTrack* target);
+
     CEkStreamingContext* streamingContext() const { return m_context; }
     const QSharedPointer<CKSTimeline>& cropTimeline() const { return m_cropTimeline; }
     const QSharedPointer<CKSTimeline>& audioPreviewTimeline() const
@@ -186,6 +198,7 @@ private:
     void appendStillVideoClip(CKSTimeline* timeline, const QString& path);
 
     CEkStreamingContext* m_context = nullptr;
+    QVector<SKSClipRecord> m_clipboard;
     EkCountedPtr<CEkMediaFileConvertor> m_mediaFileConvertor;
     CEkLiveWindowWidget* m_audioPreviewLiveWindow = nullptr;
     QSharedPointer<CKSTimeline> m_audioPreviewTimeline;

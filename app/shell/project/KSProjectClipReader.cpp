@@ -2,6 +2,7 @@
 // parameter blocks, into new clips or over the clips a track already holds.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSMissingMedia.h"
+#include "app/shell/project/KSProjectClipElements.h"
 #include "app/shell/project/KSProjectReading.h"
 #include "app/shell/project/KSProjectValues.h"
 #include "app/timeline/KSAudioClip.h"
@@ -300,27 +301,46 @@ int32_t quarterTurnsOf(const QStringRef& degrees)
 
 } // namespace
 
+void KSReadVideoClipElement(QXmlStreamReader& reader, CKSTrack* track,
+                            CKSEngineManager::ClipSnapshot* snapshot)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const SKSClipPlacement placement = placementOf(attributes);
+    CKSVideoClip* clip = nullptr;
+    if (snapshot) {
+        clip = wrapSnapshotClip<CKSVideoClip>(track, placement, snapshot);
+    }
+    else {
+        const bool image = KSProjectInt(attributes.value("avfileType")) != 0;
+        clip = dynamic_cast<CKSVideoClip*>(addSavedClip(
+            track, placement, image ? KSMissingMediaKind::Image : KSMissingMediaKind::Video));
+    }
+    // A clip the engine refused leaves its children to the enclosing walk.
+    if (clip)
+        CKSEngineManager::readVideoClipAttributes(reader, attributes, clip, snapshot != nullptr,
+                                                  false);
+}
+
+void KSReadAudioClipElement(QXmlStreamReader& reader, CKSTrack* track,
+                            CKSEngineManager::ClipSnapshot* snapshot)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const SKSClipPlacement placement = placementOf(attributes);
+    CKSAudioClip* clip = snapshot
+        ? wrapSnapshotClip<CKSAudioClip>(track, placement, snapshot)
+        : dynamic_cast<CKSAudioClip*>(addSavedClip(track, placement, KSMissingMediaKind::Audio));
+    if (clip)
+        CKSEngineManager::readAudioClipAttributes(reader, attributes, clip, snapshot != nullptr);
+}
+
 void CKSEngineManager::readVideoClip(QXmlStreamReader& reader, CKSTrack* track,
                                      ClipSnapshot* snapshot)
 {
     KSReadUntilEndOf(reader, QLatin1String("videos"), [&] {
-        if (reader.name() != QLatin1String("video")) {
+        if (reader.name() == QLatin1String("video"))
+            KSReadVideoClipElement(reader, track, snapshot);
+        else
             reader.skipCurrentElement();
-            return;
-        }
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const SKSClipPlacement placement = placementOf(attributes);
-        CKSVideoClip* clip = nullptr;
-        if (snapshot) {
-            clip = wrapSnapshotClip<CKSVideoClip>(track, placement, snapshot);
-        }
-        else {
-            const bool image = KSProjectInt(attributes.value("avfileType")) != 0;
-            clip = dynamic_cast<CKSVideoClip*>(addSavedClip(
-                track, placement, image ? KSMissingMediaKind::Image : KSMissingMediaKind::Video));
-        }
-        if (clip)
-            readVideoClipAttributes(reader, attributes, clip, snapshot != nullptr, false);
     });
 }
 
@@ -328,17 +348,10 @@ void CKSEngineManager::readAudioClip(QXmlStreamReader& reader, CKSTrack* track,
                                      ClipSnapshot* snapshot)
 {
     KSReadUntilEndOf(reader, QLatin1String("audios"), [&] {
-        if (reader.name() != QLatin1String("audio")) {
+        if (reader.name() == QLatin1String("audio"))
+            KSReadAudioClipElement(reader, track, snapshot);
+        else
             reader.skipCurrentElement();
-            return;
-        }
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const SKSClipPlacement placement = placementOf(attributes);
-        CKSAudioClip* clip = snapshot
-            ? wrapSnapshotClip<CKSAudioClip>(track, placement, snapshot)
-            : dynamic_cast<CKSAudioClip*>(addSavedClip(track, placement, KSMissingMediaKind::Audio));
-        if (clip)
-            readAudioClipAttributes(reader, attributes, clip, snapshot != nullptr);
     });
 }
 
