@@ -278,12 +278,20 @@ void applyClipAudio(const QXmlStreamAttributes& attributes, CKSClip* clip, bool 
         clip->setVolume(realOf(attributes, "volume"));
     const bool keepPitch = attributes.hasAttribute("keepAudioPitch")
         && CKSEngineManager::readBoolText(attributes.value("keepAudioPitch"));
+    // A speed change makes every clip of the track follow its engine clip;
+    // one that changes nothing is left out, so that reading stays linear in
+    // the number of clips.
     if (!keepSpeed) {
-        if (attributes.hasAttribute("speed"))
-            clip->changeSpeed(KSProjectDouble(attributes.value("speed")), keepPitch);
-        if (attributes.hasAttribute("curvesSpeedString"))
-            clip->changeCurvesVariableSpeed(attributes.value("curvesSpeedString").toString(),
-                                            keepPitch);
+        const CEkProjClip* engineClip = clip->engineClip();
+        const bool samePitch = engineClip && engineClip->getKeepPitch() == keepPitch;
+        if (attributes.hasAttribute("speed")) {
+            const double speed = KSProjectDouble(attributes.value("speed"));
+            if (!samePitch || engineClip->getSpeed() != speed || engineClip->isVariableSpeed())
+                clip->changeSpeed(speed, keepPitch);
+        }
+        const QStringRef curve = attributes.value("curvesSpeedString");
+        if (!curve.isEmpty() || (attributes.hasAttribute("curvesSpeedString") && !samePitch))
+            clip->changeCurvesVariableSpeed(curve.toString(), keepPitch);
     }
     if (attributes.hasAttribute("fadeInDuration"))
         clip->setFadeInDuration(KSProjectInt(attributes.value("fadeInDuration")));
