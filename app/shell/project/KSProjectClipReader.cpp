@@ -112,24 +112,6 @@ void readPosition(CKSFilter* filter, const char* key, const QStringRef& text, bo
                                       float(KSProjectDouble(parts[2]))}));
 }
 
-void applyFxRegionSettings(const QXmlStreamAttributes& attributes, CKSFilter* filter)
-{
-    if (attributes.hasAttribute("intensity"))
-        filter->setFilterIntensity(realOf(attributes, "intensity"));
-    if (attributes.hasAttribute("isRegional"))
-        filter->setRegional(CKSEngineManager::readBoolText(attributes.value("isRegional")));
-    if (attributes.hasAttribute("isIgnoreBackground"))
-        filter->setIgnoreBackground(
-            CKSEngineManager::readBoolText(attributes.value("isIgnoreBackground")));
-    if (attributes.hasAttribute("isInverseRegion"))
-        filter->setInverseRegion(CKSEngineManager::readBoolText(attributes.value("isInverseRegion")));
-    if (attributes.hasAttribute("regionalFeatherWidth"))
-        filter->setRegionalFeatherWidth(realOf(attributes, "regionalFeatherWidth"));
-    if (attributes.hasAttribute("regionCoordinateSystemType"))
-        filter->setRegionCoordinateSystemType(
-            attributes.value("regionCoordinateSystemType") == QLatin1String("NDC") ? 0 : 1);
-}
-
 // In a snapshot the effect at the running index of the engine clip's list
 // gets a new model; its values are the engine's, so nothing is applied.
 QSharedPointer<CKSVideoClipFilter> wrapSnapshotFx(CKSVideoClip* clip, const QString& name,
@@ -168,7 +150,7 @@ void readVideoFx(QXmlStreamReader& reader, CKSVideoClip* clip, bool raw, bool fr
                     : (raw ? clip->appendPackagedRawFx(name) : clip->appendPackagedFx(name));
         if (!filter)
             return;
-        applyFxRegionSettings(attributes, filter);
+        KSApplyFxRegionSettings(attributes, filter);
         KSReadUntilEndOf(reader, QLatin1String("videoFx"), [&] {
             if (reader.name() == QLatin1String("fxParams"))
                 CKSEngineManager::readFxParams(reader, filter);

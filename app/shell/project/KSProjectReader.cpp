@@ -42,25 +42,6 @@ bool parseFrameRate(const QStringRef& text, SEkRational* rate)
     return true;
 }
 
-void applyFxRegionSettings(const QXmlStreamAttributes& attributes, CKSFilter* filter)
-{
-    if (attributes.hasAttribute("intensity"))
-        filter->setFilterIntensity(float(KSProjectDouble(attributes.value("intensity"))));
-    if (attributes.hasAttribute("isRegional"))
-        filter->setRegional(CKSEngineManager::readBoolText(attributes.value("isRegional")));
-    if (attributes.hasAttribute("isIgnoreBackground"))
-        filter->setIgnoreBackground(
-            CKSEngineManager::readBoolText(attributes.value("isIgnoreBackground")));
-    if (attributes.hasAttribute("isInverseRegion"))
-        filter->setInverseRegion(CKSEngineManager::readBoolText(attributes.value("isInverseRegion")));
-    if (attributes.hasAttribute("regionalFeatherWidth"))
-        filter->setRegionalFeatherWidth(
-            float(KSProjectDouble(attributes.value("regionalFeatherWidth"))));
-    if (attributes.hasAttribute("regionCoordinateSystemType"))
-        filter->setRegionCoordinateSystemType(
-            attributes.value("regionCoordinateSystemType") == QLatin1String("NDC") ? 0 : 1);
-}
-
 void readTimelineVideoFx(QXmlStreamReader& reader, CKSTimeline* timeline)
 {
     KSReadUntilEndOf(reader, QLatin1String("timelineVideoFxs"), [&] {
@@ -86,7 +67,7 @@ void readTimelineVideoFx(QXmlStreamReader& reader, CKSTimeline* timeline)
             filter->uiType = int32_t(KSProjectInt(attributes.value("uiType")));
         if (attributes.hasAttribute("displayName"))
             filter->displayName = attributes.value("displayName").toString();
-        applyFxRegionSettings(attributes, filter);
+        KSApplyFxRegionSettings(attributes, filter);
         if (attributes.hasAttribute("zValue"))
             filter->setZValue(KSProjectTruncatedInt(attributes.value("zValue")));
         KSReadUntilEndOf(reader, QLatin1String("timelineVideoFx"), [&] {
@@ -192,6 +173,25 @@ Model* wrapSnapshotTransition(CKSTrack* track, CKSEngineManager::TransitionSnaps
 }
 
 } // namespace
+
+void KSApplyFxRegionSettings(const QXmlStreamAttributes& attributes, CKSFilter* filter)
+{
+    if (attributes.hasAttribute("intensity"))
+        filter->setFilterIntensity(float(KSProjectDouble(attributes.value("intensity"))));
+    if (attributes.hasAttribute("isRegional"))
+        filter->setRegional(CKSEngineManager::readBoolText(attributes.value("isRegional")));
+    if (attributes.hasAttribute("isIgnoreBackground"))
+        filter->setIgnoreBackground(
+            CKSEngineManager::readBoolText(attributes.value("isIgnoreBackground")));
+    if (attributes.hasAttribute("isInverseRegion"))
+        filter->setInverseRegion(CKSEngineManager::readBoolText(attributes.value("isInverseRegion")));
+    if (attributes.hasAttribute("regionalFeatherWidth"))
+        filter->setRegionalFeatherWidth(
+            float(KSProjectDouble(attributes.value("regionalFeatherWidth"))));
+    if (attributes.hasAttribute("regionCoordinateSystemType"))
+        filter->setRegionCoordinateSystemType(
+            attributes.value("regionCoordinateSystemType") == QLatin1String("NDC") ? 0 : 1);
+}
 
 QSharedPointer<CKSTimeline> CKSEngineManager::readProjectXml(
     const QByteArray& data, const QSharedPointer<CKSTimeline>& timeline, QStringList* mediaList,
