@@ -88,7 +88,7 @@ QSharedPointer<CKSTimeline> CKSEngineManager::createTimeline(const SEkVideoResol
     return timeline;
 }
 
-QSharedPointer<CKSTimeline> CKSEngineManager::createEditorTimeline()
+SEkVideoResolution CKSEngineManager::editorVideoResolution()
 {
     SEkVideoResolution video;
     video.imageWidth = kEditorWidth;
@@ -96,11 +96,21 @@ QSharedPointer<CKSTimeline> CKSEngineManager::createEditorTimeline()
     video.imagePAR = {1, 1};
     video.proxyScale = {1, 1};
     video.hdrMode = 0;
+    return video;
+}
+
+SEkAudioResolution CKSEngineManager::editorAudioResolution()
+{
     SEkAudioResolution audio;
     audio.sampleRate = 48000;
     audio.sampleFormat = 1;
     audio.channelCount = 2;
-    return createTimeline(video, {25, 1}, audio, 0);
+    return audio;
+}
+
+QSharedPointer<CKSTimeline> CKSEngineManager::createEditorTimeline()
+{
+    return createTimeline(editorVideoResolution(), kEditorFrameRate, editorAudioResolution(), 0);
 }
 
 CKSTimeline* CKSEngineManager::createDefaultTimeline()

@@ -1,23 +1,43 @@
 #pragma once
 
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/shell/KSClipRecord.h"
 #include "engine/core/kernel/EkResult.h"
 #include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/project/EkTimelineSettings.h"
 
 #include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
+class CEkAppFxInstance;
 class CEkLiveWindowWidget;
 class CEkMediaFileConvertor;
+class CEkProjClip;
+class CEkProjObject;
 class CEkStreamingContext;
+class CKSAudioClip;
+class CKSAudioTrack;
+class CKSClip;
+class CKSFilter;
 class CKSTimeline;
+class CKSTrack;
+class CKSTransition;
+class CKSVideoClip;
+class CKSVideoTrack;
 class IEkStreamingContextCallback;
+class QStringRef;
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+class QXmlStreamWriter;
 
 // The one object through which the application reaches the engine. It
 // initialises the process's streaming context when it is created and closes
@@ -81,6 +101,73 @@ public:
     // EkErrInvalidArg for a null callback.
     EkResult setStreamingContextCallback(IEkStreamingContextCallback* callback);
 
+    // The project document (root "KSProject"): the draft file, the undo
+    // snapshots, the clipboard and the track snapshots all use it. Files are
+    // written with LF line ends; the reader accepts CR LF as well.
+    QByteArray writeProjectXml(CKSTimeline* timeline, int64_t rulerDuration,
+                               const QStringList& mediaList, const QStringList& audioList);
+    void writeProjectRoot(QXmlStreamWriter& writer, CKSTimeline* timeline, int64_t rulerDuration,
+                          const QStringList& mediaList, const QStringList& audioList);
+    // Rebuilds the given timeline in place (every track and timeline effect
+    // replaced, its frame rate kept), or creates one when none is given. Null
+    // for a document without "timeline", which leaves the given timeline
+    // untouched. Malformed XML keeps what was read before it and reports the
+    // reader's message through the error text.
+    QSharedPointer<CKSTimeline> readProjectXml(const QByteArray& data,
+                                               const QSharedPointer<CKSTimeline>& timeline,
+                                               QStringList* mediaList, QStringList* audioList,
+                                               QString* error = nullptr);
+
+    // The pieces of the document, for the clipboard and the track snapshots.
+    static void writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* track, bool clipsOnly);
+    static void writeAudioTrack(QXmlStreamWriter& writer, CKSAudioTrack* track, bool clipsOnly);
+    static void writeVideoClip(QXmlStreamWriter& writer, CEkProjClip* clip, CKSTrack* track);
+    static void writeAudioClip(QXmlStreamWriter& writer, CEkProjClip* clip, CKSTrack* track);
+    // One "attachments" element; nothing without attachments.
+    static void writeAttachments(QXmlStreamWriter& writer, const CEkProjObject* object);
+    // An "fxParams" element; nothing when there is nothing to write.
+    static void writeFxParams(QXmlStreamWriter& writer, CEkAppFxInstance* instance, bool packaged);
+
+    // Clip lists after their start tag. Without a snapshot list clips are
+    // added to the engine track (missing media become placeholders); with
+    // one, the clips the engine track already holds are wrapped in new
+    // models appended to the list, and only what the model alone keeps is
+    // applied from the element.
+    using ClipSnapshot = QVector<QSharedPointer<CKSClip>>;
+    using TransitionSnapshot = QMap<int32_t, QSharedPointer<CKSTransition>>;
+    static void readVideoClip(QXmlStreamReader& reader, CKSTrack* track, ClipSnapshot* snapshot);
+    static void readAudioClip(QXmlStreamReader& reader, CKSTrack* track, ClipSnapshot* snapshot);
+    // Applies one clip element's attributes, then reads its children. The
+    // keep flag leaves the target's speed, curve and freeze frame alone.
+    static void readVideoClipAttributes(QXmlStreamReader& reader,
+                                        const QXmlStreamAttributes& attributes,
+                                        CKSVideoClip* clip, bool fromSnapshot,
+                                        bool keepSpeedAndFreezeFrame);
+    static void readAudioClipAttributes(QXmlStreamReader& reader,
+                                        const QXmlStreamAttributes& attributes,
+                                        CKSAudioClip* clip, bool fromSnapshot);
+    static void readVideoTransition(QXmlStreamReader& reader, CKSVideoTrack* track,
+                                    TransitionSnapshot* snapshot);
+    static void readAudioTransition(QXmlStreamReader& reader, CKSAudioTrack* track,
+                                    TransitionSnapshot* snapshot);
+    static void readFxParams(QXmlStreamReader& reader, CKSFilter* filter);
+    // Attachments onto the engine object; nothing is read into null.
+    static void readAttachments(QXmlStreamReader& reader, CEkProjObject* target);
+    // The one boolean parser of the document: empty is false, an integer is
+    // true unless 0, else "true" or "yes" in any case.
+    static bool readBoolText(const QStringRef& text);
+
+    // The clip clipboard holds at most one record. Effect-like records
+    // (timeline effects, filters, adjustment sets) carry no clip element;
+    // a clip's record carries its element of the project document. False,
+    // with the clipboard unchanged, without a track or a clip at the index.
+    bool copyClipToClipboard(SKSClipRecord record, CKSTrack* track, unsigned clipIndex,
+                             bool video);
+    bool hasClipboardData() const { return !m_clipboard.isEmpty(); }
+    const QVector<SKSClipRecord>& clipboard() const { return m_clipboard; }
+    // Adds the record's clips to the track as the project reader would.
+    static void readClipXml(const SKSClipRecord& record, CKSTrack* target);
+
     CEkStreamingContext* streamingContext() const { return m_context; }
     const QSharedPointer<CKSTimeline>& cropTimeline() const { return m_cropTimeline; }
     const QSharedPointer<CKSTimeline>& audioPreviewTimeline() const
@@ -99,8 +186,16 @@ public:
 private:
     CKSEngineManager();
 
+    // The editor's timeline settings: 1280 x 720, 25/1, 48000 Hz stereo.
+    static SEkVideoResolution editorVideoResolution();
+    static SEkAudioResolution editorAudioResolution();
+    static constexpr SEkRational kEditorFrameRate{25, 1};
     // A timeline of the editor's settings.
     QSharedPointer<CKSTimeline> createEditorTimeline();
+    // The "timeline" element into the given timeline, emptied first, or into
+    // a new one; null when none can be had.
+    QSharedPointer<CKSTimeline> readTimeline(QXmlStreamReader& reader,
+                                             const QSharedPointer<CKSTimeline>& given);
     // Stops the engine and takes the slot's timeline out of the context.
     void clearThrowAwaySlot(QSharedPointer<CKSTimeline>* slot);
     void fillPreviewTimeline(CKSTimeline* timeline, const QString& path);
@@ -108,6 +203,7 @@ private:
     void appendStillVideoClip(CKSTimeline* timeline, const QString& path);
 
     CEkStreamingContext* m_context = nullptr;
+    QVector<SKSClipRecord> m_clipboard;
     EkCountedPtr<CEkMediaFileConvertor> m_mediaFileConvertor;
     CEkLiveWindowWidget* m_audioPreviewLiveWindow = nullptr;
     QSharedPointer<CKSTimeline> m_audioPreviewTimeline;

@@ -72,3 +72,8 @@ bool CKSAudioClip::removeFx(unsigned index)
         m_audioFx.remove(int(index));
     return true;
 }
+
+void CKSAudioClip::appendFxModel(const QSharedPointer<CKSAudioClipFilter>& filter)
+{
+    m_audioFx.append(filter);
+}

@@ -30,6 +30,9 @@ public:
     // Appends the built-in audio effect of that name; null without an engine
     // clip or when the engine has no such effect.
     CKSAudioClipFilter* appendFx(const QString& name);
+    // Appends a model to the list as it is (a track snapshot wraps the
+    // engine clip's effects this way).
+    void appendFxModel(const QSharedPointer<CKSAudioClipFilter>& filter);
     // Removes the engine clip's audio effect at the index and its model.
     bool removeFx(unsigned index);
 

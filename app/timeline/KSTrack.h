@@ -78,6 +78,12 @@ public:
     // each part.
     bool splitClip(unsigned index, int64_t position);
 
+    // The snapshot pair of a rebuild: the track's document with its clips
+    // and transitions, and the lists read back from it over the objects the
+    // engine track already holds.
+    void writeTrackXml(QByteArray* out) const;
+    void reloadFromTrackXml(const QByteArray& data);
+
     // Kept for the track-list widgets and saved with the project.
     int32_t uiIndex = -1;
     // Set on a track appended for an asset preview, which ending the preview
@@ -110,10 +116,6 @@ protected:
 private:
     // A new model of the kind over the engine clip.
     QSharedPointer<CKSClip> wrapClip(const QString& path, CEkProjClip* clip);
-    // A new model of the kind over the engine transition after the clip,
-    // keeping what only the model knew of the transition it replaces.
-    QSharedPointer<CKSTransition> wrapTransition(int sourceClipIndex, CEkProjTransition* transition,
-                                                 const CKSTransition* previous);
     // After the engine's add (its index and the clip it handed out, whose
     // reference this adopts): wraps the clip and puts it into the list at
     // the engine's index, or at the end when appending.
@@ -122,10 +124,11 @@ private:
     // clip as the rebuilt list holds it.
     CKSClip* rebuildAfterInsert(int engineIndex, CEkProjClip* clip);
     // Replaces every clip and transition model by a fresh one over the
-    // engine track's objects, keeping what only the model knows.
+    // engine track's objects, read from a snapshot of the track, keeping
+    // what only the model knows.
     void rebuild();
-    void rebuildClips();
-    void rebuildTransitions();
+    void keepModelState(const QVector<QSharedPointer<CKSClip>>& previousClips,
+                        const QMap<int32_t, QSharedPointer<CKSTransition>>& previousTransitions);
     // Fits the clip's in- and out-animation times to its share of the
     // duration the clip had before the split.
     void fitClipAnimationsAfterSplit(CKSClip* clip, int64_t durationBeforeSplit);

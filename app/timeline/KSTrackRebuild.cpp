@@ -1,96 +1,111 @@
-// The rebuild of a track's lists and the split, which rebuilds and then fits
-// the two parts.
+// The rebuild of a track's lists from a snapshot of the track's own
+// document, and the split, which rebuilds and then fits the two parts.
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSProjectReading.h"
 #include "app/timeline/KSAudioClip.h"
+#include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClipPropertyCopy.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSTransition.h"
 #include "app/timeline/KSVideoClip.h"
-#include "app/timeline/KSVideoTransition.h"
-#include "engine/core/text/EkByteArray.h"
+#include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjTrack.h"
-#include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 
 #include <QHash>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
 void CKSTrack::rebuild()
 {
-    rebuildClips();
-    rebuildTransitions();
+    QByteArray snapshot;
+    writeTrackXml(&snapshot);
+    const QVector<QSharedPointer<CKSClip>> previousClips = m_clips;
+    const QMap<int32_t, QSharedPointer<CKSTransition>> previousTransitions = m_transitions;
+    reloadFromTrackXml(snapshot);
+    keepModelState(previousClips, previousTransitions);
 }
 
-void CKSTrack::rebuildClips()
+void CKSTrack::writeTrackXml(QByteArray* out) const
 {
-    // The old models live until the end, so each fresh one can take over
-    // what only the model knew from the model of the same engine clip.
-    QHash<const CEkProjClip*, QSharedPointer<CKSClip>> previous;
-    for (const QSharedPointer<CKSClip>& clip : qAsConst(m_clips))
-        if (clip->engineClip())
-            previous.insert(clip->engineClip(), clip);
+    out->clear();
+    QXmlStreamWriter writer(out);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    auto* self = const_cast<CKSTrack*>(this);
+    if (m_kind == VideoKind)
+        CKSEngineManager::writeVideoTrack(writer, static_cast<CKSVideoTrack*>(self), true);
+    else
+        CKSEngineManager::writeAudioTrack(writer, static_cast<CKSAudioTrack*>(self), true);
+    writer.writeEndDocument();
+}
+
+void CKSTrack::reloadFromTrackXml(const QByteArray& data)
+{
     m_clips.clear();
-    for (int i = 0; i < m_engineTrack->getClipCount(); ++i) {
-        CEkProjClip* engineClip = m_engineTrack->getClipByIndex(i);
-        const QSharedPointer<CKSClip> fresh =
-            wrapClip(engineClip->getFilePath().toQString(), engineClip);
-        const CKSClip* old = previous.value(engineClip).data();
+    m_transitions.clear();
+    QXmlStreamReader reader(data);
+    const QLatin1String trackElement(m_kind == VideoKind ? "videoTrack" : "audioTrack");
+    const QLatin1String clipList(m_kind == VideoKind ? "videos" : "audios");
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() != trackElement) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        KSReadUntilEndOf(reader, trackElement, [&] {
+            if (reader.name() == clipList && m_kind == VideoKind)
+                CKSEngineManager::readVideoClip(reader, this, &m_clips);
+            else if (reader.name() == clipList)
+                CKSEngineManager::readAudioClip(reader, this, &m_clips);
+            else if (reader.name() == QLatin1String("transitions") && m_kind == VideoKind)
+                CKSEngineManager::readVideoTransition(reader, static_cast<CKSVideoTrack*>(this),
+                                                      &m_transitions);
+            else if (reader.name() == QLatin1String("transitions"))
+                CKSEngineManager::readAudioTransition(reader, static_cast<CKSAudioTrack*>(this),
+                                                      &m_transitions);
+            else
+                reader.skipCurrentElement();
+        });
+    }
+}
+
+void CKSTrack::keepModelState(const QVector<QSharedPointer<CKSClip>>& previousClips,
+                              const QMap<int32_t, QSharedPointer<CKSTransition>>& previousTransitions)
+{
+    // What only the models knew (the paths of a reversed clip, the models of
+    // effects and the positioner that panels hold) goes over to the fresh
+    // model of the same engine clip.
+    QHash<const CEkProjClip*, const CKSClip*> previous;
+    for (const QSharedPointer<CKSClip>& clip : previousClips)
+        if (clip->engineClip())
+            previous.insert(clip->engineClip(), clip.data());
+    for (const QSharedPointer<CKSClip>& clip : qAsConst(m_clips)) {
+        const CKSClip* old = previous.value(clip->engineClip());
+        if (!old)
+            continue;
         if (m_kind == VideoKind) {
-            auto* video = static_cast<CKSVideoClip*>(fresh.data());
+            auto* video = static_cast<CKSVideoClip*>(clip.data());
             const auto* oldVideo = static_cast<const CKSVideoClip*>(old);
-            if (oldVideo)
-                video->takeModelFieldsFrom(*oldVideo);
+            video->takeModelFieldsFrom(*oldVideo);
             video->wrapEngineVideoFx(oldVideo);
         }
         else {
-            if (old)
-                fresh->takeModelFieldsFrom(*old);
-            static_cast<CKSAudioClip*>(fresh.data())->wrapEngineAudioFx();
+            clip->takeModelFieldsFrom(*old);
         }
-        m_clips.append(fresh);
     }
-}
-
-void CKSTrack::rebuildTransitions()
-{
-    QHash<const CEkProjTransition*, QSharedPointer<CKSTransition>> previous;
-    for (const QSharedPointer<CKSTransition>& transition : qAsConst(m_transitions))
+    QHash<const CEkProjTransition*, const CKSTransition*> previousByEngine;
+    for (const QSharedPointer<CKSTransition>& transition : previousTransitions)
         if (transition->engineTransition())
-            previous.insert(transition->engineTransition(), transition);
-    m_transitions.clear();
-    for (int i = 0; i + 1 < m_engineTrack->getClipCount(); ++i)
-        if (CEkProjTransition* transition = m_engineTrack->getTransitionBySourceClipIndex(i))
-            m_transitions.insert(i,
-                                 wrapTransition(i, transition, previous.value(transition).data()));
-}
-
-QSharedPointer<CKSTransition> CKSTrack::wrapTransition(int sourceClipIndex,
-                                                       CEkProjTransition* transition,
-                                                       const CKSTransition* previous)
-{
-    QSharedPointer<CKSTransition> fresh;
-    if (transition->getKind() == CEkProjTransition::VideoKind) {
-        const auto* video = static_cast<const CEkProjVideoTransition*>(transition);
-        const bool packaged = video->getSourceKind() == EkPackagedFxSource;
-        QSharedPointer<CKSVideoTransition> model(new CKSVideoTransition(
-            sourceClipIndex,
-            packaged ? video->getPackageId().toQString()
-                     : QString::fromUtf8(video->getBuiltinFxName().toQByteArray()),
-            CKSTransition::VideoMedia,
-            packaged ? CKSVideoTransition::PackagedKind : CKSVideoTransition::BuiltinKind));
-        if (previous && previous->mediaType() == CKSTransition::VideoMedia)
-            model->displayName = static_cast<const CKSVideoTransition*>(previous)->displayName;
-        fresh = model;
-    }
-    else {
-        fresh.reset(new CKSAudioTransition(
-            sourceClipIndex, QString::fromUtf8(transition->getBuiltinFxName().toQByteArray())));
-    }
-    if (previous)
-        fresh->previewFlag = previous->previewFlag;
-    fresh->setEngineTransition(transition);
-    return fresh;
+            previousByEngine.insert(transition->engineTransition(), transition.data());
+    for (const QSharedPointer<CKSTransition>& transition : qAsConst(m_transitions))
+        if (const CKSTransition* old = previousByEngine.value(transition->engineTransition()))
+            transition->previewFlag = old->previewFlag;
 }
 
 bool CKSTrack::splitClip(unsigned index, int64_t position)

@@ -49,6 +49,9 @@ public:
     CKSVideoClipFilter* appendPackagedFx(const QString& packageId);
     CKSVideoClipFilter* appendBuiltinRawFx(const QString& name);
     CKSVideoClipFilter* appendPackagedRawFx(const QString& packageId);
+    // Appends a model to the effect list or the raw list as it is; a track
+    // snapshot wraps the engine clip's effects this way.
+    void appendFxModel(const QSharedPointer<CKSVideoClipFilter>& filter, bool raw);
     // The engine clip's counts while one is attached, else the lists' sizes.
     int64_t fxCount() const;
     int64_t rawFxCount() const;

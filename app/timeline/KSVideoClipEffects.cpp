@@ -175,3 +175,8 @@ CKSVideoClipFilter* CKSVideoClip::getPositionerFx()
     m_positionerFx->setEngineFx(fx);
     return m_positionerFx.data();
 }
+
+void CKSVideoClip::appendFxModel(const QSharedPointer<CKSVideoClipFilter>& filter, bool raw)
+{
+    (raw ? m_rawFx : m_fx).append(filter);
+}

@@ -8,9 +8,7 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoTrack.h"
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
+#include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkAppFxDesc.h"
@@ -35,11 +33,9 @@ CKSTimeline* currentTimeline()
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance())
         new QGuiApplication(argc, argv);
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows()});
-        return true;
-    }();
-    (void)registered;
+    // Every built-in effect, as the other benchmarks of this process need
+    // them: the registry takes one registration only.
+    EkRegisterBuiltinEffectsOnce();
     return CKSEngineManager::getInstance()->createDefaultTimeline();
 }
 

@@ -1,0 +1,422 @@
+// Writing the project document: the root, the media lists, the timeline
+// with its tracks, transitions, clips and timeline effects.
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSMissingMedia.h"
+#include "app/shell/project/KSProjectFxWriter.h"
+#include "app/shell/project/KSProjectValues.h"
+#include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "app/timeline/KSVideoTransition.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/project/EkProjTimeline.h"
+#include "engine/project/EkProjTrack.h"
+#include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/EkProjTransition.h"
+#include "engine/project/EkProjVideoClip.h"
+#include "engine/project/effects/EkProjClipFilter.h"
+#include "engine/project/effects/EkProjTimelineFilter.h"
+#include "engine/project/effects/EkProjTrackFilter.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+namespace {
+
+void writeInt(QXmlStreamWriter& writer, const char* name, int64_t value)
+{
+    writer.writeAttribute(QLatin1String(name), QString::number(value));
+}
+
+void writeReal(QXmlStreamWriter& writer, const char* name, double value)
+{
+    writer.writeAttribute(QLatin1String(name), KSProjectReal(value));
+}
+
+void writeBool(QXmlStreamWriter& writer, const char* name, bool value)
+{
+    writer.writeAttribute(QLatin1String(name), KSProjectBool(value));
+}
+
+void writeText(QXmlStreamWriter& writer, const char* name, const QString& value)
+{
+    writer.writeAttribute(QLatin1String(name), KSProjectXmlText(value));
+}
+
+void writeFootages(QXmlStreamWriter& writer, const char* element, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    writer.writeStartElement(QLatin1String(element));
+    for (const QString& path : paths) {
+        writer.writeStartElement(QStringLiteral("footage"));
+        writeText(writer, "name", path);
+        writeInt(writer, "sizeInByte", QFileInfo(path).size());
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+float leftGain(const CEkProjClip* clip)
+{
+    float left = 0, right = 0;
+    clip->getVolumeGain(&left, &right);
+    return left;
+}
+
+float leftGain(const CEkProjTrack* track)
+{
+    float left = 0, right = 0;
+    track->getVolumeGain(&left, &right);
+    return left;
+}
+
+void writeClipTrims(QXmlStreamWriter& writer, const CEkProjClip* clip)
+{
+    writeInt(writer, "trimIn", clip->getTrimIn());
+    writeInt(writer, "trimOut", clip->getTrimOut());
+    writeInt(writer, "inPoint", clip->getInPoint());
+    writeInt(writer, "outPoint", clip->getOutPoint());
+}
+
+void writeClipAudio(QXmlStreamWriter& writer, const CEkProjClip* clip)
+{
+    writeReal(writer, "volume", leftGain(clip));
+    writeReal(writer, "speed", clip->getSpeed());
+    writeText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
+    writeBool(writer, "keepAudioPitch", clip->getKeepPitch());
+    writeInt(writer, "fadeInDuration", clip->getFadeInDuration());
+    writeInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
+}
+
+// Raw effects record the size of the picture they were set up for.
+void writeRawImageSize(QXmlStreamWriter& writer, const CEkProjClip* clip)
+{
+    CKSEngineManager* manager = CKSEngineManager::getInstance();
+    CEkStreamingContext* context = manager ? manager->streamingContext() : nullptr;
+    SEkAVFileInfo info;
+    if (!context || !context->getAVFileInfo(clip->getFilePath(), &info, 0, nullptr))
+        return;
+    int width = info.videoStreamInfo.width;
+    int height = info.videoStreamInfo.height;
+    if (info.videoStreamInfo.displayRotation == 1 || info.videoStreamInfo.displayRotation == 3)
+        std::swap(width, height);
+    writeInt(writer, "rawImgWidth", width);
+    writeInt(writer, "rawImgHeight", height);
+}
+
+void writeVideoFxList(QXmlStreamWriter& writer, const CEkProjClip* clip, bool raw)
+{
+    const int count = raw ? clip->getRawVideoFxCount() : clip->getVideoFxCount();
+    if (count == 0)
+        return;
+    writer.writeStartElement(raw ? QStringLiteral("rawVideoFxs") : QStringLiteral("videoFxs"));
+    for (int i = 0; i < count; ++i) {
+        CEkProjVideoFx* fx = raw ? clip->getRawVideoFxByIndex(i) : clip->getVideoFxByIndex(i);
+        if (!fx) {
+            qDebug() << (raw ? "video clip raw fx is null, index:" : "video clip fx is null, index:")
+                     << i;
+            continue;
+        }
+        writer.writeStartElement(QStringLiteral("videoFx"));
+        if (raw)
+            writeRawImageSize(writer, clip);
+        KSWriteFxKind(writer, fx, QStringLiteral("type"));
+        KSWriteFxRegionSettings(writer, fx);
+        CKSEngineManager::writeFxParams(writer, fx->getInstance(), KSIsPackagedFx(fx));
+        CKSEngineManager::writeAttachments(writer, fx);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+CKSVideoClip* modelOf(const CEkProjClip* clip, const CKSTrack* track)
+{
+    for (int64_t i = 0; i < track->clipCount(); ++i) {
+        CKSClip* model = track->getClipByIndex(unsigned(i));
+        if (model && model->engineClip() == clip)
+            return dynamic_cast<CKSVideoClip*>(model);
+    }
+    return nullptr;
+}
+
+void writeTransition(QXmlStreamWriter& writer, int index, CEkProjTransition* transition,
+                     const CKSTrack* track, bool video)
+{
+    writer.writeStartElement(QStringLiteral("transition"));
+    writeInt(writer, "index", index);
+    if (video) {
+        KSWriteFxKind(writer, transition, QStringLiteral("type"));
+    }
+    else {
+        writer.writeAttribute(QStringLiteral("type"), QStringLiteral("builtin"));
+        writeText(writer, "defName",
+                  QString::fromUtf8(transition->getBuiltinFxName().toQByteArray()));
+    }
+    writeInt(writer, "duration", transition->getDuration());
+    writeInt(writer, "matchMode", transition->getMatchMode());
+    if (video) {
+        for (int cut = 0; cut + 1 < track->engineTrack()->getClipCount(); ++cut) {
+            const CKSTransition* model = track->getTransitionBySourceClipIndex(cut);
+            if (model && model->engineTransition() == transition) {
+                writeText(writer, "displayName",
+                          static_cast<const CKSVideoTransition*>(model)->displayName);
+                break;
+            }
+        }
+    }
+    writer.writeEndElement();
+}
+
+void writeTransitions(QXmlStreamWriter& writer, const CKSTrack* track, bool video)
+{
+    const CEkProjTrack* engineTrack = track->engineTrack();
+    writer.writeStartElement(QStringLiteral("transitions"));
+    for (int cut = 0; cut + 1 < engineTrack->getClipCount(); ++cut)
+        if (CEkProjTransition* transition = engineTrack->getTransitionBySourceClipIndex(cut))
+            writeTransition(writer, cut, transition, track, video);
+    writer.writeEndElement();
+}
+
+void writeTrackVideoFxs(QXmlStreamWriter& writer, const CEkProjTrack* track)
+{
+    const CEkProjTrackFilterList* list = track->filterList(CEkProjTrack::TrackVideoFxList);
+    if (!list || !list->first())
+        return;
+    writer.writeStartElement(QStringLiteral("trackVideoFxs"));
+    for (const CEkProjTrackFilter* fx = list->first(); fx; fx = list->next(fx)) {
+        writer.writeStartElement(QStringLiteral("trackVideoFx"));
+        writeInt(writer, "inPoint", fx->getInPoint());
+        writeInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
+        KSWriteFxKind(writer, fx, QStringLiteral("defType"));
+        KSWriteFxRegionSettings(writer, fx);
+        CKSEngineManager::writeFxParams(writer, fx->getInstance(), KSIsPackagedFx(fx));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void writeTimelineVideoFx(QXmlStreamWriter& writer, const CKSTimelineFilter* filter)
+{
+    const auto* fx = static_cast<const CEkProjTimelineVideoFx*>(filter->engineFx());
+    writer.writeStartElement(QStringLiteral("timelineVideoFx"));
+    writeInt(writer, "uiIndex", filter->uiIndex);
+    writeInt(writer, "uiType", filter->uiType);
+    writeText(writer, "displayName", filter->displayName);
+    writeInt(writer, "inPoint", fx->getInPoint());
+    writeInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
+    KSWriteFxKind(writer, fx, QStringLiteral("type"));
+    KSWriteFxRegionSettings(writer, fx);
+    writeReal(writer, "zValue", fx->getZValue());
+    CKSEngineManager::writeFxParams(writer, fx->getInstance(), fx->isPackaged());
+    CKSEngineManager::writeAttachments(writer, fx);
+    writer.writeEndElement();
+}
+
+} // namespace
+
+QByteArray CKSEngineManager::writeProjectXml(CKSTimeline* timeline, int64_t rulerDuration,
+                                             const QStringList& mediaList,
+                                             const QStringList& audioList)
+{
+    QByteArray data;
+    QXmlStreamWriter writer(&data);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writeProjectRoot(writer, timeline, rulerDuration, mediaList, audioList);
+    writer.writeEndDocument();
+    return data;
+}
+
+void CKSEngineManager::writeProjectRoot(QXmlStreamWriter& writer, CKSTimeline* timeline,
+                                        int64_t rulerDuration, const QStringList& mediaList,
+                                        const QStringList& audioList)
+{
+    writer.writeStartElement(QStringLiteral("KSProject"));
+    writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0.0"));
+    writeInt(writer, "rulerDuration", rulerDuration);
+    writeFootages(writer, "footages", mediaList);
+    writeFootages(writer, "audioFootages", audioList);
+    if (timeline) {
+        if (timeline->previewMode())
+            timeline->removePreviewObjects();
+        const CEkProjTimeline* engineTimeline = timeline->engineTimeline();
+        if (!engineTimeline) {
+            qDebug() << "timeline is null";
+        }
+        else {
+            writer.writeStartElement(QStringLiteral("timeline"));
+            const SEkRational& rate = engineTimeline->getFrameRate();
+            writeInt(writer, "resWidth", engineTimeline->getVideoResolution().imageWidth);
+            writeInt(writer, "resHeight", engineTimeline->getVideoResolution().imageHeight);
+            writer.writeAttribute(QStringLiteral("fps"),
+                                  QString::number(rate.num) + QLatin1Char('/')
+                                      + QString::number(rate.den));
+            writeInt(writer, "sampleRate", engineTimeline->getAudioResolution().sampleRate);
+            if (const int64_t count = timeline->videoTrackCount()) {
+                writer.writeStartElement(QStringLiteral("videoTracks"));
+                for (int64_t i = 0; i < count; ++i) {
+                    if (CKSVideoTrack* track = timeline->getVideoTrackByIndex(unsigned(i)))
+                        writeVideoTrack(writer, track, false);
+                    else
+                        qDebug() << "video track is null, index:" << i;
+                }
+                writer.writeEndElement();
+            }
+            if (const int64_t count = timeline->audioTrackCount()) {
+                writer.writeStartElement(QStringLiteral("audioTracks"));
+                for (int64_t i = 0; i < count; ++i) {
+                    if (CKSAudioTrack* track = timeline->getAudioTrackByIndex(unsigned(i)))
+                        writeAudioTrack(writer, track, false);
+                    else
+                        qDebug() << "audio track is null, index:" << i;
+                }
+                writer.writeEndElement();
+            }
+            if (timeline->getFirstTimelineVideoFx()) {
+                writer.writeStartElement(QStringLiteral("timelineVideoFxs"));
+                for (const CKSTimelineFilter* filter = timeline->getFirstTimelineVideoFx();
+                     filter && filter->engineFx(); filter = timeline->getNextTimelineVideoFx(filter))
+                    writeTimelineVideoFx(writer, filter);
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+        }
+    }
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::writeAttachments(QXmlStreamWriter& writer, const CEkProjObject* object)
+{
+    if (!object || object->getTemplateAttachments().empty())
+        return;
+    writer.writeStartElement(QStringLiteral("attachments"));
+    for (const auto& [key, value] : object->getTemplateAttachments()) {
+        const QString name = KSProjectXmlText(key.toQString());
+        // A key that cannot be an attribute name would make the file
+        // unreadable; it goes into an entry of its own.
+        if (KSIsXmlName(name)) {
+            writer.writeStartElement(QStringLiteral("obj"));
+            writer.writeAttribute(name, KSProjectXmlText(value.toQString()));
+        }
+        else {
+            writer.writeStartElement(QStringLiteral("entry"));
+            writer.writeAttribute(QStringLiteral("key"), name);
+            writer.writeAttribute(QStringLiteral("value"), KSProjectXmlText(value.toQString()));
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* track,
+                                       bool clipsOnly)
+{
+    const CEkProjTrack* engineTrack = track ? track->engineTrack() : nullptr;
+    if (!engineTrack)
+        return;
+    writer.writeStartElement(QStringLiteral("videoTrack"));
+    writeReal(writer, "volume", leftGain(engineTrack));
+    writeInt(writer, "uiIndex", track->uiIndex);
+    if (engineTrack->getClipCount() > 0) {
+        writer.writeStartElement(QStringLiteral("videos"));
+        for (int i = 0; i < engineTrack->getClipCount(); ++i) {
+            if (CEkProjClip* clip = engineTrack->getClipByIndex(i))
+                writeVideoClip(writer, clip, track);
+            else
+                qDebug() << "clip is null, index:" << i;
+        }
+        writer.writeEndElement();
+    }
+    if (engineTrack->getClipCount() > 1)
+        writeTransitions(writer, track, true);
+    if (!clipsOnly) {
+        writeTrackVideoFxs(writer, engineTrack);
+        writeAttachments(writer, engineTrack);
+    }
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::writeAudioTrack(QXmlStreamWriter& writer, CKSAudioTrack* track, bool)
+{
+    const CEkProjTrack* engineTrack = track ? track->engineTrack() : nullptr;
+    if (!engineTrack)
+        return;
+    writer.writeStartElement(QStringLiteral("audioTrack"));
+    writeReal(writer, "volume", leftGain(engineTrack));
+    writeInt(writer, "uiIndex", track->uiIndex);
+    if (track->clipCount() > 0) {
+        writer.writeStartElement(QStringLiteral("audios"));
+        for (int i = 0; i < engineTrack->getClipCount(); ++i) {
+            if (CEkProjClip* clip = engineTrack->getClipByIndex(i))
+                writeAudioClip(writer, clip, track);
+            else
+                qDebug() << "clip is null, index:" << i;
+        }
+        writer.writeEndElement();
+    }
+    writeTransitions(writer, track, false);
+    writeAttachments(writer, engineTrack);
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::writeVideoClip(QXmlStreamWriter& writer, CEkProjClip* clip, CKSTrack* track)
+{
+    if (!clip || !track)
+        return;
+    auto* videoClip = static_cast<CEkProjVideoClip*>(clip);
+    writer.writeStartElement(QStringLiteral("video"));
+    if (const CKSVideoClip* model = modelOf(clip, track)) {
+        writeInt(writer, "clipType", model->carrierType);
+        writeReal(writer, "cropTransX", model->getCropTranslation().x());
+        writeReal(writer, "cropTransY", model->getCropTranslation().y());
+        writeReal(writer, "cropScale", model->getCropScale());
+        writeBool(writer, "blankClip", model->blankClip);
+        writeBool(writer, "splitAudio", model->splitAudio);
+    }
+    writeInt(writer, "index", clip->getIndex());
+    writeText(writer, "path", KSSavedMediaPath(clip));
+    writeInt(writer, "avfileType", videoClip->isImage() ? 1 : 0);
+    writeClipTrims(writer, clip);
+    writeClipAudio(writer, clip);
+    writeInt(writer, "extraRotation", int64_t(videoClip->getExtraRotation()) * 90);
+    writeBool(writer, "enableClipFreezeFrame", videoClip->isClipFreezeFrameEnabled());
+    writeInt(writer, "freezeFrameTrimPos", videoClip->getClipFreezeFrameTrimPosition());
+    writeVideoFxList(writer, clip, false);
+    writeVideoFxList(writer, clip, true);
+    writeAttachments(writer, clip);
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::writeAudioClip(QXmlStreamWriter& writer, CEkProjClip* clip, CKSTrack* track)
+{
+    if (!clip || !track)
+        return;
+    writer.writeStartElement(QStringLiteral("audio"));
+    writeText(writer, "path", KSSavedMediaPath(clip));
+    writeClipTrims(writer, clip);
+    writeText(writer, "canReplace",
+              clip->getTemplateAttachment(CEkString("XSTemplate-FootageCanReplace")).toQString());
+    writeClipAudio(writer, clip);
+    if (clip->getAudioFxCount() > 0) {
+        writer.writeStartElement(QStringLiteral("audioFxs"));
+        for (int i = 0; i < clip->getAudioFxCount(); ++i) {
+            CEkProjAudioFx* fx = clip->getAudioFxByIndex(i);
+            if (!fx) {
+                qDebug() << "audio clip fx is null, index:" << i;
+                continue;
+            }
+            writer.writeStartElement(QStringLiteral("audioFx"));
+            writer.writeAttribute(QStringLiteral("type"), QStringLiteral("builtin"));
+            writeText(writer, "defName", QString::fromUtf8(fx->getBuiltinFxName().toQByteArray()));
+            writeFxParams(writer, fx->getInstance(), false);
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
