@@ -9,6 +9,7 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "bench/support/EkBenchOptions.h"
 #include "engine/effects/EkBuiltinEffects.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -26,8 +27,8 @@ namespace {
 constexpr int kClips = 300;
 constexpr int64_t kClipDuration = 2000000;
 const char* const kClipPath = ":/default_black.png";
-const char* const kRawEffects[] = {"BasicImageAdjust", "Sharpen", "Vignette",
-                                   "Tint",             "Mosaic",  "Shape Mask"};
+const char* const kRawEffects[] = {"BasicImageAdjust", "Sharpen",   "Vignette", "Tint",
+                                   "Mosaic",           "Shape Mask"};
 
 CKSEngineManager* manager()
 {
@@ -46,8 +47,8 @@ const QByteArray& projectDocument()
     static const QByteArray document = [] {
         const std::string path =
             std::string(EkBenchOption("folder", "/tmp")) + "/ks_project_bench.xml";
-        const std::string command =
-            std::string(KS_BENCH_PYTHON " " KS_BENCH_MAKE_PROJECT " '") + path + "'";
+        const std::string command = std::string(EkBuildPath("KS_BENCH_PYTHON")) + " " +
+                                    EkBuildPath("KS_BENCH_MAKE_PROJECT") + " '" + path + "'";
         if (std::system(command.c_str()) != 0)
             return QByteArray();
         QFile file(QString::fromStdString(path));
@@ -126,8 +127,7 @@ void BM_ReadProject_Ek(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(
             engine->readProjectXml(document, engine->currentTimeline, nullptr, nullptr));
-    state.counters["clips"] =
-        double(engine->currentTimeline->getVideoTrackByIndex(0)->clipCount());
+    state.counters["clips"] = double(engine->currentTimeline->getVideoTrackByIndex(0)->clipCount());
     delete CKSEngineManager::getInstance();
 }
 

@@ -1,4 +1,5 @@
 #include "tests/app/shell/project/KSProjectTestSupport.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QFile>
@@ -7,7 +8,7 @@
 
 namespace {
 
-const char kGoldenFile[] = KS_PROJECT_TEST_DATA "/fixture_project.xml";
+const QString kGoldenFile = QString(EkBuildPath("KS_PROJECT_TEST_DATA")) + "/fixture_project.xml";
 
 QByteArray readFile(const QString& path)
 {
