@@ -1,9 +1,9 @@
 #include "engine/assets/theme/EkThemeDescription.h"
 
 #include "engine/assets/EkAspectRatioVariants.h"
+#include "engine/assets/EkPackageFilePath.h"
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
-#include "engine/io/files/EkDir.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/project/EkProjectContext.h"
@@ -312,10 +312,5 @@ void CEkThemeDescription::readCaptionStyles(const CEkString& folder, const CEkSt
 
 CEkString CEkThemeDescription::packagePath(const CEkStringRef& relative) const
 {
-    const CEkString root = CEkDir::cleanPath(directory);
-    const CEkString path = CEkDir::cleanPath(directory + relative.toString());
-    if (path.startsWith(root + CEkLatin1String("/")))
-        return path;
-    CEkMessageLogger().critical() << "Theme file outside its package: " << relative.toString();
-    return CEkString();
+    return EkPackageFilePath(directory, relative.toString());
 }
