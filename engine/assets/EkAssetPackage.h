@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class CEkAssetPackageManager;
 class CEkJsonObject;
 
 // Asset types; the folder of each type under the install root is named by
@@ -94,6 +95,9 @@ public:
     int32_t version() const { return m_version; }
     int32_t supportedAspectRatio() const { return m_supportedAspectRatio; }
     const CEkTranslationTable& translations() const { return m_translations; }
+    // The manager whose registry holds the package; null before it is registered.
+    CEkAssetPackageManager* manager() const { return m_manager; }
+    void setManager(CEkAssetPackageManager* manager) { m_manager = manager; }
 
     // The flag whose variant serves a requested ratio: the request itself
     // when supported, else the nearest supported ratio.
@@ -134,6 +138,7 @@ private:
     CEkString m_directory;
     int32_t m_version = 0;
     int32_t m_supportedAspectRatio = 0;
+    CEkAssetPackageManager* m_manager = nullptr;
 };
 
 // A package that the project model reads through its interface: the

@@ -24,7 +24,7 @@ int priorityOf(const SEkThemeEntry& entry)
 
 bool EkThemeEntryApplies(const SEkThemeEntry& entry, int position, int count)
 {
-    if (position >= count)
+    if (position < 0 || position >= count)
         return false;
     switch (entry.kind) {
     case SEkThemeEntry::ListedPositions:
@@ -36,8 +36,7 @@ bool EkThemeEntryApplies(const SEkThemeEntry& entry, int position, int count)
         const int offset = position - entry.startOffset;
         if (offset < 0)
             return false;
-        // A period of 0 repeats nothing: only the start offset itself.
-        return entry.period == 0 ? offset == 0 : offset % entry.period == 0;
+        return offset % (entry.period > 0 ? entry.period : 1) == 0;
     }
     default:
         return true;
@@ -80,6 +79,10 @@ CEkAppFxInstance* CEkProjTheme::createFx(const SEkThemeFx& fx) const
         return nullptr;
     for (const auto& param : fx.stringParams)
         instance->setStringVal(param.first.toLatin1().constData(), param.second);
+    for (const auto& param : fx.params)
+        instance->setParamValue(param.first.constData(), param.second);
+    for (const auto& menu : fx.menus)
+        instance->setMenuValByName(menu.first.constData(), menu.second);
     return instance;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/text/EkString.h"
+#include "engine/project/effects/EkFxParamVal.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,11 +11,14 @@
 // puts on a timeline, before any effect instance exists. The package reads
 // it (IEkThemeAssetPackage::loadTheme); CEkProjTheme makes the instances.
 
-// One effect of a theme: a built-in effect by name with the string
-// parameters the package sets on it (description files and the like).
+// One effect of a theme: a built-in effect by name with the values the
+// package sets on it: strings (description files and the like), values
+// typed by the effect's parameters and menu choices by item text.
 struct SEkThemeFx {
     CEkString name;
     std::vector<std::pair<CEkString, CEkString>> stringParams;
+    std::vector<std::pair<CEkByteArray, SEkFxParamVal>> params;
+    std::vector<std::pair<CEkByteArray, CEkString>> menus;
 };
 
 // An effect that applies to some positions of a sequence (clips, or the
@@ -25,7 +29,8 @@ struct SEkThemeEntry {
     int32_t kind = EveryPosition;
     // Listed positions; a negative one counts from the end (-1 is the last).
     std::vector<int32_t> positions;
-    // Periodic positions: every period-th position from the start offset.
+    // Periodic positions: every period-th position from the start offset (a
+    // period of 0 or below counts as 1).
     int32_t startOffset = 0;
     int32_t period = 1;
     // A transition entry named "None" (any case) asks for no transition.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+class CEkAppFxDesc;
 class CEkAppFxInstance;
 class CEkProjObject;
 class IEkAnimatedStickerAssetPackage;
@@ -45,6 +46,8 @@ public:
     // AppFx name " followed by the name.
     virtual CEkAppFxInstance* createVideoAppFxInstance(const CEkString& name) = 0;
     virtual CEkAppFxInstance* createAudioAppFxInstance(const CEkString& name) = 0;
+    // The registered video effect descriptor of exactly this name, or null.
+    virtual CEkAppFxDesc* findVideoAppFxDesc(const CEkString& name) const = 0;
 
     virtual CEkString defaultAudioTransitionName() const = 0;
     virtual int64_t defaultImageDuration() const = 0;

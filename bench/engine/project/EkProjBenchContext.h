@@ -26,6 +26,7 @@ public:
     {
         return audioFx ? audioFx->createInstance() : nullptr;
     }
+    CEkAppFxDesc* findVideoAppFxDesc(const CEkString&) const override { return videoFx; }
     CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
     int64_t defaultImageDuration() const override { return 4000000; }
     int64_t defaultTransitionDuration() const override { return 1000000; }

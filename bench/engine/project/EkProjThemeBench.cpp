@@ -40,7 +40,7 @@ class BenchThemePackage : public IEkThemeAssetPackage {
 public:
     BenchThemePackage()
     {
-        m_theme.title = {true, CEkString("title.mp4"), {}, {}, {{CEkString("fx"), {}}}};
+        m_theme.title = {true, CEkString("title.mp4"), {}, {}, {{CEkString("fx"), {}, {}, {}}}};
         m_theme.trailer = {true, CEkString("trailer.mp4"), {}, {}, {}};
         m_theme.clipEffects = {entry(SEkThemeEntry::EveryPosition),
                                entry(SEkThemeEntry::PeriodicPositions, {}, 3)};

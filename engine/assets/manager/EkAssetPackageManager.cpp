@@ -240,6 +240,7 @@ bool CEkAssetPackageManager::registerPackage(CEkAssetPackage* package)
     if (!m_packages.emplace(package->id(), package).second)
         return false;
     m_packagesByType[size_t(package->assetType())].emplace(package->id(), package);
+    package->setManager(this);
     if (package->status() == EkAssetPackageStatus::Ready)
         describe(*package);
     return true;

@@ -25,6 +25,7 @@ class CEkThread;
 class CEkVideoFxAssetPackage;
 class CEkVideoTransitionAssetPackage;
 struct SEkTemplateInnerAsset;
+class IEkProjectContext;
 
 // Told on the GUI thread how an asynchronous installation ended.
 class IEkAssetPackageManagerCallback {
@@ -86,6 +87,10 @@ public:
                                CEkString* effectName) override;
 
     void setCallback(IEkAssetPackageManagerCallback* callback) { m_callback = callback; }
+    // The effect registry that theme and capture scene packages build their
+    // effects through; null until the streaming context gives its own.
+    void setProjectContext(IEkProjectContext* context) { m_projectContext = context; }
+    IEkProjectContext* projectContext() const { return m_projectContext; }
     const CEkString& installRoot() const { return m_installRoot; }
     // Fixed at construction; the worker reads it.
     const CEkString& tempRoot() const { return m_tempRoot; }
@@ -112,6 +117,7 @@ private:
     CEkString m_installRoot;
     CEkString m_tempRoot;
     IEkAssetPackageManagerCallback* m_callback = nullptr;
+    IEkProjectContext* m_projectContext = nullptr;
     CEkAssetPackageManagerWorker* m_worker = nullptr;
     CEkThread* m_workerThread = nullptr;
     std::unordered_map<CEkUuid, CEkAssetPackage*, SEkUuidHash> m_packages;

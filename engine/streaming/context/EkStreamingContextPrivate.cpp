@@ -4,6 +4,7 @@
 #include "engine/assets/packages/EkCaptionAssetPackages.h"
 #include "engine/assets/packages/EkCompoundCaptionAssetPackage.h"
 #include "engine/assets/packages/EkStickerAssetPackages.h"
+#include "engine/assets/packages/EkThemeAssetPackage.h"
 #include "engine/assets/packages/EkVideoFxAssetPackage.h"
 #include "engine/assets/packages/EkVideoTransitionAssetPackage.h"
 #include "engine/core/log/EkMessageLogger.h"
@@ -271,8 +272,10 @@ bool CEkStreamingContextPrivate::releaseEffectContextResources(IEkEffectContext*
 
 CEkAssetPackageManager* CEkStreamingContextPrivate::getAssetPackageManager()
 {
-    if (!m_assetPackageManager)
+    if (!m_assetPackageManager) {
         m_assetPackageManager = std::make_unique<CEkAssetPackageManager>();
+        m_assetPackageManager->setProjectContext(this);
+    }
     return m_assetPackageManager.get();
 }
 
@@ -353,11 +356,9 @@ CEkStreamingContextPrivate::getCompoundCaptionPackage(const CEkString& id)
     return getAssetPackageManager()->getCompoundCaptionPackage(id);
 }
 
-IEkThemeAssetPackage* CEkStreamingContextPrivate::getThemePackage(const CEkString&)
+IEkThemeAssetPackage* CEkStreamingContextPrivate::getThemePackage(const CEkString& id)
 {
-    // Theme packages read their metadata but do not yet parse the theme a
-    // timeline asks for; until they do, no theme is offered.
-    return nullptr;
+    return getAssetPackageManager()->getThemePackage(id);
 }
 
 bool CEkStreamingContextPrivate::getCafSequenceSize(const CEkString&, int32_t*, int32_t*)

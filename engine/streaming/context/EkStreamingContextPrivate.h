@@ -40,7 +40,7 @@ public:
     bool registerVideoAppFxDesc(CEkAppFxDesc* descriptor);
     bool registerAudioAppFxDesc(CEkAppFxDesc* descriptor);
     // The registered descriptor of exactly this name (its UTF-8 bytes), or null.
-    CEkAppFxDesc* findVideoAppFxDesc(const CEkString& name) const;
+    CEkAppFxDesc* findVideoAppFxDesc(const CEkString& name) const override;
 
     CEkString defaultVideoTransitionName() const { return "Fade"; }
 

@@ -124,6 +124,11 @@ public:
     {
         return createInstance(audioFx, "audio", name);
     }
+    CEkAppFxDesc* findVideoAppFxDesc(const CEkString& name) const override
+    {
+        const auto found = videoFx.find(name.toUtf8().constData());
+        return found == videoFx.end() ? nullptr : found->second;
+    }
     CEkString defaultAudioTransitionName() const override { return CEkString("Audio Fading"); }
     int64_t defaultImageDuration() const override { return 4000000; }
     int64_t defaultTransitionDuration() const override { return 1000000; }

@@ -90,7 +90,7 @@ protected:
                    theme->clip("title", 2),
                    CEkString(EkCaptionDescription("height=\"90\" color=\"1,1,0,1\"").c_str()),
                    CEkString("Welcome"),
-                   {{CEkString("Sharpen"), {}}}};
+                   {{CEkString("Sharpen"), {}, {}, {}}}};
         d.trailer = {true,
                      theme->clip("trailer", 2),
                      CEkString(EkCaptionDescription("height=\"40\"").c_str()),
