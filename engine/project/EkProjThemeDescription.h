@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/text/EkString.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <cstdint>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "app/shell/project/KSProjectValues.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/project/effects/EkExpressionVarCtx.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 #include "engine/project/effects/EkProjTimelineFilter.h"

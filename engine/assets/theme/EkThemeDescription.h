@@ -2,7 +2,7 @@
 
 #include "engine/assets/EkAssetPackage.h"
 #include "engine/core/text/EkString.h"
-#include "engine/project/effects/EkFxParamVal.h"
+#include "engine/project/params/EkFxParamVal.h"
 
 #include <cstdint>
 #include <deque>

@@ -8,7 +8,7 @@
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
 #include "engine/effects/geometry/EkShapeMask.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/effects/geometry/EkGpuPositionerContext.h"
 #include "engine/effects/geometry/EkGpuPositionerFrames.h"
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkFrameGeometry.h"
 #include "engine/render/image/EkVideoFrameRect.h"

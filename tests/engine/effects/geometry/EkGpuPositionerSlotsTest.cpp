@@ -1,7 +1,7 @@
 // The positioner's animation slots and shape mask, through stand-ins of the
 // storyboard effects: windows, settings, contexts per slot, the compositor
 // that post animations need, preloading, and effects that cannot be made.
-#include "engine/project/effects/EkFxArbitraryData.h"
+#include "engine/project/params/EkFxArbitraryData.h"
 #include "tests/engine/effects/geometry/EkGpuPositionerRig.h"
 
 namespace {
