@@ -197,8 +197,23 @@ inline SPrepared prepare(SScene& scene, const SWork& work, const EkRgbaImage& pi
 
 constexpr int kEngineFrames = 20;
 
-// Seconds per frame of the work, each frame waited for; the first frame,
+// Seconds per frame of `render`, each frame waited for; the first frame,
 // which builds the programs, is not timed.
+inline void timeFrames(benchmark::State& state, const std::function<bool()>& render)
+{
+    render();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kEngineFrames; ++frame)
+            if (!render())
+                state.SkipWithError("render failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+            kEngineFrames);
+    }
+}
+
+// The work's seconds per frame on a scene of its own.
 inline void engineBenchmark(benchmark::State& state, const SWork& work)
 {
     SScene scene;
@@ -207,16 +222,9 @@ inline void engineBenchmark(benchmark::State& state, const SWork& work)
         return;
     }
     const SPrepared prepared = prepare(scene, work);
-    scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < kEngineFrames; ++frame)
-            if (!scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings))
-                state.SkipWithError("render failed");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-            kEngineFrames);
-    }
+    timeFrames(state, [&] {
+        return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
+    });
 }
 
 } // namespace ek_gpu_bench

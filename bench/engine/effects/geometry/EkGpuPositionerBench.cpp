@@ -70,16 +70,7 @@ void positionerBenchmark(benchmark::State& state,
         return;
     }
     SPositioner positioner(scene, configure);
-    positioner.render(scene);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int frame = 0; frame < kEngineFrames; ++frame)
-            if (!positioner.render(scene))
-                state.SkipWithError("render failed");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-            kEngineFrames);
-    }
+    timeFrames(state, [&] { return positioner.render(scene); });
 }
 
 void BM_PositionerIdentity_Ek(benchmark::State& state)
