@@ -15,6 +15,8 @@
 #include "engine/io/files/EkMakePath.h"
 #include "engine/io/files/EkStandardLocations.h"
 
+#include <unistd.h>
+
 namespace T = EkAssetPackageType;
 
 CEkString EkAssetPackageIdFromPath(const CEkString& path)
@@ -36,8 +38,11 @@ CEkString EkAssetPackageIdFromPath(const CEkString& path)
 CEkAssetPackageManager::CEkAssetPackageManager()
     : m_installRoot(EkWritableLocation(EkAppDataLocation) +
                     CEkLatin1String("/.corvidsdk/assetpackage")),
+      // Unpacking is staged per process: two editors installing the same
+      // package at once would otherwise unpack over each other.
       m_tempRoot(EkWritableLocation(EkTempLocation) +
-                 CEkLatin1String("/.corvidsdk/tmpassetpackage"))
+                 CEkLatin1String("/.corvidsdk/tmpassetpackage/") +
+                 CEkString::number(int(getpid())))
 {
 }
 

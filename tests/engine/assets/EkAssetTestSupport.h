@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 inline CEkString EkStr(const std::string& text)
 {
     return CEkString::fromUtf8(text.data(), int(text.size()));
@@ -196,7 +198,8 @@ protected:
     }
     static std::string workRoot()
     {
-        return EkU8(EkWritableLocation(EkTempLocation)) + "/.corvidsdk/tmpassetpackage";
+        return EkU8(EkWritableLocation(EkTempLocation)) + "/.corvidsdk/tmpassetpackage/" +
+               std::to_string(getpid());
     }
 
     std::string folder;
