@@ -291,7 +291,9 @@ TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
     const std::string output = folder + "/" + row.name + "-out.mp4";
     const std::string incomplete = folder + "/" + row.name + "-out.incomplete.mp4";
     EkDamageReports reports;
-    const auto limit = 2 * reference.decodeTime;
+    // The export must end, not race ffmpeg: a bound taken from ffmpeg's own
+    // decode failed whenever another test shared the processor.
+    const auto limit = std::max(2 * reference.decodeTime, std::chrono::duration<double>(60.0));
     EXPECT_TRUE(exportTimeline(timeline, output, limit, &reports))
         << "no end within " << limit.count() << " s";
     context->removeTimeline(timeline);
