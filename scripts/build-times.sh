@@ -47,6 +47,9 @@ fi
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse --verify "$rev^{commit}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/ek-build-times.XXXXXX")
+# mktemp makes the folder 0700; tests that drop root for a child (uid 65534)
+# must still reach their folders inside the clone.
+chmod 755 "$work"
 cleanup() {
     if ((keep)); then
         echo "build-times: kept $work"
