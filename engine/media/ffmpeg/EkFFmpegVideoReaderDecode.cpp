@@ -71,15 +71,22 @@ SEkDecodedFrame CEkFFmpegVideoReader::decodeNextFrame(int64_t target, bool allow
     const bool delayed = EkDecoderHoldsFramesBack(m_decoder);
     AVFrame* frame = av_frame_alloc();
     int failedSends = 0;
+    int failedReceives = 0;
     while (frame) {
         const int received = avcodec_receive_frame(m_decoder, frame);
         if (received == 0)
             return {frame, frameTime(frame)};
         if (m_draining) {
-            if (received != AVERROR_EOF)
-                ekCritical("avcodec_receive_frame() when draining failed for %s due to %s", path,
-                           EkAVErrorText(received).c_str());
-            break;
+            if (received == AVERROR_EOF)
+                break;
+            ekCritical("avcodec_receive_frame() when draining failed for %s due to %s", path,
+                       EkAVErrorText(received).c_str());
+            // A frame-threaded decoder reports a broken picture when its
+            // turn comes; the pictures still queued behind it are whole, and
+            // how many there are depends on the decoder's thread count.
+            if (++failedReceives >= kMaxFailedSends)
+                break;
+            continue;
         }
         if (received == AVERROR(EINVAL)) {
             ekCritical("Encounter AVERROR(EINVAL) for %s", path);

@@ -397,3 +397,39 @@ TEST(EkFFmpegVideoReaderTest, OnlyLengthPrefixedH264PacketsAreDroppedAsNonRefere
     bytes[4] = 0x21; // nal_ref_idc 1
     EXPECT_FALSE(EkIsNonReferenceH264Packet(&parameters, &packet));
 }
+
+// A file cut inside its last packet: read through to its end, the reader
+// gives every whole picture ffmpeg decodes, whatever the decoder's thread
+// count. A frame-threaded decoder reports the broken picture while it is
+// drained, with the whole ones behind it still queued.
+TEST(EkFFmpegVideoReaderTest, ACutFileGivesEveryWholePictureToItsEnd)
+{
+    const std::string whole = EkMakeMedia(
+        "whole.mp4", "-f lavfi -i testsrc2=size=640x360:rate=25:duration=2.08 -c:v libx264 -g 12 "
+                     "-pix_fmt yuv420p -movflags +faststart");
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const double kept : {0.2, 0.6, 0.99}) {
+        SCOPED_TRACE(kept);
+        const std::string path = EkTestFolder() + "/cut" + std::to_string(int(kept * 100)) + ".mp4";
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() * kept));
+        const EkExpectedFrames expected = EkExpectFrames(path, false);
+        EkReaderMaker maker;
+        EkReaderRef reader = maker.open(path);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->Seek(0, 0), EkOk);
+        std::vector<int64_t> times;
+        std::vector<std::string> md5;
+        for (;;) {
+            IEkVideoFrame* raw = nullptr;
+            const EkResult result = reader->GetNextFrame(nullptr, 0, nullptr, &raw);
+            if (result != EkOk)
+                break;
+            EkFrameRef frame(raw);
+            times.push_back(frame->GetTimestamp());
+            md5.push_back(EkFrameMd5(frame.get()));
+        }
+        EXPECT_EQ(times, expected.times);
+        EXPECT_EQ(md5, expected.md5);
+    }
+}

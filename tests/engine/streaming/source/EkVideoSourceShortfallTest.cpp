@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -55,11 +56,15 @@ public:
 
 // What ffprobe and ffmpeg make of a file: whether it opens, its length (the
 // longest stream's, or the container's when no stream states one), the
-// pictures ffmpeg decodes and the wall time it takes to decode them all.
+// pictures ffmpeg decodes, where the last of them ends and the wall time it
+// takes to decode them all. A cut can take a picture from the middle (a
+// B-picture comes late in the file), so the pictures can end later than
+// their count says.
 struct SEkReference {
     bool opens = false;
     double duration = 0;
     int pictures = 0;
+    int64_t picturesEnd = 0;
     std::chrono::duration<double> decodeTime{};
 };
 
@@ -82,11 +87,22 @@ SEkReference referenceOf(const std::string& path)
     reference.duration =
         values.size() > 1 ? *std::max_element(values.begin(), values.end() - 1) : values.back();
     const auto start = std::chrono::steady_clock::now();
-    const std::string frames =
-        EkReadCommandOutput("ffmpeg -nostdin -v error -i '" + path +
-                            "' -map 0:v:0 -f framemd5 - 2>/dev/null | grep -vc '^#'");
+    // framemd5 gives each picture's time in pictures of the 25 per second
+    // output ("#tb 0: 1/25").
+    std::istringstream frames(EkReadCommandOutput(
+        "ffmpeg -nostdin -v error -i '" + path + "' -map 0:v:0 -f framemd5 - 2>/dev/null"));
     reference.decodeTime = std::chrono::steady_clock::now() - start;
-    reference.pictures = std::atoi(frames.c_str());
+    for (std::string line; std::getline(frames, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        int stream = 0;
+        long long dts = 0;
+        long long pts = 0;
+        if (std::sscanf(line.c_str(), "%d , %lld , %lld", &stream, &dts, &pts) != 3)
+            continue;
+        ++reference.pictures;
+        reference.picturesEnd = std::max<int64_t>(reference.picturesEnd, (pts + 1) * kPicture);
+    }
     return reference;
 }
 
@@ -97,8 +113,9 @@ enum class Outcome {
     // Every picture exported, nothing reported.
     Complete,
     // The pictures exported up to where the file's readable pictures end,
-    // reported with the file and that time: those ffmpeg decodes, but for
-    // the last few, which ffmpeg conceals from packets cut in half.
+    // reported with the file and that time: where ffmpeg's last picture
+    // ends, but for the last few, which ffmpeg conceals from packets cut in
+    // half.
     Shortfall,
     // The export fails naming the file; the destination is not written.
     Failure,
@@ -231,7 +248,10 @@ protected:
 
 const DamageCase kDamageCases[] = {
     {"intact", "h264", "cut", "1", Outcome::Complete},
-    {"cut-99", "h264", "cut", "0.99", Outcome::Shortfall},
+    // The cut takes the last packet, a B-picture shown before the one
+    // stored ahead of it: a picture goes from the middle, and the pictures
+    // still reach the file's length.
+    {"cut-99", "h264", "cut", "0.99", Outcome::Complete},
     {"cut-50", "h264", "cut", "0.5", Outcome::Shortfall},
     {"cut-20", "h264", "cut", "0.2", Outcome::Shortfall},
     {"hevc-cut-60", "hevc10", "cut", "0.6", Outcome::Shortfall},
@@ -310,8 +330,8 @@ TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
         ASSERT_EQ(reports.shortfalls.size(), 1u);
         EXPECT_EQ(reports.shortfalls[0].path, path);
         const int64_t reached = reports.shortfalls[0].reached;
-        EXPECT_LE(reached, reference.pictures * kPicture);
-        EXPECT_GE(reached, (reference.pictures - 3) * kPicture);
+        EXPECT_LE(reached, reference.picturesEnd);
+        EXPECT_GE(reached, reference.picturesEnd - 3 * kPicture);
         EXPECT_EQ(reports.result, 0) << reports.resultText;
         // Each picture once, none repeated to fill the clip's length.
         EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reached / kPicture));
@@ -319,7 +339,7 @@ TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
     }
     case Outcome::Complete:
         EXPECT_EQ(reports.result, 0) << reports.resultText;
-        EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reference.pictures));
+        EXPECT_EQ(EkProbePackets(output, "v:0").size(), size_t(reference.picturesEnd / kPicture));
         EXPECT_TRUE(reports.shortfalls.empty());
         break;
     case Outcome::Refused:
