@@ -97,7 +97,7 @@ TEST_F(KSTimelineStickerCopyTest, NothingMovesWhenTheTargetRefuses)
     EXPECT_FALSE(timeline->copyStickerToTrack(nullptr, source, target, 0));
     EXPECT_FALSE(timeline->copyStickerToTrack(sticker, nullptr, target, 0));
     EXPECT_FALSE(timeline->copyStickerToTrack(sticker, source, nullptr, 0));
-    EXPECT_FALSE(timeline->copyStickerToTrack(sticker, source, target, 60 * kSecond));
+    EXPECT_FALSE(timeline->copyStickerToTrack(sticker, source, target, -kSecond));
     EXPECT_EQ(source->stickerCount(), 1);
     EXPECT_EQ(target->stickerCount(), 0);
 }
