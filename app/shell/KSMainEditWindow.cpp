@@ -119,13 +119,15 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
     m_timeLineWidget->setRulerDuration(m_engineManager->rulerDuration);
     m_engineManager->draftId = id;
     m_draftNameLabel->setText(name);
-    if (!timeline)
-        return;
-    m_timeLineWidget->setTimeline(timeline.data());
+    // A file that opens without a timeline has still made a fresh default
+    // timeline the current one: the panels follow it all the same.
+    CKSTimeline* current = m_engineManager->currentTimeline.data();
+    m_timeLineWidget->setTimeline(current);
     m_timeLineWidget->updateEditButtons();
-    m_playerPanel->setCurrentTimeline(timeline.data(), 0);
+    m_playerPanel->setCurrentTimeline(current, 0);
     m_playerPanel->syncRatioWithTimeline();
-    m_engineManager->saveCurrentOperator(QStringLiteral("resume draft"));
+    if (timeline)
+        m_engineManager->saveCurrentOperator(QStringLiteral("resume draft"));
 }
 
 QWidget* CKSMainEditWindow::createTitleBar()

@@ -6,6 +6,10 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
+#include "app/player/KSPlayerPanel.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -95,6 +99,27 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     manager->undo();
     EXPECT_EQ(currentSnapshot(), background);
     EXPECT_EQ(manager->currentTimeline->videoTrackCount(), 1);
+}
+
+// A draft file without a timeline leaves a fresh default timeline, which
+// the panels show; nothing is recorded.
+TEST_F(KSMainEditWindowDraftTest, ADraftWithoutATimelineShowsTheFreshOne)
+{
+    window = new CKSMainEditWindow;
+    const QString id = "0BADC0DE-0000-0000-0000-000000000001";
+    QDir().mkpath(KSDraftFolderPath(id));
+    QFile file(KSDraftProjectPath(id));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<KSProject version=\"1.0.0\"/>");
+    file.close();
+    const QByteArray background = currentSnapshot();
+    CKSTimeline* before = manager->currentTimeline.data();
+    window->resumeDraft("Empty", id);
+    ASSERT_NE(manager->currentTimeline.data(), before);
+    EXPECT_EQ(window->playerPanel()->currentTimeline(), manager->currentTimeline.data());
+    EXPECT_EQ(window->timeLineWidget()->timeline(), manager->currentTimeline.data());
+    EXPECT_EQ(currentSnapshot(), background);
+    EXPECT_EQ(manager->undoHistory().nameAt(manager->undoHistory().index()), "Create timeline");
 }
 
 // A draft that cannot be read leaves the window's new timeline and records
