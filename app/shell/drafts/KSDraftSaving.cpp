@@ -44,9 +44,9 @@ bool writeProjectFile(const QString& path, const QByteArray& document)
 
 } // namespace
 
-bool CKSEngineManager::saveDraft(const QString& name, CKSTimeline* timeline,
-                                 int64_t rulerDuration, const QStringList& mediaList,
-                                 const QStringList& audioList, QString* keptAside)
+bool CKSEngineManager::saveDraft(const QString& name, CKSTimeline* timeline, int64_t rulerDuration,
+                                 const QStringList& mediaList, const QStringList& audioList,
+                                 QString* keptAside)
 {
     const int state = getStreamingEngineState();
     if (state == kStatePlayback || state == kStateCompile)
@@ -87,9 +87,8 @@ void CKSEngineManager::updateDraftInfo(const QString& name, const QString& id, i
         qDebug().noquote() << "failed to update the drafts index:" << KSDraftIndexPath();
 }
 
-QSharedPointer<CKSTimeline> CKSEngineManager::openDraft(const QString& path,
-                                                         QStringList* mediaList,
-                                                         QStringList* audioList, QString* error)
+QSharedPointer<CKSTimeline> CKSEngineManager::openDraft(const QString& path, QStringList* mediaList,
+                                                        QStringList* audioList, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -24,9 +24,9 @@ namespace {
 
 // The blending modes by index.
 const char* const kBlendingModes[] = {
-    "normal",    "multiply", "subtract",  "screen",    "add",        "exclusion", "darken",
-    "burn",      "linearBurn", "lighten", "dodge",     "overlay",    "softLight", "hardLight",
-    "vividLight", "pinLight", "linearLight", "hardMix", "difference",
+    "normal",     "multiply",   "subtract",    "screen",  "add",        "exclusion", "darken",
+    "burn",       "linearBurn", "lighten",     "dodge",   "overlay",    "softLight", "hardLight",
+    "vividLight", "pinLight",   "linearLight", "hardMix", "difference",
 };
 constexpr int kBlendingModeCount = int(std::size(kBlendingModes));
 
@@ -38,17 +38,13 @@ enum EKSImageMotionMode { ZoomIn = 0, ZoomOut = 1, RegionOfInterest = 2 };
 
 // Attribute to float parameter, in the order the reader applies them.
 const std::pair<const char*, const char*> kPlacement[] = {
-    {"pan", "Pan Value"},    {"scan", "Scan Value"}, {"scaleX", "Scale X"},
-    {"scaleY", "Scale Y"},   {"tx", "Trans X"},      {"ty", "Trans Y"},
+    {"pan", "Pan Value"},     {"scan", "Scan Value"},  {"scaleX", "Scale X"},
+    {"scaleY", "Scale Y"},    {"tx", "Trans X"},       {"ty", "Trans Y"},
     {"rotation", "Rotation"}, {"anchorX", "Anchor X"}, {"anchorY", "Anchor Y"},
 };
 
 // Package attribute to parameter: the ids, then the effect times.
-struct SKSPositionerPackage {
-    const char* idAttribute;
-    const char* idParameter;
-};
-const SKSPositionerPackage kPackageIds[] = {
+const std::pair<const char*, const char*> kPackageIds[] = {
     {"packageId", "Package Id"},
     {"postPackageId", "Post Package Id"},
     {"package2Id", "Package2 Id"},
@@ -183,16 +179,16 @@ void readPackages(const QXmlStreamAttributes& attributes, CKSFilter* positioner)
     // The reader's order: each package's two ids, then its effect times.
     for (int package = 0; package < 2; ++package) {
         for (int slot = 0; slot < 2; ++slot) {
-            const SKSPositionerPackage& id = kPackageIds[package * 2 + slot];
-            if (attributes.hasAttribute(QLatin1String(id.idAttribute)))
-                positioner->setStringVal(id.idParameter,
-                                         attributes.value(QLatin1String(id.idAttribute)).toString());
+            const auto& [attribute, parameter] = kPackageIds[package * 2 + slot];
+            if (attributes.hasAttribute(QLatin1String(attribute)))
+                positioner->setStringVal(parameter,
+                                         attributes.value(QLatin1String(attribute)).toString());
         }
         for (int slot = 0; slot < 2; ++slot) {
             const auto& [attribute, parameter] = kPackageTimes[package * 2 + slot];
             if (attributes.hasAttribute(QLatin1String(attribute)))
-                positioner->setFloatVal(parameter,
-                                        KSProjectDouble(attributes.value(QLatin1String(attribute))));
+                positioner->setFloatVal(
+                    parameter, KSProjectDouble(attributes.value(QLatin1String(attribute))));
         }
     }
 }
@@ -208,16 +204,16 @@ void KSWritePositioner(QXmlStreamWriter& writer, CEkProjVideoClip* clip)
     if (!positioner)
         return;
     bool advanced = false;
-    for (const SKSPositionerPackage& package : kPackageIds)
-        advanced = advanced || !positioner->getStringVal(package.idParameter).isEmpty();
+    for (const auto& package : kPackageIds)
+        advanced = advanced || !positioner->getStringVal(package.second).isEmpty();
 
     writer.writeStartElement(QStringLiteral("positioner"));
     writer.writeAttribute(QStringLiteral("type"),
                           advanced ? QStringLiteral("advanced") : QStringLiteral("basic"));
-    for (const SKSPositionerPackage& package : kPackageIds) {
-        const QString id = positioner->getStringVal(package.idParameter).toQString();
+    for (const auto& [attribute, parameter] : kPackageIds) {
+        const QString id = positioner->getStringVal(parameter).toQString();
         if (!id.isEmpty())
-            KSWriteText(writer, package.idAttribute, id);
+            KSWriteText(writer, attribute, id);
     }
     if (advanced)
         for (const auto& [attribute, parameter] : kPackageTimes)
@@ -240,7 +236,8 @@ void KSWritePositioner(QXmlStreamWriter& writer, CEkProjVideoClip* clip)
     const int32_t blending = clip->getBlendingMode();
     writer.writeAttribute(
         QStringLiteral("blendingMode"),
-        QLatin1String(kBlendingModes[blending >= 0 && blending < kBlendingModeCount ? blending : 0]));
+        QLatin1String(
+            kBlendingModes[blending >= 0 && blending < kBlendingModeCount ? blending : 0]));
     KSWriteBool(writer, "rawVideoFx", clip->isRawFilterEnabled());
     if (advanced)
         CKSEngineManager::writeFxParams(writer, positioner, false);
@@ -278,9 +275,10 @@ void CKSEngineManager::readPositioner(QXmlStreamReader& reader, CKSVideoClip* cl
     });
     // The parameter block of an advanced positioner holds the picture's
     // full path as it was where the file was saved: the same folder rule.
-    const QString image = positioner->fxInstance()
-        ? positioner->fxInstance()->getStringVal("Background Image").toQString()
-        : QString();
+    const QString image =
+        positioner->fxInstance()
+            ? positioner->fxInstance()->getStringVal("Background Image").toQString()
+            : QString();
     if (!image.isEmpty())
         setBackgroundImage(positioner, image);
 }

@@ -69,9 +69,8 @@ void BM_UndoRedo_ReadAndZlib(benchmark::State& state)
     const QByteArray stored = deflated(document);
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i)
-            benchmark::DoNotOptimize(engine->readProjectXml(inflated(stored, document.size()),
-                                                            engine->currentTimeline, nullptr,
-                                                            nullptr));
+            benchmark::DoNotOptimize(engine->readProjectXml(
+                inflated(stored, document.size()), engine->currentTimeline, nullptr, nullptr));
     }
     delete CKSEngineManager::getInstance();
 }

@@ -38,11 +38,10 @@ protected:
         const auto install = [&](const std::string& package, int type) {
             return manager->installAssetPackage(QString::fromStdString(package), type);
         };
-        stickerId =
-            install(EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301"), 3);
-        inId = install(EkMakeStickerAnimationPackage(folder, "5eed1701-1234-4abc-8def-000000001701",
-                                                     17),
-                       17);
+        stickerId = install(
+            EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301"), 3);
+        inId = install(
+            EkMakeStickerAnimationPackage(folder, "5eed1701-1234-4abc-8def-000000001701", 17), 17);
         ASSERT_FALSE(stickerId.isEmpty());
         ASSERT_FALSE(inId.isEmpty());
     }
@@ -64,8 +63,8 @@ protected:
 // track only.
 TEST_F(KSTimelineStickerCopyTest, TheStickerMovesWithEveryAttribute)
 {
-    CKSTrackSticker* sticker = source->addAnimatedSticker(kSecond, 2 * kSecond, stickerId, false,
-                                                          "", false);
+    CKSTrackSticker* sticker =
+        source->addAnimatedSticker(kSecond, 2 * kSecond, stickerId, false, "", false);
     ASSERT_NE(sticker, nullptr);
     sticker->setScale(0.5f);
     sticker->setRotationZ(-45.0f);

@@ -78,7 +78,8 @@ TEST_F(KSDraftSavingTest, TheFirstSaveMakesTheDraftFolderWithProjectCoverAndInde
     ASSERT_TRUE(manager->draftId.isEmpty());
     ASSERT_TRUE(save("First draft"));
     const QString id = manager->draftId;
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(id).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$").match(id).hasMatch())
         << id.toStdString();
 
     EXPECT_EQ(readFile(KSDraftProjectPath(id)),

@@ -51,7 +51,8 @@ TEST(KSUndoHistory, StepsAreStoredCompressed)
     CKSUndoHistory history;
     QByteArray document;
     for (int i = 0; i < 200; ++i)
-        document += "<video path=\"/media/clip" + QByteArray::number(i % 7) + ".mp4\" volume=\"1\"/>\n";
+        document +=
+            "<video path=\"/media/clip" + QByteArray::number(i % 7) + ".mp4\" volume=\"1\"/>\n";
     qint64 raw = 0;
     for (int step = 0; step < 20; ++step) {
         const QByteArray snapshot = document + QByteArray::number(step);

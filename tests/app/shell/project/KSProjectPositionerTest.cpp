@@ -29,8 +29,8 @@ protected:
                                    : QString("avfileType=\"0\" path=\"%1\"").arg(videoPath);
         const QString document =
             "<KSProject version=\"1.0.0\"><timeline resWidth=\"1280\" resHeight=\"720\">"
-            "<videoTracks><videoTrack><videos><video inPoint=\"0\" " + clip + "><positioner " +
-            attributes + ">" + children +
+            "<videoTracks><videoTrack><videos><video inPoint=\"0\" " +
+            clip + "><positioner " + attributes + ">" + children +
             "</positioner></video></videos></videoTrack></videoTracks></timeline></KSProject>";
         QString error;
         if (m_read)
@@ -82,7 +82,8 @@ TEST_F(KSProjectPositionerTest, BasicPositionersWriteWhatTheirModesMean)
     EXPECT_FALSE(onVideo.contains("ROI")) << onVideo.toStdString();
     EXPECT_FALSE(onVideo.contains("package")) << onVideo.toStdString();
     const QString onStill = writtenPositioner(still);
-    EXPECT_TRUE(onStill.startsWith("<positioner type=\"basic\" scaleX=\"")) << onStill.toStdString();
+    EXPECT_TRUE(onStill.startsWith("<positioner type=\"basic\" scaleX=\""))
+        << onStill.toStdString();
     EXPECT_TRUE(onStill.contains("startROI=\"")) << onStill.toStdString();
     EXPECT_TRUE(onStill.contains("motionMode=\"zoomIn\"")) << "a mode outside 0 to 2";
 
@@ -146,13 +147,13 @@ TEST_F(KSProjectPositionerTest, AttributesReadByTheirTables)
 // values; its picture path, saved whole, keeps to the folder all the same.
 TEST_F(KSProjectPositionerTest, AdvancedParameterBlocksKeepThePictureFolder)
 {
-    CKSVideoClip* clip = readWith(
-        "type=\"advanced\" packageId=\"some-id\" scaleX=\"2\" bgMode=\"image\" "
-        "bgImageName=\"bk1.jpg\"",
-        true,
-        "<fxParams><fxParam type=\"float\" key=\"Scale X\" value=\"3\"/>"
-        "<fxParam type=\"string\" key=\"Background Image\" "
-        "value=\"/other/machine/clipbackground/../../../etc/bk5.jpg\"/></fxParams>");
+    CKSVideoClip* clip =
+        readWith("type=\"advanced\" packageId=\"some-id\" scaleX=\"2\" bgMode=\"image\" "
+                 "bgImageName=\"bk1.jpg\"",
+                 true,
+                 "<fxParams><fxParam type=\"float\" key=\"Scale X\" value=\"3\"/>"
+                 "<fxParam type=\"string\" key=\"Background Image\" "
+                 "value=\"/other/machine/clipbackground/../../../etc/bk5.jpg\"/></fxParams>");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(instanceOf(clip)->getFloatVal("Scale X"), 3.0);
     EXPECT_EQ(instanceOf(clip)->getStringVal("Package Id").toQString(), "some-id");

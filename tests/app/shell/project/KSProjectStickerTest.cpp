@@ -41,8 +41,8 @@ protected:
     {
         const QString document =
             "<KSProject version=\"1.0.0\"><timeline resWidth=\"1280\" resHeight=\"720\">"
-            "<videoTracks><videoTrack><videos><video inPoint=\"0\" path=\"" + videoPath +
-            "\"/></videos><trackStickers>" + elements +
+            "<videoTracks><videoTrack><videos><video inPoint=\"0\" path=\"" +
+            videoPath + "\"/></videos><trackStickers>" + elements +
             "</trackStickers></videoTrack></videoTracks></timeline></KSProject>";
         m_read = readFresh(document.toUtf8());
         std::vector<CKSTrackSticker*> stickers;
@@ -82,7 +82,8 @@ TEST_F(KSProjectStickerTest, EveryAttributeRoundTrips)
     EXPECT_EQ(written.toStdString(),
               "<sticker type=\"general\" inPoint=\"2000000\" duration=\"3000000\" scale=\"1.5\" "
               "rotation=\"30\" translationX=\"-100\" translationY=\"50\" horizontalFlip=\"true\" "
-              "verticalFlip=\"false\" zValue=\"2\" id=\"" + std::string(kStickerId) +
+              "verticalFlip=\"false\" zValue=\"2\" id=\"" +
+                  std::string(kStickerId) +
                   "\" volume=\"0.5\" opacity=\"0.75\" clipAffinity=\"true\" inAnimationId=\"" +
                   kStickerInId + "\" inAnimationDuration=\"500\" outAnimationId=\"" +
                   kStickerOutId + "\" outAnimationDuration=\"700\"/>");
@@ -101,9 +102,9 @@ TEST_F(KSProjectStickerTest, PlainAndCustomStickers)
     EXPECT_FALSE(written.contains("nimation")) << written.toStdString();
     EXPECT_FALSE(written.contains("customSource")) << written.toStdString();
 
-    const std::vector<CKSTrackSticker*> read = readStickers(
-        "<sticker type=\"Custom\" inPoint=\"0\" duration=\"1000000\" id=\"" + stickerId +
-        "\" customSource=\"" + imagePath + "\"/>");
+    const std::vector<CKSTrackSticker*> read =
+        readStickers("<sticker type=\"Custom\" inPoint=\"0\" duration=\"1000000\" id=\"" +
+                     stickerId + "\" customSource=\"" + imagePath + "\"/>");
     ASSERT_EQ(read.size(), 1u);
     const QString custom = elementOf(read[0]);
     EXPECT_TRUE(custom.startsWith("<sticker type=\"custom\"")) << custom.toStdString();
@@ -136,8 +137,9 @@ TEST_F(KSProjectStickerTest, OptionalAttributesFollowTheirRules)
 // Loop periods are whole milliseconds between 1 and the sticker's length.
 TEST_F(KSProjectStickerTest, LoopPeriodsAreBoundedByTheEngine)
 {
-    const QString loop = install(EkMakeStickerAnimationPackage(folder, "5eed1601-1234-4abc-8def-"
-                                                                        "000000001601",
+    const QString loop = install(EkMakeStickerAnimationPackage(folder,
+                                                               "5eed1601-1234-4abc-8def-"
+                                                               "000000001601",
                                                                16),
                                  16);
     const struct {
@@ -145,11 +147,11 @@ TEST_F(KSProjectStickerTest, LoopPeriodsAreBoundedByTheEngine)
         const char* expected;
     } cases[] = {{"0", "1"}, {"400", "400"}, {"9000", "2000"}};
     for (const auto& c : cases) {
-        const std::vector<CKSTrackSticker*> read = readStickers(stickerElement(
-            "animationId=\"" + loop + "\" animationPeroid=\"" + c.period + "\""));
+        const std::vector<CKSTrackSticker*> read = readStickers(
+            stickerElement("animationId=\"" + loop + "\" animationPeroid=\"" + c.period + "\""));
         ASSERT_EQ(read.size(), 1u) << c.period;
-        EXPECT_TRUE(elementOf(read[0]).contains(QString("animationId=\"%1\" animationPeroid=\"%2\"")
-                                                    .arg(loop, c.expected)))
+        EXPECT_TRUE(elementOf(read[0]).contains(
+            QString("animationId=\"%1\" animationPeroid=\"%2\"").arg(loop, c.expected)))
             << c.period << " gave " << elementOf(read[0]).toStdString();
     }
 }
