@@ -120,6 +120,7 @@ CKSTimeline* CKSEngineManager::createDefaultTimeline()
         return nullptr;
     if (CKSVideoTrack* background = currentTimeline->appendVideoTrack())
         background->appendClipWithTrim(kBackgroundClip, 0, kWholeFile);
+    saveCurrentOperator(tr("Create timeline"));
     return currentTimeline.data();
 }
 
@@ -306,9 +307,4 @@ EkResult CKSEngineManager::setStreamingContextCallback(IEkStreamingContextCallba
     if (m_context)
         m_context->setCallback(callback);
     return 0;
-}
-
-void CKSEngineManager::saveCurrentOperator(const QString& name)
-{
-    qDebug().noquote() << "undo step:" << name;
 }

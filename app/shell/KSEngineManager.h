@@ -2,6 +2,7 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/shell/KSClipRecord.h"
+#include "app/shell/history/KSUndoHistory.h"
 #include "engine/core/kernel/EkResult.h"
 #include "engine/core/kernel/EkVariantMap.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
@@ -28,11 +29,13 @@ class CKSAudioClip;
 class CKSAudioTrack;
 class CKSClip;
 class CKSFilter;
+class CKSTrackSticker;
 class CKSTimeline;
 class CKSTrack;
 class CKSTransition;
 class CKSVideoClip;
 class CKSVideoTrack;
+class CEkProjTrackAnimatedSticker;
 class IEkStreamingContextCallback;
 class QStringRef;
 class QXmlStreamAttributes;
@@ -47,6 +50,7 @@ class QXmlStreamWriter;
 // or timeline gives false, 0, null, an empty string or an empty image. GUI
 // thread only; times in microseconds.
 class CKSEngineManager : public QObject {
+    Q_OBJECT
 public:
     // The instance, created on first use.
     static CKSEngineManager* getInstance();
@@ -60,7 +64,8 @@ public:
                                                const SEkRational& frameRate,
                                                const SEkAudioResolution& audio, int flags);
     // A new current timeline of the editor's settings (1280 x 720, 25/1,
-    // 48000 Hz stereo) whose video track 0 holds the black background clip.
+    // 48000 Hz stereo) whose video track 0 holds the black background clip;
+    // records the undo step "Create timeline".
     CKSTimeline* createDefaultTimeline();
     // Unregisters the timeline from the context; the model then has no
     // engine timeline.
@@ -93,10 +98,37 @@ public:
     CKSTimeline* createCropTimeline(const QString& path);
     CKSTimeline* createAudioPreviewTimeline(SKSAssetItemInfo item, CEkLiveWindowWidget* widget);
 
-    // Records an undo step of that name for the current timeline. Until the
-    // undo history exists the step is noted in the debug log as
-    // "undo step: <name>".
+    // Records an undo step of that name: the current timeline's project
+    // document without ruler duration and footage lists. Emits
+    // signal_saveCurrentOperation when a step was recorded.
     void saveCurrentOperator(const QString& name);
+    // Restore the previous or next step into the current timeline and give
+    // its name; an empty string, with nothing changed, at the ends.
+    QString undo();
+    QString redo();
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    const CKSUndoHistory& undoHistory() const { return m_history; }
+
+    // Saves the project as the current draft: "project.xml" and "cover.jpg"
+    // in its folder under DraftsFolderPath, its entry in the drafts index.
+    // The first save gives the project a new upper-case UUID as its draft
+    // id. False, with nothing written, while the engine plays or exports,
+    // and when the project file cannot be written whole. When the draft had
+    // opened damaged, its old file is first kept aside and the copy's path
+    // is given through keptAside.
+    bool saveDraft(const QString& name, CKSTimeline* timeline, int64_t rulerDuration,
+                   const QStringList& mediaList, const QStringList& audioList,
+                   QString* keptAside = nullptr);
+    // Puts the draft's entry in the index, in place or in front.
+    void updateDraftInfo(const QString& name, const QString& id, int64_t duration);
+    // Reads the project file into a fresh default timeline and returns it;
+    // null when the file cannot be read (the current timeline then stays as
+    // it was) or holds no timeline. An XML error keeps what was read before
+    // it, is given through error and makes the next save keep the file
+    // aside first.
+    QSharedPointer<CKSTimeline> openDraft(const QString& path, QStringList* mediaList,
+                                          QStringList* audioList, QString* error = nullptr);
 
     // EkErrInvalidArg for a null callback.
     EkResult setStreamingContextCallback(IEkStreamingContextCallback* callback);
@@ -153,6 +185,17 @@ public:
     static void readFxParams(QXmlStreamReader& reader, CKSFilter* filter);
     // Attachments onto the engine object; nothing is read into null.
     static void readAttachments(QXmlStreamReader& reader, CEkProjObject* target);
+    // The clip's "positioner" element after its start tag, through its end
+    // tag.
+    static void readPositioner(QXmlStreamReader& reader, CKSVideoClip* clip);
+    // One "sticker" element; nothing for a null sticker.
+    static void writeSticker(QXmlStreamWriter& writer, CEkProjTrackAnimatedSticker* sticker);
+    // The stickers of a "trackStickers" element after its start tag,
+    // through its end tag, added to the track.
+    static void readSticker(QXmlStreamReader& reader, CKSVideoTrack* track);
+    // The optional attributes of one "sticker" element onto the sticker.
+    static void readStickerAttributes(const QXmlStreamAttributes& attributes,
+                                      CKSTrackSticker* sticker);
     // The one boolean parser of the document: empty is false, an integer is
     // true unless 0, else "true" or "yes" in any case.
     static bool readBoolText(const QStringRef& text);
@@ -183,8 +226,13 @@ public:
     // The project's "rulerDuration".
     int64_t rulerDuration = 0;
 
+signals:
+    void signal_saveCurrentOperation();
+
 private:
     CKSEngineManager();
+    // Loads the step's document into the current timeline.
+    void restoreStep(const QByteArray& document);
 
     // The editor's timeline settings: 1280 x 720, 25/1, 48000 Hz stereo.
     static SEkVideoResolution editorVideoResolution();
@@ -208,4 +256,8 @@ private:
     CEkLiveWindowWidget* m_audioPreviewLiveWindow = nullptr;
     QSharedPointer<CKSTimeline> m_audioPreviewTimeline;
     QSharedPointer<CKSTimeline> m_cropTimeline;
+    CKSUndoHistory m_history;
+    // The project file of the current draft that opened with an XML error;
+    // kept aside before the first save overwrites it.
+    QString m_damagedDraftFile;
 };

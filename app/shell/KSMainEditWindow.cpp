@@ -7,6 +7,7 @@
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSGlobalApp.h"
+#include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/player/dialogs/KSShorCutDialog.h"
 #include "app/timeline/KSTimeLineWidget.h"
 
@@ -107,6 +108,26 @@ CKSMainEditWindow::~CKSMainEditWindow()
     // The streaming context goes with the manager; the next window starts
     // with a fresh one.
     delete m_engineManager;
+}
+
+void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
+{
+    QStringList mediaList;
+    QStringList audioList;
+    const QSharedPointer<CKSTimeline> timeline =
+        m_engineManager->openDraft(KSDraftProjectPath(id), &mediaList, &audioList);
+    m_timeLineWidget->setRulerDuration(m_engineManager->rulerDuration);
+    m_engineManager->draftId = id;
+    m_draftNameLabel->setText(name);
+    // A file that opens without a timeline has still made a fresh default
+    // timeline the current one: the panels follow it all the same.
+    CKSTimeline* current = m_engineManager->currentTimeline.data();
+    m_timeLineWidget->setTimeline(current);
+    m_timeLineWidget->updateEditButtons();
+    m_playerPanel->setCurrentTimeline(current, 0);
+    m_playerPanel->syncRatioWithTimeline();
+    if (timeline)
+        m_engineManager->saveCurrentOperator(QStringLiteral("resume draft"));
 }
 
 QWidget* CKSMainEditWindow::createTitleBar()

@@ -36,6 +36,9 @@ public:
     ~CKSMainEditWindow() override;
 
     bool isPlayerPlaying() const;
+    // Opens the saved draft of that id in this window under that name. A
+    // draft that cannot be read leaves the new default timeline.
+    void resumeDraft(const QString& name, const QString& id);
     // The first action whose data text is the name; null when none.
     QAction* findAction(const QString& name) const;
 

@@ -18,6 +18,7 @@ class CKSAudioTrack;
 class CKSClip;
 class CKSTimelineFilter;
 class CKSTrack;
+class CKSTrackSticker;
 class CKSVideoTrack;
 
 // The application's model of one editable timeline over one engine timeline:
@@ -91,6 +92,11 @@ public:
     // false unless the three objects are given.
     bool copyClipProperties(const CKSClip* source, const CKSTrack* sourceTrack, CKSClip* target,
                             bool isVideo);
+
+    // Moves the sticker to the target track at the position with all its
+    // attributes; false, with the source kept, when the target refuses it.
+    bool copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* source,
+                            CKSVideoTrack* target, int64_t position);
 
     // Moves a clip to another video track, before the target index; a
     // source track it empties goes unless it is track 1.

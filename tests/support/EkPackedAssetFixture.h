@@ -73,3 +73,23 @@ inline std::string EkMakeVideoTransitionPackage(const std::string& folder,
     return EkMakePackedAssetPackage(folder, packageId, "videotransition", 1,
                                     {{"info.json", EkPackageInfoJson(packageId)}});
 }
+
+// A sticker animation package of a second: the loop (asset type 16), in
+// (17) or out (18) animation, for both aspect ratios.
+inline std::string EkMakeStickerAnimationPackage(const std::string& folder,
+                                                 const std::string& packageId, uint32_t assetType)
+{
+    const std::string stem = assetType == 16   ? "animation"
+                             : assetType == 17 ? "in-animation"
+                                               : "out-animation";
+    const std::string fragment =
+        "<track source=\"" + stem + ".png\"><key time=\"0\"/><key time=\"1000\"/></track>\n";
+    const std::string extension = assetType == 16   ? "animatedstickeranimation"
+                                  : assetType == 17 ? "animatedstickerinanimation"
+                                                    : "animatedstickeroutanimation";
+    return EkMakePackedAssetPackage(
+        folder, packageId, extension, assetType,
+        {{"info.json", EkPackageInfoJson(packageId, "\"refDuration\": 1000")},
+         {stem + ".xml", fragment},
+         {stem + "9v16.xml", fragment}});
+}

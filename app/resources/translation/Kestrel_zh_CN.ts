@@ -63,4 +63,8 @@
     <name>CKSTimeLineWidget</name>
     <message><source>Timeline</source><translation>时间线</translation></message>
 </context>
+<context>
+    <name>CKSEngineManager</name>
+    <message><source>Create timeline</source><translation>创建时间线</translation></message>
+</context>
 </TS>

@@ -375,6 +375,8 @@ void CKSEngineManager::readVideoClipAttributes(QXmlStreamReader& reader,
             readVideoFx(reader, clip, false, fromSnapshot);
         else if (reader.name() == QLatin1String("rawVideoFxs"))
             readVideoFx(reader, clip, true, fromSnapshot);
+        else if (reader.name() == QLatin1String("positioner") && !fromSnapshot)
+            readPositioner(reader, clip);
         else if (reader.name() == QLatin1String("attachments") && !fromSnapshot)
             readAttachments(reader, clip->engineClip());
         else

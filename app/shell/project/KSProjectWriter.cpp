@@ -2,7 +2,9 @@
 // with its tracks, transitions, clips and timeline effects.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSMissingMedia.h"
+#include "app/shell/project/KSProjectAttributes.h"
 #include "app/shell/project/KSProjectFxWriter.h"
+#include "app/shell/project/KSProjectPositioner.h"
 #include "app/shell/project/KSProjectValues.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimeline.h"
@@ -16,6 +18,7 @@
 #include "engine/project/EkProjTrackFilterList.h"
 #include "engine/project/EkProjTransition.h"
 #include "engine/project/EkProjVideoClip.h"
+#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 #include "engine/project/effects/EkProjTimelineFilter.h"
 #include "engine/project/effects/EkProjTrackFilter.h"
@@ -27,26 +30,6 @@
 
 namespace {
 
-void writeInt(QXmlStreamWriter& writer, const char* name, int64_t value)
-{
-    writer.writeAttribute(QLatin1String(name), QString::number(value));
-}
-
-void writeReal(QXmlStreamWriter& writer, const char* name, double value)
-{
-    writer.writeAttribute(QLatin1String(name), KSProjectReal(value));
-}
-
-void writeBool(QXmlStreamWriter& writer, const char* name, bool value)
-{
-    writer.writeAttribute(QLatin1String(name), KSProjectBool(value));
-}
-
-void writeText(QXmlStreamWriter& writer, const char* name, const QString& value)
-{
-    writer.writeAttribute(QLatin1String(name), KSProjectXmlText(value));
-}
-
 void writeFootages(QXmlStreamWriter& writer, const char* element, const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -54,8 +37,8 @@ void writeFootages(QXmlStreamWriter& writer, const char* element, const QStringL
     writer.writeStartElement(QLatin1String(element));
     for (const QString& path : paths) {
         writer.writeStartElement(QStringLiteral("footage"));
-        writeText(writer, "name", path);
-        writeInt(writer, "sizeInByte", QFileInfo(path).size());
+        KSWriteText(writer, "name", path);
+        KSWriteInt(writer, "sizeInByte", QFileInfo(path).size());
         writer.writeEndElement();
     }
     writer.writeEndElement();
@@ -77,20 +60,20 @@ float leftGain(const CEkProjTrack* track)
 
 void writeClipTrims(QXmlStreamWriter& writer, const CEkProjClip* clip)
 {
-    writeInt(writer, "trimIn", clip->getTrimIn());
-    writeInt(writer, "trimOut", clip->getTrimOut());
-    writeInt(writer, "inPoint", clip->getInPoint());
-    writeInt(writer, "outPoint", clip->getOutPoint());
+    KSWriteInt(writer, "trimIn", clip->getTrimIn());
+    KSWriteInt(writer, "trimOut", clip->getTrimOut());
+    KSWriteInt(writer, "inPoint", clip->getInPoint());
+    KSWriteInt(writer, "outPoint", clip->getOutPoint());
 }
 
 void writeClipAudio(QXmlStreamWriter& writer, const CEkProjClip* clip)
 {
-    writeReal(writer, "volume", leftGain(clip));
-    writeReal(writer, "speed", clip->getSpeed());
-    writeText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
-    writeBool(writer, "keepAudioPitch", clip->getKeepPitch());
-    writeInt(writer, "fadeInDuration", clip->getFadeInDuration());
-    writeInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
+    KSWriteReal(writer, "volume", leftGain(clip));
+    KSWriteReal(writer, "speed", clip->getSpeed());
+    KSWriteText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
+    KSWriteBool(writer, "keepAudioPitch", clip->getKeepPitch());
+    KSWriteInt(writer, "fadeInDuration", clip->getFadeInDuration());
+    KSWriteInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
 }
 
 // Raw effects record the size of the picture they were set up for.
@@ -105,8 +88,8 @@ void writeRawImageSize(QXmlStreamWriter& writer, const CEkProjClip* clip)
     int height = info.videoStreamInfo.height;
     if (info.videoStreamInfo.displayRotation == 1 || info.videoStreamInfo.displayRotation == 3)
         std::swap(width, height);
-    writeInt(writer, "rawImgWidth", width);
-    writeInt(writer, "rawImgHeight", height);
+    KSWriteInt(writer, "rawImgWidth", width);
+    KSWriteInt(writer, "rawImgHeight", height);
 }
 
 void writeVideoFxList(QXmlStreamWriter& writer, const CEkProjClip* clip, bool raw)
@@ -148,22 +131,22 @@ void writeTransition(QXmlStreamWriter& writer, int index, CEkProjTransition* tra
                      const CKSTrack* track, bool video)
 {
     writer.writeStartElement(QStringLiteral("transition"));
-    writeInt(writer, "index", index);
+    KSWriteInt(writer, "index", index);
     if (video) {
         KSWriteFxKind(writer, transition, QStringLiteral("type"));
     }
     else {
         writer.writeAttribute(QStringLiteral("type"), QStringLiteral("builtin"));
-        writeText(writer, "defName",
+        KSWriteText(writer, "defName",
                   QString::fromUtf8(transition->getBuiltinFxName().toQByteArray()));
     }
-    writeInt(writer, "duration", transition->getDuration());
-    writeInt(writer, "matchMode", transition->getMatchMode());
+    KSWriteInt(writer, "duration", transition->getDuration());
+    KSWriteInt(writer, "matchMode", transition->getMatchMode());
     if (video) {
         for (int cut = 0; cut + 1 < track->engineTrack()->getClipCount(); ++cut) {
             const CKSTransition* model = track->getTransitionBySourceClipIndex(cut);
             if (model && model->engineTransition() == transition) {
-                writeText(writer, "displayName",
+                KSWriteText(writer, "displayName",
                           static_cast<const CKSVideoTransition*>(model)->displayName);
                 break;
             }
@@ -190,8 +173,8 @@ void writeTrackVideoFxs(QXmlStreamWriter& writer, const CEkProjTrack* track)
     writer.writeStartElement(QStringLiteral("trackVideoFxs"));
     for (const CEkProjTrackFilter* fx = list->first(); fx; fx = list->next(fx)) {
         writer.writeStartElement(QStringLiteral("trackVideoFx"));
-        writeInt(writer, "inPoint", fx->getInPoint());
-        writeInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
+        KSWriteInt(writer, "inPoint", fx->getInPoint());
+        KSWriteInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
         KSWriteFxKind(writer, fx, QStringLiteral("defType"));
         KSWriteFxRegionSettings(writer, fx);
         CKSEngineManager::writeFxParams(writer, fx->getInstance(), KSIsPackagedFx(fx));
@@ -200,18 +183,29 @@ void writeTrackVideoFxs(QXmlStreamWriter& writer, const CEkProjTrack* track)
     writer.writeEndElement();
 }
 
+void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track)
+{
+    CEkProjTrackAnimatedSticker* sticker = track->getFirstAnimatedSticker();
+    if (!sticker)
+        return;
+    writer.writeStartElement(QStringLiteral("trackStickers"));
+    for (; sticker; sticker = track->getNextAnimatedSticker(sticker))
+        CKSEngineManager::writeSticker(writer, sticker);
+    writer.writeEndElement();
+}
+
 void writeTimelineVideoFx(QXmlStreamWriter& writer, const CKSTimelineFilter* filter)
 {
     const auto* fx = static_cast<const CEkProjTimelineVideoFx*>(filter->engineFx());
     writer.writeStartElement(QStringLiteral("timelineVideoFx"));
-    writeInt(writer, "uiIndex", filter->uiIndex);
-    writeInt(writer, "uiType", filter->uiType);
-    writeText(writer, "displayName", filter->displayName);
-    writeInt(writer, "inPoint", fx->getInPoint());
-    writeInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
+    KSWriteInt(writer, "uiIndex", filter->uiIndex);
+    KSWriteInt(writer, "uiType", filter->uiType);
+    KSWriteText(writer, "displayName", filter->displayName);
+    KSWriteInt(writer, "inPoint", fx->getInPoint());
+    KSWriteInt(writer, "duration", fx->getOutPoint() - fx->getInPoint());
     KSWriteFxKind(writer, fx, QStringLiteral("type"));
     KSWriteFxRegionSettings(writer, fx);
-    writeReal(writer, "zValue", fx->getZValue());
+    KSWriteReal(writer, "zValue", fx->getZValue());
     CKSEngineManager::writeFxParams(writer, fx->getInstance(), fx->isPackaged());
     CKSEngineManager::writeAttachments(writer, fx);
     writer.writeEndElement();
@@ -238,7 +232,7 @@ void CKSEngineManager::writeProjectRoot(QXmlStreamWriter& writer, CKSTimeline* t
 {
     writer.writeStartElement(QStringLiteral("KSProject"));
     writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0.0"));
-    writeInt(writer, "rulerDuration", rulerDuration);
+    KSWriteInt(writer, "rulerDuration", rulerDuration);
     writeFootages(writer, "footages", mediaList);
     writeFootages(writer, "audioFootages", audioList);
     if (timeline) {
@@ -251,12 +245,12 @@ void CKSEngineManager::writeProjectRoot(QXmlStreamWriter& writer, CKSTimeline* t
         else {
             writer.writeStartElement(QStringLiteral("timeline"));
             const SEkRational& rate = engineTimeline->getFrameRate();
-            writeInt(writer, "resWidth", engineTimeline->getVideoResolution().imageWidth);
-            writeInt(writer, "resHeight", engineTimeline->getVideoResolution().imageHeight);
+            KSWriteInt(writer, "resWidth", engineTimeline->getVideoResolution().imageWidth);
+            KSWriteInt(writer, "resHeight", engineTimeline->getVideoResolution().imageHeight);
             writer.writeAttribute(QStringLiteral("fps"),
                                   QString::number(rate.num) + QLatin1Char('/')
                                       + QString::number(rate.den));
-            writeInt(writer, "sampleRate", engineTimeline->getAudioResolution().sampleRate);
+            KSWriteInt(writer, "sampleRate", engineTimeline->getAudioResolution().sampleRate);
             if (const int64_t count = timeline->videoTrackCount()) {
                 writer.writeStartElement(QStringLiteral("videoTracks"));
                 for (int64_t i = 0; i < count; ++i) {
@@ -320,8 +314,8 @@ void CKSEngineManager::writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* 
     if (!engineTrack)
         return;
     writer.writeStartElement(QStringLiteral("videoTrack"));
-    writeReal(writer, "volume", leftGain(engineTrack));
-    writeInt(writer, "uiIndex", track->uiIndex);
+    KSWriteReal(writer, "volume", leftGain(engineTrack));
+    KSWriteInt(writer, "uiIndex", track->uiIndex);
     if (engineTrack->getClipCount() > 0) {
         writer.writeStartElement(QStringLiteral("videos"));
         for (int i = 0; i < engineTrack->getClipCount(); ++i) {
@@ -336,6 +330,7 @@ void CKSEngineManager::writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* 
         writeTransitions(writer, track, true);
     if (!clipsOnly) {
         writeTrackVideoFxs(writer, engineTrack);
+        writeTrackStickers(writer, static_cast<const CEkProjVideoTrack*>(engineTrack));
         writeAttachments(writer, engineTrack);
     }
     writer.writeEndElement();
@@ -347,8 +342,8 @@ void CKSEngineManager::writeAudioTrack(QXmlStreamWriter& writer, CKSAudioTrack* 
     if (!engineTrack)
         return;
     writer.writeStartElement(QStringLiteral("audioTrack"));
-    writeReal(writer, "volume", leftGain(engineTrack));
-    writeInt(writer, "uiIndex", track->uiIndex);
+    KSWriteReal(writer, "volume", leftGain(engineTrack));
+    KSWriteInt(writer, "uiIndex", track->uiIndex);
     if (track->clipCount() > 0) {
         writer.writeStartElement(QStringLiteral("audios"));
         for (int i = 0; i < engineTrack->getClipCount(); ++i) {
@@ -371,23 +366,24 @@ void CKSEngineManager::writeVideoClip(QXmlStreamWriter& writer, CEkProjClip* cli
     auto* videoClip = static_cast<CEkProjVideoClip*>(clip);
     writer.writeStartElement(QStringLiteral("video"));
     if (const CKSVideoClip* model = modelOf(clip, track)) {
-        writeInt(writer, "clipType", model->carrierType);
-        writeReal(writer, "cropTransX", model->getCropTranslation().x());
-        writeReal(writer, "cropTransY", model->getCropTranslation().y());
-        writeReal(writer, "cropScale", model->getCropScale());
-        writeBool(writer, "blankClip", model->blankClip);
-        writeBool(writer, "splitAudio", model->splitAudio);
+        KSWriteInt(writer, "clipType", model->carrierType);
+        KSWriteReal(writer, "cropTransX", model->getCropTranslation().x());
+        KSWriteReal(writer, "cropTransY", model->getCropTranslation().y());
+        KSWriteReal(writer, "cropScale", model->getCropScale());
+        KSWriteBool(writer, "blankClip", model->blankClip);
+        KSWriteBool(writer, "splitAudio", model->splitAudio);
     }
-    writeInt(writer, "index", clip->getIndex());
-    writeText(writer, "path", KSSavedMediaPath(clip));
-    writeInt(writer, "avfileType", videoClip->isImage() ? 1 : 0);
+    KSWriteInt(writer, "index", clip->getIndex());
+    KSWriteText(writer, "path", KSSavedMediaPath(clip));
+    KSWriteInt(writer, "avfileType", videoClip->isImage() ? 1 : 0);
     writeClipTrims(writer, clip);
     writeClipAudio(writer, clip);
-    writeInt(writer, "extraRotation", int64_t(videoClip->getExtraRotation()) * 90);
-    writeBool(writer, "enableClipFreezeFrame", videoClip->isClipFreezeFrameEnabled());
-    writeInt(writer, "freezeFrameTrimPos", videoClip->getClipFreezeFrameTrimPosition());
+    KSWriteInt(writer, "extraRotation", int64_t(videoClip->getExtraRotation()) * 90);
+    KSWriteBool(writer, "enableClipFreezeFrame", videoClip->isClipFreezeFrameEnabled());
+    KSWriteInt(writer, "freezeFrameTrimPos", videoClip->getClipFreezeFrameTrimPosition());
     writeVideoFxList(writer, clip, false);
     writeVideoFxList(writer, clip, true);
+    KSWritePositioner(writer, videoClip);
     writeAttachments(writer, clip);
     writer.writeEndElement();
 }
@@ -397,9 +393,9 @@ void CKSEngineManager::writeAudioClip(QXmlStreamWriter& writer, CEkProjClip* cli
     if (!clip || !track)
         return;
     writer.writeStartElement(QStringLiteral("audio"));
-    writeText(writer, "path", KSSavedMediaPath(clip));
+    KSWriteText(writer, "path", KSSavedMediaPath(clip));
     writeClipTrims(writer, clip);
-    writeText(writer, "canReplace",
+    KSWriteText(writer, "canReplace",
               clip->getTemplateAttachment(CEkString("XSTemplate-FootageCanReplace")).toQString());
     writeClipAudio(writer, clip);
     if (clip->getAudioFxCount() > 0) {
@@ -412,7 +408,7 @@ void CKSEngineManager::writeAudioClip(QXmlStreamWriter& writer, CEkProjClip* cli
             }
             writer.writeStartElement(QStringLiteral("audioFx"));
             writer.writeAttribute(QStringLiteral("type"), QStringLiteral("builtin"));
-            writeText(writer, "defName", QString::fromUtf8(fx->getBuiltinFxName().toQByteArray()));
+            KSWriteText(writer, "defName", QString::fromUtf8(fx->getBuiltinFxName().toQByteArray()));
             writeFxParams(writer, fx->getInstance(), false);
             writer.writeEndElement();
         }

@@ -2,68 +2,22 @@
 // 300-clip project (six raw effects and a positioner per clip, made by
 // make_project.py) beside a bare QXmlStreamWriter replay of the elements it
 // writes, and reading it beside building the same track through the model.
-#include "app/shell/KSEngineManager.h"
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
-#include "bench/support/EkBenchOptions.h"
-#include "engine/effects/EkBuiltinEffects.h"
-#include "tests/support/EkBuildPaths.h"
+#include "bench/app/shell/KSProjectBenchSupport.h"
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
 namespace {
 
-constexpr int kClips = 300;
-constexpr int64_t kClipDuration = 2000000;
 const char* const kClipPath = ":/default_black.png";
 const char* const kRawEffects[] = {"BasicImageAdjust", "Sharpen",   "Vignette", "Tint",
                                    "Mosaic",           "Shape Mask"};
-
-CKSEngineManager* manager()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
-    EkRegisterBuiltinEffectsOnce();
-    return CKSEngineManager::getInstance();
-}
-
-// The generated document, made once per process.
-const QByteArray& projectDocument()
-{
-    static const QByteArray document = [] {
-        const std::string path =
-            std::string(EkBenchOption("folder", "/tmp")) + "/ks_project_bench.xml";
-        const std::string command = std::string(EkBuildPath("KS_BENCH_PYTHON")) + " " +
-                                    EkBuildPath("KS_BENCH_MAKE_PROJECT") + " '" + path + "'";
-        if (std::system(command.c_str()) != 0)
-            return QByteArray();
-        QFile file(QString::fromStdString(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    return document;
-}
-
-CKSTimeline* projectTimeline()
-{
-    CKSEngineManager* engine = manager();
-    CKSTimeline* timeline = engine->createDefaultTimeline();
-    engine->readProjectXml(projectDocument(), engine->currentTimeline, nullptr, nullptr);
-    return timeline;
-}
 
 // One token of a written document, as the replay writes it again.
 struct SToken {

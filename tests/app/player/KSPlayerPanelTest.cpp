@@ -137,15 +137,22 @@ TEST_F(KSPlayerPanelTest, ARatioChoiceResizesTheTimelineAndRecordsOneStepLater)
     CKSTimeline* timeline = manager->createDefaultTimeline();
     panel->setCurrentTimeline(timeline, 0);
     KSCapturedLog log;
+    const auto ratioSteps = [this] {
+        const CKSUndoHistory& history = manager->undoHistory();
+        int count = 0;
+        for (int i = 0; i < history.size(); ++i)
+            count += history.nameAt(i) == "timelime ratio change";
+        return count;
+    };
     ratioBox()->setCurrentIndex(5);
     EXPECT_EQ(timelineSize(timeline), QSize(720, 1280));
     EXPECT_EQ(liveWindowGeometry(), QRect(291, 0, 256, 456));
     EXPECT_TRUE(log.contains("timeline w/h:[720-1280]"));
-    EXPECT_EQ(log.count("undo step: timelime ratio change"), 0) << "not at once";
+    EXPECT_EQ(ratioSteps(), 0) << "not at once";
     QTest::qWait(100);
-    EXPECT_EQ(log.count("undo step: timelime ratio change"), 0) << "not before 200 ms";
+    EXPECT_EQ(ratioSteps(), 0) << "not before 200 ms";
     QTest::qWait(250);
-    EXPECT_EQ(log.count("undo step: timelime ratio change"), 1);
+    EXPECT_EQ(ratioSteps(), 1);
     EXPECT_TRUE(ratioBox()->itemIcon(5).isNull()) << "the closed box shows no icon";
 }
 
@@ -208,11 +215,14 @@ TEST_F(KSPlayerPanelTest, OriginalWithoutAReadablePictureKeepsSizeLayoutAndHisto
         panel->setCurrentTimeline(timeline, 0);
         choose(3);
         const QRect square = liveWindowGeometry();
+        QTest::qWait(250);
+        const int steps = manager->undoHistory().size();
         KSCapturedLog log;
         choose(0);
         EXPECT_EQ(timelineSize(timeline), QSize(720, 720));
         EXPECT_EQ(liveWindowGeometry(), square);
-        EXPECT_FALSE(log.contains("undo step:"));
+        QTest::qWait(250);
+        EXPECT_EQ(manager->undoHistory().size(), steps);
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(log.contains(c.message)) << log.lines.join("\n").toStdString();
         }
@@ -225,13 +235,13 @@ TEST_F(KSPlayerPanelTest, SyncWithTheTimelineSelectsItsShapeSilently)
     ASSERT_TRUE(timeline->changeVideoSize(1000, 1000, 1));
     panel->setCurrentTimeline(timeline, 0);
     QSignalSpy changed(ratioBox(), QOverload<int>::of(&QComboBox::currentIndexChanged));
-    KSCapturedLog log;
+    QSignalSpy recorded(manager, &CKSEngineManager::signal_saveCurrentOperation);
     panel->syncRatioWithTimeline();
     EXPECT_EQ(ratioBox()->currentText(), " 1:1");
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(liveWindowGeometry(), QRect(191, 0, 456, 456));
     QTest::qWait(250);
-    EXPECT_FALSE(log.contains("undo step:"));
+    EXPECT_EQ(recorded.count(), 0);
     EXPECT_EQ(timelineSize(timeline), QSize(1000, 1000));
 }
 

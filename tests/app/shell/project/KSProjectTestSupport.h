@@ -14,17 +14,28 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "engine/core/geometry/EkColor.h"
+#include "engine/core/geometry/EkRect.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "engine/project/effects/EkProjAppFx.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkVideoFxPackageFixture.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 
 #include <string>
 
 constexpr int64_t kSecond = 1000000;
+
+// The packages the fixture timeline uses, by fixed ids.
+const char* const kClipAnimationId = "5eed0001-1234-4abc-8def-000000000001";
+const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
+const char* const kStickerInId = "5eed1701-1234-4abc-8def-000000001701";
+const char* const kStickerOutId = "5eed1801-1234-4abc-8def-000000001801";
 
 class KSProjectFixture : public KSEngineManagerFixture {
 protected:
@@ -40,8 +51,24 @@ protected:
                                 "'"));
     }
 
+    // Installs a package of the asset type made at the path; its id.
+    QString install(const std::string& package, int assetType)
+    {
+        const QString id = manager->installAssetPackage(QString::fromStdString(package), assetType);
+        EXPECT_FALSE(id.isEmpty()) << package;
+        return id;
+    }
+
+    // The background picture of that name beside the program.
+    static QString clipBackground(const char* name)
+    {
+        return QCoreApplication::applicationDirPath() + "/clipbackground/" + name;
+    }
+
     // The default timeline with track 1 holding the video and the still
-    // joined by a fade, three raw effects and a tinted clip effect; an audio
+    // joined by a fade, three raw effects and a tinted clip effect, the
+    // still on a picture background placed by an advanced positioner, and a
+    // sticker with in and out animations; an audio
     // track whose clip fades and echoes; a shape mask over the timeline with
     // an ellipse and an expression variable; attachments on a track, a clip
     // and an effect.
@@ -74,6 +101,31 @@ protected:
         video->setAttachment("note", "first clip");
         video->setAttachment("not a name", "kept");
         still->setExtraRotation(1);
+        still->setPositionerEnabled(true);
+        CKSVideoClipFilter* positioner = still->getPositionerFx();
+        EXPECT_NE(positioner, nullptr);
+        if (positioner) {
+            positioner->setStringVal("Package Id",
+                                     install(EkMakeVideoFxPackage(folder, kClipAnimationId), 0));
+            positioner->setFloatVal("Package Effect In", 0.5);
+            positioner->setFloatVal("Package Effect Out", 2.5);
+            positioner->setFloatVal("Scale X", 0.75);
+            positioner->setFloatVal("Scale Y", 0.75);
+            positioner->setFloatVal("Trans X", -120);
+            positioner->setFloatVal("Rotation", 15);
+            positioner->setMenuVal("Background Mode", 2);
+            positioner->setStringVal("Background Image", clipBackground("bk3.jpg"));
+            positioner->setFloatVal("Background Image Pan", 0.25);
+        }
+        still->setBlendingMode(18);
+        SEkRect start, end;
+        start.right = start.bottom = 1.0f;
+        end.left = 0.25f;
+        end.right = 0.75f;
+        end.top = 0.5f;
+        end.bottom = 1.0f;
+        still->setImageMotionROI(start, end);
+        still->setImageMotionMode(1);
         CKSVideoTransition* fade = track->setBuiltinTransition(0, "Fade");
         EXPECT_NE(fade, nullptr);
         if (fade) {
@@ -81,6 +133,7 @@ protected:
             fade->displayName = "Soft fade";
         }
         track->engineTrack()->setTemplateAttachment(CEkString("role"), CEkString("main"));
+        addFixtureSticker(track);
 
         CKSAudioTrack* audioTrack = timeline->appendAudioTrack();
         CKSClip* tone = audioTrack->appendClip(audioPath);
@@ -117,11 +170,40 @@ protected:
         return timeline;
     }
 
-    // The document with this test's folder written as "@FOLDER@".
+    // A package sticker from 2 s to 5 s with every attribute away from its
+    // default and an in and an out animation.
+    CKSTrackSticker* addFixtureSticker(CKSVideoTrack* track)
+    {
+        const QString id = install(EkMakeAnimatedStickerPackage(folder, kStickerId), 3);
+        const QString in = install(EkMakeStickerAnimationPackage(folder, kStickerInId, 17), 17);
+        const QString out = install(EkMakeStickerAnimationPackage(folder, kStickerOutId, 18), 18);
+        CKSTrackSticker* sticker =
+            track->addAnimatedSticker(2 * kSecond, 3 * kSecond, id, false, "", false);
+        EXPECT_NE(sticker, nullptr);
+        if (!sticker)
+            return nullptr;
+        sticker->setScale(1.5f);
+        sticker->setRotationZ(30.0f);
+        sticker->setTranslation(QPointF(-100, 50));
+        sticker->setHorizontalFlip(true);
+        sticker->setZValue(2);
+        sticker->setVolumeGain(0.5f);
+        sticker->setOpacity(0.75f);
+        sticker->setClipAffinityEnabled(true);
+        EXPECT_TRUE(sticker->applyAnimatedStickerInAnimation(in));
+        EXPECT_TRUE(sticker->applyAnimatedStickerOutAnimation(out));
+        sticker->setAnimatedStickerInAnimationDuration(500);
+        sticker->setAnimatedStickerOutAnimationDuration(700);
+        return sticker;
+    }
+
+    // The document with this test's folder written as "@FOLDER@" and the
+    // program's as "@PROGRAM@".
     QByteArray portable(const QByteArray& document) const
     {
         QByteArray copy = document;
-        return copy.replace(QByteArray::fromStdString(folder), "@FOLDER@");
+        return copy.replace(QByteArray::fromStdString(folder), "@FOLDER@")
+            .replace(QCoreApplication::applicationDirPath().toUtf8(), "@PROGRAM@");
     }
 
     // Reads the document into a new timeline.

@@ -1,0 +1,40 @@
+// The engine manager's side of undo and redo: snapshots of the current
+// timeline in and out of its history.
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTimeline.h"
+
+void CKSEngineManager::saveCurrentOperator(const QString& name)
+{
+    if (!currentTimeline)
+        return;
+    // Footages belong to the asset pages and the ruler to the panel: a
+    // snapshot holds neither.
+    if (m_history.record(name, writeProjectXml(currentTimeline.data(), 0, {}, {})))
+        emit signal_saveCurrentOperation();
+}
+
+QString CKSEngineManager::undo()
+{
+    QString name;
+    QByteArray document;
+    if (!m_history.stepBack(&name, &document))
+        return {};
+    restoreStep(document);
+    return name;
+}
+
+QString CKSEngineManager::redo()
+{
+    QString name;
+    QByteArray document;
+    if (!m_history.stepForward(&name, &document))
+        return {};
+    restoreStep(document);
+    return name;
+}
+
+void CKSEngineManager::restoreStep(const QByteArray& document)
+{
+    if (currentTimeline)
+        readProjectXml(document, currentTimeline, nullptr, nullptr);
+}

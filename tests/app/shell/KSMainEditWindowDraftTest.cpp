@@ -1,0 +1,139 @@
+#include "app/shell/KSMainEditWindow.h"
+#include "app/shell/drafts/KSDraftsFolder.h"
+#include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/app/support/KSAppTestSupport.h"
+
+#include "app/player/KSPlayerPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// A draft saved through the engine manager, then opened in a new edit
+// window.
+class KSMainEditWindowDraftTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        KSEngineManagerFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        KSEngineManagerFixture::TearDown();
+    }
+
+    // Saves a timeline with two clips as a draft; its id.
+    QString saveDraft(QByteArray* snapshot)
+    {
+        CKSTimeline* timeline = manager->createDefaultTimeline();
+        CKSVideoTrack* track = timeline ? timeline->appendVideoTrack() : nullptr;
+        EXPECT_NE(track, nullptr);
+        if (!track)
+            return {};
+        EXPECT_NE(track->appendClip(makeClip("first.mp4", 2, "640x360")), nullptr);
+        EXPECT_NE(track->appendClip(makeClip("second.mp4", 2, "640x360")), nullptr);
+        EXPECT_TRUE(manager->saveDraft("Holiday", timeline, 4 * kSecond, {}, {}));
+        *snapshot = manager->writeProjectXml(timeline, 0, {}, {});
+        const QString id = manager->draftId;
+        manager->draftId.clear();
+        return id;
+    }
+
+    QByteArray currentSnapshot() const
+    {
+        return manager->writeProjectXml(manager->currentTimeline.data(), 0, {}, {});
+    }
+
+    QPointer<CKSMainEditWindow> window;
+};
+
+TEST_F(KSMainEditWindowDraftTest, AFreshWindowHoldsOneStep)
+{
+    window = new CKSMainEditWindow;
+    ASSERT_EQ(manager->undoHistory().size(), 1);
+    EXPECT_EQ(manager->undoHistory().nameAt(0), "Create timeline");
+    EXPECT_FALSE(manager->canUndo());
+    EXPECT_FALSE(manager->canRedo());
+}
+
+// The draft comes back with its name, id and ruler; two undos lead back to
+// the window's own background-only timeline.
+TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsTheStep)
+{
+    QByteArray saved;
+    const QString id = saveDraft(&saved);
+    ASSERT_FALSE(id.isEmpty());
+    window = new CKSMainEditWindow;
+    const QByteArray background = currentSnapshot();
+    window->resumeDraft("Holiday", id);
+
+    EXPECT_EQ(manager->draftId, id);
+    EXPECT_EQ(manager->rulerDuration, 4 * kSecond);
+    EXPECT_EQ(window->draftNameLabel()->text(), "Holiday");
+    EXPECT_EQ(window->timeLineWidget()->timeline(), manager->currentTimeline.data());
+    EXPECT_EQ(currentSnapshot(), saved);
+    const CKSUndoHistory& history = manager->undoHistory();
+    ASSERT_GE(history.size(), 3);
+    EXPECT_EQ(history.nameAt(history.size() - 3), "Create timeline");
+    EXPECT_EQ(history.nameAt(history.size() - 2), "Create timeline");
+    EXPECT_EQ(history.nameAt(history.size() - 1), "resume draft");
+
+    window->showMaximized();
+    QTest::qWait(300);
+    const QImage shown = window->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    shown.save(QString::fromStdString(folder + "/resumed.png"));
+
+    manager->undo();
+    manager->undo();
+    EXPECT_EQ(currentSnapshot(), background);
+    EXPECT_EQ(manager->currentTimeline->videoTrackCount(), 1);
+}
+
+// A draft file without a timeline leaves a fresh default timeline, which
+// the panels show; nothing is recorded.
+TEST_F(KSMainEditWindowDraftTest, ADraftWithoutATimelineShowsTheFreshOne)
+{
+    window = new CKSMainEditWindow;
+    const QString id = "0BADC0DE-0000-0000-0000-000000000001";
+    QDir().mkpath(KSDraftFolderPath(id));
+    QFile file(KSDraftProjectPath(id));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<KSProject version=\"1.0.0\"/>");
+    file.close();
+    const QByteArray background = currentSnapshot();
+    CKSTimeline* before = manager->currentTimeline.data();
+    window->resumeDraft("Empty", id);
+    ASSERT_NE(manager->currentTimeline.data(), before);
+    EXPECT_EQ(window->playerPanel()->currentTimeline(), manager->currentTimeline.data());
+    EXPECT_EQ(window->timeLineWidget()->timeline(), manager->currentTimeline.data());
+    EXPECT_EQ(currentSnapshot(), background);
+    EXPECT_EQ(manager->undoHistory().nameAt(manager->undoHistory().index()), "Create timeline");
+}
+
+// A draft that cannot be read leaves the window's new timeline and records
+// nothing.
+TEST_F(KSMainEditWindowDraftTest, AMissingDraftLeavesTheNewTimeline)
+{
+    window = new CKSMainEditWindow;
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    const QByteArray before = currentSnapshot();
+    window->resumeDraft("Lost", "0BADC0DE-0000-0000-0000-000000000000");
+    EXPECT_EQ(manager->currentTimeline.data(), timeline);
+    EXPECT_EQ(currentSnapshot(), before);
+    EXPECT_EQ(manager->undoHistory().size(), 1);
+    EXPECT_EQ(window->draftNameLabel()->text(), "Lost");
+}
+
+} // namespace
