@@ -105,11 +105,21 @@ bool CKSTrackWidget::canPlaceClip(int64_t startMsec, CKSClipWidget* clip) const
     }
     if (!kindAccepted)
         return false;
+    // A clip may touch its neighbours: the start may meet an end and the
+    // end a start, which is where the neighbour snap puts it.
     const int64_t end = startMsec + lengthOf(clip);
-    CKSClipWidget* atStart = clipWidgetAtTime(startMsec);
+    const auto holds = [&](bool atStart, int64_t t) -> CKSClipWidget* {
+        for (CKSClipWidget* w : m_clipWidgets) {
+            if (atStart ? w->getInPoint() <= t && t < w->getOutPoint()
+                        : w->getInPoint() < t && t <= w->getOutPoint())
+                return w;
+        }
+        return nullptr;
+    };
+    CKSClipWidget* atStart = holds(true, startMsec);
     if (atStart && atStart != clip)
         return false;
-    CKSClipWidget* atEnd = clipWidgetAtTime(end);
+    CKSClipWidget* atEnd = holds(false, end);
     if (atEnd && atEnd != clip)
         return m_trackType == Main && clip->getOutPoint() <= atEnd->getInPoint();
     return std::none_of(m_clipWidgets.begin(), m_clipWidgets.end(), [&](const CKSClipWidget* w) {

@@ -18,15 +18,6 @@ QString toastText(QWidget* row)
     return label ? label->text() : QString();
 }
 
-QList<int64_t> lengths(const CKSTrack* track)
-{
-    QList<int64_t> result;
-    for (unsigned i = 0; i < track->clipCount(); ++i)
-        result << (track->getClipByIndex(i)->getOutPoint() - track->getClipByIndex(i)->getInPoint()) /
-                      kMsec;
-    return result;
-}
-
 } // namespace
 
 // Splits need both parts longer than 99 ms; an edge is no split at all.
@@ -34,7 +25,7 @@ TEST_F(KSTrackWidgetCommandsTest, SplitsOnlyIntoLongEnoughParts)
 {
     CKSTrackWidget* row = mainRowWithClips({250, 2000});
     EXPECT_TRUE(row->splitClipAt(120));
-    EXPECT_EQ(lengths(mainTrack), (QList<int64_t>{120, 130, 2000}));
+    EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{120, 130, 2000}));
     EXPECT_EQ(row->clipWidgets().size(), 3);
     EXPECT_TRUE(toastText(row).isEmpty());
 
@@ -55,7 +46,7 @@ TEST_F(KSTrackWidgetCommandsTest, FreezesTheCurrentClip)
     EXPECT_FALSE(row->freezeCurrentClip(5000));
     CKSTrackWidget::setCurClipWidget(row->clipWidgetAt(0));
     EXPECT_TRUE(row->freezeCurrentClip(1000));
-    EXPECT_EQ(lengths(mainTrack), (QList<int64_t>{1000, 4000, 2000}));
+    EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{1000, 4000, 2000}));
     EXPECT_EQ(row->clipWidgets().size(), 3);
     EXPECT_TRUE(static_cast<CKSVideoClip*>(mainTrack->getClipByIndex(1))->isClipFreezeFrameEnabled());
 }

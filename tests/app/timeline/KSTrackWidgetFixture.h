@@ -4,6 +4,7 @@
 // engine manager's current timeline, the class-wide scale set as the track
 // list will set it, synthetic mouse events and the captured undo steps.
 
+#include "app/timeline/KSClip.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackWidget.h"
@@ -19,6 +20,17 @@
 #include <memory>
 
 constexpr int64_t kMsec = 1000;
+
+// The timeline lengths of the track's clips in milliseconds.
+inline QList<int64_t> KSModelLengths(const CKSTrack* track)
+{
+    QList<int64_t> lengths;
+    for (unsigned i = 0; i < track->clipCount(); ++i) {
+        const CKSClip* clip = track->getClipByIndex(i);
+        lengths << (clip->getOutPoint() - clip->getInPoint()) / kMsec;
+    }
+    return lengths;
+}
 
 // Scale and scroll of every row and clip widget: ticks of 80 px every
 // `frames` frames of 1/30 s.
@@ -80,6 +92,9 @@ protected:
     void SetUp() override
     {
         KSEngineManagerFixture::SetUp();
+        qRegisterMetaType<CKSClipWidget*>("CKSClipWidget*");
+        qRegisterMetaType<InsertPosLineRegion>("InsertPosLineRegion");
+        qRegisterMetaType<ClipMoveType>("ClipMoveType");
         timeline = manager->createDefaultTimeline();
         ASSERT_NE(timeline, nullptr);
         list = std::make_unique<QWidget>();
