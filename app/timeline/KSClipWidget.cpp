@@ -79,7 +79,7 @@ CKSClipWidget::~CKSClipWidget()
 
 void CKSClipWidget::updateWidth()
 {
-    resizeToBody(int((outPoint - inPoint) * s_pixelsPerMsec));
+    resizeToBody(int(std::lround((outPoint - inPoint) * s_pixelsPerMsec)));
 }
 
 void CKSClipWidget::resizeToBody(int bodyWidth)
