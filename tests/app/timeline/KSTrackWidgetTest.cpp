@@ -68,6 +68,8 @@ TEST_F(KSTrackWidgetTest, MainRowMarksItsCuts)
         EXPECT_EQ(markers[i]->y(), 13);
         EXPECT_EQ(markers[i]->height(), 50);
     }
+    row->isSelected = true;
+    KSSaveLook(row, "row_main_cuts");
 }
 
 // The current clip keeps its index across a rebuild; when that index is gone
