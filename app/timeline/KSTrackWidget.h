@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cstdint>
 
 class CKSClipWidget;

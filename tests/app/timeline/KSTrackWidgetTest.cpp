@@ -108,6 +108,17 @@ TEST_F(KSTrackWidgetTest, AudioRowsAndRowsWithoutTrack)
     EXPECT_EQ(row->clipWidgetAt(0)->getClipWidgetType(), CKSClipWidget::AudioKind);
     EXPECT_EQ(row->clipWidgetAt(0)->height(), 55);
 
+    // An AAC file's widget knows the file's length, so that its right
+    // trim can reach the file's end.
+    const std::string aac = folder + "/tone.aac";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=6 -c:a aac '" + aac + "'"));
+    static_cast<CKSTrack*>(audio)->appendClipWithTrim(QString::fromStdString(aac), 0,
+                                                      2000 * kMsec);
+    row->rebuildClipWidgets();
+    ASSERT_EQ(row->clipWidgets().size(), 2);
+    EXPECT_NEAR(row->clipWidgetAt(1)->sourceDuration, 6000, 50);
+    EXPECT_EQ(row->clipWidgetAt(1)->trimOut, 2000);
+
     CKSTrackWidget* empty = addRow(Video);
     QSignalSpy updated(empty, &CKSTrackWidget::updateTrack);
     empty->rebuildClipWidgets();
