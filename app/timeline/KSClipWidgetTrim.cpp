@@ -120,17 +120,14 @@ void CKSClipWidget::trimTransition(int dx, int64_t dms)
     inPoint = m_saved.in - grow;
     outPoint = m_saved.out + grow;
     int shift = widen ? -dx : dx;
-    if (outPoint - inPoint < kShortestTransition) {
-        const int64_t m = (m_saved.in - m_saved.out + kShortestTransition) / 2;
-        inPoint = m_saved.in - m;
-        outPoint = m_saved.out + m;
-        shift = -int(m * s_pixelsPerMsec);
-    }
-    else if (outPoint - inPoint > 2 * limit) {
-        const int64_t m = (2 * limit + m_saved.in - m_saved.out) / 2;
-        inPoint = m_saved.in - m;
-        outPoint = m_saved.out + m;
-        shift = -int(m * s_pixelsPerMsec);
+    const int64_t length = outPoint - inPoint;
+    const int64_t allowed =
+        std::clamp(length, kShortestTransition, std::max(2 * limit, kShortestTransition));
+    if (allowed != length) {
+        const int64_t half = (allowed + m_saved.in - m_saved.out) / 2;
+        inPoint = m_saved.in - half;
+        outPoint = m_saved.out + half;
+        shift = -int(half * s_pixelsPerMsec);
     }
     move(m_pressX + shift, y());
     updateWidth();
