@@ -60,10 +60,12 @@ CKSClipWidget::CKSClipWidget(int kind, QWidget* parent, int subtype)
     setWindowTitle("Form");
     resize(626, 196);
     const int height = heightOfKind(kind, subtype);
-    m_leftHandle = QPixmap(":/res/images/timeline/viedeoClipLeft.png")
-                       .scaled(kHandleWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_rightHandle = QPixmap(":/res/images/timeline/viedeoClipRight.png")
-                        .scaled(kHandleWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_leftHandle =
+        QPixmap(":/res/images/timeline/viedeoClipLeft.png")
+            .scaled(kHandleWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_rightHandle =
+        QPixmap(":/res/images/timeline/viedeoClipRight.png")
+            .scaled(kHandleWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     setFixedHeight(height);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         s_desktopWidth = screen->geometry().width();
@@ -88,16 +90,55 @@ void CKSClipWidget::resizeToBody(int bodyWidth)
     update();
 }
 
-void CKSClipWidget::setPreClipWidget(CKSClipWidget* widget) { m_preClip = widget; }
-CKSClipWidget* CKSClipWidget::getPreClipWidget() const { return m_preClip; }
-void CKSClipWidget::setPostClipWidget(CKSClipWidget* widget) { m_postClip = widget; }
-CKSClipWidget* CKSClipWidget::getPostClipWidget() const { return m_postClip; }
-void CKSClipWidget::setPreTransitionWidget(CKSClipWidget* widget) { m_preTransition = widget; }
-CKSClipWidget* CKSClipWidget::getPreTransitionWidget() const { return m_preTransition; }
-void CKSClipWidget::setPostTransitionWidget(CKSClipWidget* widget) { m_postTransition = widget; }
-CKSClipWidget* CKSClipWidget::getPostTransitionWidget() const { return m_postTransition; }
-void CKSClipWidget::setModelObject(QObject* object) { m_modelObject = object; }
-QObject* CKSClipWidget::getModelObject() const { return m_modelObject; }
+void CKSClipWidget::setPreClipWidget(CKSClipWidget* widget)
+{
+    m_preClip = widget;
+}
+
+CKSClipWidget* CKSClipWidget::getPreClipWidget() const
+{
+    return m_preClip;
+}
+
+void CKSClipWidget::setPostClipWidget(CKSClipWidget* widget)
+{
+    m_postClip = widget;
+}
+
+CKSClipWidget* CKSClipWidget::getPostClipWidget() const
+{
+    return m_postClip;
+}
+
+void CKSClipWidget::setPreTransitionWidget(CKSClipWidget* widget)
+{
+    m_preTransition = widget;
+}
+
+CKSClipWidget* CKSClipWidget::getPreTransitionWidget() const
+{
+    return m_preTransition;
+}
+
+void CKSClipWidget::setPostTransitionWidget(CKSClipWidget* widget)
+{
+    m_postTransition = widget;
+}
+
+CKSClipWidget* CKSClipWidget::getPostTransitionWidget() const
+{
+    return m_postTransition;
+}
+
+void CKSClipWidget::setModelObject(QObject* object)
+{
+    m_modelObject = object;
+}
+
+QObject* CKSClipWidget::getModelObject() const
+{
+    return m_modelObject;
+}
 
 int CKSClipWidget::getIndexInTrack() const
 {
@@ -184,8 +225,15 @@ void CKSClipWidget::setPixelsPerMsec(double value)
         widget->updateWidth();
 }
 
-void CKSClipWidget::setTickSpacingPx(int value) { s_tickSpacingPx = value; }
-void CKSClipWidget::setTickFrames(int value) { s_tickFrames = value; }
+void CKSClipWidget::setTickSpacingPx(int value)
+{
+    s_tickSpacingPx = value;
+}
+
+void CKSClipWidget::setTickFrames(int value)
+{
+    s_tickFrames = value;
+}
 
 void CKSClipWidget::setScrollOffset(int value)
 {
@@ -303,11 +351,21 @@ void CKSClipWidget::paintEvent(QPaintEvent* event)
     }
     else if (m_kind == EffectKind) {
         switch (m_subtype) {
-        case StickerSubtype: colour = QColor("#E67392"); break;
-        case EffectSubtypeFx: colour = QColor("#72C646"); break;
-        case FilterSubtype: colour = QColor("#E2585D"); break;
-        case AdjustSubtype: colour = QColor("#46B2C6"); break;
-        default: colour = QColor("#E8A019"); break;
+        case StickerSubtype:
+            colour = QColor("#E67392");
+            break;
+        case EffectSubtypeFx:
+            colour = QColor("#72C646");
+            break;
+        case FilterSubtype:
+            colour = QColor("#E2585D");
+            break;
+        case AdjustSubtype:
+            colour = QColor("#46B2C6");
+            break;
+        default:
+            colour = QColor("#E8A019");
+            break;
         }
     }
     painter.setBrush(colour);

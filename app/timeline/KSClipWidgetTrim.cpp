@@ -111,8 +111,8 @@ void CKSClipWidget::trimTransition(int dx, int64_t dms)
     if (!m_row || !m_row->track() || !pre || !post ||
         !m_row->track()->getTransitionBySourceClipIndex(pre->getIndexInTrack()))
         return;
-    const int64_t limit = std::min({pre->trimOut - pre->trimIn, post->trimOut - post->trimIn,
-                                    kLongestTransitionHalf});
+    const int64_t limit = std::min(
+        {pre->trimOut - pre->trimIn, post->trimOut - post->trimIn, kLongestTransitionHalf});
     // The marker stays centred on its cut: the right handle widens it as it
     // is dragged right, the left handle narrows it.
     const bool widen = m_moveType == RightTrim;
@@ -143,9 +143,9 @@ void CKSClipWidget::trimRightEdge(int dx, int64_t dms)
         shiftMs = int64_t(dx / s_pixelsPerMsec);
     }
     trimOut = m_saved.trimOut + shiftMs;
-    CKSClipWidget* next =
-        !isMain && m_row ? m_row->neighbourClipWidget(getIndexInTrack(), m_saved.out + shiftMs, true)
-                         : nullptr;
+    CKSClipWidget* next = !isMain && m_row ? m_row->neighbourClipWidget(getIndexInTrack(),
+                                                                        m_saved.out + shiftMs, true)
+                                           : nullptr;
     if (next && next != this) {
         outPoint = next->inPoint;
         trimOut = m_saved.trimOut + (outPoint - m_saved.out);
@@ -177,8 +177,9 @@ void CKSClipWidget::trimLeftEdge(int dx)
     const int64_t shiftMs = int64_t(dx / s_pixelsPerMsec);
     trimIn = m_saved.trimIn + shiftMs;
     CKSClipWidget* previous =
-        !isMain && m_row ? m_row->neighbourClipWidget(getIndexInTrack(), m_saved.in + shiftMs, false)
-                         : nullptr;
+        !isMain && m_row
+            ? m_row->neighbourClipWidget(getIndexInTrack(), m_saved.in + shiftMs, false)
+            : nullptr;
     if (previous && previous != this) {
         inPoint = previous->outPoint;
         trimIn = m_saved.trimIn + (inPoint - m_saved.in);

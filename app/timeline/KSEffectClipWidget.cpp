@@ -35,8 +35,8 @@ CKSEffectClipWidget::CKSEffectClipWidget(int kind, int subtype, QWidget* parent)
 void CKSEffectClipWidget::updateWidth()
 {
     // Very long items keep small coordinates.
-    m_bodyWidth = std::min(int((getOutPoint() - getInPoint()) * pixelsPerMsec()),
-                           2 * s_twiceDesktopWidth);
+    m_bodyWidth =
+        std::min(int((getOutPoint() - getInPoint()) * pixelsPerMsec()), 2 * s_twiceDesktopWidth);
     resizeToBody(m_bodyWidth);
 }
 
@@ -57,7 +57,7 @@ void CKSEffectClipWidget::paintEvent(QPaintEvent* event)
     font.setPointSize(8);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(m_icon.width() + kHandleWidth + 10, iconTop,
-                           m_bodyWidth - m_icon.width() - 10, 20),
-                     Qt::AlignVCenter | Qt::AlignLeft, label());
+    painter.drawText(
+        QRect(m_icon.width() + kHandleWidth + 10, iconTop, m_bodyWidth - m_icon.width() - 10, 20),
+        Qt::AlignVCenter | Qt::AlignLeft, label());
 }

@@ -6,7 +6,14 @@
 // list pass to each other through their signals.
 
 // The kind of a track row.
-enum TrackWidgetType : int { Main = 0, Video = 1, Audio = 2, Effect = 3, TopNull = 4, BottomNull = 5 };
+enum TrackWidgetType : int {
+    Main = 0,
+    Video = 1,
+    Audio = 2,
+    Effect = 3,
+    TopNull = 4,
+    BottomNull = 5
+};
 
 // What a press on a clip widget grabbed: its left trim handle, its body (a
 // move) or its right trim handle.

@@ -101,8 +101,7 @@ CKSTimeline* CKSTrackWidget::currentTimeline() const
 int CKSTrackWidget::trackIndex() const
 {
     const QWidget* list = parentWidget();
-    return list && list->layout() ? list->layout()->indexOf(const_cast<CKSTrackWidget*>(this))
-                                   : -1;
+    return list && list->layout() ? list->layout()->indexOf(const_cast<CKSTrackWidget*>(this)) : -1;
 }
 
 void CKSTrackWidget::setCurClipWidget(QWidget* widget)
@@ -344,8 +343,8 @@ void CKSTrackWidget::buildEffectRow()
     };
     if (effects.first()->getAttachment("Adjust").isEmpty()) {
         for (CKSTimelineFilter* fx : qAsConst(effects)) {
-            const int subtype = fx->uiType == 1 ? CKSClipWidget::FilterSubtype
-                                                : CKSClipWidget::EffectSubtypeFx;
+            const int subtype =
+                fx->uiType == 1 ? CKSClipWidget::FilterSubtype : CKSClipWidget::EffectSubtypeFx;
             auto* widget = new CKSEffectClipWidget(CKSClipWidget::EffectKind, subtype);
             widget->setLabel(fx->name().toQString());
             widget->setModelObject(fx);
@@ -367,8 +366,8 @@ void CKSTrackWidget::buildEffectRow()
         }
     }
     for (const QList<CKSTimelineFilter*>& group : qAsConst(groups)) {
-        auto* widget = new CKSEffectClipWidget(CKSClipWidget::EffectKind,
-                                               CKSClipWidget::AdjustSubtype);
+        auto* widget =
+            new CKSEffectClipWidget(CKSClipWidget::EffectKind, CKSClipWidget::AdjustSubtype);
         widget->setLabel(tr("adjust"));
         for (CKSTimelineFilter* fx : group)
             widget->filters.append(fx);
@@ -567,8 +566,8 @@ void CKSTrackWidget::on_curEditClipChanged()
     s_hiddenTransitionWidgets.clear();
     if (!s_curClipWidget)
         return;
-    for (CKSClipWidget* transition : {s_curClipWidget->getPreTransitionWidget(),
-                                      s_curClipWidget->getPostTransitionWidget()}) {
+    for (CKSClipWidget* transition :
+         {s_curClipWidget->getPreTransitionWidget(), s_curClipWidget->getPostTransitionWidget()}) {
         if (transition) {
             transition->hide();
             s_hiddenTransitionWidgets.append(transition);

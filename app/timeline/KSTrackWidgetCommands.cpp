@@ -5,9 +5,9 @@
 
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeline.h"
-#include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackSticker.h"
@@ -39,7 +39,8 @@ bool CKSTrackWidget::splitClipAt(int64_t msec)
         return false;
     if (msec == w->getInPoint() || msec == w->getOutPoint() || !m_track)
         return false;
-    if (w->getOutPoint() - msec > kShortestSplitPart && msec - w->getInPoint() > kShortestSplitPart) {
+    if (w->getOutPoint() - msec > kShortestSplitPart &&
+        msec - w->getInPoint() > kShortestSplitPart) {
         m_track->splitClip(unsigned(indexOfClipWidget(w)), msec * 1000);
         rebuildClipWidgets();
         if (m_trackType == Main)
@@ -136,10 +137,9 @@ void CKSTrackWidget::deleteClipWidget(CKSClipWidget* w)
         emit curEditClipChanged();
     }
     rebuildClipWidgets();
-    s_timelineEmpty = std::all_of(s_trackWidgets.begin(), s_trackWidgets.end(),
-                                  [](const CKSTrackWidget* row) {
-                                      return row->m_clipWidgets.isEmpty();
-                                  });
+    s_timelineEmpty =
+        std::all_of(s_trackWidgets.begin(), s_trackWidgets.end(),
+                    [](const CKSTrackWidget* row) { return row->m_clipWidgets.isEmpty(); });
     removeEmptiedTrack();
     emit removeEmptyTrack();
 }

@@ -72,11 +72,16 @@ bool CKSTrackWidget::isVideoTrackClip(CKSClipWidget* clip)
 bool CKSTrackWidget::acceptsClipWidget(CKSClipWidget* clip) const
 {
     switch (m_trackType) {
-    case Main: return isVideo(clip);
-    case Video: return isVideoTrackClip(clip);
-    case Effect: return isFx(clip);
-    case Audio: return isAudio(clip);
-    default: return false;
+    case Main:
+        return isVideo(clip);
+    case Video:
+        return isVideoTrackClip(clip);
+    case Effect:
+        return isFx(clip);
+    case Audio:
+        return isAudio(clip);
+    default:
+        return false;
     }
 }
 
@@ -86,20 +91,29 @@ bool CKSTrackWidget::canPlaceClip(int64_t startMsec, CKSClipWidget* clip) const
         return false;
     bool kindAccepted = false;
     switch (m_trackType) {
-    case Main: kindAccepted = isVideo(clip); break;
-    case Video: kindAccepted = isVideo(clip) || isEffectOf(clip, 0, 4); break;
+    case Main:
+        kindAccepted = isVideo(clip);
+        break;
+    case Video:
+        kindAccepted = isVideo(clip) || isEffectOf(clip, 0, 4);
+        break;
     case Audio:
-    case BottomNull: kindAccepted = isAudio(clip); break;
-    case TopNull: kindAccepted = !isAudio(clip); break;
+    case BottomNull:
+        kindAccepted = isAudio(clip);
+        break;
+    case TopNull:
+        kindAccepted = !isAudio(clip);
+        break;
     case Effect: {
         // An effect row holds adjustments only or no adjustment at all.
         const bool adjust = clip->getEffectType() == CKSClipWidget::AdjustSubtype;
-        kindAccepted = isFx(clip) && std::none_of(m_clipWidgets.begin(), m_clipWidgets.end(),
-                                                  [&](const CKSClipWidget* other) {
-                                                      return other != clip &&
-                                                             (other->getEffectType() ==
-                                                              CKSClipWidget::AdjustSubtype) != adjust;
-                                                  });
+        kindAccepted =
+            isFx(clip) &&
+            std::none_of(
+                m_clipWidgets.begin(), m_clipWidgets.end(), [&](const CKSClipWidget* other) {
+                    return other != clip &&
+                           (other->getEffectType() == CKSClipWidget::AdjustSubtype) != adjust;
+                });
         break;
     }
     }
@@ -376,7 +390,8 @@ void CKSTrackWidget::mousePressEvent(QMouseEvent* event)
     }
     const int64_t t = xToTime(event->pos().x());
     auto hits = [&](const CKSClipWidget* w) {
-        return w->getInPoint() <= t && t <= w->getOutPoint() && w->geometry().contains(event->pos());
+        return w->getInPoint() <= t && t <= w->getOutPoint() &&
+               w->geometry().contains(event->pos());
     };
     CKSClipWidget* hit = nullptr;
     for (CKSClipWidget* w : m_transitionWidgets + m_clipWidgets) {
@@ -562,7 +577,8 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         if (!dest->isMainTrack || isSpeechCaption(c)) {
             if (!isSpeechCaption(c)) {
                 if (placeAtDrop(dest)) {
-                    if (isEffectOf(c, CKSClipWidget::EffectSubtypeFx, CKSClipWidget::FilterSubtype)) {
+                    if (isEffectOf(c, CKSClipWidget::EffectSubtypeFx,
+                                   CKSClipWidget::FilterSubtype)) {
                         moveTimelineFilter(c);
                         if (auto* fx = dynamic_cast<CKSTimelineFilter*>(c->getModelObject()))
                             fx->uiIndex = dest->trackIndex();
@@ -575,10 +591,9 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
                         }
                     }
                     else if (timeline) {
-                        timeline->moveClipToTrackByPosition(m_track, unsigned(pressClipIndex),
-                                                            dest->track(), c->getInPoint() * 1000,
-                                                            !isMainTrack, m_trackType != Audio,
-                                                            true);
+                        timeline->moveClipToTrackByPosition(
+                            m_track, unsigned(pressClipIndex), dest->track(),
+                            c->getInPoint() * 1000, !isMainTrack, m_trackType != Audio, true);
                     }
                 }
                 else {

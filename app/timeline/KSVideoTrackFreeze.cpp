@@ -15,8 +15,7 @@ int64_t filePositionAt(const CKSClip& clip, int64_t position)
 {
     if (clip.isVariableSpeed())
         return clip.getClipPosByTimelinePosCurvesVariableSpeed(position);
-    return int64_t(float(clip.getTrimIn()) +
-                   clip.getSpeed() * float(position - clip.getInPoint()));
+    return int64_t(float(clip.getTrimIn()) + clip.getSpeed() * float(position - clip.getInPoint()));
 }
 
 // Gives the target the source's look through the project document's clip
@@ -61,8 +60,8 @@ bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
         return false;
     // Without a split the freeze clip went before the clip, which now
     // follows it.
-    auto* source = dynamic_cast<CKSVideoClip*>(getClipByIndex(unsigned(split ? clipIndex
-                                                                             : clipIndex + 1)));
+    auto* source =
+        dynamic_cast<CKSVideoClip*>(getClipByIndex(unsigned(split ? clipIndex : clipIndex + 1)));
     if (!source)
         return false;
     frozen->setFreezeFramePosition(frame);

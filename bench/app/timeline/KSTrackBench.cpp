@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 // The black picture of the engine's resources: a clip needing no media tool.

@@ -48,7 +48,8 @@ TEST_F(KSTrackWidgetCommandsTest, FreezesTheCurrentClip)
     EXPECT_TRUE(row->freezeCurrentClip(1000));
     EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{1000, 4000, 2000}));
     EXPECT_EQ(row->clipWidgets().size(), 3);
-    EXPECT_TRUE(static_cast<CKSVideoClip*>(mainTrack->getClipByIndex(1))->isClipFreezeFrameEnabled());
+    EXPECT_TRUE(
+        static_cast<CKSVideoClip*>(mainTrack->getClipByIndex(1))->isClipFreezeFrameEnabled());
 }
 
 // Mirroring negates the mirror transform's horizontal scale; four rotations

@@ -61,8 +61,8 @@ inline void KSSendMouse(QWidget* widget, QEvent::Type type, QPoint pos,
                         Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
-                                  : type == QEvent::MouseMove       ? Qt::MouseButtons(button)
-                                                                    : Qt::MouseButtons(button);
+                                  : type == QEvent::MouseMove        ? Qt::MouseButtons(button)
+                                                                     : Qt::MouseButtons(button);
     QMouseEvent event(type, pos, widget->mapToGlobal(pos),
                       type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);

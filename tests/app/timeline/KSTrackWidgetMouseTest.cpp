@@ -9,10 +9,7 @@ namespace {
 class KSTrackWidgetMouseTest : public KSTrackWidgetFixture {
 protected:
     // A clip widget's middle, in its row's coordinates.
-    static QPoint middleOf(const CKSClipWidget* clip)
-    {
-        return clip->geometry().center();
-    }
+    static QPoint middleOf(const CKSClipWidget* clip) { return clip->geometry().center(); }
 
     KSCapturedLog log;
 };
@@ -136,14 +133,15 @@ TEST_F(KSTrackWidgetMouseTest, PlacementRulesAndInsertLine)
         int64_t start;
         bool placeable;
     } places[] = {
-        {main, &video, 4000, true},  {main, &sound, 4000, false}, {main, &video, 500, false},
-        {main, &fx, 4000, false},    {effects, &fx, 0, true},     {effects, &video, 0, false},
-        {audio, &sound, 0, true},    {audio, &video, 0, false},   {bottom, &sound, 0, true},
-        {top, &sticker, 0, true},    {top, &sound, 0, false},     {top, &fx, 0, true},
+        {main, &video, 4000, true}, {main, &sound, 4000, false}, {main, &video, 500, false},
+        {main, &fx, 4000, false},   {effects, &fx, 0, true},     {effects, &video, 0, false},
+        {audio, &sound, 0, true},   {audio, &video, 0, false},   {bottom, &sound, 0, true},
+        {top, &sticker, 0, true},   {top, &sound, 0, false},     {top, &fx, 0, true},
     };
     for (const auto& p : places)
         EXPECT_EQ(p.row->canPlaceClip(p.start, p.clip), p.placeable)
-            << &p - places << " " << p.row->getTrackType() << " " << p.clip->getClipWidgetType() << " " << p.start;
+            << &p - places << " " << p.row->getTrackType() << " " << p.clip->getClipWidgetType()
+            << " " << p.start;
 
     QSignalSpy line(main, &CKSTrackWidget::showInsertPosLine);
     const struct {
@@ -152,7 +150,7 @@ TEST_F(KSTrackWidgetMouseTest, PlacementRulesAndInsertLine)
         QWidget* shownOver;
         InsertPosLineRegion side;
     } lines[] = {
-        {main, &sound, main, BelowRow},  {main, &fx, main, AboveRow},
+        {main, &sound, main, BelowRow},   {main, &fx, main, AboveRow},
         {main, &sticker, main, AboveRow}, {top, &sound, main, BelowRow},
         {top, &fx, top, BelowRow},        {top, &video, main, AboveRow},
         {bottom, &video, main, AboveRow}, {bottom, &sound, bottom, AboveRow},

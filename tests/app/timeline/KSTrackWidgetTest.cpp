@@ -112,8 +112,7 @@ TEST_F(KSTrackWidgetTest, AudioRowsAndRowsWithoutTrack)
     // trim can reach the file's end.
     const std::string aac = folder + "/tone.aac";
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=6 -c:a aac '" + aac + "'"));
-    static_cast<CKSTrack*>(audio)->appendClipWithTrim(QString::fromStdString(aac), 0,
-                                                      2000 * kMsec);
+    static_cast<CKSTrack*>(audio)->appendClipWithTrim(QString::fromStdString(aac), 0, 2000 * kMsec);
     row->rebuildClipWidgets();
     ASSERT_EQ(row->clipWidgets().size(), 2);
     EXPECT_NEAR(row->clipWidgetAt(1)->sourceDuration, 6000, 50);
@@ -130,21 +129,21 @@ TEST_F(KSTrackWidgetTest, AudioRowsAndRowsWithoutTrack)
 TEST_F(KSTrackWidgetTest, StickerCarrierShowsItsSticker)
 {
     mainRowWithClips({5000});
-    const QString id = manager->installAssetPackage(
-        QString::fromStdString(
-            EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301")),
-        3);
+    const QString id =
+        manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
+                                         folder, "5eed0301-1234-4abc-8def-000000000301")),
+                                     3);
     ASSERT_FALSE(id.isEmpty());
     const std::string png = folder + "/transparent.png";
-    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=c=black@0.0:s=64x64,format=rgba -frames:v 1 '" +
-                            png + "'"));
+    ASSERT_TRUE(
+        KSRunFfmpeg("-f lavfi -i color=c=black@0.0:s=64x64,format=rgba -frames:v 1 '" + png + "'"));
     CKSVideoTrack* track = timeline->appendVideoTrack();
     auto* carrier = static_cast<CKSVideoClip*>(
         track->addClip(QString::fromStdString(png), 1000 * kMsec, 0, 2000 * kMsec));
     ASSERT_NE(carrier, nullptr);
     carrier->carrierType = CKSVideoClip::CarriesSticker;
-    CKSTrackSticker* sticker = track->addAnimatedSticker(1000 * kMsec, 2000 * kMsec, id, false, "",
-                                                         false);
+    CKSTrackSticker* sticker =
+        track->addAnimatedSticker(1000 * kMsec, 2000 * kMsec, id, false, "", false);
     ASSERT_NE(sticker, nullptr);
     CKSTrackWidget* row = addRow(Video, track);
     row->rebuildClipWidgets();
@@ -171,16 +170,16 @@ TEST_F(KSTrackWidgetTest, EffectRowsShowEffectsOrAdjustGroups)
     CKSTrackWidget* effects = addRow(Effect);
     CKSTrackWidget* adjust = addRow(Effect);
     CKSTimelineFilter* mosaic = timeline->addBuiltinTimelineVideoFx(0, 2000 * kMsec, "Mosaic");
-    CKSTimelineFilter* filter = timeline->addBuiltinTimelineVideoFx(3000 * kMsec, kMsec * 1000,
-                                                                    "Mosaic");
+    CKSTimelineFilter* filter =
+        timeline->addBuiltinTimelineVideoFx(3000 * kMsec, kMsec * 1000, "Mosaic");
     ASSERT_TRUE(mosaic && filter);
     mosaic->uiIndex = effects->trackIndex();
     filter->uiIndex = effects->trackIndex();
     filter->uiType = 1;
     std::vector<CKSTimelineFilter*> group;
     for (int i = 0; i < 3; ++i) {
-        CKSTimelineFilter* fx = timeline->addBuiltinTimelineVideoFx(
-            (i == 2 ? 5000 : 1000) * kMsec, 1000 * kMsec, "Mosaic");
+        CKSTimelineFilter* fx = timeline->addBuiltinTimelineVideoFx((i == 2 ? 5000 : 1000) * kMsec,
+                                                                    1000 * kMsec, "Mosaic");
         ASSERT_NE(fx, nullptr);
         fx->uiIndex = adjust->trackIndex();
         fx->setAttachment("Adjust", i == 2 ? "2" : "1");

@@ -52,8 +52,8 @@ protected:
 // at speed 1, between the two halves, looking like the clip.
 TEST_F(KSVideoTrackFreezeTest, FreezesTheFrameBetweenTheHalves)
 {
-    CKSVideoClip* clip = static_cast<CKSVideoClip*>(track->appendClipWithTrim(path, kSecond,
-                                                                              11 * kSecond));
+    CKSVideoClip* clip =
+        static_cast<CKSVideoClip*>(track->appendClipWithTrim(path, kSecond, 11 * kSecond));
     ASSERT_NE(clip, nullptr);
     clip->changeSpeed(2.0, false);
     CKSVideoClipFilter* mosaic = clip->appendBuiltinFx("Mosaic");
@@ -110,8 +110,8 @@ TEST_F(KSVideoTrackFreezeTest, CurveSpeedMapsThroughTheCurve)
 // still takes the look of the clip, now second.
 TEST_F(KSVideoTrackFreezeTest, WithoutSplitTheLookComesFromTheClip)
 {
-    CKSVideoClip* clip = static_cast<CKSVideoClip*>(track->appendClipWithTrim(path, 0,
-                                                                              4 * kSecond));
+    CKSVideoClip* clip =
+        static_cast<CKSVideoClip*>(track->appendClipWithTrim(path, 0, 4 * kSecond));
     ASSERT_NE(clip->appendBuiltinFx("Mosaic"), nullptr);
     ASSERT_TRUE(track->insertFreezeFrameClip(0, 0));
     ASSERT_EQ(track->clipCount(), 2);
