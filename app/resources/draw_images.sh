@@ -82,3 +82,41 @@ for shape in 16-9:3,6,20,17 4-3:4,5,19,18 1-1:5,5,18,18 3-4:5,4,18,19 9-16:6,3,1
     convert -size 24x24 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
         -draw "rectangle $1,$2 $3,$4" "monitor/scale_$name.png"
 done
+
+# The clip widgets' trim handles: a light grip bar on the selection blue,
+# rounded on the outer side.
+convert -size 10x76 xc:none -fill '#148DFE' -draw 'roundrectangle 0,0 13,75 4,4' \
+    -fill white -draw 'rectangle 4,28 5,47' timeline/viedeoClipLeft.png
+convert -size 10x76 xc:none -fill '#148DFE' -draw 'roundrectangle -4,0 9,75 4,4' \
+    -fill white -draw 'rectangle 4,28 5,47' timeline/viedeoClipRight.png
+
+# The main track's sound switch: a speaker with waves, or crossed out.
+convert -size 24x24 xc:none -fill '#D4D4D4' -draw 'polygon 3,9 8,9 13,4 13,20 8,15 3,15' \
+    -fill none -stroke '#D4D4D4' -strokewidth 2 -draw 'arc 10,7 19,17 -60,60' \
+    timeline/btn_unmute.png
+convert -size 24x24 xc:none -fill '#D4D4D4' -draw 'polygon 3,9 8,9 13,4 13,20 8,15 3,15' \
+    -stroke '#D4D4D4' -strokewidth 2 -draw 'line 15,9 21,15' -draw 'line 21,9 15,15' \
+    timeline/btn_mute.png
+
+# The empty main row's hint: a small arrow pointing down into the row.
+convert -size 16x20 xc:none -fill '#8A8A8A' -draw 'rectangle 6,1 9,11' \
+    -draw 'polygon 2,11 14,11 8,19' timeline/track_tip.png
+
+# The type icons of the effect-like clips: caption "T", caption template,
+# sticker, effect star, filter circles, adjustment sliders.
+mkdir -p browser
+convert -size 20x20 xc:none -fill white -draw 'rectangle 3,3 16,5' -draw 'rectangle 8,3 11,17' \
+    browser/btn_caption.png
+convert -size 20x20 xc:none -fill none -stroke white -strokewidth 1.5 \
+    -draw 'rectangle 2,2 17,17' -fill white -stroke none -draw 'rectangle 5,5 14,7' \
+    -draw 'rectangle 9,5 10,14' browser/btn_captionmodel.png
+convert -size 20x20 xc:none -fill white -draw 'polygon 2,2 17,2 17,11 11,17 2,17' \
+    -fill '#00000060' -draw 'polygon 11,17 11,11 17,11' browser/btn_sticker.png
+convert -size 20x20 xc:none -fill white \
+    -draw 'polygon 10,1 12,7 19,7 13,11 15,18 10,14 5,18 7,11 1,7 8,7' browser/btn_effect.png
+convert -size 20x20 xc:none -fill none -stroke white -strokewidth 1.5 \
+    -draw 'circle 7,8 7,3' -draw 'circle 13,8 13,3' -draw 'circle 10,13 10,8' \
+    browser/btn_filter.png
+convert -size 20x20 xc:none -stroke white -strokewidth 1.5 -draw 'line 2,5 17,5' \
+    -draw 'line 2,14 17,14' -fill white -draw 'circle 6,5 6,3' -draw 'circle 13,14 13,12' \
+    browser/btn_adjust.png

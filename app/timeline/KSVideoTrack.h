@@ -42,6 +42,14 @@ public:
     CKSTrackSticker* removeAnimatedSticker(CKSTrackSticker* sticker);
     int stickerCount() const { return m_stickers.size(); }
 
+    // Freezes the frame the clip at the index shows at the timeline position:
+    // splits the clip there and inserts after the first part a silent
+    // four-second clip of the same file showing that frame, with the clip's
+    // look. Where no split is possible the freeze clip goes before the clip.
+    // False, with nothing changed, when there is no clip at the index; a
+    // failure after the split leaves the track split.
+    bool insertFreezeFrameClip(int clipIndex, int64_t position);
+
 private:
     CEkProjVideoTrack* engineVideoTrack() const;
 

@@ -8,13 +8,12 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "bench/app/timeline/KSBenchSupport.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +27,7 @@ const char* const kManyParamEffect = "Positioner";
 
 CKSTimeline* currentTimeline()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
+    KSEnsureBenchApplication();
     // Every built-in effect, as the other benchmarks of this process need
     // them: the registry takes one registration only.
     EkRegisterBuiltinEffectsOnce();

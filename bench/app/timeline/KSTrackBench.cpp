@@ -4,48 +4,26 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "bench/app/timeline/KSBenchSupport.h"
 #include "engine/project/EkProjTrack.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
-
-#include <fstream>
-#include <string>
 
 namespace {
 
 // The black picture of the engine's resources: a clip needing no media tool.
 const char* const kClip = ":/default_black.png";
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
-}
-
 // A current timeline with a content track of the clip count.
 CKSVideoTrack* trackOfClips(int count)
 {
-    ensureApplication();
+    KSEnsureBenchApplication();
     CKSEngineManager* manager = CKSEngineManager::getInstance();
     CKSTimeline* timeline = manager->createDefaultTimeline();
     CKSVideoTrack* track = timeline->appendVideoTrack();
     for (int i = 0; i < count; ++i)
         track->appendClip(kClip);
     return track;
-}
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
 }
 
 void BM_InsertClipAtStart_Ek(benchmark::State& state)
@@ -83,12 +61,12 @@ void BM_InsertRemovePairsMemory(benchmark::State& state)
             track->insertClip(kClip, 0);
             track->removeClip(0, false);
         }
-        const long settled = residentKilobytes();
+        const long settled = KSResidentKilobytes();
         for (int i = 0; i < 1000; ++i) {
             track->insertClip(kClip, 0);
             track->removeClip(0, false);
         }
-        state.counters["rss_growth_kb"] = double(residentKilobytes() - settled);
+        state.counters["rss_growth_kb"] = double(KSResidentKilobytes() - settled);
     }
     delete CKSEngineManager::getInstance();
 }

@@ -8,6 +8,7 @@
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "bench/app/timeline/KSBenchSupport.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
@@ -17,7 +18,6 @@
 #include "tests/support/EkPackedAssetFixture.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -34,11 +34,7 @@ constexpr int kStickers = 1000;
 
 CKSVideoTrack* contentTrack()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
+    KSEnsureBenchApplication();
     // Every built-in effect: stickers draw with the storyboard effect.
     EkRegisterBuiltinEffectsOnce();
     return CKSEngineManager::getInstance()->createDefaultTimeline()->appendVideoTrack();

@@ -1,0 +1,72 @@
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// How long a freeze clip plays, in microseconds.
+constexpr int64_t kFreezeDuration = 4000000;
+
+// The file position of the frame the clip shows at the timeline position.
+int64_t filePositionAt(const CKSClip& clip, int64_t position)
+{
+    if (clip.isVariableSpeed())
+        return clip.getClipPosByTimelinePosCurvesVariableSpeed(position);
+    return int64_t(float(clip.getTrimIn()) + clip.getSpeed() * float(position - clip.getInPoint()));
+}
+
+// Gives the target the source's look through the project document's clip
+// element, leaving the target's speed and freeze frame as they are.
+void copyLook(CKSVideoClip& source, CKSVideoClip& target, CKSTrack* track)
+{
+    QByteArray document;
+    QXmlStreamWriter writer(&document);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    CKSEngineManager::writeVideoClip(writer, source.engineClip(), track);
+    writer.writeEndDocument();
+
+    QXmlStreamReader reader(document);
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QLatin1String("video"))
+            CKSEngineManager::readVideoClipAttributes(reader, reader.attributes(), &target, false,
+                                                      true);
+        else
+            reader.skipCurrentElement();
+    }
+}
+
+} // namespace
+
+bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
+{
+    if (clipIndex < 0)
+        return false;
+    const CKSClip* clip = getClipByIndex(unsigned(clipIndex));
+    if (!clip)
+        return false;
+    const int64_t frame = filePositionAt(*clip, position);
+    const bool split = splitClip(unsigned(clipIndex), position);
+    clip = getClipByIndex(unsigned(clipIndex));
+    if (!clip)
+        return false;
+    const QString path = clip->currentPath.toQString();
+    auto* frozen = dynamic_cast<CKSVideoClip*>(insertClipWithTrim(
+        path, frame, frame + kFreezeDuration, unsigned(split ? clipIndex + 1 : clipIndex)));
+    if (!frozen)
+        return false;
+    // Without a split the freeze clip went before the clip, which now
+    // follows it.
+    auto* source =
+        dynamic_cast<CKSVideoClip*>(getClipByIndex(unsigned(split ? clipIndex : clipIndex + 1)));
+    if (!source)
+        return false;
+    frozen->setFreezeFramePosition(frame);
+    frozen->setClipFreezeFrameEnabled(true);
+    copyLook(*source, *frozen, this);
+    frozen->setVolume(0);
+    return true;
+}

@@ -1,0 +1,193 @@
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTransition.h"
+#include "tests/app/timeline/KSTrackWidgetFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class KSClipWidgetTrimTest : public KSTrackWidgetFixture {
+protected:
+    enum Handle { Left, Right };
+
+    // Presses the handle, moves the pointer by dx and releases unless told
+    // not to; global positions stay fixed while the widget moves.
+    static void dragHandle(CKSClipWidget* clip, Handle handle, int dx, bool release = true)
+    {
+        const QPoint local(handle == Right ? clip->width() - 5 : 5, 20);
+        const QPoint global = clip->mapToGlobal(local);
+        send(clip, QEvent::MouseButtonPress, local, global, Qt::LeftButton);
+        if (dx != 0)
+            send(clip, QEvent::MouseMove, local + QPoint(dx, 0), global + QPoint(dx, 0),
+                 Qt::LeftButton);
+        if (release)
+            send(clip, QEvent::MouseButtonRelease, local + QPoint(dx, 0), global + QPoint(dx, 0),
+                 Qt::NoButton);
+    }
+
+    static void send(QWidget* widget, QEvent::Type type, QPoint local, QPoint global,
+                     Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, local, global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    CKSTrackWidget* freeRow()
+    {
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        CKSTrackWidget* row = addRow(Video, track);
+        return row;
+    }
+
+    KSCapturedLog log;
+};
+
+} // namespace
+
+// A video clip grows to its media's end and no further; the release sets
+// the trim with one undo step.
+TEST_F(KSClipWidgetTrimTest, RightTrimStopsAtTheMediaEnd)
+{
+    CKSTrackWidget* row = mainRowWithClips({2000, 1000});
+    CKSClipWidget* clip = row->clipWidgetAt(0);
+    QSignalSpy triming(clip, &CKSClipWidget::triming);
+    QSignalSpy maintrack(row, &CKSTrackWidget::signaltrimingMaintrackClip);
+    dragHandle(clip, Right, 2000);
+    const int64_t end = row->clipWidgetAt(0)->sourceDuration;
+    EXPECT_NEAR(end, 10000, 50);
+    EXPECT_EQ(mainTrack->getClipByIndex(0)->getTrimOut(), end * kMsec);
+    // The main row shifts what follows.
+    EXPECT_EQ(mainTrack->getClipByIndex(1)->getInPoint(), end * kMsec);
+    EXPECT_EQ(row->clipWidgetAt(1)->getInPoint(), end);
+    ASSERT_EQ(triming.count(), 1);
+    EXPECT_EQ(triming.at(0).at(0).toInt(), int((end - 2000) * 0.08));
+    EXPECT_EQ(maintrack.count(), 1);
+    EXPECT_EQ(log.count("undo step: trimClip"), 1);
+}
+
+// Images and effect items have no media end: they keep growing.
+TEST_F(KSClipWidgetTrimTest, ImagesAndEffectsGrowFreely)
+{
+    mainRowWithClips({9000});
+    const std::string png = folder + "/still.png";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x240:d=1 -frames:v 1 '" + png + "'"));
+    CKSTrackWidget* row = freeRow();
+    row->track()->addClip(QString::fromStdString(png), 0, 0, 2000 * kMsec);
+    row->rebuildClipWidgets();
+    dragHandle(row->clipWidgetAt(0), Right, 480);
+    EXPECT_EQ(row->track()->getClipByIndex(0)->getOutPoint(), 8000 * kMsec);
+
+    CKSTrackWidget* effects = addRow(Effect);
+    CKSTimelineFilter* fx = timeline->addBuiltinTimelineVideoFx(0, 1000 * kMsec, "Mosaic");
+    fx->uiIndex = effects->trackIndex();
+    effects->rebuildClipWidgets();
+    dragHandle(effects->clipWidgetAt(0), Right, 240);
+    EXPECT_EQ(fx->getInPoint() + fx->getDuration(), 4000 * kMsec);
+    EXPECT_EQ(log.count("undo step: trimClip"), 2);
+}
+
+// A left trim stops at x 130 and at time 0, and a clip is never narrower
+// than its handles and one pixel.
+TEST_F(KSClipWidgetTrimTest, LeftTrimStopsAtTheTimeOrigin)
+{
+    mainRowWithClips({9000});
+    CKSTrackWidget* row = freeRow();
+    row->track()->addClip(media(), 500 * kMsec, 2000 * kMsec, 4000 * kMsec);
+    row->rebuildClipWidgets();
+    CKSClipWidget* clip = row->clipWidgetAt(0);
+    dragHandle(clip, Left, -200, false);
+    EXPECT_EQ(clip->x(), 130);
+    EXPECT_EQ(clip->getInPoint(), 0);
+    EXPECT_EQ(clip->trimIn, 1500);
+    dragHandle(clip, Left, 0);
+    EXPECT_EQ(row->track()->getClipByIndex(0)->getInPoint(), 0);
+    EXPECT_EQ(row->track()->getClipByIndex(0)->getTrimIn(), 1500 * kMsec);
+
+    clip = row->clipWidgetAt(0);
+    const int width = clip->width();
+    dragHandle(clip, Left, 1000, false);
+    EXPECT_EQ(clip->width(), 21);
+    EXPECT_EQ(clip->x(), 130 + width - 21);
+    dragHandle(clip, Right, -1000, false);
+    EXPECT_EQ(clip->width(), 21);
+}
+
+// A transition grows to twice the shorter neighbour, at most 5 s, and
+// shrinks to 100 ms, centred on its cut.
+TEST_F(KSClipWidgetTrimTest, TransitionsResizeWithinTheirLimits)
+{
+    // The engine keeps a transition at least 250 ms long.
+    const struct {
+        std::initializer_list<int64_t> clips;
+        Handle handle;
+        int64_t duration;
+        int64_t kept;
+    } cases[] = {
+        {{800, 3000}, Right, 1600, 1600},
+        {{7000, 8000}, Right, 5000, 5000},
+        {{7000, 8000}, Left, 100, 250},
+    };
+    for (const auto& c : cases) {
+        CKSTrackWidget* row = mainRowWithClips(c.clips);
+        ASSERT_NE(mainTrack->setBuiltinTransition(0, "Fade"), nullptr);
+        row->rebuildClipWidgets();
+        ASSERT_EQ(row->transitionWidgets().size(), 1);
+        CKSClipWidget* marker = row->transitionWidgets().first();
+        const int64_t cut = row->clipWidgetAt(0)->getOutPoint();
+        dragHandle(marker, c.handle, 1000);
+        EXPECT_EQ(marker->getOutPoint() - marker->getInPoint(), c.duration);
+        EXPECT_EQ(marker->getInPoint() + c.duration / 2, cut);
+        EXPECT_EQ(mainTrack->getTransitionBySourceClipIndex(0)->getDuration(), c.kept * kMsec);
+        delete row;
+        timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
+    }
+}
+
+// Handles move on the ruler's frame grid: at 8 px a frame an 11 px drag
+// moves 8 px.
+TEST_F(KSClipWidgetTrimTest, HandlesSnapToFrames)
+{
+    KSSetTimelineScale(10);
+    CKSTrackWidget* row = mainRowWithClips({2000});
+    CKSClipWidget* clip = row->clipWidgetAt(0);
+    const int width = clip->width();
+    dragHandle(clip, Right, 11, false);
+    EXPECT_EQ(clip->width(), width + 8);
+}
+
+// A press on a handle opens the clip to its source for the preview; a
+// release without a move puts the trims back and records nothing.
+TEST_F(KSClipWidgetTrimTest, ReleaseWithoutMoveRestoresTheTrims)
+{
+    mainTrack = timeline->appendVideoTrack();
+    mainTrack->appendClipWithTrim(media(), 3000 * kMsec, 5000 * kMsec);
+    mainTrack->appendClipWithTrim(media(), 3000 * kMsec, 5000 * kMsec);
+    CKSTrackWidget* row = addRow(Main, mainTrack);
+    row->rebuildClipWidgets();
+
+    CKSClipWidget* clip = row->clipWidgetAt(0);
+    dragHandle(clip, Left, 0, false);
+    EXPECT_EQ(mainTrack->getClipByIndex(0)->getTrimIn(), 0);
+    EXPECT_EQ(mainTrack->getClipByIndex(1)->getInPoint(), 5000 * kMsec);
+    send(clip, QEvent::MouseButtonRelease, QPoint(5, 20), clip->mapToGlobal(QPoint(5, 20)),
+         Qt::NoButton);
+    dragHandle(clip, Right, 0, false);
+    EXPECT_GT(mainTrack->getClipByIndex(0)->getTrimOut(), 9000 * kMsec);
+    const QPoint right(clip->width() - 5, 20);
+    send(clip, QEvent::MouseButtonRelease, right, clip->mapToGlobal(right), Qt::NoButton);
+    for (unsigned i = 0; i < 2; ++i) {
+        EXPECT_EQ(mainTrack->getClipByIndex(i)->getTrimIn(), 3000 * kMsec);
+        EXPECT_EQ(mainTrack->getClipByIndex(i)->getTrimOut(), 5000 * kMsec);
+        EXPECT_EQ(mainTrack->getClipByIndex(i)->getInPoint(), i * 2000 * kMsec);
+    }
+    EXPECT_EQ(log.count("undo step:"), 0);
+
+    // A release that no press began is ignored.
+    QSignalSpy moved(row->clipWidgetAt(0), &CKSClipWidget::posChanged);
+    send(row->clipWidgetAt(0), QEvent::MouseButtonRelease, QPoint(5, 20), QPoint(5, 20),
+         Qt::NoButton);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(log.count("undo step:"), 0);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// What the clip widget and track row tests share: rows in a list over the
+// engine manager's current timeline, the class-wide scale set as the track
+// list will set it, synthetic mouse events and the captured undo steps.
+
+#include "app/timeline/KSClip.h"
+#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSCapturedLog.h"
+#include "tests/app/support/KSTestApplication.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <memory>
+
+constexpr int64_t kMsec = 1000;
+
+// The timeline lengths of the track's clips in milliseconds.
+inline QList<int64_t> KSModelLengths(const CKSTrack* track)
+{
+    QList<int64_t> lengths;
+    for (unsigned i = 0; i < track->clipCount(); ++i) {
+        const CKSClip* clip = track->getClipByIndex(i);
+        lengths << (clip->getOutPoint() - clip->getInPoint()) / kMsec;
+    }
+    return lengths;
+}
+
+// Scale and scroll of every row and clip widget: ticks of 80 px every
+// `frames` frames of 1/30 s.
+inline void KSSetTimelineScale(int frames, int scroll = 0)
+{
+    const double pixPerMsec = 80.0 / (frames * 1000.0 / 30.0);
+    CKSTrackWidget::setTickSpacingPx(80);
+    CKSTrackWidget::setTickFrames(frames);
+    CKSTrackWidget::setPixPerMsec(pixPerMsec);
+    CKSTrackWidget::setScrollValue(scroll);
+    CKSTrackWidget::setTimeZeroX(140 - scroll);
+    CKSClipWidget::setTickSpacingPx(80);
+    CKSClipWidget::setTickFrames(frames);
+    CKSClipWidget::setScrollOffset(scroll);
+    CKSClipWidget::setPixelsPerMsec(pixPerMsec);
+}
+
+// The widget's own painting over transparency, without its window background.
+inline QImage KSPaintedImage(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+inline void KSSendMouse(QWidget* widget, QEvent::Type type, QPoint pos,
+                        Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                  : type == QEvent::MouseMove        ? Qt::MouseButtons(button)
+                                                                     : Qt::MouseButtons(button);
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Presses at `from`, moves in steps to `to` and releases there, all in the
+// widget's coordinates.
+inline void KSDrag(QWidget* widget, QPoint from, QPoint to, int steps = 4)
+{
+    KSSendMouse(widget, QEvent::MouseButtonPress, from);
+    for (int i = 1; i <= steps; ++i)
+        KSSendMouse(widget, QEvent::MouseMove, from + (to - from) * i / steps);
+    KSSendMouse(widget, QEvent::MouseButtonRelease, to);
+}
+
+// The widget tests share their program with the model tests, whose fixture
+// would make a plain GUI application: the widgets' application comes first.
+class KSWidgetApplicationEnvironment : public testing::Environment {
+public:
+    void SetUp() override { KSTestApplication(); }
+};
+inline testing::Environment* const kKSWidgetApplication =
+    testing::AddGlobalTestEnvironment(new KSWidgetApplicationEnvironment);
+
+class KSTrackWidgetFixture : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSEngineManagerFixture::SetUp();
+        qRegisterMetaType<CKSClipWidget*>("CKSClipWidget*");
+        qRegisterMetaType<InsertPosLineRegion>("InsertPosLineRegion");
+        qRegisterMetaType<ClipMoveType>("ClipMoveType");
+        timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        list = std::make_unique<QWidget>();
+        list->resize(3000, 400);
+        auto* layout = new QVBoxLayout(list.get());
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list->show();
+        KSSetTimelineScale(30);
+        CKSTrackWidget::setTimelineEmpty(true);
+        CKSTrackWidget::s_videoTrackCount = 0;
+        CKSTrackWidget::setCurClipWidget(nullptr);
+        // Rows are numbered from the empty row above all tracks, as in the
+        // track list.
+        addRow(TopNull);
+    }
+
+    void TearDown() override
+    {
+        list.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KSEngineManagerFixture::TearDown();
+    }
+
+    CKSTrackWidget* addRow(TrackWidgetType type, CKSTrack* track = nullptr)
+    {
+        auto* row = new CKSTrackWidget(type, list.get());
+        row->setFixedHeight(type == Audio ? 55 : type == Effect ? 30 : 76);
+        row->setTrack(track);
+        row->isMainTrack = type == Main;
+        list->layout()->addWidget(row);
+        QCoreApplication::processEvents();
+        return row;
+    }
+
+    // The main row over track 1, holding clips of the given lengths (ms)
+    // cut from one 10 s file.
+    CKSTrackWidget* mainRowWithClips(std::initializer_list<int64_t> lengths)
+    {
+        mainTrack = timeline->appendVideoTrack();
+        for (int64_t length : lengths)
+            mainTrack->appendClipWithTrim(media(), 0, length * kMsec);
+        CKSTrackWidget* row = addRow(Main, mainTrack);
+        row->rebuildClipWidgets();
+        return row;
+    }
+
+    // A 10 s 320 x 240 clip with sound, made once per test.
+    QString media()
+    {
+        if (mediaPath.isEmpty())
+            mediaPath = makeClip("clip.mp4", 10, "320x240");
+        return mediaPath;
+    }
+
+    CKSTimeline* timeline = nullptr;
+    CKSVideoTrack* mainTrack = nullptr;
+    std::unique_ptr<QWidget> list;
+    QString mediaPath;
+};

@@ -1,0 +1,178 @@
+#include "app/timeline/KSEffectClipWidget.h"
+#include "app/timeline/KSHoverWidget.h"
+#include "tests/app/timeline/KSTrackWidgetFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class KSTrackWidgetMouseTest : public KSTrackWidgetFixture {
+protected:
+    // A clip widget's middle, in its row's coordinates.
+    static QPoint middleOf(const CKSClipWidget* clip) { return clip->geometry().center(); }
+
+    KSCapturedLog log;
+};
+
+} // namespace
+
+// Dragged past the middle of its right neighbour, a main-row clip swaps
+// with it; the release moves it in the model with one undo step.
+TEST_F(KSTrackWidgetMouseTest, MainRowClipSwapsPastItsNeighbour)
+{
+    CKSTrackWidget* row = mainRowWithClips({2000, 3000, 1000});
+    CKSHoverWidget hover(list.get());
+    row->setHoverWidget(&hover);
+    QSignalSpy moved(row, &CKSTrackWidget::signalmoveMainTrackClip);
+    QSignalSpy clicked(row, &CKSTrackWidget::clipClicked);
+    const QPoint from = middleOf(row->clipWidgetAt(0));
+    KSSendMouse(row, QEvent::MouseButtonPress, from);
+    KSSendMouse(row, QEvent::MouseMove, from + QPoint(160, 0));
+    EXPECT_TRUE(hover.isVisible());
+    EXPECT_TRUE(hover.isGrabbed());
+    KSSendMouse(row, QEvent::MouseMove, from + QPoint(320, 0));
+    EXPECT_EQ(row->clipWidgetAt(0)->getInPoint(), 0);
+    EXPECT_EQ(row->clipWidgetAt(1)->getInPoint(), 3000);
+    KSSendMouse(row, QEvent::MouseButtonRelease, from + QPoint(320, 0));
+
+    EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{3000, 2000, 1000}));
+    EXPECT_EQ(log.count("undo step: moveClip"), 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(hover.isVisible());
+    ASSERT_NE(CKSTrackWidget::curClipWidget(), nullptr);
+    EXPECT_EQ(CKSTrackWidget::curClipWidget()->getInPoint(), 3000);
+    EXPECT_TRUE(CKSTrackWidget::curClipWidget()->isSelected());
+}
+
+// A move the model refuses leaves the track as it was: no copy of the file
+// is laid over it and nothing is recorded.
+TEST_F(KSTrackWidgetMouseTest, RefusedMainRowMoveChangesNothing)
+{
+    CKSTrackWidget* row = mainRowWithClips({2000, 3000, 1000});
+    const QPoint from = middleOf(row->clipWidgetAt(1));
+    KSSendMouse(row, QEvent::MouseButtonPress, from);
+    KSSendMouse(row, QEvent::MouseMove, from + QPoint(160, 0));
+    KSSendMouse(row, QEvent::MouseMove, from + QPoint(320, 0));
+    ASSERT_EQ(row->indexOfClipWidget(CKSTrackWidget::curClipWidget()), 2);
+    // The model changed behind the row's back: the target index is gone.
+    mainTrack->removeClip(2, false);
+    KSSendMouse(row, QEvent::MouseButtonRelease, from + QPoint(320, 0));
+
+    EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{2000, 3000}));
+    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(row->clipWidgets().size(), 2);
+}
+
+// A press and release within the drag distance only clicks.
+TEST_F(KSTrackWidgetMouseTest, ClickRecordsNothing)
+{
+    CKSTrackWidget* row = mainRowWithClips({2000, 3000});
+    QSignalSpy clicked(row, &CKSTrackWidget::clipClicked);
+    QSignalSpy seek(row, &CKSTrackWidget::noClipClickedForSeek);
+    const QPoint at = middleOf(row->clipWidgetAt(1));
+    KSSendMouse(row, QEvent::MouseButtonPress, at);
+    KSSendMouse(row, QEvent::MouseMove, at + QPoint(2, 0));
+    KSSendMouse(row, QEvent::MouseButtonRelease, at + QPoint(2, 0));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).value<CKSClipWidget*>(), row->clipWidgetAt(1));
+    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{2000, 3000}));
+
+    // A press on an empty place seeks there and leaves no current clip.
+    KSSendMouse(row, QEvent::MouseButtonPress, QPoint(2000, 30));
+    KSSendMouse(row, QEvent::MouseButtonRelease, QPoint(2000, 30));
+    EXPECT_EQ(seek.count(), 1);
+    EXPECT_EQ(CKSTrackWidget::curClipWidget(), nullptr);
+
+    // A release without a press is ignored.
+    clicked.clear();
+    KSSendMouse(row, QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(clicked.count(), 0);
+}
+
+// On a free row a clip dragged next to its neighbour snaps against it and
+// lands there.
+TEST_F(KSTrackWidgetMouseTest, FreeRowClipSnapsToItsNeighbour)
+{
+    mainRowWithClips({8000});
+    CKSVideoTrack* free = timeline->appendVideoTrack();
+    free->addClip(media(), 0, 0, 2000 * kMsec);
+    free->addClip(media(), 4000 * kMsec, 0, 2000 * kMsec);
+    CKSTrackWidget* row = addRow(Video, free);
+    row->rebuildClipWidgets();
+    CKSClipWidget* first = row->clipWidgetAt(0);
+    const QPoint from = middleOf(row->clipWidgetAt(1));
+    // 145 px left the clip's start comes within 8 px of the first clip's end.
+    KSDrag(row, from, from - QPoint(145, 0));
+    ASSERT_EQ(free->clipCount(), 2);
+    EXPECT_EQ(free->getClipByIndex(1)->getInPoint(), 2000 * kMsec);
+    EXPECT_EQ(log.count("undo step: moveClip"), 1);
+    EXPECT_EQ(row->clipWidgetAt(1)->x(), first->x() + first->width() - 20);
+}
+
+// Which rows take which clips, and where the insert line offers a new row.
+TEST_F(KSTrackWidgetMouseTest, PlacementRulesAndInsertLine)
+{
+    CKSTrackWidget* main = mainRowWithClips({2000, 2000});
+    CKSTrackWidget* effects = addRow(Effect);
+    CKSTrackWidget* audio = addRow(Audio);
+    CKSTrackWidget* bottom = addRow(BottomNull);
+    CKSTrackWidget* top = CKSTrackWidget::s_trackWidgets.first();
+    CKSClipWidget video(CKSClipWidget::VideoKind);
+    CKSClipWidget sound(CKSClipWidget::AudioKind);
+    CKSEffectClipWidget fx(CKSClipWidget::EffectKind, CKSClipWidget::EffectSubtypeFx);
+    CKSEffectClipWidget sticker(CKSClipWidget::EffectKind, CKSClipWidget::StickerSubtype);
+    for (CKSClipWidget* clip : {&video, &sound, static_cast<CKSClipWidget*>(&fx),
+                                static_cast<CKSClipWidget*>(&sticker)}) {
+        clip->setTimes(0, 1000, 1000);
+    }
+    const struct {
+        CKSTrackWidget* row;
+        CKSClipWidget* clip;
+        int64_t start;
+        bool placeable;
+    } places[] = {
+        {main, &video, 4000, true}, {main, &sound, 4000, false}, {main, &video, 500, false},
+        {main, &fx, 4000, false},   {effects, &fx, 0, true},     {effects, &video, 0, false},
+        {audio, &sound, 0, true},   {audio, &video, 0, false},   {bottom, &sound, 0, true},
+        {top, &sticker, 0, true},   {top, &sound, 0, false},     {top, &fx, 0, true},
+    };
+    for (const auto& p : places)
+        EXPECT_EQ(p.row->canPlaceClip(p.start, p.clip), p.placeable)
+            << &p - places << " " << p.row->getTrackType() << " " << p.clip->getClipWidgetType()
+            << " " << p.start;
+
+    QSignalSpy line(main, &CKSTrackWidget::showInsertPosLine);
+    const struct {
+        CKSTrackWidget* target;
+        CKSClipWidget* clip;
+        QWidget* shownOver;
+        InsertPosLineRegion side;
+    } lines[] = {
+        {main, &sound, main, BelowRow},   {main, &fx, main, AboveRow},
+        {main, &sticker, main, AboveRow}, {top, &sound, main, BelowRow},
+        {top, &fx, top, BelowRow},        {top, &video, main, AboveRow},
+        {bottom, &video, main, AboveRow}, {bottom, &sound, bottom, AboveRow},
+        {audio, &video, main, AboveRow},  {effects, &video, main, AboveRow},
+        {audio, &fx, main, AboveRow},
+    };
+    for (const auto& l : lines) {
+        CKSTrackWidget::setCurClipWidget(l.clip);
+        line.clear();
+        main->updateInsertPosLine(QPoint(5000, 10), l.target, false);
+        ASSERT_EQ(line.count(), 1) << l.target->getTrackType() << " " << l.clip->getEffectType();
+        EXPECT_EQ(line.at(0).at(0).value<QWidget*>(), l.shownOver);
+        EXPECT_EQ(line.at(0).at(1).value<InsertPosLineRegion>(), l.side);
+        EXPECT_TRUE(line.at(0).at(2).toBool());
+        EXPECT_FALSE(l.clip->isPlaceable());
+        EXPECT_EQ(main->getInsertLineTrack(), l.shownOver);
+    }
+    // A video clip over the main row needs no new row.
+    CKSTrackWidget::setCurClipWidget(&video);
+    line.clear();
+    main->updateInsertPosLine(QPoint(5000, 10), main, false);
+    EXPECT_EQ(line.count(), 0);
+    EXPECT_TRUE(video.isPlaceable());
+    CKSTrackWidget::setCurClipWidget(nullptr);
+}
