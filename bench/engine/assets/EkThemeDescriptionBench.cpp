@@ -117,7 +117,8 @@ void BM_ThemeParse_Qt(benchmark::State& state)
                 current.clear();
                 for (const QXmlStreamAttribute& attribute : attributes)
                     current.insert(attribute.name().toString(), attribute.value().toString());
-            } else if (reader.name() == QLatin1String("param")) {
+            }
+            else if (reader.name() == QLatin1String("param")) {
                 current.insert(attributes.value(QLatin1String("id")).toString(),
                                attributes.value(QLatin1String("value")).toString());
             }

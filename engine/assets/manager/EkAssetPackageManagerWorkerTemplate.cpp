@@ -76,9 +76,9 @@ bool CEkAssetPackageManagerWorker::queueTemplateInnerAssets(const CEkString& tem
         return false;
     if (count <= 0) {
         CEkPlatformEventHandler::postEvent(
-            m_manager, new CEkExtractAssetPackageCompletionEvent(
-                           templatePath, templateId, T::Template, templateDir,
-                           EkAssetPackageResult::Ok, false));
+            m_manager, new CEkExtractAssetPackageCompletionEvent(templatePath, templateId,
+                                                                 T::Template, templateDir,
+                                                                 EkAssetPackageResult::Ok, false));
         return true;
     }
 
@@ -88,8 +88,7 @@ bool CEkAssetPackageManagerWorker::queueTemplateInnerAssets(const CEkString& tem
     record.templateDir = templateDir;
     record.templatePath = templatePath;
     int32_t index = 0;
-    CEkDirIterator typeFolders(templateDir,
-                               CEkDirIterator::Dirs | CEkDirIterator::NoDotAndDotDot);
+    CEkDirIterator typeFolders(templateDir, CEkDirIterator::Dirs | CEkDirIterator::NoDotAndDotDot);
     while (typeFolders.hasNext()) {
         typeFolders.next();
         const int32_t type = innerAssetTypeOf(typeFolders.fileInfo().fileName());

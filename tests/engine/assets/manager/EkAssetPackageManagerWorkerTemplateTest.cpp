@@ -184,12 +184,12 @@ TEST_F(EkTemplateInstallationTest, InnerAssetsInstalledAlreadyCompleteTheTemplat
     manager.setCallback(&callback);
     const std::string effectId = EkTestPackageId(2);
     const std::string sceneId = EkTestPackageId(3);
-    ASSERT_EQ(manager.installAssetPackage(EkStr(innerPackage(T::VideoFx, effectId)), T::VideoFx,
-                                          true),
-              R::Ok);
-    ASSERT_EQ(manager.installAssetPackage(EkStr(innerPackage(T::ARScene, sceneId)), T::ARScene,
-                                          true),
-              R::Ok);
+    ASSERT_EQ(
+        manager.installAssetPackage(EkStr(innerPackage(T::VideoFx, effectId)), T::VideoFx, true),
+        R::Ok);
+    ASSERT_EQ(
+        manager.installAssetPackage(EkStr(innerPackage(T::ARScene, sceneId)), T::ARScene, true),
+        R::Ok);
     const std::string templateId = EkTestPackageId(1);
     const std::string package =
         templatePackage(templateId, 2, {{"videofx", {effectId}}, {"arscene", {sceneId}}});

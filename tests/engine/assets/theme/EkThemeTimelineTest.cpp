@@ -99,29 +99,30 @@ TEST_F(EkThemeTimelineTest, AThreeClipTimelineIsDressedInTheEngineBuild)
     EkRecordingEngineTimeline engine;
     ASSERT_TRUE(timeline->createEngineTimeline(&engine, {{timeline, 1}}));
     // The music goes on an audio track of its own after the video track's.
+    // clang-format off
     EXPECT_EQ(engine.calls, (std::vector<std::string>{
-                         "video track 0",
-                         "audio track 0",
-                         "video 0 [0, 2000000) trim [0, 2000000) repeat 0 title.mp4",
-                         "video 0 [2000000, 4000000) trim [0, 2000000) repeat 0 clip.mp4",
-                         "video 0 [4000000, 6000000) trim [0, 2000000) repeat 0 clip.mp4",
-                         "video 0 [6000000, 8000000) trim [0, 2000000) repeat 0 clip.mp4",
-                         "video 0 [8000000, 10000000) trim [0, 2000000) repeat 0 trailer.mp4",
-                         "video transition 0 after 0 [1500000, 2500000) video fade",
-                         "video transition 0 after 2000000 [3500000, 4500000) storyboard wipe",
-                         "video transition 0 after 4000000 [5500000, 6500000) video fade",
-                         "video transition 0 after 6000000 [7500000, 8500000) storyboard wipe",
-                         "audio track 1",
-                         "audio track 2",
-                         "audio 2 [0, 3000000) trim [0, 3000000) stream -1 a.m4a",
-                         "audio 2 [3000000, 7000000) trim [0, 4000000) stream -1 b.m4a",
-                         "audio 2 [7000000, 10000000) trim [0, 3000000) stream -1 b.m4a"}));
+        "video track 0",
+        "audio track 0",
+        "video 0 [0, 2000000) trim [0, 2000000) repeat 0 title.mp4",
+        "video 0 [2000000, 4000000) trim [0, 2000000) repeat 0 clip.mp4",
+        "video 0 [4000000, 6000000) trim [0, 2000000) repeat 0 clip.mp4",
+        "video 0 [6000000, 8000000) trim [0, 2000000) repeat 0 clip.mp4",
+        "video 0 [8000000, 10000000) trim [0, 2000000) repeat 0 trailer.mp4",
+        "video transition 0 after 0 [1500000, 2500000) video fade",
+        "video transition 0 after 2000000 [3500000, 4500000) storyboard wipe",
+        "video transition 0 after 4000000 [5500000, 6500000) video fade",
+        "video transition 0 after 6000000 [7500000, 8500000) storyboard wipe",
+        "audio track 1",
+        "audio track 2",
+        "audio 2 [0, 3000000) trim [0, 3000000) stream -1 a.m4a",
+        "audio 2 [3000000, 7000000) trim [0, 4000000) stream -1 b.m4a",
+        "audio 2 [7000000, 10000000) trim [0, 3000000) stream -1 b.m4a"}));
+    // clang-format on
 
     // Title and trailer count as positions 0 and 4 of five and take their
     // own effects; the clips between are positions 1 to 3.
     using Names = std::vector<std::string>;
-    const std::vector<Names> perClip = {
-        {"Vignette"}, {"Vignette"}, {"Mosaic"}, {"Vignette"}, {}};
+    const std::vector<Names> perClip = {{"Vignette"}, {"Vignette"}, {"Mosaic"}, {"Vignette"}, {}};
     ASSERT_GE(engine.clipCallbacks.size(), perClip.size());
     for (size_t i = 0; i < perClip.size(); ++i)
         EXPECT_EQ(effectsOf(engine.clipCallbacks[i]), perClip[i]) << "clip " << i;
@@ -134,8 +135,8 @@ TEST_F(EkThemeTimelineTest, AThreeClipTimelineIsDressedInTheEngineBuild)
                                std::to_string(caption->getInPoint()) + " " +
                                std::to_string(caption->getOutPoint()));
     }
-    EXPECT_EQ(captionSpans, (std::vector<std::string>{"Welcome 0 2000000",
-                                                      "Goodbye 8000000 10000000"}));
+    EXPECT_EQ(captionSpans,
+              (std::vector<std::string>{"Welcome 0 2000000", "Goodbye 8000000 10000000"}));
     timeline->detach(context.get());
     timeline->release();
 }

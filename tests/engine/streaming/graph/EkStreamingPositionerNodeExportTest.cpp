@@ -97,11 +97,11 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
     EkEnsureGuiApplication();
     const std::string folder = EkFreshTestFolder();
     const std::string clip = folder + "/clip.mp4";
-    ASSERT_TRUE(EkRunFfmpeg(
-        "-f lavfi -i \"nullsrc=size=640x360:rate=25,format=gray,"
-        "geq=lum='128+90*sin(X/41+Y/97)*cos(Y/37-X/151)'\" -t 1 -pix_fmt yuv420p "
-        "-c:v libx264 -preset ultrafast -qp 0 '" +
-        clip + "'"));
+    ASSERT_TRUE(
+        EkRunFfmpeg("-f lavfi -i \"nullsrc=size=640x360:rate=25,format=gray,"
+                    "geq=lum='128+90*sin(X/41+Y/97)*cos(Y/37-X/151)'\" -t 1 -pix_fmt yuv420p "
+                    "-c:v libx264 -preset ultrafast -qp 0 '" +
+                    clip + "'"));
 
     EkExportEnd end;
     CEkStreamingContext* context = CEkStreamingContext::init({}, 0x40);
@@ -125,11 +125,10 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
 
     const std::string output = folder + "/out.mp4";
     context->setCustomCompileVideoHeight(kHeight);
-    const EkVariantMap configuration = {
-        {CEkString("software-encoder-crf"), CEkVariant(1)},
-        {CEkString("video-intra-frame-only"), CEkVariant(true)}};
-    ASSERT_TRUE(context->compileTimeline(timeline, 0, kEkSecond, CEkString(output.c_str()), 256,
-                                         1, 1.0f, configuration, 0));
+    const EkVariantMap configuration = {{CEkString("software-encoder-crf"), CEkVariant(1)},
+                                        {CEkString("video-intra-frame-only"), CEkVariant(true)}};
+    ASSERT_TRUE(context->compileTimeline(timeline, 0, kEkSecond, CEkString(output.c_str()), 256, 1,
+                                         1.0f, configuration, 0));
     while (!end.completed)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     context->removeTimeline(timeline);
