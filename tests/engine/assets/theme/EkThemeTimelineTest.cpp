@@ -94,6 +94,8 @@ TEST_F(EkThemeTimelineTest, AThreeClipTimelineIsDressedInTheEngineBuild)
     ASSERT_EQ(timeline->appendAudioTrack(), 0);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(track->appendClip(EkStr(clip)), i);
+    // The timeline holds the track; the reference handed out is the test's.
+    track->release();
     ASSERT_TRUE(timeline->applyThemeInternal(EkStr(EkTestPackageId(31)), false));
 
     EkRecordingEngineTimeline engine;
