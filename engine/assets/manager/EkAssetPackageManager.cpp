@@ -35,6 +35,13 @@ CEkString EkAssetPackageIdFromPath(const CEkString& path)
     return CEkUuid(name).toString().mid(1, 36);
 }
 
+CEkString EkWithoutTrailingSeparators(CEkString path)
+{
+    while (path.endsWith(CEkChar('/')) || path.endsWith(CEkChar('\\')))
+        path.chop(1);
+    return path;
+}
+
 CEkAssetPackageManager::CEkAssetPackageManager()
     : m_installRoot(EkWritableLocation(EkAppDataLocation) +
                     CEkLatin1String("/.corvidsdk/assetpackage")),
@@ -215,9 +222,7 @@ void CEkAssetPackageManager::scan(int32_t assetType)
     CEkDirIterator folders(typeFolder, CEkDirIterator::Dirs | CEkDirIterator::NoDotAndDotDot);
     while (folders.hasNext()) {
         folders.next();
-        CEkString folder = folders.fileInfo().absoluteFilePath();
-        while (folder.endsWith(CEkChar('/')) || folder.endsWith(CEkChar('\\')))
-            folder.chop(1);
+        const CEkString folder = EkWithoutTrailingSeparators(folders.fileInfo().absoluteFilePath());
         const CEkString idText = EkAssetPackageIdFromPath(folder);
         if (idText.isEmpty())
             continue;

@@ -138,3 +138,6 @@ private:
 // name after the last "/" (else "\"), cut at the first "."; empty when the
 // path has no separator or the name is empty.
 CEkString EkAssetPackageIdFromPath(const CEkString& path);
+
+// The path without the "/" or "\" it may end with.
+CEkString EkWithoutTrailingSeparators(CEkString path);

@@ -155,8 +155,18 @@ void CEkAssetPackageManager::onEvent(CEkEvent* event)
         completeInstallation(static_cast<const CEkExtractAssetPackageCompletionEvent&>(*event));
     } else if (event->type() == EkTemplateInnerAssetEventType) {
         const auto& inner = static_cast<const CEkInstallTemplateInnerPackageEvent&>(*event);
-        installAssetPackage(inner.packagePath, inner.assetType, false, nullptr,
-                            &inner.innerAsset);
+        const int32_t result = installAssetPackage(inner.packagePath, inner.assetType, false,
+                                                   nullptr, &inner.innerAsset);
+        // An inner asset refused here never reaches the worker, which counts
+        // the template's inner assets: it is counted through the same notice
+        // as one installed already, so the template still completes, after
+        // the inner assets queued before it.
+        if (result != R::InstallQueued && result != R::AlreadyInstalled) {
+            ensureWorker();
+            CEkObject::postEvent(m_worker, new CEkTemplateInnerAssetAlreadyInstalledEvent(
+                                               inner.packagePath, CEkUuid(), inner.assetType,
+                                               inner.innerAsset));
+        }
     }
 }
 

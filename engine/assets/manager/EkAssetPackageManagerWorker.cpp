@@ -103,8 +103,15 @@ void CEkAssetPackageManagerWorker::extract(CEkExtractAssetPackageEvent* event)
         event->reply();
         return;
     }
-    // A template's inner assets are queued by the template installer; until
-    // it runs, an extracted template completes as it is.
+    // An extracted template completes once its last inner asset is through.
+    if (event->assetType == EkAssetPackageType::Template && result == EkAssetPackageResult::Ok) {
+        if (!queueTemplateInnerAssets(event->packagePath, event->id, extractedDir))
+            CEkPlatformEventHandler::postEvent(
+                m_manager, new CEkExtractAssetPackageCompletionEvent(
+                               event->packagePath, event->id, EkAssetPackageType::Template,
+                               extractedDir, EkAssetPackageResult::InvalidPackage, false));
+        return;
+    }
     const bool inner = event->innerAsset.isInner();
     CEkPlatformEventHandler::postEvent(
         m_manager, new CEkExtractAssetPackageCompletionEvent(event->packagePath, event->id,

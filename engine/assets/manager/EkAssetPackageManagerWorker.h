@@ -7,6 +7,7 @@
 class CEkAssetPackageManager;
 class CEkExtractAssetPackageEvent;
 class CEkString;
+class CEkUuid;
 
 // Unpacks and extracts package files on the thread "Asset Package Worker",
 // one event at a time, and hands the extracted folder back: through the
@@ -25,6 +26,14 @@ public:
     // start.
     int32_t extractPackageArchive(const CEkString& idText, int32_t assetType,
                                   const CEkString& zipPath, CEkString* extractedDir);
+
+    // Reads the extracted template's "info.json" and asks the manager to
+    // install each package file of its inner-asset folders; false when the
+    // template cannot be read or the files counted differ from the count it
+    // declares (the inner assets asked for stay asked for). A template that
+    // declares none completes at once.
+    bool queueTemplateInnerAssets(const CEkString& templatePath, const CEkUuid& templateId,
+                                  const CEkString& templateDir);
 
 protected:
     void customEvent(CEkEvent* event) override;

@@ -1,10 +1,10 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 
+#include "engine/effects/framework/EkGpuPipelineBuilder.h"
+
 #include "engine/core/text/EkString.h"
 #include "engine/render/api/XraContext.h"
-#include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraMappedBuffer.h"
-#include "engine/render/api/XraTextureFormat.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
 
 const uint16_t CEkCommonGpuPrograms::kSmoothDrawIndices[kSmoothDrawIndexCount] = {
@@ -49,12 +49,6 @@ int32_t entryIndex(int32_t variant)
     return variant >= 0 && variant < CEkCommonGpuPrograms::kVariantCount ? variant : 0;
 }
 
-SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)
-{
-    return XraLoadShaderStage(CEkString(":/shaders/") + CEkString(name) + CEkString(suffix), stage,
-                              0);
-}
-
 // The pipeline of a program for a variant number as passed: RGBA16F targets
 // from 2, premultiplied source-over for 1 and 3. Smooth draws are indexed
 // triangle lists, clipped to the scissor rectangle with the smooth flag.
@@ -63,35 +57,15 @@ CXraRef<CXraGraphicsPipelineState> buildPipeline(CXraContext* context,
                                                  const SProgramShaders& shaders, int32_t variant,
                                                  int32_t topology, bool scissor)
 {
-    const int32_t format = entryIndex(variant) >= 2 ? XraFormatRGBA16F : XraFormatRGBA8;
-    SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::Make(format, -1, -1, 0));
-    desc.SetShaderStage(loadStage(shaders.vertex, ".vert.xsc", XraStageVertex));
-    desc.SetShaderStage(loadStage(shaders.fragment, ".frag.xsc", XraStageFragment));
-    if (!desc.stages[XraStageVertex].shader || !desc.stages[XraStageFragment].shader)
-        return {};
-    if (variant == 1 || variant == 3) {
-        SXraBlendState blend;
-        blend.enable = 1;
-        blend.srcColorFactor = blend.srcAlphaFactor = XraBlendOne;
-        blend.dstColorFactor = blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
-        blend.colorOperation = blend.alphaOperation = XraBlendAdd;
-        desc.SetBlendState(0, blend);
-    }
-    SXraVertexLayout layout;
-    layout.SetBufferLayouts(
-        {SXraVertexBufferLayout{8 * shaders.attributeCount, XraStepPerVertex, 1}});
-    std::vector<SXraVertexAttribute> attributes;
-    for (int32_t location = 0; location < shaders.attributeCount; ++location)
-        attributes.push_back({XraVertexFloat2, 8 * location, 0, location, 0});
-    layout.SetAttributes(attributes);
-    desc.SetVertexLayout(layout);
-    desc.primitiveTopology = topology;
-    desc.scissorTestEnable = scissor ? 1 : 0;
-    auto pipeline =
-        CXraRef<CXraGraphicsPipelineState>::Adopt(context->CreateGraphicsPipelineState(desc));
-    if (pipeline && !pipeline->IsValid())
-        pipeline.Reset();
-    return pipeline;
+    SEkGpuPipelineSpec spec;
+    spec.vertexShader = shaders.vertex;
+    spec.fragmentShader = shaders.fragment;
+    spec.attributeCount = shaders.attributeCount;
+    spec.topology = topology;
+    spec.halfFloat = entryIndex(variant) >= 2;
+    spec.blend = variant == 1 || variant == 3;
+    spec.scissor = scissor;
+    return EkBuildGpuPipeline(context, spec);
 }
 
 // Builds the pipeline of an entry that has none yet; the current context when

@@ -6,11 +6,11 @@
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkGpuPipelineBuilder.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/render/api/XraContext.h"
-#include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraMappedBuffer.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
@@ -39,51 +39,24 @@ void premultiplied(const SEkColor& color, float (&clear)[4])
     clear[3] = color.alpha;
 }
 
-SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)
-{
-    return XraLoadShaderStage(CEkString(":/shaders/") + CEkString(name) + CEkString(suffix), stage,
-                              0);
-}
-
-// A pipeline of two or three float2 attributes in one vertex buffer; null
-// when it cannot be built.
+// A positioner or plain texture pipeline: float2 attributes in one vertex
+// buffer, premultiplied source-over when blending; null when it cannot be
+// built.
 CXraRef<CXraGraphicsPipelineState> buildPipeline(const char* shaders, int32_t attributes,
                                                  int32_t topology, bool halfFloat, bool blend,
                                                  bool scissor, int32_t sampleCount,
                                                  int32_t targetFlags)
 {
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return {};
-    SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::Make(
-        halfFloat ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, targetFlags));
-    desc.SetShaderStage(loadStage(shaders, ".vert.xsc", XraStageVertex));
-    desc.SetShaderStage(loadStage(shaders, ".frag.xsc", XraStageFragment));
-    if (!desc.stages[XraStageVertex].shader || !desc.stages[XraStageFragment].shader)
-        return {};
-    if (blend) {
-        SXraBlendState state;
-        state.enable = 1;
-        state.srcColorFactor = state.srcAlphaFactor = XraBlendOne;
-        state.dstColorFactor = state.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
-        state.colorOperation = state.alphaOperation = XraBlendAdd;
-        desc.SetBlendState(0, state);
-    }
-    SXraVertexLayout layout;
-    layout.SetBufferLayouts({SXraVertexBufferLayout{8 * attributes, XraStepPerVertex, 1}});
-    std::vector<SXraVertexAttribute> list;
-    for (int32_t location = 0; location < attributes; ++location)
-        list.push_back({XraVertexFloat2, 8 * location, 0, location, 0});
-    layout.SetAttributes(list);
-    desc.SetVertexLayout(layout);
-    desc.primitiveTopology = topology;
-    desc.scissorTestEnable = scissor ? 1 : 0;
-    desc.sampleCount = sampleCount;
-    auto pipeline =
-        CXraRef<CXraGraphicsPipelineState>::Adopt(context->CreateGraphicsPipelineState(desc));
-    if (pipeline && !pipeline->IsValid())
-        pipeline.Reset();
-    return pipeline;
+    SEkGpuPipelineSpec spec;
+    spec.vertexShader = spec.fragmentShader = shaders;
+    spec.attributeCount = attributes;
+    spec.topology = topology;
+    spec.halfFloat = halfFloat;
+    spec.blend = blend;
+    spec.scissor = scissor;
+    spec.sampleCount = sampleCount;
+    spec.targetFlags = targetFlags;
+    return EkBuildGpuPipeline(CXraContext::GetCurrentContext(), spec);
 }
 
 void writeUniforms(CXraBuffer* uniforms, const CEkMatrix4x4& mvp, int32_t width, int32_t height,
