@@ -112,7 +112,7 @@ int CKSPocketSphinxRecognizer::login(const char*, const char*, const char* param
                                    dictionaryPath.constData(), "-logfn", "/dev/null",
                                    // Noise removal costs words on the clean speech of
                                    // edited sound.
-                                   "-remove_noise", "no", nullptr);
+                                   "-remove_noise", "no", "-beam", "1e-60", "-wbeam", "1e-50", nullptr);
     if (config)
         m_decoder = ps_init(config);
     cmd_ln_free_r(config);
@@ -133,6 +133,7 @@ int CKSPocketSphinxRecognizer::logout()
         return ErrorNotLoggedIn;
     ps_free(m_decoder);
     m_decoder = nullptr;
+    m_decodedSamples = 0;
     return ErrorNone;
 }
 
@@ -158,6 +159,7 @@ const char* CKSPocketSphinxRecognizer::sessionBegin(const char*, const char* par
         return nullptr;
     m_session = std::make_unique<Session>();
     m_session->id = "pocketsphinx-session-" + std::to_string(++m_sessionCount);
+    m_session->firstFrame = m_decodedSamples / kSamplesPerFrame;
     return m_session->id.c_str();
 }
 
@@ -205,7 +207,7 @@ void CKSPocketSphinxRecognizer::decode(const char* data, size_t length)
     std::vector<int16> pcm(samples);
     std::memcpy(pcm.data(), bytes.data(), samples * 2);
     ps_process_raw(m_decoder, pcm.data(), samples, FALSE, FALSE);
-    m_session->samplesFed += int64_t(samples);
+    m_decodedSamples += int64_t(samples);
 
     const bool inSpeech = ps_get_in_speech(m_decoder);
     if (inSpeech) {
@@ -214,7 +216,6 @@ void CKSPocketSphinxRecognizer::decode(const char* data, size_t length)
         finishUtterance(false);
         m_session->speechSeen = false;
         ps_start_utt(m_decoder);
-        m_session->utteranceStart = m_session->samplesFed;
     }
 }
 
@@ -222,7 +223,7 @@ void CKSPocketSphinxRecognizer::finishUtterance(bool last)
 {
     ps_end_utt(m_decoder);
     logmath_t* logmath = ps_get_logmath(m_decoder);
-    const int64_t startFrame = m_session->utteranceStart / kSamplesPerFrame;
+    // Frames are 10 ms; pocketsphinx counts them over the decoder's life.
     std::string words;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
         const char* word = ps_seg_word(seg);
@@ -235,7 +236,7 @@ void CKSPocketSphinxRecognizer::finishUtterance(bool last)
         const double score = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
         if (!words.empty())
             words += ',';
-        words += "{\"bg\":" + std::to_string(startFrame + first) + ",\"cw\":[{\"sc\":" +
+        words += "{\"bg\":" + std::to_string(first - m_session->firstFrame) + ",\"cw\":[{\"sc\":" +
                  std::to_string(score) + ",\"w\":" + jsonString(spelling(word)) + "}]}";
     }
     if (words.empty())

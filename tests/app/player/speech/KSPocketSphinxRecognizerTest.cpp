@@ -30,22 +30,26 @@ TEST(KSPocketSphinxRecognizerTest, ASessionAnswersTheTimedWordsOfEachUtterance)
     ASSERT_TRUE(helper.loginSpeechService());
     EXPECT_EQ(recognizer->modelLoads(), 1);
 
-    const QString text = helper.recognizePcmFile(kGoForward, kSessionParameters);
-    ASSERT_TRUE(text.startsWith(R"({"sn":1,)")) << text.toStdString();
-    CKSSpeechResult result;
-    CKSVoiceIdentifyHelper::parseRecognitionJson(text, 0, &result);
-    QStringList words;
-    QList<int32_t> begins;
-    for (const SKSSpeechWord& word : result.words) {
-        words << word.candidates.value(0).w;
-        begins << word.bg;
+    // A second session times its words from its own start again.
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        const QString text = helper.recognizePcmFile(kGoForward, kSessionParameters);
+        ASSERT_TRUE(text.startsWith(R"({"sn":1,)")) << text.toStdString();
+        CKSSpeechResult result;
+        CKSVoiceIdentifyHelper::parseRecognitionJson(text, 0, &result);
+        QStringList words;
+        QList<int32_t> begins;
+        for (const SKSSpeechWord& word : result.words) {
+            words << word.candidates.value(0).w;
+            begins << word.bg;
+        }
+        EXPECT_EQ(words.join(' '), "go forward ten meters");
+        // pocketsphinx_continuous -time places them at 0.46, 0.64, 1.17, 1.53 s.
+        const QList<int32_t> expected = {46, 64, 117, 153};
+        ASSERT_EQ(begins.size(), expected.size());
+        for (int i = 0; i < begins.size(); ++i)
+            EXPECT_NEAR(begins[i], expected[i], 10) << i;
     }
-    EXPECT_EQ(words.join(' '), "go forward ten meters");
-    // pocketsphinx_continuous -time places them at 0.46, 0.64, 1.17, 1.53 s.
-    const QList<int32_t> expected = {46, 64, 117, 153};
-    ASSERT_EQ(begins.size(), expected.size());
-    for (int i = 0; i < begins.size(); ++i)
-        EXPECT_NEAR(begins[i], expected[i], 10) << i;
     EXPECT_TRUE(helper.logoutSpeechService());
 }
 
