@@ -4,9 +4,9 @@
 
 #include <QDebug>
 
-CKSFileConvertorVoiceGetter::CKSFileConvertorVoiceGetter(CKSVoiceIdentifyHelper* helper,
+CKSFileConvertorVoiceGetter::CKSFileConvertorVoiceGetter(std::shared_ptr<SKSVoiceHelperLink> link,
                                                          uint64_t run)
-    : m_helper(helper), m_run(run)
+    : m_link(std::move(link)), m_run(run)
 {
 }
 
@@ -15,5 +15,7 @@ void CKSFileConvertorVoiceGetter::onConvertFinished(int64_t taskId, const CEkStr
 {
     if (result != 0)
         qWarning().noquote() << "failed to convert file for(error id): " << result;
-    m_helper->onPieceConverted(m_run, taskId, result == 0);
+    std::lock_guard<std::mutex> lock(m_link->mutex);
+    if (m_link->helper)
+        m_link->helper->onPieceConverted(m_run, taskId, result == 0);
 }

@@ -38,12 +38,19 @@ CKSVoiceIdentifyHelper::CKSVoiceIdentifyHelper(QObject* parent,
                                                std::shared_ptr<IKSSpeechRecognizer> recognizer)
     : QObject(parent),
       m_recognizer(recognizer ? std::move(recognizer)
-                              : std::make_shared<CKSPocketSphinxRecognizer>())
+                              : std::make_shared<CKSPocketSphinxRecognizer>()),
+      m_link(std::make_shared<SKSVoiceHelperLink>())
 {
+    m_link->helper = this;
 }
 
 CKSVoiceIdentifyHelper::~CKSVoiceIdentifyHelper()
 {
+    cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->helper = nullptr;
+    }
     clearResults();
 }
 
@@ -113,7 +120,7 @@ int CKSVoiceIdentifyHelper::prepareClip(const CKSVoiceParam& param, const QStrin
                              << "taken as 1 for" << param.path;
         speed = 1.0f;
     }
-    EkCountedPtr<CKSFileConvertorVoiceGetter> getter(new CKSFileConvertorVoiceGetter(this, m_run));
+    EkCountedPtr<CKSFileConvertorVoiceGetter> getter(new CKSFileConvertorVoiceGetter(m_link, m_run));
     const EkVariantMap options = pcmConversionOptions();
     const int64_t clipLength = param.trimOut - param.trimIn;
     const int64_t pieces = clipLength > 0 ? int64_t(std::ceil(clipLength / double(kPieceLength))) : 0;

@@ -15,6 +15,7 @@
 class CKSSpeechResult;
 class CKSVoiceParam;
 class IKSSpeechRecognizer;
+struct SKSVoiceHelperLink;
 
 // Captions from speech: cuts the sound of the main track's video clips into
 // pieces of at most 15 seconds, has the media file convertor write each as
@@ -35,6 +36,8 @@ public:
     // Without a recogniser, the pocketsphinx one.
     explicit CKSVoiceIdentifyHelper(QObject* parent = nullptr,
                                     std::shared_ptr<IKSSpeechRecognizer> recognizer = nullptr);
+    // Stops a running recognition at its next check and waits for it; the
+    // run's later conversions reach nothing.
     ~CKSVoiceIdentifyHelper() override;
 
     bool loginSpeechService();
@@ -87,6 +90,7 @@ private:
     void clearResults();
 
     std::shared_ptr<IKSSpeechRecognizer> m_recognizer;
+    std::shared_ptr<SKSVoiceHelperLink> m_link;
     QString m_sessionParameters;
     mutable std::mutex m_mutex;
     std::atomic<uint64_t> m_run{0};

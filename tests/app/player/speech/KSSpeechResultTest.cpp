@@ -98,6 +98,19 @@ TEST(KSSpeechResultTest, LatinWordsJoinWithOneSpaceAndKeepTheQuestionMark)
     expectSegments(sentence, {{"go forward.", 100, 800}, {"ten", 2000, 800}});
 }
 
+// Latin characters are half as wide as CJK ones: 26 of them fill a caption.
+TEST(KSSpeechResultTest, LatinCaptionsHoldTwiceTheCharacters)
+{
+    CKSSpeechResult sentence;
+    fill(sentence, {{"go", 46}, {"forward", 64}, {"ten", 117}, {"meters", 153}});
+    expectSegments(sentence, {{"go forward ten meters", 460, 1070}});
+
+    CKSSpeechResult longer;
+    fill(longer, {{"one", 10}, {"two", 20}, {"three", 30}, {"four", 40}, {"five", 50}, {"six", 60},
+                  {"seven", 70}});
+    expectSegments(longer, {{"one two three four five", 100, 400}, {"six seven", 500, 800}});
+}
+
 // The words of a clip end like the last word: at least 800 ms.
 TEST(KSSpeechResultTest, EveryClipOpensItsOwnSegment)
 {

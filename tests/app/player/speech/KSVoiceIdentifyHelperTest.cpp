@@ -251,6 +251,23 @@ TEST_F(KSVoiceIdentifyHelperTest, CancellingEndsTheRunSilentlyAndTheNextRunStart
     EXPECT_EQ(beginsOf(0), (QList<int32_t>{200}));
 }
 
+TEST_F(KSVoiceIdentifyHelperTest, AHelperDeletedDuringARunIsNotCalledBack)
+{
+    std::atomic<bool> writing{false};
+    recognizer->onWrite = [&](int, int) { writing = true; };
+    addParam(makeVideo("forty.mp4", "40"), 0, 40 * kSecond);
+    ASSERT_TRUE(helper->convertFile());
+    ASSERT_TRUE(waitFor([&] { return writing.load(); }));
+    helper.reset();
+    waitForQuietConvertor();
+    // The first piece's session stopped; the others were never recognised.
+    ASSERT_EQ(recognizer->sessions().size(), 1u);
+    EXPECT_TRUE(recognizer->sessions().front().ended);
+    EXPECT_EQ(finishes.load(), 0);
+    recognizer->onWrite = nullptr;
+    helper = std::make_unique<CKSVoiceIdentifyHelper>(nullptr, recognizer);
+}
+
 // Sessions over PCM files of the test's own, without conversion.
 class KSVoiceIdentifySessionTest : public KSVoiceIdentifyHelperTest {
 protected:
