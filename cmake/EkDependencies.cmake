@@ -15,6 +15,17 @@ pkg_check_modules(SWRESAMPLE REQUIRED IMPORTED_TARGET libswresample)
 pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
 # The audio output device plays through ALSA.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+# Captions from speech recognise offline with pocketsphinx. Debian's .pc file
+# names an include folder that the package does not ship, which an imported
+# target refuses, so the target keeps only the folders that exist.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
+add_library(ek_pocketsphinx INTERFACE)
+foreach(folder IN LISTS POCKETSPHINX_INCLUDE_DIRS)
+    if(IS_DIRECTORY ${folder})
+        target_include_directories(ek_pocketsphinx SYSTEM INTERFACE ${folder})
+    endif()
+endforeach()
+target_link_libraries(ek_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 # flatc compiles the inference runtime's model schema at build time.
 find_package(FlatBuffers CONFIG REQUIRED)
 find_package(GTest REQUIRED)

@@ -35,6 +35,9 @@ PACKAGES=(
     # window tests of the editor: a window manager, a way to find and click
     # windows, and xprop to see that the window manager runs
     xdotool openbox x11-utils
+    # offline speech recognition for captions from speech: the library, its US
+    # English model, its tools (the benchmark's reference) and its recordings
+    libpocketsphinx-dev pocketsphinx-en-us pocketsphinx pocketsphinx-testdata
     # CJK and colour emoji fonts for caption text layout
     fonts-wqy-microhei fonts-noto-color-emoji
     # the CIE 1964 colour-matching functions the tint's black-body table is computed from

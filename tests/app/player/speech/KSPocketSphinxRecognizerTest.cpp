@@ -1,0 +1,95 @@
+#include "app/player/speech/KSPocketSphinxRecognizer.h"
+#include "app/player/speech/KSSpeechResult.h"
+#include "app/player/speech/KSVoiceIdentifyHelper.h"
+#include "tests/app/support/KSCapturedLog.h"
+#include "tests/support/EkTestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+constexpr char kGoForward[] = "/usr/share/pocketsphinx/test/data/goforward.raw";
+constexpr char kSessionParameters[] =
+    "sub = iat, domain = iat, language = en_us, accent = mandarin, sample_rate = 16000, "
+    "result_type = json, result_encoding = UTF-8";
+
+} // namespace
+
+TEST(KSPocketSphinxRecognizerTest, ASessionAnswersTheTimedWordsOfEachUtterance)
+{
+    auto recognizer = std::make_shared<CKSPocketSphinxRecognizer>();
+    CKSVoiceIdentifyHelper helper(nullptr, recognizer);
+    ASSERT_TRUE(helper.loginSpeechService());
+    ASSERT_TRUE(helper.loginSpeechService());
+    EXPECT_EQ(recognizer->modelLoads(), 1);
+
+    // A second session times its words from its own start again.
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        const QString text = helper.recognizePcmFile(kGoForward, kSessionParameters);
+        ASSERT_TRUE(text.startsWith(R"({"sn":1,)")) << text.toStdString();
+        CKSSpeechResult result;
+        CKSVoiceIdentifyHelper::parseRecognitionJson(text, 0, &result);
+        QStringList words;
+        QList<int32_t> begins;
+        for (const SKSSpeechWord& word : result.words) {
+            words << word.candidates.value(0).w;
+            begins << word.bg;
+        }
+        EXPECT_EQ(words.join(' '), "go forward ten meters");
+        // pocketsphinx_continuous -time places them at 0.46, 0.64, 1.17, 1.53 s.
+        const QList<int32_t> expected = {46, 64, 117, 153};
+        ASSERT_EQ(begins.size(), expected.size());
+        for (int i = 0; i < begins.size(); ++i)
+            EXPECT_NEAR(begins[i], expected[i], 10) << i;
+    }
+    EXPECT_TRUE(helper.logoutSpeechService());
+}
+
+TEST(KSPocketSphinxRecognizerTest, OnlyItsOwnLanguageAndALoginBeginASession)
+{
+    CKSPocketSphinxRecognizer recognizer;
+    int error = 0;
+    EXPECT_EQ(recognizer.sessionBegin(nullptr, kSessionParameters, &error), nullptr);
+    EXPECT_EQ(error, CKSPocketSphinxRecognizer::ErrorNotLoggedIn);
+    ASSERT_EQ(recognizer.login(nullptr, nullptr, "appid = 4e9a07fb, work_dir = ."), 0);
+    EXPECT_EQ(recognizer.sessionBegin(nullptr, "language = zh_cn, accent = mandarin", &error),
+              nullptr);
+    EXPECT_EQ(error, CKSPocketSphinxRecognizer::ErrorUnsupportedLanguage);
+    const char* session = recognizer.sessionBegin(nullptr, kSessionParameters, &error);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(recognizer.sessionBegin(nullptr, kSessionParameters, &error), nullptr);
+    EXPECT_EQ(error, CKSPocketSphinxRecognizer::ErrorBusy);
+    int status = -1;
+    EXPECT_EQ(recognizer.getResult("other", &status, 0, &error), nullptr);
+    EXPECT_EQ(error, CKSPocketSphinxRecognizer::ErrorInvalidSession);
+    int endPoint = 0;
+    EXPECT_EQ(recognizer.audioWrite(session, nullptr, 0, IKSSpeechRecognizer::AudioLast, &endPoint,
+                                    &status),
+              0);
+    EXPECT_EQ(status, IKSSpeechRecognizer::ResultComplete);
+    EXPECT_EQ(recognizer.sessionEnd(session, ""), 0);
+}
+
+TEST(KSPocketSphinxRecognizerTest, AMissingModelFailsTheLoginWithALogLine)
+{
+    const std::string folder = EkFreshTestFolder();
+    auto recognizer =
+        std::make_shared<CKSPocketSphinxRecognizer>(QString::fromStdString(folder + "/none"));
+    CKSVoiceIdentifyHelper helper(nullptr, recognizer);
+    KSCapturedLog log;
+    EXPECT_FALSE(helper.loginSpeechService());
+    EXPECT_TRUE(log.contains("model file missing"));
+    EXPECT_TRUE(log.contains("MSPLogin failed , Error code10102"));
+    // Sessions then fail at once instead of waiting.
+    EXPECT_TRUE(helper.recognizePcmFile(kGoForward, kSessionParameters).isEmpty());
+    EXPECT_TRUE(log.contains("QISRSessionBegin failed! error code:10108"));
+}
