@@ -47,8 +47,7 @@ SEkStoryboardAlphaSources alphaSourcesOf(SEkStoryboardEffectInfo* pattern,
     alpha.alphaPattern = pattern;
     alpha.alphaSource = pattern->getStringParamAtStart(names().source, vars);
     alpha.alphaSourceIsCaf = EkIsCafSource(alpha.alphaSource);
-    alpha.alphaChannelSource =
-        pattern->getStringParamAtStart(names().alphaChannelSource, vars);
+    alpha.alphaChannelSource = pattern->getStringParamAtStart(names().alphaChannelSource, vars);
     alpha.alphaChannelSourceIsCaf = EkIsCafSource(alpha.alphaChannelSource);
     return alpha;
 }
@@ -98,8 +97,8 @@ void appendInstance(const SEkStoryboardEntry& entry, double time, double stretch
 bool allBelowShareAntiAliasing(const SEkStoryboardInstanceList& children, bool disabled)
 {
     for (const SEkStoryboardInstanceEntry& child : children) {
-        const bool childDisabled = child.isGroup() ? child.group->disableAntiAliasing
-                                                   : child.track->disableAntiAliasing;
+        const bool childDisabled =
+            child.isGroup() ? child.group->disableAntiAliasing : child.track->disableAntiAliasing;
         if (childDisabled != disabled)
             return false;
         if (child.isGroup() && !allBelowShareAntiAliasing(child.group->children, disabled))
@@ -109,8 +108,8 @@ bool allBelowShareAntiAliasing(const SEkStoryboardInstanceList& children, bool d
 }
 
 // The group's placement onto every track below it; nested groups keep theirs.
-void pushDown(SEkStoryboardInstanceList& children, const CEkTransform& transform,
-              bool identity, double opacity)
+void pushDown(SEkStoryboardInstanceList& children, const CEkTransform& transform, bool identity,
+              double opacity)
 {
     for (SEkStoryboardInstanceEntry& child : children) {
         if (child.isGroup()) {
@@ -139,8 +138,8 @@ void flatten(SEkStoryboardInstanceList& list)
             result.push_back(std::move(entry));
             continue;
         }
-        pushDown(group.children, group.transform,
-                 group.transform.type() == CEkTransform::TypeNone, group.opacity);
+        pushDown(group.children, group.transform, group.transform.type() == CEkTransform::TypeNone,
+                 group.opacity);
         for (SEkStoryboardInstanceEntry& child : group.children)
             result.push_back(std::move(child));
     }
@@ -381,8 +380,7 @@ SEkStoryboardTrackGroup::instantiate(double time, double stretchFactor,
     instance->filters = pointersOf(filters);
     instantiateChildren(time, stretchFactor, vars, captionWindow, instance->children);
     instance->time = stretch ? time * stretchFactor : time;
-    applyTransforms(transforms, time, time, vars, nullptr, instance->transform,
-                    instance->opacity);
+    applyTransforms(transforms, time, time, vars, nullptr, instance->transform, instance->opacity);
     instance->alpha = alphaSourcesOf(alphaPattern.get(), vars);
     return instance;
 }

@@ -86,8 +86,7 @@ bool readSourceKind(SEkStoryboardTrack* track, CEkXmlStreamReader& reader,
     }
     else if (source.startsWith(CEkLatin1String(":!1"))) {
         if (wipe)
-            return skip(reader,
-                        "You can't use external input video as source in wipe storyboard!");
+            return skip(reader, "You can't use external input video as source in wipe storyboard!");
         track->sourceType = SEkStoryboardTrack::ExternalInputVideo;
     }
     else if (source.startsWith(CEkLatin1String(":$"))) {
@@ -178,8 +177,8 @@ void readPosterTime(SEkStoryboardTrack* track, const Attributes& attributes)
         description->posterTime = track->clipStart;
         return;
     }
-    const int32_t hinted =
-        std::max(track->clipStart, saturatedSum(track->clipStart, attributes.integer("posterTimeHint")));
+    const int32_t hinted = std::max(
+        track->clipStart, saturatedSum(track->clipStart, attributes.integer("posterTimeHint")));
     description->posterTime = std::min(track->clipEnd - 1, hinted);
 }
 
@@ -280,7 +279,8 @@ void parseGroupInto(SEkStoryboardDescription* description, CEkXmlStreamReader& r
 }
 
 void parseWipeTrack(SEkStoryboardDescription* description, CEkXmlStreamReader& reader,
-                    bool* present, std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>& transforms,
+                    bool* present,
+                    std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>& transforms,
                     const char* duplicateMessage, CEkLatin1String endName)
 {
     if (*present) {
@@ -368,8 +368,8 @@ bool EkParseStoryboardTrack(SEkStoryboardTrack* track, CEkXmlStreamReader& reade
     readGlyphMotion(track, attributes);
     track->blendingMode = wipe ? 4 : 0;
     if (attributes.has("blendingMode"))
-        track->blendingMode = EkParseBlendingMode(track->description->context,
-                                                  attributes.text("blendingMode"));
+        track->blendingMode =
+            EkParseBlendingMode(track->description->context, attributes.text("blendingMode"));
     if (attributes.has("disableAntiAliasing"))
         track->disableAntiAliasing = attributes.boolean("disableAntiAliasing");
     if (attributes.has("captionConstraint"))
@@ -429,11 +429,11 @@ void EkParseWipeDstTrack(SEkStoryboardDescription* description, CEkXmlStreamRead
 int32_t EkParseBlendingMode(CEkStoryboardParseContext* context, const CEkString& name)
 {
     if (!context->blendingModesBuilt) {
-        static const char* const kNames[] = {
-            "normal",  "multiply",    "subtract",  "screen",     "add",        "exclusion",
-            "darken",  "burn",        "linearBurn", "lighten",   "dodge",      "overlay",
-            "softLight", "hardLight", "vividLight", "pinLight",  "linearLight", "hardMix",
-            "difference"};
+        static const char* const kNames[] = {"normal",      "multiply",  "subtract",   "screen",
+                                             "add",         "exclusion", "darken",     "burn",
+                                             "linearBurn",  "lighten",   "dodge",      "overlay",
+                                             "softLight",   "hardLight", "vividLight", "pinLight",
+                                             "linearLight", "hardMix",   "difference"};
         for (int32_t mode = 0; mode < int32_t(std::size(kNames)); ++mode)
             context->blendingModes.emplace(CEkString(kNames[mode]), mode);
         context->blendingModesBuilt = true;

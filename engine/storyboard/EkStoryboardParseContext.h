@@ -24,8 +24,9 @@ public:
     // The description registered under key with one more use, parsed by
     // parse (which must return a new description) only when no user has
     // it yet. Give it back with descriptions.put.
-    SEkStoryboardDescription* acquireDescription(
-        const CEkString& key, const std::function<SEkStoryboardDescription*()>& parse);
+    SEkStoryboardDescription*
+    acquireDescription(const CEkString& key,
+                       const std::function<SEkStoryboardDescription*()>& parse);
 
     // Destroyed in this order: the effect types, then the descriptions,
     // then the blending table.

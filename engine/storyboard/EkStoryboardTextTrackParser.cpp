@@ -83,9 +83,9 @@ void readDecorations(SEkStoryboardTextLayout& layout, const Attributes& attribut
 void readCharTransformVariables(SEkStoryboardEffectInfo* effect, const Attributes& attributes)
 {
     static const Attributes::Keywords kAnchorModes = {
-        {"charCenter", 0},   {"charLeft", 1},       {"charRight", 2},        {"charBottom", 3},
-        {"charTop", 4},      {"lineCenter", 5},     {"lineLeft", 6},         {"lineRight", 7},
-        {"lineBottom", 8},   {"lineTop", 9},        {"textTopLeft", 10},     {"textBottomLeft", 11},
+        {"charCenter", 0},    {"charLeft", 1},        {"charRight", 2},    {"charBottom", 3},
+        {"charTop", 4},       {"lineCenter", 5},      {"lineLeft", 6},     {"lineRight", 7},
+        {"lineBottom", 8},    {"lineTop", 9},         {"textTopLeft", 10}, {"textBottomLeft", 11},
         {"textTopRight", 12}, {"textBottomRight", 13}};
     int32_t anchorMode = 0;
     if (attributes.has("anchorMode")) {
@@ -159,12 +159,19 @@ void EkParseCharAnimationDesc(SEkStoryboardTrack* track, CEkXmlStreamReader& rea
     auto desc = std::make_unique<SEkStoryboardCharAnimationDesc>();
     attributes.readIf("captionRole", desc->captionRole, {{"in", 1}, {"out", 2}});
     if (attributes.has("phaseMode")) {
-        static const Attributes::Keywords kPhaseModes = {
-            {"none", 0},           {"leftToRight", 1},      {"rightToLeft", 2},
-            {"firstToLast", 3},    {"lastToFirst", 4},      {"towardHozCenter", 5},
-            {"awayFromHozCenter", 6}, {"topToBottom", 7},   {"bottomToTop", 8},
-            {"towardVerCenter", 9}, {"awayFromVerCenter", 10}, {"randomInLine", 11},
-            {"globalRandom", 12}};
+        static const Attributes::Keywords kPhaseModes = {{"none", 0},
+                                                         {"leftToRight", 1},
+                                                         {"rightToLeft", 2},
+                                                         {"firstToLast", 3},
+                                                         {"lastToFirst", 4},
+                                                         {"towardHozCenter", 5},
+                                                         {"awayFromHozCenter", 6},
+                                                         {"topToBottom", 7},
+                                                         {"bottomToTop", 8},
+                                                         {"towardVerCenter", 9},
+                                                         {"awayFromVerCenter", 10},
+                                                         {"randomInLine", 11},
+                                                         {"globalRandom", 12}};
         desc->phaseMode = attributes.keyword("phaseMode", kPhaseModes, -1);
         if (desc->phaseMode < 0) {
             ekCritical() << "Invalid phase mode " << attributes.text("phaseMode");
@@ -206,9 +213,9 @@ void EkParseCharAnimation(SEkStoryboardCharAnimation* animation, CEkStoryboardPa
 {
     const Attributes attributes(reader.attributes());
     if (attributes.has("charMatchRule")) {
-        static const Attributes::Keywords kRules = {
-            {"periodicIndex", 0}, {"leftRegion", 1}, {"rightRegion", 2},
-            {"centerLine", 3},    {"topLines", 4},   {"bottomLines", 5}};
+        static const Attributes::Keywords kRules = {{"periodicIndex", 0}, {"leftRegion", 1},
+                                                    {"rightRegion", 2},   {"centerLine", 3},
+                                                    {"topLines", 4},      {"bottomLines", 5}};
         animation->matchRule = attributes.keyword("charMatchRule", kRules, -1);
         if (animation->matchRule < 0) {
             ekCritical() << "Invalid character match rule " << attributes.text("charMatchRule");

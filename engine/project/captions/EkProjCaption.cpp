@@ -6,8 +6,8 @@
 #include "engine/storyboard/EkCaptionConstraint.h"
 #include "engine/storyboard/EkCaptionConstraintFitting.h"
 #include "engine/storyboard/EkCaptionPosterTransform.h"
-#include "engine/storyboard/EkCountedRef.h"
 #include "engine/storyboard/EkCaptionTextMeasure.h"
+#include "engine/storyboard/EkCountedRef.h"
 
 #include <algorithm>
 #include <cmath>

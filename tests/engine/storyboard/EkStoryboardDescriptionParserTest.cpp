@@ -30,8 +30,9 @@ struct SAttributeCase {
 };
 
 const SAttributeCase kAttributeCases[] = {
-    {"zero scene height", "<storyboard sceneWidth='1280' sceneHeight='0'><track source='a.png'" +
-                              kBox + "/></storyboard>",
+    {"zero scene height",
+     "<storyboard sceneWidth='1280' sceneHeight='0'><track source='a.png'" + kBox +
+         "/></storyboard>",
      0,
      [](SEkStoryboardDescription& d) {
          EXPECT_TRUE(d.isEmpty());
@@ -39,8 +40,9 @@ const SAttributeCase kAttributeCases[] = {
          EXPECT_TRUE(d.imageSources.empty());
      },
      ""},
-    {"negative scene width", "<storyboard sceneWidth='-5' sceneHeight='720'><track source='a.png'" +
-                                 kBox + "/></storyboard>",
+    {"negative scene width",
+     "<storyboard sceneWidth='-5' sceneHeight='720'><track source='a.png'" + kBox +
+         "/></storyboard>",
      0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(d.sceneWidth, 0.0);
@@ -73,15 +75,15 @@ const SAttributeCase kAttributeCases[] = {
          EXPECT_EQ(d.externalImageIndices.count(0), 1u);
      },
      ""},
-    {"external image x", EkScene("<track source=':$x'" + kBox + "/><track source='b.png'" + kBox + "/>"),
-     0,
+    {"external image x",
+     EkScene("<track source=':$x'" + kBox + "/><track source='b.png'" + kBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          ASSERT_EQ(d.entries.size(), 1u);
          EXPECT_EQ(EkUtf8(EkFirstTrack(d).source), "b.png");
      },
      "Invalid external source!"},
-    {"clipDuration 0", EkScene("<track source='a.png' clipStart='10' clipDuration='0'" + kBox + "/>"),
-     0,
+    {"clipDuration 0",
+     EkScene("<track source='a.png' clipStart='10' clipDuration='0'" + kBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).clipEnd - EkFirstTrack(d).clipStart, 1);
          EXPECT_EQ(d.duration, 11.0);
@@ -89,7 +91,8 @@ const SAttributeCase kAttributeCases[] = {
      ""},
     {"repeat beats stretch",
      EkScene("<trackGroup stretch='1'><track source='a.png' repeat='1' repeatInterval='-4' "
-             "stretch='1'" + kBox + "/><track source='b.png'" + kBox + "/></trackGroup>"),
+             "stretch='1'" +
+             kBox + "/><track source='b.png'" + kBox + "/></trackGroup>"),
      0,
      [](SEkStoryboardDescription& d) {
          const SEkStoryboardTrackGroup& group = *d.entries.at(0).group;
@@ -119,8 +122,8 @@ const SAttributeCase kAttributeCases[] = {
      },
      ""},
     {"poster time hint 5000",
-     EkScene("<textTrack source='t' clipStart='100' clipDuration='1000' posterTimeHint='5000'/>"), 0,
-     [](SEkStoryboardDescription& d) { EXPECT_EQ(d.posterTime, 1099); }, ""},
+     EkScene("<textTrack source='t' clipStart='100' clipDuration='1000' posterTimeHint='5000'/>"),
+     0, [](SEkStoryboardDescription& d) { EXPECT_EQ(d.posterTime, 1099); }, ""},
     {"poster time hint -1",
      EkScene("<textTrack source='t' clipStart='100' clipDuration='1000' posterTimeHint='-1'/>"), 0,
      [](SEkStoryboardDescription& d) { EXPECT_EQ(d.posterTime, 100); }, ""},
@@ -138,7 +141,8 @@ const SAttributeCase kAttributeCases[] = {
      },
      ""},
     {"wipe track blends by adding",
-     EkScene("<track source='a.png'" + kBox + "/><wipeSrcTrack><effect name='transform'/>"
+     EkScene("<track source='a.png'" + kBox +
+             "/><wipeSrcTrack><effect name='transform'/>"
              "</wipeSrcTrack><wipeSrcTrack/>"),
      EkStoryboardWipeFlag,
      [](SEkStoryboardDescription& d) {
@@ -169,11 +173,12 @@ const SAttributeCase kAttributeCases[] = {
          const SEkStoryboardCharAnimation& animation = *descs[0]->charAnimations[0];
          EXPECT_EQ(animation.period, 1);
          EXPECT_EQ(animation.firstIndex, 0);
-         EXPECT_EQ(animation.effects.at(0)->getInstanceVariable(CEkString("anchorMode")).toInt(), 9);
+         EXPECT_EQ(animation.effects.at(0)->getInstanceVariable(CEkString("anchorMode")).toInt(),
+                   9);
      },
      ""},
-    {"blending mode Normal", EkScene("<track source='a.png' blendingMode='Normal'" + kBox + "/>"), 0,
-     [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 0); },
+    {"blending mode Normal", EkScene("<track source='a.png' blendingMode='Normal'" + kBox + "/>"),
+     0, [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 0); },
      "Invalid blending mode Normal"},
     {"blending mode hardMix", EkScene("<track source='a.png' blendingMode='hardMix'" + kBox + "/>"),
      0, [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 17); }, ""},
@@ -261,13 +266,12 @@ TEST(EkStoryboardDescriptionParser, WipeDescriptionsRefuseWhatAWipeCannotDraw)
     EXPECT_TRUE(d->entries.empty());
     EXPECT_TRUE(d->hasWipeDestination);
     EXPECT_EQ(d->wipeDestinationTransforms.size(), 1u);
-    for (const char* line :
-         {"Text track is not allowed in wipe storyboard!",
-          "You can't use input video as source in wipe storyboard!",
-          "You can't use external input video as source in wipe storyboard!",
-          "You can't external image as source in wipe storyboard!",
-          "You can only add transform effect!", "Invalid effect name nothing",
-          "Only one wipe destination track is allowed!"})
+    for (const char* line : {"Text track is not allowed in wipe storyboard!",
+                             "You can't use input video as source in wipe storyboard!",
+                             "You can't use external input video as source in wipe storyboard!",
+                             "You can't external image as source in wipe storyboard!",
+                             "You can only add transform effect!", "Invalid effect name nothing",
+                             "Only one wipe destination track is allowed!"})
         EXPECT_TRUE(log.contains(line)) << line;
     // Outside a wipe the wipe elements are skipped.
     const auto plain = EkParseDescriptionText(
@@ -320,8 +324,8 @@ TEST(EkStoryboardDescriptionParser, BadXmlKeepsWhatCameBefore)
         {"truncated", EkScene(track).substr(0, 100), 1},
         {"garbage", "<storyboard sceneWidth='10' sceneHeight='10'>" + track + "<<<&&&>>>" + track,
          1},
-        {"unclosed", "<storyboard sceneWidth='10' sceneHeight='10'>" + track + "<trackGroup>" + track,
-         2},
+        {"unclosed",
+         "<storyboard sceneWidth='10' sceneHeight='10'>" + track + "<trackGroup>" + track, 2},
         {"unknown elements", EkScene("<foo><track source='x.png'/></foo>" + track + "<!-- c -->"),
          1},
     };

@@ -53,8 +53,8 @@ TEST_F(EkStoryboardInstantiateTest, RepeatWindows)
         bool visible;
         double localTime;
     };
-    const SCase cases[] = {{99.0, false, 0},   {100.0, true, 0},   {149.99, true, 49.99},
-                           {150.0, false, 0},  {174.99, false, 0}, {175.0, true, 0},
+    const SCase cases[] = {{99.0, false, 0},      {100.0, true, 0},   {149.99, true, 49.99},
+                           {150.0, false, 0},     {174.99, false, 0}, {175.0, true, 0},
                            {224.99, true, 49.99}, {250.0, true, 0}};
     for (const SCase& item : cases) {
         SCOPED_TRACE(item.time);
@@ -109,8 +109,8 @@ TEST_F(EkStoryboardInstantiateTest, NearlyTransparentTracksArePrunedByBlendingMo
         const char* mode;
         bool kept;
     };
-    for (const SCase& item : {SCase{"normal", false}, SCase{"add", false},
-                              SCase{"multiply", true}, SCase{"darken", true}}) {
+    for (const SCase& item : {SCase{"normal", false}, SCase{"add", false}, SCase{"multiply", true},
+                              SCase{"darken", true}}) {
         SCOPED_TRACE(item.mode);
         load(std::string("<track source='a.png' blendingMode='") + item.mode + "'" + kBox + ">" +
              faint + "</track>");
@@ -136,9 +136,8 @@ TEST_F(EkStoryboardInstantiateTest, TracksOutsideTheSceneArePruned)
 TEST_F(EkStoryboardInstantiateTest, PlainGroupsDissolveIntoTheirTracks)
 {
     load("<trackGroup>" + transformEffect(param("opacity", "0.5")) + "<track source='a.png'" +
-         kBox + "/><trackGroup>" + transformEffect(param("transX", "7")) +
-         "<track source='b.png'" + kBox + ">" + transformEffect(param("transY", "3")) +
-         "</track></trackGroup></trackGroup>");
+         kBox + "/><trackGroup>" + transformEffect(param("transX", "7")) + "<track source='b.png'" +
+         kBox + ">" + transformEffect(param("transY", "3")) + "</track></trackGroup></trackGroup>");
     const SEkStoryboardInstanceList instances = at(0.0);
     ASSERT_EQ(instances.size(), 2u);
     ASSERT_FALSE(instances[0].isGroup());
@@ -159,8 +158,8 @@ TEST_F(EkStoryboardInstantiateTest, GroupsThatDrawStayGroups)
     const SCase cases[] = {
         {"filter", "<trackGroup><effect name='gaussianBlur'/><track source='a.png'" + kBox +
                        "/></trackGroup>"},
-        {"alpha pattern", "<trackGroup><effect name='alphaPattern'/><track source='a.png'" +
-                              kBox + "/></trackGroup>"},
+        {"alpha pattern", "<trackGroup><effect name='alphaPattern'/><track source='a.png'" + kBox +
+                              "/></trackGroup>"},
         {"mixed anti-aliasing", "<trackGroup><track source='a.png'" + kBox +
                                     "/><track source='b.png' disableAntiAliasing='1'" + kBox +
                                     "/></trackGroup>"},
@@ -178,7 +177,9 @@ TEST_F(EkStoryboardInstantiateTest, EffectsAreFiledByType)
 {
     EkLogCapture log;
     load("<trackGroup><effect name='alphaPattern'/><effect name='alphaPattern'/>"
-         "<track source='a.png'" + kBox + "><effect name='alphaPattern'><param name='source' "
+         "<track source='a.png'" +
+         kBox +
+         "><effect name='alphaPattern'><param name='source' "
          "value='mask.png'/></effect><effect name='camera'/><effect name='mosaic'/></track>"
          "</trackGroup>");
     const SEkStoryboardTrackGroup& group = *m_description->entries.at(0).group;
@@ -200,10 +201,13 @@ TEST_F(EkStoryboardInstantiateTest, WipeTracksAndCafSources)
 {
     m_description = EkParseDescriptionText(
         m_context,
-        EkScene("<track source='a.caf' cafLoopMode='repeat'" + kBox + "/><trackGroup>"
-                "<track source='b.CAF'" + kBox + "/></trackGroup><wipeSrcTrack>" +
+        EkScene("<track source='a.caf' cafLoopMode='repeat'" + kBox +
+                "/><trackGroup>"
+                "<track source='b.CAF'" +
+                kBox + "/></trackGroup><wipeSrcTrack>" +
                 transformEffect(param("transX", "4") + param("opacity", "0.5")) +
-                transformEffect(param("scaleX", "2") + param("opacity", "0.5")) + "</wipeSrcTrack>"),
+                transformEffect(param("scaleX", "2") + param("opacity", "0.5")) +
+                "</wipeSrcTrack>"),
         EkStoryboardWipeFlag);
     std::vector<SEkStoryboardCafSourceInfo> cafs;
     m_description->collectCafSources(cafs);
@@ -297,7 +301,8 @@ TEST(EkStoryboardParseContext, SharedDescriptionsParseOnce)
 TEST(EkStoryboardTransform, InvertedAffine)
 {
     bool invertible = true;
-    const CEkTransform singular = CEkTransform(0, 0, 0, 0, 0, 0, 5, 6, 1).invertedAffine(&invertible);
+    const CEkTransform singular =
+        CEkTransform(0, 0, 0, 0, 0, 0, 5, 6, 1).invertedAffine(&invertible);
     EXPECT_FALSE(invertible);
     EXPECT_EQ(singular.type(), CEkTransform::TypeNone);
     EXPECT_EQ(singular.dx(), 0.0f);

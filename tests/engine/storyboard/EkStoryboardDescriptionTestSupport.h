@@ -28,7 +28,8 @@ EkParseDescriptionText(CEkStoryboardParseContext& context, const CEkString& text
 inline std::unique_ptr<SEkStoryboardDescription>
 EkParseDescriptionText(CEkStoryboardParseContext& context, const std::string& text, int flags = 0)
 {
-    return EkParseDescriptionText(context, CEkString::fromUtf8(text.data(), int(text.size())), flags);
+    return EkParseDescriptionText(context, CEkString::fromUtf8(text.data(), int(text.size())),
+                                  flags);
 }
 
 // A 1280 x 720 scene around the given children.
