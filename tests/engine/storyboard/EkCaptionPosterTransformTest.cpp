@@ -1,87 +1,13 @@
 #include "engine/storyboard/EkCaptionPosterTransform.h"
 
-#include "engine/storyboard/EkCaptionConstraintFitting.h"
 #include "tests/engine/storyboard/EkStoryboardDescriptionTestSupport.h"
 #include "tests/engine/storyboard/EkStoryboardTestSupport.h"
-#include "tests/support/EkBuildPaths.h"
-#include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
-
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every shipped file whose root element is "storyboard" (the 3D ones have
-// their own root).
-std::vector<std::filesystem::path> storyboardResources()
-{
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(EkBuildPath("EK_RESOURCES_SOURCE_DIR"))) {
-        if (entry.path().extension() != ".xml")
-            continue;
-        CEkXmlStreamReader reader(CEkString(fileText(entry.path()).c_str()));
-        while (!reader.atEnd() && reader.readNext() != CEkXmlStreamReader::StartElement) {
-        }
-        if (CEkLatin1String("storyboard") == reader.name())
-            paths.push_back(entry.path());
-    }
-    return paths;
-}
-
-TEST(EkStoryboardResources, EveryStoryboardResourceParses)
-{
-    const std::vector<std::filesystem::path> paths = storyboardResources();
-    EXPECT_GE(paths.size(), 60u);
-    for (const std::filesystem::path& path : paths) {
-        SCOPED_TRACE(path.string());
-        EkLogCapture log;
-        CEkStoryboardParseContext context;
-        const auto description = EkParseDescriptionText(context, fileText(path));
-        EXPECT_FALSE(description->isEmpty());
-        EXPECT_EQ(log.text(), "");
-    }
-}
-
-// The opacity of the default caption's text track at a time.
-double captionOpacity(SEkStoryboardDescription& description, double time)
-{
-    SEkStoryboardTrack& text = *description.textTracks.at(0);
-    return text.effects[SEkStoryboardTrack::Transforms].at(0)->getFloatParam(CEkString("opacity"),
-                                                                             time, nullptr);
-}
-
-TEST(EkStoryboardResources, DefaultCaptionFadesInAndOut)
-{
-    const CEkString text = EkReadResourceText(":/appfx/storyboard/default-caption.xml");
-    CEkStoryboardParseContext context;
-    const auto description = EkParseDescriptionText(context, text);
-    EXPECT_EQ(description->posterTime, 500);
-    for (const auto& [time, opacity] :
-         std::vector<std::pair<double, double>>{{0, 0}, {250, 0.5}, {500, 1}, {1001, 0}})
-        EXPECT_NEAR(captionOpacity(*description, time), opacity, 1e-6) << time;
-    // The instance at the poster time carries the same opacity.
-    SEkStoryboardInstanceList instances;
-    description->instantiate(250.0, nullptr, 1.0f, 1.0, nullptr, instances);
-    ASSERT_EQ(instances.size(), 1u);
-    EXPECT_NEAR(instances[0].track->opacity, 0.5, 1e-6);
-
-    const auto retimed = EkParseDescriptionText(context, EkCaptionDescSetDuration(text, 3000));
-    for (double time : {500.0, 1000.0, 1500.0, 2000.0, 2500.0})
-        EXPECT_NEAR(captionOpacity(*retimed, time), 1.0, 1e-6) << time;
-    EXPECT_LT(captionOpacity(*retimed, 2750.0), 1.0);
-}
 
 std::string caption(const std::string& textTrackAttributes, const std::string& effects)
 {

@@ -1,5 +1,6 @@
 #include "engine/storyboard/EkStoryboardDescriptionParser.h"
 
+#include "engine/storyboard/EkCaptionConstraintFitting.h"
 #include "tests/engine/storyboard/EkStoryboardDescriptionTestSupport.h"
 #include "tests/engine/storyboard/EkStoryboardTestSupport.h"
 #include "tests/support/EkLogCapture.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -334,6 +336,71 @@ TEST(EkStoryboardDescriptionParser, BadXmlKeepsWhatCameBefore)
         CEkStoryboardParseContext context;
         const auto d = EkParseDescriptionText(context, item.xml);
         EXPECT_EQ(d->entries.size(), item.kept);
+    }
+}
+
+TEST(EkStoryboardResources, EveryStoryboardResourceParses)
+{
+    const std::vector<std::filesystem::path> paths = EkStoryboardResourceFiles();
+    EXPECT_GE(paths.size(), 60u);
+    for (const std::filesystem::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        EkLogCapture log;
+        CEkStoryboardParseContext context;
+        const auto description = EkParseDescriptionText(context, EkFileText(path));
+        EXPECT_FALSE(description->isEmpty());
+        EXPECT_EQ(log.text(), "");
+    }
+}
+
+// The opacity of the default caption's text track at a time.
+double captionOpacity(SEkStoryboardDescription& description, double time)
+{
+    SEkStoryboardTrack& text = *description.textTracks.at(0);
+    return text.effects[SEkStoryboardTrack::Transforms].at(0)->getFloatParam(CEkString("opacity"),
+                                                                             time, nullptr);
+}
+
+TEST(EkStoryboardResources, DefaultCaptionFadesInAndOut)
+{
+    const CEkString text = EkReadResourceText(":/appfx/storyboard/default-caption.xml");
+    CEkStoryboardParseContext context;
+    const auto description = EkParseDescriptionText(context, text);
+    EXPECT_EQ(description->posterTime, 500);
+    for (const auto& [time, opacity] :
+         std::vector<std::pair<double, double>>{{0, 0}, {250, 0.5}, {500, 1}, {1001, 0}})
+        EXPECT_NEAR(captionOpacity(*description, time), opacity, 1e-6) << time;
+    // The instance at the poster time carries the same opacity.
+    SEkStoryboardInstanceList instances;
+    description->instantiate(250.0, nullptr, 1.0f, 1.0, nullptr, instances);
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_NEAR(instances[0].track->opacity, 0.5, 1e-6);
+
+    const auto retimed = EkParseDescriptionText(context, EkCaptionDescSetDuration(text, 3000));
+    for (double time : {500.0, 1000.0, 1500.0, 2000.0, 2500.0})
+        EXPECT_NEAR(captionOpacity(*retimed, time), 1.0, 1e-6) << time;
+    EXPECT_LT(captionOpacity(*retimed, 2750.0), 1.0);
+}
+
+TEST(EkStoryboardResources, ByteFlippedDescriptionsEndCleanly)
+{
+    std::mt19937 random(106);
+    SEkStoryboardCaptionWindow window{1000.0, 200.0, 200.0};
+    for (const std::filesystem::path& path : EkStoryboardResourceFiles()) {
+        SCOPED_TRACE(path.string());
+        const std::string original = EkFileText(path);
+        for (int variant = 0; variant < 8; ++variant) {
+            std::string text = original;
+            for (int flip = 0; flip < 4; ++flip)
+                text[random() % text.size()] ^= char(1u << (random() % 8));
+            CEkStoryboardParseContext context;
+            const auto description =
+                EkParseDescriptionText(context, text, variant % 2 ? EkStoryboardWipeFlag : 0);
+            for (double time : {0.0, 500.0, 999.0}) {
+                SEkStoryboardInstanceList instances;
+                description->instantiate(time, &window, 1.0f, 1.0, nullptr, instances);
+            }
+        }
     }
 }
 
