@@ -4,7 +4,6 @@
 // seen is pruned.
 #include "engine/storyboard/EkStoryboardDescription.h"
 
-#include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
 
@@ -12,18 +11,17 @@
 
 namespace {
 
-// The parameter names evaluated on every frame, built once.
-struct SParamNames {
-    CEkString scaleX{"scaleX"}, scaleY{"scaleY"};
-    CEkString rotationX{"rotationX"}, rotationY{"rotationY"}, rotationZ{"rotationZ"};
-    CEkString transX{"transX"}, transY{"transY"}, anchorX{"anchorX"}, anchorY{"anchorY"};
-    CEkString opacity{"opacity"}, source{"source"}, alphaChannelSource{"alphaChannelSource"};
-};
-
-const SParamNames& names()
+// The alpha pattern's source names, read for every instance.
+const CEkString& sourceName()
 {
-    static const SParamNames kNames;
-    return kNames;
+    static const CEkString kName("source");
+    return kName;
+}
+
+const CEkString& alphaChannelSourceName()
+{
+    static const CEkString kName("alphaChannelSource");
+    return kName;
 }
 
 bool passesCaptionWindow(const SEkStoryboardEffectInfo& effect, double time,
@@ -45,9 +43,9 @@ SEkStoryboardAlphaSources alphaSourcesOf(SEkStoryboardEffectInfo* pattern,
     if (!pattern)
         return alpha;
     alpha.alphaPattern = pattern;
-    alpha.alphaSource = pattern->getStringParamAtStart(names().source, vars);
+    alpha.alphaSource = pattern->getStringParamAtStart(sourceName(), vars);
     alpha.alphaSourceIsCaf = EkIsCafSource(alpha.alphaSource);
-    alpha.alphaChannelSource = pattern->getStringParamAtStart(names().alphaChannelSource, vars);
+    alpha.alphaChannelSource = pattern->getStringParamAtStart(alphaChannelSourceName(), vars);
     alpha.alphaChannelSourceIsCaf = EkIsCafSource(alpha.alphaChannelSource);
     return alpha;
 }
@@ -62,18 +60,16 @@ pointersOf(const std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>& effects)
     return pointers;
 }
 
-// Applies the transform effects at time onto transform and opacity.
-void applyTransforms(const std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>& effects,
-                     double time, double filterTime, const CEkExpressionVarCtx* vars,
+// Applies the transform effects at time onto transform and opacity; the
+// caption window is checked against filterTime.
+void applyTransforms(const std::vector<CEkStoryboardTransformPlan>& plans, double time,
+                     double filterTime, const CEkExpressionVarCtx* vars,
                      const SEkStoryboardCaptionWindow* window, CEkTransform& transform,
                      double& opacity)
 {
-    for (const auto& effect : effects) {
-        if (!passesCaptionWindow(*effect, filterTime, window))
-            continue;
-        transform *= EkStoryboardEffectTransform(effect.get(), time, vars);
-        opacity *= effect->getFloatParam(names().opacity, time, vars);
-    }
+    for (const CEkStoryboardTransformPlan& plan : plans)
+        if (passesCaptionWindow(*plan.effect(), filterTime, window))
+            plan.apply(time, vars, transform, opacity);
 }
 
 void appendInstance(const SEkStoryboardEntry& entry, double time, double stretchFactor,
@@ -193,7 +189,9 @@ wipeInstance(const std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>& transf
              const CEkExpressionVarCtx* vars)
 {
     auto* instance = new SEkStoryboardTrackInstance;
-    applyTransforms(transforms, time, time, vars, nullptr, instance->transform, instance->opacity);
+    for (const auto& effect : transforms)
+        CEkStoryboardTransformPlan(effect.get())
+            .apply(time, vars, instance->transform, instance->opacity);
     return instance;
 }
 
@@ -237,41 +235,6 @@ bool EkIsStoryboardTransformEffect(const SEkStoryboardEffectInfo& effect)
            effect.type->kind == SEkStoryboardTrack::Transforms;
 }
 
-CEkTransform EkStoryboardEffectTransform(SEkStoryboardEffectInfo* effect, double time,
-                                         const CEkExpressionVarCtx* vars)
-{
-    const auto param = [&](const CEkString& name) {
-        return float(effect->getFloatParam(name, time, vars));
-    };
-    const SParamNames& n = names();
-    const float sx = param(n.scaleX), sy = param(n.scaleY);
-    const float rx = param(n.rotationX), ry = param(n.rotationY), rz = param(n.rotationZ);
-    const float tx = param(n.transX), ty = param(n.transY);
-    const bool scaled = std::fabs(sx - 1) > 0.001f || std::fabs(sy - 1) > 0.001f;
-    const bool tilted = std::fabs(rx) > 0.001f || std::fabs(ry) > 0.001f;
-    const bool rotated = std::fabs(rz) > 0.001f || tilted;
-    if (!scaled && !rotated)
-        return CEkTransform::fromTranslate(tx, ty);
-    const float ax = param(n.anchorX), ay = param(n.anchorY);
-    CEkTransform transform = CEkTransform::fromTranslate(ax + tx, ay + ty);
-    if (rotated)
-        transform.rotate(rz);
-    if (scaled)
-        transform.scale(sx, sy);
-    transform.translate(-ax, -ay);
-    if (!tilted)
-        return transform;
-    // The x and y tilts foreshorten the placed picture about the moved anchor.
-    CEkMatrix4x4 tilt;
-    tilt.translate(ax + tx, ay + ty, 0.0f);
-    tilt.rotate(rx, 1.0f, 0.0f, 0.0f);
-    tilt.rotate(ry, 0.0f, 1.0f, 0.0f);
-    tilt.translate(-tx - ax, -ty - ay, 0.0f);
-    const CEkTransform flat(tilt(0, 0), tilt(1, 0), tilt(3, 0), tilt(0, 1), tilt(1, 1), tilt(3, 1),
-                            tilt(0, 3), tilt(1, 3), tilt(3, 3));
-    return transform * flat;
-}
-
 bool SEkStoryboardTrack::isValid() const
 {
     if (source.isEmpty() || clipStart >= clipEnd)
@@ -284,6 +247,8 @@ bool SEkStoryboardTrack::isValid() const
 bool SEkStoryboardTrack::addEffect(std::unique_ptr<SEkStoryboardEffectInfo>& effect)
 {
     const SEkStoryboardEffectDesc& type = *effect->type;
+    if (type.category == SEkStoryboardEffectDesc::SceneElement2D && type.kind == Transforms)
+        transformPlans.emplace_back(effect.get());
     if (type.category == SEkStoryboardEffectDesc::SceneElement2D &&
         (type.kind == AlphaPatterns || type.kind == Transforms))
         return fileEffect(effect, effects[size_t(type.kind)]);
@@ -329,7 +294,7 @@ SEkStoryboardTrack::instantiate(double time, double stretchFactor, const CEkExpr
     instance->glyph = glyph;
     instance->localTime = local;
     instance->opacity = description->opacityFactor;
-    applyTransforms(effects[Transforms], local, time, vars, captionWindow, instance->transform,
+    applyTransforms(transformPlans, local, time, vars, captionWindow, instance->transform,
                     instance->opacity);
     for (const auto& pattern : effects[AlphaPatterns]) {
         if (passesCaptionWindow(*pattern, time, captionWindow)) {
@@ -345,8 +310,10 @@ bool SEkStoryboardTrackGroup::addEffect(std::unique_ptr<SEkStoryboardEffectInfo>
 {
     const SEkStoryboardEffectDesc& type = *effect->type;
     if (type.category == SEkStoryboardEffectDesc::SceneElement2D &&
-        type.kind == SEkStoryboardTrack::Transforms)
+        type.kind == SEkStoryboardTrack::Transforms) {
+        transformPlans.emplace_back(effect.get());
         return fileEffect(effect, transforms);
+    }
     if (type.category == SEkStoryboardEffectDesc::SceneElement2D &&
         type.kind == SEkStoryboardTrack::AlphaPatterns) {
         if (alphaPattern) {
@@ -380,7 +347,8 @@ SEkStoryboardTrackGroup::instantiate(double time, double stretchFactor,
     instance->filters = pointersOf(filters);
     instantiateChildren(time, stretchFactor, vars, captionWindow, instance->children);
     instance->time = stretch ? time * stretchFactor : time;
-    applyTransforms(transforms, time, time, vars, nullptr, instance->transform, instance->opacity);
+    applyTransforms(transformPlans, time, time, vars, nullptr, instance->transform,
+                    instance->opacity);
     instance->alpha = alphaSourcesOf(alphaPattern.get(), vars);
     return instance;
 }

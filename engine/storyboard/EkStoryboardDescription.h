@@ -5,6 +5,7 @@
 #include "engine/core/text/EkString.h"
 #include "engine/storyboard/EkStoryboardEffectInfo.h"
 #include "engine/storyboard/EkStoryboardTextLayout.h"
+#include "engine/storyboard/EkStoryboardTransformPlan.h"
 
 #include <array>
 #include <cstdint>
@@ -114,6 +115,8 @@ struct SEkStoryboardTrack {
     bool captionConstraint = false;
     SEkStoryboardGlyphMotion glyph;
     std::array<std::vector<std::unique_ptr<SEkStoryboardEffectInfo>>, 3> effects;
+    // The transform effects as evaluated every frame, in the same order.
+    std::vector<CEkStoryboardTransformPlan> transformPlans;
 };
 
 // An entry of a description or group: a track or a nested group.
@@ -154,6 +157,7 @@ struct SEkStoryboardTrackGroup {
     std::unique_ptr<SEkStoryboardEffectInfo> alphaPattern;
     std::vector<std::unique_ptr<SEkStoryboardEffectInfo>> transforms;
     std::vector<std::unique_ptr<SEkStoryboardEffectInfo>> filters;
+    std::vector<CEkStoryboardTransformPlan> transformPlans;
 };
 
 // The alpha pattern chosen for an instance, with its sources read at time 0.
@@ -246,11 +250,6 @@ struct SEkStoryboardDescription {
     bool hasGlyphMotion = false;
     double opacityFactor = 1.0;
 };
-
-// The placement one transform effect gives at time t (anchor, scale,
-// rotation about z and the x and y tilts, translation).
-CEkTransform EkStoryboardEffectTransform(SEkStoryboardEffectInfo* effect, double time,
-                                         const CEkExpressionVarCtx* vars);
 
 // Whether a parsed effect is of the 2D "transform" type.
 bool EkIsStoryboardTransformEffect(const SEkStoryboardEffectInfo& effect);
