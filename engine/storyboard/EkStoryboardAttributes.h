@@ -59,5 +59,5 @@ public:
     }
 
 private:
-    const CEkXmlStreamAttributes& m_attributes;
+    CEkXmlStreamAttributes m_attributes; // shares the reader's list
 };
