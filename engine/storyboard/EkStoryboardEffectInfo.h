@@ -45,6 +45,12 @@ struct SEkStoryboardEffectInfo {
 
     // vars: the effect instance's expression variables, or null.
     double getFloatParam(const CEkString& name, double time, const CEkExpressionVarCtx* vars);
+    // One of this effect's animations at time, as getFloatParam evaluates it.
+    double evaluateAnimation(const SEkStoryboardParamAnimation& animation, double time,
+                             const CEkExpressionVarCtx* vars)
+    {
+        return animation.evaluate(time, contextAt(time, vars));
+    }
     bool getBooleanParam(const CEkString& name) const;
     CEkString getStringParam(const CEkString& name, double time, const CEkExpressionVarCtx* vars);
     CEkString getStringParamAtStart(const CEkString& name, const CEkExpressionVarCtx* vars)

@@ -101,6 +101,31 @@ def default_captions():
     return {os.path.basename(path): open(path, 'rb').read() for path in paths if os.path.isfile(path)}
 
 
+def storyboard_descriptions():
+    """Every 2D storyboard description under resources/ (the files whose root
+    is "storyboard"), named by their path, and a few awkward documents."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'resources')
+    seeds = {}
+    for folder, _, names in sorted(os.walk(root)):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            data = open(path, 'rb').read()
+            if name.endswith('.xml') and b'<storyboard ' in data:
+                seeds[os.path.relpath(path, root).replace(os.sep, '-')] = data
+    scene = b"<storyboard sceneWidth='1280' sceneHeight='720'>"
+    seeds['deep-groups'] = scene + b'<trackGroup>' * 100 + b"<track source='a.png' " \
+        b"width='5' height='5'/>" + b'</trackGroup>' * 100 + b'</storyboard>'
+    seeds['wipe'] = scene + b"<wipeSrcTrack><effect name='transform'><param name='scaleX' " \
+        b"value='0'/></effect></wipeSrcTrack><track source=':$x' width='1' height='1'/>" \
+        b"<track source='b.caf' clipStart='2147483000' clipDuration='5000' repeat='1' " \
+        b"width='1' height='1'/></storyboard>"
+    seeds['chars'] = scene + b"<textTrack source='t' charAnimation='1' posterTimeHint='-9'>" \
+        b"<charAnimationDesc phaseMode='x'><charAnimation period='0' firstIndex='9'>" \
+        b"<effect name='transform' anchorMode='y'/></charAnimation></charAnimationDesc>" \
+        b"<complexRender/></textTrack></storyboard>"
+    return seeds
+
+
 STICKER = (b"<storyboard sceneWidth='720' sceneHeight='1280'><track source='a.png' "
            b"width='100' height='100' stickerConstraint='shc*0.5'><param name='transX' "
            b"stickerConstraint='sw*0.2+x'/><key time='0' value='1'/></track></storyboard>")
@@ -354,6 +379,7 @@ SEEDS = {
                               b"<effect name='nope'/></effect>",
         'broken': b"<effect name='transform'><animation paramName='transX'><key time='1' ",
     },
+    'storyboard_description': storyboard_descriptions(),
     'caption_layout_reader': default_captions(),
     'caption_fitting': default_captions(),
     'caption_retiming': default_captions(),

@@ -294,14 +294,15 @@ CEkTransform CEkTransform::invertedAffine(bool* invertible) const
     }
     if (invertible)
         *invertible = true;
-    const float inverseDet = reciprocal(det);
+    // In double, so that every entry is rounded to float once, when stored.
+    const double inverseDet = 1.0 / double(det);
     CEkTransform t;
-    t.m_11 = m_22 * inverseDet;
-    t.m_12 = -m_12 * inverseDet;
-    t.m_21 = -m_21 * inverseDet;
-    t.m_22 = m_11 * inverseDet;
-    t.m_dx = (m_dy * m_21 - m_dx * m_22) * inverseDet;
-    t.m_dy = (m_dx * m_12 - m_dy * m_11) * inverseDet;
+    t.m_11 = float(m_22 * inverseDet);
+    t.m_12 = float(-m_12 * inverseDet);
+    t.m_21 = float(-m_21 * inverseDet);
+    t.m_22 = float(m_11 * inverseDet);
+    t.m_dx = float((m_dy * m_21 - m_dx * m_22) * inverseDet);
+    t.m_dy = float((m_dx * m_12 - m_dy * m_11) * inverseDet);
     t.setBits(TypeNone, TypeShear);
     return t;
 }

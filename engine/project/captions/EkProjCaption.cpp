@@ -5,7 +5,9 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/storyboard/EkCaptionConstraint.h"
 #include "engine/storyboard/EkCaptionConstraintFitting.h"
+#include "engine/storyboard/EkCaptionPosterTransform.h"
 #include "engine/storyboard/EkCaptionTextMeasure.h"
+#include "engine/storyboard/EkCountedRef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +137,7 @@ void CEkProjCaption::getBoundingVertices(int boxType, const SEkPlacement* placem
         vertices->assign(std::begin(corners), std::end(corners));
         return;
     }
+    updateContentTransform();
     const CEkTransform transform = placedTransform(placement);
     for (const CEkPointF& corner : corners)
         vertices->push_back(transform.map(corner));
@@ -159,7 +162,24 @@ void CEkProjCaption::getBoundingVerticesScaled(int boxType, const SEkPlacement* 
 SEkRect CEkProjCaption::getBoundingRect(int boxType)
 {
     const SEkRect box = getCaptionBox(boxType);
-    return boxType == FrameTextBox ? box : box.mapped(placedTransform(nullptr));
+    if (boxType == FrameTextBox)
+        return box;
+    updateContentTransform();
+    return box.mapped(placedTransform(nullptr));
+}
+
+void CEkProjCaption::updateContentTransform()
+{
+    if (!m_instance)
+        return;
+    CEkFxArbitraryData* variables = nullptr;
+    m_instance->getExprVarCtx(&variables);
+    const CEkCountedRef<CEkFxArbitraryData> held(variables);
+    const SEkStoryboardCaptionWindow window{
+        double(getDurationMs()), double(m_instance->getIntVal(EkCaptionParam::InDuration)),
+        double(m_instance->getIntVal(EkCaptionParam::OutDuration))};
+    m_layout.textTransform = EkComputeCaptionPosterTransform(
+        description(), &window, static_cast<const CEkExpressionVarCtx*>(variables));
 }
 
 float CEkProjCaption::readTransform(const char* name) const

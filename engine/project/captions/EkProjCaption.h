@@ -258,6 +258,9 @@ private:
     // Sets the dirty flag; rebuilds at once when it must.
     void invalidateLayout();
 
+    // The transform the description gives its text at its poster time,
+    // within the caption's window and with the instance's variables.
+    void updateContentTransform();
     float readTransform(const char* name) const;
     void writeTransform(const char* name, float value);
     SEkPlacement readPlacement() const;

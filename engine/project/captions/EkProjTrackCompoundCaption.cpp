@@ -8,6 +8,8 @@
 #include "engine/project/EkProjectContext.h"
 #include "engine/project/captions/EkCaptionParamNames.h"
 #include "engine/storyboard/EkCaptionDescEditing.h"
+#include "engine/storyboard/EkCaptionPosterTransform.h"
+#include "engine/storyboard/EkCountedRef.h"
 
 #include <cstring>
 
@@ -85,6 +87,14 @@ void CEkProjTrackCompoundCaption::loadItemStyleFile(const SEkCompoundCaptionItem
     EkCaptionDescGetOutline(description, &drawOutline, &outlineColor, &outlineWidth);
     if (drawOutline)
         item->outlineMargin = outlineWidth;
+    // A compound item has no caption window of its own: a window of zero
+    // lengths would apply every "out" effect at the poster time.
+    CEkFxArbitraryData* variables = nullptr;
+    if (compoundInstance())
+        compoundInstance()->getExprVarCtx(&variables);
+    const CEkCountedRef<CEkFxArbitraryData> held(variables);
+    item->layout.textTransform = EkComputeCaptionPosterTransform(
+        description, nullptr, static_cast<const CEkExpressionVarCtx*>(variables));
     layoutItem(item);
 }
 

@@ -117,6 +117,29 @@ TEST_F(EkProjCaptionTest, BoxesAndCornersOfEachType)
     EXPECT_GT(padded.top - padded.bottom, 2 * 0.15f * 72);
 }
 
+TEST_F(EkProjCaptionTest, CornersFollowTheDescriptionsTextTransform)
+{
+    // Scaled by 2 throughout; moved up by 30 only during the in-animation,
+    // which the poster time (1000) has left.
+    addStylePackage("wide",
+                    EkCaptionDescription(std::string(kFrameCaption) + " posterTimeHint=\"1000\"",
+                                         "<effect name=\"transform\"><param name=\"scaleX\" "
+                                         "value=\"2\"/></effect><effect name=\"transform\" "
+                                         "captionRole=\"in\"><param name=\"transY\" "
+                                         "value=\"30\"/></effect>"));
+    CEkProjTrackCaption* caption = addCaption("wide");
+    std::vector<CEkPointF> corners;
+    caption->getBoundingVertices(CEkProjCaption::BoundingBox, nullptr, &corners);
+    expectCorners(corners, {{-400, 50}, {-400, -50}, {400, -50}, {400, 50}});
+    const SEkRect rect = caption->getBoundingRect(CEkProjCaption::BoundingBox);
+    EXPECT_FLOAT_EQ(rect.left, -400);
+    EXPECT_FLOAT_EQ(rect.right, 400);
+    // A longer in-animation reaches the poster time.
+    caption->getInstance()->setIntVal("Caption In Duration", 1500);
+    caption->getBoundingVertices(CEkProjCaption::BoundingBox, nullptr, &corners);
+    expectCorners(corners, {{-400, 80}, {-400, -20}, {400, -20}, {400, 80}});
+}
+
 TEST_F(EkProjCaptionTest, ScaledCornersAreTimelinePixels)
 {
     ASSERT_TRUE(timeline->changeVideoSize(1920, 1080, false));

@@ -68,7 +68,8 @@ protected:
                                              const std::string& frameBounding = "",
                                              int32_t status = 2, int itemFiles = 3,
                                              const std::string& scene = "sceneWidth=\"1280\" "
-                                                                        "sceneHeight=\"720\"")
+                                                                        "sceneHeight=\"720\"",
+                                             const std::string& itemBody = "")
     {
         auto package = std::make_unique<EkTestCompoundCaptionPackage>(
             packageFolder(id), status,
@@ -80,10 +81,10 @@ protected:
                 std::string(kItemPlaces[i]) + " height=\"40\" color=\"1,0,0,1\" source=\"style\"";
             package->files.write(
                 "style" + std::to_string(i), "",
-                EkCaptionDescription("fontFamily=\"DejaVu Sans\" " + common, "", scene));
+                EkCaptionDescription("fontFamily=\"DejaVu Sans\" " + common, itemBody, scene));
             package->files.write(
                 "style" + std::to_string(i), "9v16",
-                EkCaptionDescription("fontFamily=\"DejaVu Serif\" " + common, "", scene));
+                EkCaptionDescription("fontFamily=\"DejaVu Serif\" " + common, itemBody, scene));
         }
         context.compoundCaptionPackages[id] = package.get();
         m_packages.push_back(std::move(package));
@@ -232,6 +233,28 @@ TEST_F(EkCompoundCaptionTest, FrameBoxIsTheUnionOfTheFramesWithoutFrameBounding)
     EXPECT_FLOAT_EQ(vertices[0].y, bounded.top);
     EXPECT_FLOAT_EQ(vertices[2].x, bounded.right);
     EXPECT_FLOAT_EQ(vertices[2].y, bounded.bottom);
+}
+
+TEST_F(EkCompoundCaptionTest, ItemsTakeTheTextTransformOfTheirDescription)
+{
+    // An "out" effect must not apply: compound items have no caption window.
+    addPackage("plain");
+    addPackage("scaled", "", 2, 3, "sceneWidth=\"1280\" sceneHeight=\"720\"",
+               "<effect name=\"transform\"><param name=\"scaleX\" value=\"2\"/></effect>"
+               "<effect name=\"transform\" captionRole=\"out\"><param name=\"scaleY\" "
+               "value=\"3\"/></effect>");
+    CEkProjTrackCompoundCaption* plain = addCompound("plain");
+    CEkProjTrackCompoundCaption* scaled = addCompound("scaled");
+    ASSERT_TRUE(plain && scaled);
+    std::vector<CEkPointF> before;
+    std::vector<CEkPointF> after;
+    plain->getCaptionBoundingVertices(0, CEkProjCompoundCaption::TextBox, nullptr, &before);
+    scaled->getCaptionBoundingVertices(0, CEkProjCompoundCaption::TextBox, nullptr, &after);
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_GT(before[2].x - before[0].x, 1.0f);
+    EXPECT_NEAR(after[2].x - after[0].x, 2 * (before[2].x - before[0].x), 1e-3);
+    EXPECT_NEAR(after[0].y - after[2].y, 3 * (before[0].y - before[2].y), 1e-3);
 }
 
 TEST_F(EkCompoundCaptionTest, OutOfRangeCallsAnswerNeutrally)
