@@ -54,6 +54,8 @@ enum EXraFeature : int32_t {
     // Compute pipelines and shader storage, with load/store image use.
     XraFeatureComputeAndStorage = 16,
     XraFeatureBaseVertex = 19,
+    // Minimum and maximum blend equations.
+    XraFeatureBlendMinMax = 28,
 };
 
 // Limits of GetLimit.
