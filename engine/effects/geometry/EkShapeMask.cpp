@@ -101,8 +101,7 @@ CEkShapeMask::CEkShapeMask()
                          copyProgram(blendOf(XraBlendDstAlpha, XraBlendZero, XraBlendAdd))),
                      CEkGpuEffectProgram(
                          copyProgram(blendOf(XraBlendOne, XraBlendOne, XraBlendReverseSubtract)))},
-      m_maskBlendProgram(maskBlendProgram()),
-      m_indexBuffer(XraBufferIndex, XraBufferUpdateDynamic),
+      m_maskBlendProgram(maskBlendProgram()), m_indexBuffer(XraBufferIndex, XraBufferUpdateDynamic),
       m_vertexBuffer(XraBufferVertex, XraBufferUpdateDynamic),
       m_maskPrograms{CEkGpuEffectProgram(maskProgram(false)),
                      CEkGpuEffectProgram(maskProgram(true))}
@@ -120,7 +119,8 @@ bool CEkShapeMask::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* sett
 
 bool CEkShapeMask::ensurePrograms(int32_t variant)
 {
-    bool built = m_copyPrograms[CopyApply].build(variant) && m_copyPrograms[CopyInvert].build(variant);
+    bool built =
+        m_copyPrograms[CopyApply].build(variant) && m_copyPrograms[CopyInvert].build(variant);
     if (m_blendMinMax)
         return built && m_maskPrograms[1].build(variant);
     return built && m_maskBlendProgram.build(variant) && m_maskPrograms[0].build(variant);
@@ -133,11 +133,8 @@ void CEkShapeMask::buildPipelines()
 
 EkResult CEkShapeMask::InitRenderer()
 {
-    const EkResult base = CEkBaseGPUVideoEffect::InitRenderer();
-    if (EkFailed(base))
-        return base;
     CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
+    if (EkFailed(CEkBaseGPUVideoEffect::InitRenderer()) || !context)
         return EkErrUnexpected;
     m_blendMinMax = context->IsFeatureSupported(XraFeatureBlendMinMax);
     for (uint32_t slot = 0; slot < 2; ++slot)
@@ -176,11 +173,10 @@ EkResult CEkShapeMask::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFr
         settings->GetBooleanVal(CEkShapeMaskDesc::ParamFeatherCompensation);
     const CRegionInfoHold regions(settings);
     params.regionInfo = regions.regions();
-    params.timelineCoordinates =
-        settings->GetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem)
-                    .compare(CEkString("timeline"), CaseInsensitive) == 0
-            ? 1
-            : 0;
+    params.timelineCoordinates = settings->GetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem)
+                                             .compare(CEkString("timeline"), CaseInsensitive) == 0
+                                     ? 1
+                                     : 0;
     if (params.timelineCoordinates && !EkShapeMaskScaleUsable(params)) {
         ekCritical("Shape mask: timeline coordinates need a positive proxy scale, not %d/%d",
                    params.proxyScale.num, params.proxyScale.den);

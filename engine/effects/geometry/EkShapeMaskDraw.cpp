@@ -164,12 +164,10 @@ EkResult CEkShapeMask::combine(IEkVideoFrame* first, IEkVideoFrame* second, IEkV
     target->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = m_maskBlendProgram.pipeline(variant);
-    pass.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit,
-                                                            first->GetTexture(),
-                                                            m_samplers[0].Get()),
-                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit,
-                                                            second->GetTexture(),
-                                                            m_samplers[1].Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeTexture(
+                         0, XraStageFragmentBit, first->GetTexture(), m_samplers[0].Get()),
+                     SXraShaderResourceBinding::MakeTexture(
+                         1, XraStageFragmentBit, second->GetTexture(), m_samplers[1].Get())};
     pass.vertices = EkStandardQuad(programs, variant, first->GetTexture());
     pass.target = target->GetTexture();
     pass.width = rect.width;

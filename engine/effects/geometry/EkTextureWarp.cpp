@@ -159,8 +159,8 @@ EkResult CEkTextureWarp::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideo
         m_uniformBuffer ? EkWriteUniforms(m_uniformBuffer.Get(), 0, kUniformBytes,
                                           [&](CXraUniformBlockWriter& writer) {
                                               writer.WriteVec2(shiftX, shiftY);
-                                              writer.WriteTransform(
-                                                  sameWayUp ? CEkTransform() : m_flipTransform);
+                                              writer.WriteTransform(sameWayUp ? CEkTransform()
+                                                                              : m_flipTransform);
                                           })
                         : 0;
     if (!written) {

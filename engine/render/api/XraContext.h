@@ -166,6 +166,10 @@ public:
     void CommitBufferUploads();
     CXraUploadQueue& GetUploadQueue() { return *m_uploadQueue; }
 
+    // The resources of the context alive now (benchmarks count what a
+    // steady stream of frames leaves behind).
+    size_t GetLiveResourceCount() { return m_resources.Size(); }
+
     // Transfers between host memory and textures. Sizes of 0 in a clear reach
     // the level's edges.
     bool ClearTexture(CXraTexture* texture, const SEkColor& color, uint32_t x, uint32_t y,

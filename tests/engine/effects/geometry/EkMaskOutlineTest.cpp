@@ -20,7 +20,7 @@ TEST(EkMaskOutline, EllipseHasEightyPointsOnItsCurve)
 TEST(EkMaskOutline, StraightBezierKeepsItsAnchors)
 {
     // Two anchors whose handles lie on the line through them.
-    const std::vector<float> groups = {0.0f,  0.0f,  -0.1f, -0.1f, 0.2f, 0.2f,
+    const std::vector<float> groups = {0.0f, 0.0f, -0.1f, -0.1f, 0.2f, 0.2f,
                                        1.0f, 1.0f, 0.8f,  0.8f,  1.3f, 1.3f};
     std::vector<float> outline;
     ASSERT_TRUE(EkFlattenBezierPath(groups, &outline));

@@ -45,7 +45,8 @@ std::vector<float> star()
     for (int32_t i = 0; i < 10; ++i) {
         const double angle = 3.14159265358979 * (0.5 + 0.2 * i);
         const double radius = i % 2 ? 0.4 : 1.0;
-        points.insert(points.end(), {float(radius * std::cos(angle)), float(radius * std::sin(angle))});
+        points.insert(points.end(),
+                      {float(radius * std::cos(angle)), float(radius * std::sin(angle))});
     }
     return points;
 }

@@ -80,8 +80,7 @@ inline SEkShapeMaskReference EkShapeMaskReferenceOf(const SEkShapeMaskScene& sce
     int status = 0;
     const std::string log = EkReadCommandOutput(
         EkTestPython() + " '" + std::string(EkBuildPath("EK_SHAPE_MASK_SCRIPTS")) +
-            "/EkShapeMaskReference.py' '" + EkShapeMaskSceneJson(scene) + "' '" + output +
-            "' 2>&1",
+            "/EkShapeMaskReference.py' '" + EkShapeMaskSceneJson(scene) + "' '" + output + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << log;
     const size_t pixels = size_t(scene.width) * size_t(scene.height);

@@ -171,9 +171,10 @@ TEST(EkShapeMaskTessellation, MeshesBeyondSixteenBitsAreSplit)
                 ++bandTriangles;
                 continue;
             }
-            fillArea += std::fabs(double(corner[1][0] - corner[0][0]) * (corner[2][1] - corner[0][1]) -
-                                  double(corner[2][0] - corner[0][0]) * (corner[1][1] - corner[0][1])) /
-                        2.0;
+            fillArea +=
+                std::fabs(double(corner[1][0] - corner[0][0]) * (corner[2][1] - corner[0][1]) -
+                          double(corner[2][0] - corner[0][0]) * (corner[1][1] - corner[0][1])) /
+                2.0;
         }
     }
     EXPECT_EQ(bandTriangles, size_t(2 * kPoints));
@@ -199,7 +200,8 @@ TEST(EkShapeMaskTessellation, SplittingKeepsEveryTriangle)
         for (size_t k = 0; k < mesh.indices.size(); ++k, triangle += k % 3 == 0) {
             const size_t original = indices[triangle * 3 + k % 3];
             for (size_t c = 0; c < 3; ++c)
-                ASSERT_EQ(mesh.vertices[size_t(mesh.indices[k]) * 3 + c], vertices[original * 3 + c]);
+                ASSERT_EQ(mesh.vertices[size_t(mesh.indices[k]) * 3 + c],
+                          vertices[original * 3 + c]);
         }
     EXPECT_EQ(triangle, indices.size() / 3);
     EXPECT_EQ(EkSplitMaskMesh({}, {}).size(), 1u);

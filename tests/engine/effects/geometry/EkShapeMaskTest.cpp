@@ -34,9 +34,9 @@ SEkMaskRegion bezierRegion()
 {
     SEkMaskRegion region;
     region.shape = SEkMaskRegion::CubicCurve;
-    region.points = {0.5f,  0.0f,   0.5f,  -0.22f, 0.5f,  0.22f,  0.0f,  0.4f,
-                     0.27f, 0.4f,   -0.27f, 0.4f,  -0.5f, 0.0f,   -0.5f, 0.22f,
-                     -0.5f, -0.22f, 0.0f,  -0.4f,  -0.27f, -0.4f, 0.27f, -0.4f};
+    region.points = {0.5f,  0.0f,   0.5f,   -0.22f, 0.5f,   0.22f, 0.0f,  0.4f,
+                     0.27f, 0.4f,   -0.27f, 0.4f,   -0.5f,  0.0f,  -0.5f, 0.22f,
+                     -0.5f, -0.22f, 0.0f,   -0.4f,  -0.27f, -0.4f, 0.27f, -0.4f};
     region.anchorX = 0.1f;
     region.rotation = -15.0f;
     region.translationY = -0.1f;
@@ -176,8 +176,7 @@ protected:
     {
         const SEkShapeMaskScene& scene = c.scene;
         const EkRgbaImage source = EkTestSourcePicture(scene.width, scene.height, 0.5f);
-        IEkVideoFrame* input =
-            gpuFrame(c.format, {scene.width, scene.height, 0, 0}, source, false);
+        IEkVideoFrame* input = gpuFrame(c.format, {scene.width, scene.height, 0, 0}, source, false);
         IEkVideoFrame* output =
             frame(c.format, scene.width, scene.height, {scene.proxyNum, scene.proxyDen});
         IEkVideoEffect* mask = effect("shape mask");
@@ -226,8 +225,8 @@ TEST_F(EkShapeMaskTest, OverlappingRegionsTakeTheMaximum)
     for (bool maskedMinMax : {false, true}) {
         oglContext()->SetFeatureMaskedForTesting(XraFeatureBlendMinMax, maskedMinMax);
         for (const auto& regions : unions) {
-            SMaskCase c = maskCase(maskedMinMax ? "WithoutMinMax" : "WithMinMax", regions, 60.0f,
-                                   true);
+            SMaskCase c =
+                maskCase(maskedMinMax ? "WithoutMinMax" : "WithMinMax", regions, 60.0f, true);
             c.inverse = regions.size() == 3;
             expectMatchesReference(c);
         }
@@ -252,6 +251,52 @@ TEST_F(EkShapeMaskTest, RegionListEmptyOrMissing)
     ASSERT_EQ(mask->Render(&input, 1, output, values, nullptr, 0), EkOk);
     for (float value : picture(output))
         ASSERT_EQ(value, 0.0f);
+}
+
+// Inverting and merging regions without max blending need intermediate
+// frames: without an allocator, or when it refuses, the render says so.
+TEST_F(EkShapeMaskTest, IntermediateFramesThatCannotBeHadFailTheRender)
+{
+    oglContext()->SetFeatureMaskedForTesting(XraFeatureBlendMinMax, true);
+    IEkVideoFrameAllocator* refusing = nullptr;
+    ASSERT_EQ(EkCreateGpuVideoFrameAllocator(16ull << 20, false, true, &refusing), EkOk);
+    refusing->Shutdown();
+    for (IEkVideoFrameAllocator* allocator :
+         {static_cast<IEkVideoFrameAllocator*>(nullptr), refusing}) {
+        IEkVideoEffectResourceManager* manager = nullptr;
+        ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, allocator, true, &manager),
+                  EkOk);
+        IEkVideoEffect* mask = nullptr;
+        ASSERT_EQ(EkCreateVideoEffect("shape mask", manager, true, &mask), EkOk);
+        IEkVideoFrame* input = frame(EK_PIXFMT_TEXTURE_RGBA8, 32, 24, {1, 1});
+        IEkVideoFrame* output = frame(EK_PIXFMT_TEXTURE_RGBA8, 32, 24, {1, 1});
+        SEkShapeMaskScene one, two;
+        one.regions = {ellipseRegion()};
+        two.regions = {ellipseRegion(), polygonRegion()};
+        EkLogCapture log;
+        const EkResult inverted = mask->Render(
+            &input, 1, output, maskSettings(mask, one, true, false, "ndc"), nullptr, 0);
+        const EkResult merged = mask->Render(
+            &input, 1, output, maskSettings(mask, two, false, false, "ndc"), nullptr, 0);
+        if (allocator) {
+            EXPECT_TRUE(EkFailed(inverted));
+            EXPECT_TRUE(EkFailed(merged));
+            EXPECT_TRUE(log.contains("could not allocate an intermediate frame")) << log.text();
+        }
+        else {
+            EXPECT_EQ(inverted, EkErrUnexpected);
+            EXPECT_EQ(merged, EkErrUnexpected);
+            EXPECT_TRUE(log.contains("Shape mask has no frame allocator")) << log.text();
+        }
+        // A single region drawn straight into the output needs none.
+        EXPECT_EQ(mask->Render(&input, 1, output, maskSettings(mask, one, false, false, "ndc"),
+                               nullptr, 0),
+                  EkOk);
+        mask->Release();
+        manager->Shutdown();
+        manager->Release();
+    }
+    refusing->Release();
 }
 
 } // namespace

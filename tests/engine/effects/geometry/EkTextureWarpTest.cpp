@@ -6,6 +6,7 @@
 #include "tests/support/EkTestFolders.h"
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -78,9 +79,8 @@ TEST_F(EkTextureWarpTest, ConstantColoursDodgeInClosedForm)
     const float o[3] = {77 / 255.0f, 128 / 255.0f, 204 / 255.0f};
     IEkVideoEffect* warp = effect("texture warp");
     for (const int32_t format : {kByte, kHalf})
-        for (const std::array<float, 4>& colour :
-             {std::array<float, 4>{0.4f, 0.2f, 0.1f, 1.0f},
-              std::array<float, 4>{0.2f, 0.1f, 0.05f, 0.5f}}) {
+        for (const std::array<float, 4>& colour : {std::array<float, 4>{0.4f, 0.2f, 0.1f, 1.0f},
+                                                   std::array<float, 4>{0.2f, 0.1f, 0.05f, 0.5f}}) {
             const EkRgbaImage input = solid(24, 16, colour);
             IEkVideoFrame* video = gpuFrame(format, {24, 16, 0, 0}, input, format == kHalf);
             // The video as the frame stores it.
@@ -163,7 +163,8 @@ TEST_F(EkTextureWarpTest, SequenceFramesFollowTheEffectTime)
     // Three frames of dark red, green and blue; caftool plays 15 a second.
     const std::string gif = m_folder + "/source.gif";
     ASSERT_TRUE(run("convert -size 16x16 -delay 7 'xc:rgb(128,0,0)' 'xc:rgb(0,128,0)' "
-                    "'xc:rgb(0,0,128)' 'gif:" + gif + "'"));
+                    "'xc:rgb(0,0,128)' 'gif:" +
+                    gif + "'"));
     ASSERT_TRUE(run(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + m_folder + "'"));
     const std::string sequence = m_folder + "/customimage.caf";
     ASSERT_TRUE(std::filesystem::exists(sequence));
@@ -210,6 +211,23 @@ TEST_F(EkTextureWarpTest, EmptyPathIsIdentityAndAMissingOverlayLeavesTheOutput)
     EXPECT_EQ(warp->Render(&video, 1, output, missing, nullptr, 0), EkErrUnexpected);
     EXPECT_TRUE(log.contains("Texture warp has no overlay")) << log.text();
     EXPECT_EQ(picture(output), before);
+}
+
+TEST_F(EkTextureWarpTest, NoRenderContextIsRefused)
+{
+    // Made without the thread check, then rendered on a thread of no context.
+    IEkVideoEffect* warp = nullptr;
+    ASSERT_EQ(EkCreateVideoEffect("texture warp", m_manager, false, &warp), EkOk);
+    m_objects.push_back(warp);
+    IEkVideoFrame* video = gpuFrame(kByte, {8, 8, 0, 0});
+    IEkVideoFrame* output = gpuFrame(kByte, {8, 8, 0, 0});
+    IEkEffectSettings* values = warpSettings(warp, solidPng("overlay.png", 9, 9, 9), 0, 0);
+    EkLogCapture log;
+    EkResult result = EkOk;
+    std::thread([&] { result = warp->Render(&video, 1, output, values, nullptr, 0); }).join();
+    EXPECT_EQ(result, EkErrUnexpected);
+    EXPECT_TRUE(log.contains("Current xra context is nullptr in texture warp effect!"))
+        << log.text();
 }
 
 } // namespace
