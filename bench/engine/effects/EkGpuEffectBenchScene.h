@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -225,6 +226,21 @@ inline void engineBenchmark(benchmark::State& state, const SWork& work)
     timeFrames(state, [&] {
         return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
     });
+}
+
+// Prints what 1,000 frames of `render` leave after the first: the frame
+// pool's textures and the render context's live objects (textures,
+// buffers, samplers, pipelines).
+inline void reportObjectsOver1000Frames(const char* name, SScene& scene,
+                                        const std::function<bool()>& render)
+{
+    render();
+    const int32_t textures = scene.poolTextures();
+    const size_t objects = scene.context->GetLiveResourceCount();
+    for (int frame = 1; frame < 1000; ++frame)
+        render();
+    std::printf("%s: pool textures %d -> %d, context objects %zu -> %zu\n", name, textures,
+                scene.poolTextures(), objects, scene.context->GetLiveResourceCount());
 }
 
 } // namespace ek_gpu_bench

@@ -7,6 +7,8 @@
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraTexture.h"
 
+#include <algorithm>
+
 EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
 {
     if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment))
@@ -40,8 +42,11 @@ EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
     const SXraVertexBufferBinding vertices{pass.vertices, 0};
     commands->SetVertexBuffers(&vertices, 1, pass.indices, 0, false);
     commands->SetShaderResourceBindings(bindings.Get());
-    if (pass.indices)
-        commands->DrawIndexed(pass.count, 0, 0, 1, 0);
+    if (pass.indices) {
+        const int32_t perDraw = pass.indicesPerDraw > 0 ? pass.indicesPerDraw : pass.count;
+        for (int32_t first = 0; first < pass.count; first += perDraw)
+            commands->DrawIndexed(std::min(perDraw, pass.count - first), first, 0, 1, 0);
+    }
     else
         commands->Draw(pass.count, 0, 1, 0);
     commands->EndGraphicsPass();

@@ -24,6 +24,8 @@ struct SEkGpuEffectPass {
     // With indices the count is of indices (16-bit), else of strip vertices.
     CXraBuffer* indices = nullptr;
     int32_t count = 4;
+    // With indices and a positive value, drawn in draws of at most this many.
+    int32_t indicesPerDraw = 0;
     CXraTexture* target = nullptr;
     // Replaces `target` when set: a multisample buffer resolving into a
     // texture, or a texture drawn with the target flags.

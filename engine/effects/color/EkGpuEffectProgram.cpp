@@ -36,11 +36,18 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
         return {};
     if (desc.blend.enable)
         pipeline.SetBlendState(0, desc.blend);
-    SXraVertexLayout layout;
-    layout.SetBufferLayouts({SXraVertexBufferLayout{8 * desc.attributeCount, XraStepPerVertex, 1}});
+    std::vector<int32_t> widths = desc.attributeFloats;
+    if (widths.empty())
+        widths.assign(size_t(desc.attributeCount), 2);
     std::vector<SXraVertexAttribute> attributes;
-    for (int32_t location = 0; location < desc.attributeCount; ++location)
-        attributes.push_back({XraVertexFloat2, 8 * location, 0, location, 0});
+    int32_t offset = 0;
+    for (size_t location = 0; location < widths.size(); ++location) {
+        attributes.push_back(
+            {XraVertexFloat + widths[location] - 1, offset, 0, int32_t(location), 0});
+        offset += 4 * widths[location];
+    }
+    SXraVertexLayout layout;
+    layout.SetBufferLayouts({SXraVertexBufferLayout{offset, XraStepPerVertex, 1}});
     layout.SetAttributes(attributes);
     pipeline.SetVertexLayout(layout);
     pipeline.primitiveTopology = desc.topology;

@@ -4,6 +4,7 @@
 #include "engine/render/api/XraRef.h"
 
 #include <cstdint>
+#include <vector>
 
 // What a built-in GPU effect's program is made of: the stages, served as
 // ":/shaders/<name>.vert.xsc" and ":/shaders/<name>.frag.xsc", the number of
@@ -14,6 +15,9 @@ struct SEkGpuProgramDesc {
     const char* vertex = "DrawIdentityTexture2DCommon";
     const char* fragment = nullptr;
     int32_t attributeCount = 2;
+    // The floats of each attribute, when they are not all pairs; replaces
+    // `attributeCount` when given.
+    std::vector<int32_t> attributeFloats;
     int32_t topology = XraTriangleStrip;
     SXraBlendState blend = {};
     bool scissor = false;

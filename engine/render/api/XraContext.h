@@ -54,6 +54,8 @@ enum EXraFeature : int32_t {
     // Compute pipelines and shader storage, with load/store image use.
     XraFeatureComputeAndStorage = 16,
     XraFeatureBaseVertex = 19,
+    // Minimum and maximum blend equations.
+    XraFeatureBlendMinMax = 28,
 };
 
 // Limits of GetLimit.
@@ -163,6 +165,10 @@ public:
     void UnmapBuffer(void* data);
     void CommitBufferUploads();
     CXraUploadQueue& GetUploadQueue() { return *m_uploadQueue; }
+
+    // The resources of the context alive now (benchmarks count what a
+    // steady stream of frames leaves behind).
+    size_t GetLiveResourceCount() { return m_resources.Size(); }
 
     // Transfers between host memory and textures. Sizes of 0 in a clear reach
     // the level's edges.

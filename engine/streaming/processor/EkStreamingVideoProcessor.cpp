@@ -175,26 +175,39 @@ void CEkStreamingVideoProcessor::reclaim(uint32_t flags)
 
 IEkVideoEffect* CEkStreamingVideoProcessor::getVideoEffect(const CEkByteArray& name)
 {
-    const auto cached = m_effects.find(effectKey(name));
-    if (cached != m_effects.end()) {
-        cached->second->AddRef();
-        return cached->second;
-    }
-    IEkVideoEffect* effect = createVideoEffect(name);
-    if (!effect)
-        return nullptr;
-    m_effects[effectKey(name)] = effect;
-    effect->AddRef();
+    IEkVideoEffect* effect = nullptr;
+    obtainVideoEffect(name, &effect);
     return effect;
 }
 
-IEkVideoEffect* CEkStreamingVideoProcessor::createVideoEffect(const CEkByteArray& name)
+EkResult CEkStreamingVideoProcessor::obtainVideoEffect(const CEkByteArray& name,
+                                                       IEkVideoEffect** effect)
+{
+    *effect = nullptr;
+    const auto cached = m_effects.find(effectKey(name));
+    if (cached != m_effects.end()) {
+        cached->second->AddRef();
+        *effect = cached->second;
+        return EkOk;
+    }
+    IEkVideoEffect* made = nullptr;
+    const EkResult result = createVideoEffect(name, &made);
+    if (EkFailed(result))
+        return result;
+    m_effects[effectKey(name)] = made;
+    made->AddRef();
+    *effect = made;
+    return EkOk;
+}
+
+EkResult CEkStreamingVideoProcessor::createVideoEffect(const CEkByteArray& name,
+                                                       IEkVideoEffect** made)
 {
     IEkVideoEffect* effect = nullptr;
-    if (EkFailed(EkCreateVideoEffect(name.constData(), gpu().resourceManager(), true, &effect)) ||
-        !effect) {
+    EkResult result = EkCreateVideoEffect(name.constData(), gpu().resourceManager(), true, &effect);
+    if (EkFailed(result) || !effect) {
         ekCritical("Failed to create video effect %s", name.constData());
-        return nullptr;
+        return EkFailed(result) ? result : EkErrUnexpected;
     }
     IEkEffectDescriptor* descriptor = nullptr;
     std::vector<CEkByteArray> dependents;
@@ -204,18 +217,28 @@ IEkVideoEffect* CEkStreamingVideoProcessor::createVideoEffect(const CEkByteArray
         descriptor->Release();
     }
     for (const CEkByteArray& dependentName : dependents) {
-        // An effect renders without a dependent that cannot be made until it
-        // needs it, and then fails that render.
-        IEkVideoEffect* dependent = getVideoEffect(dependentName);
-        if (!dependent) {
-            ekWarning("Video effect %s goes without its dependent effect %s", name.constData(),
-                      dependentName.constData());
+        IEkVideoEffect* dependent = nullptr;
+        result = obtainVideoEffect(dependentName, &dependent);
+        if (result == EkErrNotImplemented) {
+            // Its renderer has not landed: the effect renders without it
+            // until it needs it, and then fails that render.
+            if (m_dependentsWithoutRenderer.insert(effectKey(dependentName)).second)
+                ekWarning("Video effects go without their dependent effect %s, which has no "
+                          "renderer yet",
+                          dependentName.constData());
             continue;
+        }
+        if (EkFailed(result)) {
+            ekCritical("Video effect %s is dropped: its dependent effect %s cannot be made",
+                       name.constData(), dependentName.constData());
+            effect->Release();
+            return result;
         }
         effect->AddDependentEffect(dependentName, dependent);
         dependent->Release();
     }
-    return effect;
+    *made = effect;
+    return EkOk;
 }
 
 void CEkStreamingVideoProcessor::cacheVideoEffect(const CEkByteArray& name, IEkVideoEffect* effect)

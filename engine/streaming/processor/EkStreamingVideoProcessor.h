@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/kernel/EkResult.h"
 #include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CEkByteArray;
@@ -111,7 +113,10 @@ private:
     // absent, delivers it.
     void deliverIfMainGraphReady(int64_t streamingNumber);
     void destroyPendingFrame(int64_t streamingNumber);
-    IEkVideoEffect* createVideoEffect(const CEkByteArray& name);
+    // The cached or new effect with a reference for the caller; the
+    // registry's failure code when it cannot be made.
+    EkResult obtainVideoEffect(const CEkByteArray& name, IEkVideoEffect** effect);
+    EkResult createVideoEffect(const CEkByteArray& name, IEkVideoEffect** effect);
     // Lets the storyboard decode CAF sequences ahead, the first ones within
     // the byte limit.
     void preloadCafSequences(IEkVideoEffect* storyboard,
@@ -124,6 +129,9 @@ private:
     bool m_stopped = true;
     std::unordered_map<int64_t, SPendingFrame> m_pendingFrames;
     std::unordered_map<std::string, IEkVideoEffect*> m_effects;
+    // Dependents left out because their renderers have not landed, warned
+    // about once each.
+    std::unordered_set<std::string> m_dependentsWithoutRenderer;
     std::deque<int64_t> m_captions;
     bool m_captionBudget = false;
     int m_timerId = 0;

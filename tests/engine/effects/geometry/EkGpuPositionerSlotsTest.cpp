@@ -1,7 +1,7 @@
-// The positioner's animation slots and shape mask, through stand-ins of the
-// storyboard effects: windows, settings, contexts per slot, the compositor
+// The positioner's animation slots, through stand-ins of the storyboard
+// effects, and its shape mask: windows, settings, contexts per slot, the compositor
 // that post animations need, preloading, and effects that cannot be made.
-#include "engine/project/params/EkFxArbitraryData.h"
+#include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "tests/engine/effects/geometry/EkGpuPositionerRig.h"
 
 namespace {
@@ -142,18 +142,16 @@ TEST_F(EkGpuPositionerSlotsTest, AMaskRegionMasksTheClipBeforePositioning)
     descriptor->CreateArbitraryData(P::ParamMaskRegionInfo, &region);
     descriptor->Release();
     ASSERT_TRUE(region);
+    // The right half of the clip, inverted: the left half stays.
+    SEkMaskRegion rightHalf;
+    rightHalf.points = {0.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    static_cast<CEkMaskGeneratorRegionInfo*>(region)->regions() = {rightHalf};
     IEkEffectSettings* values = positionerSettings();
     values->SetArbDataVal(P::ParamMaskRegionInfo, region);
     region->release();
     values->SetFloatVal(P::ParamMaskFeatherWidth, 12);
     values->SetBooleanVal(P::ParamMaskInverseRegion, true);
     const EkRgbaImage actual = positioned(input, values, 96, 54);
-    const SEkPositionerStandInLog& log = EkPositionerStandIns();
-    EXPECT_EQ(log.shapeMasks, 1);
-    EXPECT_EQ(log.maskFeather, 12.0f);
-    EXPECT_TRUE(log.maskInverse);
-    EXPECT_TRUE(log.maskKeepRgb);
-    EXPECT_EQ(log.maskCoordinates, CEkString("ndc"));
     EXPECT_GT(actual[3], 0.4f);                              // left: the clip
     EXPECT_EQ(actual[(size_t(10) * 96 + 90) * 4 + 3], 0.0f); // right: masked away
 }

@@ -4,9 +4,7 @@
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
-#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
-#include "engine/effects/geometry/EkShapeMask.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
@@ -75,33 +73,11 @@ protected:
     }
 };
 
-// The input with its right half masked away.
-class CShapeMaskStandIn : public CEkBaseGPUVideoEffect {
-protected:
-    EkResult renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                          IEkEffectSettings* settings, IEkEffectContext*, int32_t) override
-    {
-        SEkPositionerStandInLog& log = EkPositionerStandIns();
-        ++log.shapeMasks;
-        log.maskFeather = float(settings->GetFloatVal(CEkShapeMaskDesc::ParamFeatherWidth));
-        log.maskInverse = settings->GetBooleanVal(CEkShapeMaskDesc::ParamInverseRegion);
-        log.maskKeepRgb = settings->GetBooleanVal(CEkShapeMaskDesc::ParamKeepRGB);
-        log.maskCoordinates = settings->GetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem);
-        const EkResult copied = EkCopyGpuVideoFrame(inputs[0], output, resourceManager());
-        CXraTexture* texture = output->GetTexture();
-        const SXraSize size = texture->GetSize();
-        CXraContext::GetCurrentContext()->ClearTexture(texture, SEkColor(),
-                                                       uint32_t(size.width / 2), 0, 0, 0, 0, 0);
-        return copied;
-    }
-};
-
 const SEkBuiltinVideoEffectEntry kStandIns[] = {
     EkBuiltinVideoEffectRow<CStoryboardStandIn<false>, CWithContext<CEkStoryboardDesc>>(
         "storyboard"),
     EkBuiltinVideoEffectRow<CStoryboardStandIn<true>, CWithContext<CEkStoryboard3DDesc>>(
         "storyboard3d"),
-    EkBuiltinVideoEffectRow<CShapeMaskStandIn, CEkShapeMaskDesc>("shape mask"),
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the effects the positioner renders but whose renderers have
-// not landed ("storyboard", "storyboard3d", "shape mask"): they keep the real
+// not landed ("storyboard", "storyboard3d"): they keep the real
 // descriptors, record what each render was given, and draw a mark the tests
 // can find. Registered ahead of the built-in rows, so they win by name in
 // this test program.
@@ -35,11 +35,6 @@ struct SEkPositionerStandInLog {
     std::vector<SEkStoryboardRender> storyboards;
     int32_t slotContextsReleased = 0;
     int32_t preloads = 0;
-    int32_t shapeMasks = 0;
-    float maskFeather = 0.0f;
-    bool maskInverse = false;
-    bool maskKeepRgb = false;
-    CEkString maskCoordinates;
 };
 SEkPositionerStandInLog& EkPositionerStandIns();
 

@@ -2,6 +2,10 @@
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 #include "tests/support/EkLogCapture.h"
 
+#include "engine/effects/color/EkVideoFade.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +356,66 @@ TEST_F(EkStreamingVideoProcessorTest, EffectCacheAndCreationFailure)
     r.m_slot.stop(0);
     EXPECT_EQ(recording->calls, std::vector<std::string>({"stop"}));
     recording->Release();
+}
+
+// Test effects whose dependents have a descriptor but no renderer, or no row.
+class CUnbuiltDesc : public CEkBaseEffectDescriptor {
+public:
+    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    int32_t getFlags() override { return 0xE3; }
+
+protected:
+    void defineParameters() override {}
+};
+
+constexpr char kUnbuilt[] = "test unbuilt dependent";
+constexpr char kMissing[] = "test missing dependent";
+
+template <const char* Dependent>
+class CNeedsDesc : public CEkDependentEffectsDescriptor {
+public:
+    explicit CNeedsDesc(const char* name) : CEkDependentEffectsDescriptor(name, {Dependent}) {}
+    int32_t getFlags() override { return 0xE3; }
+
+protected:
+    void defineParameters() override {}
+};
+
+const SEkBuiltinVideoEffectEntry kDependentRows[] = {
+    EkBuiltinVideoDescriptorRow<CUnbuiltDesc>(kUnbuilt),
+    EkBuiltinVideoEffectRow<CEkVideoFade, CNeedsDesc<kUnbuilt>>("test needs unbuilt"),
+    EkBuiltinVideoEffectRow<CEkVideoFade, CNeedsDesc<kUnbuilt>>("test also needs unbuilt"),
+    EkBuiltinVideoEffectRow<CEkVideoFade, CNeedsDesc<kMissing>>("test needs missing"),
+};
+
+// A dependent whose renderer has not landed is left out with one warning
+// per name; any other dependent that cannot be made drops the effect.
+TEST_F(EkStreamingVideoProcessorTest, DependentsWithoutRendererAreLeftOutOthersDropTheEffect)
+{
+    static const bool registered = [] {
+        EkRegisterTestVideoEffects(EkBuiltinEffectRowsOf(kDependentRows));
+        return true;
+    }();
+    (void)registered;
+    EkVideoProcessorRig& r = rig();
+    EkLogCapture log;
+    IEkVideoEffect* first = r.processor->getVideoEffect(CEkByteArray("test needs unbuilt"));
+    IEkVideoEffect* second = r.processor->getVideoEffect(CEkByteArray("test also needs unbuilt"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    IEkVideoEffect* dependent = nullptr;
+    first->GetDependentEffect(CEkByteArray(kUnbuilt), &dependent);
+    EXPECT_EQ(dependent, nullptr);
+    first->Release();
+    second->Release();
+    const std::string text = log.text();
+    const std::string warning = "dependent effect test unbuilt dependent, which has no renderer";
+    ASSERT_NE(text.find(warning), std::string::npos) << text;
+    EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos) << text;
+
+    EXPECT_EQ(r.processor->getVideoEffect(CEkByteArray("test needs missing")), nullptr);
+    EXPECT_NE(log.text().find("Video effect test needs missing is dropped"), std::string::npos)
+        << log.text();
 }
 
 // Host frames that cannot be uploaded are logged, and the frame keeps its
