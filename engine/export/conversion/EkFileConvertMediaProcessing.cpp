@@ -281,10 +281,13 @@ bool CEkFileConvertMediaProcessing::ProcessAudioSample(IEkAudioSamples* samples,
     }
     // Audio from the PCM cache runs from 0.
     const int64_t end = pass.reverseCacheAudio ? pass.to - pass.from : pass.to;
-    const int64_t position = pass.reverseCacheAudio ? timestamp : timestamp - pass.from;
+    // The end of the stream comes without samples and with no time to use.
+    const bool ended = !samples || timestamp >= end;
+    const int64_t position =
+        ended ? 0 : (pass.reverseCacheAudio ? timestamp : timestamp - pass.from);
     // The audio never outlasts the written video.
-    const bool beyondVideo = pass.videoEnded && position > m_lastOutputVideoTime;
-    if (!samples || timestamp >= end || beyondVideo) {
+    const bool beyondVideo = !ended && pass.videoEnded && position > m_lastOutputVideoTime;
+    if (ended || beyondVideo) {
         ekDebug() << "ProcessAudioSample is eos";
         pass.audioEnded = true;
         m_worker.PostToWriter(new CEkEvent(EkConvertWriterAudioEnded));

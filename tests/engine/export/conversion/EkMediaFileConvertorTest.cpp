@@ -258,6 +258,20 @@ TEST_F(EkMediaFileConvertorTest, PcmAtTheSpeechCaptionRateAndChannel)
     EXPECT_LE(worst, 2);
 }
 
+// A range that starts inside the file ends cleanly at the end of the
+// stream, which carries no time (checked under the undefined-behaviour
+// sanitizer), and holds the range's length of sound.
+TEST_F(EkMediaFileConvertorTest, PcmOfARangeInsideTheFile)
+{
+    const std::string source = EkMakeMedia("tone.m4a", "-f lavfi -i sine=f=300:d=4 -c:a aac");
+    EkVariantMap options = pcmOptions();
+    options["convert_custom_audio_samplerate"] = CEkVariant(16000);
+    options["convert_custom_audio_channel"] = CEkVariant(1);
+    const std::string output = m_folder + "/range.pcm";
+    ASSERT_EQ(run(source, output, options, 1000000, 4000000), 0);
+    EXPECT_NEAR(double(readSamples(output).size()), 3 * 16000.0, 1600.0);
+}
+
 // Silent stretches of a mono output come within one 1024-sample frame of
 // ffmpeg's silencedetect; a loud but negative stretch is not silence, and
 // the detection does not outlive its task.
