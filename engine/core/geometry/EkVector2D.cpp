@@ -1,12 +1,8 @@
 #include "engine/core/geometry/EkVector2D.h"
 
+#include "engine/core/geometry/EkUnitLength.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double kUnitTolerance = 1e-12;
-
-} // namespace
 
 double CEkVector2D::lengthSquaredInDouble() const
 {
@@ -21,7 +17,7 @@ float CEkVector2D::length() const
 void CEkVector2D::normalize()
 {
     const double squared = lengthSquaredInDouble();
-    if (std::fabs(squared - 1.0) <= kUnitTolerance || squared <= kUnitTolerance)
+    if (EkUnitLengthCaseOf(squared) != EkUnitLengthCase::Divide)
         return;
     const double length = std::sqrt(squared);
     m_x = float(double(m_x) / length);
@@ -31,10 +27,14 @@ void CEkVector2D::normalize()
 CEkVector2D CEkVector2D::normalized() const
 {
     const double squared = lengthSquaredInDouble();
-    if (std::fabs(squared - 1.0) <= kUnitTolerance)
+    switch (EkUnitLengthCaseOf(squared)) {
+    case EkUnitLengthCase::AlreadyUnit:
         return *this;
-    if (squared <= kUnitTolerance)
+    case EkUnitLengthCase::NoDirection:
         return CEkVector2D();
+    case EkUnitLengthCase::Divide:
+        break;
+    }
     const double length = std::sqrt(squared);
     return CEkVector2D(float(double(m_x) / length), float(double(m_y) / length));
 }

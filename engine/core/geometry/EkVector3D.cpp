@@ -1,12 +1,8 @@
 #include "engine/core/geometry/EkVector3D.h"
 
+#include "engine/core/geometry/EkUnitLength.h"
+
 #include <cmath>
-
-namespace {
-
-constexpr double kUnitTolerance = 1e-12;
-
-} // namespace
 
 double CEkVector3D::lengthSquaredInDouble() const
 {
@@ -21,7 +17,7 @@ float CEkVector3D::length() const
 void CEkVector3D::normalize()
 {
     const double squared = lengthSquaredInDouble();
-    if (std::fabs(squared - 1.0) <= kUnitTolerance || squared <= kUnitTolerance)
+    if (EkUnitLengthCaseOf(squared) != EkUnitLengthCase::Divide)
         return;
     const double length = std::sqrt(squared);
     m_x = float(double(m_x) / length);
@@ -32,10 +28,14 @@ void CEkVector3D::normalize()
 CEkVector3D CEkVector3D::normalized() const
 {
     const double squared = lengthSquaredInDouble();
-    if (std::fabs(squared - 1.0) <= kUnitTolerance)
+    switch (EkUnitLengthCaseOf(squared)) {
+    case EkUnitLengthCase::AlreadyUnit:
         return *this;
-    if (squared <= kUnitTolerance)
+    case EkUnitLengthCase::NoDirection:
         return CEkVector3D();
+    case EkUnitLengthCase::Divide:
+        break;
+    }
     const double length = std::sqrt(squared);
     return CEkVector3D(float(double(m_x) / length), float(double(m_y) / length),
                        float(double(m_z) / length));

@@ -59,14 +59,19 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     return state;
 }
 
-SXraBlendState EkPremultipliedOverBlend()
+SXraBlendState EkBlendState(int32_t sourceFactor, int32_t destinationFactor, int32_t operation)
 {
     SXraBlendState blend;
     blend.enable = 1;
-    blend.srcColorFactor = blend.srcAlphaFactor = XraBlendOne;
-    blend.dstColorFactor = blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
-    blend.colorOperation = blend.alphaOperation = XraBlendAdd;
+    blend.srcColorFactor = blend.srcAlphaFactor = sourceFactor;
+    blend.dstColorFactor = blend.dstAlphaFactor = destinationFactor;
+    blend.colorOperation = blend.alphaOperation = operation;
     return blend;
+}
+
+SXraBlendState EkPremultipliedOverBlend()
+{
+    return EkBlendState(XraBlendOne, XraBlendOneMinusSrcAlpha, XraBlendAdd);
 }
 
 bool CEkGpuEffectProgram::build(int32_t variant)

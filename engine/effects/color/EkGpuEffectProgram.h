@@ -47,5 +47,7 @@ private:
 CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramDesc& desc,
                                                             int32_t variant);
 
+// Blending on, with the same factors and operation for colour and alpha.
+SXraBlendState EkBlendState(int32_t sourceFactor, int32_t destinationFactor, int32_t operation);
 // Premultiplied source-over: (One, OneMinusSrcAlpha, Add) for colour and alpha.
 SXraBlendState EkPremultipliedOverBlend();

@@ -11,16 +11,6 @@
 
 namespace {
 
-SXraBlendState blendOf(int32_t source, int32_t destination, int32_t operation)
-{
-    SXraBlendState blend;
-    blend.enable = 1;
-    blend.srcColorFactor = blend.srcAlphaFactor = source;
-    blend.dstColorFactor = blend.dstAlphaFactor = destination;
-    blend.colorOperation = blend.alphaOperation = operation;
-    return blend;
-}
-
 SEkGpuProgramDesc copyProgram(const SXraBlendState& blend)
 {
     SEkGpuProgramDesc desc;
@@ -37,7 +27,7 @@ SEkGpuProgramDesc maskProgram(bool maxBlending)
     desc.attributeFloats = {2, 1};
     desc.topology = XraTriangleList;
     if (maxBlending)
-        desc.blend = blendOf(XraBlendOne, XraBlendOne, XraBlendMax);
+        desc.blend = EkBlendState(XraBlendOne, XraBlendOne, XraBlendMax);
     return desc;
 }
 
@@ -98,9 +88,9 @@ void CEkShapeMaskDesc::defineParameters()
 
 CEkShapeMask::CEkShapeMask()
     : m_copyPrograms{CEkGpuEffectProgram(
-                         copyProgram(blendOf(XraBlendDstAlpha, XraBlendZero, XraBlendAdd))),
-                     CEkGpuEffectProgram(
-                         copyProgram(blendOf(XraBlendOne, XraBlendOne, XraBlendReverseSubtract)))},
+                         copyProgram(EkBlendState(XraBlendDstAlpha, XraBlendZero, XraBlendAdd))),
+                     CEkGpuEffectProgram(copyProgram(
+                         EkBlendState(XraBlendOne, XraBlendOne, XraBlendReverseSubtract)))},
       m_maskBlendProgram(maskBlendProgram()), m_indexBuffer(XraBufferIndex, XraBufferUpdateDynamic),
       m_vertexBuffer(XraBufferVertex, XraBufferUpdateDynamic),
       m_maskPrograms{CEkGpuEffectProgram(maskProgram(false)),

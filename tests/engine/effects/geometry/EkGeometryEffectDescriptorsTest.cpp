@@ -18,7 +18,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"point net", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"line", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"vignette", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"texture warp", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"distortion", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"emptiness", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"kaleido", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -30,7 +29,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"multi shots", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"camera distortion", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"optical compensation", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"shape mask", "flags 0x43, inputs 1..1, progress 0", "gaussian blur"},
     {"mask generator", "flags 0x47, inputs 1..1, progress 0", "storyboard, shape mask"},
     {"blend with mask", "flags 0x43, inputs 3..3, progress 0", "none"},
     {"general warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
@@ -42,6 +40,8 @@ const SEkEngineDescriptorCase kDescriptors[] = {
 const SEkEngineDescriptorCase kRenderedDescriptors[] = {
     {"gpu_positioner", "flags 0x7, inputs 1..1, progress 0",
      "fast blur, gpu_resizer, gpu_compositor, storyboard, storyboard3d, shape mask"},
+    {"texture warp", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"shape mask", "flags 0x43, inputs 1..1, progress 0", "gaussian blur"},
 };
 
 class EkGeometryEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
