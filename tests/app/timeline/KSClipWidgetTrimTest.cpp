@@ -40,8 +40,6 @@ protected:
         CKSTrackWidget* row = addRow(Video, track);
         return row;
     }
-
-    KSCapturedLog log;
 };
 
 } // namespace
@@ -64,7 +62,7 @@ TEST_F(KSClipWidgetTrimTest, RightTrimStopsAtTheMediaEnd)
     ASSERT_EQ(triming.count(), 1);
     EXPECT_EQ(triming.at(0).at(0).toInt(), int((end - 2000) * 0.08));
     EXPECT_EQ(maintrack.count(), 1);
-    EXPECT_EQ(log.count("undo step: trimClip"), 1);
+    EXPECT_EQ(undoSteps("trimClip"), 1);
 }
 
 // Images and effect items have no media end: they keep growing.
@@ -85,7 +83,7 @@ TEST_F(KSClipWidgetTrimTest, ImagesAndEffectsGrowFreely)
     effects->rebuildClipWidgets();
     dragHandle(effects->clipWidgetAt(0), Right, 240);
     EXPECT_EQ(fx->getInPoint() + fx->getDuration(), 4000 * kMsec);
-    EXPECT_EQ(log.count("undo step: trimClip"), 2);
+    EXPECT_EQ(undoSteps("trimClip"), 2);
 }
 
 // A left trim stops at x 130 and at time 0, and a clip is never narrower
@@ -182,12 +180,12 @@ TEST_F(KSClipWidgetTrimTest, ReleaseWithoutMoveRestoresTheTrims)
         EXPECT_EQ(mainTrack->getClipByIndex(i)->getTrimOut(), 5000 * kMsec);
         EXPECT_EQ(mainTrack->getClipByIndex(i)->getInPoint(), i * 2000 * kMsec);
     }
-    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(undoSteps(), 0);
 
     // A release that no press began is ignored.
     QSignalSpy moved(row->clipWidgetAt(0), &CKSClipWidget::posChanged);
     send(row->clipWidgetAt(0), QEvent::MouseButtonRelease, QPoint(5, 20), QPoint(5, 20),
          Qt::NoButton);
     EXPECT_EQ(moved.count(), 0);
-    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(undoSteps(), 0);
 }

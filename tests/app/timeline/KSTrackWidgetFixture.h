@@ -2,7 +2,7 @@
 
 // What the clip widget and track row tests share: rows in a list over the
 // engine manager's current timeline, the class-wide scale set as the track
-// list will set it, synthetic mouse events and the captured undo steps.
+// list will set it, synthetic mouse events and the recorded undo steps.
 
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSClipWidget.h"
@@ -10,7 +10,6 @@
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
-#include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QApplication>
@@ -97,6 +96,7 @@ protected:
         qRegisterMetaType<ClipMoveType>("ClipMoveType");
         timeline = manager->createDefaultTimeline();
         ASSERT_NE(timeline, nullptr);
+        firstUndoStep = manager->undoHistory().size();
         list = std::make_unique<QWidget>();
         list->resize(3000, 400);
         auto* layout = new QVBoxLayout(list.get());
@@ -117,6 +117,17 @@ protected:
         list.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KSEngineManagerFixture::TearDown();
+    }
+
+    // The undo steps recorded since the fixture's timeline was made; only
+    // those of the given name when one is given.
+    int undoSteps(const QString& name = QString()) const
+    {
+        const CKSUndoHistory& history = manager->undoHistory();
+        int steps = 0;
+        for (int i = firstUndoStep; i < history.size(); ++i)
+            steps += name.isEmpty() || history.nameAt(i) == name;
+        return steps;
     }
 
     CKSTrackWidget* addRow(TrackWidgetType type, CKSTrack* track = nullptr)
@@ -152,6 +163,7 @@ protected:
 
     CKSTimeline* timeline = nullptr;
     CKSVideoTrack* mainTrack = nullptr;
+    int firstUndoStep = 0;
     std::unique_ptr<QWidget> list;
     QString mediaPath;
 };

@@ -10,8 +10,6 @@ class KSTrackWidgetMouseTest : public KSTrackWidgetFixture {
 protected:
     // A clip widget's middle, in its row's coordinates.
     static QPoint middleOf(const CKSClipWidget* clip) { return clip->geometry().center(); }
-
-    KSCapturedLog log;
 };
 
 } // namespace
@@ -36,7 +34,7 @@ TEST_F(KSTrackWidgetMouseTest, MainRowClipSwapsPastItsNeighbour)
     KSSendMouse(row, QEvent::MouseButtonRelease, from + QPoint(320, 0));
 
     EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{3000, 2000, 1000}));
-    EXPECT_EQ(log.count("undo step: moveClip"), 1);
+    EXPECT_EQ(undoSteps("moveClip"), 1);
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_FALSE(hover.isVisible());
@@ -60,7 +58,7 @@ TEST_F(KSTrackWidgetMouseTest, RefusedMainRowMoveChangesNothing)
     KSSendMouse(row, QEvent::MouseButtonRelease, from + QPoint(320, 0));
 
     EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{2000, 3000}));
-    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(row->clipWidgets().size(), 2);
 }
 
@@ -76,7 +74,7 @@ TEST_F(KSTrackWidgetMouseTest, ClickRecordsNothing)
     KSSendMouse(row, QEvent::MouseButtonRelease, at + QPoint(2, 0));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.at(0).at(0).value<CKSClipWidget*>(), row->clipWidgetAt(1));
-    EXPECT_EQ(log.count("undo step:"), 0);
+    EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{2000, 3000}));
 
     // A press on an empty place seeks there and leaves no current clip.
@@ -107,7 +105,7 @@ TEST_F(KSTrackWidgetMouseTest, FreeRowClipSnapsToItsNeighbour)
     KSDrag(row, from, from - QPoint(145, 0));
     ASSERT_EQ(free->clipCount(), 2);
     EXPECT_EQ(free->getClipByIndex(1)->getInPoint(), 2000 * kMsec);
-    EXPECT_EQ(log.count("undo step: moveClip"), 1);
+    EXPECT_EQ(undoSteps("moveClip"), 1);
     EXPECT_EQ(row->clipWidgetAt(1)->x(), first->x() + first->width() - 20);
 }
 
