@@ -2,10 +2,10 @@
 
 #include "app/browser/http/KSHttpTaskParameter.h"
 #include "app/browser/http/KSUrlText.h"
+#include "app/shell/KSAppConfigFile.h"
 
 #include <QDebug>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -28,8 +28,7 @@ QString usableBaseAddress(const QString& text)
 
 QString SKSMaterialCentreSettings::filePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/materialcentre.ini");
+    return KSAppConfigFilePath(QStringLiteral("materialcentre.ini"));
 }
 
 SKSMaterialCentreSettings SKSMaterialCentreSettings::load()

@@ -1,12 +1,12 @@
 #include "app/player/speech/KSSpeechSettings.h"
 
+#include "app/shell/KSAppConfigFile.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 QString SKSSpeechSettings::filePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/speech.ini");
+    return KSAppConfigFilePath(QStringLiteral("speech.ini"));
 }
 
 SKSSpeechSettings SKSSpeechSettings::load()
