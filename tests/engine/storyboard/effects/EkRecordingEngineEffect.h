@@ -219,16 +219,32 @@ private:
     EkRecordingLog* m_log;
 };
 
-// A host whose dependents are recording effects under every engine effect
-// name of the filter-name table.
-class EkRecordingHost : public CEkBaseVideoEffect {
+// A storyboard-driven host effect as filters see it: a holder of dependents.
+class EkTestHostEffect : public CEkBaseVideoEffect {
 public:
-    explicit EkRecordingHost(EkRecordingLog* log)
+    EkTestHostEffect()
     {
-        auto* descriptor = new EkRecordingDesc("recording host");
+        auto* descriptor = new EkRecordingDesc("test host");
         EkInitEffectDescriptor(descriptor, true);
         bindDescriptor(descriptor, nullptr, false);
         descriptor->Release();
+    }
+
+protected:
+    void getSupportedPixelFormats(uint32_t, std::vector<int32_t>*) override {}
+    EkResult renderEffect(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
+                          IEkEffectContext*, int32_t) override
+    {
+        return EkOk;
+    }
+};
+
+// A host whose dependents are recording effects under every engine effect
+// name of the filter-name table.
+class EkRecordingHost : public EkTestHostEffect {
+public:
+    explicit EkRecordingHost(EkRecordingLog* log)
+    {
         for (const CEkByteArray& name : EkStoryboardFilterEngineEffectNames()) {
             auto* effect = new EkRecordingEffect(name.constData(), log);
             AddDependentEffect(name, effect);
@@ -242,14 +258,6 @@ public:
         if (found)
             found->Release();
         return static_cast<EkRecordingEffect*>(found);
-    }
-
-protected:
-    void getSupportedPixelFormats(uint32_t, std::vector<int32_t>*) override {}
-    EkResult renderEffect(IEkVideoFrame**, uint32_t, IEkVideoFrame*, IEkEffectSettings*,
-                          IEkEffectContext*, int32_t) override
-    {
-        return EkOk;
     }
 };
 
