@@ -7,6 +7,7 @@
 #include "engine/effects/framework/plugins/XfxpHost.h"
 #include "engine/effects/framework/plugins/XfxpVideoEffect.h"
 #include "engine/storyboard/effects/instances/EkStoryboardInstanceContextCache.h"
+#include "tests/engine/storyboard/effects/EkRecordingEngineEffect.h"
 #include "tests/engine/storyboard/effects/EkStoryboardFilterTestSupport.h"
 #include "tests/engine/storyboard/effects/bundles/XfxpStoryboardProbeState.h"
 #include "tests/support/EkBuildPaths.h"
@@ -157,6 +158,37 @@ TEST_F(EkPluginStoryboardEffectInstanceContextTest, UnknownPluginOrNoHostGivesNo
     EXPECT_EQ(m_cache->getInstanceContext(missing.get()), nullptr);
     EXPECT_EQ(m_cache->getInstanceContext(missing.get()), nullptr);
     EXPECT_EQ(m_cache->size(), 0u);
+    EXPECT_EQ(m_host->liveInstanceCount(), 0u);
+}
+
+// A descriptor that works with a context, but one of no plug-in.
+class CForeignContextDesc : public CEkBaseEffectDescriptor {
+public:
+    using CEkBaseEffectDescriptor::CEkBaseEffectDescriptor;
+    int32_t getFlags() override { return 0x7; }
+
+protected:
+    EkResult createEffectContext(IEkEffectContext** context) override
+    {
+        *context = new EkIdleEffectContext;
+        return EkOk;
+    }
+};
+
+TEST_F(EkPluginStoryboardEffectInstanceContextTest, ForeignEffectContextEndsTheNewInstance)
+{
+    CEkStoryboardInstanceContextCache cache(
+        false,
+        [](const CEkByteArray& name, IEkEffectDescriptor** descriptor) {
+            auto* made = new CForeignContextDesc(name.constData());
+            EkInitEffectDescriptor(made, true);
+            *descriptor = made;
+        },
+        nullptr);
+    auto effect = m_snippets->parse(std::string("<effect name='") + kProbeType + "'/>");
+    EXPECT_EQ(cache.getInstanceContext(effect.get()), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+    // The instance the host made for it is not left behind.
     EXPECT_EQ(m_host->liveInstanceCount(), 0u);
 }
 
