@@ -84,3 +84,174 @@ TEST_F(EkPathRendererTest, NonZeroWindingFillsAStarAndKeepsOrFillsAHoleByItsDire
         }
     }
 }
+
+TEST_F(EkPathRendererTest, EmptyPathsOnlyClearWhenAsked)
+{
+    EkPathRef onlyMove(new CEkGraphicsPath);
+    onlyMove->moveTo({3, 3});
+    for (const CEkGraphicsPath* path : {static_cast<const CEkGraphicsPath*>(nullptr),
+                                        static_cast<const CEkGraphicsPath*>(onlyMove.get())}) {
+        auto texture = target(8, 8, 0.2f, 0.4f, 0.6f, 1.0f);
+        draw(texture.Get(), path, EkPathDrawMultisample, solid(1, 1, 1, 1));
+        EXPECT_NEAR(channel(read(texture.Get()), 8, 4, 4, 1), 0.4f, 1.0f / 255);
+        draw(texture.Get(), path, EkPathDrawClear | EkPathDrawMultisample, solid(1, 1, 1, 1));
+        for (float value : read(texture.Get()))
+            ASSERT_EQ(value, 0.0f);
+    }
+}
+
+TEST_F(EkPathRendererTest, KeepBorderLeavesTheOutermostPixelsAlone)
+{
+    // A square larger than the target: only the border stops it.
+    EkPathRef cover = EkPathFromQt(EkPolygonPath({{-5, -5}, {20, -5}, {20, 20}, {-5, 20}}));
+    for (int32_t multisample : {0, int32_t(EkPathDrawMultisample)}) {
+        for (bool clear : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "multisample " << multisample << " clear " << clear);
+            auto texture = target(12, 10, 0, 0, 1, 1);
+            draw(texture.Get(), cover.get(),
+                 EkPathDrawKeepBorder | multisample | (clear ? EkPathDrawClear : 0),
+                 solid(1, 0, 0, 1));
+            const EkRgbaImage image = read(texture.Get());
+            for (int32_t y = 0; y < 10; ++y) {
+                for (int32_t x = 0; x < 12; ++x) {
+                    const bool border = x == 0 || y == 0 || x == 11 || y == 9;
+                    const float red = channel(image, 12, x, y, 0);
+                    const float blue = channel(image, 12, x, y, 2);
+                    ASSERT_EQ(red, border ? 0.0f : 1.0f) << x << "," << y;
+                    ASSERT_EQ(blue, border && !clear ? 1.0f : 0.0f) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EkPathRendererTest, SolidColourIsWrittenPremultipliedOrBlendedByMode)
+{
+    EkPathRef square = EkPathFromQt(EkPolygonPath({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    struct {
+        int32_t blendMode;
+        float expected[4];
+    } cases[] = {
+        // Replaces: the premultiplied colour.
+        {0, {0.4f, 0.2f, 0.1f, 0.5f}},
+        // Source over opaque blue.
+        {1, {0.4f, 0.2f, 0.6f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        for (int32_t flags : {0, int32_t(EkPathDrawMultisample)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.blendMode << " flags " << flags);
+            auto texture = target(8, 8, 0, 0, 1, 1);
+            draw(texture.Get(), square.get(), flags, solid(0.8f, 0.4f, 0.2f, 0.5f), c.blendMode);
+            const EkRgbaImage image = read(texture.Get());
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_NEAR(channel(image, 8, 4, 4, ch), c.expected[ch], 1.0f / 255) << ch;
+        }
+    }
+}
+
+TEST_F(EkPathRendererTest, LinearGradientFollowsItsRampAlongTheAxis)
+{
+    SEkPathFill fill;
+    fill.kind = EkPathFillLinearGradient;
+    fill.gradientStartX = 0;
+    fill.gradientEndX = 256;
+    SEkGradientStop red, blue;
+    red.red = 1;
+    blue.blue = 1;
+    blue.position = 1;
+    fill.stops = {red, blue};
+    EkPathRef band = EkPathFromQt(EkPolygonPath({{0, 0}, {256, 0}, {256, 4}, {0, 4}}));
+    for (EXraTextureFormat format : {XraFormatRGBA8, XraFormatRGBA16F}) {
+        SCOPED_TRACE(format);
+        auto texture = target(256, 4, 0, 0, 0, 0, format);
+        draw(texture.Get(), band.get(), kNoMultisample, fill);
+        const EkRgbaImage image = read(texture.Get());
+        for (int32_t x : {0, 64, 128, 200, 255}) {
+            // Pixel centres sample the linearly filtered ramp at (x + 0.5) / 256.
+            const float t = (float(x) + 0.5f) / 256.0f;
+            EXPECT_NEAR(channel(image, 256, x, 2, 0), 1.0f - t, 2.5f / 255) << x;
+            EXPECT_NEAR(channel(image, 256, x, 2, 2), t, 2.5f / 255) << x;
+            EXPECT_NEAR(channel(image, 256, x, 2, 3), 1.0f, 1.0f / 255) << x;
+        }
+    }
+}
+
+TEST_F(EkPathRendererTest, RunsExplicitMultisamplingOnLlvmpipeForBothFormats)
+{
+    ASSERT_GT(m_renderer->sampleCount(), 1);
+    EXPECT_FALSE(m_renderer->implicitMultisample());
+    // A triangle whose slanted edge crosses pixels: multisampling leaves
+    // partial coverage there, in both formats, and the interior solid.
+    EkPathRef triangle = EkPathFromQt(EkPolygonPath({{0, 0}, {32, 0}, {0, 32}}));
+    for (EXraTextureFormat format : {XraFormatRGBA8, XraFormatRGBA16F}) {
+        SCOPED_TRACE(format);
+        auto texture = target(32, 32, 0, 0, 0, 0, format);
+        draw(texture.Get(), triangle.get(), kMultisample, solid(1, 1, 1, 1));
+        const EkRgbaImage image = read(texture.Get());
+        EXPECT_FLOAT_EQ(channel(image, 32, 4, 4, 3), 1.0f);
+        EXPECT_FLOAT_EQ(channel(image, 32, 28, 28, 3), 0.0f);
+        int partial = 0;
+        for (int32_t y = 0; y < 32; ++y)
+            for (int32_t x = 0; x < 32; ++x) {
+                const float a = channel(image, 32, x, y, 3);
+                partial += a > 0.1f && a < 0.9f;
+            }
+        EXPECT_GE(partial, 16);
+    }
+}
+
+TEST_F(EkPathRendererTest, WithoutMultisampledBuffersCoverageIsAllOrNothing)
+{
+    maskFeature(kMultisampledBuffers);
+    EkPathRef triangle = EkPathFromQt(EkPolygonPath({{0, 0}, {32, 0}, {0, 32}}));
+    auto texture = target(32, 32);
+    draw(texture.Get(), triangle.get(), kMultisample, solid(1, 1, 1, 1));
+    for (float value : read(texture.Get()))
+        ASSERT_TRUE(value == 0.0f || value == 1.0f) << value;
+}
+
+TEST_F(EkPathRendererTest, TargetsOfOtherFormatsAreLeftAlone)
+{
+    EkPathRef square = EkPathFromQt(EkPolygonPath({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    for (EXraTextureFormat format : {XraFormatR8, XraFormatRG8, XraFormatBGRA8}) {
+        SCOPED_TRACE(format);
+        auto texture = CXraRef<CXraTexture>::Adopt(
+            context()->CreateTexture(format, {8, 8}, 1, XraTextureRenderTarget));
+        ASSERT_TRUE(texture);
+        std::vector<uint8_t> bytes(8 * 8 * 4, 77);
+        ASSERT_TRUE(context()->UploadTexture(texture.Get(), bytes.data(),
+                                             8 * texture->GetBytesPerPixel(), 0, 0, 8, 8, 0, 0));
+        draw(texture.Get(), square.get(), kMultisample, solid(1, 1, 1, 1));
+        std::vector<uint8_t> after(bytes.size(), 0);
+        ASSERT_TRUE(context()->DownloadTexture(texture.Get(), after.data(),
+                                               8 * texture->GetBytesPerPixel(), 0, 0, 8, 8, 0, 0));
+        after.resize(size_t(8 * 8 * texture->GetBytesPerPixel()));
+        EXPECT_EQ(after, std::vector<uint8_t>(after.size(), 77));
+    }
+}
+
+TEST_F(EkPathRendererTest, ADrawThatCannotEncodeLeavesTheTargetAndRecyclesItsBuffers)
+{
+    EkPathRef square = EkPathFromQt(EkPolygonPath({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    auto texture = target(8, 8, 0, 1, 0, 1);
+    // Another draw holds the command buffer.
+    ASSERT_TRUE(context()->BeginCommandEncoding(0));
+    draw(texture.Get(), square.get(), kNoMultisample, solid(1, 0, 0, 1));
+    context()->EndCommandEncoding();
+    EXPECT_EQ(m_renderer->pooledBufferCount(EkPathVertexBuffer), 1u);
+    EXPECT_EQ(m_renderer->pooledBufferCount(EkPathIndexBuffer), 1u);
+    EXPECT_FLOAT_EQ(channel(read(texture.Get()), 8, 4, 4, 1), 1.0f);
+}
+
+TEST_F(EkPathRendererTest, ResourcesReleasedBetweenDrawsAreMadeAgain)
+{
+    EkPathRef square = EkPathFromQt(EkPolygonPath({{2, 2}, {6, 2}, {6, 6}, {2, 6}}));
+    ASSERT_TRUE(m_renderer->preparePipelines());
+    for (int round = 0; round < 2; ++round) {
+        auto texture = target(8, 8);
+        draw(texture.Get(), square.get(), kMultisample, solid(1, 1, 1, 1));
+        EXPECT_FLOAT_EQ(channel(read(texture.Get()), 8, 4, 4, 3), 1.0f);
+        m_renderer->releaseResources();
+        EXPECT_EQ(m_renderer->pooledBufferCount(EkPathVertexBuffer), 0u);
+    }
+}
