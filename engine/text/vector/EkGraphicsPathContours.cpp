@@ -113,6 +113,16 @@ void classifyCubic(EkPathContour& contour, const CEkVector2D* p)
     appendLine(contour, from, p[3]);
 }
 
+// The drawing elements of the subpath that starts after `first`, each
+// giving one segment in most cases, so that long contours grow once.
+size_t drawingElementsFrom(const std::vector<uint8_t>& elements, size_t first)
+{
+    size_t end = first;
+    while (end < elements.size() && elements[end] != EkPathElementMove)
+        ++end;
+    return end - first;
+}
+
 } // namespace
 
 const std::vector<EkPathContour>& CEkGraphicsPath::contours()
@@ -151,6 +161,7 @@ void CEkGraphicsPath::prepareSegments()
                 break;
             if (e > 0)
                 closeContour();
+            contour.reserve(drawingElementsFrom(m_elements, e + 1) + 1);
             first = current = m_points[p];
             p += 1;
             break;

@@ -91,7 +91,9 @@ void CurveExtruder::extrude(const CEkVector2D& p0, const CEkVector2D& d0, float 
                             const CEkVector2D& p1, const CEkVector2D& d1, float t1)
 {
     const CEkVector2D chord = p1 - p0;
-    if (chord.lengthSquared() <= 1e-12f) {
+    // A chord that is not a finite number (coordinates out of range) is
+    // taken as a line at once: halving it would only give more of the same.
+    if (!(chord.lengthSquared() > 1e-12f)) {
         emitLine(p1);
         return;
     }
