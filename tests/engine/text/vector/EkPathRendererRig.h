@@ -11,7 +11,6 @@
 #include "tests/engine/text/vector/EkPathTestSupport.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
@@ -80,22 +79,16 @@ protected:
         return image[((height - 1 - size_t(y)) * size_t(width) + size_t(x)) * 4 + size_t(c)];
     }
 
-    // The toolkit's fill of the same path: coverage 0 to 1 per pixel.
+    // The toolkit's fill of the same path: coverage 0 to 1 per pixel, rows
+    // from the top.
     static std::vector<float> referenceCoverage(const QPainterPath& path, int32_t width,
                                                 int32_t height, bool antialiased)
     {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, antialiased);
-        QPainterPath winding = path;
-        winding.setFillRule(Qt::WindingFill);
-        painter.fillPath(winding, Qt::white);
-        painter.end();
+        const QImage picture = EkFillPicture(path, QSize(width, height), antialiased);
         std::vector<float> coverage;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                coverage.push_back(qAlpha(image.pixel(x, y)) / 255.0f);
+                coverage.push_back(qAlpha(picture.pixel(x, y)) / 255.0f);
         return coverage;
     }
 

@@ -255,3 +255,71 @@ TEST_F(EkPathRendererTest, ResourcesReleasedBetweenDrawsAreMadeAgain)
         EXPECT_EQ(m_renderer->pooledBufferCount(EkPathVertexBuffer), 0u);
     }
 }
+
+// Multisampled glyph outlines against the toolkit's antialiased fill: close
+// on average, and apart only where an edge crosses the pixel.
+TEST_F(EkPathRendererTest, MultisampledGlyphCoverageMatchesTheToolkitsAntialiasedFill)
+{
+    constexpr int32_t kWidth = 360, kHeight = 96;
+    const struct {
+        const char* family;
+        QString text;
+    } texts[] = {{"DejaVu Sans", "Rag&@8%"},
+                 {"WenQuanYi Micro Hei", QString::fromUtf8("\u6c49\u5b57\u6e32\u67d3\u9f98")}};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.family);
+        const QPainterPath outline = EkGlyphOutline(text.family, text.text, 64, 8);
+        ASSERT_FALSE(outline.isEmpty());
+        EkPathRef path = EkPathFromQt(outline);
+        auto texture = target(kWidth, kHeight);
+        draw(texture.Get(), path.get(), kMultisample, solid(1, 1, 1, 1));
+        const EkRgbaImage image = read(texture.Get());
+        const std::vector<float> smooth = referenceCoverage(outline, kWidth, kHeight, true);
+        const auto at = [&](int32_t x, int32_t y) { return smooth[size_t(y) * kWidth + size_t(x)]; };
+        double total = 0;
+        int inked = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const float difference = std::fabs(channel(image, kWidth, x, y, 3) - at(x, y));
+                total += difference;
+                inked += at(x, y) > 0.0f;
+                // An edge pixel has a partly covered pixel of the toolkit's
+                // beside it (or is one).
+                bool edge = false;
+                for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, kHeight - 1); ++ny)
+                    for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, kWidth - 1); ++nx)
+                        edge = edge || (at(nx, ny) > 0.0f && at(nx, ny) < 1.0f);
+                if (!edge) {
+                    ASSERT_LE(difference, 1.0f / 255) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(inked, 2000);
+        EXPECT_LT(total / (kWidth * kHeight), 2.0 / 255);
+    }
+}
+
+// A transform applied before the projection, and a viewport that is only part of
+// the target (even partly outside it), in both multisampling ways.
+TEST_F(EkPathRendererTest, TransformAndViewportPlaceThePath)
+{
+    EkPathRef unit = EkPathFromQt(EkPolygonPath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    CEkTransform transform = CEkTransform::fromTranslate(2, 1);
+    transform.scale(4, 4); // (2, 1) to (6, 5) in viewport pixels
+    for (int32_t flags : {kNoMultisample, kMultisample}) {
+        for (int32_t left : {8, -4}) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " left " << left);
+            auto texture = target(24, 16);
+            const SEkPathViewport viewport{left, 4, 16, 8};
+            m_renderer->drawPath(texture.Get(), viewport, pixelMvp(16, 8), 0, flags, unit.get(),
+                                 transform, solid(1, 1, 1, 1));
+            const EkRgbaImage image = read(texture.Get());
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t x = 0; x < 24; ++x) {
+                    const int32_t vx = x - left, vy = y - 4;
+                    const bool inside = vx >= 2 && vx < 6 && vy >= 1 && vy < 5;
+                    ASSERT_EQ(channel(image, 24, x, y, 3), inside ? 1.0f : 0.0f) << x << "," << y;
+                }
+        }
+    }
+}
