@@ -17,8 +17,7 @@ float EkDistanceToSegmentSquared(const CEkPointF& p, const CEkPointF& a, const C
 
 // Flattening tolerance in path units for a quarter pixel, from how many
 // pixels one path unit along x covers under `mvp` in a viewport of that size.
-float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth,
-                            int32_t viewportHeight);
+float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth, int32_t viewportHeight);
 
 // How many points a curve whose control points lie up to `distance` off its
 // chord may flatten into: a power of two from 1 to kEkMaxFlattenPoints.
