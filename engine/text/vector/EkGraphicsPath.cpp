@@ -1,20 +1,11 @@
 #include "engine/text/vector/EkGraphicsPath.h"
 
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/text/vector/EkPathMath.h"
 
 #include <QPainterPath>
 
-#include <cmath>
-
 namespace {
-
-constexpr float kSamePointTolerance = 1e-5f;
-
-bool differs(const CEkVector2D& a, const CEkVector2D& b)
-{
-    return std::fabs(a.x() - b.x()) > kSamePointTolerance ||
-           std::fabs(a.y() - b.y()) > kSamePointTolerance;
-}
 
 CEkVector2D toVector(const QPainterPath::Element& element)
 {
@@ -52,7 +43,7 @@ void CEkGraphicsPath::appendDrawingElement(EkPathElementKind kind)
 void CEkGraphicsPath::lineTo(const CEkVector2D& point)
 {
     ensureStarted();
-    if (!differs(point, m_points.back()))
+    if (!EkPointsDiffer(point, m_points.back()))
         return;
     appendDrawingElement(EkPathElementLine);
     m_points.push_back(point);
@@ -144,7 +135,7 @@ bool CEkGraphicsPath::Iterator::closingLine(CEkVector2D points[4])
     if (!m_closeSubpaths || !m_inSubpath)
         return false;
     m_inSubpath = false;
-    if (!differs(m_current, m_subpathStart))
+    if (!EkPointsDiffer(m_current, m_subpathStart))
         return false;
     points[0] = m_current;
     points[1] = m_subpathStart;
