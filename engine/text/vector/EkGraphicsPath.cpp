@@ -5,7 +5,20 @@
 
 #include <QPainterPath>
 
+#include <cstring>
+#include <type_traits>
+
 namespace {
+
+// A toolkit path read from a stream may carry element kinds the toolkit
+// never makes; they are no valid enumerators, so the kind is read as the
+// plain number it is stored as.
+int elementKind(const QPainterPath::Element& element)
+{
+    std::underlying_type_t<QPainterPath::ElementType> kind;
+    std::memcpy(&kind, &element.type, sizeof kind);
+    return int(kind);
+}
 
 CEkVector2D toVector(const QPainterPath::Element& element)
 {
@@ -108,13 +121,14 @@ CEkGraphicsPath* EkGraphicsPathFromQPainterPath(const QPainterPath& path)
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element& element = path.elementAt(i);
-        if (element.type == QPainterPath::MoveToElement) {
+        const int kind = elementKind(element);
+        if (kind == QPainterPath::MoveToElement) {
             result->moveTo(toVector(element));
-        } else if (element.type == QPainterPath::LineToElement) {
+        } else if (kind == QPainterPath::LineToElement) {
             result->lineTo(toVector(element));
-        } else if (element.type == QPainterPath::CurveToElement && i + 2 < count &&
-                   path.elementAt(i + 1).type == QPainterPath::CurveToDataElement &&
-                   path.elementAt(i + 2).type == QPainterPath::CurveToDataElement) {
+        } else if (kind == QPainterPath::CurveToElement && i + 2 < count &&
+                   elementKind(path.elementAt(i + 1)) == QPainterPath::CurveToDataElement &&
+                   elementKind(path.elementAt(i + 2)) == QPainterPath::CurveToDataElement) {
             result->cubicTo(toVector(element), toVector(path.elementAt(i + 1)),
                             toVector(path.elementAt(i + 2)));
             i += 2;
