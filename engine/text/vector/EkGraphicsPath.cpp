@@ -1,19 +1,23 @@
 #include "engine/text/vector/EkGraphicsPath.h"
 
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/text/vector/EkPathMath.h"
 
 #include <QPainterPath>
 
-#include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
-constexpr float kSamePointTolerance = 1e-5f;
-
-bool differs(const CEkVector2D& a, const CEkVector2D& b)
+// A toolkit path read from a stream may carry element kinds the toolkit
+// never makes; they are no valid enumerators, so the kind is read as the
+// plain number it is stored as.
+int elementKind(const QPainterPath::Element& element)
 {
-    return std::fabs(a.x() - b.x()) > kSamePointTolerance ||
-           std::fabs(a.y() - b.y()) > kSamePointTolerance;
+    std::underlying_type_t<QPainterPath::ElementType> kind;
+    std::memcpy(&kind, &element.type, sizeof kind);
+    return int(kind);
 }
 
 CEkVector2D toVector(const QPainterPath::Element& element)
@@ -52,7 +56,7 @@ void CEkGraphicsPath::appendDrawingElement(EkPathElementKind kind)
 void CEkGraphicsPath::lineTo(const CEkVector2D& point)
 {
     ensureStarted();
-    if (!differs(point, m_points.back()))
+    if (!EkPointsDiffer(point, m_points.back()))
         return;
     appendDrawingElement(EkPathElementLine);
     m_points.push_back(point);
@@ -117,13 +121,14 @@ CEkGraphicsPath* EkGraphicsPathFromQPainterPath(const QPainterPath& path)
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element& element = path.elementAt(i);
-        if (element.type == QPainterPath::MoveToElement) {
+        const int kind = elementKind(element);
+        if (kind == QPainterPath::MoveToElement) {
             result->moveTo(toVector(element));
-        } else if (element.type == QPainterPath::LineToElement) {
+        } else if (kind == QPainterPath::LineToElement) {
             result->lineTo(toVector(element));
-        } else if (element.type == QPainterPath::CurveToElement && i + 2 < count &&
-                   path.elementAt(i + 1).type == QPainterPath::CurveToDataElement &&
-                   path.elementAt(i + 2).type == QPainterPath::CurveToDataElement) {
+        } else if (kind == QPainterPath::CurveToElement && i + 2 < count &&
+                   elementKind(path.elementAt(i + 1)) == QPainterPath::CurveToDataElement &&
+                   elementKind(path.elementAt(i + 2)) == QPainterPath::CurveToDataElement) {
             result->cubicTo(toVector(element), toVector(path.elementAt(i + 1)),
                             toVector(path.elementAt(i + 2)));
             i += 2;
@@ -144,7 +149,7 @@ bool CEkGraphicsPath::Iterator::closingLine(CEkVector2D points[4])
     if (!m_closeSubpaths || !m_inSubpath)
         return false;
     m_inSubpath = false;
-    if (!differs(m_current, m_subpathStart))
+    if (!EkPointsDiffer(m_current, m_subpathStart))
         return false;
     points[0] = m_current;
     points[1] = m_subpathStart;

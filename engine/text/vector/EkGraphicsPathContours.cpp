@@ -4,14 +4,7 @@
 #include "engine/text/vector/EkPathMath.h"
 #include "engine/text/vector/EkPathSegment.h"
 
-#include <cmath>
-
 namespace {
-
-bool differs(const CEkVector2D& a, const CEkVector2D& b)
-{
-    return std::fabs(a.x() - b.x()) > 1e-5f || std::fabs(a.y() - b.y()) > 1e-5f;
-}
 
 void appendLine(EkPathContour& contour, const CEkVector2D& from, const CEkVector2D& to)
 {
@@ -105,7 +98,7 @@ void classifyCubic(EkPathContour& contour, const CEkVector2D* p)
         if (!(roots[i] > 0.0 && roots[i] < 1.0))
             continue;
         const CEkVector2D q = EkBezierPoint(p, 4, float(roots[i]));
-        if (!differs(q, p[0]) || !differs(q, p[3]))
+        if (!EkPointsDiffer(q, p[0]) || !EkPointsDiffer(q, p[3]))
             continue;
         appendLine(contour, from, q);
         from = q;
@@ -144,7 +137,7 @@ void CEkGraphicsPath::prepareSegments()
     CEkVector2D first;
     CEkVector2D current;
     auto closeContour = [&]() {
-        if (differs(current, first))
+        if (EkPointsDiffer(current, first))
             appendLine(contour, current, first);
         if (!contour.empty()) {
             EkComputeContourJoins(contour);

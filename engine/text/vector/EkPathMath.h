@@ -20,6 +20,15 @@ inline CEkVector2D EkPathNormal(const CEkVector2D& tangent)
     return CEkVector2D(tangent.y(), -tangent.x());
 }
 
+// Whether two points are apart by more than 1e-5 in x or y: closer points
+// are one point to the path.
+inline bool EkPointsDiffer(const CEkVector2D& a, const CEkVector2D& b)
+{
+    const float dx = a.x() - b.x();
+    const float dy = a.y() - b.y();
+    return dx > 1e-5f || dx < -1e-5f || dy > 1e-5f || dy < -1e-5f;
+}
+
 inline bool EkIsDegenerateEdge(const CEkVector2D& edge)
 {
     return edge.lengthSquared() <= 1e-12f;

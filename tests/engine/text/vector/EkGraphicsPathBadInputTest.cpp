@@ -38,15 +38,49 @@ TEST(GraphicsPathBadInput, StrokingUnusableCoordinatesFinishes)
             path->cubicTo({60, 10}, {70, 0}, {80, 20});
             EkPathRef stroke(path->stroke(4, style));
             EXPECT_FALSE(stroke->isEmpty()) << bad;
+            // Out-of-range offsets end as lines, not as 2^16 pieces per curve.
+            EXPECT_LT(stroke->elements().size(), 1000u) << bad;
             // The result converts and iterates like any other path.
             EXPECT_GT(stroke->toQPainterPath().elementCount(), 0);
         }
     }
-    // Offsets that never settle end at the depth limit with their warnings.
-    EXPECT_GT(countOf(log, "CurveExtruder: recursion depth is too large(2)!") +
-                  countOf(log, "CurveExtruder: recursion depth is too large!"),
-              0);
 }
+
+struct DepthLimitCase {
+    const char* name;
+    CEkVector2D control1;
+    float width;
+    const char* warning;
+    int count;
+};
+
+class OffsetDepthLimit : public testing::TestWithParam<DepthLimitCase> {};
+
+// Near a cusp the offset turns faster than halving can follow: after 16
+// levels the last piece is taken as it is, with a warning.
+TEST_P(OffsetDepthLimit, EndsWithItsWarning)
+{
+    const DepthLimitCase& c = GetParam();
+    EkLogCapture log;
+    EkPathRef path(new CEkGraphicsPath);
+    path->moveTo({0, 0});
+    path->cubicTo(c.control1, {0, 100}, {100, 0});
+    EkPathRef stroke(path->stroke(c.width, EkStrokeJoinBevel));
+    EXPECT_EQ(countOf(log, c.warning), c.count);
+    EXPECT_LT(stroke->elements().size(), 100u);
+}
+
+const DepthLimitCase kDepthLimitCases[] = {
+    {"CandidateNeverAccepted", {100, 100.1f}, 20, "CurveExtruder: recursion depth is too large(2)!",
+     2},
+    {"TangentsNeverMeet", {100, 100.001f}, 2, "CurveExtruder: recursion depth is too large!", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(GraphicsPathBadInput, OffsetDepthLimit,
+                         testing::ValuesIn(kDepthLimitCases),
+                         [](const testing::TestParamInfo<DepthLimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GraphicsPathBadInput, StrokesAMillionSegments)
 {

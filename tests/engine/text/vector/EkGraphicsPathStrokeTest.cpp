@@ -150,17 +150,17 @@ TEST(GraphicsPathStroke, RightAngleMiterPointLiesHalfAWidthFromTheEdgeEnd)
     EXPECT_TRUE(EkCovered(picture, 3, 3));    // the mitred outer corner
 }
 
-// The true offset of a curve at distance h on both sides, densely sampled.
-std::vector<CEkVector2D> trueOffsets(const std::vector<CEkVector2D>& curve, float h)
+// The true offset of a curve at signed distance h along its normal
+// (t.y, -t.x), densely sampled.
+std::vector<CEkVector2D> trueOffset(const std::vector<CEkVector2D>& curve, float h)
 {
     std::vector<CEkVector2D> samples;
     const int count = int(curve.size());
     for (int i = 0; i <= 20000; ++i) {
         const float t = float(i) / 20000.0f;
         const CEkVector2D point = EkBezierPoint(curve.data(), count, t);
-        const CEkVector2D normal = EkPathNormal(EkBezierDerivative(curve.data(), count, t).normalized());
-        samples.push_back(point + normal * h);
-        samples.push_back(point - normal * h);
+        const CEkVector2D tangent = EkBezierDerivative(curve.data(), count, t).normalized();
+        samples.push_back(point + EkPathNormal(tangent) * h);
     }
     return samples;
 }
@@ -174,7 +174,7 @@ float distanceToSamples(const CEkVector2D& point, const std::vector<CEkVector2D>
 }
 
 // Every quadratic piece of the stroke of a curve stays within 0.5 of the
-// curve's true offset, along its whole length.
+// curve's true offset on its ring's side, along its whole length.
 TEST(GraphicsPathStroke, OffsetQuadsFollowTheTrueOffsetCurve)
 {
     const std::vector<std::vector<CEkVector2D>> curves = {
@@ -193,22 +193,27 @@ TEST(GraphicsPathStroke, OffsetQuadsFollowTheTrueOffsetCurve)
         else
             path->cubicTo(curve[1], curve[2], curve[3]);
         EkPathRef stroke = strokeOf(*path, 2 * h, EkStrokeJoinBevel);
-        const std::vector<CEkVector2D> offsets = trueOffsets(curve, h);
+        // The forward ring runs on the +h side, the backward ring on the -h side.
+        const std::vector<CEkVector2D> offsets[2] = {trueOffset(curve, h), trueOffset(curve, -h)};
 
-        int quads = 0;
+        int ring = -1;
+        int quads[2] = {0, 0};
         CEkGraphicsPath::Iterator it(*stroke, false);
         CEkVector2D points[4];
         for (int kind; (kind = it.next(points)) != EkPathIteratorEnd;) {
+            ring += kind == EkPathElementMove ? 1 : 0;
             if (kind != EkPathElementQuad)
                 continue;
-            ++quads;
+            ASSERT_LT(ring, 2);
+            ++quads[ring];
             for (int i = 0; i <= 32; ++i) {
                 const CEkVector2D sample = EkBezierPoint(points, 3, float(i) / 32.0f);
-                ASSERT_LE(distanceToSamples(sample, offsets), 0.5f + 0.05f)
-                    << "curve " << c << " quad " << quads << " at " << i;
+                ASSERT_LE(distanceToSamples(sample, offsets[ring]), 0.5f + 0.05f)
+                    << "curve " << c << " ring " << ring << " quad " << quads[ring] << " at " << i;
             }
         }
-        EXPECT_GE(quads, 4) << "curve " << c; // both sides, more than one piece each
+        EXPECT_GE(quads[0], 2) << "curve " << c;
+        EXPECT_GE(quads[1], 2) << "curve " << c;
     }
 }
 
