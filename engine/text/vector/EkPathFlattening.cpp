@@ -98,3 +98,20 @@ int32_t EkFlattenCubic(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF
     const int32_t first = EkFlattenCubic(p0, q0, r0, s, toleranceSquared, budget / 2, out);
     return first + EkFlattenCubic(s, r1, q2, p3, toleranceSquared, budget / 2, out + 2 * first);
 }
+
+int32_t EkFlattenQuadWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                            float tolerance, float* out)
+{
+    const float offChord = std::sqrt(EkDistanceToSegmentSquared(p1, p0, p2));
+    return EkFlattenQuad(p0, p1, p2, tolerance * tolerance,
+                         EkFlattenPointBudget(offChord, tolerance), out);
+}
+
+int32_t EkFlattenCubicWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                             const CEkPointF& p3, float tolerance, float* out)
+{
+    const float offChord = std::sqrt(
+        std::max(EkDistanceToSegmentSquared(p1, p0, p3), EkDistanceToSegmentSquared(p2, p0, p3)));
+    return EkFlattenCubic(p0, p1, p2, p3, tolerance * tolerance,
+                          EkFlattenPointBudget(offChord, tolerance), out);
+}

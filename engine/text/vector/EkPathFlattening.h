@@ -29,3 +29,11 @@ int32_t EkFlattenQuad(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF&
                       float toleranceSquared, int32_t budget, float* out);
 int32_t EkFlattenCubic(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
                        const CEkPointF& p3, float toleranceSquared, int32_t budget, float* out);
+
+// The same within `tolerance`, with the budget that the control points'
+// distance from the chord allows (EkFlattenPointBudget); at most
+// kEkMaxFlattenPoints points.
+int32_t EkFlattenQuadWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                            float tolerance, float* out);
+int32_t EkFlattenCubicWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                             const CEkPointF& p3, float tolerance, float* out);

@@ -181,22 +181,13 @@ void BM_Flatten200Glyphs_Ek(benchmark::State& state)
         for (int kind = iterator.next(e); kind != EkPathIteratorEnd; kind = iterator.next(e)) {
             const CEkPointF p0(e[0].x(), e[0].y()), p1(e[1].x(), e[1].y()), p2(e[2].x(), e[2].y()),
                 p3(e[3].x(), e[3].y());
-            if (kind == EkPathElementQuad) {
-                const float offChord = std::sqrt(EkDistanceToSegmentSquared(p1, p0, p2));
-                flattened += size_t(EkFlattenQuad(p0, p1, p2, kTolerance * kTolerance,
-                                                  EkFlattenPointBudget(offChord, kTolerance),
-                                                  points.data()));
-            }
-            else if (kind == EkPathElementCubic) {
-                const float offChord = std::sqrt(std::max(EkDistanceToSegmentSquared(p1, p0, p3),
-                                                          EkDistanceToSegmentSquared(p2, p0, p3)));
-                flattened += size_t(EkFlattenCubic(p0, p1, p2, p3, kTolerance * kTolerance,
-                                                   EkFlattenPointBudget(offChord, kTolerance),
-                                                   points.data()));
-            }
-            else {
+            if (kind == EkPathElementQuad)
+                flattened += size_t(EkFlattenQuadWithin(p0, p1, p2, kTolerance, points.data()));
+            else if (kind == EkPathElementCubic)
+                flattened +=
+                    size_t(EkFlattenCubicWithin(p0, p1, p2, p3, kTolerance, points.data()));
+            else
                 ++flattened;
-            }
         }
         benchmark::DoNotOptimize(points.data());
     }

@@ -149,11 +149,16 @@ TEST(EkPathFlatteningTest, CurvesStayWithinToleranceAndEndOnTheirEndPoint)
             std::sqrt(isQuad ? EkDistanceToSegmentSquared(quad[1], quad[0], quad[2])
                              : std::max(EkDistanceToSegmentSquared(curve[1], curve[0], curve[3]),
                                         EkDistanceToSegmentSquared(curve[2], curve[0], curve[3])));
-        const int32_t budget = EkFlattenPointBudget(offChord, tolerance);
-        const auto points = isQuad ? flattenQuad(quad[0], quad[1], quad[2], tolerance, budget)
-                                   : flattenCubic(curve, tolerance, budget);
+        std::vector<float> out(2 * kEkMaxFlattenPoints);
+        const int32_t count =
+            isQuad ? EkFlattenQuadWithin(quad[0], quad[1], quad[2], tolerance, out.data())
+                   : EkFlattenCubicWithin(curve[0], curve[1], curve[2], curve[3], tolerance,
+                                          out.data());
+        std::vector<CEkPointF> points;
+        for (int32_t k = 0; k < count; ++k)
+            points.emplace_back(out[2 * k], out[2 * k + 1]);
         ASSERT_FALSE(points.empty());
-        EXPECT_LE(int32_t(points.size()), budget);
+        EXPECT_LE(count, EkFlattenPointBudget(offChord, tolerance));
         EXPECT_FLOAT_EQ(points.back().x, curve[3].x);
         EXPECT_FLOAT_EQ(points.back().y, curve[3].y);
         EXPECT_LT(deviation(curve, curve[0], points), tolerance) << "curve " << i;
