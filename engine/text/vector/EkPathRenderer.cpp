@@ -256,7 +256,7 @@ bool CEkPathRenderer::prepareRenderBuffers(SDraw& draw)
     if (draw.mode.explicitMultisample() &&
         !m_renderBuffers.ensureTexture(colorSlot, width, height, sizing))
         return false;
-    // Read after both: a colour buffer made in a new shared size remakes the stencil.
+    // Read after both: in the shared size, making one slot may remake the others.
     draw.stencil = m_renderBuffers.textureAt(stencilSlot);
     draw.colorBuffer =
         draw.mode.explicitMultisample() ? m_renderBuffers.textureAt(colorSlot) : nullptr;
