@@ -61,13 +61,13 @@ int64_t CKSWaveformGenerator::getTotalSamples(const QString& path) const
     return int64_t(double(audio.duration) / 1000000.0 * audio.sampleRate + 0.5);
 }
 
-int64_t CKSWaveformGenerator::getWaveform(const QString& path, int samplesPerGroup, int64_t start,
-                                          int64_t end)
+int64_t CKSWaveformGenerator::getWaveform(const QString& path, int samplesPerGroup,
+                                          int64_t startPoint, int64_t pointCount)
 {
     if (path.isEmpty() || !m_context)
         return 0;
-    return m_context->getWaveform(m_getter, CEkString::fromQString(path), samplesPerGroup, start,
-                                  end);
+    return m_context->getWaveform(m_getter, CEkString::fromQString(path), samplesPerGroup,
+                                  startPoint, pointCount);
 }
 
 void CKSWaveformGenerator::cancelTask(int64_t taskId)

@@ -60,9 +60,11 @@ public:
     // Samples of the first audio stream (its duration times its rate); 0
     // without a context, for a file that cannot be probed or has no audio.
     int64_t getTotalSamples(const QString& path) const;
-    // The task id; start 0 and end 0 ask for the whole file. 0 for an empty
-    // path, without a context or when the engine refuses.
-    int64_t getWaveform(const QString& path, int samplesPerGroup, int64_t start, int64_t end);
+    // The task id; 0 for an empty path, without a context or when the engine
+    // refuses. A start point and a point count of 0 ask for the whole file;
+    // others go to the engine as its first group and number of groups.
+    int64_t getWaveform(const QString& path, int samplesPerGroup, int64_t startPoint,
+                        int64_t pointCount);
     // One request by id; 0 or less cancels the pending envelope requests of
     // every generator. Nothing before the context has a waveform engine.
     void cancelTask(int64_t taskId);
