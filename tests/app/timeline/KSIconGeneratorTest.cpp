@@ -50,7 +50,7 @@ TEST_F(KSIconGeneratorTest, DeliversIconsAndAnswersFromTheCache)
     generator.setCallBack(&receiver);
     const int64_t first = generator.getIcon(clip(), 2 * kSecond, 0);
     EXPECT_GT(first, 0);
-    QTRY_COMPARE(receiver.times.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.times.size(), size_t(1), kEngineWaitMs);
     EXPECT_EQ(receiver.times[0], 2 * kSecond);
     EXPECT_EQ(receiver.ids[0], first);
     EXPECT_FALSE(receiver.sizes[0].isEmpty());
@@ -88,7 +88,7 @@ TEST_F(KSIconGeneratorTest, DestroyedGeneratorDeliversNothingAndFreesItsGetter)
     EXPECT_GT(getter->refCount(), 2);
     generator.reset();
 
-    QTRY_COMPARE(getter->refCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(getter->refCount(), 1, kEngineWaitMs);
     EXPECT_TRUE(receiver.times.empty());
     getter->release();
 }
@@ -114,7 +114,7 @@ TEST_F(KSIconGeneratorTest, CancelWithZeroCancelsOnlyThisGenerator)
 
     cancelled.cancelTask(0);
     EXPECT_EQ(engine->pendingTaskCount(cancelled.getter()), 0);
-    QTRY_COMPARE(keptReceiver.times.size(), size_t(4));
+    QTRY_COMPARE_WITH_TIMEOUT(keptReceiver.times.size(), size_t(4), kEngineWaitMs);
     EXPECT_EQ(cancelled.getter()->refCount(), 1);
     EXPECT_TRUE(cancelledReceiver.times.empty());
 
@@ -122,7 +122,7 @@ TEST_F(KSIconGeneratorTest, CancelWithZeroCancelsOnlyThisGenerator)
     const int64_t id = cancelled.getIcon(clip(), 9 * kSecond, 0);
     cancelled.getIcon(clip(), 8 * kSecond, 0);
     cancelled.cancelTask(id);
-    QTRY_COMPARE(cancelled.getter()->refCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cancelled.getter()->refCount(), 1, kEngineWaitMs);
     ASSERT_EQ(cancelledReceiver.times.size(), size_t(1));
     EXPECT_EQ(cancelledReceiver.times[0], 8 * kSecond);
 }

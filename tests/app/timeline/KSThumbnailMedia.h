@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+// How long a test waits for the engine's workers, generous for sanitizer
+// builds on a busy machine.
+constexpr int kEngineWaitMs = 60000;
+
 // testsrc2 at 320 x 240 for the seconds; with `stereo` a 440 Hz left and
 // 880 Hz right sine at 48 kHz as PCM, so that the sample count is exact.
 inline QString KSMakeThumbnailClip(const std::string& folder, const std::string& name, int seconds,

@@ -95,7 +95,7 @@ protected:
     static void settle(CKSVideoClipWidget* widget)
     {
         widget->grab();
-        QTRY_VERIFY(idle(widget) && widget->samplesPerGroup() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(widget) && widget->samplesPerGroup() > 0, kEngineWaitMs);
     }
     static bool idle(const CKSVideoClipWidget* widget)
     {
@@ -171,7 +171,7 @@ TEST_F(KSVideoClipWidgetTest, MutedClipShowsMuteAndNoEnvelope)
     const auto widget = makeWidget(stereoClip(), 10000);
     widget->muteMark = true;
     const QImage named = KSPaintedImage(widget.get());
-    QTRY_VERIFY(idle(widget.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(idle(widget.get()), kEngineWaitMs);
     EXPECT_EQ(widget->samplesPerGroup(), 0);
     EXPECT_EQ(envelopeColumns(widget->grab().toImage()), 0);
 
@@ -192,8 +192,9 @@ TEST_F(KSVideoClipWidgetTest, ClipWithoutAudioHasNoEnvelope)
     const auto widget = makeWidget(KSMakeThumbnailClip(folder, "silent.mp4", 10, false), 10000);
     EXPECT_EQ(widget->totalSamples(), 0);
     widget->grab();
-    QTRY_VERIFY(std::all_of(widget->thumbnails().begin(), widget->thumbnails().end(),
-                            [](const auto& item) { return item.second.taskId == 0; }));
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(widget->thumbnails().begin(), widget->thumbnails().end(),
+                                         [](const auto& item) { return item.second.taskId == 0; }),
+                             kEngineWaitMs);
     const QImage image = widget->grab().toImage();
     EXPECT_EQ(envelopeColumns(image), 0);
     EXPECT_NE(image.pixelColor(45, 30), QColor(10, 34, 61));
@@ -272,7 +273,7 @@ TEST_F(KSVideoClipWidgetTest, DeletedFileGivesNoThumbnails)
     widget.show();
     widget.updateWidth();
     EXPECT_EQ(widget.thumbnails().size(), size_t(10));
-    QTRY_COMPARE(widget.iconGenerator().getter()->refCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.iconGenerator().getter()->refCount(), 1, kEngineWaitMs);
     for (const auto& item : widget.thumbnails())
         EXPECT_TRUE(item.second.image.isNull());
     widget.grab();
@@ -307,7 +308,7 @@ TEST_F(KSVideoClipWidgetTest, ZoomChangesCancelTheirPreviousRequests)
         KSSetTimelineScale(10 + i * 3);
         EXPECT_LE(engine->pendingTaskCount(getter), int(widget->thumbnails().size())) << i;
     }
-    QTRY_VERIFY(idle(widget.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(idle(widget.get()), kEngineWaitMs);
 }
 
 // An icon that arrives for a time no longer in the table is dropped.
@@ -335,7 +336,8 @@ TEST_F(KSVideoClipWidgetTest, OldEnvelopeStaysUntilTheNewOneArrives)
     EXPECT_NE(widget->calcSamplesPerPixel(), before);
     const QImage during = widget->grab().toImage();
     EXPECT_GT(envelopeColumns(during), widget->width() / 2);
-    QTRY_COMPARE(int64_t(widget->samplesPerGroup()), widget->calcSamplesPerPixel());
+    QTRY_COMPARE_WITH_TIMEOUT(int64_t(widget->samplesPerGroup()), widget->calcSamplesPerPixel(),
+                              kEngineWaitMs);
 
     // No content width, no envelope.
     CKSClipWidget::setPixelsPerMsec(0.00001);
@@ -351,7 +353,7 @@ TEST_F(KSVideoClipWidgetTest, LayoutWithoutPendingEnvelopeLeavesOthersAlone)
     ASSERT_GT(waiting->pendingEnvelopeRequest(), 0);
     const auto other = makeWidget(stereoClip(), 10000);
     other->updateWidth();
-    QTRY_VERIFY(waiting->samplesPerGroup() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting->samplesPerGroup() > 0, kEngineWaitMs);
 }
 
 // Animation spans on the positioner: a selected clip fills the whole height

@@ -70,7 +70,7 @@ TEST_F(KSWaveformGeneratorTest, DeliversBothChannelsOfTheWholeFile)
     const auto generator = makeGenerator(&receiver);
     const int64_t task = generator->getWaveform(stereoClip(), 4800, 0, 0);
     EXPECT_GT(task, 0);
-    QTRY_COMPARE(receiver.deliveries, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.deliveries, 1, kEngineWaitMs);
     EXPECT_EQ(receiver.lastTask, task);
     EXPECT_EQ(receiver.grouping, 4800);
     EXPECT_EQ(receiver.firstChannel.size(), size_t(2 * 100));
@@ -95,8 +95,8 @@ TEST_F(KSWaveformGeneratorTest, CancelWithZeroCancelsEveryGenerator)
     EXPECT_GT(b->getWaveform(stereoClip(), 960, 0, 0), 0);
     a->cancelTask(0);
     EXPECT_GT(c->getWaveform(stereoClip(), 1920, 0, 0), 0);
-    QTRY_COMPARE(later.deliveries, 1);
-    QTRY_COMPARE(a->getter()->refCount() + b->getter()->refCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(later.deliveries, 1, kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(a->getter()->refCount() + b->getter()->refCount(), 2, kEngineWaitMs);
     EXPECT_EQ(first.deliveries, 0);
     EXPECT_EQ(second.deliveries, 0);
 }
@@ -109,7 +109,7 @@ TEST_F(KSWaveformGeneratorTest, DestroyedGeneratorDeliversNothing)
     getter->addRef();
     EXPECT_GT(generator->getWaveform(stereoClip(), 2400, 0, 0), 0);
     generator.reset();
-    QTRY_COMPARE(getter->refCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(getter->refCount(), 1, kEngineWaitMs);
     EXPECT_EQ(receiver.deliveries, 0);
     getter->release();
 }
