@@ -120,3 +120,12 @@ convert -size 20x20 xc:none -fill none -stroke white -strokewidth 1.5 \
 convert -size 20x20 xc:none -stroke white -strokewidth 1.5 -draw 'line 2,5 17,5' \
     -draw 'line 2,14 17,14' -fill white -draw 'circle 6,5 6,3' -draw 'circle 13,14 13,12' \
     browser/btn_adjust.png
+
+# The cut marker between clips: two overlapping frames crossed by a diagonal,
+# bright while the cut has a transition and dim without one.
+convert -size 20x20 xc:none -fill none -stroke white -strokewidth 2 \
+    -draw 'rectangle 2,5 12,15' -draw 'rectangle 8,5 18,15' -stroke '#148DFE' \
+    -draw 'line 8,15 12,5' timeline/clip_transition.png
+convert -size 20x20 xc:none -fill none -stroke '#6B6B6B' -strokewidth 2 \
+    -draw 'rectangle 2,5 12,15' -draw 'rectangle 8,5 18,15' \
+    -draw 'line 8,15 12,5' timeline/clip_transition_disable.png

@@ -91,6 +91,8 @@ public:
     static void setTickFrames(int value);
     static void setScrollOffset(int value);
     static double pixelsPerMsec() { return s_pixelsPerMsec; }
+    static int scrollOffset() { return s_scrollOffset; }
+    static int desktopWidth() { return s_desktopWidth; }
     static void clearAllSelection();
     // The x of a time in row coordinates, on the ruler's frame grid.
     static int timeToX(int64_t msec);

@@ -9,7 +9,10 @@
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSTransition.h"
+#include "app/timeline/KSTransitionClipWidget.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
+#include "app/timeline/KSVideoClipWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/streaming/context/EkStreamingContext.h"
@@ -268,6 +271,21 @@ void CKSTrackWidget::placeBuiltWidget(CKSClipWidget* widget, CKSClip* clip, int6
     widget->trimIn = clip->getTrimIn() / 1000;
     widget->trimOut = clip->getTrimOut() / 1000;
     widget->move(clipXFor(widget->getInPoint()), 0);
+    // The thumbnails follow the trims.
+    widget->updateWidth();
+}
+
+void CKSTrackWidget::markClipWidget(CKSVideoClipWidget* widget, CKSVideoClip* clip)
+{
+    widget->muteMark = clip->getVolume() == 0.0f;
+    for (int i = 0; i < int(clip->fxCount()); ++i) {
+        const CKSVideoClipFilter* fx = clip->getFxByIndex(i);
+        if (!fx)
+            continue;
+        widget->effectMark = widget->effectMark || !fx->getAttachment("TagEffect").isEmpty();
+        widget->filterMark = widget->filterMark || !fx->getAttachment("TagFilter").isEmpty();
+    }
+    widget->update();
 }
 
 void CKSTrackWidget::buildVideoRow()
@@ -281,10 +299,11 @@ void CKSTrackWidget::buildVideoRow()
             continue;
         const QString path = clip->currentPath.toQString();
         if (clip->carrierType == CKSVideoClip::CarriesNothing) {
-            auto* widget = new CKSClipWidget(CKSClipWidget::VideoKind);
+            auto* widget = new CKSVideoClipWidget(CKSClipWidget::VideoKind);
             placeBuiltWidget(widget, clip, probedDuration(path, videoSuffixes, clip));
             widget->setLabel(QFileInfo(path).fileName());
             widget->refreshVolume();
+            markClipWidget(widget, clip);
             makeCurrent(widget);
         }
         else if (clip->carrierType == CKSVideoClip::CarriesSticker) {
@@ -311,7 +330,7 @@ void CKSTrackWidget::buildAudioRow()
         if (!clip)
             continue;
         const QString path = clip->currentPath.toQString();
-        auto* widget = new CKSClipWidget(CKSClipWidget::AudioKind);
+        auto* widget = new CKSVideoClipWidget(CKSClipWidget::AudioKind);
         placeBuiltWidget(widget, clip, probedDuration(path, audioSuffixes, clip));
         widget->setLabel(QFileInfo(path).fileName());
         widget->refreshVolume();
@@ -449,7 +468,7 @@ void CKSTrackWidget::rebuildTransitionWidgets()
         if (a->getClipWidgetType() != CKSClipWidget::VideoKind ||
             b->getClipWidgetType() != CKSClipWidget::VideoKind)
             continue;
-        auto* marker = new CKSClipWidget(CKSClipWidget::TransitionKind);
+        auto* marker = new CKSTransitionClipWidget();
         attachTransitionWidget(marker);
         marker->setMoving(false);
         int64_t duration = 1000000;
@@ -467,8 +486,6 @@ void CKSTrackWidget::rebuildTransitionWidgets()
         marker->setTimes(in, in + duration / 1000, duration / 1000);
         marker->setPreClipWidget(a);
         marker->setPostClipWidget(b);
-        a->setPostTransitionWidget(marker);
-        b->setPreTransitionWidget(marker);
         marker->move(timeToX(in) - kHandle, 13);
     }
 }

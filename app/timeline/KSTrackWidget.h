@@ -17,6 +17,8 @@ class CKSEngineManager;
 class CKSHoverWidget;
 class CKSTimeline;
 class CKSTimelineFilter;
+class CKSVideoClip;
+class CKSVideoClipWidget;
 class CKSVideoTrack;
 
 // One row of the track list: the clips of one timeline track as clip widgets
@@ -149,6 +151,8 @@ private:
     void buildAudioRow();
     void buildEffectRow();
     void placeBuiltWidget(CKSClipWidget* widget, CKSClip* clip, int64_t mediaDuration);
+    // The mute, effect and filter marks of a video clip's widget.
+    static void markClipWidget(CKSVideoClipWidget* widget, CKSVideoClip* clip);
     void makeCurrent(CKSClipWidget* widget);
     void restoreRememberedClip();
     int64_t probedDuration(const QString& path, const QStringList& suffixes, CKSClip* clip) const;

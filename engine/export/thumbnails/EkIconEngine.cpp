@@ -90,6 +90,12 @@ void CEkIconEngine::cancelGetterTasks(CEkIconGetter* getter)
         [getter](const SEkIconRequest& request) { return request.getter.get() == getter; });
 }
 
+int CEkIconEngine::pendingTaskCount(CEkIconGetter* getter)
+{
+    return m_queues.countPending(
+        [getter](const SEkIconRequest& request) { return request.getter.get() == getter; });
+}
+
 void CEkIconEngine::onEvent(CEkEvent* event)
 {
     if (event->type() == kDeliverEvent)

@@ -36,6 +36,8 @@ public:
     // requests taken by the worker are still delivered.
     void cancelTask(int64_t taskId);
     void cancelGetterTasks(CEkIconGetter* getter);
+    // Requests of the getter still waiting for the worker.
+    int pendingTaskCount(CEkIconGetter* getter);
 
     // The icon size the worker scales to, after rounding and clamping.
     int32_t iconSize() const;

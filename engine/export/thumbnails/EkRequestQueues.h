@@ -55,6 +55,15 @@ public:
         m_pending.pop_front();
         return first;
     }
+    template <class Match>
+    int countPending(Match match)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int count = 0;
+        for (const Owned& queued : m_pending)
+            count += match(*queued) ? 1 : 0;
+        return count;
+    }
     bool hasPending()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -205,9 +205,13 @@ public:
     // Both do nothing until an icon engine exists.
     void cancelIconTask(int64_t taskId);
     void cancelIconTasksOfGetter(CEkIconGetter* getter);
+    // The icon engine once a request has made it, else null.
+    CEkIconEngine* iconEngine() const { return m_iconEngine.get(); }
     // Waveforms, through the waveform engine made on first request.
     int64_t getWaveform(CEkWaveformGetter* getter, const CEkString& path, int64_t samplesPerPoint,
                         int64_t startPoint, int64_t pointCount);
+    // The waveform engine once a request has made it, else null.
+    CEkWaveformEngine* waveformEngine() const { return m_waveformEngine.get(); }
 
 private:
     struct TimelineEntry {
