@@ -49,13 +49,13 @@ QString failureText(int resultCode, const QString& errorText)
 {
     switch (resultCode) {
     case EkCompileStoppedEarly:
-        return QObject::tr("Export stopped before the end");
+        return CKSExportDialog::tr("Export stopped before the end");
     case EkCompileWriterStartRefused:
-        return QObject::tr("Export failed: the file cannot be created");
+        return CKSExportDialog::tr("Export failed: the file cannot be created");
     case EkCompileSourceFailed:
-        return QObject::tr("Export failed: cannot read %1").arg(errorText);
+        return CKSExportDialog::tr("Export failed: cannot read %1").arg(errorText);
     default:
-        return QObject::tr("Export failed: the file cannot be written");
+        return CKSExportDialog::tr("Export failed: the file cannot be written");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "app/player/export/KSExportSettings.h"
 
-#include <QObject>
+#include <QCoreApplication>
 
 #include <array>
 
@@ -26,7 +26,9 @@ QStringList KSExportResolutionTexts()
 
 QStringList KSExportBitrateTexts()
 {
-    return {QObject::tr("Low"), QObject::tr("Medium"), QObject::tr("High")};
+    return {QCoreApplication::translate("CKSExportDialog", "Low"),
+            QCoreApplication::translate("CKSExportDialog", "Medium"),
+            QCoreApplication::translate("CKSExportDialog", "High")};
 }
 
 QStringList KSExportFrameRateTexts()
