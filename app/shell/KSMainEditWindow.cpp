@@ -385,7 +385,6 @@ void CKSMainEditWindow::on_btnShortcutClicked()
 // The engine callbacks, previews, auto-save, closing, the cover and the
 // full-screen player arrive with the window's engine behaviour; until then
 // these receivers of the wiring accept their signals and do nothing.
-void CKSMainEditWindow::on_exportClicked() {}
 void CKSMainEditWindow::on_assetPreview(const SKSAssetItemInfo*) {}
 void CKSMainEditWindow::on_globalMousePressed(QEvent*) {}
 void CKSMainEditWindow::autoSaveDraft() {}

@@ -13,6 +13,7 @@
 class CKSBrowserPanel;
 class CKSEditPanel;
 class CKSEngineManager;
+class CKSExportDialog;
 class CKSPlayerPanel;
 class CKSTimeLineWidget;
 class QAction;
@@ -50,6 +51,13 @@ public:
     QLabel* draftNameLabel() const { return m_draftNameLabel; }
     const QList<QAction*>& actionList() const { return m_actions; }
     bool isExitRequested() const { return m_exitRequested; }
+    // The export dialog while it runs, else null.
+    CKSExportDialog* exportDialog() const;
+
+    // The compile reports go to the export dialog while it runs.
+    void onCompileProgress(CEkProjTimeline* timeline, int32_t progress) override;
+    void onCompileCompleted(CEkProjTimeline* timeline, bool flag, int32_t resultCode,
+                            const CEkString& errorText, int32_t value) override;
 
 signals:
     void backHomeWindow();
@@ -108,4 +116,5 @@ private:
     QList<QAction*> m_actions;
     CKSEngineManager* m_engineManager = nullptr;
     QTimer m_autoSaveTimer;
+    QPointer<CKSExportDialog> m_exportDialog;
 };

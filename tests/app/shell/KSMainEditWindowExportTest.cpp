@@ -1,0 +1,96 @@
+#include "app/player/dialogs/KSMsgDialog.h"
+#include "app/player/export/KSExportDialog.h"
+#include "app/player/export/KSExportDialogForm.h"
+#include "app/shell/KSMainEditWindow.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/app/support/KSAppTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class KSMainEditWindowExportTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        KSEngineManagerFixture::SetUp();
+        window = new CKSMainEditWindow;
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        KSEngineManagerFixture::TearDown();
+    }
+
+    // Runs `user` once the modal widget of that type is up.
+    template <typename T>
+    static void whenShown(std::function<void(T*)> user)
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, user] {
+            if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                user(shown);
+            }
+        });
+        poll->start(10);
+    }
+
+    QPointer<CKSMainEditWindow> window;
+};
+
+TEST_F(KSMainEditWindowExportTest, AnEmptyTimelineIsNotExported)
+{
+    QString title;
+    whenShown<CKSMsgDialog>([&title](CKSMsgDialog* box) {
+        title = box->findChild<QLabel*>("label_16px")->text();
+        EXPECT_EQ(box->findChild<QPushButton*>("btn_msg_cancel"), nullptr);
+        box->findChild<QPushButton*>("btn_msg_ok")->click();
+    });
+    window->on_exportClicked();
+    EXPECT_EQ(title, "Timeline is null");
+    EXPECT_EQ(window->exportDialog(), nullptr);
+}
+
+TEST_F(KSMainEditWindowExportTest, TheDialogGetsTheDraftNameAndTheCompileReportsWhileItRuns)
+{
+    const std::string still = folder + "/still.png";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x180 -frames:v 1 '" + still + "'"));
+    CKSVideoTrack* track = manager->currentTimeline->appendVideoTrack();
+    ASSERT_TRUE(track && track->addClip(QString::fromStdString(still), 0, 0, 2000000));
+    window->draftNameLabel()->setText("holiday");
+
+    QString name, progress, outcome;
+    bool openOffered = true;
+    whenShown<CKSExportDialog>([&](CKSExportDialog* dialog) {
+        EXPECT_EQ(window->exportDialog(), dialog);
+        name = dialog->form().lineEdit->text();
+        window->onCompileProgress(nullptr, 37);
+        progress = dialog->form().label_info->text();
+        window->onCompileCompleted(nullptr, true, 3, CEkString(), 0);
+        outcome = dialog->form().label_info->text();
+        openOffered = dialog->form().btn_open->isVisible();
+        dialog->form().btn_closeDlg->click();
+    });
+    window->on_exportClicked();
+    EXPECT_EQ(name, "holiday");
+    EXPECT_EQ(progress, "37%");
+    EXPECT_EQ(outcome, "Export failed: the file cannot be written");
+    EXPECT_FALSE(openOffered);
+    // Reports after the dialog closed go nowhere.
+    EXPECT_EQ(window->exportDialog(), nullptr);
+    window->onCompileProgress(nullptr, 50);
+    window->onCompileCompleted(nullptr, true, 0, CEkString(), 0);
+}
+
+} // namespace
