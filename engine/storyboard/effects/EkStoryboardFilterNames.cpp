@@ -1,5 +1,9 @@
 #include "engine/storyboard/effects/EkStoryboardFilterNames.h"
 
+#include "engine/storyboard/EkStoryboardEffectDesc.h"
+
+#include <unordered_map>
+
 namespace {
 
 // Storyboard filter type and the engine effect behind it; the two filters
@@ -59,6 +63,23 @@ const SFilterName kFilterNames[] = {
     {"emptiness", "emptiness"},
 };
 
+constexpr char kPluginEngineEffect[] = "plugin video fx";
+
+using SEngineNameMap = std::unordered_map<CEkString, CEkByteArray, SEkStoryboardNameHash>;
+
+const SEngineNameMap& engineNamesByType()
+{
+    static const SEngineNameMap names = [] {
+        SEngineNameMap map;
+        for (const SFilterName& row : kFilterNames) {
+            if (row.engineEffect)
+                map.emplace(CEkString(row.filterType), CEkByteArray(row.engineEffect));
+        }
+        return map;
+    }();
+    return names;
+}
+
 } // namespace
 
 std::vector<CEkByteArray> EkStoryboardFilterEngineEffectNames()
@@ -68,6 +89,23 @@ std::vector<CEkByteArray> EkStoryboardFilterEngineEffectNames()
         if (row.engineEffect)
             names.emplace_back(row.engineEffect);
     }
-    names.emplace_back("plugin video fx");
+    names.emplace_back(kPluginEngineEffect);
     return names;
+}
+
+CEkByteArray EkStoryboardFilterEngineEffectName(const CEkString& filterType)
+{
+    if (filterType.startsWith(CEkString(EkStoryboardPluginTypePrefix)))
+        return CEkByteArray(kPluginEngineEffect);
+    const SEngineNameMap& names = engineNamesByType();
+    const auto found = names.find(filterType);
+    return found != names.end() ? found->second : CEkByteArray();
+}
+
+std::vector<CEkString> EkStoryboardFilterTypeNames()
+{
+    std::vector<CEkString> types;
+    for (const SFilterName& row : kFilterNames)
+        types.emplace_back(row.filterType);
+    return types;
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/storyboard/effects/filters/EkStoryboardEngineFilter.h"
+
+// The built-in storyboard filters that differ only by their engine effect,
+// bindings and the small variations of SEkStoryboardEngineFilterSpec. The
+// filters with structured values, basicCC and wrapping have classes of their own.
+
+extern const SEkStoryboardEngineFilterSpec EkStoryboardLutSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardFastBlurSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardGaussianBlurSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardDirBlurSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardZoomBlurSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardSpiralBlurSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardHorrorSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardColorRemapSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardDistortionSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardEdgeSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardEdgeGlowSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardOuterGlowSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardLineRefinerSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardLineColorSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardLiquefactionSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardPixelGapFillSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardVortexSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardHDRSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardPageCurlSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardSharpenSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardLineSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardMultiShotsSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardVignetteSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardCameraDistortionSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardOpticalCompensationSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardSignalGeneratorSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardTextureStyleSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardTextureWarpSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardEmptinessSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardNoiseSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardStaticFrameSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardFillColorSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardColorOffsetSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardGridSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardWaterRippleSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardNoiseWaveSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardBrokenSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardGlitterSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardChromaticAberrationSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardMosaicSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardFlyingDotSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardPointNetSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardSegmentationSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardSegmentationEdgeSpec;
+extern const SEkStoryboardEngineFilterSpec EkStoryboardParticleBlurSpec;
+
+using CEkStoryboardLut = CEkStoryboardTableFilter<EkStoryboardLutSpec>;
+using CEkStoryboardFastBlur = CEkStoryboardTableFilter<EkStoryboardFastBlurSpec>;
+using CEkStoryboardGaussianBlur = CEkStoryboardTableFilter<EkStoryboardGaussianBlurSpec>;
+using CEkStoryboardDirBlur = CEkStoryboardTableFilter<EkStoryboardDirBlurSpec>;
+using CEkStoryboardZoomBlur = CEkStoryboardTableFilter<EkStoryboardZoomBlurSpec>;
+using CEkStoryboardSpiralBlur = CEkStoryboardTableFilter<EkStoryboardSpiralBlurSpec>;
+using CEkStoryboardHorror = CEkStoryboardTableFilter<EkStoryboardHorrorSpec>;
+using CEkStoryboardColorRemap = CEkStoryboardTableFilter<EkStoryboardColorRemapSpec>;
+using CEkStoryboardDistortion = CEkStoryboardTableFilter<EkStoryboardDistortionSpec>;
+using CEkStoryboardEdge = CEkStoryboardTableFilter<EkStoryboardEdgeSpec>;
+using CEkStoryboardEdgeGlow = CEkStoryboardTableFilter<EkStoryboardEdgeGlowSpec>;
+using CEkStoryboardOuterGlow = CEkStoryboardTableFilter<EkStoryboardOuterGlowSpec>;
+using CEkStoryboardLineRefiner = CEkStoryboardTableFilter<EkStoryboardLineRefinerSpec>;
+using CEkStoryboardLineColor = CEkStoryboardTableFilter<EkStoryboardLineColorSpec>;
+using CEkStoryboardLiquefaction = CEkStoryboardTableFilter<EkStoryboardLiquefactionSpec>;
+using CEkStoryboardPixelGapFill = CEkStoryboardTableFilter<EkStoryboardPixelGapFillSpec>;
+using CEkStoryboardVortex = CEkStoryboardTableFilter<EkStoryboardVortexSpec>;
+using CEkStoryboardHDR = CEkStoryboardTableFilter<EkStoryboardHDRSpec>;
+using CEkStoryboardPageCurl = CEkStoryboardTableFilter<EkStoryboardPageCurlSpec>;
+using CEkStoryboardSharpen = CEkStoryboardTableFilter<EkStoryboardSharpenSpec>;
+using CEkStoryboardLine = CEkStoryboardTableFilter<EkStoryboardLineSpec>;
+using CEkStoryboardMultiShots = CEkStoryboardTableFilter<EkStoryboardMultiShotsSpec>;
+using CEkStoryboardVignette = CEkStoryboardTableFilter<EkStoryboardVignetteSpec>;
+using CEkStoryboardCameraDistortion = CEkStoryboardTableFilter<EkStoryboardCameraDistortionSpec>;
+using CEkStoryboardOpticalCompensation =
+    CEkStoryboardTableFilter<EkStoryboardOpticalCompensationSpec>;
+using CEkStoryboardSignalGenerator = CEkStoryboardTableFilter<EkStoryboardSignalGeneratorSpec>;
+using CEkStoryboardTextureStyle = CEkStoryboardTableFilter<EkStoryboardTextureStyleSpec>;
+using CEkStoryboardTextureWarp = CEkStoryboardTableFilter<EkStoryboardTextureWarpSpec>;
+using CEkStoryboardEmptiness = CEkStoryboardTableFilter<EkStoryboardEmptinessSpec>;
+using CEkStoryboardNoise = CEkStoryboardTableFilter<EkStoryboardNoiseSpec>;
+using CEkStoryboardStaticFrame = CEkStoryboardTableFilter<EkStoryboardStaticFrameSpec>;
+using CEkStoryboardFillColor = CEkStoryboardTableFilter<EkStoryboardFillColorSpec>;
+using CEkStoryboardColorOffset = CEkStoryboardTableFilter<EkStoryboardColorOffsetSpec>;
+using CEkStoryboardGrid = CEkStoryboardTableFilter<EkStoryboardGridSpec>;
+using CEkStoryboardWaterRipple = CEkStoryboardTableFilter<EkStoryboardWaterRippleSpec>;
+using CEkStoryboardNoiseWave = CEkStoryboardTableFilter<EkStoryboardNoiseWaveSpec>;
+using CEkStoryboardBroken = CEkStoryboardTableFilter<EkStoryboardBrokenSpec>;
+using CEkStoryboardGlitter = CEkStoryboardTableFilter<EkStoryboardGlitterSpec>;
+using CEkStoryboardChromaticAberration =
+    CEkStoryboardTableFilter<EkStoryboardChromaticAberrationSpec>;
+using CEkStoryboardMosaic = CEkStoryboardTableFilter<EkStoryboardMosaicSpec>;
+using CEkStoryboardFlyingDot = CEkStoryboardTableFilter<EkStoryboardFlyingDotSpec>;
+using CEkStoryboardPointNet = CEkStoryboardTableFilter<EkStoryboardPointNetSpec>;
+using CEkStoryboardSegmentation = CEkStoryboardTableFilter<EkStoryboardSegmentationSpec>;
+using CEkStoryboardSegmentationEdge = CEkStoryboardTableFilter<EkStoryboardSegmentationEdgeSpec>;
+using CEkStoryboardParticleBlur = CEkStoryboardTableFilter<EkStoryboardParticleBlurSpec>;
