@@ -26,8 +26,10 @@ struct SEkRecordingBehaviour {
 // One render call as the filter saw it.
 struct SEkRecordedRender {
     std::string type;
+    // Frames may be gone after the call; the texture is read while it runs.
     IEkVideoFrame* input = nullptr;
     IEkVideoFrame* output = nullptr;
+    CXraTexture* inputTexture = nullptr;
     SEkRect inputScene;
     SEkRect outputScene;
     std::string resourceFolder;
@@ -58,7 +60,7 @@ public:
     bool render(CEkStoryboardEffectInstanceContext*, IEkVideoFrame* input,
                 const SEkStoryboardFilterRenderInfo&, IEkVideoFrame* output) override
     {
-        m_record->renders.push_back({name(), input, output,
+        m_record->renders.push_back({name(), input, output, input->GetTexture(),
                                      input->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      output->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      getResourceFolder().toUtf8().constData()});
