@@ -164,8 +164,10 @@ public:
     // Copies every scalar value of source as it stands, ids unchecked.
     void copyScalarValuesFrom(const CEkEffectSettings& source);
 
-private:
+protected:
     ~CEkEffectSettings() override;
+
+private:
 
     const SEkFxParamDef* definitionOf(int32_t id) const;
     // The id's definition when it has the kind, else null.
