@@ -8,6 +8,7 @@
 #include "engine/storyboard/effects/filters/EkStoryboardShape.h"
 #include "engine/storyboard/effects/instances/EkStoryboardInstanceContextCache.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/engine/storyboard/effects/EkCountingFrameAllocator.h"
 #include "tests/engine/storyboard/effects/EkStoryboardFilterTestSupport.h"
 
 #include <map>
@@ -74,26 +75,24 @@ private:
     SEkFilterRecord* m_record;
 };
 
-// Forwards to a real allocator, counting the frames it hands out; from the
-// allocation numbered `shiftFrom` on, frames are moved off the centre.
-class EkCountingAllocator : public CEkLightUnknown, public IEkVideoFrameAllocator {
+// Forwards to a real allocator; from the allocation numbered `shiftFrom`
+// on (1 is the first), frames are placed off the centre.
+class EkOffCentreAllocator : public CEkLightUnknown, public IEkVideoFrameAllocator {
 public:
     EK_DECLARE_IUNKNOWN
 
-    explicit EkCountingAllocator(IEkVideoFrameAllocator* inner) : m_inner(inner)
+    explicit EkOffCentreAllocator(IEkVideoFrameAllocator* inner) : m_inner(inner)
     {
         m_inner->AddRef();
     }
-    ~EkCountingAllocator() override { m_inner->Release(); }
 
     EkResult AllocateVideoFrame(int32_t format, const SEkImagePosition& size,
                                 const SEkRational& pixelAspectRatio, const SEkRational& proxyScale,
                                 int32_t rotation, IEkVideoFrame** frame) override
     {
         SEkImagePosition rect = size;
-        if (shiftFrom > 0 && count + 1 >= shiftFrom)
+        if (shiftFrom > 0 && ++m_count >= shiftFrom)
             rect.centerX += 7;
-        ++count;
         return m_inner->AllocateVideoFrame(format, rect, pixelAspectRatio, proxyScale, rotation,
                                            frame);
     }
@@ -101,11 +100,13 @@ public:
     EkResult Shutdown() override { return m_inner->Shutdown(); }
     void PrintDebugInfo() override {}
 
-    int count = 0;
     int shiftFrom = 0;
 
 private:
+    ~EkOffCentreAllocator() override { m_inner->Release(); }
+
     IEkVideoFrameAllocator* m_inner;
+    int m_count = 0;
 };
 
 // A render thread with a chain of recording filters over the built-in
@@ -116,7 +117,8 @@ protected:
     void SetUp() override
     {
         EkGpuEffectTestRig::SetUp();
-        m_counting = new EkCountingAllocator(m_gpuAllocator);
+        m_offCentre = new EkOffCentreAllocator(m_gpuAllocator);
+        m_counting = new EkCountingFrameAllocator(m_offCentre);
         ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true,
                                                    &m_countingManager),
                   EkOk);
@@ -134,6 +136,7 @@ protected:
             m_countingManager->Release();
         }
         m_counting->Release();
+        m_offCentre->Release();
         EkGpuEffectTestRig::TearDown();
     }
 
@@ -173,7 +176,8 @@ protected:
     EkStoryboardEffectSnippets m_snippets;
     std::map<std::string, SEkRecordingBehaviour> m_behaviours;
     SEkFilterRecord m_record;
-    EkCountingAllocator* m_counting = nullptr;
+    EkOffCentreAllocator* m_offCentre = nullptr;
+    EkCountingFrameAllocator* m_counting = nullptr;
     IEkVideoEffectResourceManager* m_countingManager = nullptr;
     std::unique_ptr<CEkStoryboardInstanceContextCache> m_cache;
     std::unique_ptr<CEkStoryboardFilterChain> m_chain;

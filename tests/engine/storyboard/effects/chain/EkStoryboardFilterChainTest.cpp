@@ -103,7 +103,7 @@ TEST_F(EkStoryboardChainTest, NoFiltersHandBackTheSameFrame)
                                  CEkString(), input, kScene, &out);
     EXPECT_EQ(keep(out), input) << "without an instance-context cache";
     EXPECT_TRUE(m_record.renders.empty());
-    EXPECT_EQ(m_counting->count, 0);
+    EXPECT_EQ(m_counting->allocations, 0);
 }
 
 TEST_F(EkStoryboardChainTest, TwoFiltersGiveTwoTaggedIntermediateFrames)
@@ -125,7 +125,7 @@ TEST_F(EkStoryboardChainTest, TwoFiltersGiveTwoTaggedIntermediateFrames)
         EXPECT_EQ(render.resourceFolder, "/descriptions/a") << "set for the call";
         EXPECT_EQ(render.output->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
     }
-    EXPECT_EQ(m_counting->count, 2);
+    EXPECT_EQ(m_counting->allocations, 2);
     EXPECT_TRUE(m_chain->findFilter(CEkString("fastBlur"))->getResourceFolder().isEmpty())
         << "cleared after the call";
 }
@@ -162,7 +162,7 @@ TEST_F(EkStoryboardChainTest, MismatchingGeometryStopsTheList)
 {
     makeChain();
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, kRect);
-    m_counting->shiftFrom = 2;
+    m_offCentre->shiftFrom = 2;
     EkLogCapture log;
     IEkVideoFrame* out = apply(effects({"fastBlur", "gaussianBlur", "dirBlur"}), input);
     EXPECT_TRUE(log.contains("Input/Output image position mismatch!")) << log.text();
@@ -179,7 +179,7 @@ TEST_F(EkStoryboardChainTest, IdentityFiltersCostNoFrame)
     EXPECT_EQ(apply(effects({"fastBlur", "sharpen"}), input), input);
     EXPECT_EQ(m_record.identityTests, (std::vector<std::string>{"fastBlur", "sharpen"}));
     EXPECT_TRUE(m_record.renders.empty());
-    EXPECT_EQ(m_counting->count, 0);
+    EXPECT_EQ(m_counting->allocations, 0);
     EXPECT_TRUE(m_chain->findFilter(CEkString("fastBlur"))->getResourceFolder().isEmpty());
 }
 
