@@ -31,6 +31,7 @@ struct SEkRecordedRender {
     IEkVideoFrame* input = nullptr;
     IEkVideoFrame* output = nullptr;
     CXraTexture* inputTexture = nullptr;
+    int32_t outputFormat = -1;
     SEkRect inputScene;
     SEkRect outputScene;
     std::string resourceFolder;
@@ -62,6 +63,7 @@ public:
                 const SEkStoryboardFilterRenderInfo&, IEkVideoFrame* output) override
     {
         m_record->renders.push_back({name(), input, output, input->GetTexture(),
+                                     output->GetPixelFormat(),
                                      input->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      output->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      getResourceFolder().toUtf8().constData()});

@@ -123,7 +123,7 @@ TEST_F(EkStoryboardChainTest, TwoFiltersGiveTwoTaggedIntermediateFrames)
         EXPECT_TRUE(EkSameRect(render.inputScene, kScene)) << render.type;
         EXPECT_TRUE(EkSameRect(render.outputScene, kScene)) << render.type;
         EXPECT_EQ(render.resourceFolder, "/descriptions/a") << "set for the call";
-        EXPECT_EQ(render.output->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
+        EXPECT_EQ(render.outputFormat, EK_PIXFMT_TEXTURE_RGBA16F);
     }
     EXPECT_EQ(m_counting->allocations, 2);
     EXPECT_TRUE(m_chain->findFilter(CEkString("fastBlur"))->getResourceFolder().isEmpty())
