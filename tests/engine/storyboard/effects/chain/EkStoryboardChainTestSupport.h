@@ -121,11 +121,12 @@ protected:
         EkGpuEffectTestRig::SetUp();
         m_offCentre = new EkOffCentreAllocator(m_gpuAllocator);
         m_counting = new EkCountingFrameAllocator(m_offCentre);
-        ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true,
-                                                   &m_countingManager),
-                  EkOk);
+        ASSERT_EQ(
+            CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true, &m_countingManager),
+            EkOk);
         m_cache = std::make_unique<CEkStoryboardInstanceContextCache>(
-            false, [](const CEkByteArray&, IEkEffectDescriptor** descriptor) { *descriptor = nullptr; },
+            false,
+            [](const CEkByteArray&, IEkEffectDescriptor** descriptor) { *descriptor = nullptr; },
             nullptr);
     }
     void TearDown() override
@@ -169,8 +170,8 @@ protected:
                          const CEkString& folder = CEkString("/descriptions/a"))
     {
         IEkVideoFrame* out = nullptr;
-        EkApplyStoryboardFilterChain(m_chain.get(), list, m_cache.get(), 250.0, 1.0f, folder,
-                                     input, kScene, &out);
+        EkApplyStoryboardFilterChain(m_chain.get(), list, m_cache.get(), 250.0, 1.0f, folder, input,
+                                     kScene, &out);
         return keep(out);
     }
 

@@ -138,8 +138,7 @@ TEST_F(EkStoryboardChainTest, MissingFiltersAndContextsAreSkipped)
     makeChain();
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, kRect);
     EkLogCapture log;
-    IEkVideoFrame* out =
-        apply(effects({"edgeGlow", "plugin:com.acme.absent", "sharpen"}), input);
+    IEkVideoFrame* out = apply(effects({"edgeGlow", "plugin:com.acme.absent", "sharpen"}), input);
     EXPECT_TRUE(log.contains("Failed to find filter effect edgeGlow")) << log.text();
     EXPECT_TRUE(log.contains("Missing storyboard effect instance context!")) << log.text();
     ASSERT_EQ(m_record.renders.size(), 1u);
