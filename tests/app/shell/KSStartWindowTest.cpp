@@ -277,4 +277,20 @@ TEST_F(KSStartWindowTest, ATileOpensItsDraftOnceAndClosingComesBackHome)
     EXPECT_NE(CKSEngineManager::getInstance()->currentTimeline, nullptr);
 }
 
+TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
+{
+    start->on_btnVideoNew_clicked();
+    QPointer<CKSMainEditWindow> first = start->editWindow();
+    ASSERT_NE(first, nullptr);
+    emit first->createNewProject();
+    EXPECT_TRUE(start->isVisible()) << "the closing window went home";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->editWindow() != nullptr; }, 5000));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(start->editWindow(), first.data());
+    EXPECT_TRUE(start->isVisible()) << "home stays behind the new window";
+    // The new window owns a live engine: the old one gave it back first.
+    EXPECT_NE(CKSEngineManager::getInstance()->streamingContext(), nullptr);
+    EXPECT_NE(CKSEngineManager::getInstance()->currentTimeline, nullptr);
+}
+
 } // namespace
