@@ -17,6 +17,21 @@ void CKSBrowserPanel::importMedia()
     KSLogPanelSlot(Q_FUNC_INFO);
 }
 
+void CKSBrowserPanel::previewProgress(int64_t, int64_t)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+QStringList CKSBrowserPanel::mediaPathList() const
+{
+    return {};
+}
+
+QStringList CKSBrowserPanel::audioPathList() const
+{
+    return {};
+}
+
 void CKSBrowserPanel::on_ClipClickedbyTimeline(CKSClipWidget*)
 {
     KSLogPanelSlot(Q_FUNC_INFO);

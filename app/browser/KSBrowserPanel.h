@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 class CKSClipWidget;
 class CKSTimeLineWidget;
 
@@ -22,6 +24,11 @@ public:
     void clearPageSelection();
     // Runs the media page's import and makes it the current page.
     void importMedia();
+    // Shows how far an asset preview has played on the current page.
+    void previewProgress(int64_t position, int64_t length);
+    // The files of the media and audio pages, saved with the draft.
+    QStringList mediaPathList() const;
+    QStringList audioPathList() const;
 
 public slots:
     void on_ClipClickedbyTimeline(CKSClipWidget* clipWidget);

@@ -129,3 +129,13 @@ convert -size 20x20 xc:none -fill none -stroke white -strokewidth 2 \
 convert -size 20x20 xc:none -fill none -stroke '#6B6B6B' -strokewidth 2 \
     -draw 'rectangle 2,5 12,15' -draw 'rectangle 8,5 18,15' \
     -draw 'line 8,15 12,5' timeline/clip_transition_disable.png
+
+# The draft tile's "more" button: three light dots.
+convert -size 16x16 xc:none -fill '#D4D4D4' -draw 'circle 3,8 3,9.5' -draw 'circle 8,8 8,9.5' \
+    -draw 'circle 13,8 13,9.5' common/btn_more.png
+
+# The draft tile's select check: an empty ring, and a blue disc with a tick.
+convert -size 16x16 xc:none -fill 'rgba(0,0,0,0.4)' -stroke '#D4D4D4' -strokewidth 1.5 \
+    -draw 'circle 8,8 8,1.5' common/delete_uncheck.png
+convert -size 16x16 xc:none -fill '#148DFE' -draw 'circle 8,8 8,0.5' -fill none \
+    -stroke white -strokewidth 1.8 -draw 'polyline 4.5,8.5 7,11 11.5,5.5' common/delete_check.png

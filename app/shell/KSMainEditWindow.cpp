@@ -103,11 +103,22 @@ CKSMainEditWindow::CKSMainEditWindow(QWidget* parent) : QMainWindow(parent)
 
 CKSMainEditWindow::~CKSMainEditWindow()
 {
-    delete m_menuBar;
-    CKSHttpGetEffectManager::release();
+    m_autoSaveTimer.stop();
+    // The panels hold timelines and live windows of the manager's context:
+    // they go first, while the context is still open. Reports the engine
+    // sends while it shuts down then find no panels to update.
+    m_engineManager->stop(0);
+    delete takeCentralWidget();
+    m_browserPanel = nullptr;
+    m_playerPanel = nullptr;
+    m_editPanel = nullptr;
+    m_timeLineWidget = nullptr;
     // The streaming context goes with the manager; the next window starts
     // with a fresh one.
     delete m_engineManager;
+    m_engineManager = nullptr;
+    CKSHttpGetEffectManager::release();
+    delete m_menuBar;
 }
 
 void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
@@ -382,17 +393,7 @@ void CKSMainEditWindow::on_btnShortcutClicked()
         (new CKSShorCutDialog(m_shortcutMenu, this))->exec();
 }
 
-// The engine callbacks, previews, auto-save, closing, the cover and the
-// full-screen player arrive with the window's engine behaviour; until then
-// these receivers of the wiring accept their signals and do nothing.
-void CKSMainEditWindow::on_assetPreview(const SKSAssetItemInfo*) {}
-void CKSMainEditWindow::on_globalMousePressed(QEvent*) {}
-void CKSMainEditWindow::autoSaveDraft() {}
+// The cover and the full-screen player arrive with the window's dragging
+// behaviour; until then these receivers accept their signals and do nothing.
 void CKSMainEditWindow::on_PlayerFullscreen() {}
-void CKSMainEditWindow::on_PreviewItem(SKSAssetItemInfo*) {}
-void CKSMainEditWindow::on_ReloadAsset(SKSAssetItemInfo*, QString) {}
 void CKSMainEditWindow::on_ShowMainWindowCover(const bool&) {}
-void CKSMainEditWindow::on_BrowserTabChanged() {}
-void CKSMainEditWindow::on_NoAssetSelected() {}
-void CKSMainEditWindow::onNeedleMouseisPressedbyTimeline(bool) {}
-void CKSMainEditWindow::onNoClipClickedForSeek(int64_t) {}

@@ -17,6 +17,9 @@ class CKSExportDialog;
 class CKSPlayerPanel;
 class CKSTimeLineWidget;
 class QAction;
+class QCloseEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -58,12 +61,19 @@ public:
     void onCompileProgress(CEkProjTimeline* timeline, int32_t progress) override;
     void onCompileCompleted(CEkProjTimeline* timeline, bool flag, int32_t resultCode,
                             const CEkString& errorText, int32_t value) override;
+    // Playback reports move the needle, the player and asset previews.
+    void onPlaybackTimelinePosition(CEkProjTimeline* timeline, int64_t position) override;
+    void onPlaybackStopped(CEkProjTimeline* timeline) override;
+    void onPlaybackEOF(CEkProjTimeline* timeline) override;
+
+    QLabel* autoSaveLabel() const { return m_autoSaveLabel; }
 
 signals:
     void backHomeWindow();
     void createNewProject();
 
 public slots:
+    void seek();
     void delayInitParam();
     void delayShowMax();
     void onPixPerMsecChanged(double pixelsPerMillisecond);
@@ -85,6 +95,9 @@ public slots:
     void onNeedleMouseisPressedbyTimeline(bool pressed);
     void onNoClipClickedForSeek(int64_t time);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* createTitleBar();
     void createCentralLayout(QWidget* titleBar);
@@ -94,6 +107,13 @@ private:
     // initial state, and the connection to on_btnTriggered.
     QAction* addMenuAction(const QString& name, QMenu* menu);
     void keepKeysForWindow();
+    // A press outside the play button ends an asset preview; every press
+    // refreshes the Edit actions.
+    void handleMousePress(const QMouseEvent* event);
+    void refreshEditActions();
+    void handleEditingKey(const QKeyEvent* event);
+    // Saves the draft as it stands; false when the engine manager refused.
+    bool saveCurrentDraft();
 
     QSplitter* m_topSplitter = nullptr;
     QLabel* m_autoSaveLabel = nullptr;

@@ -118,3 +118,61 @@ void CKSTimeLineWidget::on_btn_del_clicked()
 {
     KSLogPanelSlot(Q_FUNC_INFO);
 }
+
+void CKSTimeLineWidget::setNeedleTime(int64_t time)
+{
+    m_needleTime = time;
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::seekToTime(int64_t time)
+{
+    m_needleTime = time / 1000;
+    KSLogPanelSlot(Q_FUNC_INFO);
+    emit timelineSeekChange(time);
+}
+
+void CKSTimeLineWidget::followNeedle()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::relinkAsset(SKSAssetItemInfo*, const QString&)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+QAction* CKSTimeLineWidget::findMenuAction(const QString&) const
+{
+    return nullptr;
+}
+
+void CKSTimeLineWidget::on_btn_splite_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::on_smallSlider_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::on_bigSlider_clicked()
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::stepFrame(bool)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::jumpToEditPoint(bool)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}
+
+void CKSTimeLineWidget::trimCurrentClipToNeedle(bool)
+{
+    KSLogPanelSlot(Q_FUNC_INFO);
+}

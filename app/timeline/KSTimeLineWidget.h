@@ -12,6 +12,7 @@ class CKSClipWidget;
 class CKSMainEditWindow;
 class CKSTimeline;
 class CKSTrackCaption;
+class QAction;
 
 // The timeline panel as the main edit window sees it: the signals and slots
 // the window wires and the edit commands its menus call. signalClearAssetRef
@@ -33,6 +34,18 @@ public:
     void cutClip();
     void setPastePositionFromNeedle();
     void pasteClips(int mode);
+    // The needle in milliseconds; moving it does not seek.
+    int64_t needleTime() const { return m_needleTime; }
+    void setNeedleTime(int64_t time);
+    // Moves the needle and seeks the engine there (microseconds).
+    void seekToTime(int64_t time);
+    // Scrolls a needle beyond the right edge back to the middle.
+    void followNeedle();
+    int64_t getRulerDuration() const { return m_rulerDuration; }
+    // Points the clips made from the path at the reloaded item.
+    void relinkAsset(SKSAssetItemInfo* info, const QString& path);
+    // The context-menu action of that text; null when there is none.
+    QAction* findMenuAction(const QString& text) const;
 
 public slots:
     void addItem(const SKSAssetItemInfo* info);
@@ -49,6 +62,14 @@ public slots:
     void on_btn_undo_clicked();
     void on_btn_redo_clicked();
     void on_btn_del_clicked();
+    void on_btn_splite_clicked();
+    // Zoom in and out by one hundredth of the zoom range.
+    void on_smallSlider_clicked();
+    void on_bigSlider_clicked();
+    void stepFrame(bool forward);
+    // To the previous or the next clip edge.
+    void jumpToEditPoint(bool next);
+    void trimCurrentClipToNeedle(bool leftEdge);
 
 signals:
     void pixPerMsecChanged(double pixelsPerMillisecond);
@@ -67,4 +88,5 @@ private:
     CKSMainEditWindow* m_ownerWindow;
     CKSTimeline* m_timeline = nullptr;
     int64_t m_rulerDuration = 0;
+    int64_t m_needleTime = 0;
 };

@@ -1,0 +1,177 @@
+#include "app/player/dialogs/KSReminderWidget.h"
+#include "app/shell/KSListWidgetItemDraft.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Releases within a second of the last one count as one click, for all
+// tiles together: each test waits that second out before its first click.
+constexpr int kPastDebounceMs = 1100;
+
+struct DurationCase {
+    int64_t milliseconds;
+    const char* text;
+};
+
+TEST(KSListWidgetItemDraftTextTest, DurationText)
+{
+    const DurationCase cases[] = {{3723000, "01:02:03"}, {125000, "02:05"}, {7000, "00:07"},
+                                  {400, "0.00s"},        {120000, "02:00"}, {0, "0.00s"},
+                                  {86400000 + 61000, "01:01"}};
+    for (const DurationCase& c : cases)
+        EXPECT_EQ(CKSListWidgetItemDraft::durationText(c.milliseconds), c.text) << c.milliseconds;
+}
+
+struct SizeCase {
+    int64_t bytes;
+    const char* text;
+};
+
+TEST(KSListWidgetItemDraftTextTest, SizeTextShowsTwoDecimalsOfTheTrueQuotient)
+{
+    const SizeCase cases[] = {{1536, "1.5KB"},      {1024, "1KB"},        {500, "500B"},
+                              {1025, "1KB"},        {1572864, "1.5MB"},   {0, "0B"},
+                              {1024 + 1014, "1.99KB"}, {int64_t(1) << 50, "1PB"},
+                              {int64_t(3) << 60, "3072PB"}};
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(CKSListWidgetItemDraft::sizeText(c.bytes), c.text) << c.bytes;
+}
+
+class KSListWidgetItemDraftTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        list.resize(600, 400);
+        item = new QListWidgetItem(&list);
+        item->setSizeHint(QSize(160, 210));
+        tile = new CKSListWidgetItemDraft(item, &list);
+        list.setItemWidget(item, tile);
+        list.setSelectionMode(QAbstractItemView::MultiSelection);
+        tile->setName("Trip");
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(kPastDebounceMs);
+    }
+
+    void release(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(tile, button, {}, QPoint(5, 200));
+    }
+    void trigger(int data)
+    {
+        for (QAction* action : tile->moreButton()->menu()->actions())
+            if (action->data().toInt() == data)
+                action->trigger();
+    }
+
+    QListWidget list;
+    QListWidgetItem* item = nullptr;
+    CKSListWidgetItemDraft* tile = nullptr;
+};
+
+TEST_F(KSListWidgetItemDraftTest, AClickOpensOnceUntilBackHome)
+{
+    QList<QListWidgetItem*> clicked;
+    QObject::connect(tile, QOverload<QListWidgetItem*, int>::of(&CKSListWidgetItemDraft::itemClicked),
+                     [&clicked](QListWidgetItem* opened, int) { clicked << opened; });
+    release();
+    release();
+    ASSERT_EQ(clicked.count(), 1) << "a double click opens once";
+    EXPECT_EQ(clicked.first(), item);
+    QTest::qWait(kPastDebounceMs);
+    release();
+    EXPECT_EQ(clicked.count(), 1) << "the tile waits for the edit window to close";
+    tile->onBackHome();
+    QTest::qWait(kPastDebounceMs);
+    release(Qt::RightButton);
+    EXPECT_EQ(clicked.count(), 1) << "the right button never opens";
+    QTest::qWait(kPastDebounceMs);
+    release();
+    EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST_F(KSListWidgetItemDraftTest, MenuCopyAndDeleteAreSignalledAndTheNextClickOnlyClearsTheFlag)
+{
+    int copied = 0, deleted = 0, clicked = 0;
+    QObject::connect(tile, &CKSListWidgetItemDraft::itemCopyClicked, [&] { ++copied; });
+    QObject::connect(tile, &CKSListWidgetItemDraft::itemDeleteClicked, [&] { ++deleted; });
+    QObject::connect(tile, QOverload<QListWidgetItem*, int>::of(&CKSListWidgetItemDraft::itemClicked),
+                     [&] { ++clicked; });
+    trigger(1);
+    trigger(2);
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(deleted, 1);
+    release();
+    EXPECT_EQ(clicked, 0);
+    QTest::qWait(kPastDebounceMs);
+    release();
+    EXPECT_EQ(clicked, 1);
+}
+
+TEST_F(KSListWidgetItemDraftTest, RenameRefusesAnEmptyNameAndReportsANewOne)
+{
+    QStringList renamed;
+    QObject::connect(tile, &CKSListWidgetItemDraft::itemNameChanged,
+                     [&renamed](QListWidgetItem*, const QString& name) { renamed << name; });
+    QLineEdit* field = tile->nameField();
+    EXPECT_TRUE(field->isReadOnly());
+    trigger(0);
+    EXPECT_FALSE(field->isReadOnly());
+    field->clear();
+    emit field->editingFinished();
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(renamed.count(), 0);
+    EXPECT_EQ(field->text().trimmed(), "Trip");
+    EXPECT_NE(tile->findChild<CKSReminderWidget*>(), nullptr) << "the refusal shows a toast";
+
+    trigger(0);
+    field->setText("Summer trip");
+    emit field->editingFinished();
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.first(), "Summer trip");
+    emit field->editingFinished();
+    EXPECT_EQ(renamed.count(), 1) << "only a rename from the menu reports";
+}
+
+TEST_F(KSListWidgetItemDraftTest, SelectionModeChecksTheTileFromItsCover)
+{
+    int clicked = 0;
+    QObject::connect(tile, QOverload<QListWidgetItem*, int>::of(&CKSListWidgetItemDraft::itemClicked),
+                     [&] { ++clicked; });
+    tile->setSelectState(true);
+    EXPECT_TRUE(tile->selectButton()->isVisible());
+    QTest::mouseClick(tile->previewWidget(), Qt::LeftButton);
+    EXPECT_TRUE(tile->isChecked());
+    EXPECT_TRUE(item->isSelected());
+    QTest::mouseClick(tile->previewWidget(), Qt::LeftButton);
+    EXPECT_FALSE(tile->isChecked());
+    EXPECT_FALSE(item->isSelected());
+    QTest::mouseClick(tile->previewWidget(), Qt::LeftButton);
+    tile->setSelectState(false);
+    EXPECT_FALSE(tile->isChecked());
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_FALSE(tile->selectButton()->isVisible());
+    EXPECT_EQ(clicked, 0);
+}
+
+TEST_F(KSListWidgetItemDraftTest, ALongNameIsElidedInTheMiddle)
+{
+    const QString name = QString("Holiday ").repeated(10) + "end";
+    tile->setName(name);
+    EXPECT_EQ(tile->nameField()->toolTip(), name);
+    EXPECT_TRUE(tile->nameField()->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(tile->nameField()->text().endsWith("end"));
+}
+
+} // namespace

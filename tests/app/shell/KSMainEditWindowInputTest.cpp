@@ -1,0 +1,150 @@
+#include "app/player/KSPlayerPanel.h"
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/KSMainEditWindow.h"
+#include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/app/support/KSAppTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class KSMainEditWindowInputTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        KSEngineManagerFixture::SetUp();
+        window = new CKSMainEditWindow;
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        // The timeline's delayed set-up runs before the keys are counted.
+        QTest::qWait(150);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        KSEngineManagerFixture::TearDown();
+    }
+    void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), Qt::Key(keyCode), modifiers);
+    }
+    static QString slot(const char* name) { return QString("CKSTimeLineWidget::") + name; }
+
+    QPointer<CKSMainEditWindow> window;
+};
+
+TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList commands;
+    } cases[] = {
+        {Qt::Key_Z, Qt::ControlModifier, {slot("on_btn_undo_clicked")}},
+        {Qt::Key_Y, Qt::ControlModifier, {slot("on_btn_redo_clicked")}},
+        {Qt::Key_C, Qt::ControlModifier, {slot("copyClip")}},
+        {Qt::Key_X, Qt::ControlModifier, {slot("cutClip")}},
+        {Qt::Key_V, Qt::ControlModifier, {slot("setPastePositionFromNeedle"), slot("pasteClips")}},
+        {Qt::Key_Delete, Qt::NoModifier, {slot("on_btn_del_clicked")}},
+        {Qt::Key_U, Qt::NoModifier, {slot("on_btn_splite_clicked")}},
+        {Qt::Key_Plus, Qt::NoModifier, {slot("on_smallSlider_clicked")}},
+        {Qt::Key_Minus, Qt::NoModifier, {slot("on_bigSlider_clicked")}},
+        {Qt::Key_Left, Qt::NoModifier, {slot("stepFrame")}},
+        {Qt::Key_Right, Qt::NoModifier, {slot("stepFrame")}},
+        {Qt::Key_Up, Qt::NoModifier, {slot("jumpToEditPoint")}},
+        {Qt::Key_Down, Qt::NoModifier, {slot("jumpToEditPoint")}},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
+        {Qt::Key_BracketRight, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
+        {Qt::Key_Q, Qt::ControlModifier, {}},
+        {Qt::Key_A, Qt::NoModifier, {}},
+    };
+    for (const auto& c : cases) {
+        KSCapturedLog log;
+        key(c.key, c.modifiers);
+        SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString());
+        for (const QString& name : c.commands)
+            EXPECT_EQ(log.count(name), 1) << name.toStdString();
+        EXPECT_EQ(log.count("panel slot"), c.commands.size()) << log.lines.join('\n').toStdString();
+    }
+}
+
+TEST_F(KSMainEditWindowInputTest, SpaceTogglesPlaybackOnceAndTextFieldsKeepTheirKeys)
+{
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->appendClip(makeClip("clip.mp4", 2, "320x240")), nullptr);
+    window->playerPanel()->setCurrentTimeline(timeline, 0);
+
+    key(Qt::Key_Space);
+    EXPECT_TRUE(window->playerPanel()->isPlaying());
+    key(Qt::Key_Space);
+    EXPECT_FALSE(window->playerPanel()->isPlaying());
+
+    // A field in one of the panels has the focus: typing is not editing.
+    auto* field = new QLineEdit(window->timeLineWidget());
+    auto* spin = new QSpinBox(window->timeLineWidget());
+    for (QWidget* focus : std::initializer_list<QWidget*>{field, spin}) {
+        focus->show();
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        KSCapturedLog log;
+        for (int k : {int(Qt::Key_Space), int(Qt::Key_Delete), int(Qt::Key_U), int(Qt::Key_Left)})
+            key(k);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(window->playerPanel()->isPlaying());
+        EXPECT_EQ(log.count("panel slot"), 0) << log.lines.join('\n').toStdString();
+    }
+}
+
+TEST_F(KSMainEditWindowInputTest, AMousePressRefreshesTheEditActions)
+{
+    for (const char* name : {"Copy", "Cut", "Delete", "Paste", "Undo"})
+        window->findAction(name)->setEnabled(true);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(700, 700));
+    for (const char* name : {"Copy", "Cut", "Delete", "Paste"})
+        EXPECT_FALSE(window->findAction(name)->isEnabled()) << name;
+    EXPECT_EQ(window->findAction("Undo")->isEnabled(), manager->canUndo());
+
+    CKSVideoTrack* track = manager->currentTimeline->getVideoTrackByIndex(0);
+    ASSERT_TRUE(manager->copyClipToClipboard({}, track, 0, true));
+    manager->saveCurrentOperator("step");
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(700, 700));
+    EXPECT_TRUE(window->findAction("Paste")->isEnabled());
+    EXPECT_TRUE(window->findAction("Undo")->isEnabled());
+}
+
+TEST_F(KSMainEditWindowInputTest, APressOnPlayKeepsAnAssetPreviewAndAnyOtherEndsIt)
+{
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    timeline->setPreviewMode(true);
+    window->playerPanel()->setTitle("Preview:Effect");
+    QLabel* title = nullptr;
+    for (QLabel* label : window->playerPanel()->findChildren<QLabel*>())
+        if (label->text() == "Preview:Effect")
+            title = label;
+    ASSERT_NE(title, nullptr);
+    QPushButton* play = window->playerPanel()->playButton();
+    const QPoint onPlay = window->mapFromGlobal(play->mapToGlobal(play->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, onPlay);
+    EXPECT_TRUE(timeline->previewMode());
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(700, 700));
+    EXPECT_FALSE(timeline->previewMode());
+    EXPECT_EQ(window->playerPanel()->currentTimeline(), timeline);
+    EXPECT_EQ(title->text(), "Player");
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "app/browser/KSBrowserPanel.h"
+#include "app/player/KSPlayerPanel.h"
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/KSMainEditWindow.h"
+#include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/app/support/KSAppTestSupport.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class KSMainEditWindowPlaybackTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        KSEngineManagerFixture::SetUp();
+        window = new CKSMainEditWindow;
+        timeline = manager->currentTimeline.data();
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        KSEngineManagerFixture::TearDown();
+    }
+    CEkProjTimeline* engineTimeline() const { return timeline->engineTimeline(); }
+
+    QPointer<CKSMainEditWindow> window;
+    CKSTimeline* timeline = nullptr;
+};
+
+TEST_F(KSMainEditWindowPlaybackTest, APositionOfTheEditingTimelineMovesTheNeedleAndTheEditPanel)
+{
+    KSCapturedLog log;
+    window->onPlaybackTimelinePosition(engineTimeline(), 2500000);
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 2500);
+    EXPECT_EQ(log.count("CKSEditPanel::onSeekTimeByOut"), 1);
+    EXPECT_EQ(log.count("previewProgress"), 0);
+}
+
+TEST_F(KSMainEditWindowPlaybackTest, APositionDuringAnAssetPreviewReachesTheBrowser)
+{
+    timeline->setPreviewMode(true);
+    KSCapturedLog log;
+    window->onPlaybackTimelinePosition(engineTimeline(), 700000);
+    EXPECT_EQ(log.count("CKSBrowserPanel::previewProgress"), 1);
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 0) << "the needle stays";
+
+    // The player showing the preview timeline: progress goes to the browser.
+    timeline->setPreviewMode(false);
+    SKSAssetItemInfo item;
+    item.filePath = makeClip("asset.mp4", 2, "320x240");
+    CKSTimeline* preview = manager->createPreviewTimeline(item);
+    ASSERT_NE(preview, nullptr);
+    window->playerPanel()->setCurrentTimeline(preview, 0);
+    window->onPlaybackTimelinePosition(preview->engineTimeline(), 100000);
+    EXPECT_EQ(log.count("CKSBrowserPanel::previewProgress"), 2);
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 0);
+}
+
+TEST_F(KSMainEditWindowPlaybackTest, TheEndOfAnAssetPreviewSeeksToItsStartOnTheNextTurn)
+{
+    timeline->setPreviewMode(true);
+    timeline->previewStartPosition = 3000000;
+    KSCapturedLog log;
+    window->onPlaybackEOF(engineTimeline());
+    EXPECT_EQ(log.count("seekToTime"), 0) << "not before the next turn";
+    QTest::qWait(20);
+    EXPECT_EQ(log.count("seekToTime"), 1);
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 3000);
+
+    timeline->setPreviewMode(false);
+    window->onPlaybackEOF(engineTimeline());
+    QTest::qWait(20);
+    EXPECT_EQ(log.count("seekToTime"), 1) << "an ordinary end stays where it is";
+}
+
+TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePanels)
+{
+    SKSAssetItemInfo sticker;
+    sticker.itemType = KSItemType(8);
+    window->on_PreviewItem(&sticker);
+    EXPECT_EQ(window->playerPanel()->currentTimeline(), timeline);
+
+    KSCapturedLog log;
+    window->onNeedleMouseisPressedbyTimeline(true);
+    EXPECT_EQ(log.count("CKSBrowserPanel::clearPageSelection"), 1);
+    window->onNoClipClickedForSeek(1200);
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 1200);
+    SKSAssetItemInfo reloaded;
+    window->on_ReloadAsset(&reloaded, "/old.mp4");
+    EXPECT_EQ(log.count("CKSTimeLineWidget::relinkAsset"), 1);
+    window->onPlaybackStopped(engineTimeline());
+    EXPECT_EQ(log.count("CKSTimeLineWidget::followNeedle"), 1);
+    EXPECT_FALSE(window->playerPanel()->isPlaying());
+}
+
+} // namespace

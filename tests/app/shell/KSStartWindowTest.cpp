@@ -1,0 +1,296 @@
+#include "app/player/dialogs/KSMsgDialog.h"
+#include "app/player/dialogs/KSReminderWidget.h"
+#include "app/shell/KSListWidgetItemDraft.h"
+#include "app/shell/KSStartWindow.h"
+#include "app/shell/drafts/KSDraftsFolder.h"
+#include "tests/app/shell/KSShellTestSupport.h"
+#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestProcess.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Drafts as the editor leaves them: a folder per id with its project file
+// and cover, and the index, here with entries a damaged or hand-edited
+// index may hold.
+const char* const kFixtureScript = R"(
+import json, os, sys
+drafts = sys.argv[1]
+os.makedirs(drafts, exist_ok=True)
+def draft(id, name, duration, modify, folder=True):
+    if folder:
+        os.makedirs(os.path.join(drafts, id), exist_ok=True)
+        with open(os.path.join(drafts, id, 'project.xml'), 'w') as f:
+            f.write('<KSProject version="1"/>' + ' ' * 1512)
+        with open(os.path.join(drafts, id, 'cover.jpg'), 'wb') as f:
+            f.write(b'\xff\xd8not really a picture')
+    return {'id': id, 'name': name, 'duration': duration, 'modifyTime': modify}
+entries = [
+    draft('AAAA0000-0000-0000-0000-000000000001', 'Oldest', 7000000, 1000),
+    draft('AAAA0000-0000-0000-0000-000000000002', 'Trip', 125000000, 3000),
+    draft('AAAA0000-0000-0000-0000-000000000003', 'Same time', 3723000000, 2000),
+    draft('AAAA0000-0000-0000-0000-000000000004', 'Gone', 1000, 4000, folder=False),
+    {'id': 5, 'name': 'wrong id type', 'duration': 1, 'modifyTime': 5000},
+    {'name': 'no id', 'duration': 1, 'modifyTime': 6000},
+    'not an object',
+    draft('..', 'parent', 1, 7000, folder=False),
+    draft('a/b', 'nested', 1, 8000, folder=False),
+    draft('', 'empty', 1, 9000, folder=False),
+]
+# Drafts saved in the same millisecond: both stay.
+entries.insert(2, draft('AAAA0000-0000-0000-0000-000000000005', 'Twin', 1000000, 2000))
+with open(os.path.join(drafts, 'draftInfo.json'), 'w') as f:
+    json.dump({'draftInfos': entries}, f)
+)";
+
+class KSStartWindowTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSShellApplication();
+        KSEngineManagerFixture::SetUp();
+        drafts = DraftsFolderPath();
+        int status = -1;
+        EkReadCommandOutput(EkPythonCommand(kFixtureScript, "'" + drafts.toStdString() + "'"),
+                            &status);
+        ASSERT_EQ(status, 0);
+        start = new CKSStartWindow;
+        start->show();
+        QTest::qWait(900);
+    }
+    void TearDown() override
+    {
+        if (start && start->editWindow())
+            delete start->editWindow();
+        delete start;
+        KSEngineManagerFixture::TearDown();
+    }
+
+    QStringList tileNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < start->draftList()->count(); ++row)
+            names << start->draftList()->item(row)->data(Qt::UserRole).toString();
+        return names;
+    }
+    QString countText() const { return start->findChild<QLabel*>("label_draftsNum")->text(); }
+    QJsonArray indexEntries() const
+    {
+        QFile file(drafts + "/draftInfo.json");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object().value("draftInfos").toArray();
+    }
+    QString idOfRow(int row) const
+    {
+        return start->draftList()->item(row)->data(Qt::UserRole + 3).toString();
+    }
+    void triggerMenu(int row, int data)
+    {
+        for (QAction* action : start->tileAt(row)->moreButton()->menu()->actions())
+            if (action->data().toInt() == data)
+                action->trigger();
+    }
+    // Clicks Ok of the confirmation once it is up.
+    static void confirmWhenAsked()
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            if (auto* box = qobject_cast<CKSMsgDialog*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                box->findChild<QPushButton*>("btn_msg_ok")->click();
+            }
+        });
+        poll->start(10);
+    }
+
+    QString drafts;
+    CKSStartWindow* start = nullptr;
+};
+
+TEST_F(KSStartWindowTest, TilesListValidDraftsNewestFirstAndTheIndexLosesNoEntry)
+{
+    EXPECT_EQ(tileNames(), QStringList({"Trip", "Twin", "Same time", "Oldest"}));
+    EXPECT_EQ(countText(), "(4)");
+    EXPECT_TRUE(start->findChild<QWidget*>("widget_btnStartContainer")->isVisible());
+    EXPECT_TRUE(start->findChild<QPushButton*>("btnManage")->isVisible());
+    CKSListWidgetItemDraft* trip = start->tileAt(0);
+    EXPECT_EQ(trip->findChild<QLabel*>("lbFiletime")->text(), "02:05");
+    EXPECT_EQ(trip->findChild<QLabel*>("lbFilesize")->text(), "1.5KB");
+
+    const int entriesBefore = indexEntries().size();
+    start->on_listWidgetItemNameChange(start->draftList()->item(0), "Road trip");
+    const QJsonArray entries = indexEntries();
+    EXPECT_EQ(entries.size(), entriesBefore) << "malformed and missing drafts stay listed";
+    QStringList names;
+    for (const QJsonValue& entry : entries)
+        names << entry.toObject().value("name").toString();
+    EXPECT_TRUE(names.contains("Road trip"));
+    EXPECT_TRUE(names.contains("Gone"));
+    EXPECT_TRUE(names.contains("wrong id type"));
+    EXPECT_FALSE(names.contains("Trip"));
+    EXPECT_TRUE(entries.contains(QJsonValue("not an object")));
+}
+
+TEST_F(KSStartWindowTest, AnUnreadableIndexShowsNothingAndIsKeptAsideWhenRewritten)
+{
+    delete start;
+    QFile index(drafts + "/draftInfo.json");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("{\"draftInfos\": [");
+    index.close();
+    start = new CKSStartWindow;
+    start->refreshDraftList();
+    EXPECT_EQ(start->draftList()->count(), 0);
+    EXPECT_EQ(countText(), "(0)");
+    EXPECT_FALSE(start->findChild<QWidget*>("widget_btnStartContainer")->isVisibleTo(start));
+    QListWidgetItem stray;
+    stray.setData(Qt::UserRole + 3, "AAAA0000-0000-0000-0000-000000000002");
+    start->on_listWidgetItemCopy(&stray, 0);
+    EXPECT_TRUE(QFile::exists(drafts + "/draftInfo.json.damaged"));
+}
+
+TEST_F(KSStartWindowTest, CopyPutsADraftWithANewFolderInFront)
+{
+    const QString sourceId = idOfRow(0);
+    triggerMenu(0, 1);
+    ASSERT_EQ(tileNames().first(), "Trip-savefile");
+    EXPECT_EQ(countText(), "(5)");
+    const QString copyId = idOfRow(0);
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")
+                    .match(copyId)
+                    .hasMatch())
+        << copyId.toStdString();
+    EXPECT_NE(copyId, sourceId);
+    for (const char* file : {"/project.xml", "/cover.jpg"}) {
+        QFile copy(drafts + "/" + copyId + file), source(drafts + "/" + sourceId + file);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << file;
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), source.readAll());
+    }
+}
+
+TEST_F(KSStartWindowTest, DeleteOneAndSeveralCheckedDrafts)
+{
+    const QString first = idOfRow(0);
+    confirmWhenAsked();
+    triggerMenu(0, 2);
+    EXPECT_FALSE(QDir(drafts + "/" + first).exists());
+    EXPECT_EQ(countText(), "(3)");
+    for (const QJsonValue& entry : indexEntries())
+        EXPECT_NE(entry.toObject().value("id").toString(), first);
+
+    auto* manage = start->findChild<QPushButton*>("btnManage");
+    auto* del = start->findChild<QPushButton*>("btnDel");
+    auto* cancel = start->findChild<QPushButton*>("btnCancel");
+    QTest::mouseClick(manage, Qt::LeftButton);
+    EXPECT_FALSE(manage->isVisible());
+    EXPECT_TRUE(del->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(del->isEnabled()) << "nothing checked yet";
+    const QString second = idOfRow(0), third = idOfRow(2);
+    start->tileAt(0)->selectButton()->click();
+    start->tileAt(2)->selectButton()->click();
+    EXPECT_TRUE(del->isEnabled());
+    confirmWhenAsked();
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(tileNames(), QStringList({"Same time"}));
+    EXPECT_EQ(countText(), "(1)");
+    EXPECT_FALSE(QDir(drafts + "/" + second).exists());
+    EXPECT_FALSE(QDir(drafts + "/" + third).exists());
+    EXPECT_TRUE(start->tileAt(0)->selectButton()->isVisible()) << "selection mode stays on";
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(manage->isVisible());
+    EXPECT_FALSE(del->isVisible());
+    EXPECT_FALSE(start->tileAt(0)->selectButton()->isVisible());
+}
+
+TEST_F(KSStartWindowTest, IdsOutsideTheDraftsFolderAreNeverTouched)
+{
+    struct IdCase {
+        const char* id;
+        bool accepted;
+    };
+    const IdCase cases[] = {{"AAAA", true}, {"", false},   {".", false},
+                            {"..", false},  {"a/b", false}, {"../x", false}};
+    for (const IdCase& c : cases)
+        EXPECT_EQ(CKSStartWindow::isDraftId(drafts, c.id), c.accepted) << c.id;
+
+    const QString sentinel = drafts + "/../sentinel.txt";
+    QFile file(sentinel);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const char* id : {"..", "a/b", ""}) {
+        QListWidgetItem item;
+        item.setData(Qt::UserRole + 3, id);
+        start->on_listWidgetItemCopy(&item, 0);
+        confirmWhenAsked();
+        start->on_listWidgetItemDeleted(&item, 0);
+    }
+    EXPECT_TRUE(QFile::exists(sentinel));
+    EXPECT_TRUE(QDir(drafts).exists());
+    EXPECT_EQ(tileNames().size(), 4);
+}
+
+TEST_F(KSStartWindowTest, ATileOpensItsDraftOnceAndClosingComesBackHome)
+{
+    start->on_listWidgetItemClicked(start->draftList()->item(0), 0);
+    QPointer<CKSMainEditWindow> edit = start->editWindow();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(edit->draftNameLabel()->text(), "Trip");
+    start->on_listWidgetItemClicked(start->draftList()->item(1), 1);
+    EXPECT_EQ(start->editWindow(), edit.data()) << "a click while editing does nothing";
+
+    edit->close();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->editWindow(), nullptr);
+    bool toast = false;
+    for (auto* reminder : start->findChildren<CKSReminderWidget*>())
+        for (QLabel* label : reminder->findChildren<QLabel*>())
+            toast = toast || label->text() == "Saved to draft!";
+    EXPECT_TRUE(toast);
+    EXPECT_EQ(countText(), "(4)");
+
+    // Start right away: the closed window's engine must not go with it.
+    QTest::mouseClick(start->findChild<QToolButton*>("btnVideoNew"), Qt::LeftButton);
+    EXPECT_TRUE(edit.isNull());
+    ASSERT_NE(start->editWindow(), nullptr);
+    QTest::qWait(50);
+    EXPECT_NE(CKSEngineManager::getInstance()->streamingContext(), nullptr);
+    EXPECT_NE(CKSEngineManager::getInstance()->currentTimeline, nullptr);
+}
+
+TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
+{
+    start->on_btnVideoNew_clicked();
+    QPointer<CKSMainEditWindow> first = start->editWindow();
+    ASSERT_NE(first, nullptr);
+    emit first->createNewProject();
+    EXPECT_TRUE(start->isVisible()) << "the closing window went home";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->editWindow() != nullptr; }, 5000));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(start->editWindow(), first.data());
+    EXPECT_TRUE(start->isVisible()) << "home stays behind the new window";
+    // The new window owns a live engine: the old one gave it back first.
+    EXPECT_NE(CKSEngineManager::getInstance()->streamingContext(), nullptr);
+    EXPECT_NE(CKSEngineManager::getInstance()->currentTimeline, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#!/bin/sh
+# Runs the editor under an X server (started by xvfb-run) with openbox, as a
+# user would: Start, wait for the auto-save, close, find the draft's tile on
+# the home window's screenshot, open it, close again; the reopened draft
+# saves back the same timeline.
+set -u
+editor="$1"
+work=$(mktemp -d)
+trap 'kill $editor_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+drafts="$HOME/Documents/PloverVideoProjects"
+
+fail() { echo "editor draft test: $*" >&2; exit 1; }
+alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"; }
+# The visible window titled Reelwright other than the one given.
+other_window() {
+    for window in $(xdotool search --onlyvisible --name '^Reelwright$'); do
+        [ "$window" != "$1" ] && { echo "$window"; return; }
+    done
+}
+close_edit_window() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    # The close button ends the title bar: 26 pixels wide, 10 from the edge.
+    xdotool mousemove --sync $((X + WIDTH - 23)) $((Y + 20)) click 1
+    sleep 2
+    alive
+}
+
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+"$editor" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+
+home=$(timeout 30 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
+[ -n "$home" ] || fail "no home window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$home")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 290)) click 1
+sleep 2
+alive
+edit=$(other_window "$home")
+[ -n "$edit" ] || fail "no edit window after Start"
+
+sleep 17
+[ -f "$drafts/draftInfo.json" ] || fail "no drafts index after 17 s"
+id=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["draftInfos"][0]["id"])' \
+    "$drafts/draftInfo.json") || fail "unreadable index"
+close_edit_window "$edit"
+cp "$drafts/$id/project.xml" "$work/first.xml" || fail "no project file for $id"
+
+# The home window is back with one tile: its black cover is the only black
+# area of the window.
+home=$(timeout 10 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
+[ -n "$home" ] || fail "the home window did not come back"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$home")"
+import -window root "$work/home.png"
+tile=$(/usr/bin/python3 - "$work/home.png" $X $Y $WIDTH $HEIGHT <<'PY'
+import subprocess, sys
+import numpy as np
+raw = subprocess.run(['convert', sys.argv[1], '-depth', '8', 'rgb:-'], capture_output=True).stdout
+size = subprocess.run(['identify', '-format', '%w %h', sys.argv[1]], capture_output=True, text=True).stdout
+w, h = map(int, size.split())
+x, y, width, height = (int(v) for v in sys.argv[2:6])
+# Inside the window's translucent margin, which shows the black screen.
+inset = 20
+x0, y0 = max(x, 0) + inset, max(y, 0) + inset
+pixels = np.frombuffer(raw, np.uint8).reshape(h, w, 3)[y0:y + height - inset, x0:x + width - inset]
+# The tile's cover area is 156 x 160 pixels of black.
+black = (pixels.max(axis=2) == 0)
+runs = black.sum(axis=1)
+rows = np.where((runs >= 150) & (runs <= 170))[0]
+if len(rows) < 150:
+    sys.exit(1)
+cols = np.where(black[rows[0]:rows[-1] + 1].sum(axis=0) >= 150)[0]
+print(x0 + (cols[0] + cols[-1]) // 2, y0 + (rows[0] + rows[-1]) // 2)
+PY
+) || fail "no draft tile on the home window"
+cp "$work/home.png" "${KS_SCREENSHOT_DIR:-$work}/home_with_draft.png" 2>/dev/null || true
+xdotool mousemove --sync $tile click 1
+sleep 3
+alive
+edit=$(other_window "$home")
+[ -n "$edit" ] || edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
+[ -n "$edit" ] || fail "the tile opened no edit window"
+close_edit_window "$edit"
+
+/usr/bin/python3 - "$work/first.xml" "$drafts/$id/project.xml" <<'PY' || fail "the reopened draft saved a different timeline"
+import sys
+first, second = (open(p, 'rb').read() for p in sys.argv[1:3])
+sys.exit(0 if first == second else 1)
+PY
+exit 0
