@@ -31,6 +31,7 @@ enum EDITOPERATION : int {
 
 // The kind of object the player's overlay rectangle frames.
 enum RECTTYPE : int {
+    RectNone = 0,
     RectCaption = 1,
     RectSticker = 2,
     RectVideoClip = 3,

@@ -120,3 +120,11 @@ convert -size 20x20 xc:none -fill none -stroke white -strokewidth 1.5 \
 convert -size 20x20 xc:none -stroke white -strokewidth 1.5 -draw 'line 2,5 17,5' \
     -draw 'line 2,14 17,14' -fill white -draw 'circle 6,5 6,3' -draw 'circle 13,14 13,12' \
     browser/btn_adjust.png
+
+# The overlay's handles: the anchor is a ringed dot, the rotate handle a
+# circling arrow on the handle's blue, both white.
+convert -size 16x16 xc:none -stroke white -strokewidth 2 -fill none -draw 'circle 8,8 8,3' \
+    -fill white -draw 'circle 8,8 8,6' common/handle_anchor.png
+convert -size 40x40 xc:none -fill '#007AFF' -draw 'circle 20,20 20,2' -stroke white \
+    -strokewidth 3 -fill none -draw 'arc 9,9 31,31 200,110' -fill white -stroke none \
+    -draw 'polygon 7,20 17,21 9,10' common/handle_rotate.png
