@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/geometry/EkPointF.h"
+
 #include <QMetaType>
 
 // What a caption, sticker, compound caption or clip edit changed; travels
@@ -82,6 +84,7 @@ Q_DECLARE_METATYPE(ANIMATIONTYPE)
 Q_DECLARE_METATYPE(EffectType)
 Q_DECLARE_METATYPE(IntersectStatus)
 Q_DECLARE_METATYPE(RECTTYPE)
+Q_DECLARE_METATYPE(CEkPointF)
 Q_DECLARE_METATYPE(CKSTrackCaption*)
 Q_DECLARE_METATYPE(CKSTrackCompoundCaption*)
 
