@@ -25,6 +25,35 @@ namespace {
 
 constexpr int64_t kSecond = 1000000;
 const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
+const char* const kCompoundId = "5eed0701-1234-4abc-8def-000000000701";
+
+// A caption style of one text track at the place, in a 1280 x 720 scene.
+std::string itemStyle(const char* place)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard "
+                       "sceneWidth=\"1280\" sceneHeight=\"720\">\n <textTrack clipStart=\"0\" "
+                       "clipDuration=\"4000\" fontFamily=\"DejaVu Sans\" height=\"40\" "
+                       "color=\"1,1,1,1\" source=\"style\" ") +
+           place + "/>\n</storyboard>\n";
+}
+
+// A compound caption package (asset type 7) of a title above a subtitle.
+std::string makeCompoundCaptionPackage(const std::string& folder)
+{
+    const std::string title = itemStyle("posX=\"0\" posY=\"80\"");
+    const std::string subtitle = itemStyle("posX=\"0\" posY=\"-80\"");
+    return EkMakePackedAssetPackage(
+        folder, kCompoundId, "compoundcaption", 7,
+        {{"info.json",
+          EkPackageInfoJson(kCompoundId,
+                            "\"captions\": [{\"captionStyleFileBaseName\": \"title\", "
+                            "\"placeholderText\": \"Title\"}, {\"captionStyleFileBaseName\": "
+                            "\"subtitle\", \"placeholderText\": \"Subtitle\"}]")},
+         {"title.xml", title},
+         {"title9v16.xml", title},
+         {"subtitle.xml", subtitle},
+         {"subtitle9v16.xml", subtitle}});
+}
 
 // Canvas units to view pixels in this window: half, y down from the middle.
 QPointF viewOf(const QPointF& canvas)
@@ -416,24 +445,56 @@ TEST_F(KSPlayerOverlay, MaskRegionCropsTheClipRectangle)
     expectFramesBox({{-320, 180}, {-320, -180}, {320, -180}, {320, 180}});
 }
 
-// The compound caption's text outlines answer a double click by index,
-// which the panel passes on.
-TEST_F(KSPlayerOverlay, DoubleClickOnASecondTextAreaReportsIndexOne)
+// A compound caption: the rectangle of its frame with an outline per text
+// item; a double click on the second emits 1, and the gestures come back
+// through the compound caption model.
+TEST_F(KSPlayerOverlay, CompoundCaptionRectangleRoundTripsThroughTheModel)
 {
     ASSERT_NE(addSquareMainClip(), nullptr);
+    CKSVideoTrack* track = addCarrierTrack(CKSVideoClip::CarriesCompoundCaption);
+    const QString id = manager->installAssetPackage(
+        QString::fromStdString(makeCompoundCaptionPackage(folder)), 7);
+    CKSTrackCompoundCaption* caption = track->addCompoundCaption(0, 5 * kSecond, id);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(caption->getCaptionCount(), 2);
     showTimelineAt(kSecond);
-    clickClipOf(timeline->getVideoTrackByIndex(1));
-    ASSERT_NE(overlay(), nullptr);
-    QMap<int, QPolygonF> areas;
-    areas[0] = QPolygonF(QRectF(-150, -150, 300, 100));
-    areas[1] = QPolygonF(QRectF(-150, 50, 300, 100));
-    overlay()->setTextAreas(areas);
+    clickClipOf(track);
+    std::vector<QPointF> box;
+    caption->getCompoundBoundingVertices(2, box);
+    ASSERT_NO_FATAL_FAILURE(expectFramesBox(box));
+    EXPECT_EQ(overlay()->rectType, RectCompoundCaption);
+    ASSERT_EQ(overlay()->textAreas().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        caption->getCaptionBoundingVertices(i, 0, box);
+        ASSERT_EQ(box.size(), 4u);
+        const QPointF middle = viewOf((box[0] + box[2]) / 2);
+        EXPECT_TRUE(overlay()->textAreas()[i].containsPoint(overlay()->mapFromScene(middle),
+                                                            Qt::OddEvenFill));
+    }
+
     QSignalSpy clicked(panel.get(), &CKSPlayerPanel::signalCompoundCaptionTextRectClicked);
-    const QPointF at = onOverlay({0, 100});
-    press(at);
-    send(QEvent::MouseButtonDblClick, at);
-    send(QEvent::MouseButtonRelease, at);
+    const QPointF second = onOverlay(overlay()->textAreas()[1].boundingRect().center());
+    press(second);
+    send(QEvent::MouseButtonDblClick, second);
+    send(QEvent::MouseButtonRelease, second);
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 1);
-    KSSaveLook(panel.get(), "overlay_on_picture");
+    KSSaveLook(panel.get(), "overlay_compound_caption");
+
+    const auto apply = [&](QEvent::Type what, float a, float b) {
+        if (what == QEvent::Move) {
+            caption->translateCaption(QPointF(a, b));
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionTranslate);
+        }
+        else if (what == QEvent::Resize) {
+            caption->setScaleX(a);
+            caption->setScaleY(b);
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionScale);
+        }
+        else {
+            caption->setRotationZ(a);
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionRotate);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTripGestures(RectCompoundCaption, apply));
 }
