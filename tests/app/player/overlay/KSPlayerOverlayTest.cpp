@@ -388,10 +388,13 @@ TEST_F(KSPlayerOverlay, PressesPickTheTopmostObjectUnderThePointer)
     clickClipOf(stickerTrack);
     ASSERT_NE(overlay(), nullptr);
     picked.clear();
+    const int saves = undoSteps("caption change");
     send(QEvent::MouseButtonPress, {322, 182});
     EXPECT_TRUE(overlay()->isMoving());
     send(QEvent::MouseButtonRelease, {322, 182});
     EXPECT_EQ(picked.size(), 0);
+    // A click without a drag still ends in one undo step.
+    EXPECT_EQ(undoSteps("caption change"), saves + 1);
 }
 
 // Only visual objects at the current time get a rectangle: audio clips,
