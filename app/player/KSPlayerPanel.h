@@ -31,8 +31,10 @@ class QVBoxLayout;
 
 // The preview monitor of the main edit window: the engine's live window for
 // the current timeline with play and pause, the current time and the
-// duration, the aspect-ratio choice, previews of browser items and material
-// drops. A second, parentless panel is the full-screen player with a
+// duration, the aspect-ratio choice, previews of browser items, material
+// drops, and the transform overlay with which the selected caption,
+// sticker, compound caption or clip is moved, scaled and rotated on the
+// picture. A second, parentless panel is the full-screen player with a
 // control bar of its own. The owner hands it the timeline and forwards the
 // engine's playback notifications. GUI thread only; times in microseconds.
 class CKSPlayerPanel : public CKSBasePanel {

@@ -27,34 +27,6 @@ constexpr int64_t kSecond = 1000000;
 const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
 const char* const kCompoundId = "5eed0701-1234-4abc-8def-000000000701";
 
-// A caption style of one text track at the place, in a 1280 x 720 scene.
-std::string itemStyle(const char* place)
-{
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard "
-                       "sceneWidth=\"1280\" sceneHeight=\"720\">\n <textTrack clipStart=\"0\" "
-                       "clipDuration=\"4000\" fontFamily=\"DejaVu Sans\" height=\"40\" "
-                       "color=\"1,1,1,1\" source=\"style\" ") +
-           place + "/>\n</storyboard>\n";
-}
-
-// A compound caption package (asset type 7) of a title above a subtitle.
-std::string makeCompoundCaptionPackage(const std::string& folder)
-{
-    const std::string title = itemStyle("posX=\"0\" posY=\"80\"");
-    const std::string subtitle = itemStyle("posX=\"0\" posY=\"-80\"");
-    return EkMakePackedAssetPackage(
-        folder, kCompoundId, "compoundcaption", 7,
-        {{"info.json",
-          EkPackageInfoJson(kCompoundId,
-                            "\"captions\": [{\"captionStyleFileBaseName\": \"title\", "
-                            "\"placeholderText\": \"Title\"}, {\"captionStyleFileBaseName\": "
-                            "\"subtitle\", \"placeholderText\": \"Subtitle\"}]")},
-         {"title.xml", title},
-         {"title9v16.xml", title},
-         {"subtitle.xml", subtitle},
-         {"subtitle9v16.xml", subtitle}});
-}
-
 // Canvas units to view pixels in this window: half, y down from the middle.
 QPointF viewOf(const QPointF& canvas)
 {
@@ -456,7 +428,7 @@ TEST_F(KSPlayerOverlay, CompoundCaptionRectangleRoundTripsThroughTheModel)
     ASSERT_NE(addSquareMainClip(), nullptr);
     CKSVideoTrack* track = addCarrierTrack(CKSVideoClip::CarriesCompoundCaption);
     const QString id = manager->installAssetPackage(
-        QString::fromStdString(makeCompoundCaptionPackage(folder)), 7);
+        QString::fromStdString(EkMakeCompoundCaptionPackage(folder, kCompoundId)), 7);
     CKSTrackCompoundCaption* caption = track->addCompoundCaption(0, 5 * kSecond, id);
     ASSERT_NE(caption, nullptr);
     ASSERT_EQ(caption->getCaptionCount(), 2);
