@@ -1,9 +1,5 @@
 #include "app/panels/KSEditTypes.h"
 
-#include "engine/core/geometry/EkPointF.h"
-
-Q_DECLARE_METATYPE(CEkPointF)
-
 void registerEditMetaTypes()
 {
     static const bool registered = [] {

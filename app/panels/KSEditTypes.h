@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/geometry/EkPointF.h"
+
 #include <QMetaType>
 
 // What a caption, sticker, compound caption or clip edit changed; travels
@@ -31,6 +33,7 @@ enum EDITOPERATION : int {
 
 // The kind of object the player's overlay rectangle frames.
 enum RECTTYPE : int {
+    RectNone = 0,
     RectCaption = 1,
     RectSticker = 2,
     RectVideoClip = 3,
@@ -81,6 +84,7 @@ Q_DECLARE_METATYPE(ANIMATIONTYPE)
 Q_DECLARE_METATYPE(EffectType)
 Q_DECLARE_METATYPE(IntersectStatus)
 Q_DECLARE_METATYPE(RECTTYPE)
+Q_DECLARE_METATYPE(CEkPointF)
 Q_DECLARE_METATYPE(CKSTrackCaption*)
 Q_DECLARE_METATYPE(CKSTrackCompoundCaption*)
 

@@ -7,7 +7,8 @@
 class CEkLiveWindowWidget;
 
 // The scene of the player's view that lies over the live window: it takes
-// material drops on the picture and will hold the transform overlay.
+// material drops on the picture, holds the transform overlay, and turns a
+// left press on the picture into a pick of the object under it.
 class CKSGraphicsScene : public QGraphicsScene {
     Q_OBJECT
 public:
@@ -24,4 +25,8 @@ protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    // A press on the selected object goes to its rectangle; a press on
+    // another object reports its carrier clip, on nothing (-1, -1). Higher
+    // tracks lie above lower ones; the background track is never picked.
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
 };

@@ -1,6 +1,5 @@
 #include "app/player/KSPlayerPanel.h"
 
-#include "app/panels/KSPanelPlaceholder.h"
 #include "app/panels/KSTimeText.h"
 #include "app/player/KSGraphicsScene.h"
 #include "app/player/KSMaterialDrop.h"
@@ -104,7 +103,7 @@ void CKSPlayerPanel::on_btnClicked()
         emit hidePreviewLineAndSeekOldTime();
     }
     else {
-        showOverlayForClipWidget(nullptr);
+        showOverlayForCurrentClip();
     }
 }
 
@@ -195,7 +194,7 @@ void CKSPlayerPanel::onPlaybackStopped()
 {
     m_isPlaying = false;
     showPlayIcons(false);
-    showOverlayForClipWidget(nullptr);
+    showOverlayForCurrentClip();
 }
 
 void CKSPlayerPanel::onTimelineSeekChange(int64_t curTime)
@@ -247,37 +246,15 @@ void CKSPlayerPanel::showPlayIcons(bool playing)
 
 void CKSPlayerPanel::onClipClickedbyTimeline(CKSClipWidget*)
 {
-    KSLogPanelSlot(Q_FUNC_INFO);
-    showOverlayForClipWidget(nullptr);
+    showOverlayForCurrentClip();
 }
 
 void CKSPlayerPanel::onAddClipToTimeLineFinish(CKSClipWidget*)
 {
     QTimer::singleShot(kAfterChangeDelayMs, this, [this] {
         removeOverlay();
-        showOverlayForClipWidget(nullptr);
+        showOverlayForCurrentClip();
     });
-}
-
-void CKSPlayerPanel::onCaptionBoundChangebyEditPanel(CKSTrackCaption*, EDITOPERATION)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-}
-
-void CKSPlayerPanel::onStickerBoundChangebyEditPanel(CKSTrackSticker*, EDITOPERATION)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-}
-
-void CKSPlayerPanel::onClipBoundChangebyEditPanel(CKSVideoClip*, EDITOPERATION)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-}
-
-void CKSPlayerPanel::onCompoundCaptionBoundChangebyEditPanel(CKSTrackCompoundCaption*,
-                                                             EDITOPERATION)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
 }
 
 void CKSPlayerPanel::onTimelineTrackRefresh(CKSTimeline* timeline, CKSClipWidget*)
@@ -287,7 +264,7 @@ void CKSPlayerPanel::onTimelineTrackRefresh(CKSTimeline* timeline, CKSClipWidget
     syncRatioWithTimeline();
     QTimer::singleShot(kRefreshOverlayDelayMs, this, [this] {
         removeOverlay();
-        showOverlayForClipWidget(nullptr);
+        showOverlayForCurrentClip();
     });
 }
 
@@ -295,14 +272,8 @@ void CKSPlayerPanel::onNeedleMouseisPressedbyTimeline(bool flag)
 {
     removeOverlay();
     if (!flag)
-        showOverlayForClipWidget(nullptr);
+        showOverlayForCurrentClip();
 }
-
-void CKSPlayerPanel::showOverlayForClipWidget(CKSClipWidget*) {}
-
-void CKSPlayerPanel::removeOverlay() {}
-
-void CKSPlayerPanel::syncOverlay() {}
 
 void CKSPlayerPanel::resizeEvent(QResizeEvent* event)
 {

@@ -3,6 +3,7 @@
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSEditTypes.h"
 #include "app/player/frames/KSBasePanel.h"
+#include "app/player/overlay/KSOverlayGeometry.h"
 #include "engine/core/geometry/EkPointF.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class CEkLiveWindowWidget;
 class CKSClipWidget;
 class CKSCustomeComboBox;
 class CKSEngineManager;
+class CKSGraphicsRectItem;
 class CKSGraphicsScene;
 class CKSPrograssSlider;
 class CKSTimeline;
@@ -29,8 +31,10 @@ class QVBoxLayout;
 
 // The preview monitor of the main edit window: the engine's live window for
 // the current timeline with play and pause, the current time and the
-// duration, the aspect-ratio choice, previews of browser items and material
-// drops. A second, parentless panel is the full-screen player with a
+// duration, the aspect-ratio choice, previews of browser items, material
+// drops, and the transform overlay with which the selected caption,
+// sticker, compound caption or clip is moved, scaled and rotated on the
+// picture. A second, parentless panel is the full-screen player with a
 // control bar of its own. The owner hands it the timeline and forwards the
 // engine's playback notifications. GUI thread only; times in microseconds.
 class CKSPlayerPanel : public CKSBasePanel {
@@ -68,6 +72,23 @@ public:
     QPushButton* fullscreenPlayButton() const { return m_fsPlayButton; }
     CEkLiveWindowWidget* liveWindow() const;
     QWidget* controlBar() const { return m_controlBar; }
+    CKSGraphicsScene* graphicsScene() const { return m_graphicsScene.get(); }
+    QGraphicsView* graphicsView() const { return m_graphicsView; }
+
+    // KSPlayerPanelOverlay.cpp: the transform overlay, at most one rectangle
+    // around the selected object on the picture.
+    // Shows the rectangle for the object the timeline's clip widget carries
+    // when the current time lies in it; audio, transition, effect, filter and
+    // adjustment widgets remove it.
+    void showOverlayForClipWidget(CKSClipWidget* clipWidget);
+    // Builds, connects, selects and shows the rectangle for the object,
+    // replacing the old one; null when the object has no place on the
+    // picture.
+    CKSGraphicsRectItem* createOverlayItem(QObject* object, SKSOverlayTarget target);
+    // Reads the current rectangle's object's geometry again.
+    void syncOverlay();
+    void removeOverlay();
+    CKSGraphicsRectItem* overlayItem() const { return m_overlayItem; }
 
 public slots:
     void on_fullScreenClicked();
@@ -132,11 +153,20 @@ private:
     QSize firstClipVideoSize();
     void layoutLiveWindow(int type);
 
-    // The transform overlay on the picture is not built yet: these mark the
-    // moments the panel refreshes it and do nothing.
-    void showOverlayForClipWidget(CKSClipWidget* clipWidget);
-    void removeOverlay();
-    void syncOverlay();
+    // KSPlayerPanelOverlay.cpp.
+    void showOverlayForCurrentClip();
+    // Hands a compound caption's text item outlines to the rectangle.
+    void updateCompoundTextAreas(CKSGraphicsRectItem* item);
+    // The rectangle's turn from the object's own rotation.
+    void rotateOverlayTo(float rotationZ);
+
+private slots:
+    void onGraphisRectRotateChange(int rotate, RECTTYPE type);
+    void onGraphisRectTranslationChange(QPointF point, RECTTYPE type);
+    void onGraphisRectScaleChange(float scaleX, float scaleY, RECTTYPE type);
+    void onSaveCurrentOperator();
+
+private:
 
     QPushButton* m_btnFullScreen = nullptr;
     QPushButton* m_normalSizeButton = nullptr;
@@ -163,4 +193,6 @@ private:
     QPointer<CKSTimeline> m_currentTimeline;
     QGraphicsView* m_graphicsView = nullptr;
     std::unique_ptr<CKSGraphicsScene> m_graphicsScene;
+    // Owned through the scene.
+    CKSGraphicsRectItem* m_overlayItem = nullptr;
 };

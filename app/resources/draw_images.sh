@@ -139,3 +139,11 @@ convert -size 16x16 xc:none -fill 'rgba(0,0,0,0.4)' -stroke '#D4D4D4' -strokewid
     -draw 'circle 8,8 8,1.5' common/delete_uncheck.png
 convert -size 16x16 xc:none -fill '#148DFE' -draw 'circle 8,8 8,0.5' -fill none \
     -stroke white -strokewidth 1.8 -draw 'polyline 4.5,8.5 7,11 11.5,5.5' common/delete_check.png
+
+# The overlay's handles: the anchor is a ringed dot, the rotate handle a
+# circling arrow on the handle's blue, both white.
+convert -size 16x16 xc:none -stroke white -strokewidth 2 -fill none -draw 'circle 8,8 8,3' \
+    -fill white -draw 'circle 8,8 8,6' common/handle_anchor.png
+convert -size 40x40 xc:none -fill '#007AFF' -draw 'circle 20,20 20,2' -stroke white \
+    -strokewidth 3 -fill none -draw 'arc 9,9 31,31 200,110' -fill white -stroke none \
+    -draw 'polygon 7,20 17,21 9,10' common/handle_rotate.png

@@ -11,6 +11,8 @@ CKSVideoTrack::CKSVideoTrack() : CKSTrack(VideoKind) {}
 CKSVideoTrack::~CKSVideoTrack()
 {
     m_stickers.clear();
+    m_captions.clear();
+    m_compoundCaptions.clear();
 }
 
 CEkProjVideoTrack* CKSVideoTrack::engineVideoTrack() const
@@ -82,4 +84,54 @@ CKSTrackSticker* CKSVideoTrack::removeAnimatedSticker(CKSTrackSticker* sticker)
         return nullptr;
     track->removeAnimatedSticker(sticker->engineSticker());
     return m_stickers.remove(sticker);
+}
+
+CKSTrackCaption* CKSVideoTrack::addModularCaption(const QString& text, int64_t inPoint,
+                                                  int64_t duration)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track)
+        return nullptr;
+    CEkProjTrackCaption* caption = nullptr;
+    const bool added =
+        track->addModularCaption(CEkString::fromQString(text), inPoint, duration, &caption);
+    return m_captions.adopt(added, caption, [](CEkProjTrackCaption* engineCaption) {
+        return new CKSTrackCaption(engineCaption);
+    });
+}
+
+CKSTrackCompoundCaption* CKSVideoTrack::addCompoundCaption(int64_t inPoint, int64_t duration,
+                                                           const QString& packageId)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track)
+        return nullptr;
+    CEkProjTrackCompoundCaption* caption = nullptr;
+    const bool added = track->addCompoundCaption(inPoint, duration,
+                                                 CEkString::fromQString(packageId), &caption);
+    return m_compoundCaptions.adopt(added, caption, [](CEkProjTrackCompoundCaption* engineCaption) {
+        return new CKSTrackCompoundCaption(engineCaption);
+    });
+}
+
+void CKSVideoTrack::getCaptionsByTimelinePosition(int64_t position,
+                                                  std::vector<CKSTrackCaption*>& captions) const
+{
+    const CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || m_captions.isEmpty())
+        return;
+    std::vector<CEkProjTrackCaption*> engineCaptions;
+    track->getCaptionsByTimelinePosition(position, &engineCaptions);
+    m_captions.collect(engineCaptions, captions);
+}
+
+void CKSVideoTrack::getCompoundCaptionsByTimelinePosition(
+    int64_t position, std::vector<CKSTrackCompoundCaption*>& captions) const
+{
+    const CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || m_compoundCaptions.isEmpty())
+        return;
+    std::vector<CEkProjTrackCompoundCaption*> engineCaptions;
+    track->getCompoundCaptionsByTimelinePosition(position, &engineCaptions);
+    m_compoundCaptions.collect(engineCaptions, captions);
 }

@@ -2,6 +2,8 @@
 
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackObjectList.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 
 #include <vector>
@@ -42,6 +44,20 @@ public:
     CKSTrackSticker* removeAnimatedSticker(CKSTrackSticker* sticker);
     int stickerCount() const { return m_stickers.size(); }
 
+    // A modular caption with the text over [in point, in point + duration),
+    // or a compound caption of an installed package there. The new model, or
+    // null when the engine refuses.
+    CKSTrackCaption* addModularCaption(const QString& text, int64_t inPoint, int64_t duration);
+    CKSTrackCompoundCaption* addCompoundCaption(int64_t inPoint, int64_t duration,
+                                                const QString& packageId);
+    // Append the models of the captions or compound captions the engine
+    // track has at the position, in the engine's order; the vector is never
+    // cleared.
+    void getCaptionsByTimelinePosition(int64_t position,
+                                       std::vector<CKSTrackCaption*>& captions) const;
+    void getCompoundCaptionsByTimelinePosition(
+        int64_t position, std::vector<CKSTrackCompoundCaption*>& captions) const;
+
     // Freezes the frame the clip at the index shows at the timeline position:
     // splits the clip there and inserts after the first part a silent
     // four-second clip of the same file showing that frame, with the clip's
@@ -56,4 +72,11 @@ private:
     using StickerList = CKSTrackObjectList<CKSTrackSticker, CEkProjTrackAnimatedSticker,
                                            &CKSTrackSticker::engineSticker>;
     StickerList m_stickers;
+    using CaptionList = CKSTrackObjectList<CKSTrackCaption, CEkProjTrackCaption,
+                                           &CKSTrackCaption::engineCaption>;
+    CaptionList m_captions;
+    using CompoundCaptionList =
+        CKSTrackObjectList<CKSTrackCompoundCaption, CEkProjTrackCompoundCaption,
+                           &CKSTrackCompoundCaption::engineCompoundCaption>;
+    CompoundCaptionList m_compoundCaptions;
 };

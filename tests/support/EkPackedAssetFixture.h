@@ -93,3 +93,33 @@ inline std::string EkMakeStickerAnimationPackage(const std::string& folder,
          {stem + ".xml", fragment},
          {stem + "9v16.xml", fragment}});
 }
+
+// A caption style of one white text track at the place (posX, posY
+// attributes) in a 1280 x 720 scene.
+inline std::string EkCaptionStyleAt(const std::string& place)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard sceneWidth=\"1280\" "
+           "sceneHeight=\"720\">\n <textTrack clipStart=\"0\" clipDuration=\"4000\" "
+           "fontFamily=\"DejaVu Sans\" height=\"40\" color=\"1,1,1,1\" source=\"style\" " +
+           place + "/>\n</storyboard>\n";
+}
+
+// A compound caption package (asset type 7) of a title 80 scene units
+// above the middle and a subtitle 80 below, for both aspect ratios.
+inline std::string EkMakeCompoundCaptionPackage(const std::string& folder,
+                                                const std::string& packageId)
+{
+    const std::string title = EkCaptionStyleAt("posX=\"0\" posY=\"80\"");
+    const std::string subtitle = EkCaptionStyleAt("posX=\"0\" posY=\"-80\"");
+    return EkMakePackedAssetPackage(
+        folder, packageId, "compoundcaption", 7,
+        {{"info.json",
+          EkPackageInfoJson(packageId,
+                            "\"captions\": [{\"captionStyleFileBaseName\": \"title\", "
+                            "\"placeholderText\": \"Title\"}, {\"captionStyleFileBaseName\": "
+                            "\"subtitle\", \"placeholderText\": \"Subtitle\"}]")},
+         {"title.xml", title},
+         {"title9v16.xml", title},
+         {"subtitle.xml", subtitle},
+         {"subtitle9v16.xml", subtitle}});
+}

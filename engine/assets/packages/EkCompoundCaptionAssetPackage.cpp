@@ -25,7 +25,7 @@ int32_t CEkCompoundCaptionAssetPackage::load(const CEkString& folder)
         return EkAssetPackageResult::BadMetadata;
     for (int i = 0; i < captions.size(); ++i) {
         const CEkJsonObject entry = captions.at(i).toObject();
-        SEkCompoundCaptionItem caption;
+        SEkCompoundCaptionEntry caption;
         caption.captionStyleFileBaseName =
             entry.value(CEkLatin1String("captionStyleFileBaseName")).toString();
         if (caption.captionStyleFileBaseName.isEmpty())
@@ -38,7 +38,7 @@ int32_t CEkCompoundCaptionAssetPackage::load(const CEkString& folder)
     return EkAssetPackageResult::Ok;
 }
 
-const SEkCompoundCaptionItem* CEkCompoundCaptionAssetPackage::item(int index) const
+const SEkCompoundCaptionEntry* CEkCompoundCaptionAssetPackage::item(int index) const
 {
     return index >= 0 && index < captionCount() ? &m_captions[size_t(index)] : nullptr;
 }
@@ -46,7 +46,7 @@ const SEkCompoundCaptionItem* CEkCompoundCaptionAssetPackage::item(int index) co
 CEkString CEkCompoundCaptionAssetPackage::captionStyleFilePath(int index,
                                                                uint32_t aspectFlag) const
 {
-    const SEkCompoundCaptionItem* caption = item(index);
+    const SEkCompoundCaptionEntry* caption = item(index);
     return caption ? variantPath("%1/%2%3.xml", int32_t(aspectFlag),
                                  &caption->captionStyleFileBaseName)
                    : CEkString();
@@ -54,12 +54,12 @@ CEkString CEkCompoundCaptionAssetPackage::captionStyleFilePath(int index,
 
 CEkString CEkCompoundCaptionAssetPackage::placeholderText(int index) const
 {
-    const SEkCompoundCaptionItem* caption = item(index);
+    const SEkCompoundCaptionEntry* caption = item(index);
     return caption ? caption->placeholderText : CEkString();
 }
 
 int32_t CEkCompoundCaptionAssetPackage::renderOrder(int index) const
 {
-    const SEkCompoundCaptionItem* caption = item(index);
+    const SEkCompoundCaptionEntry* caption = item(index);
     return caption ? caption->renderOrder : 0;
 }

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// One caption of a compound caption.
-struct SEkCompoundCaptionItem {
+// One caption of a compound caption as its package describes it (the
+// project keeps its own item per caption).
+struct SEkCompoundCaptionEntry {
     CEkString captionStyleFileBaseName;
     // Already translated.
     CEkString placeholderText;
@@ -22,7 +23,7 @@ public:
     int32_t load(const CEkString& folder) override;
 
     int captionCount() const override { return int(m_captions.size()); }
-    const std::vector<SEkCompoundCaptionItem>& captions() const { return m_captions; }
+    const std::vector<SEkCompoundCaptionEntry>& captions() const { return m_captions; }
     // Empty for an index outside the captions.
     CEkString captionStyleFilePath(int index, uint32_t aspectFlag) const override;
     CEkString placeholderText(int index) const override;
@@ -30,8 +31,8 @@ public:
     CEkString frameBounding() const override { return m_frameBounding; }
 
 private:
-    const SEkCompoundCaptionItem* item(int index) const;
+    const SEkCompoundCaptionEntry* item(int index) const;
 
     CEkString m_frameBounding;
-    std::vector<SEkCompoundCaptionItem> m_captions;
+    std::vector<SEkCompoundCaptionEntry> m_captions;
 };

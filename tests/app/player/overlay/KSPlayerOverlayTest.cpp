@@ -1,0 +1,475 @@
+// The transform overlay on the player's live window: a 1280 x 720 timeline
+// shown at 640 x 360 in fit mode, so a view pixel is two canvas units and y
+// turns over. These cases run in a child under Xvfb with openbox, the
+// toolkit drawing through EGL; presses and drags are mouse events on the
+// graphics view over the picture.
+#include "app/player/KSGraphicsScene.h"
+#include "app/player/overlay/KSGraphicsRectItem.h"
+#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
+#include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
+#include "engine/streaming/livewindow/EkLiveWindowWidget.h"
+#include "tests/app/player/KSPlayerTestSupport.h"
+#include "tests/support/EkPackedAssetFixture.h"
+
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
+const char* const kCompoundId = "5eed0701-1234-4abc-8def-000000000701";
+
+// Canvas units to view pixels in this window: half, y down from the middle.
+QPointF viewOf(const QPointF& canvas)
+{
+    return QPointF(320 + canvas.x() / 2, 180 - canvas.y() / 2);
+}
+
+class KSPlayerOverlay : public KSPlayerPanelFixture {
+protected:
+    void SetUp() override
+    {
+        if (!KSInXvfbChild())
+            GTEST_SKIP() << "run under Xvfb by its parent case";
+        KSPlayerPanelFixture::SetUp();
+        registerEditMetaTypes();
+        panel->resize(640, 450);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        ASSERT_EQ(timeline->videoResolution().imageWidth, 1280u);
+        ASSERT_EQ(timeline->videoResolution().imageHeight, 720u);
+        rows = std::make_unique<QWidget>();
+        CKSTrackWidget::setCurClipWidget(nullptr);
+    }
+    void TearDown() override
+    {
+        if (!KSInXvfbChild())
+            return;
+        CKSTrackWidget::setCurClipWidget(nullptr);
+        rows.reset();
+        KSPlayerPanelFixture::TearDown();
+    }
+
+    // Track 1 with a square clip: the picture's middle 360 x 360 view
+    // pixels, bare at both sides but for the background track.
+    CKSVideoClip* addSquareMainClip()
+    {
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        return track ? dynamic_cast<CKSVideoClip*>(
+                           track->appendClip(makeClip("square.mp4", 10, "720x720")))
+                     : nullptr;
+    }
+    // A new track whose 5 s clip carries the kind of object.
+    CKSVideoTrack* addCarrierTrack(int carrierType)
+    {
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        auto* clip = track ? dynamic_cast<CKSVideoClip*>(
+                                 track->appendClip(makeClip("carrier.mp4", 5, "64x64")))
+                           : nullptr;
+        EXPECT_NE(clip, nullptr);
+        if (clip)
+            clip->carrierType = carrierType;
+        return track;
+    }
+    CKSTrackSticker* addSticker(CKSVideoTrack* track)
+    {
+        const QString id = manager->installAssetPackage(
+            QString::fromStdString(EkMakeAnimatedStickerPackage(folder, kStickerId)), 3);
+        return track->addAnimatedSticker(0, 5 * kSecond, id, false, "", false);
+    }
+
+    // The panel shows the timeline at the time in its 640 x 360 window.
+    void showTimelineAt(int64_t time)
+    {
+        panel->setCurrentTimeline(timeline, time);
+        panel->syncRatioWithTimeline();
+        ASSERT_EQ(panel->liveWindow()->size(), QSize(640, 360));
+        ASSERT_TRUE(waitFor([&] {
+            return manager->getTimelineCurrentPosition(timeline) == time;
+        }));
+    }
+    // A widget for the track's first clip on a row over the track, as the
+    // timeline shows it, becomes the timeline's current one and the panel
+    // is told of the click.
+    void clickClipOf(CKSVideoTrack* track)
+    {
+        auto* clip = dynamic_cast<CKSVideoClip*>(track->getClipByIndex(0));
+        ASSERT_NE(clip, nullptr);
+        const bool carrier = clip->carrierType != CKSVideoClip::CarriesNothing;
+        const int subtype = clip->carrierType == CKSVideoClip::CarriesSticker
+                                ? CKSClipWidget::StickerSubtype
+                                : CKSClipWidget::CaptionSubtype;
+        auto* row = new CKSTrackWidget(Video, rows.get());
+        row->setTrack(track);
+        auto* widget = new CKSClipWidget(
+            carrier ? CKSClipWidget::EffectKind : CKSClipWidget::VideoKind, nullptr, subtype);
+        row->attachClipWidget(widget);
+        CKSTrackWidget::setCurClipWidget(widget);
+        panel->onClipClickedbyTimeline(widget);
+    }
+
+    QWidget* viewport() const { return panel->graphicsView()->viewport(); }
+    void send(QEvent::Type type, const QPointF& at)
+    {
+        const QPoint pos = at.toPoint();
+        QMouseEvent event(type, pos, viewport()->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &event);
+        QCoreApplication::processEvents();
+    }
+    void drag(const QPointF& from, const QPointF& to)
+    {
+        send(QEvent::MouseButtonPress, from);
+        send(QEvent::MouseMove, to);
+        send(QEvent::MouseButtonRelease, to);
+    }
+    void press(const QPointF& at)
+    {
+        send(QEvent::MouseButtonPress, at);
+        send(QEvent::MouseButtonRelease, at);
+    }
+    CKSGraphicsRectItem* overlay() const { return panel->overlayItem(); }
+    // A point of the rectangle in view pixels.
+    QPointF onOverlay(const QPointF& itemPoint) const { return overlay()->mapToScene(itemPoint); }
+    int undoSteps(const QString& name) const
+    {
+        int steps = 0;
+        for (int i = 0; i < manager->undoHistory().size(); ++i)
+            steps += manager->undoHistory().nameAt(i) == name;
+        return steps;
+    }
+
+    // The rectangle stands where the canvas box puts it: centred on the
+    // box, its size the box's at half scale.
+    void expectFramesBox(const std::vector<QPointF>& box)
+    {
+        ASSERT_EQ(box.size(), 4u);
+        ASSERT_NE(overlay(), nullptr);
+        const QPointF centre = viewOf((box[0] + box[2]) / 2);
+        EXPECT_NEAR(overlay()->pos().x(), centre.x(), 0.5);
+        EXPECT_NEAR(overlay()->pos().y(), centre.y(), 0.5);
+        EXPECT_NEAR(overlay()->itemSize().width(), QLineF(box[0], box[3]).length() / 2, 1.0);
+        EXPECT_NEAR(overlay()->itemSize().height(), QLineF(box[0], box[1]).length() / 2, 1.0);
+    }
+
+    // Each gesture on the rectangle, its report, and the report applied
+    // through the model and read back, which must give the rectangle the
+    // gesture left: a move of (20, 10) view pixels, a scale to 1.5 and a
+    // turn of 30 degrees.
+    template <class Apply>
+    void roundTripGestures(RECTTYPE type, Apply apply)
+    {
+        ASSERT_NE(overlay(), nullptr);
+        QSignalSpy moved(panel.get(), &CKSPlayerPanel::signalGraphisRectTranslationChange);
+        QSignalSpy scaled(panel.get(), &CKSPlayerPanel::signalGraphisRectScaleChange);
+        QSignalSpy turned(panel.get(), &CKSPlayerPanel::signalGraphisRectRotateChange);
+        const int saves = undoSteps("caption change");
+
+        const QPointF start = overlay()->pos();
+        const QPointF inside = start + QPointF(3, 3);
+        drag(inside, inside + QPointF(20, 10));
+        ASSERT_EQ(moved.size(), 1);
+        const CEkPointF step = moved[0][0].value<CEkPointF>();
+        EXPECT_FLOAT_EQ(step.x, 40.0f);
+        EXPECT_FLOAT_EQ(step.y, -20.0f);
+        EXPECT_EQ(moved[0][1].value<RECTTYPE>(), type);
+        apply(QEvent::Move, step.x, step.y);
+        EXPECT_NEAR(overlay()->pos().x(), start.x() + 20, 1.0);
+        EXPECT_NEAR(overlay()->pos().y(), start.y() + 10, 1.0);
+
+        const QSize size = overlay()->itemSize();
+        const QRectF frame = overlay()->frameRect();
+        const QPointF corner = onOverlay(frame.topRight() + QPointF(-1, 1));
+        drag(corner, onOverlay(QPointF(size.width() * 0.75, frame.top())));
+        ASSERT_EQ(scaled.size(), 1);
+        const float factor = scaled[0][1].toFloat();
+        EXPECT_NEAR(factor, 1.5, 0.02);
+        apply(QEvent::Resize, factor, factor);
+        EXPECT_NEAR(overlay()->itemSize().width(), size.width() * 1.5, 2.0);
+        EXPECT_NEAR(overlay()->itemSize().height(), size.height() * 1.5, 2.0);
+
+        drag(onOverlay(overlay()->rotateHandleCentre()), turnedHandle(30));
+        ASSERT_EQ(turned.size(), 1);
+        EXPECT_EQ(turned[0][0].toInt(), 330);
+        apply(QEvent::Paint, turned[0][0].toInt(), 0);
+        const double shown = std::fmod(overlay()->rotation() + 720, 360);
+        EXPECT_NEAR(shown, 30, 1.0);
+        EXPECT_EQ(undoSteps("caption change"), saves + 3);
+    }
+
+    // A whole view pixel where the unturned rotate handle points just short
+    // of the degrees clockwise: the report truncates 360 minus the turn.
+    QPointF turnedHandle(double degrees) const
+    {
+        const QPointF centre = overlay()->pos();
+        const double r = overlay()->itemSize().height() / 2.0 + 10;
+        const double a = degrees * M_PI / 180;
+        const QPointF ideal = centre + QPointF(-r * std::sin(a), r * std::cos(a));
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QPointF pixel = (ideal + QPointF(dx, dy)).toPoint();
+                const QPointF d = pixel - centre;
+                const double shown = std::atan2(-d.x(), d.y()) * 180 / M_PI;
+                if (shown > degrees - 0.5 && shown < degrees - 0.01)
+                    return pixel;
+            }
+        }
+        ADD_FAILURE() << "no pixel turns the handle " << degrees << " degrees";
+        return ideal;
+    }
+
+    CKSTimeline* timeline = nullptr;
+    std::unique_ptr<QWidget> rows;
+};
+
+}
+
+TEST(KSPlayerOverlayTest, UnderXvfbWithAWindowManager)
+{
+    if (KSInXvfbChild())
+        GTEST_SKIP() << "the child runs the cases";
+    KSRunXvfbChildren("KSPlayerOverlay.*", 6, true);
+}
+
+// A caption carried on track 2 gets the rectangle of its own corners, and
+// the rectangle's gestures come back through the caption model.
+TEST_F(KSPlayerOverlay, CaptionRectangleRoundTripsThroughTheModel)
+{
+    ASSERT_NE(addSquareMainClip(), nullptr);
+    CKSVideoTrack* track = addCarrierTrack(CKSVideoClip::CarriesCaption);
+    CKSTrackCaption* caption = track->addModularCaption("Overlay", 0, 5 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    showTimelineAt(kSecond);
+    clickClipOf(track);
+    std::vector<QPointF> box;
+    caption->getBoundingVertices(box);
+    ASSERT_NO_FATAL_FAILURE(expectFramesBox(box));
+    EXPECT_EQ(overlay()->rectType, RectCaption);
+    EXPECT_EQ(overlay()->trackIndex, 2);
+    EXPECT_EQ(overlay()->clipIndex, 0);
+
+    const auto apply = [&](QEvent::Type what, float a, float b) {
+        if (what == QEvent::Move) {
+            caption->translateCaption(QPointF(a, b));
+            panel->onCaptionBoundChangebyEditPanel(caption, CaptionTranslate);
+        }
+        else if (what == QEvent::Resize) {
+            caption->setScaleX(a);
+            caption->setScaleY(b);
+            panel->onCaptionBoundChangebyEditPanel(caption, CaptionScale);
+        }
+        else {
+            caption->setRotationZ(a);
+            panel->onCaptionBoundChangebyEditPanel(caption, CaptionRotate);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTripGestures(RectCaption, apply));
+}
+
+TEST_F(KSPlayerOverlay, StickerAndClipRectanglesRoundTripThroughTheirModels)
+{
+    CKSVideoClip* clip = addSquareMainClip();
+    ASSERT_NE(clip, nullptr);
+    CKSVideoTrack* stickerTrack = addCarrierTrack(CKSVideoClip::CarriesSticker);
+    CKSTrackSticker* sticker = addSticker(stickerTrack);
+    ASSERT_NE(sticker, nullptr);
+    showTimelineAt(kSecond);
+
+    clickClipOf(stickerTrack);
+    std::vector<QPointF> box;
+    sticker->getBoundingVertices(box);
+    ASSERT_NO_FATAL_FAILURE(expectFramesBox(box));
+    EXPECT_EQ(overlay()->rectType, RectSticker);
+    const auto applyToSticker = [&](QEvent::Type what, float a, float) {
+        if (what == QEvent::Move) {
+            sticker->translateAnimatedSticker(QPointF(a, -20));
+            panel->onStickerBoundChangebyEditPanel(sticker, StickerTranslate);
+        }
+        else if (what == QEvent::Resize) {
+            sticker->setScale(a);
+            panel->onStickerBoundChangebyEditPanel(sticker, StickerScale);
+        }
+        else {
+            sticker->setRotationZ(a);
+            panel->onStickerBoundChangebyEditPanel(sticker, StickerRotate);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTripGestures(RectSticker, applyToSticker));
+
+    // The clip: 720 x 720 fitted into the picture, 360 x 360 view pixels.
+    // Presses on the middle would pick the sticker above it.
+    stickerTrack->removeAnimatedSticker(sticker);
+    clickClipOf(timeline->getVideoTrackByIndex(1));
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->rectType, RectVideoClip);
+    expectFramesBox({{-360, 360}, {-360, -360}, {360, -360}, {360, 360}});
+    CKSVideoClipFilter* positioner = clip->getPositionerFx();
+    ASSERT_NE(positioner, nullptr);
+    const auto applyToClip = [&](QEvent::Type what, float a, float b) {
+        if (what == QEvent::Move) {
+            positioner->setFloatVal("Trans X", positioner->getFloatVal("Trans X") + a);
+            positioner->setFloatVal("Trans Y", positioner->getFloatVal("Trans Y") + b);
+            panel->onClipBoundChangebyEditPanel(clip, ClipTranslate);
+        }
+        else if (what == QEvent::Resize) {
+            positioner->setFloatVal("Scale X", a);
+            positioner->setFloatVal("Scale Y", b);
+            panel->onClipBoundChangebyEditPanel(clip, ClipScale);
+        }
+        else {
+            positioner->setFloatVal("Rotation", a);
+            panel->onClipBoundChangebyEditPanel(clip, ClipRotate);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTripGestures(RectVideoClip, applyToClip));
+}
+
+// Presses on the picture pick objects: nothing, another object, the higher
+// of two, never the background track; a press on the selected object goes
+// to its rectangle.
+TEST_F(KSPlayerOverlay, PressesPickTheTopmostObjectUnderThePointer)
+{
+    ASSERT_NE(addSquareMainClip(), nullptr);
+    CKSVideoTrack* captionTrack = addCarrierTrack(CKSVideoClip::CarriesCaption);
+    ASSERT_NE(captionTrack->addModularCaption("Below", 0, 5 * kSecond), nullptr);
+    CKSVideoTrack* stickerTrack = addCarrierTrack(CKSVideoClip::CarriesSticker);
+    ASSERT_NE(addSticker(stickerTrack), nullptr);
+    showTimelineAt(kSecond);
+    QSignalSpy picked(panel.get(), &CKSPlayerPanel::signalGraphisRectClick);
+
+    press({40, 180});   // beside the square: the background track only
+    press({160, 40});   // the square's corner
+    press({320, 180});  // caption and sticker both
+    ASSERT_EQ(picked.size(), 3);
+    EXPECT_EQ(picked[0], (QList<QVariant>{-1, -1}));
+    EXPECT_EQ(picked[1], (QList<QVariant>{1, 0}));
+    EXPECT_EQ(picked[2], (QList<QVariant>{3, 0}));
+
+    clickClipOf(stickerTrack);
+    ASSERT_NE(overlay(), nullptr);
+    picked.clear();
+    const int saves = undoSteps("caption change");
+    send(QEvent::MouseButtonPress, {322, 182});
+    EXPECT_TRUE(overlay()->isMoving());
+    send(QEvent::MouseButtonRelease, {322, 182});
+    EXPECT_EQ(picked.size(), 0);
+    // A click without a drag still ends in one undo step.
+    EXPECT_EQ(undoSteps("caption change"), saves + 1);
+}
+
+// Only visual objects at the current time get a rectangle: audio clips,
+// transitions, effects, filters and adjustments take it away, and so does
+// a time outside the object's range.
+TEST_F(KSPlayerOverlay, RectangleShowsOnlyForVisualObjectsInTheirTime)
+{
+    CKSVideoTrack* track = addCarrierTrack(CKSVideoClip::CarriesCaption);
+    ASSERT_NE(track->addModularCaption("Early", 0, 2 * kSecond), nullptr);
+    showTimelineAt(kSecond);
+    clickClipOf(track);
+    ASSERT_NE(overlay(), nullptr);
+
+    const std::pair<int, int> invisible[] = {
+        {CKSClipWidget::AudioKind, CKSClipWidget::EffectSubtypeFx},
+        {CKSClipWidget::TransitionKind, CKSClipWidget::EffectSubtypeFx},
+        {CKSClipWidget::EffectKind, CKSClipWidget::EffectSubtypeFx},
+        {CKSClipWidget::EffectKind, CKSClipWidget::FilterSubtype},
+        {CKSClipWidget::EffectKind, CKSClipWidget::AdjustSubtype},
+    };
+    for (const auto& [kind, subtype] : invisible) {
+        clickClipOf(track);
+        ASSERT_NE(overlay(), nullptr);
+        CKSClipWidget widget(kind, nullptr, subtype);
+        panel->showOverlayForClipWidget(&widget);
+        EXPECT_EQ(overlay(), nullptr) << kind << " " << subtype;
+    }
+
+    showTimelineAt(3 * kSecond);
+    clickClipOf(track);
+    EXPECT_EQ(overlay(), nullptr);
+}
+
+// A clip cropped by a four-point mask gets the rectangle of the kept area:
+// the middle half each way.
+TEST_F(KSPlayerOverlay, MaskRegionCropsTheClipRectangle)
+{
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    auto* clip = dynamic_cast<CKSVideoClip*>(track->appendClip(makeClip("wide.mp4", 5)));
+    ASSERT_NE(clip, nullptr);
+    CKSVideoClipFilter* mask = clip->appendBuiltinRawFx("Mask Generator");
+    ASSERT_NE(mask, nullptr);
+    const EkCountedPtr<CEkMaskGeneratorRegionInfo> regions(new CEkMaskGeneratorRegionInfo);
+    SEkMaskRegion region;
+    // The crop's polygon, clockwise from the top-left corner.
+    region.points = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f};
+    regions->regions().push_back(region);
+    mask->setArbDataVal("Region Info", regions.get());
+    showTimelineAt(kSecond);
+    clickClipOf(track);
+    expectFramesBox({{-320, 180}, {-320, -180}, {320, -180}, {320, 180}});
+}
+
+// A compound caption: the rectangle of its frame with an outline per text
+// item; a double click on the second emits 1, and the gestures come back
+// through the compound caption model.
+TEST_F(KSPlayerOverlay, CompoundCaptionRectangleRoundTripsThroughTheModel)
+{
+    ASSERT_NE(addSquareMainClip(), nullptr);
+    CKSVideoTrack* track = addCarrierTrack(CKSVideoClip::CarriesCompoundCaption);
+    const QString id = manager->installAssetPackage(
+        QString::fromStdString(EkMakeCompoundCaptionPackage(folder, kCompoundId)), 7);
+    CKSTrackCompoundCaption* caption = track->addCompoundCaption(0, 5 * kSecond, id);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(caption->getCaptionCount(), 2);
+    showTimelineAt(kSecond);
+    clickClipOf(track);
+    std::vector<QPointF> box;
+    caption->getCompoundBoundingVertices(2, box);
+    ASSERT_NO_FATAL_FAILURE(expectFramesBox(box));
+    EXPECT_EQ(overlay()->rectType, RectCompoundCaption);
+    ASSERT_EQ(overlay()->textAreas().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        caption->getCaptionBoundingVertices(i, 0, box);
+        ASSERT_EQ(box.size(), 4u);
+        const QPointF middle = viewOf((box[0] + box[2]) / 2);
+        EXPECT_TRUE(overlay()->textAreas()[i].containsPoint(overlay()->mapFromScene(middle),
+                                                            Qt::OddEvenFill));
+    }
+
+    QSignalSpy clicked(panel.get(), &CKSPlayerPanel::signalCompoundCaptionTextRectClicked);
+    const QPointF second = onOverlay(overlay()->textAreas()[1].boundingRect().center());
+    press(second);
+    send(QEvent::MouseButtonDblClick, second);
+    send(QEvent::MouseButtonRelease, second);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
+    KSSaveLook(panel.get(), "overlay_compound_caption");
+
+    const auto apply = [&](QEvent::Type what, float a, float b) {
+        if (what == QEvent::Move) {
+            caption->translateCaption(QPointF(a, b));
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionTranslate);
+        }
+        else if (what == QEvent::Resize) {
+            caption->setScaleX(a);
+            caption->setScaleY(b);
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionScale);
+        }
+        else {
+            caption->setRotationZ(a);
+            panel->onCompoundCaptionBoundChangebyEditPanel(caption, CompoundCaptionRotate);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(roundTripGestures(RectCompoundCaption, apply));
+}

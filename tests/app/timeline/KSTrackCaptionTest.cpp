@@ -1,0 +1,127 @@
+// Caption and compound caption models over the engine's, on a track of a
+// default 1280 x 720 timeline.
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkPackedAssetFixture.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+class KSTrackCaptionTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSEngineManagerFixture::SetUp();
+        CKSTimeline* timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        track = timeline->appendVideoTrack();
+        ASSERT_NE(track, nullptr);
+        ASSERT_NE(track->appendClip(makeClip("clip.mp4", 10, "320x240")), nullptr);
+    }
+
+    static QPointF middle(const std::vector<QPointF>& box) { return (box[0] + box[2]) / 2; }
+
+    CKSVideoTrack* track = nullptr;
+};
+
+} // namespace
+
+// A modular caption is found where it shows, and its placement edits move,
+// scale and turn the corners the engine reports.
+TEST_F(KSTrackCaptionTest, CaptionPlacementMovesItsCorners)
+{
+    CKSTrackCaption* caption = track->addModularCaption("Hello", kSecond, 2 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getInPoint(), kSecond);
+    EXPECT_EQ(caption->getDuration(), 2 * kSecond);
+    std::vector<CKSTrackCaption*> found;
+    track->getCaptionsByTimelinePosition(2 * kSecond, found);
+    EXPECT_EQ(found, std::vector<CKSTrackCaption*>{caption});
+    found.clear();
+    track->getCaptionsByTimelinePosition(3 * kSecond, found);
+    EXPECT_TRUE(found.empty());
+
+    std::vector<QPointF> before;
+    caption->getBoundingVertices(before);
+    ASSERT_EQ(before.size(), 4u);
+    const double width = QLineF(before[0], before[3]).length();
+    EXPECT_GT(width, 0);
+
+    caption->translateCaption(QPointF(40, -20));
+    std::vector<QPointF> moved;
+    caption->getBoundingVertices(moved);
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_NEAR(middle(moved).x(), middle(before).x() + 40, 1.0);
+    EXPECT_NEAR(middle(moved).y(), middle(before).y() - 20, 1.0);
+
+    caption->setScaleX(2.0f);
+    caption->setScaleY(2.0f);
+    caption->setRotationZ(90.0f);
+    EXPECT_FLOAT_EQ(caption->getScaleY(), 2.0f);
+    EXPECT_FLOAT_EQ(caption->getRotationZ(), 90.0f);
+    std::vector<QPointF> after;
+    caption->getBoundingVertices(after);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_NEAR(QLineF(after[0], after[3]).length(), 2 * width, 1.0);
+    // A quarter turn counter-clockwise: the top edge now runs upwards.
+    EXPECT_NEAR(after[3].x(), after[0].x(), 1.0);
+    EXPECT_GT(after[3].y(), after[0].y());
+}
+
+// A compound caption's frame holds its two text items, title above.
+TEST_F(KSTrackCaptionTest, CompoundCaptionFrameHoldsItsItems)
+{
+    const QString id = manager->installAssetPackage(
+        QString::fromStdString(
+            EkMakeCompoundCaptionPackage(folder, "5eed0701-1234-4abc-8def-000000000701")),
+        7);
+    CKSTrackCompoundCaption* caption = track->addCompoundCaption(0, 4 * kSecond, id);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(caption->getCaptionCount(), 2);
+    std::vector<CKSTrackCompoundCaption*> found;
+    track->getCompoundCaptionsByTimelinePosition(kSecond, found);
+    EXPECT_EQ(found, std::vector<CKSTrackCompoundCaption*>{caption});
+
+    std::vector<QPointF> frame, title, subtitle;
+    caption->getCompoundBoundingVertices(2, frame);
+    caption->getCaptionBoundingVertices(0, 0, title);
+    caption->getCaptionBoundingVertices(1, 0, subtitle);
+    ASSERT_EQ(frame.size(), 4u);
+    ASSERT_EQ(title.size(), 4u);
+    ASSERT_EQ(subtitle.size(), 4u);
+    const QRectF frameBox = QPolygonF({frame[0], frame[1], frame[2], frame[3]}).boundingRect();
+    for (const QPointF& corner : title)
+        EXPECT_TRUE(frameBox.adjusted(-1, -1, 1, 1).contains(corner));
+    EXPECT_GT(middle(title).y(), middle(subtitle).y());
+
+    caption->translateCaption(QPointF(100, 0));
+    std::vector<QPointF> moved;
+    caption->getCompoundBoundingVertices(2, moved);
+    EXPECT_NEAR(middle(moved).x(), middle(frame).x() + 100, 1.0);
+}
+
+// Without an engine object the models answer rest values, ignore edits
+// and leave the caller's corners alone.
+TEST(KSTrackCaptionModels, WithoutAnEngineObjectTheyStayAtRest)
+{
+    CKSTrackCaption caption(nullptr);
+    CKSTrackCompoundCaption compound(nullptr);
+    caption.setScaleX(3.0f);
+    caption.setRotationZ(45.0f);
+    caption.translateCaption(QPointF(5, 5));
+    EXPECT_FLOAT_EQ(caption.getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(caption.getRotationZ(), 0.0f);
+    EXPECT_EQ(caption.getCaptionTranslation(), QPointF());
+    EXPECT_EQ(compound.getCaptionCount(), 0);
+    std::vector<QPointF> kept{QPointF(1, 2)};
+    caption.getBoundingVertices(kept);
+    compound.getCompoundBoundingVertices(2, kept);
+    compound.getCaptionBoundingVertices(0, 0, kept);
+    EXPECT_EQ(kept, std::vector<QPointF>{QPointF(1, 2)});
+}
