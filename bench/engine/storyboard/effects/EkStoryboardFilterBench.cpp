@@ -47,12 +47,11 @@ struct SFilterScene {
         host->AddDependentEffect(CEkByteArray("fast blur"), blur);
         effect = snippets.parse("<effect name='fastBlur'><param name='radius' value='" +
                                 std::to_string(radius) + "'/></effect>");
-        filter.reset(
-            EkCreateBuiltinStoryboardFilter(CEkString("fastBlur"), effect->type, manager));
+        filter.reset(EkCreateBuiltinStoryboardFilter(CEkString("fastBlur"), effect->type, manager));
         filter->setHostEffect(host);
         filter->initRenderer(host);
-        instance = std::make_unique<CEkStoryboardEffectInstanceContext>(effect.get(), nullptr,
-                                                                        nullptr);
+        instance =
+            std::make_unique<CEkStoryboardEffectInstanceContext>(effect.get(), nullptr, nullptr);
         for (IEkVideoFrame** frame : {&input, &output})
             counter->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8,
                                         {kFilterWidth, kFilterHeight, 0, 0}, {1, 1}, {1, 1}, 0,
@@ -124,8 +123,8 @@ void BM_IdentityCheckFrames(benchmark::State& state)
     }
     int64_t checks = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(filterScene.filter->testIdentity(filterScene.instance.get(), 0.0,
-                                                                  filterScene.input));
+        benchmark::DoNotOptimize(
+            filterScene.filter->testIdentity(filterScene.instance.get(), 0.0, filterScene.input));
         ++checks;
     }
     state.counters["frames_per_check"] =

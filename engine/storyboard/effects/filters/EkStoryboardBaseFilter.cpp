@@ -46,8 +46,8 @@ void CEkStoryboardBaseFilter::bindParams(CEkStoryboardEffectInstanceContext*, do
 {
 }
 
-bool CEkStoryboardBaseFilter::testIdentity(CEkStoryboardEffectInstanceContext* context,
-                                           double time, IEkVideoFrame* input)
+bool CEkStoryboardBaseFilter::testIdentity(CEkStoryboardEffectInstanceContext* context, double time,
+                                           IEkVideoFrame* input)
 {
     if (!context)
         return false;
@@ -56,8 +56,8 @@ bool CEkStoryboardBaseFilter::testIdentity(CEkStoryboardEffectInstanceContext* c
     return isIdentity(context, info, input);
 }
 
-bool CEkStoryboardBaseFilter::renderFrame(CEkStoryboardEffectInstanceContext* context,
-                                          double time, float rgbGain, IEkVideoFrame* input,
+bool CEkStoryboardBaseFilter::renderFrame(CEkStoryboardEffectInstanceContext* context, double time,
+                                          float rgbGain, IEkVideoFrame* input,
                                           IEkVideoFrame* output)
 {
     if (!context || !input || !output)

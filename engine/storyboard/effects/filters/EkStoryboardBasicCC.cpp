@@ -10,8 +10,8 @@
 namespace {
 
 constexpr std::array<const char*, 12> kControls = {
-    "saturation", "contrast",   "balanceHue", "balanceStrength", "mainGain",    "redGain",
-    "greenGain",  "blueGain",   "mainOffset", "redOffset",       "greenOffset", "blueOffset"};
+    "saturation", "contrast", "balanceHue", "balanceStrength", "mainGain",    "redGain",
+    "greenGain",  "blueGain", "mainOffset", "redOffset",       "greenOffset", "blueOffset"};
 
 constexpr int32_t kProcessTonesId = 6000;
 

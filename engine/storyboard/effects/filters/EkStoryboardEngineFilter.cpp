@@ -25,9 +25,9 @@ struct CEkStoryboardEngineFilter::SCall {
     IEkEffectContext* context = nullptr;
 };
 
-CEkStoryboardEngineFilter::CEkStoryboardEngineFilter(
-    const SEkStoryboardEffectDesc* effectType, IEkVideoEffectResourceManager* resourceManager,
-    const SEkStoryboardEngineFilterSpec& spec)
+CEkStoryboardEngineFilter::CEkStoryboardEngineFilter(const SEkStoryboardEffectDesc* effectType,
+                                                     IEkVideoEffectResourceManager* resourceManager,
+                                                     const SEkStoryboardEngineFilterSpec& spec)
     : CEkStoryboardBaseFilter(effectType, resourceManager), m_spec(spec)
 {
 }
@@ -40,8 +40,8 @@ bool CEkStoryboardEngineFilter::openCall(CEkStoryboardEffectInstanceContext* con
     getEngineSubEffect(m_spec.engineEffect, &call->effect);
     if (!call->effect)
         return false;
-    if (!m_spec.withoutSettings && (call->effect->CreateSettings(&call->settings) < 0 ||
-                                    !call->settings))
+    if (!m_spec.withoutSettings &&
+        (call->effect->CreateSettings(&call->settings) < 0 || !call->settings))
         return false;
     const bool wantsContext = m_spec.context == Context::Both ||
                               m_spec.context == Context::Required ||
@@ -91,8 +91,8 @@ bool CEkStoryboardEngineFilter::render(CEkStoryboardEffectInstanceContext* conte
     return call.effect->Render(&input, 1, output, call.settings, call.context, 0) >= 0;
 }
 
-void CEkStoryboardEngineFilter::bindParams(CEkStoryboardEffectInstanceContext* context,
-                                           double time, IEkEffectSettings* settings)
+void CEkStoryboardEngineFilter::bindParams(CEkStoryboardEffectInstanceContext* context, double time,
+                                           IEkEffectSettings* settings)
 {
     using EffectTime = SEkStoryboardEngineFilterSpec::EffectTime;
     EkBindStoryboardParams(context, time, resourceFolder, settings, m_spec.bindings,

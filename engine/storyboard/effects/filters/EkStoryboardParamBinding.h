@@ -10,8 +10,8 @@ class CEkStoryboardEffectInstanceContext;
 
 // How one storyboard parameter reaches one engine parameter.
 enum class EEkStoryboardBindingKind {
-    Float,           // float at the frame time
-    Integer,         // float at the frame time, truncated toward zero
+    Float,   // float at the frame time
+    Integer, // float at the frame time, truncated toward zero
     Boolean,
     Color,
     StringAtStart,   // string at time 0
@@ -50,7 +50,7 @@ int64_t EkStoryboardExactEffectTime(double time);
 int64_t EkStoryboardWholeMillisecondEffectTime(double time);
 
 // Menu mappings of the line, page-curl and grid filters.
-int32_t EkGradientFillModeIndex(const CEkString& value);  // "gradient", any case: 1
-int32_t EkGlowPostprocessIndex(const CEkString& value);   // "glow", any case: 1
-int32_t EkPageCurlModeIndex(const CEkString& value);      // exactly "turning": 0, else 1
-int32_t EkGridModeIndex(const CEkString& value);          // "point" 2, "line" 1, else 0
+int32_t EkGradientFillModeIndex(const CEkString& value); // "gradient", any case: 1
+int32_t EkGlowPostprocessIndex(const CEkString& value);  // "glow", any case: 1
+int32_t EkPageCurlModeIndex(const CEkString& value);     // exactly "turning": 0, else 1
+int32_t EkGridModeIndex(const CEkString& value);         // "point" 2, "line" 1, else 0

@@ -11,7 +11,9 @@
 namespace {
 
 const SEkStoryboardEngineFilterSpec kShapeSpec = {
-    "shape", {}, SEkStoryboardEngineFilterSpec::EffectTime::Unchanged,
+    "shape",
+    {},
+    SEkStoryboardEngineFilterSpec::EffectTime::Unchanged,
     SEkStoryboardEngineFilterSpec::Context::RenderOnly};
 
 int32_t shapeTypeIndex(const CEkString& value)
@@ -66,7 +68,8 @@ void EkStoryboardSceneScaling(const SEkRect& scene, const SEkRect& frame, float 
         return;
     }
     CEkTransform transform = CEkTransform::fromTranslate(frame.left, frame.bottom);
-    transform.scale((frame.right - frame.left) / sceneWidth, (frame.top - frame.bottom) / sceneHeight);
+    transform.scale((frame.right - frame.left) / sceneWidth,
+                    (frame.top - frame.bottom) / sceneHeight);
     transform.translate(-scene.left, -scene.bottom);
     const float matrix[6] = {transform.m11(), transform.m12(), transform.m13(),
                              transform.m21(), transform.m22(), transform.m23()};

@@ -31,8 +31,8 @@ const SEkStoryboardEngineFilterSpec kVideoEchoSpec = {
 constexpr int32_t kOpacitiesId = 300;
 constexpr int32_t kColorsId = 400;
 
-const SEkStoryboardEngineFilterSpec kPluginFxSpec = {"plugin video fx", {}, EffectTime::Unchanged,
-                                                     Context::Required};
+const SEkStoryboardEngineFilterSpec kPluginFxSpec = {
+    "plugin video fx", {}, EffectTime::Unchanged, Context::Required};
 
 // Sets a new object as a parameter; the settings keep their own reference.
 template <typename Object>

@@ -86,7 +86,8 @@ bool CEkStoryboardWrapping::render(CEkStoryboardEffectInstanceContext* context,
     if (!programs || !renderContext || !texture || !vertexBuffer || !clampSampler)
         return false;
     const int32_t variant = output->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F ? 2 : 0;
-    const CEkCommonGpuPrograms::SIdentityDrawEntry& entry = programs->drawIdentityTexture2D(variant);
+    const CEkCommonGpuPrograms::SIdentityDrawEntry& entry =
+        programs->drawIdentityTexture2D(variant);
     if (!entry.pipeline || !entry.uniforms)
         return false;
     if (void* opacity = renderContext->MapBuffer(entry.uniforms.Get(), 0, 4)) {
@@ -103,9 +104,8 @@ bool CEkStoryboardWrapping::render(CEkStoryboardEffectInstanceContext* context,
     const float transX = value("transX"), transY = value("transY");
     const SEkImagePosition& rect = info.frameRect;
     const float aspect = info.pixelAspectRatio.den && rect.height
-                             ? float(info.pixelAspectRatio.num) /
-                                   float(info.pixelAspectRatio.den) * float(rect.width) /
-                                   float(rect.height)
+                             ? float(info.pixelAspectRatio.num) / float(info.pixelAspectRatio.den) *
+                                   float(rect.width) / float(rect.height)
                              : 1.0f;
     const CEkNormalizedTransform transform(aspect, anchorX, anchorY, scaleX, scaleY, rotation,
                                            transX, transY,
@@ -124,9 +124,9 @@ bool CEkStoryboardWrapping::render(CEkStoryboardEffectInstanceContext* context,
     pass.pipeline = entry.pipeline.Get();
     pass.bindings = {
         SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, entry.uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                               samplerFor(context->getStringParam(
-                                                   CEkString("wrapMode"))))};
+        SXraShaderResourceBinding::MakeTexture(
+            1, XraStageFragmentBit, texture,
+            samplerFor(context->getStringParam(CEkString("wrapMode"))))};
     pass.vertices = vertexBuffer.Get();
     pass.target = output->GetTexture();
     pass.width = rect.width;

@@ -92,16 +92,16 @@ bool CEkPluginStoryboardEffectCallback::getParameterValue(const CEkByteArray& na
     return instanceContext && instanceContext->getPluginParamValue(name, time, args);
 }
 
-CEkPluginStoryboardEffectInstanceContext* EkCreatePluginStoryboardEffectInstanceContext(
-    SEkStoryboardEffectInfo* effectInfo, IEkEffectContext* effectContext,
-    CEkExpressionVarCtx* exprVars)
+CEkPluginStoryboardEffectInstanceContext*
+EkCreatePluginStoryboardEffectInstanceContext(SEkStoryboardEffectInfo* effectInfo,
+                                              IEkEffectContext* effectContext,
+                                              CEkExpressionVarCtx* exprVars)
 {
     CXfxpHost* host = CXfxpHost::instance();
     if (!host || !effectContext)
         return nullptr;
     auto* callback = new CEkPluginStoryboardEffectCallback;
-    const CEkByteArray identifier =
-        effectInfo->getEffectName().mid(kPluginPrefixLength).toLatin1();
+    const CEkByteArray identifier = effectInfo->getEffectName().mid(kPluginPrefixLength).toLatin1();
     XfxpPluginEntry* plugin = host->findPlugin(identifier.constData());
     CXfxpVideoEffectInstance* instance = nullptr;
     if (plugin)
@@ -121,8 +121,8 @@ CEkPluginStoryboardEffectInstanceContext* EkCreatePluginStoryboardEffectInstance
         return nullptr;
     }
     pluginContext->setPluginEffectInstance(instance);
-    auto* context = new CEkPluginStoryboardEffectInstanceContext(effectInfo, effectContext,
-                                                                 exprVars, instance);
+    auto* context =
+        new CEkPluginStoryboardEffectInstanceContext(effectInfo, effectContext, exprVars, instance);
     callback->setInstanceContext(context);
     pluginContext->Release();
     instance->release();

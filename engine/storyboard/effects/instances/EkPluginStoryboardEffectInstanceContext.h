@@ -52,6 +52,7 @@ private:
 // for the plug-in named by the effect's type ("plugin:" + identifier) and
 // handed to effectContext; null without a host, for an unknown plug-in, a
 // failed instance or an effect context of another kind.
-CEkPluginStoryboardEffectInstanceContext* EkCreatePluginStoryboardEffectInstanceContext(
-    SEkStoryboardEffectInfo* effectInfo, IEkEffectContext* effectContext,
-    CEkExpressionVarCtx* exprVars);
+CEkPluginStoryboardEffectInstanceContext*
+EkCreatePluginStoryboardEffectInstanceContext(SEkStoryboardEffectInfo* effectInfo,
+                                              IEkEffectContext* effectContext,
+                                              CEkExpressionVarCtx* exprVars);

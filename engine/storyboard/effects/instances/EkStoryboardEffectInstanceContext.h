@@ -19,8 +19,8 @@ public:
                                        IEkEffectContext* effectContext,
                                        CEkExpressionVarCtx* exprVars);
     CEkStoryboardEffectInstanceContext(const CEkStoryboardEffectInstanceContext&) = delete;
-    CEkStoryboardEffectInstanceContext& operator=(const CEkStoryboardEffectInstanceContext&) =
-        delete;
+    CEkStoryboardEffectInstanceContext&
+    operator=(const CEkStoryboardEffectInstanceContext&) = delete;
     virtual ~CEkStoryboardEffectInstanceContext();
 
     double getFloatParam(const CEkString& name, double time);

@@ -79,8 +79,7 @@ public:
 
     EkResult SetTimes(int64_t time, int64_t start, int64_t end) override
     {
-        note("t=" + std::to_string(time) + "," + std::to_string(start) + "," +
-             std::to_string(end));
+        note("t=" + std::to_string(time) + "," + std::to_string(start) + "," + std::to_string(end));
         return CEkEffectSettings::SetTimes(time, start, end);
     }
     void SetSdrToHdrGain(float gain) override
@@ -201,8 +200,7 @@ protected:
 private:
     // Settings made for this call hold the writes; a call without settings
     // gets a record of its own.
-    void record(uint32_t count, IEkEffectSettings* settings, IEkEffectContext* context,
-                bool render)
+    void record(uint32_t count, IEkEffectSettings* settings, IEkEffectContext* context, bool render)
     {
         if (!settings) {
             m_log->calls.emplace_back();

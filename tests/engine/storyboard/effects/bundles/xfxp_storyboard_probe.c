@@ -62,9 +62,9 @@ static void askEverything(void* instance)
     g_state.enabledStatus =
         g_param->paramGetValue(parameter(instance, "enabled"), &g_state.enabled);
     g_state.sharpStatus = g_param->paramGetValue(parameter(instance, "sharp"), &g_state.sharp);
-    g_state.tintStatus = g_param->paramGetValue(parameter(instance, "tint"), &g_state.tint[0],
-                                                &g_state.tint[1], &g_state.tint[2],
-                                                &g_state.tint[3]);
+    g_state.tintStatus =
+        g_param->paramGetValue(parameter(instance, "tint"), &g_state.tint[0], &g_state.tint[1],
+                               &g_state.tint[2], &g_state.tint[3]);
     g_state.tint3Status = g_param->paramGetValue(parameter(instance, "tint"), &g_state.tint3[0],
                                                  &g_state.tint3[1], &g_state.tint3[2], NULL);
     g_state.captionStatus = g_param->paramGetValue(parameter(instance, "caption"), &caption);

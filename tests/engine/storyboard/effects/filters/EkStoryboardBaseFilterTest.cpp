@@ -51,8 +51,8 @@ protected:
         ASSERT_EQ(CreateVideoEffectResourceManager(m_allocator, m_allocator, false, &m_manager),
                   EkOk);
         m_effect = m_snippets.parse("<effect name='fastBlur'/>");
-        m_context = std::make_unique<CEkStoryboardEffectInstanceContext>(m_effect.get(), nullptr,
-                                                                         nullptr);
+        m_context =
+            std::make_unique<CEkStoryboardEffectInstanceContext>(m_effect.get(), nullptr, nullptr);
     }
     void TearDown() override
     {

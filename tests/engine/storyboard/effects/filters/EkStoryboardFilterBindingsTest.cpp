@@ -154,9 +154,9 @@ TEST_F(EkStoryboardFilterBindingsTest, ValuesAreConvertedAsTheEngineExpectsThem)
          "gain=1 s100=/res/a.cube f200=1"},
         {"water ripple pattern with folder", effect("waterRipple", param("patternPath", "p.png")),
          1, "gain=1 s100=/res/p.png t=1000,0,0"},
-        {"texture warp point", effect("textureWarp", param("shiftXByLuma", "0.25") +
-                                                         param("shiftYByLuma", "-0.5")),
-         12.9, "gain=1 s100= p200=0.25,-0.5 t=12000,0,0"},
+        {"texture warp point",
+         effect("textureWarp", param("shiftXByLuma", "0.25") + param("shiftYByLuma", "-0.5")), 12.9,
+         "gain=1 s100= p200=0.25,-0.5 t=12000,0,0"},
     };
     for (const SValueCase& c : cases) {
         SCOPED_TRACE(c.title);

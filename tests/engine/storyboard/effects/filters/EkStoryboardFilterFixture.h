@@ -40,8 +40,7 @@ protected:
         m_log.clear();
         m_engineContext->Release();
         for (IUnknown* object : {static_cast<IUnknown*>(m_input), static_cast<IUnknown*>(m_output),
-                                 static_cast<IUnknown*>(m_host),
-                                 static_cast<IUnknown*>(m_manager),
+                                 static_cast<IUnknown*>(m_host), static_cast<IUnknown*>(m_manager),
                                  static_cast<IUnknown*>(m_allocator)})
             object->Release();
     }
@@ -62,8 +61,8 @@ protected:
         EXPECT_TRUE(m_filter) << xml;
         if (!m_filter)
             return {};
-        m_context = std::make_unique<CEkStoryboardEffectInstanceContext>(
-            m_effect.get(), m_engineContext, nullptr);
+        m_context = std::make_unique<CEkStoryboardEffectInstanceContext>(m_effect.get(),
+                                                                         m_engineContext, nullptr);
         m_filter->setHostEffect(m_host);
         EXPECT_TRUE(m_filter->initRenderer(m_host));
         SRun result;

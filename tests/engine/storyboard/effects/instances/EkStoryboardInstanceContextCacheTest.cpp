@@ -68,9 +68,9 @@ protected:
         return [this](const CEkByteArray& name, IEkEffectDescriptor** descriptor) {
             m_requested.emplace_back(name.constData());
             const std::string text = name.constData();
-            auto* made = new CContextDesc(name.constData(),
-                                          text == "static frame" || text == "line refiner",
-                                          &m_failures, &m_counts);
+            auto* made =
+                new CContextDesc(name.constData(), text == "static frame" || text == "line refiner",
+                                 &m_failures, &m_counts);
             EkInitEffectDescriptor(made, true);
             *descriptor = made;
         };
@@ -102,8 +102,8 @@ TEST_F(EkStoryboardInstanceContextCacheTest, OneContextPerParsedEffectKeptAcross
 TEST_F(EkStoryboardInstanceContextCacheTest, TypesWithoutAnEngineEffectGetBareContexts)
 {
     CEkStoryboardInstanceContextCache cache(false, factory(), nullptr);
-    for (const char* type : {"wrapping", "hueColorCorrection", "transform", "alphaPattern",
-                             "edgeGlow", "vortex"}) {
+    for (const char* type :
+         {"wrapping", "hueColorCorrection", "transform", "alphaPattern", "edgeGlow", "vortex"}) {
         SCOPED_TRACE(type);
         auto effect = m_snippets.parse(std::string("<effect name='") + type + "'/>");
         CEkStoryboardEffectInstanceContext* context = cache.getInstanceContext(effect.get());
