@@ -1,5 +1,6 @@
 #include "engine/storyboard/effects/effect/EkStoryboard.h"
 
+#include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
@@ -210,7 +211,7 @@ EkResult CEkStoryboard::drawInput(IEkVideoFrame* input, IEkVideoFrame* output, i
     const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
     if (!uniforms || !EkWriteUniforms(uniforms.Get(), 0, kUniformBytes,
                                       [](CXraUniformBlockWriter& writer) {
-                                          writer.WriteTransform(CEkTransform());
+                                          writer.WriteMat4(CEkMatrix4x4());
                                           writer.WriteFloat(1.0f);
                                       })) {
         ekCritical("Can't map the storyboard's uniform buffer!");

@@ -19,6 +19,12 @@ class CEkStoryboardParseContext;
 class CXraTexture;
 struct SEkEffectOutputSpec;
 
+// The texture bytes of a sequence of `frames` RGBA frames, counted in 64
+// bits (0 for empty or negative sizes).
+uint64_t EkStoryboardSequenceBytes(int32_t frames, int32_t width, int32_t height);
+// A byte count as the framework's 32-bit answer, clamped rather than wrapped.
+int32_t EkClampStoryboardBytes(uint64_t bytes);
+
 // "storyboard": renders the storyboard description its settings name (a
 // file, parameter 100, or a text, parameter 110) over the background its
 // settings choose. The effect owns the parse context whose registry shares

@@ -70,6 +70,18 @@ SDecodeSize decodeSizeForFile(const CEkString& path)
 
 } // namespace
 
+uint64_t EkStoryboardSequenceBytes(int32_t frames, int32_t width, int32_t height)
+{
+    if (frames <= 0 || width <= 0 || height <= 0)
+        return 0;
+    return uint64_t(frames) * uint64_t(width) * uint64_t(height) * 4u;
+}
+
+int32_t EkClampStoryboardBytes(uint64_t bytes)
+{
+    return int32_t(std::min<uint64_t>(bytes, uint64_t(std::numeric_limits<int32_t>::max())));
+}
+
 CEkString CEkStoryboard::getResourceFolder(CEkStoryboardEffectContext* context,
                                            IEkEffectSettings* settings)
 {
@@ -186,8 +198,7 @@ int32_t CEkStoryboard::analyzeSettings(IEkEffectContext* context, IEkEffectSetti
     if (!storyboardContext || !settings)
         return 0;
     // Frame bytes are counted in 64 bits: a few long sequences pass 4 GiB.
-    const uint64_t bytes = prepareDescription(storyboardContext, settings, estimateOnly);
-    return int32_t(std::min<uint64_t>(bytes, uint64_t(std::numeric_limits<int32_t>::max())));
+    return EkClampStoryboardBytes(prepareDescription(storyboardContext, settings, estimateOnly));
 }
 
 uint64_t CEkStoryboard::prepareDescription(CEkStoryboardEffectContext* context,
@@ -208,9 +219,7 @@ uint64_t CEkStoryboard::prepareDescription(CEkStoryboardEffectContext* context,
         const CEkString path = resolveSourcePath(source.source, folder, nullptr);
         int32_t width = 0, height = 0;
         m_sequenceCache->getFrameSize(path, &width, &height);
-        const int32_t frames = m_sequenceCache->getFrameCount(path);
-        if (frames > 0 && width > 0 && height > 0)
-            total += uint64_t(frames) * uint64_t(width) * uint64_t(height) * 4u;
+        total += EkStoryboardSequenceBytes(m_sequenceCache->getFrameCount(path), width, height);
         if (m_sequenceCache->isSequenceFullyCached(path))
             continue;
         pending.push_back(path);
