@@ -39,8 +39,10 @@ SEkRoiTransform EkComputeRoiTransform(const SEkRect& source, const SEkRect& outp
     const float outputWidth = output.right - output.left;
     const float outputHeight = output.top - output.bottom;
     SEkRoiTransform t;
-    t.scaleX = lerp(outputWidth / (start.right - start.left), outputWidth / (end.right - end.left), p);
-    t.scaleY = lerp(outputHeight / (start.top - start.bottom), outputHeight / (end.top - end.bottom), p);
+    t.scaleX =
+        lerp(outputWidth / (start.right - start.left), outputWidth / (end.right - end.left), p);
+    t.scaleY =
+        lerp(outputHeight / (start.top - start.bottom), outputHeight / (end.top - end.bottom), p);
     t.anchorX = lerp(centreX(start), centreX(end), p);
     t.anchorY = lerp(centreY(start), centreY(end), p);
     t.translationX = lerp(centreX(output) - centreX(start), centreX(output) - centreX(end), p);

@@ -74,9 +74,8 @@ void EkApplyStoryboardFilterChain(CEkStoryboardFilterChain* chain,
             filter->setResourceFolder(CEkString());
             continue;
         }
-        IEkVideoFrame* filtered =
-            renderFiltered(filter, context, time, rgbGain, current.get(), input,
-                           chain->getFrameAllocator(), sceneBounding);
+        IEkVideoFrame* filtered = renderFiltered(filter, context, time, rgbGain, current.get(),
+                                                 input, chain->getFrameAllocator(), sceneBounding);
         filter->setResourceFolder(CEkString());
         if (!filtered)
             break;

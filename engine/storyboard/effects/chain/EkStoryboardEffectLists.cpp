@@ -4,8 +4,7 @@
 
 bool EkStoryboardEffectListsEquivalent(const std::vector<SEkStoryboardEffectInfo*>& listA,
                                        const std::vector<SEkStoryboardEffectInfo*>& listB,
-                                       double timeA, double timeB,
-                                       const CEkExpressionVarCtx* vars)
+                                       double timeA, double timeB, const CEkExpressionVarCtx* vars)
 {
     if (listA.size() != listB.size())
         return false;

@@ -11,5 +11,4 @@ struct SEkStoryboardEffectInfo;
 // be reused.
 bool EkStoryboardEffectListsEquivalent(const std::vector<SEkStoryboardEffectInfo*>& listA,
                                        const std::vector<SEkStoryboardEffectInfo*>& listB,
-                                       double timeA, double timeB,
-                                       const CEkExpressionVarCtx* vars);
+                                       double timeA, double timeB, const CEkExpressionVarCtx* vars);

@@ -131,8 +131,7 @@ void CEkStoryboardFilterChain::initFilters(IEkVideoEffect* hostEffect,
                                            const FilterFactory& factory)
 {
     for (const SEkStoryboardEffectDesc* type : types) {
-        std::unique_ptr<CEkStoryboardBaseFilter> filter(
-            factory(type->name, type, resourceManager));
+        std::unique_ptr<CEkStoryboardBaseFilter> filter(factory(type->name, type, resourceManager));
         if (!filter) {
             ekCritical("Failed to create effect %s", type->name.toUtf8().constData());
             continue;
@@ -210,9 +209,10 @@ void CEkStoryboardFilterChain::render(const std::vector<SEkStoryboardEffectInfo*
     }
     SEkRect scene = sceneBounding;
     if (current.get() != wrapped.get())
-        scene = remapped(sceneBounding, scaledBoundsOf(wrapped.get()), scaledBoundsOf(current.get()));
-    EkApplyStoryboardFilterChain(this, effects, cache, time, rgbGain, resourceFolder,
-                                 current.get(), scene, output);
+        scene =
+            remapped(sceneBounding, scaledBoundsOf(wrapped.get()), scaledBoundsOf(current.get()));
+    EkApplyStoryboardFilterChain(this, effects, cache, time, rgbGain, resourceFolder, current.get(),
+                                 scene, output);
 }
 
 IEkVideoFrame* CEkStoryboardFilterChain::applyMotion(IEkVideoFrame* frame,
@@ -224,9 +224,9 @@ IEkVideoFrame* CEkStoryboardFilterChain::applyMotion(IEkVideoFrame* frame,
         return nullptr;
     SEkImagePosition sourceRect;
     frame->GetImagePosition(&sourceRect);
-    const SEkRoiTransform t = EkImageMotionTransform(
-        motion, EkVideoFrameRectToScaledBounds(sourceRect, {1, 1}, {1, 1}),
-        EkVideoFrameRectToScaledBounds(outputRect, {1, 1}, {1, 1}), time);
+    const SEkRoiTransform t =
+        EkImageMotionTransform(motion, EkVideoFrameRectToScaledBounds(sourceRect, {1, 1}, {1, 1}),
+                               EkVideoFrameRectToScaledBounds(outputRect, {1, 1}, {1, 1}), time);
     CEkHeldUnknown<IEkVideoEffect> transform;
     CEkHeldUnknown<IEkEffectSettings> settings;
     CEkHeldUnknown<IEkVideoFrame> moved;
@@ -293,9 +293,8 @@ void CEkStoryboardFilterChain::applyDisplayRotation(IEkVideoFrame* frame, IEkVid
     CEkHeldUnknown<IEkVideoFrame> upright;
     if (!frameAllocator || !resourceManager ||
         EkFailed(resourceManager->GetGpuResizerEffect(resizer.out())) || !resizer ||
-        EkFailed(frameAllocator->AllocateVideoFrame(gpuFormatLike(frame), rect,
-                                                    g.pixelAspectRatio, g.proxyScale, 0,
-                                                    upright.out())) ||
+        EkFailed(frameAllocator->AllocateVideoFrame(gpuFormatLike(frame), rect, g.pixelAspectRatio,
+                                                    g.proxyScale, 0, upright.out())) ||
         !upright)
         return;
     if (EkFailed(resizer.get()->Render(&frame, 1, upright.get(), nullptr, nullptr, 0)))

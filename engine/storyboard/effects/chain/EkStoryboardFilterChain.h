@@ -74,9 +74,8 @@ public:
     // reference, or null when the texture cannot be wrapped.
     void render(const std::vector<SEkStoryboardEffectInfo*>& effects,
                 CEkStoryboardInstanceContextCache* cache, double time, float rgbGain,
-                const CEkString& resourceFolder, CXraTexture* source,
-                const SEkRect& sceneBounding, const SEkStoryboardImageMotion* motion,
-                IEkVideoFrame** output);
+                const CEkString& resourceFolder, CXraTexture* source, const SEkRect& sceneBounding,
+                const SEkStoryboardImageMotion* motion, IEkVideoFrame** output);
     // Stacks the inputs (bottom first) into the output with "gpu_compositor",
     // one storyboard blending mode per input, at full opacity.
     EkResult composite(IEkVideoFrame** inputs, uint32_t count, double time,
@@ -107,11 +106,12 @@ private:
 // of the filter-name table and every loaded filter plug-in that `registry`
 // knows. Never fails as a whole: unknown, non-filter, uncreatable and
 // failing types are logged once and left out.
-CEkStoryboardFilterChain* EkCreateStoryboardFilterChain(
-    IEkVideoEffect* hostEffect, const SEkStoryboardEffectDescRegistry& registry,
-    IEkVideoEffectResourceManager* manager,
-    const CEkStoryboardFilterChain::FilterFactory& factory =
-        CEkStoryboardFilterChain::createFilterByName);
+CEkStoryboardFilterChain*
+EkCreateStoryboardFilterChain(IEkVideoEffect* hostEffect,
+                              const SEkStoryboardEffectDescRegistry& registry,
+                              IEkVideoEffectResourceManager* manager,
+                              const CEkStoryboardFilterChain::FilterFactory& factory =
+                                  CEkStoryboardFilterChain::createFilterByName);
 
 // Runs the filters of `effects` one after the other on `input`, each on the
 // previous one's output, tagging every frame with the scene-bounding

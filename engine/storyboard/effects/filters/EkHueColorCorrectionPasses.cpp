@@ -70,13 +70,12 @@ IEkVideoFrame* allocateLike(IEkVideoFrame* like, IEkVideoEffectResourceManager* 
 } // namespace
 
 CEkHueColorCorrectionPasses::CEkHueColorCorrectionPasses()
-    : m_programs{CEkGpuEffectProgram(programDesc("DrawIdentityTexture2DCommon",
-                                                 "HueColorCorrection", 2)),
-                 CEkGpuEffectProgram(programDesc("DrawIdentityTexture2DCommon",
-                                                 "HueColorCorrectionWeight", 2)),
-                 CEkGpuEffectProgram(programDesc("HCCMeanFilter", "HCCMeanFilter", 2)),
-                 CEkGpuEffectProgram(
-                     programDesc("SetAlphaCommon", "HueColorCorrectionExecute", 3))}
+    : m_programs{
+          CEkGpuEffectProgram(programDesc("DrawIdentityTexture2DCommon", "HueColorCorrection", 2)),
+          CEkGpuEffectProgram(
+              programDesc("DrawIdentityTexture2DCommon", "HueColorCorrectionWeight", 2)),
+          CEkGpuEffectProgram(programDesc("HCCMeanFilter", "HCCMeanFilter", 2)),
+          CEkGpuEffectProgram(programDesc("SetAlphaCommon", "HueColorCorrectionExecute", 3))}
 {
 }
 
@@ -163,9 +162,8 @@ bool CEkHueColorCorrectionPasses::drawWeights(const SEkHueColorCorrectionParams&
     return drawSingleSource(Weight, XraStageFragmentBit, input, output, manager);
 }
 
-bool CEkHueColorCorrectionPasses::drawMean(IEkVideoFrame* input, IEkVideoFrame* output,
-                                           float stepX, float stepY,
-                                           IEkVideoEffectResourceManager* manager)
+bool CEkHueColorCorrectionPasses::drawMean(IEkVideoFrame* input, IEkVideoFrame* output, float stepX,
+                                           float stepY, IEkVideoEffectResourceManager* manager)
 {
     EkWriteUniforms(m_uniforms[Mean].Get(), 0, kUniformBytes[Mean],
                     [&](CXraUniformBlockWriter& writer) { writer.WriteVec2(stepX, stepY); });

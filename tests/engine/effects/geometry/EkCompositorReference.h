@@ -160,7 +160,8 @@ inline EkRgbaImage compositeReference(const EkRgbaImage& bottom, size_t width,
 // Pixels where a program mode jumps (hard mix, pin light, the halves of the
 // lights, the runaway divisions): a step of a few codes changes the result a
 // lot, so rounding decides them and they are left out of the comparison.
-inline bool nearSingularPoint(const Pixel& layerTexel, const Pixel& D, const SRefLayer& layer, bool half)
+inline bool nearSingularPoint(const Pixel& layerTexel, const Pixel& D, const SRefLayer& layer,
+                              bool half)
 {
     if (!isProgramMode(layer.mode, half))
         return false;

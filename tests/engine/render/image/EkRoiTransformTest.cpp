@@ -66,8 +66,7 @@ TEST(EkRoiTransformTest, ValuesRunLinearlyAndKeepGoingPastTheEnds)
 TEST(EkRoiTransformTest, AtTheStartOnlyTheStartRegionCounts)
 {
     // An empty end region would make its scale infinite.
-    const SEkRoiTransform t =
-        EkComputeRoiTransform(kSource, kOutput, kSource, {0, 0, 0, 0}, 0.0f);
+    const SEkRoiTransform t = EkComputeRoiTransform(kSource, kOutput, kSource, {0, 0, 0, 0}, 0.0f);
     EXPECT_FLOAT_EQ(t.scaleX, 0.5f);
     EXPECT_FLOAT_EQ(t.scaleY, 0.5f);
     EXPECT_TRUE(std::isfinite(t.anchorX) && std::isfinite(t.translationY));

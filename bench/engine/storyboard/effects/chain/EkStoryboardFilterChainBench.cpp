@@ -38,8 +38,8 @@ std::string param(const char* name, double value)
 const std::vector<std::string> kWorkingFilters = {
     "<effect name='fastBlur'>" + param("radius", kBlurRadius) + "</effect>",
     "<effect name='gaussianBlur'>" + param("radius", kGaussianRadius) + "</effect>",
-    "<effect name='sharpen'>" + param("radius", kSharpenRadius) +
-        param("amount", kSharpenAmount) + "</effect>"};
+    "<effect name='sharpen'>" + param("radius", kSharpenRadius) + param("amount", kSharpenAmount) +
+        "</effect>"};
 const std::vector<std::string> kIdentityFilters = {
     "<effect name='fastBlur'>" + param("radius", 0) + "</effect>",
     "<effect name='gaussianBlur'>" + param("radius", 0) + "</effect>",

@@ -10,21 +10,44 @@
 #include "engine/storyboard/effects/instances/EkStoryboardEffectInstanceContext.h"
 #include "tests/engine/storyboard/effects/EkStoryboardFilterTestSupport.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 using namespace ek_gpu_bench;
 
-const char* const kCorrect = "<effect name='hueColorCorrection'><param name='hueGain' value='60'/>"
-                             "<param name='saturationGain' value='20'/>"
-                             "<param name='softLeft' value='-30'/><param name='hardLeft' value='0'/>"
-                             "<param name='hardRight' value='60'/>"
-                             "<param name='softRight' value='90'/></effect>";
-const char* const kDarken = "<effect name='hueColorCorrection'><param name='valueGain' value='-50'/>"
-                            "<param name='softLeft' value='-30'/><param name='hardLeft' value='0'/>"
-                            "<param name='hardRight' value='60'/>"
-                            "<param name='softRight' value='90'/></effect>";
+const char* const kCorrect =
+    "<effect name='hueColorCorrection'><param name='hueGain' value='60'/>"
+    "<param name='saturationGain' value='20'/>"
+    "<param name='softLeft' value='-30'/><param name='hardLeft' value='0'/>"
+    "<param name='hardRight' value='60'/>"
+    "<param name='softRight' value='90'/></effect>";
+const char* const kDarken =
+    "<effect name='hueColorCorrection'><param name='valueGain' value='-50'/>"
+    "<param name='softLeft' value='-30'/><param name='hardLeft' value='0'/>"
+    "<param name='hardRight' value='60'/>"
+    "<param name='softRight' value='90'/></effect>";
+
+// The first frame of testsrc2 at 1080p, the picture ffmpeg's side filters;
+// grey when it cannot be made.
+EkRgbaImage testsrcPicture()
+{
+    const std::string path = BenchFolder("hue") + "/testsrc2.rgba";
+    BenchRun("ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -f rawvideo "
+             "-pix_fmt rgba '" +
+             path + "'");
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (bytes.size() != size_t(kWidth) * kHeight * 4)
+        return grey();
+    EkRgbaImage picture;
+    for (const char byte : bytes)
+        picture.push_back(uint8_t(byte) / 255.0f);
+    return picture;
+}
 
 // The filter with one parsed effect, a 1080p input and an output frame.
 struct SHueScene {
@@ -44,7 +67,7 @@ struct SHueScene {
         filter->buildPipelines();
         instance =
             std::make_unique<CEkStoryboardEffectInstanceContext>(effect.get(), nullptr, nullptr);
-        input = scene.frame(grey());
+        input = scene.frame(testsrcPicture());
         output = scene.frame({});
     }
     ~SHueScene()
@@ -102,8 +125,8 @@ EK_FRAME_BENCHMARK(BM_HueColorCorrectionDarken_FFmpeg);
 void BM_HueColorCorrectionObjectsOver1000Frames(benchmark::State& state)
 {
     for (auto _ : state)
-        for (const auto& [name, xml] : {std::make_pair("hue one pass", kCorrect),
-                                        std::make_pair("hue darkening", kDarken)}) {
+        for (const auto& [name, xml] :
+             {std::make_pair("hue one pass", kCorrect), std::make_pair("hue darkening", kDarken)}) {
             SHueScene hue(xml);
             reportObjectsOver1000Frames(name, hue.scene, [&] { return hue.render(); });
         }

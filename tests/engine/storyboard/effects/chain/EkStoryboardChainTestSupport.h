@@ -31,6 +31,7 @@ struct SEkRecordedRender {
     IEkVideoFrame* input = nullptr;
     IEkVideoFrame* output = nullptr;
     CXraTexture* inputTexture = nullptr;
+    int32_t outputFormat = -1;
     SEkRect inputScene;
     SEkRect outputScene;
     std::string resourceFolder;
@@ -62,6 +63,7 @@ public:
                 const SEkStoryboardFilterRenderInfo&, IEkVideoFrame* output) override
     {
         m_record->renders.push_back({name(), input, output, input->GetTexture(),
+                                     output->GetPixelFormat(),
                                      input->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      output->GetAttribute(EkFrameAttrSceneBounding).toRect(),
                                      getResourceFolder().toUtf8().constData()});
@@ -119,11 +121,12 @@ protected:
         EkGpuEffectTestRig::SetUp();
         m_offCentre = new EkOffCentreAllocator(m_gpuAllocator);
         m_counting = new EkCountingFrameAllocator(m_offCentre);
-        ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true,
-                                                   &m_countingManager),
-                  EkOk);
+        ASSERT_EQ(
+            CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true, &m_countingManager),
+            EkOk);
         m_cache = std::make_unique<CEkStoryboardInstanceContextCache>(
-            false, [](const CEkByteArray&, IEkEffectDescriptor** descriptor) { *descriptor = nullptr; },
+            false,
+            [](const CEkByteArray&, IEkEffectDescriptor** descriptor) { *descriptor = nullptr; },
             nullptr);
     }
     void TearDown() override
@@ -167,8 +170,8 @@ protected:
                          const CEkString& folder = CEkString("/descriptions/a"))
     {
         IEkVideoFrame* out = nullptr;
-        EkApplyStoryboardFilterChain(m_chain.get(), list, m_cache.get(), 250.0, 1.0f, folder,
-                                     input, kScene, &out);
+        EkApplyStoryboardFilterChain(m_chain.get(), list, m_cache.get(), 250.0, 1.0f, folder, input,
+                                     kScene, &out);
         return keep(out);
     }
 

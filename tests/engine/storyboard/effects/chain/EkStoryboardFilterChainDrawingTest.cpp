@@ -81,8 +81,7 @@ protected:
                                     const SEkRect& scene = {})
     {
         IEkVideoFrame* out = nullptr;
-        m_chain->render(list, m_cache.get(), time, 1.0f, CEkString(), source, scene, &motion,
-                        &out);
+        m_chain->render(list, m_cache.get(), time, 1.0f, CEkString(), source, scene, &motion, &out);
         return keep(out);
     }
 };
@@ -99,8 +98,7 @@ TEST_F(EkStoryboardChainDrawingTest, DisplayRotationMatchesImageMagick)
         int32_t width, height;
     } cases[] = {{1, 90, 1080, 1920}, {2, 180, 1920, 1080}, {3, 270, 1080, 1920}};
     for (const auto& c : cases) {
-        IEkVideoFrame* frame =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {1920, 1080, 0, 0}, source, true);
+        IEkVideoFrame* frame = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {1920, 1080, 0, 0}, source, true);
         frame->SetDisplayRotation(c.rotation);
         IEkVideoFrame* upright = nullptr;
         m_chain->applyDisplayRotation(frame, &upright);
@@ -167,8 +165,8 @@ TEST_F(EkStoryboardChainDrawingTest, MotionSizesTheOutputAndRemapsTheScene)
     motion.height = 1080;
     motion.scale = 0.5f;
     motion.duration = 1000;
-    IEkVideoFrame* out = renderWithMotion(frame->GetTexture(), motion, 0, effects({"fastBlur"}),
-                                          {-96, 54, 0, 0});
+    IEkVideoFrame* out =
+        renderWithMotion(frame->GetTexture(), motion, 0, effects({"fastBlur"}), {-96, 54, 0, 0});
     ASSERT_TRUE(out);
     SEkImagePosition rect;
     out->GetImagePosition(&rect);
@@ -181,8 +179,8 @@ TEST_F(EkStoryboardChainDrawingTest, MotionSizesTheOutputAndRemapsTheScene)
     // Without motion the wrapped texture itself is filtered, scene unchanged.
     m_record.renders.clear();
     IEkVideoFrame* plain = nullptr;
-    m_chain->render(effects({"fastBlur"}), m_cache.get(), 0, 1.0f, CEkString(),
-                    frame->GetTexture(), kScene, nullptr, &plain);
+    m_chain->render(effects({"fastBlur"}), m_cache.get(), 0, 1.0f, CEkString(), frame->GetTexture(),
+                    kScene, nullptr, &plain);
     ASSERT_TRUE(keep(plain));
     ASSERT_EQ(m_record.renders.size(), 1u);
     EXPECT_EQ(m_record.renders[0].inputTexture, frame->GetTexture());
@@ -234,7 +232,8 @@ TEST_F(EkStoryboardChainDrawingTest, CompositingMatchesTheCompositorAndItsRefere
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
         for (int32_t mode = 0; mode <= 19; ++mode) {
             const bool half = format == EK_PIXFMT_TEXTURE_RGBA16F;
-            const std::string what = "mode " + std::to_string(mode) + (half ? " RGBA16F" : " RGBA8");
+            const std::string what =
+                "mode " + std::to_string(mode) + (half ? " RGBA16F" : " RGBA8");
             IEkVideoFrame* inputs[] = {gpuFrame(format, {width, height, 0, 0}, gradient, true),
                                        gpuFrame(format, {width, height, 0, 0}, layer, false)};
             IEkVideoFrame* out = gpuFrame(format, {width, height, 0, 0});
@@ -259,7 +258,8 @@ TEST_F(EkStoryboardChainDrawingTest, CompositingMatchesTheCompositorAndItsRefere
                 if (nearSingularPoint(pixelAt(layer, i), pixelAt(gradient, i), top, half))
                     continue;
                 for (size_t c = 0; c < 4; ++c)
-                    ASSERT_NEAR(actual[i + c], reference[i + c], half ? 2e-3f : 2.0f / 255.0f + 1e-4f)
+                    ASSERT_NEAR(actual[i + c], reference[i + c],
+                                half ? 2e-3f : 2.0f / 255.0f + 1e-4f)
                         << what << ", pixel " << i / 4 << " channel " << c;
             }
         }

@@ -123,7 +123,7 @@ TEST_F(EkStoryboardChainTest, TwoFiltersGiveTwoTaggedIntermediateFrames)
         EXPECT_TRUE(EkSameRect(render.inputScene, kScene)) << render.type;
         EXPECT_TRUE(EkSameRect(render.outputScene, kScene)) << render.type;
         EXPECT_EQ(render.resourceFolder, "/descriptions/a") << "set for the call";
-        EXPECT_EQ(render.output->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
+        EXPECT_EQ(render.outputFormat, EK_PIXFMT_TEXTURE_RGBA16F);
     }
     EXPECT_EQ(m_counting->allocations, 2);
     EXPECT_TRUE(m_chain->findFilter(CEkString("fastBlur"))->getResourceFolder().isEmpty())
@@ -138,8 +138,7 @@ TEST_F(EkStoryboardChainTest, MissingFiltersAndContextsAreSkipped)
     makeChain();
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, kRect);
     EkLogCapture log;
-    IEkVideoFrame* out =
-        apply(effects({"edgeGlow", "plugin:com.acme.absent", "sharpen"}), input);
+    IEkVideoFrame* out = apply(effects({"edgeGlow", "plugin:com.acme.absent", "sharpen"}), input);
     EXPECT_TRUE(log.contains("Failed to find filter effect edgeGlow")) << log.text();
     EXPECT_TRUE(log.contains("Missing storyboard effect instance context!")) << log.text();
     ASSERT_EQ(m_record.renders.size(), 1u);

@@ -56,8 +56,8 @@ TEST(EkStoryboardImageMotionTest, ZoomsFitThenGrowByATenthAndKeepGoing)
         uint32_t mode;
         double time;
         float expectedScale;
-    } cases[] = {{0, 0, 0.5f},    {0, 4000, 0.55f}, {0, 2000, 0.525f}, {0, 8000, 0.6f},
-                 {1, 0, 0.55f},   {1, 4000, 0.5f},  {1, 6000, 0.475f}};
+    } cases[] = {{0, 0, 0.5f},  {0, 4000, 0.55f}, {0, 2000, 0.525f}, {0, 8000, 0.6f},
+                 {1, 0, 0.55f}, {1, 4000, 0.5f},  {1, 6000, 0.475f}};
     for (const auto& c : cases) {
         const SEkRoiTransform t = EkImageMotionTransform(zoom(c.mode), kSource, kOutput, c.time);
         EXPECT_FLOAT_EQ(t.scaleX, c.expectedScale) << "mode " << c.mode << " at " << c.time;

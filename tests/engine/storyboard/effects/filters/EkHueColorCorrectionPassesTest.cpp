@@ -16,8 +16,8 @@ std::string paramsJson(const SEkHueColorCorrectionParams& p, bool eightBit)
          << ", \"valueGain\": " << p.valueGain;
     const char* channels = "rgb";
     for (int c = 0; c < 3; ++c)
-        json << ", \"" << channels[c] << "Gain\": " << p.channelGain[c] << ", \""
-             << channels[c] << "Offset\": " << p.channelOffset[c];
+        json << ", \"" << channels[c] << "Gain\": " << p.channelGain[c] << ", \"" << channels[c]
+             << "Offset\": " << p.channelOffset[c];
     const char* hues[] = {"softLeft", "hardLeft", "hardRight", "softRight"};
     const char* saturations[] = {"satSoftLeft", "satHardLeft", "satHardRight", "satSoftRight"};
     for (int i = 0; i < 4; ++i)
@@ -39,8 +39,8 @@ EkRgbaImage numpyReference(const EkRgbaImage& picture, int32_t width, int32_t he
     int status = 0;
     const std::string log = EkReadCommandOutput(
         EkTestPython() + " '" + std::string(EkBuildPath("EK_HCC_REFERENCE_SCRIPT")) + "' '" +
-            input + "' '" + output + "' " + std::to_string(width) + " " +
-            std::to_string(height) + " '" + paramsJson(params, eightBit) + "' 2>&1",
+            input + "' '" + output + "' " + std::to_string(width) + " " + std::to_string(height) +
+            " '" + paramsJson(params, eightBit) + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << log;
     EkRgbaImage result(picture.size());
@@ -63,8 +63,8 @@ protected:
         EkGpuEffectTestRig::TearDown();
     }
 
-    EkRgbaImage corrected(const SEkHueColorCorrectionParams& params, int32_t format,
-                          int32_t width, int32_t height, const EkRgbaImage& pixels, bool bottomUp)
+    EkRgbaImage corrected(const SEkHueColorCorrectionParams& params, int32_t format, int32_t width,
+                          int32_t height, const EkRgbaImage& pixels, bool bottomUp)
     {
         IEkVideoFrame* input = gpuFrame(format, {width, height, 0, 0}, pixels, bottomUp);
         IEkVideoFrame* output = gpuFrame(format, {width, height, 0, 0});
@@ -161,8 +161,7 @@ TEST_F(EkHueColorCorrectionPassesTest, DefaultsKeepThePicture)
     const EkRgbaImage pixels = EkBandedAlphaPicture("testsrc2", 64, 36);
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
         const EkRgbaImage result = corrected({}, format, 64, 36, pixels, true);
-        EkExpectCodesWithin(result, pixels, 2.0f, 1.0f, true,
-                            "format " + std::to_string(format));
+        EkExpectCodesWithin(result, pixels, 2.0f, 1.0f, true, "format " + std::to_string(format));
     }
 }
 

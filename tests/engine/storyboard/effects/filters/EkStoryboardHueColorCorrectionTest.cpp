@@ -1,7 +1,7 @@
 // The "hueColorCorrection" filter: its values read at the frame time, its
 // renderer's needs, and a render through a chain of the real filters.
-#include "engine/storyboard/effects/EkStoryboardFilterNames.h"
 #include "engine/storyboard/effects/filters/EkStoryboardHueColorCorrection.h"
+#include "engine/storyboard/effects/EkStoryboardFilterNames.h"
 #include "engine/storyboard/effects/instances/EkStoryboardEffectInstanceContext.h"
 #include "tests/engine/storyboard/effects/chain/EkStoryboardChainTestSupport.h"
 
@@ -19,7 +19,8 @@ TEST_F(EkStoryboardHueColorCorrectionTest, ValuesAreReadAtTheFrameTime)
         "<animation paramName='valueGain'><key time='0' value='0'/><key time='1000' value='-80'/>"
         "</animation></effect>");
     CEkStoryboardEffectInstanceContext context(effect.get(), nullptr, nullptr);
-    const SEkHueColorCorrectionParams p = CEkStoryboardHueColorCorrection::readParams(&context, 500);
+    const SEkHueColorCorrectionParams p =
+        CEkStoryboardHueColorCorrection::readParams(&context, 500);
     EXPECT_FLOAT_EQ(p.hueGain, -90.0f);
     EXPECT_FLOAT_EQ(p.valueGain, -40.0f);
     EXPECT_FLOAT_EQ(p.hueRegion[0], 20.0f);
