@@ -95,8 +95,8 @@ EkResult CEkStoryboard::InitRenderer()
     m_maxTextureSize = context->GetLimit(0);
 
     releaseSourceCaches();
-    m_imageCache = std::make_unique<CEkEffectImageTextureCache>(resourceManager(),
-                                                                kImageCacheCapacity);
+    m_imageCache =
+        std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kImageCacheCapacity);
     m_sequenceCache =
         std::make_unique<CEkEffectSequenceTextureCache>(resourceManager(), kSequenceFrameCapacity);
     m_uniformPool =
@@ -142,8 +142,7 @@ void CEkStoryboard::ensureFilterChain(IEkVideoEffectResourceManager* manager)
 {
     if (m_filterChain || !m_parseContext->effectTypes)
         return;
-    m_filterChain.reset(
-        EkCreateStoryboardFilterChain(this, *m_parseContext->effectTypes, manager));
+    m_filterChain.reset(EkCreateStoryboardFilterChain(this, *m_parseContext->effectTypes, manager));
 }
 
 void CEkStoryboard::releaseRenderer()
@@ -193,7 +192,8 @@ void CEkStoryboard::loadDescription(CEkStoryboardEffectContext* context,
         context->loadDescriptionFile(m_parseContext.get(), path);
     else
         context->loadDescriptionString(
-            m_parseContext.get(), settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionString));
+            m_parseContext.get(),
+            settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionString));
 }
 
 EkResult CEkStoryboard::drawInput(IEkVideoFrame* input, IEkVideoFrame* output, int32_t blendIndex)
@@ -209,11 +209,11 @@ EkResult CEkStoryboard::drawInput(IEkVideoFrame* input, IEkVideoFrame* output, i
     if (!pass.pipeline)
         return EkErrGpuResource;
     const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
-    if (!uniforms || !EkWriteUniforms(uniforms.Get(), 0, kUniformBytes,
-                                      [](CXraUniformBlockWriter& writer) {
-                                          writer.WriteMat4(CEkMatrix4x4());
-                                          writer.WriteFloat(1.0f);
-                                      })) {
+    if (!uniforms ||
+        !EkWriteUniforms(uniforms.Get(), 0, kUniformBytes, [](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(CEkMatrix4x4());
+            writer.WriteFloat(1.0f);
+        })) {
         ekCritical("Can't map the storyboard's uniform buffer!");
         return EkErrGpuResource;
     }

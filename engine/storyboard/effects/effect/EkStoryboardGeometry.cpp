@@ -3,8 +3,8 @@
 const std::array<uint16_t, kEkStoryboardQuadIndexCount>& EkStoryboardQuadIndices()
 {
     static const std::array<uint16_t, kEkStoryboardQuadIndexCount> indices = {
-        0, 1, 2,  2, 1, 3,  4, 0, 8, 8, 0, 2, 5, 6, 0,  0, 6, 1,  1, 7, 3,
-        3, 7, 11, 2, 3, 9,  9, 3, 10, 4, 5, 0, 6, 7, 1, 3, 11, 10, 8, 2, 9};
+        0, 1, 2,  2, 1, 3, 4, 0, 8,  8, 0, 2, 5, 6, 0, 0, 6,  1,  1, 7, 3,
+        3, 7, 11, 2, 3, 9, 9, 3, 10, 4, 5, 0, 6, 7, 1, 3, 11, 10, 8, 2, 9};
     return indices;
 }
 

@@ -34,8 +34,8 @@ SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)
 }
 
 CXraRef<CXraGraphicsPipelineState> buildPipeline(CXraContext* context,
-                                                 const SProgramLayout& program,
-                                                 int32_t blendIndex, int32_t target)
+                                                 const SProgramLayout& program, int32_t blendIndex,
+                                                 int32_t target)
 {
     SXraGraphicsPipelineDesc desc(
         SXraRenderTargetFormat::Make(target ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));

@@ -93,8 +93,8 @@ CEkString CEkStoryboard::getResourceFolder(CEkStoryboardEffectContext* context,
     return CEkString(":/");
 }
 
-CEkString CEkStoryboard::resolveSourcePath(const CEkString& source,
-                                           const CEkString& resourceFolder, bool* absolute)
+CEkString CEkStoryboard::resolveSourcePath(const CEkString& source, const CEkString& resourceFolder,
+                                           bool* absolute)
 {
     const bool phAsset = source.startsWith(kPhAssetScheme);
     const bool isAbsolute = phAsset || source.startsWith(CEkLatin1String("/")) ||
@@ -184,7 +184,8 @@ void CEkStoryboard::preloadResources(IEkEffectContext* context, IEkEffectSetting
     for (int32_t n : description->externalImageIndices) {
         if (n < 1 || n > 3 || !m_imageCache)
             continue;
-        const CEkString path = settings->GetStringVal(CEkStoryboardDesc::ParamExtImage1 + (n - 1) * 100);
+        const CEkString path =
+            settings->GetStringVal(CEkStoryboardDesc::ParamExtImage1 + (n - 1) * 100);
         CXraTexture* texture = nullptr;
         if (!path.isEmpty() && m_imageCache->getImageTexture(path, &texture, nullptr))
             texture->release();

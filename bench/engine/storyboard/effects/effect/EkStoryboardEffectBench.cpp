@@ -48,10 +48,11 @@ std::string descriptionFile()
             const std::string png = folder + "/source" + std::to_string(i) + ".png";
             if (!std::filesystem::exists(png))
                 std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720 -vf "
-                             "hue=h=" + std::to_string(i * 18) + " -frames:v 1 '" + png + "'")
+                             "hue=h=" +
+                             std::to_string(i * 18) + " -frames:v 1 '" + png + "'")
                                 .c_str());
-            scene += "<track source='source" + std::to_string(i) +
-                     ".png' width='1280' height='720'/>";
+            scene +=
+                "<track source='source" + std::to_string(i) + ".png' width='1280' height='720'/>";
         }
         scene += "</storyboard>";
         const std::string file = folder + "/scene.xml";
@@ -115,8 +116,8 @@ void BM_PreloadTwentyPngs_QImageReader(benchmark::State& state)
     descriptionFile();
     for (auto _ : state)
         for (int i = 0; i < kSourceCount; ++i) {
-            QImageReader reader(QString::fromStdString(benchFolder() + "/source" +
-                                                       std::to_string(i) + ".png"));
+            QImageReader reader(
+                QString::fromStdString(benchFolder() + "/source" + std::to_string(i) + ".png"));
             QImage image = reader.read();
             benchmark::DoNotOptimize(image.constBits());
         }

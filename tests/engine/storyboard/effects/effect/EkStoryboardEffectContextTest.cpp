@@ -1,6 +1,6 @@
+#include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
-#include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 

@@ -1,5 +1,6 @@
 // The "storyboard" effect on a llvmpipe render thread: its identity test,
 // cache hints, resource folders, background, source loading and pipelines.
+#include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/render/worker/EkEffectImageTextureCache.h"
@@ -7,7 +8,6 @@
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
-#include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
@@ -81,9 +81,9 @@ protected:
     std::string makePng(const std::string& name, int width, int height)
     {
         const std::string path = EkTestFolder() + "/" + name;
-        EXPECT_TRUE(EkMakeFile("ffmpeg -v error -y -f lavfi -i testsrc2=size=" +
-                               std::to_string(width) + "x" + std::to_string(height) +
-                               " -frames:v 1 '" + path + "'"));
+        EXPECT_TRUE(
+            EkMakeFile("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(width) +
+                       "x" + std::to_string(height) + " -frames:v 1 '" + path + "'"));
         return path;
     }
 
@@ -219,10 +219,10 @@ TEST_F(StoryboardTest, PreloadingLoadsEveryImageAndSequenceSource)
     ASSERT_FALSE(caf.empty());
     const std::string box = " width='32' height='16'/>";
     const std::string scene = "<storyboard sceneWidth='64' sceneHeight='32'>"
-                              "<track source='one.png'" + box + "<track source='two.png'" + box +
-                              "<track source='" + absolute + "'" + box +
-                              "<track source=':$1'" + box + "<track source='customimage.caf'" +
-                              box + "</storyboard>";
+                              "<track source='one.png'" +
+                              box + "<track source='two.png'" + box + "<track source='" + absolute +
+                              "'" + box + "<track source=':$1'" + box +
+                              "<track source='customimage.caf'" + box + "</storyboard>";
     m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionFile,
                              text(writeFile("scene.xml", scene)));
     m_settings->SetStringVal(CEkStoryboardDesc::ParamExtImage1, text(external));
@@ -257,16 +257,15 @@ TEST_F(StoryboardTest, AbsoluteImagesAreDecodedAtTheirHintedSize)
     hint.width = 320;
     hint.height = 180;
     bool subImage = true;
-    ASSERT_TRUE(m_storyboard->loadImageTexture(text(path), true, &hint, &texture, nullptr,
-                                               &subImage));
+    ASSERT_TRUE(
+        m_storyboard->loadImageTexture(text(path), true, &hint, &texture, nullptr, &subImage));
     // A hint below full HD grows to fill it; the image is fitted inside.
     EXPECT_LE(texture->GetSize().width, 1920);
     EXPECT_EQ(texture->GetSize().width * 9, texture->GetSize().height * 16);
     EXPECT_FALSE(subImage);
     texture->release();
-    EXPECT_FALSE(
-        m_storyboard->loadImageTexture(text(EkTestFolder() + "/none.png"), true, nullptr, &texture,
-                                       nullptr, nullptr));
+    EXPECT_FALSE(m_storyboard->loadImageTexture(text(EkTestFolder() + "/none.png"), true, nullptr,
+                                                &texture, nullptr, nullptr));
 }
 
 TEST_F(StoryboardTest, InputVideoIsUnusedWithoutAnInputTrack)
