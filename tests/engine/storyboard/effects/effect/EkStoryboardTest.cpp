@@ -3,6 +3,8 @@
 #include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/EkEffectContext.h"
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/files/EkFile.h"
 #include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
@@ -356,4 +358,23 @@ TEST(StoryboardPreparationTest, SequenceBytesDoNotWrap)
     EXPECT_EQ(EkClampStoryboardBytes(total), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(EkClampStoryboardBytes(1234), 1234);
     EXPECT_EQ(EkStoryboardSequenceBytes(-1, 10, 10), 0u);
+}
+
+// A caption as the project model keeps it: the engine's default caption
+// description handed over as text (parameter 110) in caption mode. The
+// effect reads its text track; the frame keeps the input video behind it.
+TEST_F(StoryboardTest, CaptionDescriptionTextLoadsWithItsTextTrack)
+{
+    CEkFile resource(CEkString(":/appfx/storyboard/default-caption.xml"));
+    ASSERT_TRUE(resource.open(CEkIODevice::ReadOnly));
+    const CEkByteArray bytes = resource.readAll();
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString,
+                             CEkString::fromUtf8(bytes.constData(), bytes.size()));
+    m_settings->SetBooleanVal(CEkStoryboardDesc::ParamIsCaption, true);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 32, 0, 0});
+    ASSERT_EQ(renderInto(input(), output), EkOk);
+    ASSERT_TRUE(m_context->description());
+    EXPECT_EQ(m_context->description()->textTracks.size(), 1u);
+    EXPECT_EQ(utf8(CEkStoryboard::getResourceFolder(m_context, m_settings)), ":/");
+    EkExpectPixelsNear(picture(output), EkTestSourcePicture(64, 32), 1.5f / 255.0f, "caption");
 }
