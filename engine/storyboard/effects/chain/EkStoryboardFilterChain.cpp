@@ -16,8 +16,8 @@
 #include "engine/storyboard/effects/chain/EkStoryboardImageMotion.h"
 #include "engine/storyboard/effects/filters/EkStoryboardFilterFactory.h"
 #include "engine/storyboard/effects/filters/EkStoryboardHueColorCorrection.h"
-#include "engine/storyboard/effects/filters/EkStoryboardShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
