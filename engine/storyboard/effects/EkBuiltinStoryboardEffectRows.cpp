@@ -6,7 +6,7 @@
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkStoryboardDesc>("storyboard"),
+    {"storyboard", EkCreateStoryboardDesc, EkCreateStoryboard},
     EkBuiltinVideoDescriptorRow<CEkStoryboardWipeDesc>("storyboard wipe"),
 };
 

@@ -1,5 +1,8 @@
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/storyboard/effects/EkStoryboardFilterNames.h"
+#include "engine/storyboard/effects/effect/EkStoryboard.h"
+#include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 
 namespace {
 
@@ -10,6 +13,24 @@ constexpr double kMaxContentSize = 8192.0;
 constexpr int32_t kMaxDuration = 3600000;
 
 } // namespace
+
+EkResult EkCreateStoryboardDesc(const char* name, IEkEffectDescriptor** descriptor)
+{
+    return EkCreateBuiltinVideoEffectDescriptor<CEkStoryboardDesc>(name, descriptor);
+}
+
+EkResult EkCreateStoryboard(const char* name, IEkVideoEffectResourceManager* manager,
+                            bool threadCheck, IEkVideoEffect** effect)
+{
+    return EkCreateBuiltinVideoEffect<CEkStoryboard, CEkStoryboardDesc>(name, manager, threadCheck,
+                                                                        effect);
+}
+
+EkResult CEkStoryboardDesc::createEffectContext(IEkEffectContext** context)
+{
+    *context = static_cast<IEkEffectContext*>(new CEkStoryboardEffectContext(this));
+    return EkOk;
+}
 
 void CEkStoryboardDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
 {

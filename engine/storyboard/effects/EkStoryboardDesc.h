@@ -5,8 +5,8 @@
 // "storyboard": renders a storyboard description (a scene of image, video
 // and text tracks) over or instead of the clip's video; input 1, when
 // given, feeds the tracks whose source is ":!1". The same effect draws
-// captions (caption mode) and animated stickers (sticker mode). The renderer
-// has not landed yet; the row makes the descriptor only.
+// captions (caption mode) and animated stickers (sticker mode). Its contexts
+// hold the description the settings name.
 class CEkStoryboardDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -67,8 +67,18 @@ public:
     void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 
 private:
     void definePanoramicParams(int32_t first, int32_t scaleCount);
 };
+
+struct IEkVideoEffect;
+struct IEkVideoEffectResourceManager;
+
+// The registry's creators of "storyboard": EkErrNullPointer without an out
+// pointer, and for the effect also without a resource manager.
+EkResult EkCreateStoryboardDesc(const char* name, IEkEffectDescriptor** descriptor);
+EkResult EkCreateStoryboard(const char* name, IEkVideoEffectResourceManager* manager,
+                            bool threadCheck, IEkVideoEffect** effect);

@@ -4,6 +4,7 @@
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
+#include "engine/storyboard/effects/EkStoryboardDesc.h"
 #include "tests/support/EkEffectDescriptorText.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -118,7 +119,20 @@ TEST_P(EkBuiltinStoryboardEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThe
 
 TEST_P(EkBuiltinStoryboardEffectRowsTest, EffectIsRefusedUntilItsRendererLands)
 {
+    if (std::string(GetParam().name) == "storyboard")
+        GTEST_SKIP() << "the storyboard's renderer has landed";
     EkExpectEffectNotImplemented(GetParam().name);
+}
+
+// The storyboard needs a resource manager (its flags lack 0x10) and an out
+// pointer.
+TEST(EkBuiltinStoryboardEffectTest, StoryboardIsCreatedOnlyWithAManager)
+{
+    registerRowsOnce();
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect("storyboard", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(EkCreateStoryboardDesc("storyboard", nullptr), EkErrNullPointer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinStoryboardEffectRowsTest, ::testing::ValuesIn(kRows),

@@ -1,0 +1,302 @@
+#include "engine/storyboard/effects/effect/EkStoryboard.h"
+
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/color/EkGpuEffectPass.h"
+#include "engine/effects/color/EkGpuUniforms.h"
+#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkRenderTexturePool.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/render/api/XraTexture.h"
+#include "engine/render/frames/EkVideoFrame.h"
+#include "engine/render/worker/EkEffectImageTextureCache.h"
+#include "engine/render/worker/EkEffectSequenceTextureCache.h"
+#include "engine/storyboard/EkStoryboardParseContext.h"
+#include "engine/storyboard/effects/EkStoryboardDesc.h"
+#include "engine/storyboard/effects/chain/EkStoryboardFilterChain.h"
+#include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
+#include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
+
+namespace {
+
+constexpr int32_t kUniformBytes = 120;
+constexpr int32_t kVertexBytes = 480;
+constexpr int32_t kPooledBuffers = 16;
+// Render-mode bit: the output already holds input 0 and keeps it.
+constexpr int32_t kRenderInPlace = 1;
+
+bool rendersInPlace(int32_t renderMode)
+{
+    return renderMode >= 0 && (renderMode & kRenderInPlace) != 0;
+}
+
+} // namespace
+
+CEkStoryboard::CEkStoryboard() : m_parseContext(std::make_unique<CEkStoryboardParseContext>()) {}
+
+CEkStoryboard::~CEkStoryboard()
+{
+    // Contexts may still hold descriptions of the registry; the parse
+    // context goes first, as its registry reports them.
+    m_parseContext.reset();
+    m_pipelines.release();
+    if (m_filterChain)
+        m_filterChain->releaseFilters();
+    releaseSourceCaches();
+}
+
+void CEkStoryboard::releaseSourceCaches()
+{
+    if (m_sequenceCache)
+        m_sequenceCache->release();
+    if (m_imageCache)
+        m_imageCache->release();
+    m_sequenceCache.reset();
+    m_imageCache.reset();
+}
+
+bool CEkStoryboard::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
+                               IEkEffectContext*, int32_t, uint32_t* inputIndex)
+{
+    if (!settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionFile).isEmpty() ||
+        !settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionString).isEmpty())
+        return false;
+    *inputIndex = 0;
+    return true;
+}
+
+void CEkStoryboard::setCacheSizeHint(uint32_t bytes)
+{
+    if (!m_sequenceCache)
+        return;
+    if (bytes > kByteBudgetThreshold)
+        m_sequenceCache->setMemoryCapacity(bytes);
+    else
+        m_sequenceCache->setCapacity(kSequenceFrameCapacity);
+}
+
+void CEkStoryboard::buildPipelines()
+{
+    m_pipelines.buildCommon();
+    if (m_filterChain)
+        m_filterChain->buildPipelines();
+}
+
+EkResult CEkStoryboard::InitRenderer()
+{
+    const EkResult base = CEkBaseGPUVideoEffect::InitRenderer();
+    if (EkFailed(base))
+        return base;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return EkErrNoRenderContext;
+    m_maxTextureSize = context->GetLimit(0);
+
+    releaseSourceCaches();
+    m_imageCache =
+        std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kImageCacheCapacity);
+    m_sequenceCache =
+        std::make_unique<CEkEffectSequenceTextureCache>(resourceManager(), kSequenceFrameCapacity);
+    m_uniformPool =
+        std::make_unique<CEkRenderTexturePool>(kUniformBytes, XraBufferUniform, kPooledBuffers);
+    m_vertexPool =
+        std::make_unique<CEkRenderTexturePool>(kVertexBytes, XraBufferVertex, kPooledBuffers);
+    if (!createFixedBuffers(context)) {
+        ekCritical("Failed to create the storyboard's index buffers!");
+        return EkErrGpuResource;
+    }
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        m_nearestSamplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressClampToEdge);
+        m_linearSamplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
+    }
+    ensureFilterChain(resourceManager());
+    return EkOk;
+}
+
+bool CEkStoryboard::createFixedBuffers(CXraContext* context)
+{
+    const auto& quad = EkStoryboardQuadIndices();
+    m_quadIndexBuffer = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
+        XraBufferIndex, XraBufferUpdateStatic, int32_t(quad.size() * sizeof(uint16_t))));
+    m_discVertexBuffer = CXraRef<CXraBuffer>::Adopt(
+        context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic,
+                              kEkStoryboardDiscVertexCount * kEkStoryboardDiscVertexBytes));
+    const int32_t discIndexBytes = kEkStoryboardDiscIndexCount * int32_t(sizeof(uint16_t));
+    m_discIndexBuffer = CXraRef<CXraBuffer>::Adopt(
+        context->CreateBuffer(XraBufferIndex, XraBufferUpdateStatic, discIndexBytes));
+    if (!m_quadIndexBuffer || !m_discVertexBuffer || !m_discIndexBuffer)
+        return false;
+    m_quadIndexBuffer->UploadData(0, quad.data(), int32_t(quad.size() * sizeof(uint16_t)));
+    void* disc = context->MapBuffer(m_discIndexBuffer.Get(), 0, discIndexBytes);
+    if (!disc)
+        return false;
+    EkWriteStoryboardDiscIndices(static_cast<uint16_t*>(disc));
+    context->UnmapBuffer(disc);
+    context->CommitBufferUploads();
+    return true;
+}
+
+void CEkStoryboard::ensureFilterChain(IEkVideoEffectResourceManager* manager)
+{
+    if (m_filterChain || !m_parseContext->effectTypes)
+        return;
+    m_filterChain.reset(EkCreateStoryboardFilterChain(this, *m_parseContext->effectTypes, manager));
+}
+
+void CEkStoryboard::releaseRenderer()
+{
+    m_pipelines.release();
+    m_uniformPool.reset();
+    m_vertexPool.reset();
+    m_quadIndexBuffer.Reset();
+    m_discVertexBuffer.Reset();
+    m_discIndexBuffer.Reset();
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        m_nearestSamplers[slot].Reset();
+        m_linearSamplers[slot].Reset();
+    }
+    if (m_filterChain)
+        m_filterChain->releaseFilters();
+    m_filterChain.reset();
+    releaseSourceCaches();
+}
+
+void CEkStoryboard::releaseCachedResources()
+{
+    if (m_uniformPool)
+        m_uniformPool->trim();
+    if (m_vertexPool)
+        m_vertexPool->trim();
+    trimTextureCaches();
+    if (m_filterChain)
+        m_filterChain->trimCaches();
+}
+
+void CEkStoryboard::trimTextureCaches()
+{
+    if (m_sequenceCache) {
+        m_sequenceCache->clear();
+        m_sequenceCache->setCapacity(kSequenceFrameCapacity);
+    }
+    if (m_imageCache)
+        m_imageCache->clear();
+}
+
+void CEkStoryboard::loadDescription(CEkStoryboardEffectContext* context,
+                                    IEkEffectSettings* settings)
+{
+    const CEkString path = settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionFile);
+    if (!path.isEmpty())
+        context->loadDescriptionFile(m_parseContext.get(), path);
+    else
+        context->loadDescriptionString(
+            m_parseContext.get(),
+            settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionString));
+}
+
+EkResult CEkStoryboard::drawInput(IEkVideoFrame* input, IEkVideoFrame* output, int32_t blendIndex)
+{
+    CEkCommonGpuPrograms* programs =
+        resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
+    CXraTexture* source = input ? input->GetTexture() : nullptr;
+    if (!programs || !source || !m_uniformPool)
+        return EkErrNullPointer;
+    const int32_t target = EkGpuEffectVariant(output);
+    SEkGpuEffectPass pass;
+    pass.pipeline = m_pipelines.get(CEkStoryboardPipelines::Texture, blendIndex, target);
+    if (!pass.pipeline)
+        return EkErrGpuResource;
+    const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
+    if (!uniforms ||
+        !EkWriteUniforms(uniforms.Get(), 0, kUniformBytes, [](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(CEkMatrix4x4());
+            writer.WriteFloat(1.0f);
+        })) {
+        ekCritical("Can't map the storyboard's uniform buffer!");
+        return EkErrGpuResource;
+    }
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
+                         0, XraStageVertexBit | XraStageFragmentBit, uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source,
+                                                            m_linearSamplers[0].Get())};
+    pass.vertices = EkStandardQuad(programs, target, source);
+    pass.target = output->GetTexture();
+    const SXraSize size = pass.target ? pass.target->GetSize() : SXraSize{};
+    pass.width = int32_t(size.width);
+    pass.height = int32_t(size.height);
+    return EkRunGpuEffectPass(pass);
+}
+
+namespace {
+
+// The background colour premultiplied by its alpha and scaled by the gain.
+SEkColor premultipliedBackground(IEkEffectSettings* settings, float gain)
+{
+    SEkColor color;
+    settings->GetColorVal(CEkStoryboardDesc::ParamBackgroundColor, &color);
+    const float scale = color.alpha * gain;
+    return SEkColor{color.red * scale, color.green * scale, color.blue * scale, color.alpha};
+}
+
+EkResult clearTexture(IEkVideoFrame* output, const SEkColor& color)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    CXraTexture* texture = output->GetTexture();
+    if (!context || !texture)
+        return EkErrNoRenderContext;
+    return context->ClearTexture(texture, color, 0, 0, 0, 0, 0, 0) ? EkOk : EkErrGpuResource;
+}
+
+} // namespace
+
+EkResult CEkStoryboard::drawInputOverColor(IEkVideoFrame* input, IEkVideoFrame* output,
+                                           IEkEffectSettings* settings, float gain)
+{
+    const EkResult cleared = clearTexture(output, premultipliedBackground(settings, gain));
+    if (EkFailed(cleared))
+        return cleared;
+    return drawInput(input, output, EkStoryboardBlendIndex(0));
+}
+
+EkResult CEkStoryboard::drawBackground(IEkVideoFrame* input, IEkVideoFrame* output,
+                                       IEkEffectSettings* settings, float gain)
+{
+    if (settings->GetBooleanVal(CEkStoryboardDesc::ParamNoBackground))
+        return clearTexture(output, SEkColor{0.0f, 0.0f, 0.0f, 0.0f});
+    if (settings->GetMenuVal(CEkStoryboardDesc::ParamBackgroundKind) == 0)
+        return drawInput(input, output, 0);
+    return clearTexture(output, premultipliedBackground(settings, gain));
+}
+
+EkResult CEkStoryboard::renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                                     IEkEffectSettings* settings, IEkEffectContext* context,
+                                     int32_t renderMode)
+{
+    auto* storyboardContext = dynamic_cast<CEkStoryboardEffectContext*>(context);
+    if (!storyboardContext) {
+        ekCritical("The storyboard effect needs its own effect context!");
+        return EkErrInvalidArg;
+    }
+    IEkVideoFrame* input = count > 0 ? inputs[0] : nullptr;
+    storyboardContext->applySettingsVariables(settings->GetExpressionVarContext());
+    storyboardContext->refreshVariableSnapshot();
+    loadDescription(storyboardContext, settings);
+
+    const float gain = EkGpuEffectVariant(output) == 1 ? settings->GetSdrToHdrGain() : 1.0f;
+    const bool inPlace = rendersInPlace(renderMode);
+    EkResult result = EkOk;
+    if (!storyboardContext->description()) {
+        if (!inPlace)
+            result = drawInputOverColor(input, output, settings, gain);
+    }
+    else if (!inPlace)
+        result = drawBackground(input, output, settings, gain);
+    // Every per-draw buffer is free again for the next frame.
+    if (m_uniformPool)
+        m_uniformPool->recycleAll();
+    if (m_vertexPool)
+        m_vertexPool->recycleAll();
+    return result;
+}

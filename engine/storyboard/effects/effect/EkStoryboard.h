@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/core/text/EkString.h"
+#include "engine/effects/framework/EkBaseGPUVideoEffect.h"
+#include "engine/render/api/XraBuffer.h"
+#include "engine/render/api/XraRef.h"
+#include "engine/render/api/XraSampler.h"
+#include "engine/storyboard/effects/effect/EkStoryboardPipelines.h"
+
+#include <cstdint>
+#include <memory>
+
+class CEkEffectImageTextureCache;
+class CEkEffectSequenceTextureCache;
+class CEkRenderTexturePool;
+class CEkStoryboardEffectContext;
+class CEkStoryboardFilterChain;
+class CEkStoryboardParseContext;
+class CXraTexture;
+struct SEkEffectOutputSpec;
+
+// The texture bytes of a sequence of `frames` RGBA frames, counted in 64
+// bits (0 for empty or negative sizes).
+uint64_t EkStoryboardSequenceBytes(int32_t frames, int32_t width, int32_t height);
+// A byte count as the framework's 32-bit answer, clamped rather than wrapped.
+int32_t EkClampStoryboardBytes(uint64_t bytes);
+
+// "storyboard": renders the storyboard description its settings name (a
+// file, parameter 100, or a text, parameter 110) over the background its
+// settings choose. The effect owns the parse context whose registry shares
+// descriptions read from files between its contexts, the image and
+// image-sequence caches of the description's sources, the per-draw buffer
+// pools, the fixed index data, the samplers, the track programs and the
+// filter chain. Everything runs on the render thread of its resource manager.
+class CEkStoryboard : public CEkBaseGPUVideoEffect {
+public:
+    static constexpr uint64_t kImageCacheCapacity = 50;
+    static constexpr int32_t kSequenceFrameCapacity = 192;
+    // Cache hints above this many bytes become the sequence cache's budget.
+    static constexpr uint32_t kByteBudgetThreshold = 10000000;
+
+    CEkStoryboard();
+    ~CEkStoryboard() override;
+
+    // Loads the description the settings name (the file when parameter 100
+    // is set, else the text of parameter 110) into the context.
+    void loadDescription(CEkStoryboardEffectContext* context, IEkEffectSettings* settings);
+    // Whether the description the settings name draws nothing from the input
+    // video (also when there is none); false without context or settings.
+    bool isInputVideoUnused(IEkEffectContext* context, IEkEffectSettings* settings);
+    // Empties both source caches, the sequence cache back at 192 frames.
+    void trimTextureCaches();
+    void ensureFilterChain(IEkVideoEffectResourceManager* manager);
+
+    // Where relative sources live, ending in "/": parameter 120, else the
+    // description file's folder, else the engine's resources (":/").
+    static CEkString getResourceFolder(CEkStoryboardEffectContext* context,
+                                       IEkEffectSettings* settings);
+    // A path of a source as it is loaded: absolute ones ("/", "content://",
+    // "PHAsset://", the last without its scheme) as they are, others under
+    // the resource folder.
+    static CEkString resolveSourcePath(const CEkString& source, const CEkString& resourceFolder,
+                                       bool* absolute);
+    // The image's texture with a reference for the caller, loaded now when
+    // needed: relative paths at their own size, absolute ones fitted to the
+    // size hint (or to 1920 x 1080) and kept under their path.
+    bool loadImageTexture(const CEkString& path, bool absolute, const SEkEffectOutputSpec* sizeHint,
+                          CXraTexture** texture, int32_t* orientation, bool* subImage);
+    // A cached texture only: the frame of a sequence at `timeMs`, or an
+    // image loaded before; one reference for the caller.
+    bool getSourceTexture(const CEkString& path, bool sequence, double timeMs,
+                          CXraTexture** texture);
+
+    CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
+    CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
+    CEkEffectSequenceTextureCache* sequenceCache() const { return m_sequenceCache.get(); }
+    CEkStoryboardFilterChain* filterChain() const { return m_filterChain.get(); }
+    CEkStoryboardPipelines& pipelines() { return m_pipelines; }
+    CEkRenderTexturePool* uniformPool() const { return m_uniformPool.get(); }
+    CEkRenderTexturePool* vertexPool() const { return m_vertexPool.get(); }
+    CXraBuffer* quadIndexBuffer() const { return m_quadIndexBuffer.Get(); }
+    CXraSampler* linearSampler(int32_t slot) const { return m_linearSamplers[slot].Get(); }
+    CXraSampler* nearestSampler(int32_t slot) const { return m_nearestSamplers[slot].Get(); }
+    int32_t maxTextureSize() const { return m_maxTextureSize; }
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    void setCacheSizeHint(uint32_t bytes) override;
+    void buildPipelines() override;
+    void preloadResources(IEkEffectContext* context, IEkEffectSettings* settings,
+                          const SEkEffectOutputSpec* sizeHint, bool option) override;
+    int32_t analyzeSettings(IEkEffectContext* context, IEkEffectSettings* settings,
+                            bool estimateOnly) override;
+    EkResult InitRenderer() override;
+    void releaseRenderer() override;
+    EkResult renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, IEkEffectContext* context,
+                          int32_t renderMode) override;
+    void releaseCachedResources() override;
+
+private:
+    // The bytes of every image sequence of the context's description, their
+    // decoding started or done ahead unless `estimateOnly`.
+    uint64_t prepareDescription(CEkStoryboardEffectContext* context, IEkEffectSettings* settings,
+                                bool estimateOnly);
+    bool createFixedBuffers(CXraContext* context);
+    // The background of a frame with a description; false when a draw failed.
+    EkResult drawBackground(IEkVideoFrame* input, IEkVideoFrame* output,
+                            IEkEffectSettings* settings, float gain);
+    // The input video over the background colour, without a description.
+    EkResult drawInputOverColor(IEkVideoFrame* input, IEkVideoFrame* output,
+                                IEkEffectSettings* settings, float gain);
+    // Draws `input` over the whole output with the video program.
+    EkResult drawInput(IEkVideoFrame* input, IEkVideoFrame* output, int32_t blendIndex);
+    void releaseSourceCaches();
+
+    std::unique_ptr<CEkStoryboardParseContext> m_parseContext;
+    std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
+    int32_t m_maxTextureSize = 4096;
+    std::unique_ptr<CEkEffectImageTextureCache> m_imageCache;
+    std::unique_ptr<CEkEffectSequenceTextureCache> m_sequenceCache;
+    std::unique_ptr<CEkRenderTexturePool> m_uniformPool;
+    std::unique_ptr<CEkRenderTexturePool> m_vertexPool;
+    CXraRef<CXraBuffer> m_quadIndexBuffer;
+    CXraRef<CXraBuffer> m_discVertexBuffer;
+    CXraRef<CXraBuffer> m_discIndexBuffer;
+    CXraRef<CXraSampler> m_nearestSamplers[3];
+    CXraRef<CXraSampler> m_linearSamplers[3];
+    CEkStoryboardPipelines m_pipelines;
+};
