@@ -47,7 +47,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkTint, CEkTintDesc>("tint"),
     EkBuiltinVideoDescriptorRow<CEkColorOffsetDesc>("color offset"),
     EkBuiltinVideoDescriptorRow<CEkHDRDesc>("hdr"),
-    EkBuiltinVideoDescriptorRow<CEkLutDesc>("lut"),
+    EkBuiltinVideoEffectRow<CEkLut, CEkLutDesc>("lut"),
     EkBuiltinVideoEffectRow<CEkGaussianBlur, CEkGaussianBlurDesc>("gaussian blur"),
     EkBuiltinVideoDescriptorRow<CEkDirBlurDesc>("dir blur"),
     EkBuiltinVideoDescriptorRow<CEkZoomBlurDesc>("zoom blur"),
