@@ -72,7 +72,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkVideoEchoDesc>("video echo"),
     EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
     EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
-    EkBuiltinVideoDescriptorRow<CEkColorRemapDesc>("color remap"),
+    EkBuiltinVideoEffectRow<CEkColorRemap, CEkColorRemapDesc>("color remap"),
     EkBuiltinVideoDescriptorRow<CEkBeautyDesc>("beauty"),
 };
 
