@@ -1,6 +1,7 @@
 // "lut": identity tables of both kinds, a smooth table against ffmpeg's lut3d, tables of uneven
 // levels against numpy, the intensity, bad tables and the table cache.
 #include "engine/effects/color/EkLut.h"
+#include "engine/effects/color/EkLutFileReader.h"
 #include "tests/engine/effects/color/EkColorEffectReference.h"
 
 #include <cstdio>
@@ -146,6 +147,74 @@ TEST_F(EkLutTest, IntensityScalesTheChange)
         doubled[i] = source[i] + 2.0f * (once[i] - source[i]);
     EkExpectCodesWithin(twice, doubled, 1.0f, 1.0f, false, "intensity 2");
     EkExpectCodesWithin(twice, reference(path, source, 2.0f), 2.0f, 2.0f, false, "numpy");
+}
+
+// Half-float colour above white is carried on from the table's corners: along the one channel
+// above 1, over the two above 1 from the third's plane, or out from black for all three.
+TEST_F(EkLutTest, HalfFloatColourBeyondWhite)
+{
+    const std::string path = file("smooth.xslut");
+    script("smooth 17 5 '" + path + "' '" + file("smooth.cube") + "'");
+    const CEkLutFileReader table{CEkString(path.c_str())};
+    ASSERT_TRUE(table.isValid());
+    using Rgb = std::array<float, 3>;
+    const auto corner = [&](int r, int g, int b) {
+        const uint8_t* entry = table.data() + ((r * 16 * 17 + g * 16) * 17 + b * 16) * 3;
+        return Rgb{entry[0] / 255.0f, entry[1] / 255.0f, entry[2] / 255.0f};
+    };
+    const auto mix = [](const Rgb& a, const Rgb& b, float t) {
+        return Rgb{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+    };
+    // The corners over (x, y) with p_ij at x = i, y = j; t >= 1 takes the first reading.
+    const auto extrapolate = [&](float x, float y, const Rgb& p00, const Rgb& p01,
+                                 const Rgb& p10, const Rgb& p11) {
+        const float t = y / x;
+        Rgb q{};
+        for (size_t c = 0; c < 3; ++c)
+            q[c] = t >= 1.0f ? p00[c] + (p10[c] + (p11[c] - p10[c]) * t - p00[c]) * x
+                             : p00[c] + (p01[c] + (p11[c] - p01[c]) / t - p00[c]) * y;
+        return q;
+    };
+    // One channel above 1: the corners' trilinear blend with the colour as weights.
+    const Rgb one = mix(mix(mix(corner(0, 0, 0), corner(1, 0, 0), 2.0f),
+                            mix(corner(0, 1, 0), corner(1, 1, 0), 2.0f), 0.5f),
+                        mix(mix(corner(0, 0, 1), corner(1, 0, 1), 2.0f),
+                            mix(corner(0, 1, 1), corner(1, 1, 1), 2.0f), 0.5f),
+                        0.5f);
+    // Red and green above 1 over blue 0.25.
+    const auto alongBlue = [&](int r, int g) { return mix(corner(r, g, 0), corner(r, g, 1), 0.25f); };
+    const Rgb two = extrapolate(1.5f, 1.25f, alongBlue(0, 0), alongBlue(0, 1), alongBlue(1, 0),
+                                alongBlue(1, 1));
+    // All three above 1, blue (1.2) the smallest.
+    const Rgb far = extrapolate(1.5f / 1.2f, 1.25f / 1.2f, corner(0, 0, 1), corner(0, 1, 1),
+                                corner(1, 0, 1), corner(1, 1, 1));
+    const Rgb black = corner(0, 0, 0);
+    const Rgb three = mix(black, far, 1.2f);
+
+    const EkRgbaImage pixels = {2.0f, 0.5f,  0.5f, 1.0f, 1.5f, 1.25f, 0.25f, 1.0f,
+                                1.5f, 1.25f, 1.2f, 1.0f, 0.75f, 0.625f, 0.6f, 0.5f};
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {4, 1, 0, 0}, pixels, false);
+    IEkEffectSettings* values = settings(m_lut = effect("lut"));
+    values->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(path.c_str()));
+    const EkRgbaImage result = picture(render(m_lut, {input}, values, {4, 1}));
+    const Rgb expected[] = {one, two, three, three};
+    const float alphas[] = {1.0f, 1.0f, 1.0f, 0.5f};
+    for (size_t pixel = 0; pixel < 4; ++pixel) {
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(result[pixel * 4 + c], expected[pixel][c] * alphas[pixel], 6e-3f)
+                << "pixel " << pixel << " channel " << c;
+        EXPECT_EQ(result[pixel * 4 + 3], alphas[pixel]);
+    }
+
+    // Tiled tables start from no channel below 0.
+    const std::string png = identityPng(4);
+    IEkVideoFrame* negative =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {1, 1, 0, 0}, {-0.5f, 0.5f, 0.25f, 1.0f}, false);
+    values->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(png.c_str()));
+    const EkRgbaImage raised = picture(render(m_lut, {negative}, values, {1, 1}));
+    EXPECT_NEAR(raised[0], 0.0f, 4e-3f);
+    EXPECT_NEAR(raised[1], 0.5f, 4e-3f);
+    EXPECT_NEAR(raised[2], 0.25f, 4e-3f);
 }
 
 TEST_F(EkLutTest, UnusableTablesCopyTheInput)
