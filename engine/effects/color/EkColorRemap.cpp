@@ -48,8 +48,8 @@ EkResult CEkColorRemap::InitRenderer()
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_tableSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
     m_uniforms = makeUniformBuffer(kUniformBytes);
-    m_table = CXraRef<CXraTexture>::Adopt(CXraContext::GetCurrentContext()->CreateTexture(
-        XraFormatRGBA8, SXraSize{256, 1}, 1, 0));
+    m_table = CXraRef<CXraTexture>::Adopt(
+        CXraContext::GetCurrentContext()->CreateTexture(XraFormatRGBA8, SXraSize{256, 1}, 1, 0));
     return m_pictureSampler && m_tableSampler && m_uniforms && m_table ? EkOk : EkErrGpuResource;
 }
 
@@ -72,8 +72,8 @@ EkResult CEkColorRemap::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
                                         levelsOf(settings, 3)};
     const EkRemapCurveTable* channelCurves[3];
     for (int32_t x = 0; x < 3; ++x)
-        channelCurves[x] =
-            &m_curves.table(settings->GetStringVal(CEkColorRemapDesc::ParamCurveRGB + 100 * (x + 1)));
+        channelCurves[x] = &m_curves.table(
+            settings->GetStringVal(CEkColorRemapDesc::ParamCurveRGB + 100 * (x + 1)));
     const std::array<uint8_t, 1024> texels = EkRemapTableTexels(
         levelsOf(settings, 0), channels,
         m_curves.table(settings->GetStringVal(CEkColorRemapDesc::ParamCurveRGB)), channelCurves);

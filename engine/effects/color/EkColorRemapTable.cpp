@@ -38,9 +38,8 @@ const EkRemapCurveTable& CEkRemapCurveTables::table(const CEkString& text)
         for (size_t i = 0; i < computed->size(); ++i)
             (*computed)[i] = uint8_t(i);
     else
-        EkSampleBezierCurve(text, 256, [&](float value, int32_t i) {
-            (*computed)[size_t(i)] = curveByte(value);
-        });
+        EkSampleBezierCurve(
+            text, 256, [&](float value, int32_t i) { (*computed)[size_t(i)] = curveByte(value); });
     return *m_tables.insert(text, std::move(computed));
 }
 
@@ -49,8 +48,8 @@ std::array<float, 256> EkRemapChannelLevels(const SEkRemapLevels& master,
 {
     const float masterInputWhite = widenedInputWhite(master);
     const float channelInputWhite = widenedInputWhite(channel);
-    const float s = (channel.outputWhite - channel.outputBlack) /
-                    (channelInputWhite - channel.inputBlack);
+    const float s =
+        (channel.outputWhite - channel.outputBlack) / (channelInputWhite - channel.inputBlack);
     const float slope =
         (master.outputWhite - master.outputBlack) / (masterInputWhite - master.inputBlack) * s;
     // In 0-to-1 units; the table runs 0 to 255, so it is scaled there.

@@ -146,12 +146,11 @@ EkResult CEkLut::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* o
             writer.WriteFloat(intensity);
         });
     }
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, uniforms),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                               sampler(0, !sameSize)),
-        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, lut->table.Get(),
-                                               sampler(1, true))};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, uniforms),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                            sampler(0, !sameSize)),
+                     SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit,
+                                                            lut->table.Get(), sampler(1, true))};
     if (!lut->png && !lut->uniformLevels)
         pass.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
             3, XraStageFragmentBit, lut->shaper.Get(), sampler(2, false)));

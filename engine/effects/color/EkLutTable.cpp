@@ -61,7 +61,8 @@ std::unique_ptr<SEkLutTable> loadFileTable(const CEkString& path, CXraContext* c
 
 bool EkLutLevelsAreUniform(const float* levels, uint32_t n)
 {
-    if (std::fabs(levels[n - 1] - 1.0f) > kUniformTolerance || std::fabs(levels[0]) > kUniformTolerance)
+    if (std::fabs(levels[n - 1] - 1.0f) > kUniformTolerance ||
+        std::fabs(levels[0]) > kUniformTolerance)
         return false;
     float smallest = 0.0f, largest = 0.0f;
     for (uint32_t k = 0; k + 1 < n; ++k) {
@@ -88,7 +89,7 @@ std::array<uint8_t, 256> EkLutShaperBytes(const float* levels, uint32_t n)
             position = centre(k);
         else
             position = centre(k - 1) + (centre(k) - centre(k - 1)) * (v - levels[k - 1]) /
-                                            (levels[k] - levels[k - 1]);
+                                           (levels[k] - levels[k - 1]);
         bytes[size_t(j)] = uint8_t(255.0f * position);
     }
     return bytes;

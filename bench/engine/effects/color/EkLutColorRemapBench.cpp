@@ -22,8 +22,8 @@ using namespace ek_gpu_bench;
 // A smooth n-level table written as an engine LUT file and as a .cube beside it.
 std::string writeTables(int n)
 {
-    const std::string base = std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/lut" +
-                             std::to_string(n);
+    const std::string base =
+        std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/lut" + std::to_string(n);
     std::vector<float> levels(static_cast<size_t>(n));
     std::vector<uint8_t> entries;
     for (int i = 0; i < n; ++i)
@@ -39,8 +39,8 @@ std::string writeTables(int n)
         for (int g = 0; g < n; ++g)
             for (int b = 0; b < n; ++b)
                 for (int c = 0; c < 3; ++c)
-                    entries.push_back(graded(levels[size_t(r)], levels[size_t(g)],
-                                             levels[size_t(b)], c));
+                    entries.push_back(
+                        graded(levels[size_t(r)], levels[size_t(g)], levels[size_t(b)], c));
     for (int b = 0; b < n; ++b)
         for (int g = 0; g < n; ++g)
             for (int r = 0; r < n; ++r) {

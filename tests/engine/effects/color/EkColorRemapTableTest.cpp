@@ -12,8 +12,7 @@
 namespace {
 
 // One channel's table entries (red) for the master levels, every curve the identity.
-std::array<uint8_t, 256> redEntries(const SEkRemapLevels& master,
-                                    const SEkRemapLevels& red = {})
+std::array<uint8_t, 256> redEntries(const SEkRemapLevels& master, const SEkRemapLevels& red = {})
 {
     CEkRemapCurveTables curves;
     const EkRemapCurveTable& identity = curves.table(CEkString(kEkIdentityRemapCurve));
@@ -85,8 +84,8 @@ TEST(EkColorRemapTableTest, SeventeenCurvesEvictTheOldest)
 {
     CEkRemapCurveTables curves;
     const auto text = [](int i) {
-        return CEkString(("(0,0),(0,0),(0.3," + std::to_string(i / 20.0) + "),(1,1),(0.7,0.9),(1,1)")
-                             .c_str());
+        return CEkString(
+            ("(0,0),(0,0),(0.3," + std::to_string(i / 20.0) + "),(1,1),(0.7,0.9),(1,1)").c_str());
     };
     for (int i = 0; i < 17; ++i)
         curves.table(text(i));

@@ -21,7 +21,8 @@ protected:
                 IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
                 IEkEffectSettings* values = settings(remap);
                 configure(values);
-                const EkRgbaImage result = picture(render(remap, {input}, values, {kWidth, kHeight}));
+                const EkRgbaImage result =
+                    picture(render(remap, {input}, values, {kWidth, kHeight}));
                 EkExpectCodesWithin(result, expected, codes, codes,
                                     format == EK_PIXFMT_TEXTURE_RGBA8,
                                     what + " format " + std::to_string(format) +
@@ -35,7 +36,8 @@ protected:
 TEST_F(EkColorRemapTest, DefaultsKeepThePicture)
 {
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
-    expectEverywhere(source, source, 1.0f, [](IEkEffectSettings*) {}, "defaults");
+    expectEverywhere(
+        source, source, 1.0f, [](IEkEffectSettings*) {}, "defaults");
 }
 
 TEST_F(EkColorRemapTest, LevelsMatchFfmpegColorlevels)
@@ -127,7 +129,8 @@ np.concatenate([rgb * a, a], 1).astype(np.float32).tofile(sys.argv[2])
 TEST_F(EkColorRemapTest, HalfFloatColourBeyondWhite)
 {
     IEkVideoEffect* remap = effect("color remap");
-    const EkRgbaImage pixels = {2.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.8f, 0.6f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const EkRgbaImage pixels = {2.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.8f,
+                                0.6f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {3, 1, 0, 0}, pixels, false);
     for (const float outputWhite : {1.0f, 0.5f}) {
         IEkEffectSettings* values = settings(remap);

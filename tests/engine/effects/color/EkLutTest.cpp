@@ -37,8 +37,8 @@ protected:
         script("tiles " + std::to_string(quads) + " '" + raw + "'");
         const std::string side = std::to_string(quads * quads * quads);
         int status = 0;
-        EkReadCommandOutput("convert -size " + side + "x" + side + " -depth 8 'rgb:" + raw +
-                                "' '" + png + "' 2>&1",
+        EkReadCommandOutput("convert -size " + side + "x" + side + " -depth 8 'rgb:" + raw + "' '" +
+                                png + "' 2>&1",
                             &status);
         EXPECT_EQ(status, 0);
         return png;
@@ -50,9 +50,8 @@ protected:
         std::ofstream(input, std::ios::binary)
             .write(reinterpret_cast<const char*>(picture.data()),
                    std::streamsize(picture.size() * sizeof(float)));
-        script("apply '" + table + "' '" + input + "' '" + output + "' " +
-               std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
-               std::to_string(intensity));
+        script("apply '" + table + "' '" + input + "' '" + output + "' " + std::to_string(kWidth) +
+               " " + std::to_string(kHeight) + " " + std::to_string(intensity));
         EkRgbaImage result(picture.size());
         std::ifstream(output, std::ios::binary)
             .read(reinterpret_cast<char*>(result.data()),
@@ -132,7 +131,8 @@ TEST_F(EkLutTest, IntensityScalesTheChange)
     const std::string path = file("smooth.xslut");
     script("smooth 17 3 '" + path + "' '" + file("smooth.cube") + "'");
     const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
 
     IEkVideoEffect* lut = m_lut = effect("lut");
     IEkEffectSettings* faint = settings(lut);
@@ -166,8 +166,8 @@ TEST_F(EkLutTest, HalfFloatColourBeyondWhite)
         return Rgb{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
     };
     // The corners over (x, y) with p_ij at x = i, y = j; t >= 1 takes the first reading.
-    const auto extrapolate = [&](float x, float y, const Rgb& p00, const Rgb& p01,
-                                 const Rgb& p10, const Rgb& p11) {
+    const auto extrapolate = [&](float x, float y, const Rgb& p00, const Rgb& p01, const Rgb& p10,
+                                 const Rgb& p11) {
         const float t = y / x;
         Rgb q{};
         for (size_t c = 0; c < 3; ++c)
@@ -182,7 +182,9 @@ TEST_F(EkLutTest, HalfFloatColourBeyondWhite)
                             mix(corner(0, 1, 1), corner(1, 1, 1), 2.0f), 0.5f),
                         0.5f);
     // Red and green above 1 over blue 0.25.
-    const auto alongBlue = [&](int r, int g) { return mix(corner(r, g, 0), corner(r, g, 1), 0.25f); };
+    const auto alongBlue = [&](int r, int g) {
+        return mix(corner(r, g, 0), corner(r, g, 1), 0.25f);
+    };
     const Rgb two = extrapolate(1.5f, 1.25f, alongBlue(0, 0), alongBlue(0, 1), alongBlue(1, 0),
                                 alongBlue(1, 1));
     // All three above 1, blue (1.2) the smallest.
@@ -191,8 +193,8 @@ TEST_F(EkLutTest, HalfFloatColourBeyondWhite)
     const Rgb black = corner(0, 0, 0);
     const Rgb three = mix(black, far, 1.2f);
 
-    const EkRgbaImage pixels = {2.0f, 0.5f,  0.5f, 1.0f, 1.5f, 1.25f, 0.25f, 1.0f,
-                                1.5f, 1.25f, 1.2f, 1.0f, 0.75f, 0.625f, 0.6f, 0.5f};
+    const EkRgbaImage pixels = {2.0f, 0.5f,  0.5f, 1.0f, 1.5f,  1.25f,  0.25f, 1.0f,
+                                1.5f, 1.25f, 1.2f, 1.0f, 0.75f, 0.625f, 0.6f,  0.5f};
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {4, 1, 0, 0}, pixels, false);
     IEkEffectSettings* values = settings(m_lut = effect("lut"));
     values->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(path.c_str()));
@@ -221,19 +223,20 @@ TEST_F(EkLutTest, UnusableTablesCopyTheInput)
 {
     const std::string oneD = file("curves.xslut"), odd = file("odd.png"), junk = file("junk.png");
     int status = 0;
-    EkReadCommandOutput(EkPythonCommand(
-                            "import struct, sys\n"
-                            "open(sys.argv[1], 'wb').write(b'.XS-LUT ' + struct.pack("
-                            "'<IIIIIIQQ', 1, 2, 0, 0, 0, 0, 48, 56) + struct.pack('<ff', 0, 1) + "
-                            "bytes(6))\n"
-                            "open(sys.argv[2], 'wb').write(b'not a picture')\n",
-                            "'" + oneD + "' '" + junk + "'"),
-                        &status);
+    EkReadCommandOutput(
+        EkPythonCommand("import struct, sys\n"
+                        "open(sys.argv[1], 'wb').write(b'.XS-LUT ' + struct.pack("
+                        "'<IIIIIIQQ', 1, 2, 0, 0, 0, 0, 48, 56) + struct.pack('<ff', 0, 1) + "
+                        "bytes(6))\n"
+                        "open(sys.argv[2], 'wb').write(b'not a picture')\n",
+                        "'" + oneD + "' '" + junk + "'"),
+        &status);
     ASSERT_EQ(status, 0);
     EkReadCommandOutput("convert -size 100x100 xc:gray '" + odd + "'", &status);
     ASSERT_EQ(status, 0);
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
     const struct {
         std::string path, firstLine;
     } cases[] = {
