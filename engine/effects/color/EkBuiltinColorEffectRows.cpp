@@ -47,7 +47,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkTint, CEkTintDesc>("tint"),
     EkBuiltinVideoDescriptorRow<CEkColorOffsetDesc>("color offset"),
     EkBuiltinVideoDescriptorRow<CEkHDRDesc>("hdr"),
-    EkBuiltinVideoDescriptorRow<CEkLutDesc>("lut"),
+    EkBuiltinVideoEffectRow<CEkLut, CEkLutDesc>("lut"),
     EkBuiltinVideoEffectRow<CEkGaussianBlur, CEkGaussianBlurDesc>("gaussian blur"),
     EkBuiltinVideoDescriptorRow<CEkDirBlurDesc>("dir blur"),
     EkBuiltinVideoDescriptorRow<CEkZoomBlurDesc>("zoom blur"),
@@ -72,7 +72,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkVideoEchoDesc>("video echo"),
     EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
     EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
-    EkBuiltinVideoDescriptorRow<CEkColorRemapDesc>("color remap"),
+    EkBuiltinVideoEffectRow<CEkColorRemap, CEkColorRemapDesc>("color remap"),
     EkBuiltinVideoDescriptorRow<CEkBeautyDesc>("beauty"),
 };
 

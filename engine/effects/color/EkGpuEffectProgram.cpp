@@ -31,7 +31,10 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::Make(
         variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));
     pipeline.SetShaderStage(loadStage(desc.vertex, ".vert.xsc", XraStageVertex));
-    pipeline.SetShaderStage(loadStage(desc.fragment, ".frag.xsc", XraStageFragment));
+    const char* fragment = variantIndex(variant) == 1 && desc.halfFloatFragment
+                               ? desc.halfFloatFragment
+                               : desc.fragment;
+    pipeline.SetShaderStage(loadStage(fragment, ".frag.xsc", XraStageFragment));
     if (!pipeline.stages[XraStageVertex].shader || !pipeline.stages[XraStageFragment].shader)
         return {};
     if (desc.blend.enable)

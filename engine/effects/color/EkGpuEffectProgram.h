@@ -14,6 +14,8 @@
 struct SEkGpuProgramDesc {
     const char* vertex = "DrawIdentityTexture2DCommon";
     const char* fragment = nullptr;
+    // The fragment stage of the half-float variant, when it has one of its own.
+    const char* halfFloatFragment = nullptr;
     int32_t attributeCount = 2;
     // The floats of each attribute, when they are not all pairs; replaces
     // `attributeCount` when given.

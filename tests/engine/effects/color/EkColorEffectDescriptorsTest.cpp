@@ -15,7 +15,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"basic cc", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"color offset", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"hdr", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"lut", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"dir blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"zoom blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -38,7 +37,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"color remap", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
@@ -67,6 +65,8 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"tint", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"gaussian blur", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"sharpen", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"lut", "flags 0xc3, inputs 1..1, progress 0", "none"},
+    {"color remap", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
