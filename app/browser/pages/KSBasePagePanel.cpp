@@ -5,6 +5,7 @@
 #include <quazipfileinfo.h>
 
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QMetaObject>
 #include <QScrollBar>
@@ -59,6 +60,15 @@ QWidget* CKSBasePagePanel::navigationWidget() const
 QWidget* CKSBasePagePanel::subContainer() const
 {
     return ui->subContainer;
+}
+
+void CKSBasePagePanel::acceptDragInSubContainer(QDragEnterEvent* event)
+{
+    event->setDropAction(Qt::MoveAction);
+    if (ui->subContainer->geometry().contains(event->pos()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CKSBasePagePanel::updatePreviewProgress(int64_t, int64_t) {}

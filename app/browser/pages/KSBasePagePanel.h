@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QDragEnterEvent;
 class QListWidget;
 class QVBoxLayout;
 
@@ -31,6 +32,10 @@ public:
     virtual QListWidget* currentListWidget();
     // Further tile lists (one per category, for example).
     virtual QList<QListWidget*> listWidgets();
+
+protected:
+    // Pages take drags only while the cursor is over their sub-container.
+    void acceptDragInSubContainer(QDragEnterEvent* event);
 
 private:
     struct SLayout;

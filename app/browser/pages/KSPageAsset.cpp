@@ -324,11 +324,7 @@ void CKSPageAsset::updatePreviewProgress(int64_t position, int64_t length)
 
 void CKSPageAsset::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->setDropAction(Qt::MoveAction);
-    if (subContainer()->geometry().contains(event->pos()))
-        event->accept();
-    else
-        event->ignore();
+    acceptDragInSubContainer(event);
 }
 
 void CKSPageAsset::dragMoveEvent(QDragMoveEvent* event)
