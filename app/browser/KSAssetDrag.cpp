@@ -49,7 +49,25 @@ bool parsePayload(const QByteArray& payload, uintptr_t* address)
     return true;
 }
 
+Qt::DropAction runToolkitDrag(QDrag* drag)
+{
+    return drag->exec(Qt::MoveAction);
+}
+
+CKSAssetDrag::Runner& dragRunner()
+{
+    static CKSAssetDrag::Runner runner = runToolkitDrag;
+    return runner;
+}
+
 } // namespace
+
+CKSAssetDrag::Runner CKSAssetDrag::setRunner(Runner runner)
+{
+    Runner previous = dragRunner();
+    dragRunner() = runner ? runner : runToolkitDrag;
+    return previous;
+}
 
 CKSAssetDragRecord::CKSAssetDragRecord(const SKSAssetItemInfo& record) : record(record)
 {
@@ -123,7 +141,7 @@ Qt::DropAction CKSAssetDrag::exec(const SKSAssetItemInfo& record, QWidget* tile,
     connect(drag, &QDrag::targetChanged, this, &CKSAssetDrag::onTargetChanged);
     drag->setMimeData(live.createMimeData());
     drag->setDragCursor(tileDragImage(tile), Qt::MoveAction);
-    const Qt::DropAction action = drag->exec(Qt::MoveAction);
+    const Qt::DropAction action = dragRunner()(drag);
     dragged = nullptr;
     if (action == Qt::IgnoreAction)
         emit clipAddCancel(cancelKind);

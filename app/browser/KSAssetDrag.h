@@ -62,6 +62,12 @@ public:
     // null). Emits clipAddCancel(cancelKind) when the drag ends with no action.
     Qt::DropAction exec(const SKSAssetItemInfo& record, QWidget* tile, KSItemType cancelKind);
 
+    // Runs a prepared drag. The default runs QDrag::exec; tests put in a
+    // runner of their own, since the toolkit's modal drag loop cannot be
+    // driven. Returns the previous runner.
+    using Runner = Qt::DropAction (*)(QDrag* drag);
+    static Runner setRunner(Runner runner);
+
 signals:
     void clipAddCancel(KSItemType type);
 

@@ -15,6 +15,7 @@ public:
     virtual void setSelected(bool selected) = 0;
     // A copy of the tile's record.
     virtual SKSAssetItemInfo assetInfo() = 0;
+    int getItemType() const { return itemType; }
 
 signals:
     void itemClicked();

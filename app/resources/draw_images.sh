@@ -147,3 +147,33 @@ convert -size 16x16 xc:none -stroke white -strokewidth 2 -fill none -draw 'circl
 convert -size 40x40 xc:none -fill '#007AFF' -draw 'circle 20,20 20,2' -stroke white \
     -strokewidth 3 -fill none -draw 'arc 9,9 31,31 200,110' -fill white -stroke none \
     -draw 'polygon 7,20 17,21 9,10' common/handle_rotate.png
+
+# The browser tiles' pictures: the music note cover, the missing-file cover,
+# the none item, and the add, download and reload buttons.
+convert -size 144x96 xc:'#2A2A2D' -fill '#148DFE' -draw 'ellipse 58,66 12,9 0,360' \
+    -draw 'ellipse 94,58 12,9 0,360' -draw 'rectangle 67,26 71,66' -draw 'rectangle 103,18 107,58' \
+    -draw 'polygon 67,26 107,18 107,28 67,36' common/item_music.png
+convert -size 144x96 xc:'#2A2A2D' -fill none -stroke '#8A8A8E' -strokewidth 3 \
+    -draw 'roundrectangle 52,18 92,78 4,4' -stroke '#E84B3C' -strokewidth 4 \
+    -draw 'line 44,14 100,82' common/default_missing.png
+convert -size 64x64 xc:none -fill none -stroke '#D4D4D4' -strokewidth 3 \
+    -draw 'circle 32,32 32,10' -draw 'line 16,48 48,16' common/item_none.png
+convert -size 20x20 xc:none -fill '#007AFF' -draw 'circle 10,10 10,1' -fill white \
+    -draw 'rectangle 9,5 11,15' -draw 'rectangle 5,9 15,11' common/btn_add.png
+convert -size 20x20 xc:none -fill '#00000080' -draw 'circle 10,10 10,1' -stroke white \
+    -strokewidth 2 -draw 'line 10,5 10,13' -fill none -draw 'polyline 6,10 10,14 14,10' \
+    common/btn_download.png
+convert -size 20x20 xc:none -fill '#00000080' -draw 'circle 10,10 10,1' -fill none \
+    -stroke white -strokewidth 2 -draw 'arc 5,5 15,15 40,330' -fill white -stroke none \
+    -draw 'polygon 15,3 16,9 10,8' common/btn_reload.png
+# The download spinner: a bright dot going round a dim ring.
+frames=""
+for step in 0 1 2 3 4 5 6 7; do
+    angle=$(( step * 45 ))
+    convert -size 20x20 xc:none -fill none -stroke '#FFFFFF40' -strokewidth 2 \
+        -draw 'circle 10,10 10,3' -stroke white -draw "arc 3,3 17,17 $angle,$((angle + 90))" \
+        "/tmp/loading_$$_$step.png"
+    frames="$frames /tmp/loading_$$_$step.png"
+done
+convert -delay 8 -loop 0 -dispose background $frames common/loading.gif
+rm -f $frames

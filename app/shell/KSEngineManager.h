@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -253,7 +254,8 @@ private:
     CEkStreamingContext* m_context = nullptr;
     QVector<SKSClipRecord> m_clipboard;
     EkCountedPtr<CEkMediaFileConvertor> m_mediaFileConvertor;
-    CEkLiveWindowWidget* m_audioPreviewLiveWindow = nullptr;
+    // Guarded: the audio page's hidden live window may go before the manager.
+    QPointer<CEkLiveWindowWidget> m_audioPreviewLiveWindow;
     QSharedPointer<CKSTimeline> m_audioPreviewTimeline;
     QSharedPointer<CKSTimeline> m_cropTimeline;
     CKSUndoHistory m_history;

@@ -1,0 +1,76 @@
+#include "app/browser/pages/KSMediaRecord.h"
+
+#include "app/player/export/KSExportDialog.h"
+#include "engine/core/text/EkString.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int64_t kImageDuration = 4000000;
+constexpr int64_t kDurationGrain = 30;
+
+} // namespace
+
+const QStringList& mediaSuffixes(KSItemType kind)
+{
+    static const QStringList video{"mov", "mp4", "avi", "m4v", "mkv", "mpg", "f4v", "flv", "rmvb"};
+    // "acc" is kept beside "aac" for drafts and filters that used it.
+    static const QStringList audio{"acc", "aac", "m4a", "mp3", "wma", "wav"};
+    static const QStringList image{"jpg", "png", "jpeg"};
+    static const QStringList none;
+    switch (kind) {
+    case KSItemVideo:
+        return video;
+    case KSItemAudio:
+        return audio;
+    case KSItemImage:
+        return image;
+    default:
+        return none;
+    }
+}
+
+bool mediaKindOfPath(const QString& path, KSItemType* kind)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (KSItemType candidate : {KSItemImage, KSItemAudio, KSItemVideo}) {
+        if (mediaSuffixes(candidate).contains(suffix)) {
+            *kind = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t probedMediaDuration(const QString& path)
+{
+    CEkStreamingContext* context = CEkStreamingContext::getInstance();
+    SEkAVFileInfo info;
+    if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr))
+        return 0;
+    return info.duration / kDurationGrain * kDurationGrain;
+}
+
+bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
+                     SKSAssetItemInfo* record)
+{
+    KSItemType kind = KSItemImport;
+    if (!mediaKindOfPath(path, &kind))
+        return false;
+    SKSAssetItemInfo made;
+    made.itemType = kind;
+    made.name = QFileInfo(path).fileName();
+    made.filePath = path;
+    if (kind == KSItemImage)
+        made.cover = QPixmap(path).scaledToHeight(coverSizes.imageHeight, Qt::SmoothTransformation);
+    else if (kind == KSItemAudio)
+        made.cover = QPixmap(":/res/images/common/item_music.png")
+                         .scaledToWidth(coverSizes.audioWidth, Qt::SmoothTransformation);
+    made.duration = kind == KSItemImage ? kImageDuration : probedMediaDuration(path);
+    made.durationText = secondsToTimeText(int(made.duration / 1000000));
+    *record = made;
+    return true;
+}

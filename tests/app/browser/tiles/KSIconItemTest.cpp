@@ -1,0 +1,177 @@
+#include "app/browser/tiles/KSIconItem.h"
+
+#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSTestApplication.h"
+
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QMovie>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+SKSAssetItemInfo recordOf(KSItemType kind, const QString& path = QString())
+{
+    SKSAssetItemInfo record;
+    record.itemType = kind;
+    record.name = "item";
+    record.filePath = path;
+    return record;
+}
+
+QLabel* coverLabel(CKSIconItem* tile)
+{
+    return tile->findChild<QLabel*>("item_cover");
+}
+
+QFrame* progressLine(CKSIconItem* tile)
+{
+    for (QFrame* frame : tile->findChildren<QFrame*>()) {
+        if (frame->styleSheet() == "QFrame{background-color: #E8A019;}")
+            return frame;
+    }
+    return nullptr;
+}
+
+void sendToCover(CKSIconItem* tile, QEvent::Type type)
+{
+    QEvent event(type);
+    QApplication::sendEvent(coverLabel(tile)->parentWidget(), &event);
+}
+
+using KSIconItemTest = KSWidgetTest;
+
+TEST_F(KSIconItemTest, ThePreviewLineShowsOnlyAwayFromBothEnds)
+{
+    CKSIconItem tile(nullptr, recordOf(KSItemImage));
+    tile.resize(120, 100);
+    tile.show();
+    const struct {
+        qint64 position;
+        qint64 duration;
+        bool shown;
+    } cases[] = {
+        {80000, 3000000, false},  {80001, 3000000, true},    {2919999, 3000000, true},
+        {2920000, 3000000, false}, {80001, 160000, false},    {80001, 160002, true},
+        {100000, 400000, true},    {1000, 100000000, false},
+    };
+    for (const auto& c : cases) {
+        tile.setPreviewProgress(c.position, c.duration);
+        QFrame* line = progressLine(&tile);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->isVisible(), c.shown) << c.position << " of " << c.duration;
+        EXPECT_GE(line->x(), 2);
+    }
+    tile.setPreviewProgress(1500000, 3000000);
+    EXPECT_EQ(progressLine(&tile)->x(), 60);
+    tile.setSelected(true);
+    EXPECT_FALSE(progressLine(&tile)->isVisible());
+}
+
+TEST_F(KSIconItemTest, TheAddedBadgeFollowsTheUseCount)
+{
+    CKSIconItem tile(nullptr, recordOf(KSItemVideo, "/absent.mp4"));
+    QLabel* badge = tile.findChild<QLabel*>("label_10px_bk_AC22F5");
+    tile.changeUseCount(false);
+    EXPECT_EQ(tile.getUseCount(), 0);
+    tile.changeUseCount(true);
+    tile.changeUseCount(true);
+    EXPECT_EQ(tile.getUseCount(), 2);
+    EXPECT_TRUE(badge->isVisibleTo(&tile));
+    tile.resetUseCount();
+    tile.changeUseCount(false);
+    EXPECT_FALSE(badge->isVisibleTo(&tile));
+}
+
+TEST_F(KSIconItemTest, AnOnlineTileOffersAddOnlyOnceDownloaded)
+{
+    CKSIconItem tile(nullptr, recordOf(KSItemSticker));
+    tile.show();
+    QToolButton* add = tile.findChild<QToolButton*>("item_btn_add");
+    sendToCover(&tile, QEvent::Enter);
+    EXPECT_FALSE(add->isVisible());
+    tile.setDownloaded(true);
+    EXPECT_TRUE(add->isVisible());
+    sendToCover(&tile, QEvent::Leave);
+    EXPECT_FALSE(add->isVisible());
+}
+
+class KSIconItemCoverTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSTestApplication();
+        KSEngineManagerFixture::SetUp();
+    }
+    // An animated WebP of eight distinct frames.
+    QString animatedCover(const std::string& name)
+    {
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=64x64:r=8:d=1 -c:v libwebp_anim -loop 0 '" +
+                                path + "'"));
+        return QString::fromStdString(path);
+    }
+    static QImage frame(const QString& path, int index, const QSize& size, Qt::AspectRatioMode mode)
+    {
+        QMovie movie(path);
+        movie.start();
+        for (int i = 0; i < index; ++i)
+            movie.jumpToNextFrame();
+        return movie.currentPixmap()
+            .scaled(size, mode, Qt::SmoothTransformation)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    static QImage shown(CKSIconItem* tile)
+    {
+        return coverLabel(tile)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+};
+
+TEST_F(KSIconItemCoverTest, AnAnimatedCoverRestsOnItsChosenFrame)
+{
+    const QString webp = animatedCover("cover.webp");
+    QMovie probe(webp);
+    ASSERT_TRUE(probe.isValid());
+    const int frames = probe.frameCount();
+    ASSERT_GT(frames, 3);
+    CKSIconItem tile(nullptr, recordOf(KSItemEffect));
+    SKSEffectInfo material;
+    material.type = 2;
+    material.category = 3;
+    material.kind = 3;
+    material.coverPath = webp;
+    tile.setMaterial(material);
+    tile.resize(90, 110);
+    tile.show();
+
+    tile.setCoverFromFile(webp);
+    EXPECT_EQ(shown(&tile), frame(webp, frames - 1, QSize(90, 90), Qt::KeepAspectRatioByExpanding));
+    sendToCover(&tile, QEvent::Enter);
+    sendToCover(&tile, QEvent::Leave);
+    EXPECT_EQ(shown(&tile), frame(webp, frames - 2, QSize(80, 80), Qt::KeepAspectRatio));
+}
+
+TEST_F(KSIconItemCoverTest, AnUpperCaseWebpSuffixShowsAStillPicture)
+{
+    const QString webp = animatedCover("COVER.WEBP");
+    CKSIconItem tile(nullptr, recordOf(KSItemSticker));
+    tile.setCoverFromFile(webp);
+    EXPECT_EQ(coverLabel(&tile)->movie(), nullptr);
+    EXPECT_FALSE(coverLabel(&tile)->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(KSIconItemCoverTest, VideoTilesTakeTheIconEnginesThumbnailAndMayGoFirst)
+{
+    const QString clip = makeClip("clip.mp4", 1, "160x120");
+    // Deleted before its thumbnail arrives: the late picture finds no tile.
+    delete new CKSIconItem(nullptr, recordOf(KSItemVideo, clip));
+    CKSIconItem tile(nullptr, recordOf(KSItemVideo, clip));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !coverLabel(&tile)->pixmap(Qt::ReturnByValue).isNull(); },
+        10000));
+}
+
+} // namespace
