@@ -218,10 +218,10 @@ void CXraOglCommandBuffer::executeBeginPass(const CXraGraphicsRenderTarget& targ
     auto* depthStencil = static_cast<CXraOglRenderBuffer*>(target.depthStencil.Get());
     const bool depth = depthStencil && depthStencil->HasDepth();
     const bool stencil = depthStencil && depthStencil->HasStencil();
-    const GLuint stencilName = depthStencil && !depthStencil->IsPacked() && depth
-                                   ? depthStencil->GetStencilGLName()
-                               : depthStencil ? depthStencil->GetGLName()
-                                              : 0;
+    // An unpacked buffer keeps its stencil apart, also when it has no depth.
+    const GLuint stencilName = !depthStencil              ? 0
+                               : depthStencil->IsPacked() ? depthStencil->GetGLName()
+                                                          : depthStencil->GetStencilGLName();
     cache.AttachRenderBuffer(GL_DEPTH_ATTACHMENT, depth ? depthStencil->GetGLName() : 0);
     cache.AttachRenderBuffer(GL_STENCIL_ATTACHMENT, stencil ? stencilName : 0);
 }
