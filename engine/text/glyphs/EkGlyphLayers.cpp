@@ -228,14 +228,13 @@ CXraRef<CXraTexture> CEkGlyphRenderer::renderComponentLayer(const SEkGlyphLayerR
                                outline);
         if (!outline.texture)
             return {};
-        const SEkGlyphDrawTexture outlineMask{outline.texture.Get(), outline.rect};
-        if (c.kind == SEkCaptionRenderComponent::SolidOutline)
-            drawFilledGlyph(layer.Get(), target, kTransparent, false, outlineMask, request);
-        else
-            drawFilledGlyphOp(layer.Get(), target, true, bodyMask, outlineMask,
-                              c.kind == SEkCaptionRenderComponent::Outline ? EkGlyphOpOutside
-                                                                           : EkGlyphOpUnion,
-                              request);
+        // Outline masks hold only the stroke's ring: a solid outline, which
+        // covers the glyph's interior too, is the ring united with the body.
+        drawFilledGlyphOp(layer.Get(), target, true, bodyMask,
+                          {outline.texture.Get(), outline.rect},
+                          c.kind == SEkCaptionRenderComponent::Outline ? EkGlyphOpOutside
+                                                                       : EkGlyphOpUnion,
+                          request);
     }
 
     if (c.blurRadius > 0.0f)
