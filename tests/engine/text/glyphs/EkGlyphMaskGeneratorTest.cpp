@@ -3,10 +3,13 @@
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphMaskGeometry.h"
 #include "tests/engine/text/glyphs/EkGlyphTestRig.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -229,6 +232,91 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyAndOutlineMasksMatchTheToolkitsFill)
             }
             EXPECT_GE(common / inked, 0.97) << family << " outline " << key.col;
         }
+    }
+}
+
+// FreeType's own unhinted rendering of one character at a pixel size with
+// the pen at a sub-pixel offset: "left top width rows" and the coverage bytes.
+const char* const kFreeTypeScript = R"(
+import sys, freetype
+path, index, code, size, dx, dy = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6])
+face = freetype.Face(path, index)
+face.set_char_size(int(round(size * 64)), 0, 72, 72)
+face.set_transform(freetype.Matrix(0x10000, 0, 0, 0x10000), freetype.Vector(int(round(dx * 64)), int(round(-dy * 64))))
+face.load_char(code, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP | freetype.FT_LOAD_RENDER)
+g = face.glyph
+b = g.bitmap
+rows = bytes(bytearray(b.buffer))
+sys.stdout.write('%d %d %d %d\n' % (g.bitmap_left, g.bitmap_top, b.width, b.rows))
+sys.stdout.flush()
+for r in range(b.rows):
+    sys.stdout.buffer.write(rows[r * b.pitch:r * b.pitch + b.width])
+)";
+
+TEST_F(EkGlyphMaskGeneratorTest, BodyMasksMatchFreeTypesUnhintedRendering)
+{
+    const struct {
+        const char* family;
+        const char* file;
+        const char* text;
+        int code;
+    } cases[] = {
+        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "g", 'g'},
+        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "&", '&'},
+        {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+         "\xe6\xb0\xb8", 0x6c38},
+    };
+    auto caption = description({component(SEkCaptionRenderComponent::Body, 0.0f)});
+    const float renderScale = 0.3f;
+    for (const auto& c : cases) {
+        auto face = font(c.family);
+        auto text = layout(c.text, face.get());
+        EkGlyphMaskMap masks;
+        generate(text.get(), {{0, 0}}, caption.get(), renderScale, 0, masks);
+        CEkPlatformTextLayout::GlyphInfo info;
+        ASSERT_TRUE(text->glyphInfo(0, 0, info));
+        const SEkGlyphMasks& generated = masks.at({0, 0});
+        ASSERT_TRUE(generated.bodyTexture) << c.family;
+        const SXraSize size = generated.bodyTexture->GetSize();
+        const std::vector<float> body = coverageOf(generated.bodyTexture.Get());
+        // The pen position in mask pixels, split into whole and fraction.
+        const float scale = size.width / generated.bodyRect.width;
+        const double penX = (info.originX - generated.bodyRect.x) * scale;
+        const double penY = (info.originY - generated.bodyRect.y) * scale;
+        const int32_t wholeX = int32_t(std::floor(penX)), wholeY = int32_t(std::floor(penY));
+        char arguments[256];
+        std::snprintf(arguments, sizeof(arguments), "%s 0 %d %f %f %f", c.file, c.code,
+                      256.0 * renderScale, penX - wholeX, penY - wholeY);
+        const std::string output =
+            EkReadCommandOutput(EkPythonCommand(kFreeTypeScript, arguments));
+        int left = 0, top = 0, width = 0, rows = 0, consumed = 0;
+        ASSERT_EQ(std::sscanf(output.c_str(), "%d %d %d %d\n%n", &left, &top, &width, &rows,
+                              &consumed),
+                  4)
+            << output.substr(0, 200);
+        ASSERT_EQ(output.size(), size_t(consumed) + size_t(width) * size_t(rows));
+        std::vector<float> reference(body.size(), 0.0f);
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t mx = wholeX + left + x, my = wholeY - top + y;
+                const float value = uint8_t(output[size_t(consumed) + size_t(y * width + x)]) / 255.0f;
+                if (mx < 0 || my < 0 || mx >= size.width || my >= size.height) {
+                    ASSERT_EQ(value, 0.0f) << c.family << ": ink outside the mask";
+                    continue;
+                }
+                reference[size_t(my * size.width + mx)] = value;
+            }
+        float worst = 0.0f;
+        double ours = 0.0, theirs = 0.0;
+        for (size_t i = 0; i < body.size(); ++i) {
+            worst = std::max(worst, std::fabs(body[i] - reference[i]));
+            ours += body[i];
+            theirs += reference[i];
+        }
+        // The toolkit's antialiasing and FreeType's differ by up to about 0.15
+        // on single edge pixels (measured 0.11 to 0.15 here); ink totals agree.
+        EXPECT_LE(worst, 0.16f) << c.family << " " << c.code;
+        EXPECT_NEAR(ours / theirs, 1.0, 0.01) << c.family << " " << c.code;
     }
 }
 
