@@ -4,8 +4,6 @@
 #include "engine/core/thread/EkThreadPool.h"
 #include "engine/io/image/EkFont.h"
 #include "engine/render/api/XraContext.h"
-#include "engine/render/frames/EkVideoFrame.h"
-#include "engine/render/worker/EkTextureUploads.h"
 #include "engine/text/EkPlatformTextLayout.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphMaskGeometry.h"
@@ -37,16 +35,20 @@ int32_t runPreparation(void* user)
     return 0;
 }
 
-CXraRef<CXraTexture> upload(const CEkPlatformImage& image, IEkVideoEffectResourceManager* manager)
+// The mask image as an RGBA8 texture of its own (rows top-down, as the
+// texture reports), written straight into it: a draw pass of the host
+// copier per glyph would cost far more than rasterising it.
+CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraContext* context)
 {
-    if (image.isNull())
+    if (image.isNull() || !context)
         return {};
-    IEkVideoFrame* frame = nullptr;
-    image.toVideoFrame(&frame);
-    if (!frame)
+    const QImage& rows = image.image();
+    auto texture = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
+        XraFormatRGBA8, SXraSize{rows.width(), rows.height()}, 1, 0));
+    if (!texture || !texture->IsValid() ||
+        !context->UploadTexture(texture.Get(), rows.constBits(), uint32_t(rows.bytesPerLine()), 0,
+                                0, uint32_t(rows.width()), uint32_t(rows.height()), 0, 0))
         return {};
-    auto texture = CXraRef<CXraTexture>::Adopt(EkUploadVideoFrameToTexture(frame, manager));
-    frame->Release();
     return texture;
 }
 
@@ -265,7 +267,7 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
     }
 }
 
-void CEkGlyphMaskGenerator::collectCpuResults(const Job& job, const Contexts& contexts,
+void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contexts,
                                               EkGlyphMaskMap& output) const
 {
     for (const auto& entry : contexts) {
@@ -274,11 +276,10 @@ void CEkGlyphMaskGenerator::collectCpuResults(const Job& job, const Contexts& co
         const GlyphContext& context = *entry.second;
         SEkGlyphMasks masks;
         masks.bodyRect = context.maskRect;
-        masks.bodyTexture = upload(context.bodyImage, job.resourceManager);
+        masks.bodyTexture = upload(context.bodyImage, m_renderContext);
         for (size_t i = 0; i < context.outlineImages.size(); ++i)
             masks.outlines.push_back({context.outlineImages[i].first, context.outlineRects[i],
-                                      upload(context.outlineImages[i].second,
-                                             job.resourceManager)});
+                                      upload(context.outlineImages[i].second, m_renderContext)});
         output.emplace(entry.first, std::move(masks));
     }
 }
@@ -310,7 +311,7 @@ void CEkGlyphMaskGenerator::rasterizeOnGpu(const Job& job, Contexts& contexts,
         SEkGlyphMasks masks;
         if (context->isColorGlyph) {
             masks.bodyRect = context->maskRect;
-            masks.bodyTexture = upload(context->bodyImage, job.resourceManager);
+            masks.bodyTexture = upload(context->bodyImage, m_renderContext);
         }
         else {
             int32_t size[2];

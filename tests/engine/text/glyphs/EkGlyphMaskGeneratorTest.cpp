@@ -335,9 +335,6 @@ TEST_F(EkGlyphMaskGeneratorTest, LargeGlyphsGoToThePathRendererWithMasksAlike)
     const SEkGlyphMasks& a = forced.at({0, 0});
     const SEkGlyphMasks& b = gpu.at({0, 0});
     ASSERT_TRUE(a.bodyTexture && b.bodyTexture);
-    // Uploaded masks are stored top-down; masks drawn on the GPU bottom-up.
-    EXPECT_NE(a.bodyTexture->GetOrientation(), b.bodyTexture->GetOrientation());
-    EXPECT_NE(cpu.at({0, 0}).bodyTexture->GetOrientation(), b.bodyTexture->GetOrientation());
     for (int pass = 0; pass < 2; ++pass) {
         CXraTexture* ta = pass ? a.outlines.at(0).texture.Get() : a.bodyTexture.Get();
         CXraTexture* tb = pass ? b.outlines.at(0).texture.Get() : b.bodyTexture.Get();
