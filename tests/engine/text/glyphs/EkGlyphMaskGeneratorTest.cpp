@@ -323,7 +323,7 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyMasksMatchFreeTypesUnhintedRendering)
 TEST_F(EkGlyphMaskGeneratorTest, LargeGlyphsGoToThePathRendererWithMasksAlike)
 {
     auto face = font("DejaVu Sans");
-    auto text = layout("R", face.get());
+    auto text = layout("R R", face.get());
     auto caption = description({component(SEkCaptionRenderComponent::Outline, 3.0f)});
     // The font is 256 pixels: 384 and 385 pixel glyphs.
     EkGlyphMaskMap cpu, gpu;
@@ -348,6 +348,15 @@ TEST_F(EkGlyphMaskGeneratorTest, LargeGlyphsGoToThePathRendererWithMasksAlike)
             common += (x && y) ? 1 : 0;
         }
         EXPECT_GE(common / inked, 0.98) << (pass ? "outline" : "body");
+    }
+    // A blank on the GPU path: masks of the margins alone, cleared.
+    const SEkGlyphMasks& blank = gpu.at({0, 1});
+    ASSERT_TRUE(blank.bodyTexture);
+    EXPECT_EQ(blank.bodyTexture->GetSize().width, 5);
+    for (CXraTexture* t : {blank.bodyTexture.Get(), blank.outlines.at(0).texture.Get()}) {
+        ASSERT_TRUE(t);
+        for (float value : pictureOf(t))
+            ASSERT_EQ(value, 0.0f);
     }
 }
 
