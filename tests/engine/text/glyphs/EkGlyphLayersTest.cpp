@@ -1,9 +1,11 @@
 #include "engine/text/glyphs/EkGlyphFillGeometry.h"
 #include "tests/engine/text/glyphs/EkGlyphLayerTestSupport.h"
+#include "tests/support/EkTestProcess.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <numeric>
 
 namespace {
@@ -219,6 +221,110 @@ TEST_F(EkGlyphLayersTest, ColourGlyphKeepsOnlyItsLastComponentInColour)
     for (size_t i = 3; i < repeat.size(); i += 4)
         alpha += repeat[i];
     EXPECT_GT(alpha, 100.0f);
+}
+
+// The inked pixels (alpha of at least one half) of a picture and their box.
+struct SInk {
+    std::vector<bool> inked;
+    int32_t width = 0;
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+
+    bool at(int32_t x, int32_t y) const
+    {
+        x += left, y += top;
+        return x >= 0 && y >= 0 && x < width && y < int32_t(inked.size()) / width &&
+               inked[size_t(y * width + x)];
+    }
+};
+
+SInk inkOf(const std::vector<float>& alpha, int32_t width)
+{
+    SInk ink;
+    ink.width = width;
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        ink.inked.push_back(alpha[i] >= 0.5f);
+        if (alpha[i] < 0.5f)
+            continue;
+        const int32_t x = int32_t(i) % width, y = int32_t(i) / width;
+        ink.left = std::min(ink.left, x);
+        ink.top = std::min(ink.top, y);
+        ink.right = std::max(ink.right, x);
+        ink.bottom = std::max(ink.bottom, y);
+    }
+    return ink;
+}
+
+TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedLabel)
+{
+    // "Reel" at 64 pixels: an outline of 3 caption pixels under the body;
+    // ImageMagick strokes the outline 6 wide, centred on it.
+    auto face = font("DejaVu Sans");
+    auto text = layout("Reel", face.get());
+    auto caption = EkCaption({EkColorComponent(Kind::Outline, kWhite, 3.0f),
+                              EkColorComponent(Kind::Body, kWhite)});
+    const float renderScale = 0.25f;
+    EkRef<CEkGlyphCache> cache(CEkGlyphCache::create(text.get(), caption.get(), CEkString("/x"),
+                                                     kWhite, 0.25f, renderScale));
+    cache->prepareGlyphs({}, m_renderer.get(), nullptr, 0.0f, 0);
+
+    // Composite every layer (premultiplied source-over) onto one canvas.
+    const int32_t width = 400, height = 160;
+    const float originX = -40.0f, originY = -80.0f; // layout units at the canvas corner
+    std::vector<float> alpha(size_t(width * height), 0.0f);
+    for (int32_t col = 0; col < text->glyphCount(0); ++col) {
+        const SEkGlyphEntry* entry = cache->find({0, col});
+        ASSERT_TRUE(entry);
+        for (const SEkGlyphLayer& layer : entry->layers) {
+            if (!layer.texture)
+                continue;
+            const EkRgbaImage picture = pictureOf(layer.texture.Get());
+            const int32_t w = layer.texture->GetSize().width, h = layer.texture->GetSize().height;
+            const int32_t x0 = int32_t(std::lround((layer.rect.x - originX) * renderScale));
+            const int32_t y0 = int32_t(std::lround((layer.rect.y - originY) * renderScale));
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t cx = x0 + x, cy = y0 + y;
+                    ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < width && cy < height);
+                    float& a = alpha[size_t(cy * width + cx)];
+                    const float top = at(picture, w, x, y, 3);
+                    a = top + a * (1.0f - top);
+                }
+        }
+    }
+    const std::string png = EkReadCommandOutput(
+        "convert -background none -fill white -stroke white -strokewidth 6 -font "
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 64 label:Reel png:-");
+    const QImage label = QImage::fromData(QByteArray(png.data(), int(png.size())), "PNG")
+                             .convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(label.isNull());
+    std::vector<float> reference;
+    for (int32_t y = 0; y < label.height(); ++y)
+        for (int32_t x = 0; x < label.width(); ++x)
+            reference.push_back(qAlpha(label.pixel(x, y)) / 255.0f);
+    const SInk ours = inkOf(alpha, width), theirs = inkOf(reference, label.width());
+    // ImageMagick sets the word with hinted whole-pixel advances, the layout
+    // with the font's own fractional ones: the words differ by up to 2 pixels
+    // in length (measured 2 here) while the heights agree within 1.
+    EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 2);
+    EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
+    // The two pictures place the text differently: the best of the shifts
+    // by up to two pixels.
+    const int32_t spanX = std::max(ours.right - ours.left, theirs.right - theirs.left) + 4;
+    const int32_t spanY = std::max(ours.bottom - ours.top, theirs.bottom - theirs.top) + 4;
+    double best = 0.0;
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx) {
+            double both = 0.0, either = 0.0;
+            for (int32_t y = -4; y <= spanY; ++y)
+                for (int32_t x = -4; x <= spanX; ++x) {
+                    const bool a = ours.at(x, y), b = theirs.at(x + dx, y + dy);
+                    both += a && b;
+                    either += a || b;
+                }
+            best = std::max(best, both / either);
+        }
+    // Measured 0.91: the letters' placements differ by fractions of a pixel.
+    EXPECT_GE(best, 0.90);
 }
 
 TEST(EkGlyphFillGeometryTest, GradientEndPointsOnANonSquareRectangle)

@@ -37,6 +37,7 @@ protected:
         SEkFontDesc desc;
         desc.family = CEkString(family);
         desc.size = size;
+        desc.letterSpacing = 100.0f; // per cent: the font's own spacing
         CEkFont* made = nullptr;
         EkCreateFont(desc, false, &made);
         return EkRef<CEkFont>(made);
