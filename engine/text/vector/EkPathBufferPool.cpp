@@ -16,8 +16,8 @@ CXraRef<CXraBuffer> CEkPathBufferPool::acquire(CXraContext* context, int32_t min
     if (!context || minBytes <= 0 || minBytes > INT32_MAX - kSizeStep)
         return {};
     const int32_t size = (minBytes + kSizeStep - 1) / kSizeStep * kSizeStep;
-    auto created = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(m_kind, XraBufferUpdateDynamic, size));
+    auto created =
+        CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(m_kind, XraBufferUpdateDynamic, size));
     if (created && !created->IsValid())
         created.Reset();
     return created;

@@ -45,14 +45,13 @@ float EkDistanceToSegmentSquared(const CEkPointF& p, const CEkPointF& a, const C
     return std::isinf(distance) ? lengthSquared(wx, wy) : distance;
 }
 
-float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth,
-                            int32_t viewportHeight)
+float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth, int32_t viewportHeight)
 {
     const CEkPointF origin = mvp.map(CEkPointF(0.0f, 0.0f));
     const CEkPointF unitX = mvp.map(CEkPointF(1.0f, 0.0f));
-    const float pixelsPerUnit = std::sqrt(
-        lengthSquared((unitX.x - origin.x) * float(viewportWidth) * 0.5f,
-                      (unitX.y - origin.y) * float(viewportHeight) * 0.5f));
+    const float pixelsPerUnit =
+        std::sqrt(lengthSquared((unitX.x - origin.x) * float(viewportWidth) * 0.5f,
+                                (unitX.y - origin.y) * float(viewportHeight) * 0.5f));
     // A matrix that maps to NaN tells nothing about scale: take it as collapsed.
     const float tolerance =
         kPixelTolerance / (pixelsPerUnit > kSmallestUnitSize ? pixelsPerUnit : kSmallestUnitSize);
@@ -97,6 +96,22 @@ int32_t EkFlattenCubic(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF
     const CEkPointF q0 = midpoint(p0, p1), q1 = midpoint(p1, p2), q2 = midpoint(p2, p3);
     const CEkPointF r0 = midpoint(q0, q1), r1 = midpoint(q1, q2), s = midpoint(r0, r1);
     const int32_t first = EkFlattenCubic(p0, q0, r0, s, toleranceSquared, budget / 2, out);
-    return first +
-           EkFlattenCubic(s, r1, q2, p3, toleranceSquared, budget / 2, out + 2 * first);
+    return first + EkFlattenCubic(s, r1, q2, p3, toleranceSquared, budget / 2, out + 2 * first);
+}
+
+int32_t EkFlattenQuadWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                            float tolerance, float* out)
+{
+    const float offChord = std::sqrt(EkDistanceToSegmentSquared(p1, p0, p2));
+    return EkFlattenQuad(p0, p1, p2, tolerance * tolerance,
+                         EkFlattenPointBudget(offChord, tolerance), out);
+}
+
+int32_t EkFlattenCubicWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                             const CEkPointF& p3, float tolerance, float* out)
+{
+    const float offChord = std::sqrt(
+        std::max(EkDistanceToSegmentSquared(p1, p0, p3), EkDistanceToSegmentSquared(p2, p0, p3)));
+    return EkFlattenCubic(p0, p1, p2, p3, tolerance * tolerance,
+                          EkFlattenPointBudget(offChord, tolerance), out);
 }

@@ -17,8 +17,7 @@ float EkDistanceToSegmentSquared(const CEkPointF& p, const CEkPointF& a, const C
 
 // Flattening tolerance in path units for a quarter pixel, from how many
 // pixels one path unit along x covers under `mvp` in a viewport of that size.
-float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth,
-                            int32_t viewportHeight);
+float EkFlatteningTolerance(const CEkMatrix4x4& mvp, int32_t viewportWidth, int32_t viewportHeight);
 
 // How many points a curve whose control points lie up to `distance` off its
 // chord may flatten into: a power of two from 1 to kEkMaxFlattenPoints.
@@ -30,3 +29,11 @@ int32_t EkFlattenQuad(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF&
                       float toleranceSquared, int32_t budget, float* out);
 int32_t EkFlattenCubic(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
                        const CEkPointF& p3, float toleranceSquared, int32_t budget, float* out);
+
+// The same within `tolerance`, with the budget that the control points'
+// distance from the chord allows (EkFlattenPointBudget); at most
+// kEkMaxFlattenPoints points.
+int32_t EkFlattenQuadWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                            float tolerance, float* out);
+int32_t EkFlattenCubicWithin(const CEkPointF& p0, const CEkPointF& p1, const CEkPointF& p2,
+                             const CEkPointF& p3, float tolerance, float* out);

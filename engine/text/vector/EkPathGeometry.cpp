@@ -7,8 +7,6 @@
 #include "engine/text/vector/EkPathFlattening.h"
 #include "engine/text/vector/EkPathRenderer.h"
 
-#include <algorithm>
-#include <cmath>
 #include <new>
 
 namespace {
@@ -23,11 +21,6 @@ constexpr int32_t kCurveIndices = 3 * kEkMaxFlattenPoints;
 int32_t roundUp(int32_t value, int32_t step)
 {
     return (value + step - 1) / step * step;
-}
-
-float distance(const CEkPointF& p, const CEkPointF& a, const CEkPointF& b)
-{
-    return std::sqrt(EkDistanceToSegmentSquared(p, a, b));
 }
 
 } // namespace
@@ -98,11 +91,9 @@ void CEkPathGeometry::quadTo(const CEkPointF (&p)[4], float tolerance)
         return;
     }
     const int32_t base = m_vertexCount;
-    const int32_t budget = EkFlattenPointBudget(distance(p[1], p[0], p[2]), tolerance);
-    float* out = m_renderer.scratchVertices().data() + 2 * base;
-    const int32_t count = EkFlattenQuad(p[0], p[1], p[2], tolerance * tolerance, budget, out);
-    m_vertexCount += count;
-    appendFan(base, count);
+    m_vertexCount += EkFlattenQuadWithin(p[0], p[1], p[2], tolerance,
+                                         m_renderer.scratchVertices().data() + 2 * base);
+    appendFan(base, m_vertexCount - base);
 }
 
 void CEkPathGeometry::cubicTo(const CEkPointF (&p)[4], float tolerance)
@@ -112,13 +103,9 @@ void CEkPathGeometry::cubicTo(const CEkPointF (&p)[4], float tolerance)
         return;
     }
     const int32_t base = m_vertexCount;
-    const float offChord = std::max(distance(p[1], p[0], p[3]), distance(p[2], p[0], p[3]));
-    const int32_t budget = EkFlattenPointBudget(offChord, tolerance);
-    float* out = m_renderer.scratchVertices().data() + 2 * base;
-    const int32_t count =
-        EkFlattenCubic(p[0], p[1], p[2], p[3], tolerance * tolerance, budget, out);
-    m_vertexCount += count;
-    appendFan(base, count);
+    m_vertexCount += EkFlattenCubicWithin(p[0], p[1], p[2], p[3], tolerance,
+                                          m_renderer.scratchVertices().data() + 2 * base);
+    appendFan(base, m_vertexCount - base);
 }
 
 void CEkPathGeometry::appendVertex(const CEkPointF& point)

@@ -133,24 +133,22 @@ CEkPathRenderer::CEkPathRenderer()
             m_context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBlockBytes));
     m_quadVertexBuffer = CXraRef<CXraBuffer>::Adopt(
         m_context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kQuadVertexBytes));
-    m_nearestSampler = CXraRef<CXraSampler>::Adopt(
-        m_context->GetSampler(0, XraFilterNearest, XraFilterNearest, XraMipmapNone,
-                              XraAddressClampToEdge, XraAddressClampToEdge,
-                              XraAddressClampToEdge, 0));
-    m_linearSampler = CXraRef<CXraSampler>::Adopt(
-        m_context->GetSampler(0, XraFilterLinear, XraFilterLinear, XraMipmapNone,
-                              XraAddressClampToEdge, XraAddressClampToEdge,
-                              XraAddressClampToEdge, 0));
+    m_nearestSampler = CXraRef<CXraSampler>::Adopt(m_context->GetSampler(
+        0, XraFilterNearest, XraFilterNearest, XraMipmapNone, XraAddressClampToEdge,
+        XraAddressClampToEdge, XraAddressClampToEdge, 0));
+    m_linearSampler = CXraRef<CXraSampler>::Adopt(m_context->GetSampler(
+        0, XraFilterLinear, XraFilterLinear, XraMipmapNone, XraAddressClampToEdge,
+        XraAddressClampToEdge, XraAddressClampToEdge, 0));
 
     constexpr uint32_t kBothStages = XraStageVertexBit | XraStageFragmentBit;
     auto bindings = [this](std::vector<SXraShaderResourceBinding> list) {
         return CXraRef<CXraShaderResourceBindings>::Adopt(
             m_context->CreateShaderResourceBindings(list));
     };
-    m_stencilBindings = bindings({SXraShaderResourceBinding::MakeUniformBuffer(
-        0, kBothStages, m_uniformBuffers[0].Get())});
-    m_colorBindings = bindings({SXraShaderResourceBinding::MakeUniformBuffer(
-        0, kBothStages, m_uniformBuffers[1].Get())});
+    m_stencilBindings = bindings(
+        {SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, m_uniformBuffers[0].Get())});
+    m_colorBindings = bindings(
+        {SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, m_uniformBuffers[1].Get())});
     m_gradientBindings = bindings(
         {SXraShaderResourceBinding::MakeUniformBuffer(0, kBothStages, m_uniformBuffers[1].Get()),
          SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, m_gradientRamp.Get(),
@@ -208,11 +206,11 @@ CXraRenderBuffer* CEkPathRenderer::createRenderBuffer(uint32_t slot, uint32_t wi
         return nullptr;
     switch (slot) {
     case kStencilSlot:
-        return renderBuffer(m_context, XraRenderBufferDepthStencil, -1, XraFormatS8, width,
-                            height, 1);
+        return renderBuffer(m_context, XraRenderBufferDepthStencil, -1, XraFormatS8, width, height,
+                            1);
     case kMultisampledStencilSlot:
-        return renderBuffer(m_context, XraRenderBufferDepthStencil, -1, XraFormatS8, width,
-                            height, m_sampleCount);
+        return renderBuffer(m_context, XraRenderBufferDepthStencil, -1, XraFormatS8, width, height,
+                            m_sampleCount);
     default:
         return renderBuffer(m_context, XraRenderBufferColor,
                             slot == kColorSlot ? XraFormatRGBA8 : XraFormatRGBA16F, -1, width,
@@ -242,8 +240,8 @@ bool CEkPathRenderer::uploadGradientRamp(const SEkPathFill& fill)
     if (!m_gradientRamp)
         return false;
     const CEkGradientRamp ramp = EkBuildGradientRamp(fill.stops, true);
-    return m_context->UploadTexture(m_gradientRamp.Get(), ramp.data(), 4 * kEkGradientRampTexels,
-                                    0, 0, kEkGradientRampTexels, 1, 0, 0);
+    return m_context->UploadTexture(m_gradientRamp.Get(), ramp.data(), 4 * kEkGradientRampTexels, 0,
+                                    0, kEkGradientRampTexels, 1, 0, 0);
 }
 
 bool CEkPathRenderer::prepareRenderBuffers(SDraw& draw)
@@ -258,10 +256,10 @@ bool CEkPathRenderer::prepareRenderBuffers(SDraw& draw)
     if (draw.mode.explicitMultisample() &&
         !m_renderBuffers.ensureTexture(colorSlot, width, height, sizing))
         return false;
-    // Read after both: a colour buffer made in a new shared size remakes the stencil.
+    // Read after both: in the shared size, making one slot may remake the others.
     draw.stencil = m_renderBuffers.textureAt(stencilSlot);
-    draw.colorBuffer = draw.mode.explicitMultisample() ? m_renderBuffers.textureAt(colorSlot)
-                                                       : nullptr;
+    draw.colorBuffer =
+        draw.mode.explicitMultisample() ? m_renderBuffers.textureAt(colorSlot) : nullptr;
     if (!draw.stencil || (draw.mode.explicitMultisample() && !draw.colorBuffer))
         return false;
     const SEkColor zero{0, 0, 0, 0};
@@ -281,15 +279,18 @@ bool CEkPathRenderer::choosePipelines(SDraw& draw, int32_t blendMode, bool gradi
     const SEkPathDrawMode& mode = draw.mode;
     // A resolved fill is clipped to the border when it is composed.
     const bool coverScissor = mode.keepBorder && !mode.explicitMultisample();
+    // The stencil pass writes no colour: any program does.
     draw.stencilPipeline =
-        pathPipeline(ColorProgram, StencilPass, mode.multisample, false, blendMode, draw.format);
-    draw.coverPipeline = pathPipeline(gradient ? GradientProgram : ColorProgram, CoverPass,
-                                      mode.multisample, coverScissor, blendMode, draw.format);
+        colorPipeline(StencilPass, mode.multisample, false, blendMode, draw.format);
+    draw.coverPipeline =
+        gradient
+            ? gradientPipeline(CoverPass, mode.multisample, coverScissor, blendMode, draw.format)
+            : colorPipeline(CoverPass, mode.multisample, coverScissor, blendMode, draw.format);
     draw.coverBindings = gradient ? m_gradientBindings.Get() : m_colorBindings.Get();
     if (mode.explicitMultisample())
         draw.composePipeline = texturePipeline(blendMode, draw.format, mode.keepBorder);
-    return draw.stencilPipeline && draw.coverPipeline && draw.coverBindings &&
-           m_stencilBindings && (!mode.explicitMultisample() || draw.composePipeline);
+    return draw.stencilPipeline && draw.coverPipeline && draw.coverBindings && m_stencilBindings &&
+           (!mode.explicitMultisample() || draw.composePipeline);
 }
 
 void CEkPathRenderer::drawPath(CXraTexture* target, const SEkPathViewport& viewport,
@@ -305,9 +306,9 @@ void CEkPathRenderer::drawPath(CXraTexture* target, const SEkPathViewport& viewp
         return;
     draw.target = target;
     draw.viewport = viewport;
-    draw.mode = EkChoosePathDrawMode(
-        flags, m_context->IsFeatureSupported(kFeatureMultisampledBuffers), m_implicitMultisample,
-        m_growBuffersOnly);
+    draw.mode =
+        EkChoosePathDrawMode(flags, m_context->IsFeatureSupported(kFeatureMultisampledBuffers),
+                             m_implicitMultisample, m_growBuffersOnly);
     const SXraSize size = target->GetSize();
     draw.visible = visiblePart(viewport, size);
     // Nothing of the path can land in the target.
@@ -328,9 +329,8 @@ void CEkPathRenderer::drawPath(CXraTexture* target, const SEkPathViewport& viewp
         (draw.mode.explicitMultisample() && !prepareResolve(draw)))
         return;
 
-    const CEkMatrix4x4 matrix = transform.type() != CEkTransform::TypeNone
-                                    ? mvp * CEkMatrix4x4(transform)
-                                    : mvp;
+    const CEkMatrix4x4 matrix =
+        transform.type() != CEkTransform::TypeNone ? mvp * CEkMatrix4x4(transform) : mvp;
     writeUniforms(0, matrix, fill, false);
     writeUniforms(1, matrix, fill, true);
 

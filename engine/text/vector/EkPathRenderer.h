@@ -135,6 +135,16 @@ private:
         CXraShaderResourceBindings* coverBindings = nullptr;
     };
 
+    CXraGraphicsPipelineState* colorPipeline(Pass pass, bool multisample, bool scissor,
+                                             int32_t blendMode, int32_t format)
+    {
+        return pathPipeline(ColorProgram, pass, multisample, scissor, blendMode, format);
+    }
+    CXraGraphicsPipelineState* gradientPipeline(Pass pass, bool multisample, bool scissor,
+                                                int32_t blendMode, int32_t format)
+    {
+        return pathPipeline(GradientProgram, pass, multisample, scissor, blendMode, format);
+    }
     CXraGraphicsPipelineState* pathPipeline(Program program, Pass pass, bool multisample,
                                             bool scissor, int32_t blendMode, int32_t format);
     CXraGraphicsPipelineState* texturePipeline(int32_t blendMode, int32_t format, bool scissor);
@@ -154,8 +164,7 @@ private:
     // The passes.
     void stencilPass(CXraCommandBuffer* commands, const SDraw& draw,
                      const CEkPathGeometry& geometry);
-    void coverPass(CXraCommandBuffer* commands, const SDraw& draw,
-                   const CEkPathGeometry& geometry);
+    void coverPass(CXraCommandBuffer* commands, const SDraw& draw, const CEkPathGeometry& geometry);
     void composeResolved(CXraCommandBuffer* commands, const SDraw& draw);
 
     CXraContext* m_context = nullptr;

@@ -28,8 +28,8 @@ void beginPass(CXraCommandBuffer* commands, CXraGraphicsRenderTarget* target,
     commands->SetViewport({float(viewport.x), float(viewport.y), float(viewport.width),
                            float(viewport.height), 0.0f, 1.0f});
     if (keepBorder)
-        commands->SetScissor({1, 1, std::max(targetSize.width - 2, 0),
-                              std::max(targetSize.height - 2, 0)});
+        commands->SetScissor(
+            {1, 1, std::max(targetSize.width - 2, 0), std::max(targetSize.height - 2, 0)});
 }
 
 void drawBatches(CXraCommandBuffer* commands, const CEkPathGeometry& geometry)
@@ -139,8 +139,8 @@ void CEkPathRenderer::stencilPass(CXraCommandBuffer* commands, const SDraw& draw
 {
     const int32_t flags =
         draw.mode.implicitMultisample ? XraRenderTargetMultisampledRenderToTexture : 0;
-    auto target = CRenderTargetRef::Adopt(CXraGraphicsRenderTarget::Create(
-        std::vector<SXraColorAttachment>{}, draw.stencil, flags));
+    auto target = CRenderTargetRef::Adopt(
+        CXraGraphicsRenderTarget::Create(std::vector<SXraColorAttachment>{}, draw.stencil, flags));
     attachStencil(target.Get(), draw.stencilPartial ? XraLoadKeep : XraLoadClear, true);
     beginPass(commands, target.Get(), draw.viewport, false, draw.target->GetSize());
     commands->SetGraphicsPipelineState(draw.stencilPipeline);
@@ -170,13 +170,13 @@ void CEkPathRenderer::coverPass(CXraCommandBuffer* commands, const SDraw& draw,
         if (mode.implicitMultisample)
             flags = XraRenderTargetMultisampledRenderToTexture;
     }
-    auto target = CRenderTargetRef::Adopt(
-        CXraGraphicsRenderTarget::Create(attachment, draw.stencil, flags));
+    auto target =
+        CRenderTargetRef::Adopt(CXraGraphicsRenderTarget::Create(attachment, draw.stencil, flags));
     target->colorLoadAction = loadAction;
     target->colorStoreAction = storeColor ? 1 : kDontCare;
     attachStencil(target.Get(), XraLoadKeep, false);
-    beginPass(commands, target.Get(), draw.viewport,
-              mode.keepBorder && !mode.explicitMultisample(), draw.target->GetSize());
+    beginPass(commands, target.Get(), draw.viewport, mode.keepBorder && !mode.explicitMultisample(),
+              draw.target->GetSize());
     commands->SetGraphicsPipelineState(draw.coverPipeline);
     commands->SetShaderResourceBindings(draw.coverBindings);
     drawBatches(commands, geometry);
@@ -188,8 +188,7 @@ void CEkPathRenderer::composeResolved(CXraCommandBuffer* commands, const SDraw& 
     auto target = CRenderTargetRef::Adopt(CXraGraphicsRenderTarget::Create(
         SXraColorAttachment::FromTexture(draw.target), nullptr, 0));
     target->colorLoadAction = draw.mode.clear ? XraLoadClear : XraLoadKeep;
-    beginPass(commands, target.Get(), draw.visible, draw.mode.keepBorder,
-              draw.target->GetSize());
+    beginPass(commands, target.Get(), draw.visible, draw.mode.keepBorder, draw.target->GetSize());
     commands->SetGraphicsPipelineState(draw.composePipeline);
     commands->SetShaderResourceBindings(m_composeBindings[draw.format].Get());
     const SXraVertexBufferBinding quad{m_quadVertexBuffer.Get(), 0};

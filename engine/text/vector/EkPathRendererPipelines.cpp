@@ -78,8 +78,8 @@ CXraGraphicsPipelineState* CEkPathRenderer::pathPipeline(Program program, Pass p
 {
     if (!m_context || blendMode < 0 || blendMode >= kBlendModeCount)
         return nullptr;
-    const int32_t slot = pass * 56 + (multisample ? 28 : 0) + (scissor ? 14 : 0) +
-                         blendMode * 2 + format;
+    const int32_t slot =
+        pass * 56 + (multisample ? 28 : 0) + (scissor ? 14 : 0) + blendMode * 2 + format;
     CXraRef<CXraGraphicsPipelineState>& pipeline =
         (program == ColorProgram ? m_colorPipelines : m_gradientPipelines)[slot];
     if (pipeline)
@@ -111,8 +111,7 @@ CXraGraphicsPipelineState* CEkPathRenderer::texturePipeline(int32_t blendMode, i
         m_texturePipelines[blendMode * 4 + format * 2 + (scissor ? 1 : 0)];
     if (pipeline)
         return pipeline.Get();
-    SXraGraphicsPipelineDesc desc(
-        SXraRenderTargetFormat::Make(textureFormat(format), -1, -1, 0));
+    SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::Make(textureFormat(format), -1, -1, 0));
     if (!loadStages(desc, kTextureProgram))
         return nullptr;
     if (blendMode != 0)

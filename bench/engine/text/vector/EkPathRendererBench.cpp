@@ -41,7 +41,8 @@ QPainterPath textPath()
     QPainterPath text;
     const QString line = "Vector paths filled on GPU";
     for (int row = 0; row < 4; ++row)
-        text.addPath(EkGlyphOutline("DejaVu Sans", line.left(25), 120, 20).translated(0, 250 * row));
+        text.addPath(
+            EkGlyphOutline("DejaVu Sans", line.left(25), 120, 20).translated(0, 250 * row));
     return text;
 }
 
@@ -56,7 +57,8 @@ QPainterPath cjkPath()
         QString shifted = line;
         for (QChar& c : shifted)
             c = QChar(c.unicode() + 31 * row);
-        text.addPath(EkGlyphOutline("WenQuanYi Micro Hei", shifted, 256, 0).translated(0, 300 * row));
+        text.addPath(
+            EkGlyphOutline("WenQuanYi Micro Hei", shifted, 256, 0).translated(0, 300 * row));
     }
     return text;
 }
@@ -102,13 +104,13 @@ void fillEk(benchmark::State& state)
     mvp.ortho(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 1.0f);
     mvp = context->GetClipSpaceCorrectionMatrix() * mvp;
     SEkPathFill white;
-    const int32_t flags = EkPathDrawClear |
-                          (std::atoi(EkBenchOption("multisample", "1")) ? EkPathDrawMultisample : 0);
+    const int32_t flags =
+        EkPathDrawClear |
+        (std::atoi(EkBenchOption("multisample", "1")) ? EkPathDrawMultisample : 0);
     uint8_t pixel[4];
     const auto frame = [&] {
-        renderer.drawPath(target.Get(), {0, 0, kWidth, kHeight}, mvp, 0,
-                          flags, path.get(), CEkTransform(),
-                          white);
+        renderer.drawPath(target.Get(), {0, 0, kWidth, kHeight}, mvp, 0, flags, path.get(),
+                          CEkTransform(), white);
         // Reading a pixel waits for the GPU to finish the frame.
         context->DownloadTexture(target.Get(), pixel, 4, 0, 0, 1, 1, 0, 0);
     };
@@ -120,8 +122,7 @@ void fillEk(benchmark::State& state)
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["resources_added"] =
-        double(context->GetLiveResourceCount()) - double(resources);
+    state.counters["resources_added"] = double(context->GetLiveResourceCount()) - double(resources);
 }
 
 void BM_FillText1080p_Ek(benchmark::State& state)
@@ -178,24 +179,15 @@ void BM_Flatten200Glyphs_Ek(benchmark::State& state)
         CEkGraphicsPath::Iterator iterator(*path, true);
         CEkVector2D e[4];
         for (int kind = iterator.next(e); kind != EkPathIteratorEnd; kind = iterator.next(e)) {
-            const CEkPointF p0(e[0].x(), e[0].y()), p1(e[1].x(), e[1].y()),
-                p2(e[2].x(), e[2].y()), p3(e[3].x(), e[3].y());
-            if (kind == EkPathElementQuad) {
-                const float offChord = std::sqrt(EkDistanceToSegmentSquared(p1, p0, p2));
-                flattened += size_t(EkFlattenQuad(p0, p1, p2, kTolerance * kTolerance,
-                                                  EkFlattenPointBudget(offChord, kTolerance),
-                                                  points.data()));
-            }
-            else if (kind == EkPathElementCubic) {
-                const float offChord = std::sqrt(std::max(EkDistanceToSegmentSquared(p1, p0, p3),
-                                                          EkDistanceToSegmentSquared(p2, p0, p3)));
-                flattened += size_t(EkFlattenCubic(p0, p1, p2, p3, kTolerance * kTolerance,
-                                                   EkFlattenPointBudget(offChord, kTolerance),
-                                                   points.data()));
-            }
-            else {
+            const CEkPointF p0(e[0].x(), e[0].y()), p1(e[1].x(), e[1].y()), p2(e[2].x(), e[2].y()),
+                p3(e[3].x(), e[3].y());
+            if (kind == EkPathElementQuad)
+                flattened += size_t(EkFlattenQuadWithin(p0, p1, p2, kTolerance, points.data()));
+            else if (kind == EkPathElementCubic)
+                flattened +=
+                    size_t(EkFlattenCubicWithin(p0, p1, p2, p3, kTolerance, points.data()));
+            else
                 ++flattened;
-            }
         }
         benchmark::DoNotOptimize(points.data());
     }
@@ -220,7 +212,10 @@ void BM_Flatten200Glyphs_QPainterPath(benchmark::State& state)
 
 BENCHMARK(BM_FillText1080p_Ek)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_FillText1080p_QPainter)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_FillText1080pConvert_Ek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FillText1080pConvert_Ek)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_FillText1080pConvert_ImageMagick)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

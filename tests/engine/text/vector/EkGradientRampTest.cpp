@@ -56,11 +56,14 @@ TEST(EkGradientRampTest, StopsOutOfOrderOrOutOfRangeAreIgnored)
         STexel everywhere;
     } cases[] = {
         {"one stop", {stop(0, 1, 0, 1, 0.3f)}, {0, 255, 0, 255}},
-        {"out of order keeps the first", {stop(0, 1, 0, 1, 0.5f), stop(1, 0, 0, 1, 0.2f)},
+        {"out of order keeps the first",
+         {stop(0, 1, 0, 1, 0.5f), stop(1, 0, 0, 1, 0.2f)},
          {0, 255, 0, 255}},
-        {"repeated position keeps the first", {stop(0, 0, 1, 1, 0.4f), stop(1, 0, 0, 1, 0.4f)},
+        {"repeated position keeps the first",
+         {stop(0, 0, 1, 1, 0.4f), stop(1, 0, 0, 1, 0.4f)},
          {0, 0, 255, 255}},
-        {"out of range", {stop(1, 0, 0, 1, -0.1f), stop(0, 0, 1, 1, 0.5f), stop(1, 1, 0, 1, 1.5f)},
+        {"out of range",
+         {stop(1, 0, 0, 1, -0.1f), stop(0, 0, 1, 1, 0.5f), stop(1, 1, 0, 1, 1.5f)},
          {0, 0, 255, 255}},
         {"none is opaque white", {}, {255, 255, 255, 255}},
     };

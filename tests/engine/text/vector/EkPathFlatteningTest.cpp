@@ -1,5 +1,5 @@
-#include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/text/vector/EkPathFlattening.h"
+#include "engine/core/geometry/EkMatrix4x4.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,11 @@ TEST(EkPathFlatteningTest, DistanceToSegmentMeasuresToTheNearestPointOfTheSegmen
         CEkPointF p, a, b;
         float squared;
     } cases[] = {
-        {{5, 3}, {0, 0}, {10, 0}, 9},      // beside the segment
-        {{-3, 4}, {0, 0}, {10, 0}, 25},    // before its start
-        {{13, 4}, {0, 0}, {10, 0}, 25},    // beyond its end
-        {{3, 4}, {2, 2}, {2, 2}, 5},       // a point segment
-        {{0, 0}, {0, 0}, {10, 10}, 0},     // on its start
+        {{5, 3}, {0, 0}, {10, 0}, 9},   // beside the segment
+        {{-3, 4}, {0, 0}, {10, 0}, 25}, // before its start
+        {{13, 4}, {0, 0}, {10, 0}, 25}, // beyond its end
+        {{3, 4}, {2, 2}, {2, 2}, 5},    // a point segment
+        {{0, 0}, {0, 0}, {10, 10}, 0},  // on its start
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(EkDistanceToSegmentSquared(c.p, c.a, c.b), c.squared)
@@ -112,10 +112,9 @@ TEST(EkPathFlatteningTest, BudgetIsThePowerOfTwoAboveTheStepsNeeded)
         float distance, tolerance;
         int32_t budget;
     } cases[] = {
-        {0.0f, 0.25f, 1},     {0.25f, 0.25f, 1},  {0.5f, 0.25f, 4}, // ceil(1.41) = 2
-        {4.0f, 0.25f, 8},     {2.25f, 0.25f, 4},  {2.5f, 0.25f, 8}, // ceil(3) = 3, ceil(3.2) = 4
-        {1e6f, 0.25f, 1024},  {kInf, 0.25f, 1024}, {kNaN, 0.25f, 1024},
-        {1e30f, 1e-4f, 1024},
+        {0.0f, 0.25f, 1},    {0.25f, 0.25f, 1},   {0.5f, 0.25f, 4}, // ceil(1.41) = 2
+        {4.0f, 0.25f, 8},    {2.25f, 0.25f, 4},   {2.5f, 0.25f, 8}, // ceil(3) = 3, ceil(3.2) = 4
+        {1e6f, 0.25f, 1024}, {kInf, 0.25f, 1024}, {kNaN, 0.25f, 1024}, {1e30f, 1e-4f, 1024},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EkFlattenPointBudget(c.distance, c.tolerance), c.budget)
@@ -146,15 +145,20 @@ TEST(EkPathFlatteningTest, CurvesStayWithinToleranceAndEndOnTheirEndPoint)
     for (size_t i = 0; i < 3; ++i) {
         const CEkPointF(&curve)[4] = curves[i];
         const bool isQuad = i == 0;
-        const float offChord = std::sqrt(
-            isQuad ? EkDistanceToSegmentSquared(quad[1], quad[0], quad[2])
-                   : std::max(EkDistanceToSegmentSquared(curve[1], curve[0], curve[3]),
-                              EkDistanceToSegmentSquared(curve[2], curve[0], curve[3])));
-        const int32_t budget = EkFlattenPointBudget(offChord, tolerance);
-        const auto points = isQuad ? flattenQuad(quad[0], quad[1], quad[2], tolerance, budget)
-                                   : flattenCubic(curve, tolerance, budget);
+        const float offChord =
+            std::sqrt(isQuad ? EkDistanceToSegmentSquared(quad[1], quad[0], quad[2])
+                             : std::max(EkDistanceToSegmentSquared(curve[1], curve[0], curve[3]),
+                                        EkDistanceToSegmentSquared(curve[2], curve[0], curve[3])));
+        std::vector<float> out(2 * kEkMaxFlattenPoints);
+        const int32_t count =
+            isQuad ? EkFlattenQuadWithin(quad[0], quad[1], quad[2], tolerance, out.data())
+                   : EkFlattenCubicWithin(curve[0], curve[1], curve[2], curve[3], tolerance,
+                                          out.data());
+        std::vector<CEkPointF> points;
+        for (int32_t k = 0; k < count; ++k)
+            points.emplace_back(out[2 * k], out[2 * k + 1]);
         ASSERT_FALSE(points.empty());
-        EXPECT_LE(int32_t(points.size()), budget);
+        EXPECT_LE(count, EkFlattenPointBudget(offChord, tolerance));
         EXPECT_FLOAT_EQ(points.back().x, curve[3].x);
         EXPECT_FLOAT_EQ(points.back().y, curve[3].y);
         EXPECT_LT(deviation(curve, curve[0], points), tolerance) << "curve " << i;

@@ -44,8 +44,7 @@ protected:
 
     // A target filled with one colour (premultiplied, 0 to 1).
     CXraRef<CXraTexture> target(int32_t width, int32_t height, float r = 0, float g = 0,
-                                float b = 0, float a = 0,
-                                EXraTextureFormat format = XraFormatRGBA8)
+                                float b = 0, float a = 0, EXraTextureFormat format = XraFormatRGBA8)
     {
         EkRgbaImage pixels;
         for (int32_t i = 0; i < width * height; ++i)

@@ -136,6 +136,8 @@ TEST_F(EkPathRendererTest, SolidColourIsWrittenPremultipliedOrBlendedByMode)
         {0, {0.4f, 0.2f, 0.1f, 0.5f}},
         // Source over opaque blue.
         {1, {0.4f, 0.2f, 0.6f, 1.0f}},
+        // Unknown modes do not blend.
+        {9, {0.4f, 0.2f, 0.1f, 0.5f}},
     };
     for (const auto& c : cases) {
         for (int32_t flags : {0, int32_t(EkPathDrawMultisample)}) {
@@ -275,7 +277,9 @@ TEST_F(EkPathRendererTest, MultisampledGlyphCoverageMatchesTheToolkitsAntialiase
         draw(texture.Get(), path.get(), kMultisample, solid(1, 1, 1, 1));
         const EkRgbaImage image = read(texture.Get());
         const std::vector<float> smooth = referenceCoverage(outline, kWidth, kHeight, true);
-        const auto at = [&](int32_t x, int32_t y) { return smooth[size_t(y) * kWidth + size_t(x)]; };
+        const auto at = [&](int32_t x, int32_t y) {
+            return smooth[size_t(y) * kWidth + size_t(x)];
+        };
         double total = 0;
         int inked = 0;
         for (int32_t y = 0; y < kHeight; ++y) {
