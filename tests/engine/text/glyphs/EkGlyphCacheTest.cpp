@@ -111,6 +111,7 @@ TEST_F(EkGlyphCacheTest, PreparingAgainRendersNothingAndANewRadiusOnlyShadows)
     ASSERT_TRUE(entry && entry->complete && entry->shadowTexture);
     CXraTexture* layer = entry->layers[0].texture.Get();
     CXraTexture* shadow = entry->shadowTexture.Get();
+    const float shadowWidth = entry->shadowRect.width;
 
     const size_t live = m_context->GetLiveResourceCount();
     cache->prepareGlyphs({{0, 1}}, m_renderer.get(), nullptr, 2.0f, EkGlyphCacheShadow);
@@ -119,7 +120,9 @@ TEST_F(EkGlyphCacheTest, PreparingAgainRendersNothingAndANewRadiusOnlyShadows)
 
     cache->prepareGlyphs({{0, 1}}, m_renderer.get(), nullptr, 5.0f, EkGlyphCacheShadow);
     EXPECT_EQ(entry->layers[0].texture.Get(), layer);
-    EXPECT_NE(entry->shadowTexture.Get(), shadow);
+    // Rebuilt for the wider radius (the old texture's address may be reused).
+    ASSERT_TRUE(entry->shadowTexture);
+    EXPECT_GT(entry->shadowRect.width, shadowWidth + 4.0f);
     EXPECT_FLOAT_EQ(entry->shadowRadius, 5.0f);
 
     // Unknown keys make no entry; a null renderer does nothing.
