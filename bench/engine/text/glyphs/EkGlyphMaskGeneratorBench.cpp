@@ -1,3 +1,9 @@
+// Also: preparing a 30-glyph caption of three components with a blurred
+// shadow through the glyph cache on llvmpipe (_Ek) beside ImageMagick's
+// stroked label with a blurred shadow of the same text (_ImageMagick), the
+// target at most 1; its "layer_memory" counter is the layers' bytes over 4
+// bytes per texel of the rectangles the cache predicts (target at most 1.25).
+//
 // CPU glyph masks of 200 CJK glyphs at 256 pixels by the generator (_Ek: its
 // pool of four workers prepares and rasterises, the masks are uploaded)
 // beside the toolkit's single-thread fill of the same outlines into images
@@ -14,7 +20,9 @@
 #include "engine/text/EkQtTextLayout.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphMaskGenerator.h"
+#include "engine/text/glyphs/EkGlyphCache.h"
 #include "engine/text/glyphs/EkGlyphMaskGeometry.h"
+#include "engine/text/glyphs/EkGlyphRenderer.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +31,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -121,5 +130,78 @@ void BM_CjkMasks_QPainter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CjkMasks_QPainter)->Unit(benchmark::kMillisecond);
+
+constexpr const char* kCaption = "Reelwright captions, thirty!!";
+
+void BM_CaptionPreparation_Ek(benchmark::State& state)
+{
+    SBenchSetup& s = setup();
+    CEkGlyphRenderer renderer(s.manager, 4096);
+    SEkFontDesc desc;
+    desc.family = CEkString("DejaVu Sans");
+    desc.size = 256.0f;
+    CEkFont* font = nullptr;
+    EkCreateFont(desc, false, &font);
+    SEkTextLayoutStyle style;
+    style.wrapMode = 0;
+    CEkQtTextLayout* text = EkCreateTextLayout(CEkString(kCaption), font, style, 1e6f, 1e6f, 4);
+    CEkStoryboardCaptionComplexRender* caption = EkMakeSimpleComplexRender(SEkCaptionSimpleStyle());
+    SEkCaptionRenderComponent outline, body, glow;
+    outline.kind = SEkCaptionRenderComponent::Outline;
+    outline.outlineWidth = 3.0f;
+    glow.kind = SEkCaptionRenderComponent::SolidOutline;
+    glow.outlineWidth = 6.0f;
+    glow.blurRadius = 4.0f;
+    caption->components = {glow, outline, body};
+    const float maskScale = 48.0f / 256.0f, renderScale = 48.0f / 256.0f;
+    double bytes = 0.0, predicted = 0.0;
+    for (auto _ : state) {
+        CEkGlyphCache* cache = CEkGlyphCache::create(text, caption, CEkString("/x"),
+                                                     SEkColor{1, 1, 1, 1}, maskScale, renderScale);
+        cache->prepareGlyphs({}, &renderer, nullptr, 4.0f, EkGlyphCacheShadow);
+        // Reading a texel waits for the GPU's work.
+        uint8_t texel[4];
+        if (const SEkGlyphEntry* first = cache->find({0, 0}); first && first->shadowTexture)
+            s.context->DownloadTexture(first->shadowTexture.Get(), texel, 4, 0, 0, 1, 1, 0, 0);
+        state.PauseTiming();
+        bytes = predicted = 0.0;
+        for (int32_t col = 0; col < text->glyphCount(0); ++col) {
+            const SEkGlyphEntry* entry = cache->find({0, col});
+            SEkGlyphLayerRects rects;
+            cache->getGlyphLayerRects({0, col}, 4.0f, EkGlyphCacheShadow, rects);
+            for (const SEkRectF& rect : rects.layers)
+                predicted += 4.0 * rect.width * rect.height * renderScale * renderScale;
+            predicted += 4.0 * rects.shadow.width * rects.shadow.height * renderScale * renderScale;
+            if (!entry)
+                continue;
+            for (const SEkGlyphLayer& layer : entry->layers)
+                if (layer.texture)
+                    bytes += 4.0 * layer.texture->GetSize().width * layer.texture->GetSize().height;
+            if (entry->shadowTexture)
+                bytes += 4.0 * entry->shadowTexture->GetSize().width *
+                         entry->shadowTexture->GetSize().height;
+        }
+        cache->release();
+        state.ResumeTiming();
+    }
+    state.counters["layer_memory"] = predicted > 0.0 ? bytes / predicted : 0.0;
+    caption->release();
+    text->release();
+    font->release();
+}
+BENCHMARK(BM_CaptionPreparation_Ek)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CaptionPreparation_ImageMagick(benchmark::State& state)
+{
+    const std::string command =
+        std::string("convert -background none -font "
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 48 -fill white "
+                    "-stroke black -strokewidth 6 label:'") +
+        kCaption + "' \\( +clone -background black -shadow 80x4+0+0 \\) +swap -layers merge png:- " +
+        "> /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_CaptionPreparation_ImageMagick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
