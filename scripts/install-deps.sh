@@ -26,6 +26,8 @@ PACKAGES=(
     python3-flatbuffers python3-numpy libopenblas-dev
     # ONNX graphs that the runtime's tests convert into model buffers
     python3-onnx
+    # FreeType's own glyph rendering, the reference of the glyph mask tests
+    python3-freetype
     # OpenGL through EGL on Mesa (llvmpipe runs without a display)
     libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     # audio output; its tests play through PulseAudio's null sink over ALSA

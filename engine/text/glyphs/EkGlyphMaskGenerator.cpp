@@ -1,0 +1,339 @@
+#include "engine/text/glyphs/EkGlyphMaskGenerator.h"
+
+#include "engine/core/thread/EkRunnable.h"
+#include "engine/core/thread/EkThreadPool.h"
+#include "engine/io/image/EkFont.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/text/EkPlatformTextLayout.h"
+#include "engine/text/EkStoryboardCaptionComplexRender.h"
+#include "engine/text/glyphs/EkGlyphMaskGeometry.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kPoolSize = 4;
+constexpr int32_t kPadding = 1;
+
+SEkRectF toRect(const SEkTextRect& rect)
+{
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+// One glyph's preparation queued on the pool.
+struct SPreparation {
+    CEkGlyphMaskGenerator* generator;
+    const CEkGlyphMaskGenerator::Job* job;
+    CEkGlyphMaskGenerator::GlyphContext* context;
+    void (*prepare)(SPreparation*);
+};
+
+int32_t runPreparation(void* user)
+{
+    auto* preparation = static_cast<SPreparation*>(user);
+    preparation->prepare(preparation);
+    return 0;
+}
+
+// The mask image as an RGBA8 texture of its own (rows top-down, as the
+// texture reports), written straight into it: a draw pass of the host
+// copier per glyph would cost far more than rasterising it.
+CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraContext* context)
+{
+    if (image.isNull() || !context)
+        return {};
+    const QImage& rows = image.image();
+    auto texture = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
+        XraFormatRGBA8, SXraSize{rows.width(), rows.height()}, 1, 0));
+    if (!texture || !texture->IsValid() ||
+        !context->UploadTexture(texture.Get(), rows.constBits(), uint32_t(rows.bytesPerLine()), 0,
+                                0, uint32_t(rows.width()), uint32_t(rows.height()), 0, 0))
+        return {};
+    return texture;
+}
+
+} // namespace
+
+CEkGlyphMaskGenerator::CEkGlyphMaskGenerator(int32_t maxMaskSize)
+    : m_renderContext(CXraContext::GetCurrentContext()), m_maxMaskSize(maxMaskSize)
+{
+}
+
+CEkGlyphMaskGenerator::~CEkGlyphMaskGenerator() = default;
+
+bool CEkGlyphMaskGenerator::useCpuRasterizer(const Job& job)
+{
+    return !job.pathRenderer || job.glyphPixelSize <= kEkLargestCpuGlyphPixels;
+}
+
+bool CEkGlyphMaskGenerator::disableAntialiasing(const Job&)
+{
+    return false;
+}
+
+void CEkGlyphMaskGenerator::collectStrokeWidths(Job& job)
+{
+    const float maskScale = EkSafeMaskScale(job.maskScale);
+    for (const SEkCaptionRenderComponent& component : job.complexRender->components) {
+        const bool sharp = component.blurRadius < 1.0f;
+        float width = -1.0f;
+        if (component.kind == SEkCaptionRenderComponent::Body) {
+            if (component.innerOutlineWidth > 0.0f)
+                width = component.innerOutlineWidth / maskScale * 2.0f;
+        }
+        else if (component.hasOutline())
+            width = component.outlineWidth / maskScale * 2.0f;
+        if (width >= 0.0f) {
+            bool shared = false;
+            for (StrokeWidth& entry : job.strokeWidths)
+                if (std::fabs(entry.width - width) < 0.1f) {
+                    entry.sharp = entry.sharp || sharp;
+                    shared = true;
+                    break;
+                }
+            if (!shared)
+                job.strokeWidths.push_back({width, sharp});
+        }
+        if (sharp && (component.kind == SEkCaptionRenderComponent::Body ||
+                      component.kind == SEkCaptionRenderComponent::Outline ||
+                      component.kind == SEkCaptionRenderComponent::SolidBodyAndOutline))
+            job.bodyAntialias = true;
+    }
+}
+
+void CEkGlyphMaskGenerator::generateMasks(
+    CEkPlatformTextLayout* layout, const std::vector<SEkGlyphKey>& keys,
+    const CEkStoryboardCaptionComplexRender* complexRender, float maskScale, float renderScale,
+    IEkVideoEffectResourceManager* resourceManager, CEkPathRenderer* pathRenderer,
+    int32_t flags, EkGlyphMaskMap& output)
+{
+    if (!layout || !complexRender || !resourceManager)
+        return;
+    Job job;
+    job.layout = layout;
+    job.complexRender = complexRender;
+    job.maskScale = maskScale;
+    job.renderScale = renderScale;
+    job.resourceManager = resourceManager;
+    job.pathRenderer = pathRenderer;
+    job.flags = flags;
+    job.glyphPixelSize = layout->font() ? layout->font()->pointSize() * renderScale : 0.0f;
+    job.noAntialias = (flags & EkGlyphMaskNoAntialias) ? true : disableAntialiasing(job);
+    job.useCpu = (flags & EkGlyphMaskForceCpu) ? true : useCpuRasterizer(job);
+
+    Contexts contexts;
+    createContexts(job, keys, contexts);
+    collectStrokeWidths(job);
+    if (flags & EkGlyphMaskMeasureOnly) {
+        measure(job, contexts, output);
+        return;
+    }
+    prepareGlyphs(job, contexts);
+    if (job.useCpu)
+        collectCpuResults(job, contexts, output);
+    else
+        rasterizeOnGpu(job, contexts, output);
+}
+
+void CEkGlyphMaskGenerator::createContexts(const Job& job, const std::vector<SEkGlyphKey>& keys,
+                                           Contexts& contexts)
+{
+    auto add = [&](const SEkGlyphKey& key) {
+        if (contexts.count(key))
+            return;
+        CEkPlatformTextLayout::GlyphInfo info;
+        if (!job.layout->glyphInfo(key.row, key.col, info))
+            return;
+        std::unique_ptr<GlyphContext> context(createGlyphContext(key));
+        context->isColorGlyph = info.isColorGlyph;
+        context->glyphRect = toRect(info.boundingRect);
+        contexts.emplace(key, std::move(context));
+    };
+    if (keys.empty()) {
+        const int32_t lines = job.layout->lineCount();
+        for (int32_t row = 0; row < lines; ++row) {
+            const int32_t count = job.layout->glyphCount(row);
+            for (int32_t col = 0; col < count; ++col)
+                add({row, col});
+        }
+    }
+    else
+        for (const SEkGlyphKey& key : keys)
+            add(key);
+}
+
+void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
+{
+    if (!job.layout->supportsGlyphMasks(&job))
+        return;
+    for (auto& entry : contexts)
+        loadGlyphOutline(job, entry.second.get());
+    if (!m_pool)
+        m_pool = std::make_unique<CEkThreadPool>(kPoolSize, "Glyph Mask Generator");
+
+    std::vector<SPreparation> preparations;
+    preparations.reserve(contexts.size());
+    for (auto& entry : contexts)
+        if (!entry.second->isColorGlyph)
+            preparations.push_back({this, &job, entry.second.get(), [](SPreparation* p) {
+                                        p->generator->prepareGlyph(*p->job, p->context);
+                                    }});
+    std::vector<CEkRunnable*> runnables;
+    runnables.reserve(preparations.size());
+    for (SPreparation& preparation : preparations) {
+        CEkRunnable* runnable = new CEkSimpleRunnable(runPreparation, &preparation);
+        m_pool->start(runnable);
+        runnables.push_back(runnable);
+    }
+    // Colour glyphs draw the layout's shared glyph runs: only this thread may.
+    for (auto& entry : contexts)
+        if (entry.second->isColorGlyph)
+            prepareGlyph(job, entry.second.get());
+    for (CEkRunnable* runnable : runnables) {
+        runnable->waitForDone(UINT32_MAX);
+        runnable->release();
+    }
+}
+
+void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context)
+{
+    const SEkColor transparent{0.0f, 0.0f, 0.0f, 0.0f};
+    context->maskRect = SEkRectF();
+    context->bodyImage = CEkPlatformImage();
+    if (context->glyphRect.hasArea()) {
+        int32_t size[2];
+        EkComputeGlyphMaskGeometry(context->glyphRect, job.renderScale, m_maxMaskSize, kPadding,
+                                   size, context->maskRect);
+        context->bodyImage = CEkPlatformImage(size[0], size[1]);
+        context->bodyImage.fill(transparent);
+    }
+    CEkPlatformImage& body = context->bodyImage;
+    if (!body.isNull() && body.beginPaint() &&
+        body.setWorldRect(context->maskRect.x, context->maskRect.y, context->maskRect.width,
+                          context->maskRect.height)) {
+        if (context->isColorGlyph)
+            drawColorGlyph(job, context, body);
+        else
+            drawGlyphBody(job, context, job.bodyAntialias && !job.noAntialias, body);
+        body.FillBorder(transparent);
+    }
+    if (context->isColorGlyph)
+        return;
+    for (size_t i = 0; i < job.strokeWidths.size(); ++i) {
+        const float width = job.strokeWidths[i].width;
+        if (!context->glyphRect.hasArea()) {
+            context->outlineRects.push_back(SEkRectF());
+            context->outlineImages.emplace_back(width, CEkPlatformImage());
+            continue;
+        }
+        int32_t size[2];
+        SEkRectF rect;
+        EkComputeGlyphMaskGeometry(context->glyphRect.grown(width / 2.0f), job.renderScale,
+                                   m_maxMaskSize, kPadding, size, rect);
+        CEkPlatformImage image(size[0], size[1]);
+        if (!image.isNull()) {
+            image.fill(transparent);
+            if (image.beginPaint() && image.setWorldRect(rect.x, rect.y, rect.width, rect.height))
+                drawGlyphOutline(job, context, int32_t(i),
+                                 job.strokeWidths[i].sharp && !job.noAntialias, image);
+            image.FillBorder(transparent);
+        }
+        context->outlineRects.push_back(rect);
+        context->outlineImages.emplace_back(width, image);
+    }
+}
+
+void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
+                                    EkGlyphMaskMap& output) const
+{
+    for (const auto& entry : contexts) {
+        if (output.count(entry.first))
+            continue;
+        const GlyphContext& context = *entry.second;
+        SEkGlyphMasks masks;
+        int32_t size[2];
+        EkComputeGlyphMaskGeometry(context.glyphRect, job.renderScale, m_maxMaskSize, kPadding,
+                                   size, masks.bodyRect);
+        if (!context.isColorGlyph)
+            for (const StrokeWidth& stroke : job.strokeWidths) {
+                SEkGlyphOutlineMask outline;
+                outline.strokeWidth = stroke.width;
+                EkComputeGlyphMaskGeometry(context.glyphRect.grown(stroke.width / 2.0f),
+                                           job.renderScale, m_maxMaskSize, kPadding, size,
+                                           outline.rect);
+                masks.outlines.push_back(outline);
+            }
+        output.emplace(entry.first, std::move(masks));
+    }
+}
+
+void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contexts,
+                                              EkGlyphMaskMap& output) const
+{
+    for (const auto& entry : contexts) {
+        if (output.count(entry.first))
+            continue;
+        const GlyphContext& context = *entry.second;
+        SEkGlyphMasks masks;
+        masks.bodyRect = context.maskRect;
+        masks.bodyTexture = upload(context.bodyImage, m_renderContext);
+        for (size_t i = 0; i < context.outlineImages.size(); ++i)
+            masks.outlines.push_back({context.outlineImages[i].first, context.outlineRects[i],
+                                      upload(context.outlineImages[i].second, m_renderContext)});
+        output.emplace(entry.first, std::move(masks));
+    }
+}
+
+CXraRef<CXraTexture> CEkGlyphMaskGenerator::createMaskTexture(const int32_t size[2]) const
+{
+    if (!m_renderContext)
+        return {};
+    auto texture = CXraRef<CXraTexture>::Adopt(m_renderContext->CreateTexture(
+        XraFormatRGBA8, SXraSize{size[0], size[1]}, 1, XraTextureRenderTarget));
+    if (!texture || !texture->IsValid())
+        return {};
+    // The path renderer leaves an empty path's target alone: start clear.
+    m_renderContext->ClearTexture(texture.Get(), SEkColor{0.0f, 0.0f, 0.0f, 0.0f}, 0, 0, 0, 0, 0,
+                                  0);
+    return texture;
+}
+
+void CEkGlyphMaskGenerator::rasterizeOnGpu(const Job& job, Contexts& contexts,
+                                           EkGlyphMaskMap& output)
+{
+    if (contexts.empty())
+        return;
+    beginGpuBatch(job);
+    for (auto& entry : contexts) {
+        GlyphContext* context = entry.second.get();
+        if (output.count(entry.first))
+            continue;
+        SEkGlyphMasks masks;
+        if (context->isColorGlyph) {
+            masks.bodyRect = context->maskRect;
+            masks.bodyTexture = upload(context->bodyImage, m_renderContext);
+        }
+        else {
+            int32_t size[2];
+            EkComputeGlyphMaskGeometry(context->glyphRect, job.renderScale, m_maxMaskSize,
+                                       kPadding, size, masks.bodyRect);
+            masks.bodyTexture = createMaskTexture(size);
+            if (masks.bodyTexture)
+                drawPathToTexture(job, context, -1, masks.bodyRect, masks.bodyTexture.Get());
+            for (size_t i = 0; i < job.strokeWidths.size(); ++i) {
+                SEkGlyphOutlineMask outline;
+                outline.strokeWidth = job.strokeWidths[i].width;
+                EkComputeGlyphMaskGeometry(context->glyphRect.grown(outline.strokeWidth / 2.0f),
+                                           job.renderScale, m_maxMaskSize, kPadding, size,
+                                           outline.rect);
+                outline.texture = createMaskTexture(size);
+                if (outline.texture)
+                    drawPathToTexture(job, context, int32_t(i), outline.rect,
+                                      outline.texture.Get());
+                masks.outlines.push_back(outline);
+            }
+        }
+        output.emplace(entry.first, std::move(masks));
+    }
+    endGpuBatch(job);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/text/glyphs/EkRectF.h"
+
+#include <cstdint>
+
+// The pixel size of a mask or layer texture for a rectangle of layout units
+// at `scale` pixels per unit, and the rectangle it then covers. The ink
+// starts 2 x padding pixels inside the left and top edges; a rectangle too
+// large for maxSize is drawn at a lower scale so that both sides fit.
+void EkComputeGlyphMaskGeometry(const SEkRectF& rect, float scale, int32_t maxSize,
+                                int32_t padding, int32_t size[2], SEkRectF& covered);
+
+// Caption font sizes below 1 pixel are taken as 1, so a caption length
+// divided by the mask scale always stays finite.
+inline float EkSafeMaskScale(float maskScale)
+{
+    return maskScale > 1.0f / 256.0f ? maskScale : 1.0f / 256.0f;
+}
