@@ -4,6 +4,7 @@
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
@@ -17,19 +18,8 @@
 
 namespace {
 
-class KSMainEditWindowClosingTest : public KSEngineManagerFixture {
+class KSMainEditWindowClosingTest : public KSMainEditWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KSShellApplication();
-        KSEngineManagerFixture::SetUp();
-        window = new CKSMainEditWindow;
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        KSEngineManagerFixture::TearDown();
-    }
     // A two-second clip on the current timeline, shown by the player.
     CKSTimeline* timelineWithClip()
     {
@@ -44,7 +34,6 @@ protected:
     }
     bool playing() const { return manager->getStreamingEngineState() == 3; }
 
-    QPointer<CKSMainEditWindow> window;
 };
 
 TEST_F(KSMainEditWindowClosingTest, AutoSaveWritesTheDraftButNotDuringPlayback)

@@ -4,6 +4,7 @@
 #include "app/shell/KSMainEditWindow.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
@@ -18,19 +19,8 @@
 
 namespace {
 
-class KSMainEditWindowExportTest : public KSEngineManagerFixture {
+class KSMainEditWindowExportTest : public KSMainEditWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KSShellApplication();
-        KSEngineManagerFixture::SetUp();
-        window = new CKSMainEditWindow;
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        KSEngineManagerFixture::TearDown();
-    }
 
     // Runs `user` once the modal widget of that type is up.
     template <typename T>
@@ -46,7 +36,6 @@ protected:
         poll->start(10);
     }
 
-    QPointer<CKSMainEditWindow> window;
 };
 
 TEST_F(KSMainEditWindowExportTest, AnEmptyTimelineIsNotExported)

@@ -4,6 +4,7 @@
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
@@ -17,13 +18,11 @@
 
 namespace {
 
-class KSMainEditWindowInputTest : public KSEngineManagerFixture {
+class KSMainEditWindowInputTest : public KSMainEditWindowFixture {
 protected:
     void SetUp() override
     {
-        KSShellApplication();
-        KSEngineManagerFixture::SetUp();
-        window = new CKSMainEditWindow;
+        KSMainEditWindowFixture::SetUp();
         window->resize(1400, 900);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -31,18 +30,12 @@ protected:
         // The timeline's delayed set-up runs before the keys are counted.
         QTest::qWait(150);
     }
-    void TearDown() override
-    {
-        delete window.data();
-        KSEngineManagerFixture::TearDown();
-    }
     void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window->windowHandle(), Qt::Key(keyCode), modifiers);
     }
     static QString slot(const char* name) { return QString("CKSTimeLineWidget::") + name; }
 
-    QPointer<CKSMainEditWindow> window;
 };
 
 TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)

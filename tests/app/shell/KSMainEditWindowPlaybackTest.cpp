@@ -5,6 +5,7 @@
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
@@ -14,23 +15,15 @@
 
 namespace {
 
-class KSMainEditWindowPlaybackTest : public KSEngineManagerFixture {
+class KSMainEditWindowPlaybackTest : public KSMainEditWindowFixture {
 protected:
     void SetUp() override
     {
-        KSShellApplication();
-        KSEngineManagerFixture::SetUp();
-        window = new CKSMainEditWindow;
+        KSMainEditWindowFixture::SetUp();
         timeline = manager->currentTimeline.data();
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        KSEngineManagerFixture::TearDown();
     }
     CEkProjTimeline* engineTimeline() const { return timeline->engineTimeline(); }
 
-    QPointer<CKSMainEditWindow> window;
     CKSTimeline* timeline = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/KSStartWindow.h"
 #include "app/timeline/KSTimeLineWidget.h"
+#include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
@@ -33,19 +34,8 @@ public:
     }
 };
 
-class KSMainEditWindowTest : public KSEngineManagerFixture {
+class KSMainEditWindowTest : public KSMainEditWindowFixture {
 protected:
-    void SetUp() override
-    {
-        KSShellApplication();
-        KSEngineManagerFixture::SetUp();
-        window = new CKSMainEditWindow;
-    }
-    void TearDown() override
-    {
-        delete window.data();
-        KSEngineManagerFixture::TearDown();
-    }
 
     template <typename T>
     T* child(const char* name) const
@@ -53,7 +43,6 @@ protected:
         return window->findChild<T*>(name);
     }
 
-    QPointer<CKSMainEditWindow> window;
 };
 
 } // namespace
