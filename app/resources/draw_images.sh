@@ -20,6 +20,14 @@ convert -size 120x120 xc:none -fill '#148DFE' -draw 'roundrectangle 4,4 115,115 
     -fill '#0B5FB0' -draw 'rectangle 4,92 115,100' \
     -fill white -draw 'polygon 46,34 46,82 86,58' common/startLogo.png
 
+# The home window's logo row: the tile beside the product name, drawn at twice
+# the size it is shown so that it stays sharp on high-density screens.
+convert -size 246x70 xc:none -fill '#148DFE' -draw 'roundrectangle 2,2 67,67 16,16' \
+    -fill '#0B5FB0' -draw 'rectangle 2,52 67,57' \
+    -fill white -draw 'polygon 26,19 26,47 50,33' \
+    -font DejaVu-Sans-Bold -pointsize 25 -fill '#EDEDED' -gravity West -annotate +76+0 'Reelwright' \
+    -depth 8 common/homeLogo.png
+
 # The drag cursor of tiles and clips: a white arrow with a dark outline.
 convert -size 14x21 xc:none -fill white -stroke '#1B1B1C' -strokewidth 1 \
     -draw 'polygon 1,1 1,17 5,13 8,20 10,19 7,12 12,12' timeline/arrowCur.png

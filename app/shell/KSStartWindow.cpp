@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFirstRefreshDelayMs = 800;
@@ -49,6 +51,19 @@ CKSStartWindow::CKSStartWindow(QWidget* parent) : QMainWindow(parent)
     installEventFilter(this);
     setFocus();
     QTimer::singleShot(kFirstRefreshDelayMs, this, &CKSStartWindow::refreshDraftList);
+}
+
+void CKSStartWindow::placeOnScreen(const QRect& available)
+{
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    resize(size().boundedTo(available.size()).expandedTo(least));
+    QRect placed(QPoint(), size());
+    placed.moveCenter(available.center());
+    // A window wider or taller than the screen keeps its top-left corner,
+    // and with it the title row, on the screen.
+    placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()),
+                              std::max(placed.top(), available.top())));
+    move(placed.topLeft());
 }
 
 void CKSStartWindow::buildForm()

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 
@@ -48,6 +49,9 @@ public:
     const DraftMap& drafts() const { return m_drafts; }
     // An id names exactly one folder directly inside the drafts folder.
     static bool isDraftId(const QString& draftsFolder, const QString& id);
+    // Fits the window into a screen's free area and centres it there, so
+    // that on a screen smaller than the window its title row stays reachable.
+    void placeOnScreen(const QRect& available);
 
 signals:
     void backHomeWindow();

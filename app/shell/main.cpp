@@ -49,11 +49,8 @@ int main(int argc, char** argv)
 
     auto* startWindow = new CKSStartWindow;
     startWindow->show();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect full = screen->geometry();
-        startWindow->move((full.width() - startWindow->width()) / 2,
-                          (full.height() - startWindow->height()) / 2);
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        startWindow->placeOnScreen(screen->availableGeometry());
 
     // The streaming context starts on the loop's first turn, so that the home
     // window is painted without waiting for it.

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // Drafts as the editor leaves them: a folder per id with its project file
@@ -294,3 +297,30 @@ TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
 }
 
 } // namespace
+
+TEST_F(KSStartWindowTest, TheWindowFitsAndIsCentredOnScreensOfEverySize)
+{
+    struct Case {
+        QRect available;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1040)},   // larger than the window: its own size, centred
+        {QRect(0, 0, 1600, 860)},    // shorter: shrunk to the screen
+        {QRect(1920, 28, 1366, 740)}, // a second screen below a top panel
+    };
+    const QSize least = start->minimumSizeHint().expandedTo(start->minimumSize());
+    for (const Case& c : cases) {
+        start->resize(1295, 960);
+        start->placeOnScreen(c.available);
+        const QRect placed = start->geometry();
+        SCOPED_TRACE(QString("%1x%2").arg(c.available.width()).arg(c.available.height()).toStdString());
+        EXPECT_GE(placed.left(), c.available.left());
+        EXPECT_GE(placed.top(), c.available.top());
+        EXPECT_EQ(placed.width(), std::max(std::min(1295, c.available.width()), least.width()));
+        EXPECT_EQ(placed.height(), std::max(std::min(960, c.available.height()), least.height()));
+        if (c.available.contains(placed)) {
+            EXPECT_LE(std::abs(placed.center().x() - c.available.center().x()), 1);
+            EXPECT_LE(std::abs(placed.center().y() - c.available.center().y()), 1);
+        }
+    }
+}
