@@ -3,6 +3,12 @@
 #include "engine/effects/color/EkLut.h"
 #include "engine/effects/color/EkLutFileReader.h"
 #include "tests/engine/effects/color/EkColorEffectReference.h"
+#include "tools/lutconv/LutInfo.h"
+#include "tools/lutconv/ReadLutFile.h"
+
+#include <QString>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -99,10 +105,20 @@ TEST_F(EkLutTest, IdentityTablesReproduceTheInput)
         expectEverywhere(identityPng(quads), source, source, 1.0f);
 }
 
+// The table ffmpeg reads as a .cube reaches the effect as lutconv converts it, as a user's would.
 TEST_F(EkLutTest, SmoothTableMatchesFfmpegLut3d)
 {
-    const std::string xslut = file("smooth.xslut"), cube = file("smooth.cube");
-    script("smooth 33 7 '" + xslut + "' '" + cube + "'");
+    const std::string written = file("smooth.xslut"), cube = file("smooth.cube");
+    script("smooth 33 7 '" + written + "' '" + cube + "'");
+    const std::string xslut = file("converted.xslut");
+    LutInfo converted;
+    ASSERT_EQ(ReadLutFile(QString::fromStdString(cube), &converted), 0);
+    ASSERT_EQ(converted.writeXsLut(1, QString::fromStdString(xslut)), 0);
+    const CEkLutFileReader fromCube{CEkString(xslut.c_str())}, direct{CEkString(written.c_str())};
+    ASSERT_TRUE(fromCube.isValid());
+    ASSERT_EQ(fromCube.size(), direct.size());
+    EXPECT_TRUE(std::equal(fromCube.data(), fromCube.data() + 3 * 33 * 33 * 33, direct.data()))
+        << "lutconv keeps every entry of the .cube";
     const std::vector<EkRgbaImage> source = EkFfmpegPictures(
         "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba", kWidth, kHeight);
     const std::vector<EkRgbaImage> graded = EkFfmpegPictures(
