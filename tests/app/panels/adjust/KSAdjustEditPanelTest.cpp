@@ -1,0 +1,252 @@
+#include "app/panels/adjust/KSAdjustEditPanel.h"
+
+#include "app/player/controls/KSDoubleSlider.h"
+#include "app/player/controls/KSDoubleSpinBox.h"
+#include "app/player/controls/KSSlider.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "engine/project/effects/EkAppFxInstance.h"
+#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSTestApplication.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// A video clip with the raw effects the timeline gives every placed clip,
+// and the adjust panel ready for its first binding.
+class KSAdjustEditPanelTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSTestApplication();
+        KSEngineManagerFixture::SetUp();
+        timeline = manager->createDefaultTimeline();
+        track = timeline->appendVideoTrack();
+        clip = static_cast<CKSVideoClip*>(track->appendClip(makeClip("clip.mp4", 2, "320x240")));
+        ASSERT_NE(clip, nullptr);
+        for (const char* name :
+             {"BasicImageAdjust", "Sharpen", "Tint", "Transform 2D", "Mask Generator"}) {
+            CKSVideoClipFilter* fx = clip->appendBuiltinRawFx(name);
+            ASSERT_NE(fx, nullptr) << name;
+            fx->setAttachment("default", "true");
+            clipFilters.append(fx);
+        }
+        clipFilters[1]->setFloatVal("Amount", 0);
+        clip->appendBuiltinRawFx("Transform 2D")->setAttachment("forMirror", "true");
+
+        panel = std::make_unique<CKSAdjustEditPanel>();
+        panel->initPanel();
+        changes = std::make_unique<QSignalSpy>(panel.get(), &CKSAdjustEditPanel::signalAdjustChange);
+        steps = std::make_unique<QSignalSpy>(panel.get(),
+                                             &CKSAdjustEditPanel::signalSaveCurrentOperator);
+    }
+    void TearDown() override
+    {
+        changes.reset();
+        steps.reset();
+        panel.reset();
+        KSEngineManagerFixture::TearDown();
+    }
+
+    CKSDoubleSlider* slider(const QString& name) const
+    {
+        return panel->findChild<CKSDoubleSlider*>(name);
+    }
+    static CKSDoubleSpinBox* field(CKSDoubleSlider* row) { return row->findChild<CKSDoubleSpinBox*>(); }
+    // A release of the mouse on the row's slider, as the user lets go.
+    static void release(CKSDoubleSlider* row)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(row->findChild<CKSSlider*>(), &event);
+    }
+    static float instanceValue(const CKSFilter* filter, const char* name)
+    {
+        return filter->fxInstance()->getFloatVal(name);
+    }
+    CKSFilter* adjust() const { return clipFilters[0]; }
+    CKSFilter* sharpen() const { return clipFilters[1]; }
+    CKSFilter* tint() const { return clipFilters[2]; }
+
+    CKSTimeline* timeline = nullptr;
+    CKSVideoTrack* track = nullptr;
+    CKSVideoClip* clip = nullptr;
+    QVector<CKSFilter*> clipFilters;
+    std::unique_ptr<CKSAdjustEditPanel> panel;
+    std::unique_ptr<QSignalSpy> changes;
+    std::unique_ptr<QSignalSpy> steps;
+};
+
+} // namespace
+
+// Binding takes each row's range and value from the effect that defines its
+// parameter, and writes nothing back.
+TEST_F(KSAdjustEditPanelTest, BindingLoadsRangesAndValuesWithoutWriting)
+{
+    adjust()->setFloatVal("Brightness", -0.5);
+    tint()->setFloatVal("Temperature", 0.25);
+    panel->setAdjustFilters(clipFilters, false);
+
+    EXPECT_EQ(changes->count(), 0);
+    EXPECT_EQ(steps->count(), 0);
+    EXPECT_FLOAT_EQ(instanceValue(adjust(), "Brightness"), -0.5f);
+    EXPECT_FLOAT_EQ(instanceValue(sharpen(), "Amount"), 0.0f) << "the new clip's sharpness stays";
+
+    const struct {
+        const char* slider;
+        double minimum, maximum, step, value;
+    } rows[] = {
+        {"slider_Brightness", -1, 1, 0.02, -0.5}, {"slider_Contrast", -1, 1, 0.02, 0},
+        {"slider_Saturation", -1, 1, 0.02, 0},    {"slider_Amount", 0, 5, 0.05, 0},
+        {"slider_Highlight", -1, 1, 0.02, 0},     {"slider_Shadow", -1, 1, 0.02, 0},
+        {"slider_Fade", -10, 10, 0.2, 0},         {"slider_Temperature", -1, 1, 0.02, 0.25},
+        {"slider_Tint", -1, 1, 0.02, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.slider);
+        CKSDoubleSlider* control = slider(row.slider);
+        ASSERT_NE(control, nullptr);
+        EXPECT_DOUBLE_EQ(field(control)->minimum(), row.minimum);
+        EXPECT_DOUBLE_EQ(field(control)->maximum(), row.maximum);
+        EXPECT_NEAR(field(control)->singleStep(), row.step, 1e-9);
+        EXPECT_EQ(field(control)->decimals(), 2);
+        EXPECT_DOUBLE_EQ(control->value(), row.value);
+        EXPECT_EQ(control->findChild<CKSSlider*>()->maximum(), int(row.maximum * 1000));
+    }
+}
+
+// Each row writes its own parameter ("Fade" writes "Blackpoint") at once,
+// and letting go records the row's step.
+TEST_F(KSAdjustEditPanelTest, EachRowWritesItsParameterAndRecordsItsStep)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    const struct {
+        const char* slider;
+        int filter;
+        const char* param;
+        double value;
+        const char* step;
+    } rows[] = {
+        {"slider_Brightness", 0, "Brightness", 0.5, "brightness change"},
+        {"slider_Contrast", 0, "Contrast", -0.3, "contrast change"},
+        {"slider_Saturation", 0, "Saturation", 0.7, "saturation change"},
+        {"slider_Amount", 1, "Amount", 2.5, "amount change"},
+        {"slider_Highlight", 0, "Highlight", -0.2, "highlight change"},
+        {"slider_Shadow", 0, "Shadow", 0.4, "shadow change"},
+        {"slider_Fade", 0, "Blackpoint", -6.4, "fade change"},
+        {"slider_Temperature", 2, "Temperature", 0.6, "temperature change"},
+        {"slider_Tint", 2, "Tint", -0.8, "tint change"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.slider);
+        changes->clear();
+        steps->clear();
+        slider(row.slider)->setValue(row.value);
+        EXPECT_EQ(changes->count(), 1);
+        EXPECT_NEAR(instanceValue(clipFilters[row.filter], row.param), row.value, 1e-6);
+        EXPECT_EQ(steps->count(), 0) << "recorded only on release";
+        release(slider(row.slider));
+        ASSERT_EQ(steps->count(), 1);
+        EXPECT_EQ(steps->at(0).at(0).toString(), row.step);
+    }
+}
+
+// Reset returns every bound row to its descriptor's default: sharpness 1
+// (where a new clip starts at 0), every other row 0.
+TEST_F(KSAdjustEditPanelTest, ResetGivesTheDescriptorsDefaults)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    slider("slider_Brightness")->setValue(0.8);
+    slider("slider_Fade")->setValue(3);
+    slider("slider_Tint")->setValue(-0.4);
+    changes->clear();
+
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    EXPECT_FLOAT_EQ(instanceValue(sharpen(), "Amount"), 1.0f);
+    for (const char* param : {"Brightness", "Contrast", "Saturation", "Highlight", "Shadow",
+                              "Blackpoint"})
+        EXPECT_FLOAT_EQ(instanceValue(adjust(), param), 0.0f) << param;
+    EXPECT_FLOAT_EQ(instanceValue(tint(), "Tint"), 0.0f);
+    EXPECT_FLOAT_EQ(instanceValue(tint(), "Temperature"), 0.0f);
+    EXPECT_GE(changes->count(), 9) << "one per row at least";
+    EXPECT_EQ(steps->count(), 0) << "Reset names no step of its own";
+}
+
+// Timeline mode ignores clip filters and clip mode timeline filters; an
+// empty list writes nothing, yet a release still records its step.
+TEST_F(KSAdjustEditPanelTest, FiltersOfTheOtherModeAndEmptyListsBindNothing)
+{
+    QVector<CKSFilter*> timelineFilters;
+    for (const char* name : {"BasicImageAdjust", "Sharpen", "Tint"})
+        timelineFilters.append(timeline->addBuiltinTimelineVideoFx(0, kSecond, name));
+
+    const struct {
+        const char* label;
+        QVector<CKSFilter*> filters;
+        bool timelineMode;
+        bool writes;
+    } cases[] = {
+        {"clip filters in timeline mode", clipFilters, true, false},
+        {"timeline filters in clip mode", timelineFilters, false, false},
+        {"empty list", {}, false, false},
+        {"timeline filters in timeline mode", timelineFilters, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        panel->setAdjustFilters(c.filters, c.timelineMode);
+        changes->clear();
+        steps->clear();
+        CKSDoubleSlider* brightness = slider("slider_Brightness");
+        brightness->setValue(brightness->value() == 0.3 ? 0.1 : 0.3);
+        EXPECT_EQ(changes->count(), c.writes ? 1 : 0);
+        EXPECT_FLOAT_EQ(instanceValue(adjust(), "Brightness"), 0.0f);
+        if (c.writes) {
+            EXPECT_FLOAT_EQ(instanceValue(timelineFilters[0], "Brightness"),
+                            float(brightness->value()));
+        }
+        release(brightness);
+        ASSERT_EQ(steps->count(), 1);
+        EXPECT_EQ(steps->at(0).at(0).toString(), "brightness change");
+    }
+}
+
+// Deleting the clip, or undoing past its effects, frees the filters the panel
+// shows: later edits, Reset and Apply all pass them by instead of touching
+// freed memory.
+TEST_F(KSAdjustEditPanelTest, FiltersFreedWhileBoundAreSkipped)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    qRegisterMetaType<QVector<CKSFilter*>>();
+    QSignalSpy applied(panel.get(), &CKSAdjustEditPanel::signalAdjustApplyAll);
+    ASSERT_TRUE(applied.isValid());
+    ASSERT_TRUE(track->removeClip(0, false));
+
+    slider("slider_Brightness")->setValue(0.6);
+    slider("slider_Amount")->setValue(3);
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    QMetaObject::invokeMethod(panel->findChild<QPushButton*>("btn_ApplyAll"), "click");
+    EXPECT_EQ(changes->count(), 0);
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_TRUE(applied.at(0).at(0).value<QVector<CKSFilter*>>().isEmpty());
+}
+
+// The panel as the user sees it: nine labelled rows and Reset alone below.
+TEST_F(KSAdjustEditPanelTest, ShowsNineRowsAndOnlyReset)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    panel->resize(360, 520);
+    panel->show();
+    EXPECT_FALSE(panel->findChild<QPushButton*>("btn_ApplyAll")->isVisible());
+    EXPECT_TRUE(panel->findChild<QPushButton*>("btn_reset")->isVisible());
+    EXPECT_EQ(panel->objectName(), "CKSAdjustEditPanel");
+    KSSaveLook(panel.get(), "adjust_panel");
+}
