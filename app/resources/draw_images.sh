@@ -204,9 +204,3 @@ convert -size 64x64 xc:none -fill none -stroke '#D4D4D4' -strokewidth 3 \
 convert -size 64x64 xc:none -fill none -stroke '#B57BF2' -strokewidth 4 \
     -draw 'bezier 4,32 14,4 24,4 32,32' -draw 'bezier 32,32 40,60 50,60 60,32' \
     'clipEdit/Audio Wahwah.png'
-# The pitch switch of the audio speed page: on (the pitch follows the speed)
-# and off.
-convert -size 36x20 xc:none -fill '#148DFE' -draw 'roundrectangle 0,0 35,19 9,9' \
-    -fill white -draw 'circle 26,10 26,3' clipEdit/voiceChangeOpen.png
-convert -size 36x20 xc:none -fill '#56565A' -draw 'roundrectangle 0,0 35,19 9,9' \
-    -fill '#D4D4D4' -draw 'circle 10,10 10,3' clipEdit/voiceChangeNoOpen.png

@@ -1,6 +1,7 @@
 #include "app/panels/audio/KSAudioEditPanelForm.h"
 
 #include "app/browser/tiles/KSListWidget.h"
+#include "app/panels/speed/KSSpeedArrowLabel.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSSlider.h"
@@ -144,7 +145,7 @@ void CKSAudioEditPanel::Form::buildSpeedPage()
     label_clipTime = new QLabel(page_speed);
     label_clipTime->setObjectName("label_clipTime");
     label_clipTime->setMaximumSize(40, 17);
-    auto* arrow = new QLabel(page_speed);
+    auto* arrow = new CKSSpeedArrowLabel(page_speed);
     arrow->setObjectName("label_timeSpeedicon");
     arrow->setMinimumWidth(10);
     arrow->setFixedHeight(9);
