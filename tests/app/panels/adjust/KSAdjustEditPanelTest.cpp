@@ -9,10 +9,12 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
+#include "tests/engine/export/EkProbe.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,7 +33,7 @@ protected:
         KSEngineManagerFixture::SetUp();
         timeline = manager->createDefaultTimeline();
         track = timeline->appendVideoTrack();
-        clip = static_cast<CKSVideoClip*>(track->appendClip(makeClip("clip.mp4", 2, "320x240")));
+        clip = static_cast<CKSVideoClip*>(track->appendClip(makeClip("clip.mp4", 10, "320x240")));
         ASSERT_NE(clip, nullptr);
         for (const char* name :
              {"BasicImageAdjust", "Sharpen", "Tint", "Transform 2D", "Mask Generator"}) {
@@ -72,6 +74,31 @@ protected:
     static float instanceValue(const CKSFilter* filter, const char* name)
     {
         return filter->fxInstance()->getFloatVal(name);
+    }
+    // The mean of the picture's grey levels.
+    static double meanGrey(const QImage& picture)
+    {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        double sum = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* line = grey.constScanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                sum += line[x];
+        }
+        return sum / (double(grey.width()) * grey.height());
+    }
+    // The mean grey level of the clip's frame at 5 s as ffmpeg draws it
+    // through the filter given.
+    double ffmpegMeanGrey(const std::string& filter)
+    {
+        const std::string frame = folder + "/frame.gray";
+        EXPECT_TRUE(KSRunFfmpeg("-ss 5 -i '" + folder + "/clip.mp4' -frames:v 1 -vf '" + filter +
+                                ",format=gray' -f rawvideo '" + frame + "'"));
+        const std::string bytes = EkFileBytes(frame);
+        double sum = 0;
+        for (unsigned char value : bytes)
+            sum += value;
+        return bytes.empty() ? 0.0 : sum / double(bytes.size());
     }
     CKSFilter* adjust() const { return clipFilters[0]; }
     CKSFilter* sharpen() const { return clipFilters[1]; }
@@ -237,6 +264,24 @@ TEST_F(KSAdjustEditPanelTest, FiltersFreedWhileBoundAreSkipped)
     EXPECT_EQ(changes->count(), 0);
     ASSERT_EQ(applied.count(), 1);
     EXPECT_TRUE(applied.at(0).at(0).value<QVector<CKSFilter*>>().isEmpty());
+}
+
+// Brightness +0.5 brightens the rendered frame at 5 s, the way ffmpeg's eq
+// filter brightens the same frame.
+TEST_F(KSAdjustEditPanelTest, BrightnessBrightensTheRenderedFrameAsFfmpegDoes)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    const QImage plain = manager->grabImageFromTimeline(timeline, 5 * kSecond, 1, 1, 0);
+    slider("slider_Brightness")->setValue(0.5);
+    const QImage brighter = manager->grabImageFromTimeline(timeline, 5 * kSecond, 1, 1, 0);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(brighter.isNull());
+
+    const double ours = meanGrey(brighter) - meanGrey(plain);
+    const double reference = ffmpegMeanGrey("eq=brightness=0.5") - ffmpegMeanGrey("null");
+    // The two formulas differ in strength; both must clearly lighten.
+    EXPECT_GT(ours, 2.0);
+    EXPECT_GT(reference, 2.0);
 }
 
 // The panel as the user sees it: nine labelled rows and Reset alone below.
