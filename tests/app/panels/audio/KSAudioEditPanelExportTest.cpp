@@ -2,12 +2,10 @@
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSSpinBox.h"
-#include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/app/panels/audio/KSAudioPanelFixture.h"
+#include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <regex>
@@ -29,30 +27,14 @@ protected:
         return clip;
     }
 
-    // Exports the whole timeline; the written file's path, empty on failure.
+    // Exports the whole timeline at 360 lines; the written file's path,
+    // empty on failure.
     std::string exportTimeline(const std::string& name)
     {
-        struct Completion : CEkDummyStreamingContextCallback {
-            void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
-                                    int32_t) override
-            {
-                result = code;
-                done = true;
-            }
-            int32_t result = -1;
-            bool done = false;
-        } completion;
-        EXPECT_EQ(manager->setStreamingContextCallback(&completion), 0);
         const std::string output = folder + "/" + name;
-        const bool started = manager->compileTimeline(timeline, 0, timeline->getDuration(),
-                                                      QString::fromStdString(output), 360, {}, 0x800);
-        QElapsedTimer waited;
-        waited.start();
-        while (started && !completion.done && waited.elapsed() < 180000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        manager->setStreamingContextCallback(nullptr);
-        EXPECT_TRUE(started && completion.done && completion.result == 0) << name;
-        return completion.done && completion.result == 0 ? output : std::string();
+        const bool written = KSExportTimeline(manager, timeline, output, 360);
+        EXPECT_TRUE(written) << name;
+        return written ? output : std::string();
     }
 
     // The mean volume in dB that ffmpeg's volumedetect measures.
