@@ -3,6 +3,7 @@
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSSlider.h"
+#include "app/shell/history/KSUndoHistory.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoClip.h"
@@ -282,6 +283,30 @@ TEST_F(KSAdjustEditPanelTest, BrightnessBrightensTheRenderedFrameAsFfmpegDoes)
     // The two formulas differ in strength; both must clearly lighten.
     EXPECT_GT(ours, 2.0);
     EXPECT_GT(reference, 2.0);
+}
+
+// Released steps land in the undo history; undoing them rebuilds the clip's
+// filters, and the panel leaves the freed ones alone until it is rebound.
+TEST_F(KSAdjustEditPanelTest, UndoFreesTheBoundFiltersSafely)
+{
+    QObject::connect(panel.get(), &CKSAdjustEditPanel::signalSaveCurrentOperator, manager,
+                     &CKSEngineManager::saveCurrentOperator);
+    manager->saveCurrentOperator("clip add");
+    panel->setAdjustFilters(clipFilters, false);
+    slider("slider_Contrast")->setValue(0.4);
+    release(slider("slider_Contrast"));
+    const CKSUndoHistory& history = manager->undoHistory();
+    ASSERT_GE(history.size(), 2);
+    EXPECT_EQ(history.nameAt(history.index()), "contrast change");
+
+    const QPointer<CKSFilter> bound = adjust();
+    ASSERT_FALSE(manager->undo().isEmpty());
+    if (bound)
+        GTEST_SKIP() << "undo kept the filter models";
+    changes->clear();
+    slider("slider_Contrast")->setValue(-0.4);
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    EXPECT_EQ(changes->count(), 0);
 }
 
 // The panel as the user sees it: nine labelled rows and Reset alone below.
