@@ -185,3 +185,30 @@ for step in 0 1 2 3 4 5 6 7; do
 done
 convert -delay 8 -loop 0 -dispose background $frames common/loading.gif
 rm -f $frames
+
+# The voice effects' tiles: one light picture per voice on transparency.
+mkdir -p clipEdit
+convert -size 64x64 xc:none -fill none -stroke '#D4D4D4' -strokewidth 3 \
+    -draw 'arc 14,14 50,50 -60,60' -stroke '#D4D4D499' -draw 'arc 4,4 60,60 -50,50' \
+    -fill '#D4D4D4' -stroke none -draw 'circle 20,32 20,26' 'clipEdit/Audio Echo.png'
+convert -size 64x64 xc:none -fill '#4C8DF6' -draw 'circle 32,22 32,10' \
+    -draw 'roundrectangle 12,38 52,62 12,12' 'clipEdit/Male Voice.png'
+convert -size 64x64 xc:none -fill '#F06BA8' -draw 'circle 32,22 32,10' \
+    -draw 'polygon 32,34 54,62 10,62' 'clipEdit/Female Voice.png'
+convert -size 64x64 xc:none -fill '#F5C542' -draw 'circle 32,32 32,6' -fill '#27272A' \
+    -draw 'circle 23,26 23,22' -draw 'circle 41,26 41,22' -fill none -stroke '#27272A' \
+    -strokewidth 3 -draw 'arc 20,30 44,48 20,160' 'clipEdit/Cartoon Voice.png'
+convert -size 64x64 xc:none -fill '#F5C542' -draw 'circle 38,32 38,10' -fill '#27272A' \
+    -draw 'circle 31,27 31,24' -draw 'circle 45,27 45,24' -fill none -stroke '#27272A' \
+    -strokewidth 3 -draw 'arc 28,32 48,46 20,160' -stroke '#D4D4D4' \
+    -draw 'line 2,22 12,22' -draw 'line 0,32 10,32' -draw 'line 2,42 12,42' \
+    'clipEdit/Fast Cartoon Voice.png'
+convert -size 64x64 xc:none -fill '#6BBE45' -draw 'polygon 12,4 22,20 42,20 52,4 56,30 50,60 14,60 8,30' \
+    -fill '#E84B3C' -draw 'circle 23,32 23,28' -draw 'circle 41,32 41,28' -fill white \
+    -draw 'polygon 20,46 24,54 28,46 32,54 36,46 40,54 44,46' 'clipEdit/Monster Voice.png'
+convert -size 64x64 xc:none -fill none -stroke '#D4D4D4' -strokewidth 3 \
+    -draw 'polyline 6,58 6,18 32,4 58,18 58,58' -stroke '#4C8DF6' \
+    -draw 'arc 18,26 46,54 200,340' -draw 'arc 24,32 40,48 200,340' 'clipEdit/Audio Reverb.png'
+convert -size 64x64 xc:none -fill none -stroke '#B57BF2' -strokewidth 4 \
+    -draw 'bezier 4,32 14,4 24,4 32,32' -draw 'bezier 32,32 40,60 50,60 60,32' \
+    'clipEdit/Audio Wahwah.png'

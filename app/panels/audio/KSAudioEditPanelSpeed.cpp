@@ -1,0 +1,163 @@
+// The Speed page of the audio panel: a constant speed as a multiple or as
+// the time the clip shall take, and whether the pitch follows the speed.
+#include "app/panels/KSHandlerPause.h"
+#include "app/panels/audio/KSAudioEditPanel.h"
+#include "app/panels/audio/KSAudioEditPanelForm.h"
+#include "app/panels/speed/KSSpeedMultipleScale.h"
+#include "app/player/controls/KSDoubleSpinBox.h"
+#include "app/player/controls/KSSlider.h"
+#include "app/timeline/KSClip.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMicroseconds = 1000000.0;
+constexpr double kMinimumSpeed = 0.01;
+constexpr double kMaximumSpeed = 100.0;
+
+// Whether the clip now runs at the speed asked for (as the model clamps it)
+// with that pitch setting; false when the model refused the change.
+bool speedTaken(const CKSClip* clip, double speed, bool keepPitch)
+{
+    const double expected = std::clamp(speed, kMinimumSpeed, kMaximumSpeed);
+    return std::abs(clip->getSpeed() - expected) <= 1e-4 * expected &&
+           clip->getKeepAudioPitch() == keepPitch;
+}
+
+} // namespace
+
+void CKSAudioEditPanel::initSpeedPage()
+{
+    form->btn_paraphonia->setCheckable(true);
+    showParaphonia(true);
+
+    form->spinbox_time->setValue(0);
+    form->spinbox_time->setRange(0.1, 10000);
+    form->spinbox_time->setSuffix("s");
+
+    form->spinBox_multiple->setValue(1);
+    form->spinBox_multiple->setSuffix("X");
+    form->spinBox_multiple->setSingleStep(0.1);
+    form->spinBox_multiple->setRange(0.1, 100);
+
+    form->slider_multiple->setRange(1, 1000);
+    form->slider_multiple->setValue(200);
+    form->slider_multiple->setSnapToPageStep(true);
+    form->slider_multiple->setTickPosition(QSlider::TicksBelow);
+    form->slider_multiple->setTickInterval(200);
+
+    m_clipTime = 15;
+    form->label_clipTime->setText(QString::number(m_clipTime) + "s");
+    form->spinbox_time->setValue(m_clipTime);
+
+    connect(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CKSAudioEditPanel::onSpinboxTimeValueChange);
+    connect(form->spinBox_multiple, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CKSAudioEditPanel::onSpinBoxMultipleValueChange);
+    connect(form->slider_multiple, &QSlider::valueChanged, this,
+            &CKSAudioEditPanel::onSliderMultipleValueChange);
+}
+
+void CKSAudioEditPanel::loadSpeedPage()
+{
+    const CKSClip* clip = m_clip;
+    m_clipTime = double(clip->getTrimOut() - clip->getTrimIn()) / kMicroseconds;
+    form->label_clipTime->setText(QString::number(m_clipTime, 'f', 1) + "s");
+    const double duration = double(clip->getOutPoint() - clip->getInPoint()) / kMicroseconds;
+    KSChangeWithoutHandler(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                           this, &CKSAudioEditPanel::onSpinboxTimeValueChange,
+                           [&] { form->spinbox_time->setValue(duration); });
+    // The multiple box's own handler moves the slider and the custom time.
+    form->spinBox_multiple->setValue(clip->getSpeed());
+    m_speed = clip->getSpeed();
+    showParaphonia(!clip->getKeepAudioPitch());
+    m_paraphonia = form->btn_paraphonia->isChecked();
+}
+
+void CKSAudioEditPanel::showParaphonia(bool checked)
+{
+    // The style sheet picks the button's picture by this property.
+    form->btn_paraphonia->setProperty("checked", checked);
+    form->btn_paraphonia->style()->unpolish(form->btn_paraphonia);
+    form->btn_paraphonia->style()->polish(form->btn_paraphonia);
+}
+
+void CKSAudioEditPanel::adjustMultipleStep(double step)
+{
+    const double current = form->spinBox_multiple->singleStep();
+    if ((step == 0.1 && current > 0.9) || (step == 1.0 && current < 1.0))
+        form->spinBox_multiple->setSingleStep(step);
+}
+
+void CKSAudioEditPanel::onSliderMultipleValueChange(int)
+{
+    // The slider's own snapping may have moved it on while this change was
+    // delivered: the position it rests at counts.
+    const int position = form->slider_multiple->value();
+    const double multiple = speedMultipleAtSliderPosition(position);
+    adjustMultipleStep(speedMultipleStepAtSliderPosition(position));
+    KSChangeWithoutHandler(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                           this, &CKSAudioEditPanel::onSpinboxTimeValueChange,
+                           [&] { form->spinbox_time->setValue(m_clipTime / multiple); });
+    KSChangeWithoutHandler(form->spinBox_multiple,
+                           QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                           &CKSAudioEditPanel::onSpinBoxMultipleValueChange,
+                           [&] { form->spinBox_multiple->setValue(multiple); });
+}
+
+void CKSAudioEditPanel::onSpinBoxMultipleValueChange(double dValue)
+{
+    adjustMultipleStep(speedMultipleStepFor(dValue));
+    KSChangeWithoutHandler(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+                           this, &CKSAudioEditPanel::onSpinboxTimeValueChange,
+                           [&] { form->spinbox_time->setValue(m_clipTime / dValue); });
+    KSChangeWithoutHandler(
+        form->slider_multiple, &QSlider::valueChanged, this,
+        &CKSAudioEditPanel::onSliderMultipleValueChange,
+        [&] { form->slider_multiple->setValue(sliderPositionForSpeedMultiple(dValue)); });
+}
+
+void CKSAudioEditPanel::onSpinboxTimeValueChange(double dValue)
+{
+    const double speed = m_clipTime / dValue;
+    form->spinBox_multiple->setValue(speed);
+    applySpeed(speed);
+}
+
+void CKSAudioEditPanel::applySpeed(double speed)
+{
+    if (!m_clip)
+        return;
+    const bool keepPitch = !form->btn_paraphonia->isChecked();
+    m_clip->changeSpeed(speed, keepPitch);
+    if (!speedTaken(m_clip, speed, keepPitch)) {
+        // Refused: the page shows the clip as it still is.
+        loadSpeedPage();
+        return;
+    }
+    m_speed = speed;
+    emit signalSpeedChange();
+}
+
+void CKSAudioEditPanel::onbtnParaphonialicked()
+{
+    showParaphonia(form->btn_paraphonia->isChecked());
+    m_paraphonia = form->btn_paraphonia->isChecked();
+    applySpeed(m_speed);
+    emit signalSaveCurrentOperator("audio change");
+}
+
+void CKSAudioEditPanel::resetSpeedPage()
+{
+    form->btn_paraphonia->setChecked(false);
+    m_paraphonia = false;
+    showParaphonia(false);
+    form->spinBox_multiple->setValue(1);
+    applySpeed(1);
+}

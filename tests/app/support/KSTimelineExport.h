@@ -1,0 +1,37 @@
+#pragma once
+
+// Exports a timeline through the engine manager and waits for the engine to
+// report the end of the export.
+#include "app/shell/KSEngineManager.h"
+#include "engine/streaming/context/EkStreamingContextCallback.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <string>
+
+// Whether the whole timeline was written to the path at the output height.
+inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
+                             const std::string& path, int height)
+{
+    struct Completion : CEkDummyStreamingContextCallback {
+        void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
+                                int32_t) override
+        {
+            result = code;
+            done = true;
+        }
+        int32_t result = -1;
+        bool done = false;
+    } completion;
+    if (manager->setStreamingContextCallback(&completion) != 0)
+        return false;
+    const bool started = manager->compileTimeline(timeline, 0, timeline->getDuration(),
+                                                  QString::fromStdString(path), height, {}, 0x800);
+    QElapsedTimer waited;
+    waited.start();
+    while (started && !completion.done && waited.elapsed() < 180000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    manager->setStreamingContextCallback(nullptr);
+    return started && completion.done && completion.result == 0;
+}
