@@ -11,8 +11,17 @@
 namespace {
 
 constexpr double kMicrosecondsPerSecond = 1000000.0;
-const char* const kDeleteIcon = ":/res/images/clipEdit/del.png";
-const char* const kAddIcon = ":/res/images/clipEdit/add.png";
+// Made once: every move of the line sets one of them again.
+const QIcon& deleteIcon()
+{
+    static const QIcon icon(":/res/images/clipEdit/del.png");
+    return icon;
+}
+const QIcon& addIcon()
+{
+    static const QIcon icon(":/res/images/clipEdit/add.png");
+    return icon;
+}
 
 QFrame* darkRow(const QString& objectName, QWidget* parent)
 {
@@ -130,10 +139,10 @@ void CKSCurveSpeedWidget::onbtnAddClicked()
     // on no key point, so a point is added there.
     if (addDeleteButton->isChecked()) {
         curveEditor->addKeyPoint();
-        addDeleteButton->setIcon(QIcon(kDeleteIcon));
+        addDeleteButton->setIcon(deleteIcon());
     } else {
         curveEditor->deleteKeyPoint();
-        addDeleteButton->setIcon(QIcon(kAddIcon));
+        addDeleteButton->setIcon(addIcon());
     }
 }
 
@@ -149,12 +158,12 @@ void CKSCurveSpeedWidget::onkeyPointIntersectStatus(IntersectStatus status)
     case KeyPointIntersect:
         addDeleteButton->setEnabled(true);
         addDeleteButton->setChecked(true);
-        addDeleteButton->setIcon(QIcon(kDeleteIcon));
+        addDeleteButton->setIcon(deleteIcon());
         break;
     case NoIntersect:
         addDeleteButton->setEnabled(true);
         addDeleteButton->setChecked(false);
-        addDeleteButton->setIcon(QIcon(kAddIcon));
+        addDeleteButton->setIcon(addIcon());
         break;
     case EndPointIntersect:
         addDeleteButton->setEnabled(false);
