@@ -14,11 +14,14 @@
 #include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/engine/export/EkProbe.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResource>
+#include <QTranslator>
 #include <QSignalSpy>
 
 namespace {
@@ -309,6 +312,67 @@ TEST_F(KSSpeedEditPanelTest, MissingPresetsGiveFlatCurves)
     // A later clip loads the presets that are there again.
     fresh.setClip(clip);
     EXPECT_EQ(fresh.presetCurve("montage"), kMontage);
+}
+
+// A broken presets file gives flat curves as a missing one does.
+TEST_F(KSSpeedEditPanelTest, BrokenPresetsGiveFlatCurves)
+{
+    const std::string resources = folder + "/broken";
+    ASSERT_EQ(std::system(("mkdir -p '" + resources + "/res'").c_str()), 0);
+    QFile json(QString::fromStdString(resources + "/res/speed.json"));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"json({"BezierCurve": [{"name": "m", "speedOriginal": "(0,2)(0,2)(1,3)")json");
+    json.close();
+    QFile qrc(QString::fromStdString(resources + "/broken.qrc"));
+    ASSERT_TRUE(qrc.open(QIODevice::WriteOnly));
+    qrc.write("<RCC><qresource prefix=\"/\"><file>res/speed.json</file></qresource></RCC>");
+    qrc.close();
+    const std::string packed = resources + "/broken.rcc";
+    ASSERT_EQ(std::system(("'" + std::string(EkBuildPath("KS_RCC")) + "' -binary '" + resources +
+                           "/broken.qrc' -o '" + packed + "'")
+                              .c_str()),
+              0);
+
+    CKSSpeedEditPanel fresh;
+    fresh.init();
+    KSCapturedLog log;
+    Q_CLEANUP_RESOURCE(app);
+    ASSERT_TRUE(QResource::registerResource(QString::fromStdString(packed)));
+    fresh.setClip(clip);
+    QResource::unregisterResource(QString::fromStdString(packed));
+    Q_INIT_RESOURCE(app);
+    EXPECT_FALSE(log.contains("speed json parse success!"));
+    for (const char* id : {"custom", "montage", "FlashOut"})
+        EXPECT_EQ(fresh.presetCurve(id), "") << id;
+}
+
+// What a clip keeps is the tile's list id, whatever the language; a name
+// stored in a translation reads back to the same tile.
+TEST_F(KSSpeedEditPanelTest, TranslationsNeverChangeWhatIsStored)
+{
+    struct Translator : QTranslator {
+        QString translate(const char* context, const char* text, const char*, int) const override
+        {
+            return QByteArray(context) == "CKSSpeedEditPanel" ? QString("~") + text : QString();
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    CKSSpeedEditPanel translated;
+    translated.init();
+    translated.setClip(clip);
+    translated.findChild<QPushButton*>("btn_CurveSpeed")->click();
+    CKSListWidget* list = translated.presetList();
+    auto* montage = qobject_cast<CKSIconItem*>(list->itemWidget(list->item(2)));
+    EXPECT_EQ(montage->assetInfo().name, "~montage");
+    emit montage->itemClicked();
+    EXPECT_EQ(clip->getAttachment("curve"), "montage");
+    EXPECT_EQ(CKSSpeedEditPanel::presetEnumFromName("~montage"), 2);
+    EXPECT_EQ(translated.presetCurve("~montage"), kMontage);
+
+    clip->setAttachment("curve", "~FlashInto");
+    translated.setClip(clip);
+    EXPECT_EQ(list->selectedTile(), list->itemWidget(list->item(6)));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(KSSpeedEditPanelTest, LooksLikeTheSpeedTab)
