@@ -212,3 +212,33 @@ convert -size 64x64 xc:none -fill none -stroke '#D4D4D4' -strokewidth 3 \
 convert -size 64x64 xc:none -fill none -stroke '#B57BF2' -strokewidth 4 \
     -draw 'bezier 4,32 14,4 24,4 32,32' -draw 'bezier 32,32 40,60 50,60 60,32' \
     'clipEdit/Audio Wahwah.png'
+
+# The speed presets' tiles: each preset's key points on a log speed scale,
+# 1x on the grey line; the custom tile a flat line with a pen.
+speed_tile() {
+    convert -size 60x60 xc:'#2A2A2D' -stroke '#56565A' -strokewidth 1 -draw 'line 6,34 54,34' \
+        -fill none -stroke '#148DFE' -strokewidth 2 -draw "polyline $1" "clipEdit/$2.png"
+}
+speed_tile '6,35 11,35 30,15 40,43 44,34 54,34' montage
+speed_tile '6,34 8,34 23,18 28,41 32,41 37,18 52,34 54,34' heroTime
+speed_tile '6,18 25,18 28,41 32,41 35,18 54,18' bulletTime
+speed_tile '6,38 28,38 30,17 32,38 54,38' jumperConnect
+speed_tile '6,18 25,18 35,34 54,34' FlashInto
+speed_tile '6,34 25,34 35,18 54,18' FlashOut
+convert -size 60x60 xc:'#2A2A2D' -stroke '#56565A' -strokewidth 1 -draw 'line 6,34 54,34' \
+    -fill none -stroke '#148DFE' -strokewidth 2 -draw 'line 6,34 38,34' \
+    -stroke '#D4D4D4' -draw 'line 40,40 52,22' -fill '#D4D4D4' -draw 'polygon 40,40 39,44 43,42' \
+    clipEdit/custom.png
+
+# The curve page's add and delete key-point buttons: a plus and a minus in a ring.
+convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 1.5 -draw 'circle 10,10 10,2' \
+    -draw 'line 6,10 14,10' -draw 'line 10,6 10,14' clipEdit/add.png
+convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 1.5 -draw 'circle 10,10 10,2' \
+    -draw 'line 6,10 14,10' clipEdit/del.png
+
+# The pitch switch of the speed pages: on (the voice changes with the speed)
+# a blue track with the knob at the right, off a grey one with it at the left.
+convert -size 36x20 xc:none -fill '#007AFF' -draw 'roundrectangle 1,2 34,17 8,8' -fill white \
+    -draw 'circle 26,10 26,4' clipEdit/voiceChangeOpen.png
+convert -size 36x20 xc:none -fill '#56565A' -draw 'roundrectangle 1,2 34,17 8,8' -fill white \
+    -draw 'circle 10,10 10,4' clipEdit/voiceChangeNoOpen.png
