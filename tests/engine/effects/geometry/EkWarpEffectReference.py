@@ -63,9 +63,10 @@ def linear(tex, u, v, repeat_u=False, repeat_v=False):
 
 
 def nearest(tex, u, v):
+    """The texel a float32 coordinate falls in, found in float32 as the GPU does."""
     h, w = tex.shape[:2]
-    xi = np.clip(np.floor(u.astype(np.float64) * w).astype(int), 0, w - 1)
-    yi = np.clip(np.floor(v.astype(np.float64) * h).astype(int), 0, h - 1)
+    xi = np.clip(np.floor(u.astype(F) * F(w)).astype(int), 0, w - 1)
+    yi = np.clip(np.floor(v.astype(F) * F(h)).astype(int), 0, h - 1)
     return tex[yi, xi]
 
 
