@@ -136,7 +136,8 @@ def ripple(picture, p):
     h, w = picture.shape[:2]
     bottom_up = p["bottomUp"]
     tex = texture_rows(picture, bottom_up)
-    pattern = np.fromfile(p["pattern"], dtype=np.float32).reshape(p["patternHeight"], p["patternWidth"], 4)
+    pattern = np.fromfile(p["pattern"], dtype=np.uint8).reshape(
+        p["patternHeight"], p["patternWidth"], 4) / 255.0
     pattern_tex = texture_rows(pattern, p["patternBottomUp"])
     time = F(p["time"])
     u, y = grid(w, h)
