@@ -91,25 +91,27 @@ TEST_F(EkDistortionTest, PicturesMatchNumpyInEveryModeAndAxis)
         {kDefaultCurve, true, 2.0f, "MIRROR", "mirror"},
         {kSteepCurve, true, 0.4f, "Repeat", "repeat"},
     };
-    for (const auto& c : cases) {
-        std::string curve = "[";
-        for (uint8_t byte : CEkDistortionCurveCache::texels(CEkString(c.curve)))
-            curve += (curve.size() > 1 ? ", " : "") + std::to_string(byte);
-        curve += "]";
-        for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
-            for (const bool bottomUp : {true, false}) {
-                const std::string what = std::string(c.mode) + " '" + c.curve + "' format " +
-                                         std::to_string(format) + (bottomUp ? " bottom-up" : "");
-                const EkRgbaImage reference = EkWarpReference(
-                    "distortion", stored(source, width, height, format), width, height,
-                    "{\"curve\": " + curve + ", \"vertical\": " + EkJsonBool(c.vertical) +
-                        ", \"intensity\": " + std::to_string(c.intensity) + ", \"mode\": \"" +
-                        c.known + "\", \"bottomUp\": " + EkJsonBool(bottomUp) + "}");
-                const EkRgbaImage result =
-                    renderPicture(effect, distortion(effect, c.curve, c.vertical, c.intensity, c.mode),
-                                  source, width, height, format, bottomUp);
-                EkExpectCodesWithin(result, reference, 2.0f, 2.0f, true, what);
-            }
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
+        std::vector<SEkNumpyCase> numpyCases;
+        for (const auto& c : cases) {
+            std::string curve = "[";
+            for (uint8_t byte : CEkDistortionCurveCache::texels(CEkString(c.curve)))
+                curve += (curve.size() > 1 ? ", " : "") + std::to_string(byte);
+            for (const bool bottomUp : {true, false})
+                numpyCases.push_back(
+                    {"{\"curve\": " + curve + "], \"vertical\": " + EkJsonBool(c.vertical) +
+                         ", \"intensity\": " + std::to_string(c.intensity) + ", \"mode\": \"" +
+                         c.known + "\", \"bottomUp\": " + EkJsonBool(bottomUp) + "}",
+                     std::string(c.mode) + " '" + c.curve + "' format " + std::to_string(format) +
+                         (bottomUp ? " bottom-up" : ""),
+                     [&, c, format, bottomUp] {
+                         return renderPicture(
+                             effect, distortion(effect, c.curve, c.vertical, c.intensity, c.mode),
+                             source, width, height, format, bottomUp);
+                     }});
+        }
+        EkExpectCasesAsNumpy("distortion", stored(source, width, height, format), width, height,
+                             format, numpyCases, 2.0f, 2.0f);
     }
 }
 

@@ -45,20 +45,21 @@ TEST_F(EkEmptinessTest, PicturesMatchNumpyWithEdgesRepeated)
     const EkRgbaImage source = EkSmoothSourcePicture(width, height);
     ASSERT_FALSE(source.empty());
     // 40 reaches 20 pixels to either side: most taps leave the frame.
-    for (const double length : {0.002, 24.0, 40.0})
-        for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
-            for (const bool bottomUp : {true, false}) {
-                const std::string what = "length " + std::to_string(length) + " format " +
-                                         std::to_string(format) + (bottomUp ? " bottom-up" : "");
-                const EkRgbaImage reference =
-                    EkWarpReference("emptiness", stored(source, width, height, format), width,
-                                    height,
-                                    "{\"length\": " + std::to_string(length) + ", \"eightBit\": " +
-                                        EkJsonBool(format == kEkByteFrame) + "}");
-                EkExpectCodesWithin(renderPicture(effect, withLength(effect, length), source,
-                                                  width, height, format, bottomUp),
-                                    reference, 2.0f, 2.0f, true, what);
-            }
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
+        std::vector<SEkNumpyCase> cases;
+        for (const double length : {0.002, 24.0, 40.0})
+            for (const bool bottomUp : {true, false})
+                cases.push_back({"{\"length\": " + std::to_string(length) + ", \"eightBit\": " +
+                                     EkJsonBool(format == kEkByteFrame) + "}",
+                                 "length " + std::to_string(length) + " format " +
+                                     std::to_string(format) + (bottomUp ? " bottom-up" : ""),
+                                 [&, length, format, bottomUp] {
+                                     return renderPicture(effect, withLength(effect, length),
+                                                          source, width, height, format, bottomUp);
+                                 }});
+        EkExpectCasesAsNumpy("emptiness", stored(source, width, height, format), width, height,
+                             format, cases, 2.0f, 2.0f);
+    }
 }
 
 TEST_F(EkEmptinessTest, TapsLieALengthEighthApartOnFullHd)

@@ -15,19 +15,25 @@ protected:
         return values;
     }
 
-    void expectAsNumpy(IEkVideoEffect* of, double unit, const EkRgbaImage& source, int32_t width,
-                       int32_t height, int32_t format, bool bottomUp)
+    // The units' pictures in both row orders against numpy, exactly: the
+    // average of two stored values is itself rounded to the format.
+    void expectAsNumpy(IEkVideoEffect* of, std::vector<double> units, const EkRgbaImage& source,
+                       int32_t width, int32_t height, int32_t format)
     {
-        const std::string what = "unit " + std::to_string(unit) + " at " + std::to_string(width) +
-                                 "x" + std::to_string(height) + " format " +
-                                 std::to_string(format) + (bottomUp ? " bottom-up" : "");
-        const EkRgbaImage reference = EkWarpReference(
-            "mosaic", stored(source, width, height, format), width, height,
-            "{\"unit\": " + std::to_string(unit) + ", \"bottomUp\": " + EkJsonBool(bottomUp) + "}");
-        // The average of two stored values is itself rounded to the format.
-        EkExpectCodesWithin(renderPicture(of, withUnit(of, unit), source, width, height, format,
-                                          bottomUp),
-                            reference, 0.51f, 0.51f, true, what);
+        std::vector<SEkNumpyCase> cases;
+        for (const double unit : units)
+            for (const bool bottomUp : {true, false})
+                cases.push_back({"{\"unit\": " + std::to_string(unit) + ", \"bottomUp\": " +
+                                     EkJsonBool(bottomUp) + "}",
+                                 "unit " + std::to_string(unit) + " at " + std::to_string(width) +
+                                     "x" + std::to_string(height) + " format " +
+                                     std::to_string(format) + (bottomUp ? " bottom-up" : ""),
+                                 [=] {
+                                     return renderPicture(of, withUnit(of, unit), source, width,
+                                                          height, format, bottomUp);
+                                 }});
+        EkExpectCasesAsNumpy("mosaic", stored(source, width, height, format), width, height,
+                             format, cases, 0.51f, 0.51f);
     }
 };
 
@@ -44,7 +50,7 @@ TEST_F(EkMosaicEffectTest, CellsOfNinetySixPixelsOnFullHd)
     const int32_t width = 1920, height = 1080;
     const EkRgbaImage source = EkSmoothSourcePicture(width, height);
     ASSERT_FALSE(source.empty());
-    expectAsNumpy(effect, 0.05, source, width, height, kEkByteFrame, true);
+    expectAsNumpy(effect, {0.05}, source, width, height, kEkByteFrame);
     // 20 columns of cells and 11.25 rows: every cell is one colour, and the
     // last row, a quarter cell, is cut by the edge.
     const EkRgbaImage result =
@@ -64,10 +70,8 @@ TEST_F(EkMosaicEffectTest, SmallFramesInBothFormatsAndRowOrders)
     const EkRgbaImage source = EkSmoothSourcePicture(width, height);
     // 1 makes one cell taller than the frame: the corner texel and the far
     // corner clamped into the frame.
-    for (const double unit : {0.1, 0.37, 1.0})
-        for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
-            for (const bool bottomUp : {true, false})
-                expectAsNumpy(effect, unit, source, width, height, format, bottomUp);
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
+        expectAsNumpy(effect, {0.1, 0.37, 1.0}, source, width, height, format);
 }
 
 TEST_F(EkMosaicEffectTest, PixelsOnCellBoundariesShowTheInput)

@@ -5,7 +5,8 @@
 
 INPUT holds WIDTH x HEIGHT premultiplied RGBA pixels as 32-bit floats, top
 row first, as the input texture stores them; OUTPUT receives the effect's
-picture the same way. PARAMETERS is a JSON object; "bottomUp" tells how the
+picture the same way. PARAMETERS is a JSON object, or a list of them: the
+pictures of each, one after the other. "bottomUp" tells how the
 input texture's rows are stored and "eightBit" how intermediate pictures are.
 KIND is "distortion", "emptiness", "mosaic", "ripple" or "heartriver".
 
@@ -200,8 +201,8 @@ def main():
     p = json.loads(parameters)
     effects = {"distortion": distortion, "emptiness": emptiness, "mosaic": mosaic,
                "ripple": ripple, "heartriver": heartriver}
-    result = effects[kind](picture, p)
-    np.ascontiguousarray(result, dtype=np.float32).tofile(target)
+    results = [effects[kind](picture, one) for one in (p if isinstance(p, list) else [p])]
+    np.ascontiguousarray(np.stack(results), dtype=np.float32).tofile(target)
 
 
 if __name__ == "__main__":

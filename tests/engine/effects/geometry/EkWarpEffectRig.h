@@ -4,6 +4,7 @@
 // effects (EkWarpEffectReference.py).
 #include "tests/engine/effects/color/EkColorEffectReference.h"
 
+#include <functional>
 #include <string>
 
 constexpr int32_t kEkByteFrame = EK_PIXFMT_TEXTURE_RGBA8;
@@ -38,17 +39,61 @@ inline const float* EkPixelAt(const EkRgbaImage& pixels, int32_t width, int32_t 
     return &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
 }
 
+// The pictures numpy computes for the effect `kind`, one for each JSON object
+// of parameters, in one run of the script.
+inline std::vector<EkRgbaImage> EkWarpReferences(const std::string& kind,
+                                                 const EkRgbaImage& picture, int32_t width,
+                                                 int32_t height,
+                                                 const std::vector<std::string>& parameters)
+{
+    std::string list = "[";
+    for (const std::string& one : parameters)
+        list += (list.size() > 1 ? ", " : "") + one;
+    const size_t pixels = size_t(width) * size_t(height);
+    const EkRgbaImage all = EkNumpyPictureReference(
+        std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) + "/EkWarpEffectReference.py", kind,
+        picture, width, height, list + "]", pixels * parameters.size());
+    std::vector<EkRgbaImage> pictures;
+    for (size_t i = 0; i < parameters.size(); ++i)
+        pictures.emplace_back(all.begin() + long(i * pixels * 4),
+                              all.begin() + long((i + 1) * pixels * 4));
+    return pictures;
+}
+
 inline EkRgbaImage EkWarpReference(const std::string& kind, const EkRgbaImage& picture,
                                    int32_t width, int32_t height, const std::string& parameters)
 {
-    return EkNumpyPictureReference(std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) +
-                                       "/EkWarpEffectReference.py",
-                                   kind, picture, width, height, parameters);
+    return EkWarpReferences(kind, picture, width, height, {parameters})[0];
 }
 
 inline const char* EkJsonBool(bool value)
 {
     return value ? "true" : "false";
+}
+
+// One picture to compare with numpy: the script's parameters, what to call
+// it, and how the effect draws it.
+struct SEkNumpyCase {
+    std::string parameters;
+    std::string what;
+    std::function<EkRgbaImage()> render;
+};
+
+// Every case's picture against numpy's of the same input, all computed in one
+// run of the script; RGBA8 results are compared with the reference clamped.
+inline void EkExpectCasesAsNumpy(const std::string& kind, const EkRgbaImage& input, int32_t width,
+                                 int32_t height, int32_t format,
+                                 const std::vector<SEkNumpyCase>& cases, float largest,
+                                 float mostly)
+{
+    std::vector<std::string> parameters;
+    for (const SEkNumpyCase& c : cases)
+        parameters.push_back(c.parameters);
+    const std::vector<EkRgbaImage> references =
+        EkWarpReferences(kind, input, width, height, parameters);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EkExpectCodesWithin(cases[i].render(), references[i], largest, mostly,
+                            format == kEkByteFrame, cases[i].what);
 }
 
 class EkWarpEffectTest : public EkGpuEffectTestRig {

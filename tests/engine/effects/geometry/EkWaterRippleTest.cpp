@@ -62,6 +62,11 @@ np.floor(picture * 255 + 0.5).astype(np.uint8).tofile(path)
         return held && EkIsBottomUp(held.Get());
     }
 
+    static std::string timeOf(double seconds)
+    {
+        return std::to_string(CEkWaterRipple::animationTime(std::llround(seconds * 1e6)));
+    }
+
     std::string m_folder = EkFreshTestFolder();
 };
 
@@ -77,50 +82,54 @@ TEST_F(EkWaterRippleTest, HeartRiverDropsMatchNumpyUntilTheyEnd)
     IEkVideoEffect* effect = this->effect("water ripple");
     const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
     ASSERT_FALSE(source.empty());
-    for (const double seconds : {0.0, 1.2, 2.88})
-        for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
-            for (const bool bottomUp : {true, false}) {
-                const std::string what = std::to_string(seconds) + " s format " +
-                                         std::to_string(format) + (bottomUp ? " bottom-up" : "");
-                const EkRgbaImage input = stored(source, kWidth, kHeight, format);
-                const EkRgbaImage reference = EkWarpReference(
-                    "heartriver", input, kWidth, kHeight,
-                    "{\"time\": " +
-                        std::to_string(CEkWaterRipple::animationTime(int64_t(seconds * 1e6))) +
-                        ", \"bottomUp\": " + EkJsonBool(bottomUp) + "}");
-                const EkRgbaImage result = renderPicture(effect, ripple(effect, "", seconds),
-                                                         source, kWidth, kHeight, format, bottomUp);
-                EkExpectCodesWithin(result, reference, 3.0f, 2.0f, format == kEkByteFrame, what);
-                // From 2.88 s on the drops are gone.
-                if (seconds >= 2.88)
-                    EkExpectCodesWithin(result, input, 1.0f, 1.0f, false, what + ", the input");
-            }
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
+        const EkRgbaImage input = stored(source, kWidth, kHeight, format);
+        std::vector<SEkNumpyCase> cases;
+        for (const double seconds : {0.0, 1.2, 2.88})
+            for (const bool bottomUp : {true, false})
+                cases.push_back(
+                    {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " + EkJsonBool(bottomUp) +
+                         "}",
+                     std::to_string(seconds) + " s format " + std::to_string(format) +
+                         (bottomUp ? " bottom-up" : ""),
+                     [&, seconds, format, bottomUp] {
+                         const EkRgbaImage result = renderPicture(
+                             effect, ripple(effect, "", seconds), source, kWidth, kHeight, format,
+                             bottomUp);
+                         // From 2.88 s on the drops are gone.
+                         if (seconds >= 2.88)
+                             EkExpectCodesWithin(result, input, 1.0f, 1.0f, false, "the input");
+                         return result;
+                     }});
+        EkExpectCasesAsNumpy("heartriver", input, kWidth, kHeight, format, cases, 3.0f, 2.0f);
+    }
 }
 
 TEST_F(EkWaterRippleTest, PatternRingsMatchNumpy)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
     const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
-    for (const char* kind : {"waves", "0.5"}) {
-        const std::string raw = pattern(kind);
-        const bool patternBottomUp = imagesBottomUp(raw + ".png");
-        for (const double seconds : {0.0, 0.6})
-            for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
-                for (const bool bottomUp : {true, false}) {
-                    const std::string what = std::string(kind) + " at " + std::to_string(seconds) +
-                                             " s format " + std::to_string(format) +
-                                             (bottomUp ? " bottom-up" : "");
-                    const EkRgbaImage reference = EkWarpReference(
-                        "ripple", stored(source, kWidth, kHeight, format), kWidth, kHeight,
-                        "{\"time\": " +
-                            std::to_string(CEkWaterRipple::animationTime(int64_t(seconds * 1e6))) +
-                            ", \"bottomUp\": " + EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
-                            "\", \"patternWidth\": 96, \"patternHeight\": 54, " +
-                            "\"patternBottomUp\": " + EkJsonBool(patternBottomUp) + "}");
-                    EkExpectCodesWithin(renderPicture(effect, ripple(effect, raw + ".png", seconds),
-                                                      source, kWidth, kHeight, format, bottomUp),
-                                        reference, 2.0f, 2.0f, true, what);
-                }
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
+        std::vector<SEkNumpyCase> cases;
+        for (const std::string kind : {"waves", "0.5"}) {
+            const std::string raw = pattern(kind);
+            const bool patternBottomUp = imagesBottomUp(raw + ".png");
+            for (const double seconds : {0.0, 0.6})
+                for (const bool bottomUp : {true, false})
+                    cases.push_back(
+                        {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " +
+                             EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
+                             "\", \"patternWidth\": 96, \"patternHeight\": 54, " +
+                             "\"patternBottomUp\": " + EkJsonBool(patternBottomUp) + "}",
+                         kind + " at " + std::to_string(seconds) + " s format " +
+                             std::to_string(format) + (bottomUp ? " bottom-up" : ""),
+                         [&, raw, seconds, format, bottomUp] {
+                             return renderPicture(effect, ripple(effect, raw + ".png", seconds),
+                                                  source, kWidth, kHeight, format, bottomUp);
+                         }});
+        }
+        EkExpectCasesAsNumpy("ripple", stored(source, kWidth, kHeight, format), kWidth, kHeight,
+                             format, cases, 2.0f, 2.0f);
     }
 }
 
