@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/render/api/XraBuffer.h"
-#include "engine/render/api/XraSampler.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 #include <array>
 
@@ -26,7 +24,7 @@ protected:
 // vertical one into the output. The nine taps of each lie length / 8 pixels
 // apart and are read with nearest sampling, so long spans show separate,
 // fading copies of the picture.
-class CEkEmptiness : public CEkGpuPatternEffect {
+class CEkEmptiness : public CEkFullScreenGeometryEffect {
 public:
     // The weights of the centre tap and of the taps 1 to 4 steps away on
     // either side: halving at each step, the nine summing to 1.
@@ -37,17 +35,11 @@ public:
 protected:
     bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
                     IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
-    EkResult InitRenderer() override;
-    void releaseOwnObjects() override;
     EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
-    // One pass from `source` into `target`; taps `step` texture units apart.
-    EkResult renderPass(IEkVideoFrame* source, IEkVideoFrame* target, float stepX, float stepY,
-                        int32_t variant);
-
-    CEkGpuEffectProgram m_program;
-    CXraRef<CXraSampler> m_sampler;
-    CXraRef<CXraBuffer> m_uniforms;
+    // One pass from `source` into `target`, the taps `step` texture units apart.
+    EkResult smear(IEkVideoFrame* source, IEkVideoFrame* target, float stepX, float stepY,
+                   int32_t variant);
 };

@@ -22,7 +22,7 @@ void CEkLiquefactionDesc::defineParameters()
     defineStringParam(ParamType, EkFxStringOther, CEkString());
 }
 
-CEkLiquefaction::CEkLiquefaction() : CEkSinglePassGeometryEffect("Liquefaction", kUniformBytes, true)
+CEkLiquefaction::CEkLiquefaction() : CEkFullScreenGeometryEffect("Liquefaction", kUniformBytes, true)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/effects/geometry/EkSinglePassGeometryEffect.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 // "liquefaction": warps the picture radially out of or into a circle around a
 // point.
@@ -24,7 +24,7 @@ protected:
 // Each pixel samples the input along the line from the point through it, at
 // the distance a linear map of its own distance gives (in frame heights).
 // Any type other than "in" or "out" passes the frame through.
-class CEkLiquefaction : public CEkSinglePassGeometryEffect {
+class CEkLiquefaction : public CEkFullScreenGeometryEffect {
 public:
     CEkLiquefaction();
 

@@ -7,7 +7,7 @@ void CEkMosaicEffectDesc::defineParameters()
     defineFloatParam(ParamUnitSize, 0.05, 0.0, 1.0);
 }
 
-CEkMosaicEffect::CEkMosaicEffect() : CEkSinglePassGeometryEffect("Mosaic", 8, true) {}
+CEkMosaicEffect::CEkMosaicEffect() : CEkFullScreenGeometryEffect("Mosaic", 8, true) {}
 
 bool CEkMosaicEffect::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                  IEkEffectContext*, int32_t, uint32_t* inputIndex)

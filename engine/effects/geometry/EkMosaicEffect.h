@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/effects/geometry/EkSinglePassGeometryEffect.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 // "mosaic": pixelates the picture into square cells.
 class CEkMosaicEffectDesc : public CEkBaseEffectDescriptor {
@@ -19,7 +19,7 @@ protected:
 
 // Each cell, unit size x output width pixels square, shows the average of
 // the input at its two opposite corners. Unit size 0 passes the frame through.
-class CEkMosaicEffect : public CEkSinglePassGeometryEffect {
+class CEkMosaicEffect : public CEkFullScreenGeometryEffect {
 public:
     CEkMosaicEffect();
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/api/XraUniformBlockWriter.h"
 
-CEkPixelGapFill::CEkPixelGapFill() : CEkSinglePassGeometryEffect("PixelGapFill", 8, true) {}
+CEkPixelGapFill::CEkPixelGapFill() : CEkFullScreenGeometryEffect("PixelGapFill", 8, true) {}
 
 void CEkPixelGapFill::writeUniforms(CXraUniformBlockWriter& writer, IEkEffectSettings*,
                                     IEkVideoFrame*, int32_t width, int32_t height)

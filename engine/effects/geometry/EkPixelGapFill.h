@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/effects/geometry/EkSinglePassGeometryEffect.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 // "pixel gap fill": blacks out the colour of every second pixel in a
 // checkerboard, keeping alpha. No parameters.
@@ -12,7 +12,7 @@ public:
 };
 
 // The texels whose column and row add up to an even number lose their colour.
-class CEkPixelGapFill : public CEkSinglePassGeometryEffect {
+class CEkPixelGapFill : public CEkFullScreenGeometryEffect {
 public:
     CEkPixelGapFill();
 

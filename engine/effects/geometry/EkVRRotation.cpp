@@ -13,7 +13,7 @@ void CEkVRRotationDesc::defineParameters()
     defineFloatParam(ParamAngleY, 0.0, -3600000.0, 3600000.0);
 }
 
-CEkVRRotation::CEkVRRotation() : CEkSinglePassGeometryEffect("VRRotation", 48, false) {}
+CEkVRRotation::CEkVRRotation() : CEkFullScreenGeometryEffect("VRRotation", 48, false) {}
 
 std::array<float, 9> CEkVRRotation::rotation(float angleX, float angleY)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/effects/geometry/EkSinglePassGeometryEffect.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 #include <array>
 
@@ -25,7 +25,7 @@ protected:
 // across, latitude down the texture), turned back by the two angles, and
 // samples the input where it lands: linearly, repeating across the seam
 // where the device repeats any texture size, clamped at the poles.
-class CEkVRRotation : public CEkSinglePassGeometryEffect {
+class CEkVRRotation : public CEkFullScreenGeometryEffect {
 public:
     CEkVRRotation();
     // The block's mat3, column by column: the rotation about x by -angleY

@@ -156,7 +156,7 @@ TEST_F(EkWaterRippleTest, MissingPatternFallsBackToTheDrops)
     const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
     const EkRgbaImage drops = renderPicture(effect, ripple(effect, "", 0.7), source, kWidth,
                                             kHeight, kEkHalfFrame, true);
-    for (const std::string path : {m_folder + "/missing.png", m_folder})
+    for (const std::string& path : {m_folder + "/missing.png", m_folder})
         EXPECT_EQ(renderPicture(effect, ripple(effect, path, 0.7), source, kWidth, kHeight,
                                 kEkHalfFrame, true),
                   drops)

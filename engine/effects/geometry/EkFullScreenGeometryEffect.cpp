@@ -1,4 +1,4 @@
-#include "engine/effects/geometry/EkSinglePassGeometryEffect.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
@@ -15,7 +15,7 @@ SEkGpuProgramDesc programOf(const char* fragment)
 
 } // namespace
 
-CEkSinglePassGeometryEffect::CEkSinglePassGeometryEffect(const char* fragment,
+CEkFullScreenGeometryEffect::CEkFullScreenGeometryEffect(const char* fragment,
                                                          int32_t uniformBytes,
                                                          bool failuresAnswerOk)
     : CEkGpuPatternEffect({&m_program}),
@@ -25,7 +25,7 @@ CEkSinglePassGeometryEffect::CEkSinglePassGeometryEffect(const char* fragment,
 {
 }
 
-EkResult CEkSinglePassGeometryEffect::InitRenderer()
+EkResult CEkFullScreenGeometryEffect::InitRenderer()
 {
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
@@ -35,18 +35,18 @@ EkResult CEkSinglePassGeometryEffect::InitRenderer()
     return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
-void CEkSinglePassGeometryEffect::releaseOwnObjects()
+void CEkFullScreenGeometryEffect::releaseOwnObjects()
 {
     m_sampler.Reset();
     m_uniforms.Reset();
 }
 
-CXraRef<CXraSampler> CEkSinglePassGeometryEffect::makeSampler()
+CXraRef<CXraSampler> CEkFullScreenGeometryEffect::makeSampler()
 {
     return EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
 }
 
-EkResult CEkSinglePassGeometryEffect::renderEffect(IEkVideoFrame** inputs, uint32_t count,
+EkResult CEkFullScreenGeometryEffect::renderEffect(IEkVideoFrame** inputs, uint32_t count,
                                                    IEkVideoFrame* output,
                                                    IEkEffectSettings* settings,
                                                    IEkEffectContext* context, int32_t renderMode)
@@ -57,27 +57,37 @@ EkResult CEkSinglePassGeometryEffect::renderEffect(IEkVideoFrame** inputs, uint3
     return m_failuresAnswerOk && result == EkErrUnexpected ? EkOk : result;
 }
 
-EkResult CEkSinglePassGeometryEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
+EkResult CEkFullScreenGeometryEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
                                                    IEkVideoFrame* output,
                                                    IEkEffectSettings* settings, int32_t variant)
 {
     IEkVideoFrame* input = inputs[0];
-    CXraTexture* texture = input->GetTexture();
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
-    EkWriteUniforms(m_uniforms.Get(), 0, m_uniformBytes, [&](CXraUniformBlockWriter& writer) {
+    const EkResult drawn = drawPass(input, output, variant, [&](CXraUniformBlockWriter& writer) {
         writeUniforms(writer, settings, input, rect.width, rect.height);
     });
+    if (EkFailed(drawn))
+        return copyInputAfterFailure("The effect could not draw!", input, output);
+    return EkOk;
+}
+
+EkResult CEkFullScreenGeometryEffect::drawPass(
+    IEkVideoFrame* source, IEkVideoFrame* target, int32_t variant,
+    const std::function<void(CXraUniformBlockWriter&)>& write)
+{
+    CXraTexture* texture = source->GetTexture();
+    EkWriteUniforms(m_uniforms.Get(), 0, m_uniformBytes, write);
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = m_program.pipeline(variant);
     pass.bindings = {
         SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_uniforms.Get()),
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get())};
     pass.vertices = EkStandardQuad(commonPrograms(), variant, texture);
-    pass.target = output->GetTexture();
+    pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    if (EkFailed(EkRunGpuEffectPass(pass)))
-        return copyInputAfterFailure("The effect could not draw!", input, output);
-    return EkOk;
+    return EkRunGpuEffectPass(pass);
 }
