@@ -143,9 +143,12 @@ EkResult CEkDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
     CXraSampler* sampler = mode == EdgeMode::Repeat   ? m_repeatSampler.Get()
                            : mode == EdgeMode::Mirror ? m_mirrorSampler.Get()
                                                       : m_clampSampler.Get();
-    if (mode == EdgeMode::Unknown)
+    // Once per text, not on every frame of playback.
+    if (mode == EdgeMode::Unknown && modeText != m_warnedMode) {
         ekWarning("Unknown distortion warp mode %s: the edges are clamped.",
                   modeText.toUtf8().constData());
+        m_warnedMode = modeText;
+    }
     EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteVec4(mode == EdgeMode::Repeat ? 1.0f : 0.0f,
                          mode == EdgeMode::Mirror ? 1.0f : 0.0f,

@@ -54,4 +54,6 @@ private:
     CXraRef<CXraBuffer> m_uniforms;
     CEkGpuEffectProgram m_program;
     CEkDistortionCurveCache m_curves;
+    // The last unknown edge mode warned about.
+    CEkString m_warnedMode;
 };

@@ -147,6 +147,10 @@ TEST_F(EkDistortionTest, UnknownModeClampsTheEdgesAndWarns)
         kEkByteFrame, true);
     EkExpectPictureNear(unknown, clamped, 1.5f / 255.0f, false, "unknown mode against clamp");
     EXPECT_TRUE(log.contains("Unknown distortion warp mode wobble")) << log.text();
+    EkLogCapture again;
+    renderPicture(effect, distortion(effect, kDefaultCurve, false, 3.0f, "wobble"), source, width,
+                  height, kEkByteFrame, true);
+    EXPECT_FALSE(again.contains("Unknown distortion warp mode")) << "warned once";
 }
 
 TEST_F(EkDistortionTest, IntensityWithinTheToleranceOfZeroPassesTheFrameThrough)
