@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
-// "mosaic": pixelates the picture into square cells. The renderer has not landed yet; the row makes
-// the descriptor only.
+// "mosaic": pixelates the picture into square cells.
 class CEkMosaicEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -15,4 +15,17 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// Each cell, unit size x output width pixels square, shows the average of
+// the input at its two opposite corners. Unit size 0 passes the frame through.
+class CEkMosaicEffect : public CEkFullScreenGeometryEffect {
+public:
+    CEkMosaicEffect();
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    void writeUniforms(CXraUniformBlockWriter& writer, IEkEffectSettings* settings,
+                       IEkVideoFrame* input, int32_t width, int32_t height) override;
 };

@@ -35,11 +35,12 @@ inline EkRgbaImage EkBandedAlphaPicture(const std::string& source, int32_t width
     return pixels;
 }
 
-// The picture numpy computes for the effect `kind` with the JSON parameters;
-// `outputPixels` pixels (the input's count when 0).
-inline EkRgbaImage EkColorEffectReference(const std::string& kind, const EkRgbaImage& picture,
-                                          int32_t width, int32_t height,
-                                          const std::string& parameters, size_t outputPixels = 0)
+// The picture the numpy script computes for the effect `kind` with the JSON
+// parameters; `outputPixels` pixels (the input's count when 0).
+inline EkRgbaImage EkNumpyPictureReference(const std::string& script, const std::string& kind,
+                                           const EkRgbaImage& picture, int32_t width,
+                                           int32_t height, const std::string& parameters,
+                                           size_t outputPixels = 0)
 {
     const std::string folder = EkTestFolder();
     const std::string input = folder + "/reference-in.f32";
@@ -49,8 +50,7 @@ inline EkRgbaImage EkColorEffectReference(const std::string& kind, const EkRgbaI
                std::streamsize(picture.size() * sizeof(float)));
     int status = 0;
     const std::string log = EkReadCommandOutput(
-        EkTestPython() + " '" + std::string(EkBuildPath("EK_COLOR_EFFECT_SCRIPTS")) +
-            "/EkColorEffectReference.py' " + kind + " '" + input + "' '" + output + "' " +
+        EkTestPython() + " '" + script + "' " + kind + " '" + input + "' '" + output + "' " +
             std::to_string(width) + " " + std::to_string(height) + " '" + parameters + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << log;
@@ -59,6 +59,16 @@ inline EkRgbaImage EkColorEffectReference(const std::string& kind, const EkRgbaI
         .read(reinterpret_cast<char*>(result.data()),
               std::streamsize(result.size() * sizeof(float)));
     return result;
+}
+
+// The picture numpy computes for the colour effect `kind`.
+inline EkRgbaImage EkColorEffectReference(const std::string& kind, const EkRgbaImage& picture,
+                                          int32_t width, int32_t height,
+                                          const std::string& parameters, size_t outputPixels = 0)
+{
+    return EkNumpyPictureReference(std::string(EkBuildPath("EK_COLOR_EFFECT_SCRIPTS")) +
+                                       "/EkColorEffectReference.py",
+                                   kind, picture, width, height, parameters, outputPixels);
 }
 
 // Every channel within `largest` codes of 255 of the reference and 99.9 % of

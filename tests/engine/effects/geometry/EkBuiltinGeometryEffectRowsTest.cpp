@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinGeometryEffectRowsTest, ::testing::Value
 TEST(EkBuiltinGeometryEffectRowsRendererTest, RowsWithoutRendererRefuseTheEffect)
 {
     EkRegisterGeometryEffectsOnce();
-    for (const char* name : {"page curl", "horror", "pixel gap fill"})
+    for (const char* name : {"page curl", "horror"})
         EkExpectEffectNotImplemented(name);
 }
 
