@@ -14,8 +14,13 @@ void EkLogUnexpectedSubFxCall()
 
 CEkAudioTransitionCallbackForVideoTrack::~CEkAudioTransitionCallbackForVideoTrack()
 {
-    m_instance->releaseEngineEffects(nullptr);
+    releaseEngineEffects();
     m_instance->release();
+}
+
+void CEkAudioTransitionCallbackForVideoTrack::releaseEngineEffects()
+{
+    m_instance->releaseEngineEffects(nullptr);
 }
 
 bool CEkAudioTransitionCallbackForVideoTrack::getEngineEffectDescriptor(

@@ -140,10 +140,17 @@ protected:
 
 private:
     // The clips whose sound went to one engine audio track in the last engine
-    // build, and the cross-fades made for them.
+    // build, and the cross-fades made for them. The next build takes the
+    // cross-fades over in order instead of making new ones: a long track has
+    // tens of thousands, and freeing them all only to allocate them again made
+    // the allocator hand its memory back and fault it in again on every edit.
     struct EngineAudioTrack {
         std::vector<const CEkProjClip*> clips;
         std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> crossFades;
+        // The cross-fades of the previous build not yet taken over, and the
+        // name of the effect they play.
+        std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> spareCrossFades;
+        CEkString crossFadeEffect;
     };
 
     bool addCaptionInternal(const CEkString& text, int64_t inPoint, int64_t duration, bool modular,
@@ -169,6 +176,13 @@ private:
                                        bool onlyAtVideoTransitions);
     // Drops the callbacks of the last engine build.
     void releaseEngineRecords();
+    // Readies the records for a new engine build with this many audio tracks:
+    // the clip lists emptied, the cross-fades kept aside for reuse.
+    void resetEngineAudioTracks(size_t count);
+    // A cross-fade for the build in progress: one of the previous build's
+    // when there is one left, otherwise a new one of the record's effect, or
+    // null when the context has no such effect.
+    CEkAudioTransitionCallbackForVideoTrack* nextCrossFade(EngineAudioTrack* record);
     // Takes a title or trailer out, which no public edit may do.
     void removeThemeClip(int index, bool keepGap);
     // The theme's effects on the clips from the first to the last, as

@@ -36,14 +36,42 @@ void CEkProjVideoTrack::releaseEngineRecords()
     m_stickerAudio.clear();
 }
 
+void CEkProjVideoTrack::resetEngineAudioTracks(size_t count)
+{
+    m_engineAudioTracks.resize(count);
+    for (EngineAudioTrack& record : m_engineAudioTracks) {
+        record.clips.clear();
+        for (auto& crossFade : record.crossFades) {
+            crossFade->releaseEngineEffects();
+            record.spareCrossFades.push_back(std::move(crossFade));
+        }
+        record.crossFades.clear();
+    }
+}
+
+CEkAudioTransitionCallbackForVideoTrack* CEkProjVideoTrack::nextCrossFade(EngineAudioTrack* record)
+{
+    if (!record->spareCrossFades.empty()) {
+        record->crossFades.push_back(std::move(record->spareCrossFades.back()));
+        record->spareCrossFades.pop_back();
+        return record->crossFades.back().get();
+    }
+    CEkAppFxInstance* instance = createAudioFxInstance(record->crossFadeEffect);
+    if (!instance)
+        return nullptr;
+    record->crossFades.push_back(
+        std::make_unique<CEkAudioTransitionCallbackForVideoTrack>(instance));
+    return record->crossFades.back().get();
+}
+
 void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
                                             uint32_t videoTrack,
                                             bool crossFadesOnlyAtVideoTransitions,
                                             const std::vector<uint32_t>& audioTracks,
                                             const EkEngineTimelineIds& ids)
 {
-    releaseEngineRecords();
-    m_engineAudioTracks.resize(audioTracks.size());
+    m_stickerAudio.clear();
+    resetEngineAudioTracks(audioTracks.size());
     for (int i = 0; i < getClipCount(); ++i)
         addClipToEngineTimeline(engineTimeline, videoTrack, audioTracks, ids, getClipByIndex(i));
     addTransitionsToEngineTimeline(engineTimeline, videoTrack);
@@ -124,8 +152,14 @@ void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* 
                                                       uint32_t audioTrack, EngineAudioTrack* record,
                                                       bool onlyAtVideoTransitions)
 {
-    // Cross-fades last the context's default audio transition duration.
+    // Cross-fades play the context's default audio transition for its default
+    // duration; the previous build's are only reused for the same effect.
     const int64_t half = context()->defaultTransitionDuration() / 2;
+    const CEkString effect = context()->defaultAudioTransitionName();
+    if (effect != record->crossFadeEffect) {
+        record->spareCrossFades.clear();
+        record->crossFadeEffect = effect;
+    }
     int64_t previousEnd = 0;
     for (size_t i = 0; i + 1 < record->clips.size(); ++i) {
         const CEkProjClip* a = record->clips[i];
@@ -134,18 +168,16 @@ void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* 
             continue;
         if (onlyAtVideoTransitions && !getTransitionBySourceClipIndex(a->getIndex()))
             continue;
-        CEkAppFxInstance* instance = createDefaultAudioTransitionFxInstance();
-        if (!instance)
+        CEkAudioTransitionCallbackForVideoTrack* crossFade = nextCrossFade(record);
+        if (!crossFade)
             continue;
         const SEkEngineTransitionSpan span =
             EkEngineTransitionSpan(a->getInPoint(), a->getOutPoint(), b->getInPoint(),
                                    b->getOutPoint(), half, previousEnd);
-        record->crossFades.push_back(
-            std::make_unique<CEkAudioTransitionCallbackForVideoTrack>(instance));
         engineTimeline->addAudioTransition(
             audioTrack, a->getInPoint(), span.start, span.end,
-            instance->getDescriptor()->getEngineEffectName().toUtf8(),
-            record->crossFades.back().get());
+            crossFade->getInstance()->getDescriptor()->getEngineEffectName().toUtf8(), crossFade);
         previousEnd = span.end;
     }
+    record->spareCrossFades.clear();
 }

@@ -1,6 +1,9 @@
 // Describing a video track of 20,000 touching clips with a transition at
 // every cut to the engine (_Ek) beside a track of 10,000 (_HalfTrack): the
-// description is linear in the clips, so about 2 is expected. And looking
+// description is linear in the clips, so about 2 is expected (at most 2.2);
+// 200,000 clips (DescribeLongTrack_Ek) beside 10,000 (_TwentiethTrack) at
+// most 22. Each is described once before timing, as an edit re-describes a
+// timeline described before. And looking
 // timeline filters up by id among 2,000 (_Ek) beside 1,000 (_HalfFilters):
 // a search, which should stay near 1.
 #include "bench/engine/project/EkProjBenchContext.h"
@@ -112,6 +115,8 @@ void describeTrack(benchmark::State& state, int clips)
         project.track->appendClipWithTrim(project.path, 0, S);
     for (int i = 0; i + 1 < clips; ++i)
         project.track->setBuiltinTransition(i, CEkString("Fade"));
+    CountingEngineTimeline first;
+    project.timeline->createEngineTimeline(&first, {});
     for (auto _ : state) {
         CountingEngineTimeline description;
         project.timeline->createEngineTimeline(&description, {});
@@ -124,6 +129,14 @@ void DescribeTrack_Ek(benchmark::State& state)
     describeTrack(state, 20000);
 }
 void DescribeTrack_HalfTrack(benchmark::State& state)
+{
+    describeTrack(state, 10000);
+}
+void DescribeLongTrack_Ek(benchmark::State& state)
+{
+    describeTrack(state, 200000);
+}
+void DescribeLongTrack_TwentiethTrack(benchmark::State& state)
 {
     describeTrack(state, 10000);
 }
@@ -155,5 +168,7 @@ void FilterLookup_HalfFilters(benchmark::State& state)
 
 BENCHMARK(DescribeTrack_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(DescribeTrack_HalfTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(DescribeLongTrack_Ek)->Unit(benchmark::kMillisecond);
+BENCHMARK(DescribeLongTrack_TwentiethTrack)->Unit(benchmark::kMillisecond);
 BENCHMARK(FilterLookup_Ek)->Unit(benchmark::kNanosecond);
 BENCHMARK(FilterLookup_HalfFilters)->Unit(benchmark::kNanosecond);

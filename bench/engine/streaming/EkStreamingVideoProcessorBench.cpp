@@ -5,8 +5,11 @@
 //   the processor building, feeding and delivering the graph (_Ek) against
 //   the same five events posted and delivered on the same thread to an
 //   object that only takes them (_Receive); the target is at most 1.5x.
+//   The "allocations" counter is the operator new calls per frame; the
+//   processor's own are _Ek's less _Receive's (the request and the events).
 // - ProcessorFrames10k: 10^4 such frames after a warm-up; the
 //   "rss_growth_kb" counter (resident memory after over before) stays flat.
+#include "bench/support/EkHeapAllocationCount.h"
 #include "bench/support/EkPeakMemory.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
@@ -185,12 +188,25 @@ void ensureOffscreen()
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+// Frames to the receiver, with the heap allocations per frame as a counter.
+template <typename Frame>
+void countedFrames(benchmark::State& state, Frame frame)
+{
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = EkHeapAllocationCount().load();
+        frame();
+        allocations += EkHeapAllocationCount().load() - before;
+    }
+    state.counters["allocations"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+
 void BM_ProcessorFrame_Ek(benchmark::State& state)
 {
     ensureOffscreen();
     EkProcessorBenchScene scene;
-    for (auto _ : state)
-        scene.processorFrame();
+    countedFrames(state, [&] { scene.processorFrame(); });
     if (scene.rig.processor->pendingFrameCount() != 0)
         state.SkipWithError("frames were left pending");
 }
@@ -201,8 +217,7 @@ void BM_ProcessorFrame_Receive(benchmark::State& state)
     ensureOffscreen();
     EkProcessorBenchScene scene;
     EkEventSink sink;
-    for (auto _ : state)
-        scene.frame(&sink);
+    countedFrames(state, [&] { scene.frame(&sink); });
 }
 BENCHMARK(BM_ProcessorFrame_Receive)->UseRealTime();
 

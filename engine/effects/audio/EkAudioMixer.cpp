@@ -4,6 +4,8 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/media/audio/EkAudioSamples.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kGainArrays[4] = {EkAudioMixerParamLeftToLeft, EkAudioMixerParamLeftToRight,
@@ -51,19 +53,23 @@ EkResult CEkStereoGainEffect::renderEffect(IEkAudioSamples** inputs, uint32_t co
     mixed->GetSampleBuffers(&to);
     const uint32_t frames = uint32_t(inputs[0]->GetActualSampleCount());
     const bool isFloat = inputs[0]->GetSampleFormat() == EK_SAMPLE_FMT_FLT;
-    for (uint32_t i = 0; i < count; ++i) {
-        SEkAudioSampleBuffers from = {};
-        inputs[i]->GetSampleBuffers(&from);
-        float g[4];
-        gainsOf(settings, i, g);
+    // The inputs go to the mix a batch at a time, each batch in one pass over
+    // the output, added to what the batches before left there.
+    SEkStereoMixInput batch[EkMaxStereoMixInputs];
+    for (uint32_t first = 0; first < count; first += EkMaxStereoMixInputs) {
+        const uint32_t size = std::min(count - first, EkMaxStereoMixInputs);
+        for (uint32_t k = 0; k < size; ++k) {
+            SEkAudioSampleBuffers from = {};
+            inputs[first + k]->GetSampleBuffers(&from);
+            batch[k].samples = from.planes[0];
+            gainsOf(settings, first + k, batch[k].gains);
+        }
         if (isFloat)
-            EkMixStereoFloat(frames, g[0], g[1], g[2], g[3],
-                             reinterpret_cast<const float*>(from.planes[0]),
-                             reinterpret_cast<float*>(to.planes[0]), i > 0);
+            EkMixStereoInputsFloat(frames, batch, size, reinterpret_cast<float*>(to.planes[0]),
+                                   first > 0);
         else
-            EkMixStereoS16(frames, g[0], g[1], g[2], g[3],
-                           reinterpret_cast<const int16_t*>(from.planes[0]),
-                           reinterpret_cast<int16_t*>(to.planes[0]), i > 0);
+            EkMixStereoInputsS16(frames, batch, size, reinterpret_cast<int16_t*>(to.planes[0]),
+                                 first > 0);
     }
     *output = mixed;
     return EkOk;

@@ -198,3 +198,38 @@ TEST_F(EkProjEngineTimelineTest, ATimelineIsNeverNestedInItself)
     EXPECT_TRUE(a->createEngineTimeline(&description, {}));
     EXPECT_EQ(description.calls, (Calls{"video track 0", "audio track 0"}));
 }
+
+// A timeline described again after edits (which reuses the cross-fades of
+// the build before) gives the calls a first description of the same clips
+// gives.
+TEST_F(EkProjEngineTimelineTest, DescribingAgainAfterEditsMatchesAFirstDescription)
+{
+    const auto build = [&](CEkProjTimeline* t, int clips) {
+        auto* track = static_cast<CEkProjVideoTrack*>(t->getVideoTrackByIndex(0));
+        while (track->getClipCount() > 0)
+            ASSERT_TRUE(track->removeClip(0, false));
+        for (int i = 0; i < clips; ++i)
+            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
+        ASSERT_TRUE(track->setBuiltinTransition(0, CEkString("Fade")));
+    };
+    const auto describe = [&](CEkProjTimeline* t) {
+        const Calls calls = compile(t);
+        context.engineTimelines.clear();
+        return calls;
+    };
+    CEkProjTimeline* edited = newTimeline();
+    // More cross-fades, then fewer, then more again than the build before.
+    for (int clips : {4, 2, 6}) {
+        SCOPED_TRACE(clips);
+        build(edited, clips);
+        const Calls again = describe(edited);
+        CEkProjTimeline* fresh = newTimeline();
+        build(fresh, clips);
+        EXPECT_EQ(again, describe(fresh));
+        EXPECT_EQ(std::count_if(again.begin(), again.end(),
+                                [](const std::string& call) {
+                                    return call.rfind("audio transition", 0) == 0;
+                                }),
+                  clips - 1);
+    }
+}

@@ -137,3 +137,27 @@ TEST(EkAudioMixer, FourInputsMixAsFfmpegsAmix)
     for (size_t i = 0; i < actual.size(); ++i)
         ASSERT_LE(std::abs(actual[i] - expected[i]), 1) << "sample " << i;
 }
+
+// More inputs than the mix takes in one pass: each input still adds its own
+// gained samples once.
+TEST(EkAudioMixer, ManyInputsEachCountOnce)
+{
+    EkAudioEffectRig rig;
+    EkRef<IEkAudioEffect> mixer = rig.effect("audio_mixer");
+    std::vector<EkRef<IEkAudioSamples>> owned;
+    std::vector<IEkAudioSamples*> inputs;
+    std::vector<float> rightToRight;
+    for (int i = 0; i < 37; ++i) {
+        owned.push_back(rig.samples(EK_SAMPLE_FMT_FLT, 48000, 2,
+                                    std::vector<float>{float(i), 1, float(i), 1, 0, 0}));
+        inputs.push_back(owned.back().get());
+        rightToRight.push_back(i % 2 ? 1.0f : 0.0f);
+    }
+    EkRef<IEkEffectSettings> settings = EkAudioEffectRig::settingsOf(mixer.get());
+    settings->SetFloatArray(EkAudioMixerParamRightToRight, rightToRight.data(),
+                            int(rightToRight.size()));
+    // 0 + 1 + ... + 36 on the left, the 18 odd inputs' 1 on the right.
+    EXPECT_EQ(
+        EkAudioEffectRig::values<float>(render(rig, mixer.get(), inputs, settings.get()).get()),
+        (std::vector<float>{666, 18, 666, 18, 0, 0}));
+}
