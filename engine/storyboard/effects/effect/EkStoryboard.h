@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CEkEffectImageTextureCache;
 class CEkEffectSequenceTextureCache;
@@ -16,8 +17,16 @@ class CEkRenderTexturePool;
 class CEkStoryboardEffectContext;
 class CEkStoryboardFilterChain;
 class CEkStoryboardParseContext;
+class CEkStoryboardSourceGroups;
 class CXraTexture;
 struct SEkEffectOutputSpec;
+struct SEkStoryboardFrameState;
+struct SEkStoryboardGroupInstance;
+struct SEkStoryboardInstanceEntry;
+struct SEkStoryboardTrackInstance;
+struct SEkStoryboardTrackSource;
+template <typename T>
+class CEkHeldUnknown;
 
 // The texture bytes of a sequence of `frames` RGBA frames, counted in 64
 // bits (0 for empty or negative sizes).
@@ -71,6 +80,13 @@ public:
     bool getSourceTexture(const CEkString& path, bool sequence, double timeMs,
                           CXraTexture** texture);
 
+    // Readies one render: geometry, scene viewport, scene time and the tracks
+    // and groups evaluated at it. False, with nothing evaluated, without a
+    // description or when the settings' times are unset (logged).
+    bool prepareFrameState(IEkVideoFrame* input, IEkVideoFrame* output,
+                           IEkEffectSettings* settings, CEkStoryboardEffectContext* context,
+                           bool inPlace, SEkStoryboardFrameState& state);
+
     CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
     CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
     CEkEffectSequenceTextureCache* sequenceCache() const { return m_sequenceCache.get(); }
@@ -114,6 +130,41 @@ private:
     // Draws `input` over the whole output with the video program.
     EkResult drawInput(IEkVideoFrame* input, IEkVideoFrame* output, int32_t blendIndex);
     void releaseSourceCaches();
+    // Draws the evaluated tracks and groups over the background.
+    EkResult drawScene(IEkVideoFrame* input, IEkVideoFrame* second, IEkVideoFrame* output,
+                       IEkEffectSettings* settings, CEkStoryboardEffectContext* context,
+                       SEkStoryboardFrameState& frame);
+
+    // What the drawing of one frame shares.
+    struct SRenderPass {
+        IEkVideoFrame* input = nullptr;
+        IEkVideoFrame* second = nullptr;
+        IEkVideoFrame* output = nullptr;
+        IEkEffectSettings* settings = nullptr;
+        CEkStoryboardEffectContext* context = nullptr;
+        SEkStoryboardFrameState* frame = nullptr;
+        CEkStoryboardSourceGroups* sourceGroups = nullptr;
+    };
+    // Draws the items in order into `current`, which separate blending
+    // passes may replace by a new frame.
+    void drawItems(const SRenderPass& pass, std::vector<SEkStoryboardInstanceEntry>& items,
+                   CEkHeldUnknown<IEkVideoFrame>& current);
+    void drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                   CEkHeldUnknown<IEkVideoFrame>& current);
+    // The group's children drawn into a cleared frame like the output, then
+    // filtered; false when no frame could be had.
+    bool renderTrackGroup(const SRenderPass& pass, SEkStoryboardGroupInstance& group,
+                          CEkHeldUnknown<IEkVideoFrame>& groupFrame);
+    // The picture the track shows this frame, its rectangle completed from
+    // it; false when there is none.
+    bool prepareTrackSource(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                            SEkStoryboardTrackSource& source);
+    // Draws the track's bordered quad with the program its alpha sources
+    // choose; false when a texture, buffer or pipeline is missing.
+    bool drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                       CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex);
+    // A cleared frame like `like`, or null.
+    IEkVideoFrame* allocateFrameLike(IEkVideoFrame* like);
 
     std::unique_ptr<CEkStoryboardParseContext> m_parseContext;
     std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
