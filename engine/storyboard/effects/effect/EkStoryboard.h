@@ -8,6 +8,7 @@
 #include "engine/storyboard/effects/effect/EkStoryboardPipelines.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class CEkStoryboardParseContext;
 class CEkStoryboardSourceGroups;
 class CXraTexture;
 struct SEkEffectOutputSpec;
+struct SEkStoryboardDrawRecord;
 struct SEkStoryboardFrameState;
 struct SEkStoryboardGroupInstance;
 struct SEkStoryboardInstanceEntry;
@@ -86,6 +88,11 @@ public:
     bool prepareFrameState(IEkVideoFrame* input, IEkVideoFrame* output,
                            IEkEffectSettings* settings, CEkStoryboardEffectContext* context,
                            bool inPlace, SEkStoryboardFrameState& state);
+
+    // Called with every track draw's record, for checking the drawing
+    // against an independent renderer; an empty function stops the records.
+    using DrawObserver = std::function<void(const SEkStoryboardDrawRecord&)>;
+    void setDrawObserver(DrawObserver observer) { m_drawObserver = std::move(observer); }
 
     CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
     CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
@@ -162,7 +169,12 @@ private:
     // Draws the track's bordered quad with the program its alpha sources
     // choose; false when a texture, buffer or pipeline is missing.
     bool drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
-                       CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex);
+                       CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex,
+                       bool separatePass);
+    // The file a track's picture comes from, ":1" or ":!1" for the inputs,
+    // empty for a group's frame; `absolute` tells whether it was given so.
+    CEkString sourcePathOf(const SRenderPass& pass, const SEkStoryboardTrackInstance& track,
+                           bool* absolute = nullptr) const;
     // A cleared frame like `like`, or null.
     IEkVideoFrame* allocateFrameLike(IEkVideoFrame* like);
 
@@ -179,4 +191,5 @@ private:
     CXraRef<CXraSampler> m_nearestSamplers[3];
     CXraRef<CXraSampler> m_linearSamplers[3];
     CEkStoryboardPipelines m_pipelines;
+    DrawObserver m_drawObserver;
 };

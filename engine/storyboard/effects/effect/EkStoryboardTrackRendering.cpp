@@ -22,12 +22,14 @@
 #include "engine/storyboard/effects/chain/EkStoryboardFilterChain.h"
 #include "engine/storyboard/effects/chain/EkStoryboardImageMotion.h"
 #include "engine/storyboard/effects/effect/EkStoryboard.h"
+#include "engine/storyboard/effects/effect/EkStoryboardDrawRecord.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "engine/storyboard/effects/effect/EkStoryboardFrameState.h"
 #include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
 #include "engine/storyboard/effects/effect/EkStoryboardSourceGroups.h"
 #include "engine/storyboard/effects/effect/EkStoryboardTrackQuad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -87,12 +89,56 @@ SEkRect inputVideoRect(const SEkStoryboardFrameState& frame, int32_t fitMode, fl
     return fitted;
 }
 
+// The quad's corners in output pixels, y down.
+void recordPlacement(SEkStoryboardDrawRecord& record, const CEkMatrix4x4& mvp, const SEkRect& rect,
+                     const SEkImagePosition& output)
+{
+    const CEkPointF positions[4] = {CEkPointF(rect.left, rect.top),
+                                    CEkPointF(rect.left, rect.bottom),
+                                    CEkPointF(rect.right, rect.top),
+                                    CEkPointF(rect.right, rect.bottom)};
+    for (size_t i = 0; i < 4; ++i) {
+        const CEkPointF clip = mvp.map(positions[i]);
+        record.corners[i] = CEkPointF((clip.x + 1.0f) * 0.5f * float(output.width),
+                                      (1.0f - clip.y) * 0.5f * float(output.height));
+    }
+}
+
 bool hasNoSize(const SEkRect& rect)
 {
     return rect.left >= rect.right && rect.bottom >= rect.top;
 }
 
 } // namespace
+
+CEkString CEkStoryboard::sourcePathOf(const SRenderPass& pass,
+                                      const SEkStoryboardTrackInstance& track,
+                                      bool* absolute) const
+{
+    const bool given = track.source.startsWith(CEkLatin1String("/")) ||
+                       track.source.startsWith(CEkLatin1String("content://"));
+    if (absolute)
+        *absolute = given;
+    switch (track.sourceType) {
+    case SEkStoryboardTrack::ImageFile:
+        return given ? track.source : pass.frame->resourceFolder + track.source;
+    case SEkStoryboardTrack::CafSequence:
+        return pass.frame->resourceFolder + track.source;
+    case SEkStoryboardTrack::ExternalImage: {
+        // ":$" with 1 or less names the first image; above 3 none.
+        const int32_t n = track.externalIndex <= 1 ? 1 : track.externalIndex;
+        return n <= 3 ? pass.settings->GetStringVal(CEkStoryboardDesc::ParamExtImage1 +
+                                                    (n - 1) * 100)
+                      : CEkString();
+    }
+    case SEkStoryboardTrack::InputVideo:
+        return CEkString(":1");
+    case SEkStoryboardTrack::ExternalInputVideo:
+        return CEkString(":!1");
+    default:
+        return CEkString();
+    }
+}
 
 IEkVideoFrame* CEkStoryboard::allocateFrameLike(IEkVideoFrame* like)
 {
@@ -178,9 +224,8 @@ bool CEkStoryboard::prepareTrackSource(const SRenderPass& pass, SEkStoryboardTra
     SEkStoryboardImageMotion motion;
     switch (track.sourceType) {
     case SEkStoryboardTrack::ImageFile: {
-        const bool absolute = track.source.startsWith(CEkLatin1String("/")) ||
-                              track.source.startsWith(CEkLatin1String("content://"));
-        const CEkString path = absolute ? track.source : frame.resourceFolder + track.source;
+        bool absolute = false;
+        const CEkString path = sourcePathOf(pass, track, &absolute);
         SEkEffectOutputSpec hint;
         hint.width = frame.outputRect.width;
         hint.height = frame.outputRect.height;
@@ -210,10 +255,7 @@ bool CEkStoryboard::prepareTrackSource(const SRenderPass& pass, SEkStoryboardTra
         break;
     }
     case SEkStoryboardTrack::ExternalImage: {
-        const int32_t n = track.externalIndex <= 1 ? 1 : track.externalIndex;
-        const CEkString path =
-            n <= 3 ? pass.settings->GetStringVal(CEkStoryboardDesc::ParamExtImage1 + (n - 1) * 100)
-                   : CEkString();
+        const CEkString path = sourcePathOf(pass, track);
         if (path.isEmpty())
             break;
         if (EkIsCafSource(path))
@@ -225,7 +267,7 @@ bool CEkStoryboard::prepareTrackSource(const SRenderPass& pass, SEkStoryboardTra
     case SEkStoryboardTrack::CafSequence: {
         SEkSequenceFrameTexture sequenceFrame;
         if (m_sequenceCache &&
-            m_sequenceCache->getFrameTexture(frame.resourceFolder + track.source,
+            m_sequenceCache->getFrameTexture(sourcePathOf(pass, track),
                                              std::llround(track.localTime * 1000.0),
                                              track.cafLoopMode, &sequenceFrame))
             loaded = sequenceFrame.texture.Take();
@@ -331,7 +373,7 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
 
     const int32_t blendIndex = EkStoryboardBlendIndex(track.blendingMode);
     if (drawsDirectly(track.blendingMode, frame.target)) {
-        drawTrackQuad(pass, track, source.texture.Get(), current.get(), blendIndex);
+        drawTrackQuad(pass, track, source.texture.Get(), current.get(), blendIndex, false);
         return;
     }
     CEkHeldUnknown<IEkVideoFrame> drawn;
@@ -340,7 +382,7 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
     composed.reset(allocateFrameLike(current.get()));
     if (!drawn || !composed || !m_filterChain)
         return;
-    drawTrackQuad(pass, track, source.texture.Get(), drawn.get(), blendIndex);
+    drawTrackQuad(pass, track, source.texture.Get(), drawn.get(), blendIndex, true);
     IEkVideoFrame* layers[2] = {current.get(), drawn.get()};
     if (EkSucceeded(m_filterChain->composite(layers, 2, track.localTime, {0, track.blendingMode},
                                              composed.get())))
@@ -348,7 +390,8 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
 }
 
 bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
-                                  CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex)
+                                  CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex,
+                                  bool separatePass)
 {
     SEkStoryboardFrameState& frame = *pass.frame;
     CEkExpressionVarCtx* vars = pass.context->expressionVariables();
@@ -384,14 +427,24 @@ bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackIns
 
     const SEkRect& rect = track.rect;
     const bool video = track.sourceType == SEkStoryboardTrack::InputVideo;
+    const CEkMatrix4x4 mvp = frame.projection * CEkMatrix4x4(track.transform);
+    SEkStoryboardDrawRecord record;
+    record.program = program;
+    record.blendingMode = track.blendingMode;
+    record.blendIndex = blendIndex;
+    record.separatePass = separatePass;
+    record.halfFloat = frame.target == 1;
+    record.opacity = float(track.opacity);
+    record.rgbGain = video ? 1.0f : frame.gain;
+    record.antiAliased = !track.disableAntiAliasing;
     const bool written =
         EkWriteUniforms(uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteMat4(frame.projection * CEkMatrix4x4(track.transform));
+            writer.WriteMat4(mvp);
             writer.WriteVec2(2.0f / float(frame.outputRect.width),
                              2.0f / float(frame.outputRect.height));
-            writer.WriteFloat(track.disableAntiAliasing ? 0.0f : 0.5f);
-            writer.WriteFloat(float(track.opacity));
-            writer.WriteFloat(video ? 1.0f : frame.gain);
+            writer.WriteFloat(record.antiAliased ? 0.5f : 0.0f);
+            writer.WriteFloat(record.opacity);
+            writer.WriteFloat(record.rgbGain);
             if (!masked)
                 return;
             const auto value = [&](const char* name) {
@@ -401,13 +454,22 @@ bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackIns
             EkComputeProgressEdge(value("progress"), value("border"), &low, &high);
             const float half = (high - low) / 2.0f;
             const float solid = (1.0f - value("borderColorSoftness")) * half;
-            writer.WriteFloat(low);
-            writer.WriteFloat((low + high) / 2.0f);
-            writer.WriteFloat(high);
-            writer.WriteVec4(value("borderColorRed"), value("borderColorGreen"),
-                             value("borderColorBlue"), value("borderColorAlpha"));
-            writer.WriteFloat(solid);
-            writer.WriteFloat(std::max(half, solid + 0.001f));
+            record.lowProgressEdge = low;
+            record.middleProgressEdge = (low + high) / 2.0f;
+            record.highProgressEdge = high;
+            const char* colour[4] = {"borderColorRed", "borderColorGreen", "borderColorBlue",
+                                     "borderColorAlpha"};
+            for (int c = 0; c < 4; ++c)
+                record.borderColor[c] = value(colour[c]);
+            record.solidColorBorder = solid;
+            record.softColorBorder = std::max(half, solid + 0.001f);
+            writer.WriteFloat(record.lowProgressEdge);
+            writer.WriteFloat(record.middleProgressEdge);
+            writer.WriteFloat(record.highProgressEdge);
+            writer.WriteVec4(record.borderColor[0], record.borderColor[1], record.borderColor[2],
+                             record.borderColor[3]);
+            writer.WriteFloat(record.solidColorBorder);
+            writer.WriteFloat(record.softColorBorder);
         }) != 0;
 
     const SEkStoryboardCorners image = EkStoryboardTextureCorners(EkIsBottomUp(source));
@@ -450,5 +512,31 @@ bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackIns
     draw.width = frame.outputRect.width;
     draw.height = frame.outputRect.height;
     draw.loadAction = XraLoadKeep;
-    return EkSucceeded(EkRunGpuEffectPass(draw));
+    const bool drawn = EkSucceeded(EkRunGpuEffectPass(draw));
+    if (drawn && m_drawObserver) {
+        recordPlacement(record, mvp, rect, frame.outputRect);
+        record.rect = rect;
+        const CEkTransform& t = track.transform;
+        const float matrix[9] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(),
+                                 t.m23(), t.dx(),  t.dy(),  t.m33()};
+        std::copy(matrix, matrix + 9, record.transform);
+        record.sourceType = track.sourceType;
+        record.sourcePath = sourcePathOf(pass, track);
+        record.sourceWidth = int32_t(source->GetSize().width);
+        record.sourceHeight = int32_t(source->GetSize().height);
+        record.sourceBottomUp = EkIsBottomUp(source);
+        record.sourceCoordinates = image;
+        if (masked) {
+            record.maskPath = frame.resourceFolder + track.alpha.alphaSource;
+            record.maskBottomUp = EkIsBottomUp(mask.Get());
+            record.maskCoordinates = maskCorners;
+        }
+        if (alphaChannel) {
+            record.alphaPath = frame.resourceFolder + track.alpha.alphaChannelSource;
+            record.alphaBottomUp = EkIsBottomUp(alpha.Get());
+            record.alphaCoordinates = alphaCorners;
+        }
+        m_drawObserver(record);
+    }
+    return drawn;
 }
