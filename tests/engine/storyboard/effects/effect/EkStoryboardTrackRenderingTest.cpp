@@ -136,6 +136,8 @@ TEST_F(StoryboardTrackRenderingTest, GroupWithAnIdentityFilterDrawsAsItsTracks)
                                track(":1", "width='24' height='24' centerY='4'",
                                      "<effect name='transform'><param name='rotationZ' "
                                      "value='30'/></effect>");
+    // Basic colour correction at its defaults changes nothing.
+    m_effect->AddDependentEffect(CEkByteArray("basic cc"), effect("basic cc"));
     const std::string group = "<trackGroup><effect name='basicCC'/>" + tracks + "</trackGroup>";
     for (const int32_t sceneWidth : {64, 128, 40}) {
         const int32_t sceneHeight = sceneWidth / 2;
@@ -144,4 +146,24 @@ TEST_F(StoryboardTrackRenderingTest, GroupWithAnIdentityFilterDrawsAsItsTracks)
         EXPECT_GT(maxDifference(ungrouped, EkRgbaImage(ungrouped.size(), 0.0f)), 0.5f);
         EXPECT_LT(maxDifference(grouped, ungrouped), 1.5f / 255.0f) << sceneWidth;
     }
+}
+
+// Two input video tracks of one source group share the first one's
+// filtered picture: the second is blurred although it has no filter of
+// its own.
+TEST_F(StoryboardTrackRenderingTest, SourceGroupFiltersTheInputOncePerFrame)
+{
+    const std::string fill = "<effect name='fastBlur'><param name='radius' value='6'/></effect>";
+    // The graph gives the storyboard the engine effects its filters drive.
+    m_effect->AddDependentEffect(CEkByteArray("fast blur"), effect("fast blur"));
+    const std::string left = "width='32' height='32' centerX='-16'";
+    const std::string right = "width='32' height='32' centerX='16'";
+    const EkRgbaImage shared =
+        render(scene(track(":1", left + " sourceGroupName='g'", fill) +
+                     track(":1", right + " sourceGroupName='g'")));
+    const EkRgbaImage bothFiltered =
+        render(scene(track(":1", left, fill) + track(":1", right, fill)));
+    const EkRgbaImage rightPlain = render(scene(track(":1", left, fill) + track(":1", right)));
+    EXPECT_LT(maxDifference(shared, bothFiltered), 1.5f / 255.0f);
+    EXPECT_GT(maxDifference(shared, rightPlain), 0.1f);
 }
