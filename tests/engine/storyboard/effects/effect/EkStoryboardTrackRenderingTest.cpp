@@ -136,9 +136,11 @@ TEST_F(StoryboardTrackRenderingTest, GroupWithAnIdentityFilterDrawsAsItsTracks)
                                track(":1", "width='24' height='24' centerY='4'",
                                      "<effect name='transform'><param name='rotationZ' "
                                      "value='30'/></effect>");
-    // Basic colour correction at its defaults changes nothing.
-    m_effect->AddDependentEffect(CEkByteArray("basic cc"), effect("basic cc"));
-    const std::string group = "<trackGroup><effect name='basicCC'/>" + tracks + "</trackGroup>";
+    // A blur of radius 0 changes nothing.
+    m_effect->AddDependentEffect(CEkByteArray("fast blur"), effect("fast blur"));
+    const std::string group = "<trackGroup><effect name='fastBlur'><param name='radius' "
+                              "value='0'/></effect>" +
+                              tracks + "</trackGroup>";
     for (const int32_t sceneWidth : {64, 128, 40}) {
         const int32_t sceneHeight = sceneWidth / 2;
         const EkRgbaImage ungrouped = render(scene(tracks, sceneWidth, sceneHeight));
