@@ -4,6 +4,8 @@
 // samples, masks and blends them itself and compares away from quad edges.
 #include "tests/engine/storyboard/effects/effect/EkStoryboardFixture.h"
 
+#include "engine/io/devices/EkIODevice.h"
+#include "engine/io/files/EkFile.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/effects/effect/EkStoryboardDrawRecord.h"
 #include "tests/support/EkBuildPaths.h"
@@ -81,14 +83,15 @@ protected:
         m_settings->SetMenuVal(CEkStoryboardDesc::ParamBackgroundKind, 0);
         m_settings->SetMenuVal(CEkStoryboardDesc::ParamFillMode, uint32_t(fitMode));
         ASSERT_EQ(renderInto(source, output), EkOk);
-        ASSERT_FALSE(m_draws.empty()) << "nothing was drawn";
+        ASSERT_TRUE(!m_draws.empty() || !m_requireDraws) << "nothing was drawn";
         ASSERT_TRUE(m_context->description());
 
         const std::string base = m_folder + "/" + std::to_string(m_checks++);
         writeRaw(base + "-input.f32", inputPicture);
         writeRaw(base + "-background.f32",
                  overInput ? inputPicture : EkRgbaImage(inputPicture.size(), 0.0f));
-        writeRaw(base + "-actual.f32", picture(output));
+        m_lastPicture = picture(output);
+        writeRaw(base + "-actual.f32", m_lastPicture);
         std::string draws;
         for (const std::string& draw : m_draws)
             draws += (draws.empty() ? "" : ",") + draw;
@@ -134,6 +137,9 @@ protected:
     std::string m_folder;
     std::vector<std::string> m_draws;
     std::vector<SEkStoryboardDrawRecord> m_records;
+    EkRgbaImage m_lastPicture;
+    // Whether a check without any track draw fails.
+    bool m_requireDraws = true;
     int m_checks = 0;
 };
 
@@ -262,4 +268,34 @@ TEST_F(StoryboardReferenceTest, CaptionStickerAndExternalImages)
 
     m_settings->SetStringVal(CEkStoryboardDesc::ParamExtImage1, text(m_folder + "/pic.png"));
     expectMatchesReference("external image", scene(track(":$1", "height='50'", kTurned)));
+}
+
+// The theme ending: over one second the clip fades to black and the first
+// external image, when given, fades in at the centre.
+TEST_F(StoryboardReferenceTest, ThemeEndingFadesTheClipToBlackAndTheImageIn)
+{
+    CEkFile resource(CEkString(":/appfx/storyboard/theme-ending.xml"));
+    ASSERT_TRUE(resource.open(CEkIODevice::ReadOnly));
+    const CEkByteArray bytes = resource.readAll();
+    const std::string ending(bytes.constData(), size_t(bytes.size()));
+    const EkRgbaImage input = gradient(false);
+    const size_t corner = size_t(2 * kWidth + 150) * 4;
+    // Tracks at opacity 0 are not drawn at all.
+    m_requireDraws = false;
+    for (const bool withImage : {false, true}) {
+        m_settings->SetStringVal(CEkStoryboardDesc::ParamExtImage1,
+                                 text(withImage ? m_folder + "/pic.png" : ""));
+        for (const int64_t ms : {0, 500, 999}) {
+            m_settings->SetTimes(ms * 1000, 0, 1000000);
+            const std::string name =
+                std::to_string(ms) + " ms" + (withImage ? " with an image" : "");
+            expectMatchesReference(name, ending, false, true);
+            EXPECT_EQ(m_records.size(), ms == 0 ? 0u : withImage ? 2u : 1u) << name;
+            // Away from the image the clip keeps 1 - t of its light.
+            const float left = 1.0f - float(ms) / 1000.0f;
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(m_lastPicture[corner + c], input[corner + c] * left, 2.0f / 255.0f)
+                    << name;
+        }
+    }
 }
