@@ -17,7 +17,10 @@
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
 #include "engine/storyboard/effects/chain/EkStoryboardFilterChain.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
+#include "engine/storyboard/effects/chain/EkHeldUnknown.h"
+#include "engine/storyboard/effects/effect/EkStoryboardFrameState.h"
 #include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
+#include "engine/storyboard/effects/effect/EkStoryboardSourceGroups.h"
 
 namespace {
 
@@ -281,22 +284,49 @@ EkResult CEkStoryboard::renderEffect(IEkVideoFrame** inputs, uint32_t count, IEk
     }
     IEkVideoFrame* input = count > 0 ? inputs[0] : nullptr;
     storyboardContext->applySettingsVariables(settings->GetExpressionVarContext());
-    storyboardContext->refreshVariableSnapshot();
-    loadDescription(storyboardContext, settings);
-
-    const float gain = EkGpuEffectVariant(output) == 1 ? settings->GetSdrToHdrGain() : 1.0f;
     const bool inPlace = rendersInPlace(renderMode);
+    SEkStoryboardFrameState frame;
+    prepareFrameState(input, output, settings, storyboardContext, inPlace, frame);
+
     EkResult result = EkOk;
     if (!storyboardContext->description()) {
         if (!inPlace)
-            result = drawInputOverColor(input, output, settings, gain);
+            result = drawInputOverColor(input, output, settings, frame.gain);
     }
-    else if (!inPlace)
-        result = drawBackground(input, output, settings, gain);
+    else {
+        if (!inPlace)
+            result = drawBackground(input, output, settings, frame.gain);
+        if (EkSucceeded(result) && !frame.items.empty())
+            result = drawScene(input, count > 1 ? inputs[1] : nullptr, output, settings,
+                               storyboardContext, frame);
+    }
     // Every per-draw buffer is free again for the next frame.
     if (m_uniformPool)
         m_uniformPool->recycleAll();
     if (m_vertexPool)
         m_vertexPool->recycleAll();
     return result;
+}
+
+EkResult CEkStoryboard::drawScene(IEkVideoFrame* input, IEkVideoFrame* second,
+                                  IEkVideoFrame* output, IEkEffectSettings* settings,
+                                  CEkStoryboardEffectContext* context,
+                                  SEkStoryboardFrameState& frame)
+{
+    CEkStoryboardSourceGroups sourceGroups;
+    SRenderPass pass;
+    pass.input = input;
+    pass.second = second;
+    pass.output = output;
+    pass.settings = settings;
+    pass.context = context;
+    pass.frame = &frame;
+    pass.sourceGroups = &sourceGroups;
+    CEkHeldUnknown<IEkVideoFrame> current;
+    CEkHeldUnknown<IEkVideoFrame>::share(output, current);
+    drawItems(pass, frame.items, current);
+    if (current.get() == output)
+        return EkOk;
+    // A separate blending pass left the picture in a frame of its own.
+    return EkCopyGpuVideoFrame(current.get(), output, resourceManager());
 }

@@ -8,7 +8,9 @@
 #include "engine/storyboard/effects/effect/EkStoryboardPipelines.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CEkEffectImageTextureCache;
 class CEkEffectSequenceTextureCache;
@@ -16,8 +18,17 @@ class CEkRenderTexturePool;
 class CEkStoryboardEffectContext;
 class CEkStoryboardFilterChain;
 class CEkStoryboardParseContext;
+class CEkStoryboardSourceGroups;
 class CXraTexture;
 struct SEkEffectOutputSpec;
+struct SEkStoryboardDrawRecord;
+struct SEkStoryboardFrameState;
+struct SEkStoryboardGroupInstance;
+struct SEkStoryboardInstanceEntry;
+struct SEkStoryboardTrackInstance;
+struct SEkStoryboardTrackSource;
+template <typename T>
+class CEkHeldUnknown;
 
 // The texture bytes of a sequence of `frames` RGBA frames, counted in 64
 // bits (0 for empty or negative sizes).
@@ -71,6 +82,18 @@ public:
     bool getSourceTexture(const CEkString& path, bool sequence, double timeMs,
                           CXraTexture** texture);
 
+    // Readies one render: geometry, scene viewport, scene time and the tracks
+    // and groups evaluated at it. False, with nothing evaluated, without a
+    // description or when the settings' times are unset (logged).
+    bool prepareFrameState(IEkVideoFrame* input, IEkVideoFrame* output,
+                           IEkEffectSettings* settings, CEkStoryboardEffectContext* context,
+                           bool inPlace, SEkStoryboardFrameState& state);
+
+    // Called with every track draw's record, for checking the drawing
+    // against an independent renderer; an empty function stops the records.
+    using DrawObserver = std::function<void(const SEkStoryboardDrawRecord&)>;
+    void setDrawObserver(DrawObserver observer) { m_drawObserver = std::move(observer); }
+
     CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
     CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
     CEkEffectSequenceTextureCache* sequenceCache() const { return m_sequenceCache.get(); }
@@ -114,6 +137,46 @@ private:
     // Draws `input` over the whole output with the video program.
     EkResult drawInput(IEkVideoFrame* input, IEkVideoFrame* output, int32_t blendIndex);
     void releaseSourceCaches();
+    // Draws the evaluated tracks and groups over the background.
+    EkResult drawScene(IEkVideoFrame* input, IEkVideoFrame* second, IEkVideoFrame* output,
+                       IEkEffectSettings* settings, CEkStoryboardEffectContext* context,
+                       SEkStoryboardFrameState& frame);
+
+    // What the drawing of one frame shares.
+    struct SRenderPass {
+        IEkVideoFrame* input = nullptr;
+        IEkVideoFrame* second = nullptr;
+        IEkVideoFrame* output = nullptr;
+        IEkEffectSettings* settings = nullptr;
+        CEkStoryboardEffectContext* context = nullptr;
+        SEkStoryboardFrameState* frame = nullptr;
+        CEkStoryboardSourceGroups* sourceGroups = nullptr;
+    };
+    // Draws the items in order into `current`, which separate blending
+    // passes may replace by a new frame.
+    void drawItems(const SRenderPass& pass, std::vector<SEkStoryboardInstanceEntry>& items,
+                   CEkHeldUnknown<IEkVideoFrame>& current);
+    void drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                   CEkHeldUnknown<IEkVideoFrame>& current);
+    // The group's children drawn into a cleared frame like the output, then
+    // filtered; false when no frame could be had.
+    bool renderTrackGroup(const SRenderPass& pass, SEkStoryboardGroupInstance& group,
+                          CEkHeldUnknown<IEkVideoFrame>& groupFrame);
+    // The picture the track shows this frame, its rectangle completed from
+    // it; false when there is none.
+    bool prepareTrackSource(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                            SEkStoryboardTrackSource& source);
+    // Draws the track's bordered quad with the program its alpha sources
+    // choose; false when a texture, buffer or pipeline is missing.
+    bool drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                       CXraTexture* source, IEkVideoFrame* target, int32_t blendIndex,
+                       bool separatePass);
+    // The file a track's picture comes from, ":1" or ":!1" for the inputs,
+    // empty for a group's frame; `absolute` tells whether it was given so.
+    CEkString sourcePathOf(const SRenderPass& pass, const SEkStoryboardTrackInstance& track,
+                           bool* absolute = nullptr) const;
+    // A cleared frame like `like`, or null.
+    IEkVideoFrame* allocateFrameLike(IEkVideoFrame* like);
 
     std::unique_ptr<CEkStoryboardParseContext> m_parseContext;
     std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
@@ -128,4 +191,5 @@ private:
     CXraRef<CXraSampler> m_nearestSamplers[3];
     CXraRef<CXraSampler> m_linearSamplers[3];
     CEkStoryboardPipelines m_pipelines;
+    DrawObserver m_drawObserver;
 };
