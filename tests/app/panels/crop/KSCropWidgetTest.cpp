@@ -15,6 +15,7 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkLumaPlanes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ constexpr int64_t kSecond = 1000000;
 
 TEST(KSCropWidgetXvfb, DialogCasesRunUnderAnXServer)
 {
-    KSRunXvfbChildren("KSCropWidgetTest.*", 9, true, "1920x1080x24");
+    KSRunXvfbChildren("KSCropWidgetTest.*", 10, true, "1920x1080x24");
 }
 
 class KSCropWidgetTest : public KSEngineManagerFixture {
@@ -156,7 +157,8 @@ protected:
             EXPECT_NEAR(points[i], expected[i], 1e-3) << i;
     }
 
-    // The test media, made once per process: 10 s of testsrc2 with a tone.
+    // The test media, made once per process: 10 s of testsrc2 with a tone,
+    // its colours tagged BT.709 so that every decoder reads them alike.
     static QString media(const std::string& name, const char* size)
     {
         static const std::string folder = [] {
@@ -168,8 +170,11 @@ protected:
         const std::string path = folder + "/" + name;
         if (!std::filesystem::exists(path))
             EXPECT_TRUE(KSRunFfmpeg(std::string("-f lavfi -i testsrc2=s=") + size +
-                                    ":r=25:d=10 -f lavfi -i sine=d=10 -c:v libx264 -preset "
-                                    "ultrafast -pix_fmt yuv420p -c:a aac '" + path + "'"));
+                                    ":r=25:d=10 -f lavfi -i sine=d=10"
+                                    " -vf scale=out_color_matrix=bt709 -colorspace bt709"
+                                    " -color_primaries bt709 -color_trc bt709 -c:v libx264"
+                                    " -preset ultrafast -pix_fmt yuv420p -c:a aac '" + path +
+                                    "'"));
         return QString::fromStdString(path);
     }
     static QString makeWide() { return media("wide.mp4", "1920x1080"); }
@@ -445,6 +450,34 @@ TEST_F(KSCropWidgetTest, BadFilesAndBadPlacementsEndRejectedWithNothingWritten)
         EXPECT_FALSE(document.contains("inf\"")) << c.what;
         dialog->releaseCropTimeline();
     }
+}
+
+TEST_F(KSCropWidgetTest, TheCroppedRightHalfIsPlacedAsFfmpegCropsScalesAndPadsIt)
+{
+    const QString wide = makeWide();
+    CKSVideoClip* clip = placeClip(wide);
+    clip->setRawVideoFxEnabled(true);
+    open(clip)->canvas()->setCropRect(partOfVideo({0.5, 0, 0.5, 1}));
+    clickOk();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    dialog.reset();
+
+    const int64_t time = 2 * kSecond;
+    const QImage render = manager->grabImageFromTimeline(project, time, 1, 1, 0);
+    ASSERT_EQ(render.size(), QSize(1280, 720));
+    const std::string reference = folder + "/reference.png";
+    ASSERT_TRUE(KSRunFfmpeg("-ss 2 -i '" + wide.toStdString() +
+                            "' -frames:v 1 -vf 'crop=960:1080:960:0,scale=-2:720,"
+                            "pad=1280:720:(ow-iw)/2:0' '" + reference + "'"));
+    const QImage expected(QString::fromStdString(reference));
+    ASSERT_EQ(expected.size(), QSize(1280, 720));
+    render.save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_crop_render_right_half.png");
+    // The positioner places the right half in the middle of the frame. The
+    // mask generator's renderer has not landed, so the left quarter still
+    // shows what the mask will black out: only the placed half is compared.
+    const QRect placed(320, 0, 640, 720);
+    EXPECT_GE(EkLumaPsnr(EkBt709Luma(render.copy(placed)), EkBt709Luma(expected.copy(placed))),
+              30.0);
 }
 
 TEST_F(KSCropWidgetTest, TheTitleBarDragsTheFramelessDialog)
