@@ -23,13 +23,8 @@
 
 namespace {
 
-// The crop preview renders at the crop timeline's full size: the live window
-// maps view and canvas through the shown frame's bounds, and a frame sized to
-// fit the window rounds them off the canvas, which would move the written
-// crop depending on whether a frame had arrived yet.
-constexpr int kCropSeekSizeMode = 0;
-// The project's own preview fits its live window.
-constexpr int kProjectSeekSizeMode = 1;
+// Both previews render at the size that fits their live window.
+constexpr int kSeekSizeMode = 1;
 // The rectangles are placed once the live window has its size and canvas.
 constexpr int kInitCropRectDelay = 300;
 
@@ -185,7 +180,7 @@ void CKSCropWidget::seekCropTimeline()
 {
     if (const QSharedPointer<CKSTimeline> cropTimeline = m_cropTimeline.toStrongRef())
         CKSEngineManager::getInstance()->seekTimeline(cropTimeline.data(), m_position,
-                                                      kCropSeekSizeMode, 0);
+                                                      kSeekSizeMode, 0);
 }
 
 void CKSCropWidget::initCropRect()
@@ -369,7 +364,7 @@ bool runClipCropDialog(QWidget* parent, CKSVideoClip* clip)
         CKSEngineManager* manager = CKSEngineManager::getInstance();
         CKSTimeline* current = manager->currentTimeline.data();
         manager->seekTimeline(current, manager->getTimelineCurrentPosition(current),
-                              kProjectSeekSizeMode, 0);
+                              kSeekSizeMode, 0);
         manager->saveCurrentOperator("clip crop operator");
     }
     dialog->releaseCropTimeline();

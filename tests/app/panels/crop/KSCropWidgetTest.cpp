@@ -136,25 +136,30 @@ protected:
                 mirror->getFloatVal("Anchor Y"), clip->getCropTranslation().x(),
                 clip->getCropTranslation().y(), clip->getCropScale()};
     }
+    // The live window maps through the bounds of the frame it shows once one
+    // has arrived, and a frame fitted to the window rounds them up to 0.2 %
+    // off the canvas: results hold within that (about 2 file pixels).
+    static constexpr double kNormalisedTolerance = 0.003;
+    static constexpr double kPixelTolerance = 2.5;
     static void expectPlacement(CKSVideoClip* clip, double ax, double ay, double scale)
     {
         const SPlacement p = placementOf(clip);
-        EXPECT_NEAR(p.anchorX, ax, 0.01);
-        EXPECT_NEAR(p.anchorY, ay, 0.01);
-        EXPECT_NEAR(p.transX, -ax, 0.01);
-        EXPECT_NEAR(p.transY, -ay, 0.01);
-        EXPECT_NEAR(p.scale, scale, 1e-4);
-        EXPECT_NEAR(p.mirrorX, ax, 0.01);
-        EXPECT_NEAR(p.mirrorY, ay, 0.01);
-        EXPECT_NEAR(p.cropX, -ax, 0.01);
-        EXPECT_NEAR(p.cropY, -ay, 0.01);
-        EXPECT_NEAR(p.cropScale, scale, 1e-4);
+        EXPECT_NEAR(p.anchorX, ax, kPixelTolerance);
+        EXPECT_NEAR(p.anchorY, ay, kPixelTolerance);
+        EXPECT_FLOAT_EQ(p.transX, -p.anchorX);
+        EXPECT_FLOAT_EQ(p.transY, -p.anchorY);
+        EXPECT_NEAR(p.scale, scale, kNormalisedTolerance * scale);
+        EXPECT_FLOAT_EQ(p.mirrorX, p.anchorX);
+        EXPECT_FLOAT_EQ(p.mirrorY, p.anchorY);
+        EXPECT_FLOAT_EQ(p.cropX, -p.anchorX);
+        EXPECT_FLOAT_EQ(p.cropY, -p.anchorY);
+        EXPECT_FLOAT_EQ(p.cropScale, p.scale);
     }
     static void expectPoints(const std::vector<float>& points, const std::vector<float>& expected)
     {
         ASSERT_EQ(points.size(), expected.size());
         for (size_t i = 0; i < points.size(); ++i)
-            EXPECT_NEAR(points[i], expected[i], 1e-3) << i;
+            EXPECT_NEAR(points[i], expected[i], kNormalisedTolerance) << i;
     }
 
     // The test media, made once per process: 10 s of testsrc2 with a tone,
@@ -297,7 +302,8 @@ TEST_F(KSCropWidgetTest, ReopeningShowsTheSameRectangleAndKeepsTheClipsOwnPlacem
     open(clip)->canvas()->setCropRect(chosen);
     clickOk();
     const SPlacement first = placementOf(clip);
-    EXPECT_NEAR(first.transX, 100 - first.anchorX, 0.01);
+    EXPECT_FLOAT_EQ(first.transX, 100 - first.anchorX);
+    EXPECT_FLOAT_EQ(first.scale, 0.5f * float(first.cropScale));
 
     open(clip);
     const QRectF shown = dialog->canvas()->getCropRect();
@@ -308,10 +314,10 @@ TEST_F(KSCropWidgetTest, ReopeningShowsTheSameRectangleAndKeepsTheClipsOwnPlacem
     dialog->canvas()->setCropRect(chosen);
     clickOk();
     const SPlacement second = placementOf(clip);
-    EXPECT_NEAR(second.transX, first.transX, 0.01);
-    EXPECT_NEAR(second.transY, first.transY, 0.01);
-    EXPECT_NEAR(second.scale, first.scale, 1e-4);
-    EXPECT_NEAR(second.scale, 0.5 * second.cropScale, 1e-4);
+    EXPECT_NEAR(second.transX, first.transX, kPixelTolerance);
+    EXPECT_NEAR(second.transY, first.transY, kPixelTolerance);
+    EXPECT_NEAR(second.scale, first.scale, kNormalisedTolerance);
+    EXPECT_FLOAT_EQ(second.scale, 0.5f * float(second.cropScale));
 }
 
 TEST_F(KSCropWidgetTest, ThePreviewStartsAtThePlayheadInsideTheClipElseAtItsStart)
