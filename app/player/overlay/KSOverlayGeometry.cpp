@@ -29,52 +29,11 @@ SKSResolvedTarget firstOf(const std::vector<Object*>& objects, RECTTYPE type)
     return {objects.front(), type};
 }
 
-// Media width and height as shown, quarter turns applied; false when the
-// file cannot be read or is neither video nor image.
-bool mediaSize(const QString& path, float& width, float& height, bool* unreadable = nullptr)
-{
-    CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
-    SEkAVFileInfo info;
-    if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr)) {
-        if (unreadable)
-            *unreadable = true;
-        return false;
-    }
-    if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
-        return false;
-    const SEkVideoStreamInfo& stream = info.videoStreamInfo;
-    const bool turned = stream.displayRotation == 1 || stream.displayRotation == 3;
-    width = float(turned ? stream.height : stream.width);
-    height = float(turned ? stream.width : stream.height);
-    return width > 0 && height > 0;
-}
-
-// The four points of the first region of the clip's first "Mask Generator"
-// with region data, as x, y pairs; empty when there is none.
-std::vector<float> cropRegionPoints(CKSVideoClip* clip)
-{
-    for (int i = 0; i < int(clip->rawFxCount()); ++i) {
-        CKSVideoClipFilter* fx = clip->getRawFxByIndex(i);
-        if (!fx || fx->name().toQString() != "Mask Generator")
-            continue;
-        CEkMaskGeneratorRegionInfo* regions = nullptr;
-        fx->getRegionInfo("Region Info", &regions);
-        if (!regions)
-            continue;
-        std::vector<float> points;
-        if (!regions->regions().empty() && regions->regions().front().points.size() == 8)
-            points = regions->regions().front().points;
-        regions->release();
-        return points;
-    }
-    return {};
-}
-
 std::vector<QPointF> regionVertices(CKSVideoClip* clip, CKSTimeline* timeline,
                                     const std::vector<float>& points)
 {
     float mw = 0, mh = 0;
-    if (!mediaSize(clip->currentPath.toQString(), mw, mh))
+    if (!mediaFrameSize(clip->currentPath.toQString(), mw, mh))
         return {};
     const SEkVideoResolution& video = timeline->videoResolution();
     const float tw = float(video.imageWidth);
@@ -133,6 +92,43 @@ bool clipGeometry(CKSVideoClip* clip, CKSTimeline* timeline, CEkLiveWindowWidget
 
 } // namespace
 
+bool mediaFrameSize(const QString& path, float& width, float& height, bool* unreadable)
+{
+    CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
+    SEkAVFileInfo info;
+    if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr)) {
+        if (unreadable)
+            *unreadable = true;
+        return false;
+    }
+    if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
+        return false;
+    const SEkVideoStreamInfo& stream = info.videoStreamInfo;
+    const bool turned = stream.displayRotation == 1 || stream.displayRotation == 3;
+    width = float(turned ? stream.height : stream.width);
+    height = float(turned ? stream.width : stream.height);
+    return width > 0 && height > 0;
+}
+
+std::vector<float> clipCropRegionPoints(CKSVideoClip* clip)
+{
+    for (int i = 0; i < int(clip->rawFxCount()); ++i) {
+        CKSVideoClipFilter* fx = clip->getRawFxByIndex(i);
+        if (!fx || fx->name().toQString() != "Mask Generator")
+            continue;
+        CEkMaskGeneratorRegionInfo* regions = nullptr;
+        fx->getRegionInfo("Region Info", &regions);
+        if (!regions)
+            continue;
+        std::vector<float> points;
+        if (!regions->regions().empty() && regions->regions().front().points.size() == 8)
+            points = regions->regions().front().points;
+        regions->release();
+        return points;
+    }
+    return {};
+}
+
 SKSResolvedTarget resolveClipTarget(CKSTimeline* timeline, int trackIndex, int clipIndex,
                                     int64_t time)
 {
@@ -176,7 +172,7 @@ QSize fittedClipSize(CKSTimeline* timeline, const QString& path)
         return {};
     float mw = 0, mh = 0;
     bool unreadable = false;
-    if (!mediaSize(path, mw, mh, &unreadable)) {
+    if (!mediaFrameSize(path, mw, mh, &unreadable)) {
         if (unreadable)
             qDebug().noquote() << "file is not supported: " + path;
         return {};
@@ -194,7 +190,7 @@ std::vector<QPointF> clipVertices(CKSVideoClip* clip, CKSTimeline* timeline)
 {
     if (!clip || !timeline)
         return {};
-    const std::vector<float> points = cropRegionPoints(clip);
+    const std::vector<float> points = clipCropRegionPoints(clip);
     if (!points.empty())
         return regionVertices(clip, timeline, points);
     const QSize size = fittedClipSize(timeline, clip->currentPath.toQString());

@@ -48,10 +48,19 @@ struct SKSOverlayGeometry {
 // a video clip or carries nothing at that time.
 SKSResolvedTarget resolveClipTarget(CKSTimeline* timeline, int trackIndex, int clipIndex,
                                     int64_t time);
+// The four points of the first region of the clip's first "Mask Generator"
+// with region data, as x, y pairs; empty when there is none or the region
+// is not four points.
+std::vector<float> clipCropRegionPoints(CKSVideoClip* clip);
 // The clip's four corners in canvas coordinates (top-left, bottom-left,
 // bottom-right, top-right): the area a four-point "Mask Generator" region
 // crops, else the media fitted into the timeline.
 std::vector<QPointF> clipVertices(CKSVideoClip* clip, CKSTimeline* timeline);
+// The file's frame width and height as shown, quarter turns applied; false
+// when the file cannot be probed (then *unreadable is set) or is neither
+// video nor image.
+bool mediaFrameSize(const QString& path, float& width, float& height,
+                    bool* unreadable = nullptr);
 // The media size of the file fitted into the timeline's video size; an
 // invalid size for a file that cannot be read or is neither video nor image.
 QSize fittedClipSize(CKSTimeline* timeline, const QString& path);

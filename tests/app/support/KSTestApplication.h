@@ -49,8 +49,10 @@ inline QApplication* KSTestApplication()
 // Runs this test binary's cases matching the filter under an X server of
 // their own; they must all pass. With a window manager, openbox manages the
 // windows (full screen, for one) and the toolkit draws OpenGL through EGL,
-// sharing with the engine's contexts as the editor does.
-inline void KSRunXvfbChildren(const char* filter, int expectedCount, bool withWindowManager = false)
+// sharing with the engine's contexts as the editor does. The screen ("WxHxD")
+// is Xvfb's default, or 1280x800x24 with the window manager, unless given.
+inline void KSRunXvfbChildren(const char* filter, int expectedCount, bool withWindowManager = false,
+                              const char* screen = nullptr)
 {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
@@ -63,8 +65,11 @@ inline void KSRunXvfbChildren(const char* filter, int expectedCount, bool withWi
         "QT_XCB_GL_INTEGRATION=xcb_egl " + child + "; status=$?; kill $!; exit $status";
     int status = -1;
     const std::string output = EkReadCommandOutput(
-        withWindowManager ? "xvfb-run -a -s '-screen 0 1280x800x24' sh -c '" + managed + "' 2>&1"
-                          : "xvfb-run -a env " + child + " 2>&1",
+        withWindowManager
+            ? "xvfb-run -a -s '-screen 0 " + std::string(screen ? screen : "1280x800x24") +
+                  "' sh -c '" + managed + "' 2>&1"
+            : "xvfb-run -a " + (screen ? "-s '-screen 0 " + std::string(screen) + "' " : "") +
+                  "env " + child + " 2>&1",
         &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(expectedCount) + " test"),
