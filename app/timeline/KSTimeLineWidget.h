@@ -79,7 +79,7 @@ public:
     void setNeedleTime(int64_t time);
     // Seeks the bound timeline and moves the needle there (microseconds).
     void seekToTime(int64_t time);
-    // The time at the needle widget's position, in microseconds.
+    // The time at the needle's line, in microseconds.
     int64_t getNeedleTime() const { return needleEdgeTime() * 1000; }
     // Scrolls a needle beyond the right edge back to the middle.
     void followNeedle();

@@ -45,7 +45,10 @@ int64_t CKSTimeLineWidget::timeAtX(int x) const
 
 int64_t CKSTimeLineWidget::needleEdgeTime() const
 {
-    return timeAtX(m_needle->x());
+    // Read at the line, not the widget's left edge: five pixels are a minute
+    // or more at the widest zoom, and commands must act where the user sees
+    // the needle.
+    return timeAtX(m_needle->x() + kNeedleLineX);
 }
 
 void CKSTimeLineWidget::moveNeedleTo(int x)

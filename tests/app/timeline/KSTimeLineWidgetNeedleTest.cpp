@@ -15,11 +15,11 @@ protected:
         // 2 frames a tick at 120 px: 1.8 px a millisecond, 60 px a frame.
         zoomTo(1799999);
     }
-    // Puts the needle widget's left edge, which editing commands read, at
-    // the time.
+    // Puts the needle's line, which editing commands read, at the time
+    // without seeking.
     void placeNeedleEdgeAt(int64_t msec)
     {
-        panel->needle()->move(xOf(msec), panel->needle()->y());
+        panel->needle()->move(xOf(msec) - 5, panel->needle()->y());
         panel->updateEditButtons();
     }
     void pressRulerAt(int panelX)
@@ -106,8 +106,17 @@ TEST_F(KSTimeLineWidgetNeedleTest, FrameStepsAndEditPointJumps)
     placeNeedleEdgeAt(3000);
     panel->jumpToEditPoint(false);
     EXPECT_EQ(panel->needleTime(), 1000);
+    // At the widest zoom five pixels are over a minute: the needle still
+    // reads the time at its line.
+    zoomTo(panel->rulerSlider()->minimum());
+    panel->seekToTime(0);
+    EXPECT_EQ(panel->getNeedleTime(), 0);
+    panel->jumpToEditPoint(true);
+    EXPECT_EQ(panel->needleTime(), 1000);
+    zoomTo(1799999);
+    panel->seekToTime(1000000);
     EXPECT_EQ(panel->getNeedleTime(),
-              std::llround((panel->needle()->x() - panel->timeZeroX()) / 1.8) * 1000);
+              std::llround((panel->needle()->x() + 5 - panel->timeZeroX()) / 1.8) * 1000);
 }
 
 TEST_F(KSTimeLineWidgetNeedleTest, TheToolbarFollowsTheSelectionAndTheNeedle)
