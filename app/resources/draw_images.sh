@@ -242,3 +242,18 @@ convert -size 36x20 xc:none -fill '#007AFF' -draw 'roundrectangle 1,2 34,17 8,8'
     -draw 'circle 26,10 26,4' clipEdit/voiceChangeOpen.png
 convert -size 36x20 xc:none -fill '#56565A' -draw 'roundrectangle 1,2 34,17 8,8' -fill white \
     -draw 'circle 10,10 10,4' clipEdit/voiceChangeNoOpen.png
+
+# The timeline needle's head: a blue pentagon pointing down onto the line.
+convert -size 10x12 xc:none -fill '#148DFE' -draw 'polygon 0,0 9,0 9,7 5,11 4,11 0,7' \
+    timeline/timelineNeedleHead.png
+
+# The timeline cursor modes: the select arrow, the trim bracket and the trim
+# cursor itself.
+convert -size 20x20 xc:none -fill '#D4D4D4' -draw 'polygon 5,2 5,17 9,13 12,19 14,18 11,12 16,12' \
+    timeline/cursor_arrow.png
+convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 8,3 4,3 4,17 8,17' -draw 'polyline 12,3 16,3 16,17 12,17' \
+    timeline/cursor_trim.png
+convert -size 32x32 xc:none -fill none -stroke white -strokewidth 3 \
+    -draw 'polyline 12,4 6,4 6,28 12,28' -draw 'polyline 20,4 26,4 26,28 20,28' \
+    -stroke '#148DFE' -strokewidth 2 -draw 'line 16,2 16,30' timeline/cursor_icon.png

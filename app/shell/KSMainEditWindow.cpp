@@ -134,6 +134,10 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
     // timeline the current one: the panels follow it all the same.
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     m_timeLineWidget->setTimeline(current);
+    // The rebuild reports the media paths in use, which the panel passes on
+    // to the browser's usage counts: once per path.
+    if (timeline)
+        m_timeLineWidget->trackListWidget()->reloadFromTimeline(timeline.data());
     m_timeLineWidget->updateEditButtons();
     m_playerPanel->setCurrentTimeline(current, 0);
     m_playerPanel->syncRatioWithTimeline();

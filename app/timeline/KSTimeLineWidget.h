@@ -2,91 +2,222 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSEditTypes.h"
-#include "app/player/frames/KSBasePanel.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackListWidget.h"
 
+#include <QFrame>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
+class CEkStreamingContext;
 class CKSClipWidget;
+class CKSEngineManager;
 class CKSMainEditWindow;
-class CKSTimeline;
+class CKSTimeLineRuler;
+class CKSTimelineNeedle;
+class CKSTimelinePreviewLine;
 class CKSTrackCaption;
+class CKSTrackListWidget;
+class CKSTrackWidget;
 class QAction;
+class QComboBox;
+class QMenu;
+class QScrollBar;
+class QSlider;
+class QToolButton;
 
-// The timeline panel as the main edit window sees it: the signals and slots
-// the window wires and the edit commands its menus call. signalClearAssetRef
-// stands for the track list's, which the panel passes on. Until the panel
-// arrives it shows an empty track area under its title.
-class CKSTimeLineWidget : public CKSBasePanel {
+// Told by the adding procedure how long the content has grown (milliseconds).
+class IKSAddTrackCallback {
+public:
+    virtual ~IKSAddTrackCallback() = default;
+    virtual void setTrackDuration(const int64_t* duration) = 0;
+};
+
+// The timeline panel of the main edit window: the edit toolbar with the zoom
+// controls, the ruler, the track list and a horizontal scroll bar, with the
+// needle and the hover preview line floating over them. It owns the one time
+// scale of the timeline (pixels per millisecond, the x of time zero, the ruler
+// length and the tick interval) and pushes it to the ruler, the needle and the
+// rows. Widget times are milliseconds; seeks and signals use microseconds.
+class CKSTimeLineWidget : public QFrame, public IKSAddTrackCallback {
     Q_OBJECT
 public:
     explicit CKSTimeLineWidget(CKSMainEditWindow* ownerWindow, QWidget* parent = nullptr);
+    ~CKSTimeLineWidget() override;
 
-    CKSMainEditWindow* ownerWindow() const { return m_ownerWindow; }
-    CKSTimeline* timeline() const { return m_timeline; }
+    CKSMainEditWindow* ownerWindow() const { return m_mainWindow; }
+    CKSTimeline* timeline() const { return m_timeline.data(); }
     void setTimeline(CKSTimeline* timeline);
+    CKSTrackListWidget* trackListWidget() const { return m_trackList; }
+    CKSTimeLineRuler* ruler() const { return m_ruler; }
+    CKSTimelineNeedle* needle() const { return m_needle; }
+    CKSTimelinePreviewLine* previewLine() const { return m_previewLine; }
+    QSlider* rulerSlider() const { return m_rulerSlider; }
+    QScrollBar* scrollBar() const { return m_scrollBar; }
+    QToolButton* toolButton(const QString& objectName) const;
+
+    // Microseconds in and out; the ruler covers 3.5 times the content.
+    int64_t getRulerDuration() const;
     void setRulerDuration(int64_t duration);
+    void setTrackDuration(const int64_t* duration) override;
     // Lays out the time scale once the panel has its size.
     void initParams();
+
+    double pixPerMsec() const { return m_pixPerMsec; }
+    int64_t rulerLength() const { return m_rulerLength; }
+    int tickFrames() const { return m_tickFrames; }
+    int tickSpacingPx() const { return m_tickSpacingPx; }
+    int timeZeroX() const { return m_timeZeroX; }
+    int visibleWidth() const { return m_visibleWidth; }
+
     void updateEditButtons();
+    // The needle in milliseconds; moving it does not seek.
+    int64_t needleTime() const { return m_needleTime; }
+    void setNeedleTime(int64_t time);
+    // Seeks the bound timeline and moves the needle there (microseconds).
+    void seekToTime(int64_t time);
+    // The time at the needle's line, in microseconds.
+    int64_t getNeedleTime() const { return needleEdgeTime() * 1000; }
+    // Scrolls a needle beyond the right edge back to the middle.
+    void followNeedle();
+
     void copyClip();
     void cutClip();
     void setPastePositionFromNeedle();
     void pasteClips(int mode);
-    // The needle in milliseconds; moving it does not seek.
-    int64_t needleTime() const { return m_needleTime; }
-    void setNeedleTime(int64_t time);
-    // Moves the needle and seeks the engine there (microseconds).
-    void seekToTime(int64_t time);
-    // Scrolls a needle beyond the right edge back to the middle.
-    void followNeedle();
-    int64_t getRulerDuration() const { return m_rulerDuration; }
     // Points the clips made from the path at the reloaded item.
     void relinkAsset(SKSAssetItemInfo* info, const QString& path);
     // The context-menu action of that text; null when there is none.
     QAction* findMenuAction(const QString& text) const;
 
 public slots:
-    void addItem(const SKSAssetItemInfo* info);
-    void onClipAddCancel(KSItemType type);
+    // Scale and zoom.
+    void onRulerSliderValueChanged(int value);
+    void on_scrollBar_valueChanged(int value);
+    void onChangeTotalDuration(int64_t duration);
+    void onUpdateTotalDuration();
+    // Zoom in and out by one hundredth of the zoom range.
+    void on_smallSlider_clicked();
+    void on_bigSlider_clicked();
+
+    // Needle, preview line and selection.
+    void OnNeedlePosChanged(int pos);
+    void onChangeNeedlePos(int pos);
+    void onNeedleMoveStop();
+    void onShowPreviewLineAndSeekCurTime(int posX);
     void onHidePreviewLineAndSeekOldTime();
+    void onClipClicked(CKSClipWidget* clipWidget);
+    void onClickedClipByout(int trackid, int clipid);
+    void onCurEditClipChanged();
+    void onSaveOpration();
+    void onUpdateTrack();
+    void onSeekClipTriming(int64_t curTime);
     void onSeekTimeByOut(int64_t time);
-    void onCaptionBoundChangebyEditPanel(CKSTrackCaption* caption, EDITOPERATION operation);
-    void onClickedClipByout(int track, int clip);
     void onSpeedChanged();
-    void onTransitionApplyAll();
-    void onTransitionParamChanged();
     void onSignalAudioChange();
+    void onTransitionParamChanged();
+    void onTransitionApplyAll();
     void onEditApplyAll();
+    void onCaptionBoundChangebyEditPanel(CKSTrackCaption* caption, EDITOPERATION operation);
+    void on_comboBox_cursor_currentIndexChanged(int index);
+    void onCursorComboBoxIndexChanged(int) {}
+    void stepFrame(bool forward);
+    // To the previous or the next clip edge.
+    void jumpToEditPoint(bool forward);
+
+    // Edit commands, adding assets and speech captions.
+    void onRightButtonClicked(QPoint point);
     void on_btn_undo_clicked();
     void on_btn_redo_clicked();
     void on_btn_del_clicked();
     void on_btn_splite_clicked();
-    // Zoom in and out by one hundredth of the zoom range.
-    void on_smallSlider_clicked();
-    void on_bigSlider_clicked();
-    void stepFrame(bool forward);
-    // To the previous or the next clip edge.
-    void jumpToEditPoint(bool next);
+    void on_btn_freeze_clicked();
+    void on_btn_mirror_clicked();
+    void on_btn_rotate_clicked();
+    void on_btn_trim_clicked();
+    void on_btn_upend_clicked();
+    void onAddFilterOnClip();
     void trimCurrentClipToNeedle(bool leftEdge);
+    void addItem(const SKSAssetItemInfo* info);
+    void onAddedClip(CKSTrackWidget* trackWidget, CKSClipWidget* clipWidget, AddedClipInfo info);
+    void onClipAddCancel(KSItemType type);
+    void onModifyIdentifyCaption(CKSClipWidget* clipWidget);
 
 signals:
-    void pixPerMsecChanged(double pixelsPerMillisecond);
-    void setCurrentTimeline(CKSTimeline* timeline, int64_t time);
+    void pixPerMsecChanged(double pixPerMsec);
+    void setCurrentTimeline(CKSTimeline* timeline, int64_t curTime);
     void timelineSeekChange(int64_t time);
-    void showWindowCover(const bool& show);
-    void signalClipClicked(CKSClipWidget* clipWidget);
-    void signalAddClipToTimeLineFinish(CKSClipWidget* clipWidget);
+    void signalClipClicked(CKSClipWidget* curClip);
+    void signalAddClipToTimeLineFinish(CKSClipWidget* curClip);
     void signalTimelineUpdate(CKSTimeline* timeline, CKSClipWidget* clipWidget);
     void signalNeedleMouseisPressed(bool pressed);
-    void signalAssetRefCountChanged(const QStringList& paths, bool added);
+    void signalAssetRefCountChanged(const QStringList& pathList, bool isAdd);
+    // The track list's, passed on.
     void signalClearAssetRef();
+    void showWindowCover(const bool& show);
     void signalNoClipClickedForSeek(int64_t time);
+    void signalPreviewLineAndSeekCurTime(int64_t time);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    CKSMainEditWindow* m_ownerWindow;
-    CKSTimeline* m_timeline = nullptr;
-    int64_t m_rulerDuration = 0;
+    void setupUi();
+    void initToolBar();
+    void connectTrackList();
+    // Scale.
+    void updateZoomRange();
+    void chooseRulerTickInterval(double candidate);
+    void pushScaleToRuler();
+    void zoomBy(bool in);
+    void setScrollValue(int value);
+    // Needle.
+    int64_t needleEdgeTime() const;
+    int64_t timeAtX(int x) const;
+    int toolbarHeight() const;
+    void moveNeedleTo(int x);
+    void autoScrollAt(int x);
+    void stopAutoScroll();
+    CKSTimeline* currentTimeline() const;
+
+    CKSEngineManager* m_engineManager = nullptr;
+    int64_t m_rulerLength = 12600000;
+    double m_pixPerMsec = 0;
+    int m_tickFrames = 54000;
+    int m_tickSpacingPx = 300;
+    int m_visibleWidth = 0;
+    CKSTimelineNeedle* m_needle = nullptr;
+    int m_scrollValue = 0;
     int64_t m_needleTime = 0;
+    int m_autoScrollTimerId = -1;
+    int m_autoScrollStep = 0;
+    int64_t m_pastePosition = 0;
+    std::vector<int> m_tickTable;
+    int m_timeZeroX = 140;
+    QMenu* m_pasteMenu = nullptr;
+    QList<QAction*> m_menuActions;
+    QPointer<CKSTimeline> m_timeline;
+    CEkStreamingContext* m_streamingContext = nullptr;
+    bool m_identifying = false;
+    bool m_zoomAtAnchor = false;
+    int m_zoomAnchorX = 0;
+    CKSTimelinePreviewLine* m_previewLine = nullptr;
+    CKSMainEditWindow* m_mainWindow = nullptr;
+
+    // The designer layout's widgets.
+    QWidget* m_toolBar = nullptr;
+    QComboBox* m_cursorCombo = nullptr;
+    QSlider* m_rulerSlider = nullptr;
+    QToolButton* m_bigSlider = nullptr;
+    QToolButton* m_smallSlider = nullptr;
+    CKSTimeLineRuler* m_ruler = nullptr;
+    CKSTrackListWidget* m_trackList = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
 };

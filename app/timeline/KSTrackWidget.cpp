@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 
@@ -103,8 +104,47 @@ CKSTimeline* CKSTrackWidget::currentTimeline() const
 
 int CKSTrackWidget::trackIndex() const
 {
-    const QWidget* list = parentWidget();
-    return list && list->layout() ? list->layout()->indexOf(const_cast<CKSTrackWidget*>(this)) : -1;
+    // In a list the row is an item widget on the list's viewport.
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (const auto* list = qobject_cast<const QListWidget*>(ancestor)) {
+            for (int row = 0; row < list->count(); ++row)
+                if (list->itemWidget(list->item(row)) == this)
+                    return row;
+            return -1;
+        }
+    }
+    const QWidget* parent = parentWidget();
+    return parent && parent->layout() ? parent->layout()->indexOf(const_cast<CKSTrackWidget*>(this))
+                                      : -1;
+}
+
+bool CKSTrackWidget::takeCurClipChanged()
+{
+    const bool changed = s_curClipChanged;
+    s_curClipChanged = false;
+    return changed;
+}
+
+void CKSTrackWidget::deleteChildWidgets()
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == m_tipWidget || child == hoverWidget)
+            continue;
+        if (auto* clip = qobject_cast<CKSClipWidget*>(child))
+            m_clipWidgets.removeOne(clip);
+        child->hide();
+        child->deleteLater();
+    }
+}
+
+void CKSTrackWidget::setClipsMuted(bool muted)
+{
+    for (CKSClipWidget* widget : qAsConst(m_clipWidgets)) {
+        if (auto* video = qobject_cast<CKSVideoClipWidget*>(widget)) {
+            video->muteMark = muted;
+            video->update();
+        }
+    }
 }
 
 void CKSTrackWidget::setCurClipWidget(QWidget* widget)

@@ -41,7 +41,8 @@ public:
     TrackWidgetType getTrackType() const { return m_trackType; }
     bool isNullRow() const { return m_trackType == TopNull || m_trackType == BottomNull; }
     QWidget* tipWidget() const { return m_tipWidget; }
-    // The row's position in the track list (its parent's layout); -1 outside one.
+    // The row's position in the track list (or its parent's layout); -1
+    // outside one.
     int trackIndex() const;
 
     // The class-wide layout state.
@@ -54,6 +55,10 @@ public:
     static void setCurClipWidget(QWidget* widget);
     static CKSClipWidget* curClipWidget() { return s_curClipWidget; }
     static bool timelineEmpty() { return s_timelineEmpty; }
+    // Reads and clears the flag set when the current clip widget changed.
+    static bool takeCurClipChanged();
+    static double pixPerMsec() { return s_pixPerMsec; }
+    static int timeZeroX() { return s_timeZeroX; }
 
     void setHoverWidget(QWidget* widget);
     CKSTrackWidget* getInsertLineTrack() const { return insertLineTrack; }
@@ -81,6 +86,12 @@ public:
     void repositionClipWidgets();
     void updateClipVisibility();
     void setEffectTrackIndex(int index);
+    // Deletes the clip widgets, remembering where the current one was.
+    void clearClipWidgets();
+    // Deletes every child widget (what a null row shows while a clip is added).
+    void deleteChildWidgets();
+    // Marks the video clip widgets with the mute badge, or clears the mark.
+    void setClipsMuted(bool muted);
 
     // Moving (mouse) and placement rules.
     bool canPlaceClip(int64_t startMsec, CKSClipWidget* clip) const;
@@ -146,7 +157,6 @@ protected:
 
 private:
     // Rebuild steps by row kind.
-    void clearClipWidgets();
     void buildVideoRow();
     void buildAudioRow();
     void buildEffectRow();

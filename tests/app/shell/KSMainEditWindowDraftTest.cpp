@@ -2,6 +2,8 @@
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
@@ -43,6 +45,8 @@ protected:
             return {};
         EXPECT_NE(track->appendClip(makeClip("first.mp4", 2, "640x360")), nullptr);
         EXPECT_NE(track->appendClip(makeClip("second.mp4", 2, "640x360")), nullptr);
+        // Numbered as the track list numbers the main row.
+        track->uiIndex = 1;
         EXPECT_TRUE(manager->saveDraft("Holiday", timeline, 4 * kSecond, {}, {}));
         *snapshot = manager->writeProjectXml(timeline, 0, {}, {});
         const QString id = manager->draftId;
@@ -82,6 +86,11 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     EXPECT_EQ(manager->rulerDuration, 4 * kSecond);
     EXPECT_EQ(window->draftNameLabel()->text(), "Holiday");
     EXPECT_EQ(window->timeLineWidget()->timeline(), manager->currentTimeline.data());
+    EXPECT_EQ(window->timeLineWidget()->getRulerDuration(), 4 * kSecond);
+    // The track list shows the draft's clips on the main row.
+    const CKSTrackWidget* main = window->timeLineWidget()->trackListWidget()->mainRow();
+    EXPECT_EQ(main->clipWidgets().size(), 2);
+    EXPECT_EQ(window->timeLineWidget()->trackListWidget()->usedMediaPaths().size(), 2);
     EXPECT_EQ(currentSnapshot(), saved);
     const CKSUndoHistory& history = manager->undoHistory();
     ASSERT_GE(history.size(), 3);

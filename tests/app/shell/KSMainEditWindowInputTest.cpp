@@ -2,6 +2,7 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 
@@ -52,12 +55,6 @@ TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)
         {Qt::Key_V, Qt::ControlModifier, {slot("setPastePositionFromNeedle"), slot("pasteClips")}},
         {Qt::Key_Delete, Qt::NoModifier, {slot("on_btn_del_clicked")}},
         {Qt::Key_U, Qt::NoModifier, {slot("on_btn_splite_clicked")}},
-        {Qt::Key_Plus, Qt::NoModifier, {slot("on_smallSlider_clicked")}},
-        {Qt::Key_Minus, Qt::NoModifier, {slot("on_bigSlider_clicked")}},
-        {Qt::Key_Left, Qt::NoModifier, {slot("stepFrame")}},
-        {Qt::Key_Right, Qt::NoModifier, {slot("stepFrame")}},
-        {Qt::Key_Up, Qt::NoModifier, {slot("jumpToEditPoint")}},
-        {Qt::Key_Down, Qt::NoModifier, {slot("jumpToEditPoint")}},
         {Qt::Key_BracketLeft, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
         {Qt::Key_BracketRight, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
         {Qt::Key_Q, Qt::ControlModifier, {}},
@@ -71,6 +68,61 @@ TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)
             EXPECT_EQ(log.count(name), 1) << name.toStdString();
         EXPECT_EQ(log.count("panel slot"), c.commands.size()) << log.lines.join('\n').toStdString();
     }
+}
+
+// The navigation keys zoom the timeline, step the needle by a frame and jump
+// it between clip edges.
+TEST_F(KSMainEditWindowInputTest, NavigationKeysZoomStepAndJump)
+{
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->appendClip(makeClip("clip.mp4", 2, "320x240")), nullptr);
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->setTimeline(timeline);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    panel->initParams();
+
+    QSlider* zoom = panel->rulerSlider();
+    const int start = zoom->value();
+    key(Qt::Key_Plus);
+    EXPECT_GT(zoom->value(), start);
+    key(Qt::Key_Minus);
+    EXPECT_EQ(zoom->value(), start);
+
+    key(Qt::Key_Right);
+    EXPECT_EQ(panel->needleTime(), 33);
+    key(Qt::Key_Left);
+    EXPECT_EQ(panel->needleTime(), 0);
+    key(Qt::Key_Down);
+    EXPECT_NEAR(panel->needleTime(), timeline->getDuration() / 1000, 1) << "the clip's end";
+    key(Qt::Key_Up);
+    EXPECT_EQ(panel->needleTime(), 0);
+}
+
+// While the player plays, hovering over the tracks neither shows the preview
+// line nor seeks.
+TEST_F(KSMainEditWindowInputTest, ThePreviewLineWaitsWhilePlaying)
+{
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->appendClip(makeClip("clip.mp4", 2, "320x240")), nullptr);
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->setTimeline(timeline);
+    window->playerPanel()->setCurrentTimeline(timeline, 0);
+    QSignalSpy preview(panel, &CKSTimeLineWidget::signalPreviewLineAndSeekCurTime);
+
+    key(Qt::Key_Space);
+    ASSERT_TRUE(window->playerPanel()->isPlaying());
+    panel->onShowPreviewLineAndSeekCurTime(400);
+    EXPECT_FALSE(panel->previewLine()->isVisible());
+    EXPECT_EQ(preview.count(), 0);
+    key(Qt::Key_Space);
+    ASSERT_FALSE(window->playerPanel()->isPlaying());
+    panel->onShowPreviewLineAndSeekCurTime(400);
+    EXPECT_TRUE(panel->previewLine()->isVisible());
+    EXPECT_EQ(preview.count(), 1);
 }
 
 TEST_F(KSMainEditWindowInputTest, SpaceTogglesPlaybackOnceAndTextFieldsKeepTheirKeys)

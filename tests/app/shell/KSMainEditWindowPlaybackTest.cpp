@@ -3,6 +3,7 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -58,19 +61,22 @@ TEST_F(KSMainEditWindowPlaybackTest, APositionDuringAnAssetPreviewReachesTheBrow
 
 TEST_F(KSMainEditWindowPlaybackTest, TheEndOfAnAssetPreviewSeeksToItsStartOnTheNextTurn)
 {
+    qRegisterMetaType<int64_t>("int64_t");
+    window->timeLineWidget()->setTimeline(timeline);
     timeline->setPreviewMode(true);
     timeline->previewStartPosition = 3000000;
-    KSCapturedLog log;
+    QSignalSpy seeks(window->timeLineWidget(), &CKSTimeLineWidget::timelineSeekChange);
     window->onPlaybackEOF(engineTimeline());
-    EXPECT_EQ(log.count("seekToTime"), 0) << "not before the next turn";
+    EXPECT_EQ(seeks.count(), 0) << "not before the next turn";
     QTest::qWait(20);
-    EXPECT_EQ(log.count("seekToTime"), 1);
+    ASSERT_EQ(seeks.count(), 1);
+    EXPECT_EQ(seeks.last().at(0).value<int64_t>(), 3000000);
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 3000);
 
     timeline->setPreviewMode(false);
     window->onPlaybackEOF(engineTimeline());
     QTest::qWait(20);
-    EXPECT_EQ(log.count("seekToTime"), 1) << "an ordinary end stays where it is";
+    EXPECT_EQ(seeks.count(), 1) << "an ordinary end stays where it is";
 }
 
 TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePanels)
@@ -88,8 +94,14 @@ TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePane
     SKSAssetItemInfo reloaded;
     window->on_ReloadAsset(&reloaded, "/old.mp4");
     EXPECT_EQ(log.count("CKSTimeLineWidget::relinkAsset"), 1);
+    // Playback stopped with the needle beyond the panel: it comes to the middle.
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->initParams();
+    panel->scrollBar()->setRange(0, 1000000);
+    panel->setNeedleTime(int64_t(2 * panel->width() / panel->pixPerMsec()));
+    ASSERT_GT(panel->needle()->x(), panel->width());
     window->onPlaybackStopped(engineTimeline());
-    EXPECT_EQ(log.count("CKSTimeLineWidget::followNeedle"), 1);
+    EXPECT_EQ(panel->needle()->x(), panel->width() / 2);
     EXPECT_FALSE(window->playerPanel()->isPlaying());
 }
 

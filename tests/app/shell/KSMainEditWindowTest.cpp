@@ -205,15 +205,14 @@ TEST_F(KSMainEditWindowTest, EveryConnectionOfTheWiringTableIsMade)
     }
 
     // Signals arrive at the slots they are wired to; those of panels still
-    // to come note their calls. The player's overlay slots are built and
-    // counted among the receivers above.
+    // to come note their calls. The player's overlay slots and the timeline
+    // panel's caption slot are built and counted among the receivers above.
     KSCapturedLog log;
     emit window->editPanel()->signalCapTionBoundChange(nullptr, CaptionText);
     emit window->timeLineWidget()->signalClipClicked(nullptr);
     emit window->playerPanel()->signalGraphisRectTranslationChange(CEkPointF {}, RectSticker);
     for (const char* slot :
-         {"CKSTimeLineWidget::onCaptionBoundChangebyEditPanel",
-          "CKSEditPanel::onClipClicked",
+         {"CKSEditPanel::onClipClicked",
           "CKSBrowserPanel::on_ClipClickedbyTimeline",
           "CKSEditPanel::onGraphisRectTranslationChangebyPlayPanel"})
         EXPECT_TRUE(log.contains(slot)) << slot;

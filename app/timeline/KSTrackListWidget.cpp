@@ -1,0 +1,640 @@
+#include "app/timeline/KSTrackListWidget.h"
+
+#include "app/browser/KSAssetItemInfo.h"
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSHoverWidget.h"
+#include "app/timeline/KSMainTrackAudioSwitch.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoTrack.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kNullRowHeight = 40;
+// A time this close to a clip edge counts as on it.
+constexpr int64_t kEditPointTolerance = 100;
+
+bool isNear(int64_t a, int64_t b)
+{
+    return std::llabs(a - b) < kEditPointTolerance;
+}
+
+bool holdsMedia(TrackWidgetType kind)
+{
+    return kind == Main || kind == Video || kind == Audio;
+}
+
+} // namespace
+
+CKSTrackListWidgetItem::CKSTrackListWidgetItem(int kind) : m_kind(kind)
+{
+    if (kind <= BottomNull)
+        setSizeHint(QSize(1, rowHeight(kind)));
+}
+
+int CKSTrackListWidgetItem::rowHeight(int kind)
+{
+    switch (kind) {
+    case Main:
+    case Video:
+        return 76;
+    case Audio:
+        return 55;
+    case Effect:
+        return 30;
+    default:
+        return kNullRowHeight;
+    }
+}
+
+CKSTrackListWidget::CKSTrackListWidget(QWidget* parent)
+    : QListWidget(parent), m_engineManager(CKSEngineManager::getInstance())
+{
+    m_topNullItem = new CKSTrackListWidgetItem(TopNull);
+    m_topNullRow = new CKSTrackWidget(TopNull);
+    m_mainItem = new CKSTrackListWidgetItem(Main);
+    m_mainRow = new CKSTrackWidget(Main);
+    m_mainRow->isMainTrack = true;
+    m_mainRow->isSelected = true;
+    m_bottomNullItem = new CKSTrackListWidgetItem(BottomNull);
+    m_bottomNullRow = new CKSTrackWidget(BottomNull);
+    m_audioSwitch = new CKSMainTrackAudioSwitch(m_mainRow);
+    m_audioSwitch->setFixedSize(130, 76);
+    m_audioSwitch->move(0, 0);
+
+    qRegisterMetaType<SKSAssetItemInfo>("SKSAssetItemInfo");
+    qRegisterMetaType<AddedClipInfo>("AddedClipInfo");
+
+    connectTrackRow(m_mainRow);
+    connect(m_mainRow, &CKSTrackWidget::updateTimelineDuration, this,
+            &CKSTrackListWidget::updateTotalDuration);
+    connect(m_mainRow, &CKSTrackWidget::signalmoveMainTrackClip, this,
+            &CKSTrackListWidget::onMoveMainTrackClip);
+    connect(m_mainRow, &CKSTrackWidget::signaltrimingMaintrackClip, this,
+            &CKSTrackListWidget::signaltrimingMaintrackClip);
+    connectNullRow(m_topNullRow);
+    connectNullRow(m_bottomNullRow);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &CKSTrackListWidget::onVerScrollBarChanged);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &CKSTrackListWidget::onVerScrollBarChanged);
+    connect(m_audioSwitch, &CKSMainTrackAudioSwitch::audioMute, this,
+            &CKSTrackListWidget::onMuteClicked);
+
+    addItem(m_topNullItem);
+    setItemWidget(m_topNullItem, m_topNullRow);
+    addItem(m_mainItem);
+    setItemWidget(m_mainItem, m_mainRow);
+    addItem(m_bottomNullItem);
+    setItemWidget(m_bottomNullItem, m_bottomNullRow);
+
+    m_hoverWidget = new CKSHoverWidget(this);
+    m_hoverWidget->hide();
+    for (CKSTrackWidget* row : {m_topNullRow, m_mainRow, m_bottomNullRow})
+        row->setHoverWidget(m_hoverWidget);
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+    viewport()->setAcceptDrops(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setSpacing(5);
+    viewport()->setObjectName("trackListWidget");
+    setMouseTracking(true);
+}
+
+CKSTrackListWidget::~CKSTrackListWidget() = default;
+
+CKSTrackWidget* CKSTrackListWidget::selectedRow() const
+{
+    return m_selectedRow.data();
+}
+
+void CKSTrackListWidget::connectNullRow(CKSTrackWidget* row)
+{
+    connect(row, &CKSTrackWidget::removeEmptyTrack, this, &CKSTrackListWidget::onRemoveEmptyTrack);
+    connect(row, &CKSTrackWidget::showInsertPosLine, this, &CKSTrackListWidget::onShowInsertPosLine);
+    connect(row, &CKSTrackWidget::curEditClipChanged, this, &CKSTrackListWidget::curEditClipChanged);
+    connect(row, &CKSTrackWidget::clipClicked, this, &CKSTrackListWidget::clipClicked);
+    connect(row, &CKSTrackWidget::rightButtonClicked, this, &CKSTrackListWidget::rightButtonClicked);
+    connect(row, &CKSTrackWidget::noClipClickedForSeek, this,
+            &CKSTrackListWidget::signalNoClipClickedForSeek);
+}
+
+void CKSTrackListWidget::connectTrackRow(CKSTrackWidget* row)
+{
+    connect(row, &CKSTrackWidget::removeEmptyTrack, this, &CKSTrackListWidget::onRemoveEmptyTrack);
+    connect(row, &CKSTrackWidget::clipClicked, this, &CKSTrackListWidget::clipClicked);
+    connect(row, &CKSTrackWidget::showInsertPosLine, this, &CKSTrackListWidget::onShowInsertPosLine);
+    connect(row, &CKSTrackWidget::updateTrack, this, &CKSTrackListWidget::updateTrack);
+    connect(row, &CKSTrackWidget::seekOnTriming, this, &CKSTrackListWidget::seekOnClipTriming);
+    connect(row, &CKSTrackWidget::curEditClipChanged, this, &CKSTrackListWidget::curEditClipChanged);
+    connect(row, &CKSTrackWidget::rightButtonClicked, this, &CKSTrackListWidget::rightButtonClicked);
+    connect(row, &CKSTrackWidget::selectTrack, this, &CKSTrackListWidget::onTrackUnderMouseChanged);
+    connect(row, &CKSTrackWidget::noClipClickedForSeek, this,
+            &CKSTrackListWidget::signalNoClipClickedForSeek);
+}
+
+CKSTrackWidget* CKSTrackListWidget::createRow(int kind, int row)
+{
+    auto* widget = new CKSTrackWidget(TrackWidgetType(kind));
+    widget->setHoverWidget(m_hoverWidget);
+    auto* item = new CKSTrackListWidgetItem(kind);
+    connect(widget, &CKSTrackWidget::updateTimelineDuration, this,
+            &CKSTrackListWidget::updateTotalDuration);
+    connectTrackRow(widget);
+    insertItem(row, item);
+    setItemWidget(item, widget);
+    return widget;
+}
+
+CKSTrackWidget* CKSTrackListWidget::insertTrackRow(int kind, int row, bool appendModelTrack)
+{
+    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
+    CKSTrack* track = nullptr;
+    if (kind == Video) {
+        if (appendModelTrack && timeline)
+            track = timeline->appendVideoTrack();
+        ++CKSTrackWidget::s_videoTrackCount;
+    }
+    else if (kind == Audio && appendModelTrack && timeline) {
+        track = timeline->appendAudioTrack();
+    }
+    CKSTrackWidget* widget = createRow(kind, row);
+    widget->setTrack(track);
+    if (appendModelTrack)
+        renumberRows();
+    emit widget->selectTrack();
+    return widget;
+}
+
+CKSTrackWidget* CKSTrackListWidget::trackAt(int row) const
+{
+    if (row < 0 || row > count())
+        return nullptr;
+    return qobject_cast<CKSTrackWidget*>(itemWidget(item(row)));
+}
+
+int CKSTrackListWidget::rowOfTrack(CKSTrackWidget* widget) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (itemWidget(item(row)) == widget)
+            return row;
+    return -1;
+}
+
+int CKSTrackListWidget::effectRowCount() const
+{
+    int rows = 0;
+    for (int row = 1; row < count() - 1; ++row)
+        if (CKSTrackWidget* widget = trackAt(row); widget && widget->getTrackType() == Effect)
+            ++rows;
+    return rows;
+}
+
+void CKSTrackListWidget::renumberRows()
+{
+    for (int row = 1; row < count() - 1; ++row) {
+        CKSTrackWidget* widget = trackAt(row);
+        if (!widget)
+            continue;
+        if (CKSTrack* track = widget->track())
+            track->uiIndex = row;
+        if (widget->getTrackType() == Effect)
+            widget->setEffectTrackIndex(row);
+    }
+}
+
+void CKSTrackListWidget::updateNullRowHeights()
+{
+    int sum = 0;
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* it = item(row);
+        if (it != m_topNullItem && it != m_bottomNullItem)
+            sum += it->sizeHint().height();
+    }
+    const int listHeight = height();
+    const int nullHeight = sum + 2 * kNullRowHeight < listHeight
+                               ? int((listHeight - sum - kNullRowHeight) * 0.5)
+                               : kNullRowHeight;
+    m_topNullItem->setSizeHint(QSize(1, nullHeight));
+    m_bottomNullItem->setSizeHint(QSize(1, nullHeight));
+}
+
+void CKSTrackListWidget::onRemoveEmptyTrack()
+{
+    const int before = count();
+    for (int row = 0; row < count();) {
+        CKSTrackWidget* widget = trackAt(row);
+        const TrackWidgetType kind = widget ? widget->getTrackType() : Main;
+        const bool removable = kind == Video || kind == Audio || kind == Effect;
+        if (!removable || !widget->clipWidgets().isEmpty()) {
+            ++row;
+            continue;
+        }
+        // The row may be the sender of the signal that brought us here.
+        delete takeItem(row);
+        widget->hide();
+        widget->deleteLater();
+        if (kind == Video)
+            CKSTrackWidget::s_videoTrackCount = std::max(CKSTrackWidget::s_videoTrackCount - 1, 0);
+        emit updateTrack();
+    }
+    if (m_selectedRow && rowOfTrack(m_selectedRow) < 0)
+        m_selectedRow = nullptr;
+    updateNullRowHeights();
+    if (count() != before)
+        renumberRows();
+}
+
+void CKSTrackListWidget::highlightRow(CKSTrackWidget* row)
+{
+    if (m_selectedRow == row)
+        return;
+    if (m_selectedRow) {
+        m_selectedRow->isSelected = false;
+        m_selectedRow->update();
+    }
+    if (row) {
+        row->isSelected = true;
+        row->update();
+    }
+    m_selectedRow = row;
+}
+
+void CKSTrackListWidget::onTrackUnderMouseChanged()
+{
+    trackUnderMouseChanged(qobject_cast<CKSTrackWidget*>(sender()));
+}
+
+void CKSTrackListWidget::trackUnderMouseChanged(CKSTrackWidget* senderRow)
+{
+    if (m_selectedRow && rowOfTrack(m_selectedRow) < 1)
+        m_selectedRow = nullptr;
+    if (senderRow && senderRow->isNullRow())
+        return;
+    highlightRow(senderRow);
+    CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+    if (rowOfTrack(m_selectedRow) < 1 && current && current->trackWidget())
+        highlightRow(current->trackWidget());
+}
+
+void CKSTrackListWidget::emitIfCurClipChanged()
+{
+    if (CKSTrackWidget::takeCurClipChanged())
+        emit curEditClipChanged();
+}
+
+void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
+{
+    if (!timeline)
+        return;
+    for (int row = 1; row < count() - 1; ++row)
+        if (CKSTrackWidget* widget = trackAt(row))
+            widget->clearClipWidgets();
+    m_topNullRow->deleteChildWidgets();
+    m_bottomNullRow->deleteChildWidgets();
+    onRemoveEmptyTrack();
+    m_mainRow->setTrack(nullptr);
+    CKSTrackWidget::setTimelineEmpty(true);
+    CKSTrackWidget::setCurClipWidget(nullptr);
+
+    // Effect rows, one per distinct row index the timeline effects carry.
+    std::vector<CKSTimelineFilter*> effects;
+    timeline->getTimelineVideoFxList(effects);
+    std::set<int> effectRows;
+    for (const CKSTimelineFilter* fx : effects)
+        if (fx)
+            effectRows.insert(fx->uiIndex);
+    int next = 1;
+    for (std::size_t i = 0; i < effectRows.size(); ++i) {
+        CKSTrackWidget* row = createRow(Effect, next++);
+        emit row->selectTrack();
+        row->rebuildClipWidgets();
+    }
+
+    // Video rows: each pass takes the track whose row index is the next free
+    // row, so a gap in the indices gives fewer rows than tracks.
+    const int64_t videoTracks = timeline->videoTrackCount();
+    for (int64_t pass = 0; pass < videoTracks - 2; ++pass) {
+        for (unsigned index = 2; index < unsigned(videoTracks); ++index) {
+            CKSVideoTrack* track = timeline->getVideoTrackByIndex(index);
+            if (!track || track->uiIndex != next)
+                continue;
+            ++CKSTrackWidget::s_videoTrackCount;
+            CKSTrackWidget* row = createRow(Video, next++);
+            row->setTrack(track);
+            emit row->selectTrack();
+            row->rebuildClipWidgets();
+            break;
+        }
+    }
+
+    if (videoTracks < 2) {
+        CKSTrackWidget::setCurClipWidget(nullptr);
+        emitIfCurClipChanged();
+        m_mainRow->tipWidget()->show();
+        emit updateTrack();
+        return;
+    }
+    m_mainRow->setTrack(timeline->getVideoTrackByIndex(1));
+    m_mainRow->isSelected = false;
+    m_mainRow->rebuildClipWidgets();
+    CKSTrackWidget::setTimelineEmpty(false);
+
+    int below = rowOfTrack(m_mainRow) + 1;
+    const int64_t audioTracks = timeline->audioTrackCount();
+    for (int64_t pass = 0; pass < audioTracks; ++pass) {
+        for (unsigned index = 0; index < unsigned(audioTracks); ++index) {
+            CKSAudioTrack* track = timeline->getAudioTrackByIndex(index);
+            if (!track || track->uiIndex != below)
+                continue;
+            CKSTrackWidget* row = createRow(Audio, below++);
+            row->setTrack(track);
+            emit row->selectTrack();
+            row->rebuildClipWidgets();
+            break;
+        }
+    }
+
+    const bool anyClip =
+        std::any_of(CKSTrackWidget::s_trackWidgets.begin(), CKSTrackWidget::s_trackWidgets.end(),
+                    [](const CKSTrackWidget* row) { return !row->clipWidgets().isEmpty(); });
+    m_mainRow->tipWidget()->setVisible(!anyClip);
+
+    trackUnderMouseChanged(nullptr);
+    renumberRows();
+    emit signalAssetRefCountChanged(usedMediaPaths(), true);
+    onRemoveEmptyTrack();
+}
+
+void CKSTrackListWidget::undo()
+{
+    if (!m_engineManager->canUndo())
+        return;
+    m_engineManager->undo();
+    reloadFromTimeline(m_engineManager->currentTimeline.data());
+    onRemoveEmptyTrack();
+}
+
+void CKSTrackListWidget::redo()
+{
+    if (!m_engineManager->canRedo())
+        return;
+    m_engineManager->redo();
+    reloadFromTimeline(m_engineManager->currentTimeline.data());
+    onRemoveEmptyTrack();
+}
+
+QStringList CKSTrackListWidget::usedMediaPaths() const
+{
+    // An audio row's clip cut from a video file shares the video's path.
+    static const QStringList kVideoSuffixes{"mov", "mp4", "avi", "m4v", "mkv",
+                                            "mpg", "f4v", "flv", "rmvb"};
+    QStringList paths;
+    for (int row = 1; row < count() - 1; ++row) {
+        const CKSTrackWidget* widget = trackAt(row);
+        if (!widget || !holdsMedia(widget->getTrackType()))
+            continue;
+        for (const CKSClipWidget* clip : widget->clipWidgets()) {
+            if (widget->getTrackType() == Audio &&
+                kVideoSuffixes.contains(QFileInfo(clip->mediaPath()).suffix().toLower()))
+                continue;
+            paths << clip->mediaPath();
+        }
+    }
+    return paths;
+}
+
+int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
+{
+    std::vector<int64_t> candidates;
+    for (int row = 1; row < count() - 1; ++row) {
+        const CKSTrackWidget* widget = trackAt(row);
+        if (!widget)
+            continue;
+        const QList<CKSClipWidget*> clips = widget->clipWidgets();
+        for (int j = 0; j < clips.size(); ++j) {
+            const int64_t in = clips[j]->getInPoint();
+            const int64_t out = clips[j]->getOutPoint();
+            const CKSClipWidget* previous = j > 0 ? clips[j - 1] : nullptr;
+            const CKSClipWidget* next = j + 1 < clips.size() ? clips[j + 1] : nullptr;
+            bool finished = false;
+            if (isNear(time, in)) {
+                if (forward) {
+                    candidates.push_back(out);
+                    finished = true;
+                }
+                else if (previous) {
+                    candidates.push_back(isNear(time, previous->getOutPoint())
+                                             ? previous->getInPoint()
+                                             : previous->getOutPoint());
+                    finished = true;
+                }
+            }
+            else if (isNear(time, out)) {
+                if (!forward) {
+                    candidates.push_back(in);
+                    finished = true;
+                }
+                else if (next) {
+                    candidates.push_back(isNear(time, next->getInPoint()) ? next->getOutPoint()
+                                                                          : next->getInPoint());
+                    finished = true;
+                }
+            }
+            else if (in < time && time < out) {
+                candidates.push_back(forward ? out : in);
+                finished = true;
+            }
+            else if (time < in) {
+                if (forward) {
+                    candidates.push_back(in);
+                    finished = true;
+                }
+                else if (previous) {
+                    candidates.push_back(isNear(time, previous->getOutPoint())
+                                             ? previous->getInPoint()
+                                             : previous->getOutPoint());
+                    finished = true;
+                }
+            }
+            if (finished)
+                break;
+            if (!next && !forward && time > out)
+                candidates.push_back(out);
+        }
+    }
+    if (candidates.empty())
+        return time;
+    return forward ? *std::min_element(candidates.begin(), candidates.end())
+                   : *std::max_element(candidates.begin(), candidates.end());
+}
+
+void CKSTrackListWidget::onMuteClicked(bool mute)
+{
+    for (int row = 1; row < count() - 1; ++row) {
+        CKSTrackWidget* widget = trackAt(row);
+        if (!widget || !widget->isMainTrack || !widget->track())
+            continue;
+        if (mute) {
+            m_savedMainVolume = widget->track()->getVolume();
+            widget->track()->setVolume(0);
+        }
+        else {
+            widget->track()->setVolume(m_savedMainVolume);
+        }
+        widget->setClipsMuted(mute);
+        return;
+    }
+}
+
+void CKSTrackListWidget::onShowInsertPosLine(QWidget* trackWidget, InsertPosLineRegion region,
+                                             bool isShow)
+{
+    m_insertLineShown = isShow;
+    for (int row = 0; row < count(); ++row) {
+        if (itemWidget(item(row)) != trackWidget)
+            continue;
+        const QRect rect = visualItemRect(item(row));
+        const int y = region == BelowRow ? rect.bottom() + 5 : rect.top() - 6;
+        m_insertLine = QLine(0, y, rect.right(), y);
+        viewport()->update();
+        return;
+    }
+}
+
+void CKSTrackListWidget::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!m_insertLineShown)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor("#4388FF"), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawLine(m_insertLine);
+}
+
+void CKSTrackListWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    // Presses left of time zero would ask for a time before the start.
+    const int64_t time =
+        int64_t((event->pos().x() - CKSTrackWidget::timeZeroX()) / CKSTrackWidget::pixPerMsec());
+    emit signalNoClipClickedForSeek(std::max<int64_t>(time, 0));
+}
+
+void CKSTrackListWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const int x = event->pos().x();
+    // The bar sits in a container of its own: its edge in list coordinates,
+    // or the list's right edge while it is hidden.
+    const QScrollBar* bar = verticalScrollBar();
+    const int barLeft = bar->isVisible() ? bar->mapTo(this, QPoint(0, 0)).x() : width();
+    if (event->buttons() == Qt::NoButton && event->modifiers() == Qt::NoModifier &&
+        x < barLeft - 4)
+        emit showPreviewLineAndSeekCurTime(x - 4);
+    else
+        emit hidePreviewLineAndSeekOldTime();
+}
+
+void CKSTrackListWidget::leaveEvent(QEvent* event)
+{
+    emit hidePreviewLineAndSeekOldTime();
+    QListWidget::leaveEvent(event);
+}
+
+void CKSTrackListWidget::wheelEvent(QWheelEvent* event)
+{
+    // Ctrl+wheel is the panel's zoom.
+    if (event->modifiers() == Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    QListWidget::wheelEvent(event);
+}
+
+void CKSTrackListWidget::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    updateNullRowHeights();
+}
+
+void CKSTrackListWidget::onVerScrollBarChanged()
+{
+    const QRect visible = rect();
+    for (int row = 0; row < count(); ++row) {
+        CKSTrackWidget* widget = trackAt(row);
+        if (!widget || widget->clipWidgets().isEmpty())
+            continue;
+        const QRect rowRect(widget->mapTo(this, QPoint(0, 0)), widget->size());
+        const bool outside = rowRect.bottom() < visible.top() || rowRect.top() > visible.bottom();
+        if (outside && widget->isVisible()) {
+            widget->hide();
+        }
+        else if (!outside && widget->isHidden()) {
+            widget->show();
+            widget->updateClipVisibility();
+        }
+    }
+}
+
+void CKSTrackListWidget::applyPixPerMsec(double pixPerMsec)
+{
+    CKSTrackWidget::setPixPerMsec(pixPerMsec);
+    CKSClipWidget::setPixelsPerMsec(pixPerMsec);
+}
+
+void CKSTrackListWidget::applyTickSpacingPx(int pixels)
+{
+    CKSTrackWidget::setTickSpacingPx(pixels);
+    CKSClipWidget::setTickSpacingPx(pixels);
+}
+
+void CKSTrackListWidget::applyTickFrames(int frames)
+{
+    CKSTrackWidget::setTickFrames(frames);
+    CKSClipWidget::setTickFrames(frames);
+}
+
+void CKSTrackListWidget::applyScrollValue(int value)
+{
+    m_scrollValue = value;
+    m_audioSwitch->move(-value, 0);
+    CKSTrackWidget::setScrollValue(value);
+    CKSClipWidget::setScrollOffset(value);
+    repositionAllClipWidgets();
+}
+
+void CKSTrackListWidget::repositionAllClipWidgets()
+{
+    for (int row = 0; row < count(); ++row)
+        if (CKSTrackWidget* widget = trackAt(row))
+            widget->repositionClipWidgets();
+}
+
+void CKSTrackListWidget::updateAllClipVisibility()
+{
+    for (int row = 0; row < count(); ++row)
+        if (CKSTrackWidget* widget = trackAt(row))
+            widget->updateClipVisibility();
+}
+
+void CKSTrackListWidget::onMoveMainTrackClip(CKSClipWidget* clipWidget)
+{
+    emit signalmoveMainTrackClip(clipWidget);
+}

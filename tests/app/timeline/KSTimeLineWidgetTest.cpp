@@ -1,0 +1,270 @@
+#include "tests/app/support/KSCapturedLog.h"
+#include "tests/app/timeline/KSTimeLinePanelFixture.h"
+
+#include <QMessageBox>
+#include <QNativeGestureEvent>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTouchDevice>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFrameMsec = 1000.0 / 30;
+
+class KSTimeLineWidgetTest : public KSTimeLinePanelFixture {
+protected:
+    void wheel(int x, int delta, Qt::KeyboardModifiers modifiers)
+    {
+        const QPoint pos(x, 200);
+        QWheelEvent event(pos, panel->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel.get(), &event);
+    }
+    void gesture(int x, double value)
+    {
+        const QPoint pos(x, 200);
+        QNativeGestureEvent event(Qt::ZoomNativeGesture, nullptr, pos, pos,
+                                  panel->mapToGlobal(pos), value, 0, 0);
+        QApplication::sendEvent(panel.get(), &event);
+    }
+    void enableZoom()
+    {
+        for (QWidget* w : {static_cast<QWidget*>(panel->rulerSlider()),
+                           static_cast<QWidget*>(panel->toolButton("smallSlider")),
+                           static_cast<QWidget*>(panel->toolButton("bigSlider"))})
+            w->setEnabled(true);
+    }
+};
+
+TEST_F(KSTimeLineWidgetTest, BuildsTheToolbarRulerListAndScrollBar)
+{
+    EXPECT_EQ(panel->objectName(), "CKSTimeLineWidget");
+    EXPECT_EQ(panel->minimumHeight(), 256);
+    for (const char* name : {"btn_undo", "btn_redo", "btn_splite", "btn_del", "btn_mirror",
+                             "btn_rotate", "btn_trim", "btn_freeze", "btn_upend", "bigSlider",
+                             "smallSlider"}) {
+        ASSERT_NE(panel->toolButton(name), nullptr) << name;
+        EXPECT_FALSE(panel->toolButton(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(panel->findChild<QWidget*>("timeline_toolBar")->height(), 60);
+    EXPECT_EQ(panel->ruler()->objectName(), "ruler");
+    EXPECT_EQ(panel->ruler()->height(), 20);
+    EXPECT_EQ(panel->trackListWidget()->objectName(), "listWidget");
+    EXPECT_FALSE(panel->rulerSlider()->isEnabled());
+    EXPECT_NE(panel->findMenuAction("Paste"), nullptr);
+    // Needle and preview line take the panel's height.
+    EXPECT_EQ(panel->needle()->height(), 400 - 30);
+    EXPECT_EQ(panel->previewLine()->height(), 400 - 42);
+}
+
+TEST_F(KSTimeLineWidgetTest, TheFirstScaleFitsTheWholeRuler)
+{
+    QSignalSpy scale(panel.get(), &CKSTimeLineWidget::pixPerMsecChanged);
+    panel->initParams();
+    EXPECT_EQ(panel->visibleWidth(), 1000);
+    EXPECT_EQ(panel->rulerSlider()->minimum(), 79);
+    EXPECT_EQ(panel->rulerSlider()->maximum(), 1799999);
+    EXPECT_EQ(panel->rulerSlider()->value(), 79);
+    // The zoom step at 79 picks 30 minutes at 142 px: a whole number of
+    // pixels per tick rather than 1000 / 12600000.
+    EXPECT_EQ(panel->tickFrames(), 54000);
+    EXPECT_EQ(panel->tickSpacingPx(), 142);
+    EXPECT_DOUBLE_EQ(panel->pixPerMsec(), 142.0 / 54000 / kFrameMsec);
+    EXPECT_EQ(panel->ruler()->tickFrames(), 54000);
+    EXPECT_EQ(panel->scrollBar()->maximum(), 0);
+    ASSERT_GE(scale.count(), 1);
+    EXPECT_DOUBLE_EQ(scale.last().at(0).toDouble(), panel->pixPerMsec());
+    EXPECT_EQ(panel->getRulerDuration(), int64_t(12600000LL * 1000 / 3.5));
+}
+
+TEST_F(KSTimeLineWidgetTest, TheZoomSliderPicksAWholePixelTick)
+{
+    panel->initParams();
+    const struct {
+        int value;
+        int frames;
+        int pixels;
+        double pixPerMsec;
+    } cases[] = {
+        {900000, 30, 227, 0.227},
+        {1799999, 2, 120, 1.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        zoomTo(c.value);
+        EXPECT_EQ(panel->tickFrames(), c.frames);
+        EXPECT_EQ(panel->tickSpacingPx(), c.pixels);
+        EXPECT_NEAR(panel->pixPerMsec(), c.pixPerMsec, 1e-9);
+        EXPECT_EQ(panel->scrollBar()->maximum(),
+                  int(panel->rulerLength() * panel->pixPerMsec() - 1000));
+        EXPECT_EQ(CKSClipWidget::pixelsPerMsec(), panel->pixPerMsec());
+    }
+    // Zoom in and out by a hundredth of the range, clamped at both ends.
+    const int step = (1799999 - 79) / 100;
+    zoomTo(900000);
+    panel->on_smallSlider_clicked();
+    EXPECT_EQ(panel->rulerSlider()->value(), 900000 + step);
+    panel->on_bigSlider_clicked();
+    panel->on_bigSlider_clicked();
+    EXPECT_EQ(panel->rulerSlider()->value(), 900000 - step);
+    zoomTo(100);
+    panel->on_bigSlider_clicked();
+    EXPECT_EQ(panel->rulerSlider()->value(), 79);
+}
+
+TEST_F(KSTimeLineWidgetTest, AValueWithoutAFittingTickLeavesTheScale)
+{
+    // Ten hours of ruler: the whole of it is finer than the longest tick.
+    panel->setRulerDuration(int64_t(36000) * 1000000);
+    panel->initParams();
+    EXPECT_EQ(panel->rulerSlider()->minimum(), 7);
+    const double before = panel->pixPerMsec();
+    EXPECT_DOUBLE_EQ(before, 1000.0 / panel->rulerLength());
+    EXPECT_EQ(panel->tickFrames(), 54000);
+    EXPECT_EQ(panel->tickSpacingPx(), 142);
+    zoomTo(9);
+    EXPECT_EQ(panel->pixPerMsec(), before);
+    EXPECT_EQ(panel->tickFrames(), 54000);
+    EXPECT_EQ(panel->tickSpacingPx(), 142);
+    EXPECT_EQ(panel->scrollBar()->maximum(), int(panel->rulerLength() * before - 1000));
+}
+
+TEST_F(KSTimeLineWidgetTest, WheelAndGestureZoomKeepTheTimeUnderTheMouse)
+{
+    panel->initParams();
+    enableZoom();
+    zoomTo(900000);
+    panel->scrollBar()->setValue(5000);
+    for (int round = 0; round < 2; ++round) {
+        const int x = 600;
+        const double before = (x - panel->timeZeroX()) / panel->pixPerMsec();
+        const double oldScale = panel->pixPerMsec();
+        if (round == 0)
+            wheel(x, 120, Qt::ControlModifier);
+        else
+            gesture(x, -0.5);
+        SCOPED_TRACE(round);
+        EXPECT_NE(panel->pixPerMsec(), oldScale);
+        EXPECT_NEAR(panel->timeZeroX() + before * panel->pixPerMsec(), x, 1.5);
+    }
+
+    // Shift+wheel scrolls; a plain wheel does nothing.
+    const int scroll = panel->scrollBar()->value();
+    wheel(600, 120, Qt::ShiftModifier);
+    EXPECT_EQ(panel->scrollBar()->value(), scroll + 120);
+    wheel(600, 120, Qt::NoModifier);
+    EXPECT_EQ(panel->scrollBar()->value(), scroll + 120);
+
+    // Deltas of any size keep the scale within the slider's range.
+    for (int delta : {1 << 30, -(1 << 30)}) {
+        for (int i = 0; i < 150; ++i)
+            wheel(600, delta, Qt::ControlModifier);
+        EXPECT_GE(panel->rulerSlider()->value(), panel->rulerSlider()->minimum());
+        EXPECT_LE(panel->rulerSlider()->value(), panel->rulerSlider()->maximum());
+        EXPECT_TRUE(std::isfinite(panel->pixPerMsec()));
+    }
+    gesture(600, 1e300);
+    EXPECT_GT(panel->rulerSlider()->value(), panel->rulerSlider()->minimum());
+    EXPECT_LE(panel->rulerSlider()->value(), panel->rulerSlider()->maximum());
+}
+
+TEST_F(KSTimeLineWidgetTest, ScrollingMovesTimeZeroEverywhere)
+{
+    panel->initParams();
+    zoomTo(900000);
+    panel->setNeedleTime(10000);
+    panel->scrollBar()->setValue(1000);
+    EXPECT_EQ(panel->timeZeroX(), 140 - 1000);
+    EXPECT_EQ(CKSTrackWidget::timeZeroX(), 140 - 1000);
+    EXPECT_EQ(CKSClipWidget::scrollOffset(), 1000);
+    EXPECT_EQ(panel->needle()->x() + 5, xOf(10000)) << "the needle keeps its time";
+    // The ruler's first major mark on screen is at a multiple of the tick.
+    bool found = false;
+    for (const SKSRulerTick& tick : panel->ruler()->ticks())
+        found = found || (tick.major && (tick.x - panel->timeZeroX()) % 227 == 0);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(KSTimeLineWidgetTest, TheRulerLengthFollowsTheContent)
+{
+    panel->initParams();
+    const int64_t length = panel->rulerLength();
+    const double scale = panel->pixPerMsec();
+    QSignalSpy changed(panel.get(), &CKSTimeLineWidget::pixPerMsecChanged);
+    panel->onChangeTotalDuration(0);
+    panel->onChangeTotalDuration(-5);
+    EXPECT_EQ(panel->rulerLength(), length);
+    EXPECT_EQ(panel->pixPerMsec(), scale);
+    EXPECT_EQ(changed.count(), 0);
+
+    // A dropped 10 s asset: the ruler covers 35 s.
+    panel->onChangeTotalDuration(10000000);
+    EXPECT_EQ(panel->rulerLength(), 35000);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(panel->rulerSlider()->minimum(), int(1000.0 / 35000 * 1000000));
+
+    // After a speed change that outgrows the ruler it fits 3.5 / 3 of the content.
+    showMainTrack({10000});
+    panel->setRulerDuration(1000000);
+    ASSERT_EQ(panel->rulerLength(), 3500);
+    panel->onSpeedChanged();
+    const int64_t duration = timeline->getDuration();
+    EXPECT_EQ(panel->rulerLength(), int64_t((duration / 3) * 3.5 / 1000));
+
+    // Growth after an edit: only ever longer.
+    panel->setRulerDuration(1000000);
+    panel->onUpdateTotalDuration();
+    EXPECT_EQ(panel->rulerLength(), int64_t(duration * 3.5 / 1000));
+    panel->setRulerDuration(100000000);
+    panel->onUpdateTotalDuration();
+    EXPECT_EQ(panel->rulerLength(), 350000);
+}
+
+TEST_F(KSTimeLineWidgetTest, AbsurdRulerDurationsLeaveAUsablePanel)
+{
+    // A project without a ruler duration keeps the default ruler.
+    panel->setRulerDuration(0);
+    panel->setRulerDuration(-1);
+    EXPECT_EQ(panel->rulerLength(), 12600000);
+    panel->initParams();
+    EXPECT_TRUE(std::isfinite(panel->pixPerMsec()));
+    EXPECT_GT(panel->pixPerMsec(), 0);
+
+    // So short a ruler that the whole of it is past the finest zoom: the
+    // scale stays fixed and zooming is off.
+    showMainTrack({2000});
+    panel->setRulerDuration(100);
+    panel->initParams();
+    EXPECT_EQ(panel->rulerSlider()->minimum(), panel->rulerSlider()->maximum());
+    panel->onRulerSliderValueChanged(panel->rulerSlider()->value());
+    panel->on_smallSlider_clicked();
+    EXPECT_TRUE(std::isfinite(panel->pixPerMsec()));
+    panel->onSaveOpration();
+    EXPECT_FALSE(panel->rulerSlider()->isEnabled());
+    EXPECT_FALSE(panel->toolButton("smallSlider")->isEnabled());
+
+    // With content and room to zoom the controls come on.
+    panel->setRulerDuration(10000000);
+    panel->initParams();
+    panel->onSaveOpration();
+    EXPECT_TRUE(panel->rulerSlider()->isEnabled());
+    EXPECT_TRUE(panel->toolButton("bigSlider")->isEnabled());
+}
+
+TEST_F(KSTimeLineWidgetTest, TouchesAreLoggedWithoutAMessageBox)
+{
+    QTouchDevice device;
+    device.setType(QTouchDevice::TouchScreen);
+    QTouchEvent touch(QEvent::TouchBegin, &device);
+    // Only a widget that takes touches sees them; the panel watches the bar.
+    panel->scrollBar()->setAttribute(Qt::WA_AcceptTouchEvents);
+    KSCapturedLog log;
+    QApplication::sendEvent(panel->scrollBar(), &touch);
+    EXPECT_TRUE(log.contains("touch event.."));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMessageBox*>(top), nullptr);
+}
+
+} // namespace

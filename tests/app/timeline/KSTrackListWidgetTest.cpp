@@ -1,0 +1,229 @@
+#include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSMainTrackAudioSwitch.h"
+#include "app/timeline/KSTrackListWidget.h"
+#include "tests/app/timeline/KSTrackWidgetFixture.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+class KSTrackListWidgetTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSEngineManagerFixture::SetUp();
+        qRegisterMetaType<CKSClipWidget*>("CKSClipWidget*");
+        qRegisterMetaType<int64_t>("int64_t");
+        timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        CKSTrackWidget::s_videoTrackCount = 0;
+        CKSTrackWidget::setCurClipWidget(nullptr);
+        KSSetTimelineScale(30);
+        list = std::make_unique<CKSTrackListWidget>();
+        list->resize(1200, 400);
+        list->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KSEngineManagerFixture::TearDown();
+    }
+    QString media()
+    {
+        if (mediaPath.isEmpty())
+            mediaPath = makeClip("clip.mp4", 10, "320x240");
+        return mediaPath;
+    }
+    std::vector<int> rowKinds() const
+    {
+        std::vector<int> kinds;
+        for (int row = 0; row < list->count(); ++row)
+            kinds.push_back(list->trackAt(row)->getTrackType());
+        return kinds;
+    }
+    int nullRowHeight() const { return list->item(0)->sizeHint().height(); }
+    CKSVideoTrack* videoTrackWithClips(int uiIndex, std::initializer_list<int64_t> lengths)
+    {
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        track->uiIndex = uiIndex;
+        for (int64_t length : lengths)
+            track->appendClipWithTrim(media(), 0, length * kMsec);
+        return track;
+    }
+
+    CKSTimeline* timeline = nullptr;
+    std::unique_ptr<CKSTrackListWidget> list;
+    QString mediaPath;
+};
+
+TEST_F(KSTrackListWidgetTest, ANewProjectShowsTheMainRowBetweenTwoNullRows)
+{
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, BottomNull}));
+    EXPECT_EQ(list->trackAt(1), list->mainRow());
+    EXPECT_TRUE(list->mainRow()->isMainTrack);
+    EXPECT_EQ(list->mainRow()->trackIndex(), 1);
+    EXPECT_EQ(list->audioSwitch()->size(), QSize(130, 76));
+    EXPECT_EQ(list->viewport()->objectName(), "trackListWidget");
+    EXPECT_EQ(list->trackAt(-1), nullptr);
+
+    // The null rows share the room the real rows leave.
+    EXPECT_EQ(nullRowHeight(), (400 - 76 - 40) / 2);
+    EXPECT_EQ(list->item(2)->sizeHint().height(), 142);
+    for (int i = 0; i < 4; ++i)
+        list->insertTrackRow(Video, 1, false);
+    EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 4);
+    list->updateNullRowHeights();
+    EXPECT_EQ(nullRowHeight(), 40) << "5 x 76 + 80 reaches the height";
+}
+
+TEST_F(KSTrackListWidgetTest, ReloadBuildsRowsByRowIndexAndDropsEmptyOnes)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000, 3000});
+    CKSVideoTrack* upper = videoTrackWithClips(1, {1000});
+    videoTrackWithClips(3, {1000}); // row 2 is missing: this one gets no row
+    CKSAudioTrack* audio = timeline->appendAudioTrack();
+    audio->uiIndex = 3;
+    audio->appendClip(media());
+    QSignalSpy used(list.get(), &CKSTrackListWidget::signalAssetRefCountChanged);
+
+    list->reloadFromTimeline(timeline);
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Video, Main, Audio, BottomNull}));
+    EXPECT_EQ(list->trackAt(1)->track(), upper);
+    EXPECT_EQ(list->mainRow()->track(), main);
+    EXPECT_EQ(list->trackAt(3)->track(), audio);
+    EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
+    EXPECT_EQ(main->uiIndex, 2) << "renumbered";
+    EXPECT_FALSE(list->mainRow()->tipWidget()->isVisible());
+    ASSERT_EQ(used.count(), 1);
+    // The audio of a video file is the video's own: one path per clip widget.
+    EXPECT_EQ(used.last().at(0).toStringList().size(), 3);
+    EXPECT_TRUE(used.last().at(1).toBool());
+
+    list->reloadFromTimeline(nullptr);
+    EXPECT_EQ(list->count(), 5);
+}
+
+TEST_F(KSTrackListWidgetTest, AnUndoThatEmptiesAVideoTrackLeavesNoRowForIt)
+{
+    videoTrackWithClips(-1, {2000});
+    CKSVideoTrack* upper = videoTrackWithClips(1, {});
+    manager->saveCurrentOperator("before");
+    upper->appendClipWithTrim(media(), 0, 1000 * kMsec);
+    manager->saveCurrentOperator("add clip");
+    list->reloadFromTimeline(timeline);
+    ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Video, Main, BottomNull}));
+
+    list->undo();
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, BottomNull}));
+    EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 0);
+    list->redo();
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Video, Main, BottomNull}));
+    EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
+}
+
+TEST_F(KSTrackListWidgetTest, ATimelineWithoutAMainTrackShowsThePlaceholder)
+{
+    QSignalSpy updated(list.get(), &CKSTrackListWidget::updateTrack);
+    list->reloadFromTimeline(timeline);
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, BottomNull}));
+    EXPECT_EQ(list->mainRow()->track(), nullptr);
+    EXPECT_TRUE(list->mainRow()->tipWidget()->isVisible());
+    EXPECT_GE(updated.count(), 1);
+}
+
+TEST_F(KSTrackListWidgetTest, FindsTheNearestEditPoint)
+{
+    videoTrackWithClips(-1, {2000, 3000});
+    list->reloadFromTimeline(timeline);
+    const struct {
+        int64_t time;
+        bool forward;
+        int64_t expected;
+    } cases[] = {
+        {1000, true, 2000},  {1000, false, 0},
+        {2050, false, 0},    // near the first clip's out point: its in point
+        {2050, true, 5000},  // near the next clip's in point: its out point
+        {6000, false, 5000}, {6000, true, 6000}, // nothing after the last clip
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list->findEditPoint(c.time, c.forward), c.expected)
+            << c.time << (c.forward ? " forward" : " backward");
+}
+
+TEST_F(KSTrackListWidgetTest, MutingTheMainTrackRestoresItsVolume)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
+    main->setVolume(0.8f);
+    list->reloadFromTimeline(timeline);
+    list->onMuteClicked(true);
+    EXPECT_EQ(main->getVolume(), 0.0f);
+    list->onMuteClicked(false);
+    EXPECT_FLOAT_EQ(main->getVolume(), 0.8f);
+}
+
+TEST_F(KSTrackListWidgetTest, PressesAndHoversAskForTimes)
+{
+    CKSTrackWidget::setTimeZeroX(140);
+    CKSTrackWidget::setPixPerMsec(0.5);
+    QSignalSpy seek(list.get(), &CKSTrackListWidget::signalNoClipClickedForSeek);
+    KSSendMouse(list->viewport(), QEvent::MouseButtonPress, QPoint(340, 390));
+    ASSERT_EQ(seek.count(), 1);
+    EXPECT_EQ(seek.last().at(0).value<int64_t>(), 400);
+    // Left of time zero: the start, never a time before it.
+    KSSendMouse(list->viewport(), QEvent::MouseButtonPress, QPoint(40, 390));
+    EXPECT_EQ(seek.last().at(0).value<int64_t>(), 0);
+    KSSendMouse(list->viewport(), QEvent::MouseButtonPress, QPoint(340, 390), Qt::RightButton);
+    EXPECT_EQ(seek.count(), 2);
+
+    QSignalSpy show(list.get(), &CKSTrackListWidget::showPreviewLineAndSeekCurTime);
+    QSignalSpy hide(list.get(), &CKSTrackListWidget::hidePreviewLineAndSeekOldTime);
+    QMouseEvent hover(QEvent::MouseMove, QPoint(300, 390), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &hover);
+    ASSERT_EQ(show.count(), 1);
+    EXPECT_EQ(show.last().at(0).toInt(), 296);
+    QMouseEvent held(QEvent::MouseMove, QPoint(300, 390), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &held);
+    EXPECT_EQ(hide.count(), 1);
+}
+
+TEST_F(KSTrackListWidgetTest, ControlWheelIsLeftToThePanel)
+{
+    for (int i = 0; i < 6; ++i)
+        list->insertTrackRow(Video, 1, false);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(300, 200), list->viewport()->mapToGlobal(QPoint(300, 200)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(list->viewport(), &event);
+    };
+    wheel(Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    wheel(Qt::NoModifier);
+    EXPECT_GT(bar->value(), 0);
+}
+
+TEST_F(KSTrackListWidgetTest, InsertLineMarksTheSideOfARow)
+{
+    const QRect main = list->visualItemRect(list->item(1));
+    list->onShowInsertPosLine(list->mainRow(), BelowRow, true);
+    EXPECT_TRUE(list->insertLineShown());
+    EXPECT_EQ(list->insertLine(), QLine(0, main.bottom() + 5, main.right(), main.bottom() + 5));
+    list->onShowInsertPosLine(list->mainRow(), AboveRow, true);
+    EXPECT_EQ(list->insertLine().y1(), main.top() - 6);
+
+    QImage image(list->viewport()->size(), QImage::Format_ARGB32);
+    list->viewport()->render(&image);
+    EXPECT_EQ(QColor(image.pixel(300, main.top() - 6)), QColor("#4388FF"));
+    list->onShowInsertPosLine(list->mainRow(), AboveRow, false);
+    EXPECT_FALSE(list->insertLineShown());
+}
+
+} // namespace
