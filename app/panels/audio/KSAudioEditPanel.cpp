@@ -2,7 +2,7 @@
 
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/browser/tiles/KSListWidget.h"
-#include "app/panels/KSHandlerPause.h"
+#include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/audio/KSAudioEditPanelForm.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/player/controls/KSDoubleSpinBox.h"

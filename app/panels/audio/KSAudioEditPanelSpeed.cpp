@@ -1,6 +1,6 @@
 // The Speed page of the audio panel: a constant speed as a multiple or as
 // the time the clip shall take, and whether the pitch follows the speed.
-#include "app/panels/KSHandlerPause.h"
+#include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/audio/KSAudioEditPanel.h"
 #include "app/panels/audio/KSAudioEditPanelForm.h"
 #include "app/panels/speed/KSSpeedMultipleScale.h"

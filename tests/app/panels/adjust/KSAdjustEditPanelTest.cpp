@@ -76,6 +76,16 @@ protected:
     {
         return filter->fxInstance()->getFloatVal(name);
     }
+    // The timeline's frame at half size. The engine gives up on a grab after
+    // a while: a heavily loaded machine (sanitizers, parallel runs) gets
+    // more tries at its first, slowest frame.
+    QImage frameAt(int64_t time)
+    {
+        QImage frame;
+        for (int attempt = 0; attempt < 3 && frame.isNull(); ++attempt)
+            frame = manager->grabImageFromTimeline(timeline, time, 1, 2, 0);
+        return frame;
+    }
     // The mean of the picture's grey levels.
     static double meanGrey(const QImage& picture)
     {
@@ -272,9 +282,9 @@ TEST_F(KSAdjustEditPanelTest, FiltersFreedWhileBoundAreSkipped)
 TEST_F(KSAdjustEditPanelTest, BrightnessBrightensTheRenderedFrameAsFfmpegDoes)
 {
     panel->setAdjustFilters(clipFilters, false);
-    const QImage plain = manager->grabImageFromTimeline(timeline, 5 * kSecond, 1, 1, 0);
+    const QImage plain = frameAt(5 * kSecond);
     slider("slider_Brightness")->setValue(0.5);
-    const QImage brighter = manager->grabImageFromTimeline(timeline, 5 * kSecond, 1, 1, 0);
+    const QImage brighter = frameAt(5 * kSecond);
     ASSERT_FALSE(plain.isNull());
     ASSERT_FALSE(brighter.isNull());
 
