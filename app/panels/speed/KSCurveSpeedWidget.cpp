@@ -11,17 +11,6 @@
 namespace {
 
 constexpr double kMicrosecondsPerSecond = 1000000.0;
-// Made once: every move of the line sets one of them again.
-const QIcon& deleteIcon()
-{
-    static const QIcon icon(":/res/images/clipEdit/del.png");
-    return icon;
-}
-const QIcon& addIcon()
-{
-    static const QIcon icon(":/res/images/clipEdit/add.png");
-    return icon;
-}
 
 QFrame* darkRow(const QString& objectName, QWidget* parent)
 {
@@ -50,7 +39,10 @@ QString seconds(double microseconds)
 
 } // namespace
 
-CKSCurveSpeedWidget::CKSCurveSpeedWidget(QWidget* parent) : QWidget(parent)
+CKSCurveSpeedWidget::CKSCurveSpeedWidget(QWidget* parent)
+    : QWidget(parent),
+      addIcon(":/res/images/clipEdit/add.png"),
+      deleteIcon(":/res/images/clipEdit/del.png")
 {
     setStyleSheet("#frame_time,#frame_btn{border-radius:3px;}");
 
@@ -139,10 +131,10 @@ void CKSCurveSpeedWidget::onbtnAddClicked()
     // on no key point, so a point is added there.
     if (addDeleteButton->isChecked()) {
         curveEditor->addKeyPoint();
-        addDeleteButton->setIcon(deleteIcon());
+        addDeleteButton->setIcon(deleteIcon);
     } else {
         curveEditor->deleteKeyPoint();
-        addDeleteButton->setIcon(addIcon());
+        addDeleteButton->setIcon(addIcon);
     }
 }
 
@@ -158,12 +150,12 @@ void CKSCurveSpeedWidget::onkeyPointIntersectStatus(IntersectStatus status)
     case KeyPointIntersect:
         addDeleteButton->setEnabled(true);
         addDeleteButton->setChecked(true);
-        addDeleteButton->setIcon(deleteIcon());
+        addDeleteButton->setIcon(deleteIcon);
         break;
     case NoIntersect:
         addDeleteButton->setEnabled(true);
         addDeleteButton->setChecked(false);
-        addDeleteButton->setIcon(addIcon());
+        addDeleteButton->setIcon(addIcon);
         break;
     case EndPointIntersect:
         addDeleteButton->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "app/panels/KSEditTypes.h"
 
+#include <QIcon>
 #include <QWidget>
 
 class CKSBezierCurveEditor;
@@ -40,6 +41,9 @@ private slots:
 private:
     void showAfterDuration();
 
+    // Made once: every move of the line sets one of them again.
+    QIcon addIcon;
+    QIcon deleteIcon;
     QPushButton* resetButton = nullptr;
     QPushButton* addDeleteButton = nullptr;
     QLabel* durationLabel = nullptr;

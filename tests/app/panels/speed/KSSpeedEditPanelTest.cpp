@@ -283,7 +283,9 @@ TEST_F(KSSpeedEditPanelTest, ADestroyedClipIsSkipped)
 {
     openCurvePage();
     choose("montage");
+    const QPointer<CKSClip> watched(clip);
     ASSERT_TRUE(track->removeClip(0, false));
+    ASSERT_TRUE(watched.isNull());
     choose("FlashOut");
     panel->updateCurrentTime(kSecond);
     panel->findChild<QPushButton*>("btn_BaseSpeed")->click();
