@@ -11,6 +11,7 @@
 #include "tests/support/EkBuildPaths.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -298,4 +299,26 @@ TEST_F(StoryboardReferenceTest, ThemeEndingFadesTheClipToBlackAndTheImageIn)
                     << name;
         }
     }
+}
+
+// Scenes from a generator of random descriptions (fixed seed) render
+// without a crash and agree with the reference. They are drawn into RGBA8:
+// llvmpipe filters 8-bit textures with 8-bit weights, which a turned track
+// shows as steps of about 1/255, beyond the half-float tolerance; half
+// floats are checked on the aligned scenes above.
+TEST_F(StoryboardReferenceTest, RandomDescriptionsAgreeWithTheReference)
+{
+    int status = 0;
+    const std::string scenes = EkReadCommandOutput(
+        EkTestPython() + " '" + std::string(EkBuildPath("EK_STORYBOARD_RANDOM_SCENES_SCRIPT")) +
+            "' 1111 12 pic.png",
+        &status);
+    ASSERT_EQ(status, 0) << scenes;
+    std::istringstream lines(scenes);
+    std::string description;
+    int count = 0;
+    for (; std::getline(lines, description); ++count)
+        expectMatchesReference("random scene " + std::to_string(count) + ": " + description,
+                               description, false, count % 2 == 0);
+    EXPECT_EQ(count, 12);
 }
