@@ -384,18 +384,22 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
 
 void CKSTrackListWidget::undo()
 {
-    if (!m_engineManager->canUndo())
-        return;
-    m_engineManager->undo();
-    reloadFromTimeline(m_engineManager->currentTimeline.data());
-    onRemoveEmptyTrack();
+    stepHistory(false);
 }
 
 void CKSTrackListWidget::redo()
 {
-    if (!m_engineManager->canRedo())
+    stepHistory(true);
+}
+
+void CKSTrackListWidget::stepHistory(bool forward)
+{
+    if (forward ? !m_engineManager->canRedo() : !m_engineManager->canUndo())
         return;
-    m_engineManager->redo();
+    if (forward)
+        m_engineManager->redo();
+    else
+        m_engineManager->undo();
     reloadFromTimeline(m_engineManager->currentTimeline.data());
     onRemoveEmptyTrack();
 }
@@ -433,6 +437,11 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
             const int64_t out = clips[j]->getOutPoint();
             const CKSClipWidget* previous = j > 0 ? clips[j - 1] : nullptr;
             const CKSClipWidget* next = j + 1 < clips.size() ? clips[j + 1] : nullptr;
+            // A neighbour offers the edge facing the time, or its far edge
+            // when the time is already on the facing one.
+            auto neighbourEdge = [time](int64_t facing, int64_t far) {
+                return isNear(time, facing) ? far : facing;
+            };
             bool finished = false;
             if (isNear(time, in)) {
                 if (forward) {
@@ -440,9 +449,8 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (previous) {
-                    candidates.push_back(isNear(time, previous->getOutPoint())
-                                             ? previous->getInPoint()
-                                             : previous->getOutPoint());
+                    candidates.push_back(
+                        neighbourEdge(previous->getOutPoint(), previous->getInPoint()));
                     finished = true;
                 }
             }
@@ -452,8 +460,7 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (next) {
-                    candidates.push_back(isNear(time, next->getInPoint()) ? next->getOutPoint()
-                                                                          : next->getInPoint());
+                    candidates.push_back(neighbourEdge(next->getInPoint(), next->getOutPoint()));
                     finished = true;
                 }
             }
@@ -467,9 +474,8 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (previous) {
-                    candidates.push_back(isNear(time, previous->getOutPoint())
-                                             ? previous->getInPoint()
-                                             : previous->getOutPoint());
+                    candidates.push_back(
+                        neighbourEdge(previous->getOutPoint(), previous->getInPoint()));
                     finished = true;
                 }
             }
