@@ -2,23 +2,17 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/shell/KSEngineManager.h"
-#include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSHoverWidget.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
-#include "app/timeline/KSTimeline.h"
-#include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrackWidget.h"
-#include "app/timeline/KSVideoTrack.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace {
@@ -162,26 +156,6 @@ CKSTrackWidget* CKSTrackListWidget::createRow(int kind, int row)
     return widget;
 }
 
-CKSTrackWidget* CKSTrackListWidget::insertTrackRow(int kind, int row, bool appendModelTrack)
-{
-    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
-    CKSTrack* track = nullptr;
-    if (kind == Video) {
-        if (appendModelTrack && timeline)
-            track = timeline->appendVideoTrack();
-        ++CKSTrackWidget::s_videoTrackCount;
-    }
-    else if (kind == Audio && appendModelTrack && timeline) {
-        track = timeline->appendAudioTrack();
-    }
-    CKSTrackWidget* widget = createRow(kind, row);
-    widget->setTrack(track);
-    if (appendModelTrack)
-        renumberRows();
-    emit widget->selectTrack();
-    return widget;
-}
-
 CKSTrackWidget* CKSTrackListWidget::trackAt(int row) const
 {
     if (row < 0 || row > count())
@@ -206,19 +180,6 @@ int CKSTrackListWidget::effectRowCount() const
     return rows;
 }
 
-void CKSTrackListWidget::renumberRows()
-{
-    for (int row = 1; row < count() - 1; ++row) {
-        CKSTrackWidget* widget = trackAt(row);
-        if (!widget)
-            continue;
-        if (CKSTrack* track = widget->track())
-            track->uiIndex = row;
-        if (widget->getTrackType() == Effect)
-            widget->setEffectTrackIndex(row);
-    }
-}
-
 void CKSTrackListWidget::updateNullRowHeights()
 {
     int sum = 0;
@@ -233,32 +194,6 @@ void CKSTrackListWidget::updateNullRowHeights()
                                : kNullRowHeight;
     m_topNullItem->setSizeHint(QSize(1, nullHeight));
     m_bottomNullItem->setSizeHint(QSize(1, nullHeight));
-}
-
-void CKSTrackListWidget::onRemoveEmptyTrack()
-{
-    const int before = count();
-    for (int row = 0; row < count();) {
-        CKSTrackWidget* widget = trackAt(row);
-        const TrackWidgetType kind = widget ? widget->getTrackType() : Main;
-        const bool removable = kind == Video || kind == Audio || kind == Effect;
-        if (!removable || !widget->clipWidgets().isEmpty()) {
-            ++row;
-            continue;
-        }
-        // The row may be the sender of the signal that brought us here.
-        delete takeItem(row);
-        widget->hide();
-        widget->deleteLater();
-        if (kind == Video)
-            CKSTrackWidget::s_videoTrackCount = std::max(CKSTrackWidget::s_videoTrackCount - 1, 0);
-        emit updateTrack();
-    }
-    if (m_selectedRow && rowOfTrack(m_selectedRow) < 0)
-        m_selectedRow = nullptr;
-    updateNullRowHeights();
-    if (count() != before)
-        renumberRows();
 }
 
 void CKSTrackListWidget::highlightRow(CKSTrackWidget* row)
@@ -299,107 +234,6 @@ void CKSTrackListWidget::emitIfCurClipChanged()
         emit curEditClipChanged();
 }
 
-void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
-{
-    if (!timeline)
-        return;
-    for (int row = 1; row < count() - 1; ++row)
-        if (CKSTrackWidget* widget = trackAt(row))
-            widget->clearClipWidgets();
-    m_topNullRow->deleteChildWidgets();
-    m_bottomNullRow->deleteChildWidgets();
-    onRemoveEmptyTrack();
-    m_mainRow->setTrack(nullptr);
-    CKSTrackWidget::setTimelineEmpty(true);
-    CKSTrackWidget::setCurClipWidget(nullptr);
-
-    // Effect rows, one per distinct row index the timeline effects carry.
-    std::vector<CKSTimelineFilter*> effects;
-    timeline->getTimelineVideoFxList(effects);
-    std::set<int> effectRows;
-    for (const CKSTimelineFilter* fx : effects)
-        if (fx)
-            effectRows.insert(fx->uiIndex);
-    int next = 1;
-    for (std::size_t i = 0; i < effectRows.size(); ++i) {
-        CKSTrackWidget* row = createRow(Effect, next++);
-        emit row->selectTrack();
-        row->rebuildClipWidgets();
-    }
-
-    // Video rows: each pass takes the track whose row index is the next free
-    // row, so a gap in the indices gives fewer rows than tracks.
-    const int64_t videoTracks = timeline->videoTrackCount();
-    for (int64_t pass = 0; pass < videoTracks - 2; ++pass) {
-        for (unsigned index = 2; index < unsigned(videoTracks); ++index) {
-            CKSVideoTrack* track = timeline->getVideoTrackByIndex(index);
-            if (!track || track->uiIndex != next)
-                continue;
-            ++CKSTrackWidget::s_videoTrackCount;
-            CKSTrackWidget* row = createRow(Video, next++);
-            row->setTrack(track);
-            emit row->selectTrack();
-            row->rebuildClipWidgets();
-            break;
-        }
-    }
-
-    if (videoTracks < 2) {
-        CKSTrackWidget::setCurClipWidget(nullptr);
-        emitIfCurClipChanged();
-        m_mainRow->tipWidget()->show();
-        emit updateTrack();
-        return;
-    }
-    m_mainRow->setTrack(timeline->getVideoTrackByIndex(1));
-    m_mainRow->isSelected = false;
-    m_mainRow->rebuildClipWidgets();
-    CKSTrackWidget::setTimelineEmpty(false);
-
-    int below = rowOfTrack(m_mainRow) + 1;
-    const int64_t audioTracks = timeline->audioTrackCount();
-    for (int64_t pass = 0; pass < audioTracks; ++pass) {
-        for (unsigned index = 0; index < unsigned(audioTracks); ++index) {
-            CKSAudioTrack* track = timeline->getAudioTrackByIndex(index);
-            if (!track || track->uiIndex != below)
-                continue;
-            CKSTrackWidget* row = createRow(Audio, below++);
-            row->setTrack(track);
-            emit row->selectTrack();
-            row->rebuildClipWidgets();
-            break;
-        }
-    }
-
-    const bool anyClip =
-        std::any_of(CKSTrackWidget::s_trackWidgets.begin(), CKSTrackWidget::s_trackWidgets.end(),
-                    [](const CKSTrackWidget* row) { return !row->clipWidgets().isEmpty(); });
-    m_mainRow->tipWidget()->setVisible(!anyClip);
-
-    trackUnderMouseChanged(nullptr);
-    renumberRows();
-    emit signalAssetRefCountChanged(usedMediaPaths(), true);
-    onRemoveEmptyTrack();
-}
-
-void CKSTrackListWidget::undo()
-{
-    if (!m_engineManager->canUndo())
-        return;
-    m_engineManager->undo();
-    reloadFromTimeline(m_engineManager->currentTimeline.data());
-    onRemoveEmptyTrack();
-}
-
-void CKSTrackListWidget::redo()
-{
-    if (!m_engineManager->canRedo())
-        return;
-    m_engineManager->redo();
-    reloadFromTimeline(m_engineManager->currentTimeline.data());
-    onRemoveEmptyTrack();
-}
-
 QStringList CKSTrackListWidget::usedMediaPaths() const
 {
     // An audio row's clip cut from a video file shares the video's path.
@@ -433,6 +267,11 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
             const int64_t out = clips[j]->getOutPoint();
             const CKSClipWidget* previous = j > 0 ? clips[j - 1] : nullptr;
             const CKSClipWidget* next = j + 1 < clips.size() ? clips[j + 1] : nullptr;
+            // A neighbour offers the edge facing the time, or its far edge
+            // when the time is already on the facing one.
+            auto neighbourEdge = [time](int64_t facing, int64_t far) {
+                return isNear(time, facing) ? far : facing;
+            };
             bool finished = false;
             if (isNear(time, in)) {
                 if (forward) {
@@ -440,9 +279,8 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (previous) {
-                    candidates.push_back(isNear(time, previous->getOutPoint())
-                                             ? previous->getInPoint()
-                                             : previous->getOutPoint());
+                    candidates.push_back(
+                        neighbourEdge(previous->getOutPoint(), previous->getInPoint()));
                     finished = true;
                 }
             }
@@ -452,8 +290,7 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (next) {
-                    candidates.push_back(isNear(time, next->getInPoint()) ? next->getOutPoint()
-                                                                          : next->getInPoint());
+                    candidates.push_back(neighbourEdge(next->getInPoint(), next->getOutPoint()));
                     finished = true;
                 }
             }
@@ -467,9 +304,8 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
                 else if (previous) {
-                    candidates.push_back(isNear(time, previous->getOutPoint())
-                                             ? previous->getInPoint()
-                                             : previous->getOutPoint());
+                    candidates.push_back(
+                        neighbourEdge(previous->getOutPoint(), previous->getInPoint()));
                     finished = true;
                 }
             }

@@ -132,6 +132,8 @@ private:
     CKSTrackWidget* createRow(int kind, int row);
     void connectNullRow(CKSTrackWidget* row);
     void emitIfCurClipChanged();
+    // Undo (backwards) or redo through the history, then rebuild the rows.
+    void stepHistory(bool forward);
     void highlightRow(CKSTrackWidget* row);
     void trackUnderMouseChanged(CKSTrackWidget* senderRow);
 

@@ -7,6 +7,7 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSCapturedLog.h"
 
 #include "app/player/KSPlayerPanel.h"
 
@@ -80,7 +81,10 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     ASSERT_FALSE(id.isEmpty());
     window = new CKSMainEditWindow;
     const QByteArray background = currentSnapshot();
+    KSCapturedLog log;
     window->resumeDraft("Holiday", id);
+    // The rebuild reports the paths in use to the browser once.
+    EXPECT_EQ(log.count("CKSBrowserPanel::on_AssetRefCountChanged"), 1);
 
     EXPECT_EQ(manager->draftId, id);
     EXPECT_EQ(manager->rulerDuration, 4 * kSecond);

@@ -38,6 +38,17 @@ protected:
         QTest::keyClick(window->windowHandle(), Qt::Key(keyCode), modifiers);
     }
     static QString slot(const char* name) { return QString("CKSTimeLineWidget::") + name; }
+    // The current timeline with a 2 s clip on its main track, bound to the
+    // timeline panel; null when the clip cannot be added.
+    CKSTimeline* boundTimelineWithClip()
+    {
+        CKSTimeline* timeline = manager->currentTimeline.data();
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        if (!track || !track->appendClip(makeClip("clip.mp4", 2, "320x240")))
+            return nullptr;
+        window->timeLineWidget()->setTimeline(timeline);
+        return timeline;
+    }
 
 };
 
@@ -74,12 +85,9 @@ TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)
 // it between clip edges.
 TEST_F(KSMainEditWindowInputTest, NavigationKeysZoomStepAndJump)
 {
-    CKSTimeline* timeline = manager->currentTimeline.data();
-    CKSVideoTrack* track = timeline->appendVideoTrack();
-    ASSERT_NE(track, nullptr);
-    ASSERT_NE(track->appendClip(makeClip("clip.mp4", 2, "320x240")), nullptr);
+    CKSTimeline* timeline = boundTimelineWithClip();
+    ASSERT_NE(timeline, nullptr);
     CKSTimeLineWidget* panel = window->timeLineWidget();
-    panel->setTimeline(timeline);
     panel->trackListWidget()->reloadFromTimeline(timeline);
     panel->initParams();
 
@@ -104,12 +112,9 @@ TEST_F(KSMainEditWindowInputTest, NavigationKeysZoomStepAndJump)
 // line nor seeks.
 TEST_F(KSMainEditWindowInputTest, ThePreviewLineWaitsWhilePlaying)
 {
-    CKSTimeline* timeline = manager->currentTimeline.data();
-    CKSVideoTrack* track = timeline->appendVideoTrack();
-    ASSERT_NE(track, nullptr);
-    ASSERT_NE(track->appendClip(makeClip("clip.mp4", 2, "320x240")), nullptr);
+    CKSTimeline* timeline = boundTimelineWithClip();
+    ASSERT_NE(timeline, nullptr);
     CKSTimeLineWidget* panel = window->timeLineWidget();
-    panel->setTimeline(timeline);
     window->playerPanel()->setCurrentTimeline(timeline, 0);
     QSignalSpy preview(panel, &CKSTimeLineWidget::signalPreviewLineAndSeekCurTime);
 
