@@ -166,20 +166,21 @@ protected:
     // its colours tagged BT.709 so that every decoder reads them alike.
     static QString media(const std::string& name, const char* size)
     {
-        static const std::string folder = [] {
+        static const std::string mediaFolder = [] {
             const std::string path = EkTestBinaryDir() + "/work/KSCropWidgetTest.media";
             std::filesystem::remove_all(path);
             std::filesystem::create_directories(path);
             return path;
         }();
-        const std::string path = folder + "/" + name;
-        if (!std::filesystem::exists(path))
+        const std::string path = mediaFolder + "/" + name;
+        if (!std::filesystem::exists(path)) {
             EXPECT_TRUE(KSRunFfmpeg(std::string("-f lavfi -i testsrc2=s=") + size +
                                     ":r=25:d=10 -f lavfi -i sine=d=10"
                                     " -vf scale=out_color_matrix=bt709 -colorspace bt709"
                                     " -color_primaries bt709 -color_trc bt709 -c:v libx264"
                                     " -preset ultrafast -pix_fmt yuv420p -c:a aac '" + path +
                                     "'"));
+        }
         return QString::fromStdString(path);
     }
     static QString makeWide() { return media("wide.mp4", "1920x1080"); }
