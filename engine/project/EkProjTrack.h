@@ -135,6 +135,11 @@ protected:
     ~CEkProjTrack() override;
 
     virtual CEkProjClip* createClip(bool image) = 0;
+    // The stored transitions by source clip index, in index order.
+    const std::map<int32_t, CEkProjTransition*>& transitionsByIndex() const
+    {
+        return m_transitions;
+    }
     // A new default transition ("Fade" or the context's audio transition),
     // with a reference for the caller; null when the effect is missing.
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;

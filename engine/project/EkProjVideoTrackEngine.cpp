@@ -132,11 +132,19 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
 void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
                                                        uint32_t videoTrack)
 {
+    if (!isAttached())
+        return;
+    // In index order through the stored transitions rather than a search per
+    // cut: on a long track the searches' cache misses outweighed the rest.
     int64_t previousEnd = 0;
-    for (int i = 0; hasClipAfter(i); ++i) {
-        auto* transition = static_cast<CEkProjVideoTransition*>(getTransitionBySourceClipIndex(i));
-        if (!transition)
+    for (const auto& [i, stored] : transitionsByIndex()) {
+        if (i < 0)
             continue;
+        if (!hasClipAfter(i))
+            break;
+        if (!stored)
+            continue;
+        auto* transition = static_cast<CEkProjVideoTransition*>(stored);
         const SEkEngineTransitionSpan span =
             EkEngineTransitionSpan(*this, i, transition->getDuration() / 2, previousEnd);
         const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()),
