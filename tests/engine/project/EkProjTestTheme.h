@@ -63,8 +63,9 @@ private:
     CEkString made(const std::string& name, const std::string& arguments) const
     {
         const std::string path = (m_folder / name).string();
-        if (!std::filesystem::exists(path))
+        if (!std::filesystem::exists(path)) {
             EXPECT_TRUE(EkCopySharedFfmpegMedia(path, arguments)) << path;
+        }
         return CEkString(path.c_str());
     }
 
