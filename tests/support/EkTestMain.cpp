@@ -12,6 +12,10 @@ int main(int argc, char** argv)
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LANGUAGE");
+    // CTest runs the cases side by side on every processor already: a numpy
+    // reference that starts a BLAS thread per processor only slows its own
+    // start-up and the cases beside it.
+    setenv("OPENBLAS_NUM_THREADS", "1", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "tests/support/EkTestPaths.h"
-#include "tests/support/EkTestProcess.h"
+#include "tests/support/EkSharedTestMedia.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-// Small media files made with ffmpeg on first use in each test process, in a
-// folder of the process's own that goes away when the process ends.
+// Small media files made with ffmpeg once for the whole test program; tests
+// read them and never change them.
 class EkProjTestMedia {
 public:
     static const EkProjTestMedia& instance()
@@ -27,12 +22,12 @@ public:
     // 3 s of a sine tone, no picture.
     std::string audio() const
     {
-        return made("sine3s.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3");
+        return EkSharedFfmpegMedia("sine3s.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=3");
     }
     // 4 s of video with two sine sound tracks.
     std::string videoWithTwoAudioStreams() const
     {
-        return made("twoaudio.mp4", "-f lavfi -i testsrc2=size=32x32:rate=5:duration=4 -f lavfi "
+        return EkSharedFfmpegMedia("twoaudio.mp4", "-f lavfi -i testsrc2=size=32x32:rate=5:duration=4 -f lavfi "
                                     "-i sine=frequency=440:duration=4 -f lavfi -i "
                                     "sine=frequency=660:duration=4 -map 0 -map 1 -map 2 -c:v "
                                     "libx264 -preset ultrafast -c:a aac -shortest");
@@ -40,7 +35,7 @@ public:
     // 3 s at 10 frames a second with a keyframe every 7 frames.
     std::string videoWithKeyframesEvery7() const
     {
-        return made("keyint7.mp4", "-f lavfi -i testsrc2=size=32x32:rate=10:duration=3 -c:v "
+        return EkSharedFfmpegMedia("keyint7.mp4", "-f lavfi -i testsrc2=size=32x32:rate=10:duration=3 -c:v "
                                    "libx264 -preset ultrafast -x264-params "
                                    "keyint=7:min-keyint=7:scenecut=0");
     }
@@ -48,47 +43,20 @@ public:
     std::string imageOf(int width, int height) const
     {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        return made("still" + size + ".png", "-f lavfi -i color=c=red:s=" + size + " -frames:v 1");
+        return EkSharedFfmpegMedia("still" + size + ".png", "-f lavfi -i color=c=red:s=" + size + " -frames:v 1");
     }
     std::string image() const
     {
-        return made("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+        return EkSharedFfmpegMedia("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
     }
 
 private:
-    EkProjTestMedia()
-        : m_folder(std::filesystem::path(EkTestBinaryDir()) /
-                   ("project-media-" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_folder);
-    }
-    ~EkProjTestMedia()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
     std::string videoOf(int seconds) const
     {
         const std::string d = std::to_string(seconds);
-        return made("video" + d + "s.mp4",
+        return EkSharedFfmpegMedia("video" + d + "s.mp4",
                     "-f lavfi -i testsrc2=size=32x32:rate=5:duration=" + d +
                         " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + d +
                         " -c:v libx264 -preset ultrafast -c:a aac -shortest");
     }
-    // The file's path, made by ffmpeg with the arguments when it is missing.
-    std::string made(const std::string& name, const std::string& arguments) const
-    {
-        const std::string path = (m_folder / name).string();
-        if (!std::filesystem::exists(path)) {
-            int status = 0;
-            const std::string command = "ffmpeg -v error -y " + arguments + " " + path + " 2>&1";
-            EkReadCommandOutput(command, &status);
-            if (status != 0)
-                ADD_FAILURE() << "could not make test media: " << command;
-        }
-        return path;
-    }
-
-    std::filesystem::path m_folder;
 };

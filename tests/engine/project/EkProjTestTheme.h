@@ -2,7 +2,7 @@
 
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjThemeDescription.h"
-#include "tests/support/EkTestProcess.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +59,12 @@ public:
     bool readable = true;
 
 private:
+    // A copy of shared media in the package's folder, which the test may change.
     CEkString made(const std::string& name, const std::string& arguments) const
     {
         const std::string path = (m_folder / name).string();
         if (!std::filesystem::exists(path)) {
-            int status = 0;
-            const std::string command = "ffmpeg -v error -y " + arguments + " " + path + " 2>&1";
-            EkReadCommandOutput(command, &status);
-            if (status != 0)
-                ADD_FAILURE() << "could not make test media: " << command;
+            EXPECT_TRUE(EkCopySharedFfmpegMedia(path, arguments)) << path;
         }
         return CEkString(path.c_str());
     }

@@ -5,6 +5,7 @@
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ class EkAVFileInfoCacheTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_clip = EkMakeMedia("clip.mp4", "-f lavfi -i testsrc2=size=320x180:rate=25:duration=2 "
-                                         "-c:v libx264 -preset ultrafast -g 10");
+        m_clip = EkTestFolder() + "/clip.mp4";
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(m_clip, "-f lavfi -i testsrc2=size=320x180:rate=25:"
+                                                    "duration=2 -c:v libx264 -preset ultrafast -g 10"));
     }
 
     CEkString clip() const { return CEkString(m_clip.c_str()); }

@@ -3,6 +3,7 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "tests/engine/export/thumbnails/EkThumbnailTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <cstdlib>
 
@@ -16,8 +17,9 @@ protected:
     void SetUp() override
     {
         EkPrepareThumbnailTests();
-        m_video = EkMakeFile("clip.mp4", EkFfmpeg("-f lavfi -i testsrc2=size=320x180:rate=25:"
-                                                  "duration=2 -c:v libx264 -preset ultrafast"));
+        m_video = EkTestFolder() + "/clip.mp4";
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(m_video, "-f lavfi -i testsrc2=size=320x180:rate=25:"
+                                                     "duration=2 -c:v libx264 -preset ultrafast"));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 #include "tests/engine/streaming/source/EkAudioSourceTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,10 @@ protected:
     std::string beep(const std::string& name, double seconds)
     {
         const std::string path = folder + "/" + name;
-        EXPECT_TRUE(EkRunFfmpeg(
-            "-f lavfi -i 'sine=frequency=1000:sample_rate=48000:duration=" +
-            std::to_string(seconds) +
-            "' -af \"volume=volume=0:enable='lt(t,0.1)+gt(t,0.14)'\" -ac 2 -c:a pcm_s16le '" +
-            path + "'"));
+        EXPECT_TRUE(EkCopySharedFfmpegMedia(
+            path, "-f lavfi -i 'sine=frequency=1000:sample_rate=48000:duration=" +
+                      std::to_string(seconds) +
+                      "' -af \"volume=volume=0:enable='lt(t,0.1)+gt(t,0.14)'\" -ac 2 -c:a pcm_s16le"));
         return path;
     }
 

@@ -3,6 +3,7 @@
 // mixing of the same files.
 #include "tests/engine/streaming/source/EkAudioSourceTestRig.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,11 @@ protected:
                      const std::string& codec = "pcm_s16le")
     {
         const std::string path = folder + "/" + name;
-        EXPECT_TRUE(EkRunFfmpeg("-f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
-                                ":sample_rate=" + std::to_string(rate) +
-                                ":duration=" + std::to_string(seconds) +
-                                "' -af volume=0.2 -ac 2 -c:a " + codec + " '" + path + "'"));
+        EXPECT_TRUE(EkCopySharedFfmpegMedia(
+            path, "-f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
+                      ":sample_rate=" + std::to_string(rate) +
+                      ":duration=" + std::to_string(seconds) + "' -af volume=0.2 -ac 2 -c:a " +
+                      codec));
         return path;
     }
 

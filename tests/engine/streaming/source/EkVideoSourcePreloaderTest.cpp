@@ -5,6 +5,7 @@
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +124,11 @@ protected:
         folder = EkFreshTestFolder();
         main = folder + "/main.mp4";
         upcoming = folder + "/upcoming.mp4";
-        ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=320x180:rate=25 -t 6 -c:v libx264 "
-                                "-pix_fmt yuv420p '" +
-                                main + "'"));
-        ASSERT_TRUE(EkRunFfmpeg("-f lavfi -i smptebars=size=320x180:rate=25 -t 3 -c:v libx264 "
-                                "-pix_fmt yuv420p '" +
-                                upcoming + "'"));
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(
+            main, "-f lavfi -i testsrc2=size=320x180:rate=25 -t 6 -c:v libx264 -pix_fmt yuv420p"));
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(
+            upcoming,
+            "-f lavfi -i smptebars=size=320x180:rate=25 -t 3 -c:v libx264 -pix_fmt yuv420p"));
         ASSERT_NE(rig.engine, nullptr);
     }
     void TearDown() override

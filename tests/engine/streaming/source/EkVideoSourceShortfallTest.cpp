@@ -11,6 +11,7 @@
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkSharedTestMedia.h"
 
 #include <QImage>
 #include <QPainter>
@@ -153,25 +154,25 @@ protected:
 
     // The clips the damaged copies come from, 52 pictures over 2.08 s with
     // the index first, so that a cut file keeps it.
+    static std::string sourceArguments(const std::string& name)
+    {
+        const std::string picture = "-f lavfi -i testsrc2=size=640x360:rate=25 ";
+        if (name == "h264")
+            return picture + "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2.08 "
+                             "-c:v libx264 -g 12 -pix_fmt yuv420p -c:a aac -movflags +faststart";
+        if (name == "h264-index-last")
+            return picture + "-t 2.08 -c:v libx264 -g 12 -pix_fmt yuv420p";
+        if (name == "hevc10")
+            return picture + "-t 2.08 -c:v libx265 -x265-params log-level=error "
+                             "-pix_fmt yuv420p10le -tag:v hvc1 -movflags +faststart";
+        return "-i '" + EkSharedFfmpegMedia("hevc10.mp4", sourceArguments("hevc10")) + "' -c copy";
+    }
     std::string source(const std::string& name)
     {
         const std::string path = folder + "/" + name + (name == "hevc10-mkv" ? ".mkv" : ".mp4");
-        if (std::filesystem::exists(path))
-            return path;
-        const std::string picture = "-f lavfi -i testsrc2=size=640x360:rate=25 ";
-        std::string arguments;
-        if (name == "h264")
-            arguments = picture + "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2.08 "
-                                  "-c:v libx264 -g 12 -pix_fmt yuv420p -c:a aac "
-                                  "-movflags +faststart ";
-        else if (name == "h264-index-last")
-            arguments = picture + "-t 2.08 -c:v libx264 -g 12 -pix_fmt yuv420p ";
-        else if (name == "hevc10")
-            arguments = picture + "-t 2.08 -c:v libx265 -x265-params log-level=error "
-                                  "-pix_fmt yuv420p10le -tag:v hvc1 -movflags +faststart ";
-        else
-            arguments = "-i '" + source("hevc10") + "' -c copy ";
-        EXPECT_TRUE(EkRunFfmpeg(arguments + "'" + path + "'")) << name;
+        if (!std::filesystem::exists(path)) {
+            EXPECT_TRUE(EkCopySharedFfmpegMedia(path, sourceArguments(name))) << name;
+        }
         return path;
     }
 
