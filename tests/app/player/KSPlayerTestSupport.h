@@ -85,20 +85,20 @@ protected:
     {
         const std::string path = folder + "/" + name;
         const std::string d = std::to_string(seconds);
-        EXPECT_TRUE(KSRunFfmpeg(std::string("-f lavfi -i testsrc2=s=") + size + ":r=25:d=" + d +
-                                " -f lavfi -i sine=f=1000:d=" + d +
-                                " -vf scale=out_color_matrix=bt709 -colorspace bt709"
-                                " -color_primaries bt709 -color_trc bt709"
-                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" +
-                                path + "'"));
+        EXPECT_TRUE(EkCopySharedFfmpegMedia(
+            path, std::string("-f lavfi -i testsrc2=s=") + size + ":r=25:d=" + d +
+                      " -f lavfi -i sine=f=1000:d=" + d +
+                      " -vf scale=out_color_matrix=bt709 -colorspace bt709"
+                      " -color_primaries bt709 -color_trc bt709"
+                      " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"));
         return QString::fromStdString(path);
     }
 
     QString makeImage(const std::string& name, const char* size)
     {
         const std::string path = folder + "/" + name;
-        EXPECT_TRUE(KSRunFfmpeg(std::string("-f lavfi -i testsrc2=s=") + size +
-                                " -frames:v 1 '" + path + "'"));
+        EXPECT_TRUE(EkCopySharedFfmpegMedia(
+            path, std::string("-f lavfi -i testsrc2=s=") + size + " -frames:v 1"));
         return QString::fromStdString(path);
     }
 

@@ -7,6 +7,7 @@
 #include "app/shell/KSEngineManager.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "tests/support/EkGuiApplication.h"
+#include "tests/support/EkSharedTestMedia.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,16 @@ protected:
     void TearDown() override { delete CKSEngineManager::getInstance(); }
 
     // A clip of the seconds of testsrc2 at the size and 25 fps with a sine
-    // tone, made once per test.
+    // tone, in the test's folder.
     QString makeClip(const std::string& name, int seconds = 10, const char* size = "1280x720",
                      const std::string& extra = {})
     {
         const std::string path = folder + "/" + name;
         const std::string d = std::to_string(seconds);
-        EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=" + std::string(size) + ":r=25:d=" + d +
-                                " -f lavfi -i sine=d=" + d + " " + extra +
-                                " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" +
-                                path + "'"));
+        EXPECT_TRUE(EkCopySharedFfmpegMedia(
+            path, "-f lavfi -i testsrc2=s=" + std::string(size) + ":r=25:d=" + d +
+                      " -f lavfi -i sine=d=" + d + " " + extra +
+                      " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"));
         return QString::fromStdString(path);
     }
 

@@ -29,8 +29,8 @@ inline QString KSMakeThumbnailClip(const std::string& folder, const std::string&
                      " -c:a pcm_s16le";
     else
         arguments += " -an";
-    EXPECT_TRUE(
-        KSRunFfmpeg(arguments + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + path + "'"));
+    EXPECT_TRUE(EkCopySharedFfmpegMedia(path, arguments +
+                                                  " -c:v libx264 -preset ultrafast -pix_fmt yuv420p"));
     return QString::fromStdString(path);
 }
 

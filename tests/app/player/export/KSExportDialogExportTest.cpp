@@ -46,9 +46,10 @@ protected:
     // the whole bit rate it is given.
     static void makeNoisyClip(const std::string& clip)
     {
-        ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=1280x720:r=25:d=5,noise=alls=40:allf=t "
-                                "-f lavfi -i sine=d=5 -c:v libx264 -preset ultrafast -qp 0 "
-                                "-pix_fmt yuv420p -c:a aac '" + clip + "'"));
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(
+            clip, "-f lavfi -i testsrc2=s=1280x720:r=25:d=5,noise=alls=40:allf=t "
+                  "-f lavfi -i sine=d=5 -c:v libx264 -preset ultrafast -qp 0 "
+                  "-pix_fmt yuv420p -c:a aac"));
     }
     void makeTimelineOf(const std::string& clip)
     {

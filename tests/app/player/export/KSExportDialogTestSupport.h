@@ -65,8 +65,8 @@ protected:
     {
         if (still.isEmpty()) {
             still = QString::fromStdString(folder + "/still.png");
-            EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x180 -frames:v 1 '" +
-                                    still.toStdString() + "'"));
+            EXPECT_TRUE(EkCopySharedFfmpegMedia(still.toStdString(),
+                                                "-f lavfi -i testsrc2=s=320x180 -frames:v 1"));
         }
         CKSTimeline* timeline = manager->createDefaultTimeline();
         CKSVideoTrack* track = timeline->appendVideoTrack();

@@ -44,11 +44,11 @@ protected:
         KSEngineManagerFixture::SetUp();
         videoPath = makeClip("clip.mp4", 4, "320x240");
         imagePath = QString::fromStdString(folder + "/still.png");
-        ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=160x120 -frames:v 1 '" +
-                                imagePath.toStdString() + "'"));
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(imagePath.toStdString(),
+                                            "-f lavfi -i testsrc2=s=160x120 -frames:v 1"));
         audioPath = QString::fromStdString(folder + "/tone.mp3");
-        ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=6 -c:a libmp3lame '" + audioPath.toStdString() +
-                                "'"));
+        ASSERT_TRUE(
+            EkCopySharedFfmpegMedia(audioPath.toStdString(), "-f lavfi -i sine=d=6 -c:a libmp3lame"));
     }
 
     // Installs a package of the asset type made at the path; its id.
