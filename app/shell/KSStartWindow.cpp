@@ -55,8 +55,6 @@ CKSStartWindow::CKSStartWindow(QWidget* parent) : QMainWindow(parent)
 
 void CKSStartWindow::placeOnScreen(const QRect& available)
 {
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
-    resize(size().boundedTo(available.size()).expandedTo(least));
     QRect placed(QPoint(), size());
     placed.moveCenter(available.center());
     // A window wider or taller than the screen keeps its top-left corner,

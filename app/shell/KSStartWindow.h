@@ -49,8 +49,8 @@ public:
     const DraftMap& drafts() const { return m_drafts; }
     // An id names exactly one folder directly inside the drafts folder.
     static bool isDraftId(const QString& draftsFolder, const QString& id);
-    // Fits the window into a screen's free area and centres it there, so
-    // that on a screen smaller than the window its title row stays reachable.
+    // Centres the window in a screen's free area; on a screen smaller than
+    // the window its title row stays on the screen.
     void placeOnScreen(const QRect& available);
 
 signals:

@@ -48,9 +48,9 @@ int main(int argc, char** argv)
     EkRegisterBuiltinEffectsOnce();
 
     auto* startWindow = new CKSStartWindow;
-    startWindow->show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         startWindow->placeOnScreen(screen->availableGeometry());
+    startWindow->show();
 
     // The streaming context starts on the loop's first turn, so that the home
     // window is painted without waiting for it.

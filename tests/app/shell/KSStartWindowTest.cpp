@@ -298,29 +298,28 @@ TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
 
 } // namespace
 
-TEST_F(KSStartWindowTest, TheWindowFitsAndIsCentredOnScreensOfEverySize)
+TEST_F(KSStartWindowTest, TheWindowIsCentredAndItsTitleRowStaysOnScreensOfEverySize)
 {
-    struct Case {
-        QRect available;
+    const QRect cases[] = {
+        QRect(0, 0, 1920, 1040),    // larger than the window: centred
+        QRect(0, 0, 1600, 860),     // shorter: the top edge on the screen's
+        QRect(1920, 28, 1280, 692), // a smaller second screen below a top panel
     };
-    const Case cases[] = {
-        {QRect(0, 0, 1920, 1040)},   // larger than the window: its own size, centred
-        {QRect(0, 0, 1600, 860)},    // shorter: shrunk to the screen
-        {QRect(1920, 28, 1366, 740)}, // a second screen below a top panel
-    };
-    const QSize least = start->minimumSizeHint().expandedTo(start->minimumSize());
-    for (const Case& c : cases) {
-        start->resize(1295, 960);
-        start->placeOnScreen(c.available);
+    const QSize size = start->size();
+    for (const QRect& available : cases) {
+        start->placeOnScreen(available);
         const QRect placed = start->geometry();
-        SCOPED_TRACE(QString("%1x%2").arg(c.available.width()).arg(c.available.height()).toStdString());
-        EXPECT_GE(placed.left(), c.available.left());
-        EXPECT_GE(placed.top(), c.available.top());
-        EXPECT_EQ(placed.width(), std::max(std::min(1295, c.available.width()), least.width()));
-        EXPECT_EQ(placed.height(), std::max(std::min(960, c.available.height()), least.height()));
-        if (c.available.contains(placed)) {
-            EXPECT_LE(std::abs(placed.center().x() - c.available.center().x()), 1);
-            EXPECT_LE(std::abs(placed.center().y() - c.available.center().y()), 1);
+        SCOPED_TRACE(QString("%1x%2").arg(available.width()).arg(available.height()).toStdString());
+        EXPECT_EQ(placed.size(), size);
+        EXPECT_GE(placed.left(), available.left());
+        EXPECT_GE(placed.top(), available.top());
+        if (available.width() >= placed.width()) {
+            EXPECT_LE(std::abs(placed.center().x() - available.center().x()), 1);
+        }
+        if (available.height() >= placed.height()) {
+            EXPECT_LE(std::abs(placed.center().y() - available.center().y()), 1);
+        } else {
+            EXPECT_EQ(placed.top(), available.top());
         }
     }
 }

@@ -8,11 +8,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <string>
 
-// Whether the whole timeline was written to the path at the output height.
+// Whether the timeline, from start to end (microseconds; the whole of it when
+// end is negative), was written to the path at the output height.
 inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
-                             const std::string& path, int height)
+                             const std::string& path, int height, int64_t start = 0,
+                             int64_t end = -1)
 {
     struct Completion : CEkDummyStreamingContextCallback {
         void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
@@ -26,8 +29,9 @@ inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
     } completion;
     if (manager->setStreamingContextCallback(&completion) != 0)
         return false;
-    const bool started = manager->compileTimeline(timeline, 0, timeline->getDuration(),
-                                                  QString::fromStdString(path), height, {}, 0x800);
+    const bool started =
+        manager->compileTimeline(timeline, start, end < 0 ? timeline->getDuration() : end,
+                                 QString::fromStdString(path), height, {}, 0x800);
     QElapsedTimer waited;
     waited.start();
     while (started && !completion.done && waited.elapsed() < 180000)

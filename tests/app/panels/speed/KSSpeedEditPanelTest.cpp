@@ -9,14 +9,13 @@
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
-#include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/support/EkBuildPaths.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -396,26 +395,9 @@ TEST_F(KSSpeedEditPanelTest, ExportAfterBulletTimeLastsTheClipsNewDuration)
     choose("bulletTime");
     const int64_t duration = clip->getOutPoint() - clip->getInPoint();
     ASSERT_LT(duration, 5 * kSecond);
-    struct Completion : CEkDummyStreamingContextCallback {
-        void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
-                                int32_t) override
-        {
-            result = code;
-            done = true;
-        }
-        int32_t result = -1;
-        bool done = false;
-    } completion;
-    ASSERT_EQ(manager->setStreamingContextCallback(&completion), 0);
     const std::string output = folder + "/bullet.mp4";
-    ASSERT_TRUE(manager->compileTimeline(timeline, clip->getInPoint(), clip->getOutPoint(),
-                                         QString::fromStdString(output), 360, {}, 0x800));
-    QElapsedTimer waited;
-    waited.start();
-    while (!completion.done && waited.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_TRUE(completion.done);
-    EXPECT_EQ(completion.result, 0);
+    ASSERT_TRUE(KSExportTimeline(manager, timeline, output, 360, clip->getInPoint(),
+                                 clip->getOutPoint()));
     auto fields = EkProbeFields(output);
     EXPECT_NEAR(std::stod(fields["format.duration"]) * kSecond, double(duration), kSecond / 25.0);
 }

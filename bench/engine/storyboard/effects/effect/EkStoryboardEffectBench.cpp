@@ -7,13 +7,10 @@
 // After the table, 1,000 frames of a description report the frame pool's
 // textures and the context's objects after the first frame and after the
 // last (no GPU object but pooled frames is made after the first frame).
-#include "bench/engine/effects/EkGpuEffectBenchScene.h"
-#include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "bench/engine/storyboard/effects/effect/EkStoryboardBenchEffect.h"
 #include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
-#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
-#include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "tests/support/EkBuildPaths.h"
 
@@ -62,36 +59,13 @@ std::string descriptionFile()
     return path;
 }
 
-// A storyboard effect with its settings and context on the scene.
-struct SStoryboardScene {
-    SScene scene;
-    IEkVideoEffect* effect = nullptr;
-    CEkStoryboard* storyboard = nullptr;
-    IEkEffectSettings* settings = nullptr;
-    IEkEffectContext* context = nullptr;
-
+// The storyboard effect on the 20-source description.
+struct SStoryboardScene : SStoryboardBenchEffect {
     SStoryboardScene()
     {
-        static const bool registered = [] {
-            EkRegisterTestVideoEffects(EkBuiltinStoryboardEffectRows());
-            return true;
-        }();
-        (void)registered;
-        EkCreateVideoEffect("storyboard", scene.manager, true, &effect);
-        storyboard = dynamic_cast<CEkStoryboard*>(effect);
-        settings = scene.settings(effect);
-        effect->CreateContext(false, &context);
         settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionFile,
                                CEkString(descriptionFile().c_str()));
     }
-    ~SStoryboardScene()
-    {
-        context->ReleaseResources();
-        context->Release();
-        effect->Release();
-    }
-    SStoryboardScene(const SStoryboardScene&) = delete;
-    SStoryboardScene& operator=(const SStoryboardScene&) = delete;
 };
 
 void BM_PreloadTwentyPngs_Ek(benchmark::State& state)

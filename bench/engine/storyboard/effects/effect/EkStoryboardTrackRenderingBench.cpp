@@ -4,11 +4,8 @@
 // table, 100 frames of the scene report the GPU objects, pipelines and
 // pooled textures that exist after the first frame and after the last (no
 // texture, buffer or pipeline is made after the first frame).
-#include "bench/engine/effects/EkGpuEffectBenchScene.h"
-#include "engine/effects/framework/EkBuiltinEffectTesting.h"
-#include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
+#include "bench/engine/storyboard/effects/effect/EkStoryboardBenchEffect.h"
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
-#include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "tests/support/EkBuildPaths.h"
 
@@ -76,26 +73,12 @@ std::string description()
     return scene;
 }
 
-struct STrackScene {
-    SScene scene;
-    IEkVideoEffect* effect = nullptr;
-    CEkStoryboard* storyboard = nullptr;
-    IEkEffectSettings* settings = nullptr;
-    IEkEffectContext* context = nullptr;
+struct STrackScene : SStoryboardBenchEffect {
     IEkVideoFrame* input = nullptr;
     IEkVideoFrame* output = nullptr;
 
     STrackScene()
     {
-        static const bool registered = [] {
-            EkRegisterTestVideoEffects(EkBuiltinStoryboardEffectRows());
-            return true;
-        }();
-        (void)registered;
-        EkCreateVideoEffect("storyboard", scene.manager, true, &effect);
-        storyboard = dynamic_cast<CEkStoryboard*>(effect);
-        settings = scene.settings(effect);
-        effect->CreateContext(false, &context);
         settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString,
                                CEkString(description().c_str()));
         settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, true);
@@ -109,12 +92,7 @@ struct STrackScene {
     {
         input->Release();
         output->Release();
-        context->ReleaseResources();
-        context->Release();
-        effect->Release();
     }
-    STrackScene(const STrackScene&) = delete;
-    STrackScene& operator=(const STrackScene&) = delete;
 
     // One frame, waited for by reading a pixel back.
     bool render()
