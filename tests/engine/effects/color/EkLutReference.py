@@ -6,6 +6,7 @@
     EkLutReference.py shaped N OUT.xslut                 (levels that crowd toward black)
     EkLutReference.py tiles Q OUT.rgb                    (identity PNG tiles, raw RGB)
     EkLutReference.py apply TABLE.xslut IN.f32 OUT.f32 W H INTENSITY
+    EkLutReference.py beyond TABLE.xslut IN.f32 OUT.f32 W H      (half float, channels above 1)
 """
 import struct
 import sys
@@ -73,6 +74,49 @@ def lookup(levels, table, c):
     return out
 
 
+def extrapolate(x, y, p00, p01, p10, p11):
+    t = y / x
+    if t >= 1:
+        return p00 + (p10 + (p11 - p10) * t - p00) * x
+    return p00 + (p01 + (p11 - p01) / t - p00) * y
+
+
+def beyond_white(levels, table, rgb):
+    """One half-float colour: the table inside the cube, carried on from its corners outside."""
+    over = [c for c in range(3) if rgb[c] > 1]
+    if not over:
+        return lookup(levels, table, rgb[None, :])[0]
+    corner = {}
+    for i in (0, 1):
+        for j in (0, 1):
+            for k in (0, 1):
+                corner[i, j, k] = lookup(levels, table, np.array([[i, j, k]], np.float64))[0]
+    if len(over) == 1:
+        # Trilinear with the colour itself as weights: extrapolates along that channel.
+        out = 0.0
+        for (i, j, k), value in corner.items():
+            w = ((rgb[0] if i else 1 - rgb[0]) * (rgb[1] if j else 1 - rgb[1]) *
+                 (rgb[2] if k else 1 - rgb[2]))
+            out = out + w * value
+        return out
+    a = int(np.argmin(rgb))  # the smallest channel, the first on ties
+    u, v = [c for c in range(3) if c != a]
+
+    def at(pa, pu, pv):
+        index = [0, 0, 0]
+        index[a], index[u], index[v] = pa, pu, pv
+        return corner[tuple(index)]
+
+    if len(over) == 2:
+        f = rgb[a] - np.floor(rgb[a])
+        e = {(pu, pv): at(0, pu, pv) + (at(1, pu, pv) - at(0, pu, pv)) * f
+             for pu in (0, 1) for pv in (0, 1)}
+        return extrapolate(rgb[u], rgb[v], e[0, 0], e[0, 1], e[1, 0], e[1, 1])
+    e = extrapolate(rgb[u] / rgb[a], rgb[v] / rgb[a], at(1, 0, 0), at(1, 0, 1), at(1, 1, 0),
+                    at(1, 1, 1))
+    return corner[0, 0, 0] + (e - corner[0, 0, 0]) * rgb[a]
+
+
 def main():
     kind = sys.argv[1]
     if kind == 'identity':
@@ -116,6 +160,17 @@ def main():
         s = np.clip(picture[..., :3] / np.maximum(alpha, 1e-4), 0, 1)
         rgb = (s + (lookup(levels, table, s) - s) * intensity) * alpha
         np.concatenate([rgb, alpha], -1).astype(np.float32).tofile(sys.argv[4])
+    elif kind == 'beyond':
+        levels, table = read_xslut(sys.argv[2])
+        w, h = int(sys.argv[5]), int(sys.argv[6])
+        picture = np.fromfile(sys.argv[3], np.float32).reshape(h * w, 4).astype(np.float64)
+        out = np.empty_like(picture)
+        for n, pixel in enumerate(picture):
+            alpha = pixel[3]
+            rgb = pixel[:3] / max(alpha, 1e-4)
+            out[n, :3] = beyond_white(levels, table, rgb) * alpha
+            out[n, 3] = alpha
+        out.astype(np.float32).tofile(sys.argv[4])
     else:
         sys.exit('unknown kind ' + kind)
 

@@ -49,15 +49,21 @@ protected:
         EXPECT_EQ(status, 0);
         return png;
     }
-    // The numpy picture of the LUT file applied to `picture`.
+    // The numpy picture of the LUT file applied to `picture` of the test's size.
     EkRgbaImage reference(const std::string& table, const EkRgbaImage& picture, float intensity)
+    {
+        return numpy("apply", table, picture, kWidth, kHeight, " " + std::to_string(intensity));
+    }
+    // The reference script's `kind` picture of the table over `picture`.
+    EkRgbaImage numpy(const std::string& kind, const std::string& table, const EkRgbaImage& picture,
+                      int32_t width, int32_t height, const std::string& more = {})
     {
         const std::string input = file("reference-in.f32"), output = file("reference-out.f32");
         std::ofstream(input, std::ios::binary)
             .write(reinterpret_cast<const char*>(picture.data()),
                    std::streamsize(picture.size() * sizeof(float)));
-        script("apply '" + table + "' '" + input + "' '" + output + "' " + std::to_string(kWidth) +
-               " " + std::to_string(kHeight) + " " + std::to_string(intensity));
+        script(kind + " '" + table + "' '" + input + "' '" + output + "' " +
+               std::to_string(width) + " " + std::to_string(height) + more);
         EkRgbaImage result(picture.size());
         std::ifstream(output, std::ios::binary)
             .read(reinterpret_cast<char*>(result.data()),
@@ -171,58 +177,15 @@ TEST_F(EkLutTest, HalfFloatColourBeyondWhite)
 {
     const std::string path = file("smooth.xslut");
     script("smooth 17 5 '" + path + "' '" + file("smooth.cube") + "'");
-    const CEkLutFileReader table{CEkString(path.c_str())};
-    ASSERT_TRUE(table.isValid());
-    using Rgb = std::array<float, 3>;
-    const auto corner = [&](int r, int g, int b) {
-        const uint8_t* entry = table.data() + ((r * 16 * 17 + g * 16) * 17 + b * 16) * 3;
-        return Rgb{entry[0] / 255.0f, entry[1] / 255.0f, entry[2] / 255.0f};
-    };
-    const auto mix = [](const Rgb& a, const Rgb& b, float t) {
-        return Rgb{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
-    };
-    // The corners over (x, y) with p_ij at x = i, y = j; t >= 1 takes the first reading.
-    const auto extrapolate = [&](float x, float y, const Rgb& p00, const Rgb& p01, const Rgb& p10,
-                                 const Rgb& p11) {
-        const float t = y / x;
-        Rgb q{};
-        for (size_t c = 0; c < 3; ++c)
-            q[c] = t >= 1.0f ? p00[c] + (p10[c] + (p11[c] - p10[c]) * t - p00[c]) * x
-                             : p00[c] + (p01[c] + (p11[c] - p01[c]) / t - p00[c]) * y;
-        return q;
-    };
-    // One channel above 1: the corners' trilinear blend with the colour as weights.
-    const Rgb one = mix(mix(mix(corner(0, 0, 0), corner(1, 0, 0), 2.0f),
-                            mix(corner(0, 1, 0), corner(1, 1, 0), 2.0f), 0.5f),
-                        mix(mix(corner(0, 0, 1), corner(1, 0, 1), 2.0f),
-                            mix(corner(0, 1, 1), corner(1, 1, 1), 2.0f), 0.5f),
-                        0.5f);
-    // Red and green above 1 over blue 0.25.
-    const auto alongBlue = [&](int r, int g) {
-        return mix(corner(r, g, 0), corner(r, g, 1), 0.25f);
-    };
-    const Rgb two = extrapolate(1.5f, 1.25f, alongBlue(0, 0), alongBlue(0, 1), alongBlue(1, 0),
-                                alongBlue(1, 1));
-    // All three above 1, blue (1.2) the smallest.
-    const Rgb far = extrapolate(1.5f / 1.2f, 1.25f / 1.2f, corner(0, 0, 1), corner(0, 1, 1),
-                                corner(1, 0, 1), corner(1, 1, 1));
-    const Rgb black = corner(0, 0, 0);
-    const Rgb three = mix(black, far, 1.2f);
-
     const EkRgbaImage pixels = {2.0f, 0.5f,  0.5f, 1.0f, 1.5f,  1.25f,  0.25f, 1.0f,
                                 1.5f, 1.25f, 1.2f, 1.0f, 0.75f, 0.625f, 0.6f,  0.5f};
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {4, 1, 0, 0}, pixels, false);
     IEkEffectSettings* values = settings(m_lut = effect("lut"));
     values->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(path.c_str()));
     const EkRgbaImage result = picture(render(m_lut, {input}, values, {4, 1}));
-    const Rgb expected[] = {one, two, three, three};
-    const float alphas[] = {1.0f, 1.0f, 1.0f, 0.5f};
-    for (size_t pixel = 0; pixel < 4; ++pixel) {
-        for (size_t c = 0; c < 3; ++c)
-            EXPECT_NEAR(result[pixel * 4 + c], expected[pixel][c] * alphas[pixel], 6e-3f)
-                << "pixel " << pixel << " channel " << c;
-        EXPECT_EQ(result[pixel * 4 + 3], alphas[pixel]);
-    }
+    const EkRgbaImage expected = numpy("beyond", path, pixels, 4, 1);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_NEAR(result[i], expected[i], 6e-3f) << "pixel " << i / 4 << " channel " << i % 4;
 
     // Tiled tables start from no channel below 0.
     const std::string png = identityPng(4);
