@@ -46,7 +46,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkBasicImageAdjust, CEkBasicImageAdjustDesc>("basicimageadjust"),
     EkBuiltinVideoEffectRow<CEkTint, CEkTintDesc>("tint"),
     EkBuiltinVideoDescriptorRow<CEkColorOffsetDesc>("color offset"),
-    EkBuiltinVideoDescriptorRow<CEkHDRDesc>("hdr"),
+    EkBuiltinVideoEffectRow<CEkHDR, CEkHDRDesc>("hdr"),
     EkBuiltinVideoEffectRow<CEkLut, CEkLutDesc>("lut"),
     EkBuiltinVideoEffectRow<CEkGaussianBlur, CEkGaussianBlurDesc>("gaussian blur"),
     EkBuiltinVideoDescriptorRow<CEkDirBlurDesc>("dir blur"),

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/effects/color/EkPassThroughEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
 // "hdr": declares the HDR conversion's parameters but changes no pixel: every frame is an identity.
-// The renderer has not landed yet; the row makes the descriptor only.
 class CEkHDRDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -18,4 +18,8 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// Whatever the type, luminance and matrices hold, the frame stays as it is.
+class CEkHDR : public CEkPassThroughEffect {
 };

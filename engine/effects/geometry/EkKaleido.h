@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/effects/color/EkPassThroughEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
-// "kaleido": declares its amount but passes every frame through. The renderer
-// has not landed yet; the row makes the descriptor only.
+// "kaleido": declares its amount but passes every frame through.
 class CEkKaleidoDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -15,4 +15,8 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// Every amount leaves the frame as it is.
+class CEkKaleido : public CEkPassThroughEffect {
 };

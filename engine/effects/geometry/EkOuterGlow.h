@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/effects/color/EkPassThroughEffect.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 
-// "outer glow": declares a glow's parameters and its blur but changes no picture. The renderer has
-// not landed yet; the row makes the descriptor only.
+// "outer glow": declares a glow's parameters and its blur but changes no picture.
 class CEkOuterGlowDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
@@ -19,4 +19,8 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// Every radius and intensity leaves the frame as it is.
+class CEkOuterGlow : public CEkPassThroughEffect {
 };

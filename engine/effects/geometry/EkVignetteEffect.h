@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/render/api/XraSampler.h"
 
-// "vignette": mixes a colour in toward the picture's edges. The renderer has not landed yet; the
-// row makes the descriptor only.
+// "vignette": mixes a colour in toward the picture's edges.
 class CEkVignetteEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -18,4 +19,29 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// The input is copied into the output and the vignette drawn over it: inside
+// a circle of radius (1 - degree) 0.7071 around the centre (in texture units,
+// so an ellipse on a frame that is not square) the colour is mixed in at the
+// minimum opacity, and across the band out to the corners its opacity grows
+// with the square of the distance toward the maximum. The mixed-in colour is
+// weighted by the pixel's alpha, so the premultiplied picture stays
+// premultiplied; alpha is kept. Degree 0 passes the frame through.
+class CEkVignetteEffect : public CEkGpuPatternEffect {
+public:
+    CEkVignetteEffect();
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    CEkGpuEffectProgram m_program;
+    CXraRef<CXraSampler> m_sampler;
+    CXraRef<CXraBuffer> m_uniforms;
 };

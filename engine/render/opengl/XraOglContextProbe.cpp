@@ -14,6 +14,7 @@
 namespace {
 
 constexpr GLenum kGlTextureCubeMapSeamless = 0x884F;
+constexpr GLenum kGlProgramPointSize = 0x8642;
 
 bool isVersionAtLeast(int32_t major, int32_t minor, int32_t wantMajor, int32_t wantMinor)
 {
@@ -227,6 +228,10 @@ void CXraOglContext::computeCapabilityWords()
         enable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
     if (desktop && atLeast(3, 2) && enable)
         enable(kGlTextureCubeMapSeamless);
+    // Core profiles size points by the fixed state unless the vertex stage
+    // may write gl_PointSize.
+    if (desktop && hasA(21) && enable)
+        enable(kGlProgramPointSize);
 }
 
 void CXraOglContext::logOnce() const

@@ -14,7 +14,6 @@ namespace {
 const SEkEngineDescriptorCase kDescriptors[] = {
     {"basic cc", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"color offset", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"hdr", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"dir blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"zoom blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -67,6 +66,7 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"sharpen", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"lut", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"color remap", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"hdr", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
