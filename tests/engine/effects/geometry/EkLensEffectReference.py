@@ -130,7 +130,15 @@ def multishots(picture, p):
     top, bottom, left, right = (F(x) for x in (top, bottom, left, right))
     cu = (u.astype(F) * F(columns)) % F(1)
     cv = (v.astype(F) * F(rows)) % F(1)
-    return nearest(tex, left + (right - left) * cu, top + (bottom - top) * cv)[::-1]
+    # Samples may land on a texel's edge, where the GPU's last bit of
+    # rounding chooses: "sideU" and "sideV" -1 take the texel below every
+    # such edge across and down, 1 the one above.
+    h, w = tex.shape[:2]
+    su = (left + (right - left) * cu) * F(w) + F(p["sideU"] * 1e-3)
+    sv = (top + (bottom - top) * cv) * F(h) + F(p["sideV"] * 1e-3)
+    xi = np.clip(np.floor(su).astype(int), 0, w - 1)
+    yi = np.clip(np.floor(sv).astype(int), 0, h - 1)
+    return tex[yi, xi][::-1]
 
 
 def projection():
