@@ -174,16 +174,16 @@ def grid_lines(picture, p):
         return nearest(tex, np.asarray(tu, dtype=F), np.asarray(tv, dtype=F))
 
     if mode == 2:
-        for i in range(rows + 1):
-            y = 1 - 2 * i / rows
-            for j in range(cols + 1):
-                x = 2 * j / cols - 1
-                cx, cy = window_x(x), window_y(y)
-                px = [c for c in (math.floor(cx - 0.5), math.floor(cx + 0.5)) if 0 <= c < w]
-                py = [r for r in (math.floor(cy - 0.5), math.floor(cy + 0.5)) if 0 <= r < h]
-                for r in py:
-                    for c in px:
-                        out[r, c] = colour((x + 1) * 0.5, (y + 1) * 0.5)
+        x = 2 * np.arange(cols + 1) / cols - 1
+        y = 1 - 2 * np.arange(rows + 1) / rows
+        xs, ys = np.meshgrid(x, y)
+        colours = colour((xs + 1) * 0.5, (ys + 1) * 0.5)
+        cx, cy = window_x(xs), window_y(ys)
+        # A point of size 2 covers the pixels whose centres lie within 1 of it.
+        for column in (np.floor(cx - 0.5), np.floor(cx + 0.5)):
+            for row in (np.floor(cy - 0.5), np.floor(cy + 0.5)):
+                inside = (column >= 0) & (column < w) & (row >= 0) & (row < h)
+                out[row[inside].astype(int), column[inside].astype(int)] = colours[inside]
         return out[::-1]
     # Rows: every pixel column between the ends, in the pixel row the line crosses.
     for i in range(rows + 1):
