@@ -21,5 +21,4 @@ protected:
 };
 
 // Whatever the type, luminance and matrices hold, the frame stays as it is.
-class CEkHDR : public CEkPassThroughEffect {
-};
+class CEkHDR : public CEkPassThroughEffect {};

@@ -62,7 +62,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkGrid, CEkGridDesc>("grid"),
     EkBuiltinVideoEffectRow<CEkMultiShots, CEkMultiShotsDesc>("multi shots"),
     EkBuiltinVideoEffectRow<CEkCameraDistortion, CEkCameraDistortionDesc>("camera distortion"),
-    EkBuiltinVideoEffectRow<CEkOpticalCompensation, CEkOpticalCompensationDesc>("optical compensation"),
+    EkBuiltinVideoEffectRow<CEkOpticalCompensation, CEkOpticalCompensationDesc>(
+        "optical compensation"),
     EkBuiltinVideoEffectRow<CEkShapeMask, CEkShapeMaskDesc>("shape mask"),
     EkBuiltinVideoDescriptorRow<CEkMaskGeneratorDesc>("mask generator"),
     EkBuiltinVideoDescriptorRow<CEkBlendWithMaskDesc>("blend with mask"),

@@ -44,9 +44,8 @@ bool CEkCameraDistortion::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSetting
     return identityWhenZero(settings, {CEkCameraDistortionDesc::ParamIntensity}, inputIndex);
 }
 
-EkResult CEkCameraDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t,
-                                           IEkVideoFrame* output, IEkEffectSettings* settings,
-                                           int32_t variant)
+EkResult CEkCameraDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
+                                           IEkEffectSettings* settings, int32_t variant)
 {
     using Desc = CEkCameraDistortionDesc;
     const float intensity = floatValue(settings, Desc::ParamIntensity);
@@ -56,11 +55,12 @@ EkResult CEkCameraDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t,
     const float centerX = (floatValue(settings, Desc::ParamCenterX) + 1.0f) * 0.5f;
     const float centerY = (floatValue(settings, Desc::ParamCenterY) + 1.0f) * 0.5f;
     const EEkEdgeWrap wrap = wrapOf(settings->GetStringVal(Desc::ParamWrapMode));
-    return drawWrapped(m_program, variant, wrap, 48,
-                       [&](CXraUniformBlockWriter& writer) {
-                           writer.WriteVec2(centerX, centerY);
-                           writer.WriteVec3(k[0], k[1], k[2]);
-                           writer.WriteVec3(k[3], k[4], k[5]);
-                       },
-                       inputs[0], output);
+    return drawWrapped(
+        m_program, variant, wrap, 48,
+        [&](CXraUniformBlockWriter& writer) {
+            writer.WriteVec2(centerX, centerY);
+            writer.WriteVec3(k[0], k[1], k[2]);
+            writer.WriteVec3(k[3], k[4], k[5]);
+        },
+        inputs[0], output);
 }

@@ -59,10 +59,10 @@ EkResult CEkEdgeWrapEffect::drawWrapped(CEkGpuEffectProgram& program, int32_t va
     output->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = program.pipeline(variant);
-    pass.bindings = {SXraShaderResourceBinding::MakeUniformBufferRange(
-                         0, XraStageFragmentBit, m_uniforms.Get(), 0, bytes),
-                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                                            sampler(wrap))};
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit, m_uniforms.Get(),
+                                                          0, bytes),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, sampler(wrap))};
     pass.vertices = EkStandardQuad(commonPrograms(), variant, texture);
     pass.target = output->GetTexture();
     pass.width = rect.width;

@@ -42,10 +42,8 @@ bool vertexTextureFetch()
 } // namespace
 
 CEkGrid::CEkGrid()
-    : CEkGpuPatternEffect({}),
-      m_points(gridProgram(XraPointList)),
-      m_lines(gridProgram(XraLineList)),
-      m_indices(XraBufferIndex, 1),
+    : CEkGpuPatternEffect({}), m_points(gridProgram(XraPointList)),
+      m_lines(gridProgram(XraLineList)), m_indices(XraBufferIndex, 1),
       m_vertices(XraBufferVertex, 2)
 {
 }
@@ -70,7 +68,8 @@ CEkGrid::SMesh CEkGrid::mesh(int32_t mode, int32_t width, int32_t height, bool f
             const float x = 2.0f * float(j) / float(m.columns) - 1.0f;
             const float y = 1.0f - 2.0f * float(i) / float(m.rows);
             const float v = (y + 1.0f) * 0.5f;
-            m.vertices.insert(m.vertices.end(), {x, y, 0.0f, (x + 1.0f) * 0.5f, flip ? 1.0f - v : v});
+            m.vertices.insert(m.vertices.end(),
+                              {x, y, 0.0f, (x + 1.0f) * 0.5f, flip ? 1.0f - v : v});
         }
     const int32_t stride = m.columns + 1;
     for (int32_t i = 0; i <= m.rows; ++i)
@@ -184,8 +183,7 @@ EkResult CEkGrid::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* 
         return copyInputAfterFailure("Failed to build the program!", input, output);
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
-    if (!ensureUniforms() ||
-        !ensureMesh({mode, rect.width, rect.height, !EkIsBottomUp(texture)}))
+    if (!ensureUniforms() || !ensureMesh({mode, rect.width, rect.height, !EkIsBottomUp(texture)}))
         return copyInputAfterFailure("Grid could not make its buffers!", input, output);
     EkWriteUniforms(m_uniforms.Get(), kMatrixBytes, kUniformBytes - kMatrixBytes,
                     [&](CXraUniformBlockWriter& writer) {

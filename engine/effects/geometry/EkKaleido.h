@@ -18,5 +18,4 @@ protected:
 };
 
 // Every amount leaves the frame as it is.
-class CEkKaleido : public CEkPassThroughEffect {
-};
+class CEkKaleido : public CEkPassThroughEffect {};

@@ -37,10 +37,8 @@ bool isStyle(const CEkString& style, const char* name)
 } // namespace
 
 CEkLineEffect::CEkLineEffect(uint32_t seed)
-    : CEkGpuPatternEffect({&m_program}),
-      m_program(lineProgram()),
-      m_offsetTexture(XraFormatRGBA8, false, 1),
-      m_random(seed)
+    : CEkGpuPatternEffect({&m_program}), m_program(lineProgram()),
+      m_offsetTexture(XraFormatRGBA8, false, 1), m_random(seed)
 {
 }
 
@@ -66,10 +64,10 @@ EkResult CEkLineEffect::InitRenderer()
         return base;
     CXraContext* context = CXraContext::GetCurrentContext();
     m_offsetSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_pictureSampler = EkEffectSampler(0, XraFilterNearest,
-                                       context->IsFeatureSupported(XraFeatureNpotMipmaps)
-                                           ? XraAddressRepeat
-                                           : XraAddressClampToEdge);
+    m_pictureSampler =
+        EkEffectSampler(0, XraFilterNearest,
+                        context->IsFeatureSupported(XraFeatureNpotMipmaps) ? XraAddressRepeat
+                                                                           : XraAddressClampToEdge);
     m_vertices = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kVertexBytes));
     m_uniforms = makeUniformBuffer(kUniformBytes);
@@ -161,14 +159,15 @@ EkResult CEkLineEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         return EkOk;
     const bool topDown = !EkIsBottomUp(texture);
     const double pi = 3.141592653589793;
-    const float shear = float(std::tan(double(floatValue(settings, Desc::ParamShear)) * pi / 180.0) *
-                              double(rect.height) / double(rect.width));
+    const float shear =
+        float(std::tan(double(floatValue(settings, Desc::ParamShear)) * pi / 180.0) *
+              double(rect.height) / double(rect.width));
 
     const CEkString style = settings->GetStringVal(Desc::ParamStyle);
     const int32_t angle = int32_t(settings->GetFloatVal(Desc::ParamAngle));
     makeSlices(size_t(angle == 0 || angle == 180 ? rect.height : rect.width));
-    const SOffsets table = offsets(style, angle, floatValue(settings, Desc::ParamProgress),
-                                   topDown, m_speeds, m_phases);
+    const SOffsets table = offsets(style, angle, floatValue(settings, Desc::ParamProgress), topDown,
+                                   m_speeds, m_phases);
     const uint32_t slices = uint32_t(table.table.size() / 4);
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!writeQuad(topDown, shear) || !m_offsetTexture.ensureSize(slices, 1, true) ||

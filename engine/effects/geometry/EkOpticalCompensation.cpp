@@ -64,8 +64,7 @@ SWrapChoice wrapChoiceOf(const CEkString& mode)
 } // namespace
 
 CEkOpticalCompensation::CEkOpticalCompensation()
-    : CEkEdgeWrapEffect({&m_forward, &m_inverse}, 64),
-      m_forward(programOf("OpticalCompensation")),
+    : CEkEdgeWrapEffect({&m_forward, &m_inverse}, 64), m_forward(programOf("OpticalCompensation")),
       m_inverse(programOf("OpticalCompensationInv"))
 {
 }
@@ -116,24 +115,24 @@ EkResult CEkOpticalCompensation::renderPasses(IEkVideoFrame** inputs, uint32_t,
     output->GetImagePosition(&rect);
     const bool topDown = !EkIsBottomUp(input->GetTexture());
     const float centerY = floatValue(settings, Desc::ParamCenterY);
-    const SRanges r = ranges(floatValue(settings, Desc::ParamFov),
-                             equalsIgnoringCase(settings->GetStringVal(Desc::ParamAxis), "x"),
-                             float(rect.width), float(rect.height),
-                             floatValue(settings, Desc::ParamCenterX), topDown ? -centerY : centerY,
-                             equalsIgnoringCase(settings->GetStringVal(Desc::ParamCompensationMode),
-                                                "restraint"),
-                             inverse);
+    const SRanges r = ranges(
+        floatValue(settings, Desc::ParamFov),
+        equalsIgnoringCase(settings->GetStringVal(Desc::ParamAxis), "x"), float(rect.width),
+        float(rect.height), floatValue(settings, Desc::ParamCenterX), topDown ? -centerY : centerY,
+        equalsIgnoringCase(settings->GetStringVal(Desc::ParamCompensationMode), "restraint"),
+        inverse);
     const SWrapChoice wrap = wrapChoiceOf(settings->GetStringVal(Desc::ParamWrapMode));
     const float axisX = settings->GetBooleanVal(Desc::ParamEnableAxisX) ? 1.0f : 0.0f;
     const float axisY = settings->GetBooleanVal(Desc::ParamEnableAxisY) ? 1.0f : 0.0f;
     // The inverse program's block ends before the wrap mode.
-    return drawWrapped(inverse ? m_inverse : m_forward, variant, wrap.sampler, inverse ? 48 : 64,
-                       [&](CXraUniformBlockWriter& writer) {
-                           writer.WriteVec2(axisX, axisY);
-                           writer.WriteVec4(r.input[0], r.input[1], r.input[2], r.input[3]);
-                           writer.WriteVec4(r.output[0], r.output[1], r.output[2], r.output[3]);
-                           if (!inverse)
-                               writer.WriteVec3(wrap.repeat, wrap.mirror, wrap.clamp);
-                       },
-                       input, output);
+    return drawWrapped(
+        inverse ? m_inverse : m_forward, variant, wrap.sampler, inverse ? 48 : 64,
+        [&](CXraUniformBlockWriter& writer) {
+            writer.WriteVec2(axisX, axisY);
+            writer.WriteVec4(r.input[0], r.input[1], r.input[2], r.input[3]);
+            writer.WriteVec4(r.output[0], r.output[1], r.output[2], r.output[3]);
+            if (!inverse)
+                writer.WriteVec3(wrap.repeat, wrap.mirror, wrap.clamp);
+        },
+        input, output);
 }

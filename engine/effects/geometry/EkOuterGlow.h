@@ -22,5 +22,4 @@ protected:
 };
 
 // Every radius and intensity leaves the frame as it is.
-class CEkOuterGlow : public CEkPassThroughEffect {
-};
+class CEkOuterGlow : public CEkPassThroughEffect {};

@@ -53,8 +53,7 @@ TEST_F(EkPassThroughEffectTest, ADirectRenderCopiesTheInputIntoTheOutput)
             IEkVideoFrame* input =
                 gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {24, 16, 0, 0}, source, bottomUp);
             IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {24, 16, 0, 0});
-            ASSERT_EQ(made->Render(&input, 1, output, settings(made), nullptr, 0), EkOk)
-                << c.name;
+            ASSERT_EQ(made->Render(&input, 1, output, settings(made), nullptr, 0), EkOk) << c.name;
             EXPECT_EQ(picture(output), picture(input))
                 << c.name << (bottomUp ? " bottom-up" : " top-down");
         }

@@ -41,10 +41,9 @@ protected:
         std::snprintf(text, sizeof text,
                       R"({"bottomUp": %s, "intensity": %g, "wrap": "%s", "centerX": %g,)"
                       R"( "centerY": %g, "k": [%g, %g, %g, %g, %g, %g]})",
-                      EkJsonBool(bottomUp), double(lens.intensity), lens.wrap,
-                      double(lens.centerX), double(lens.centerY), double(lens.k[0]),
-                      double(lens.k[1]), double(lens.k[2]), double(lens.k[3]), double(lens.k[4]),
-                      double(lens.k[5]));
+                      EkJsonBool(bottomUp), double(lens.intensity), lens.wrap, double(lens.centerX),
+                      double(lens.centerY), double(lens.k[0]), double(lens.k[1]), double(lens.k[2]),
+                      double(lens.k[3]), double(lens.k[4]), double(lens.k[5]));
         return text;
     }
 
@@ -83,8 +82,8 @@ TEST_F(EkCameraDistortionTest, MatchesNumpyForEachWrapInBothFormatsAndRowOrders)
                 cases.push_back({json(one, bottomUp),
                                  "format " + std::to_string(format) + " " + json(one, bottomUp),
                                  [=] {
-                                     return renderPicture(m_effect, lens(one), input, width,
-                                                          height, format, bottomUp);
+                                     return renderPicture(m_effect, lens(one), input, width, height,
+                                                          format, bottomUp);
                                  }});
         EkExpectCasesAsLensReference("camera", input, width, height, format, cases, 2.0f, 1.0f);
     }
@@ -103,13 +102,12 @@ TEST_F(EkCameraDistortionTest, DefaultsSampleTheCornerFarOutAndWrapNamesIgnoreCa
     // The coordinate picture shows where each pixel sampled: the corner pixel
     // reads (0.5 + 4.70711 x offset) mirrored back into the texture.
     const int32_t size = 64;
-    const EkRgbaImage result = renderPicture(m_effect, lens(SLens()),
-                                             EkCoordinatePicture(size, size), size, size,
-                                             kEkHalfFrame, true);
+    const EkRgbaImage result = renderPicture(
+        m_effect, lens(SLens()), EkCoordinatePicture(size, size), size, size, kEkHalfFrame, true);
     const float offset = 0.5f / size - 0.5f;
-    const float corner = 1.0f + 0.5f * (2.0f * std::sqrt(2.0f) * std::fabs(offset) +
-                                        8.0f * offset * offset +
-                                        64.0f * offset * offset * offset * offset);
+    const float corner =
+        1.0f + 0.5f * (2.0f * std::sqrt(2.0f) * std::fabs(offset) + 8.0f * offset * offset +
+                       64.0f * offset * offset * offset * offset);
     float reached = 0.5f + corner * offset;
     reached = std::fabs(reached - 2.0f * std::round(reached / 2.0f));
     EXPECT_NEAR(EkPixelAt(result, size, 0, size - 1)[0], reached, 1.0f / size);

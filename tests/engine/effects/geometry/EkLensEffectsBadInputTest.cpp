@@ -20,8 +20,11 @@ const SBadInputCase kEffects[] = {
     {"multi shots", {}, {}, {{100, 2}, {200, 3}}, {}},
     {"vignette", {{100, 1.0}, {120, 0.5}}, {}, {}, {}},
     {"camera distortion", {{100, 1.0}, {500, -1.0}, {900, -1.0}}, {{200, "sideways"}}, {}, {}},
-    {"optical compensation", {{100, 180.0}, {700, 1.0}, {800, -1.0}},
-     {{300, "diagonal"}, {400, "elsewhere"}, {900, "RESTRAINT"}}, {}, {{500, false}}},
+    {"optical compensation",
+     {{100, 180.0}, {700, 1.0}, {800, -1.0}},
+     {{300, "diagonal"}, {400, "elsewhere"}, {900, "RESTRAINT"}},
+     {},
+     {{500, false}}},
     {"optical compensation", {{100, 180.0}}, {{400, "clamp"}}, {}, {{200, true}, {600, false}}},
 };
 

@@ -65,9 +65,9 @@ TEST_F(EkLineEffectTest, PassesTheFrameThroughAtRestAndForUnknownStylesAndAngles
         float angle, progress;
         bool identity;
     } cases[] = {
-        {"swipe", 0, 0, true},      {"swipe", 0, 1, true},        {"blur", 90, 0.999995f, true},
-        {"swipe", 45, 0.5f, true},  {"Swipe", 0, 0.5f, true},     {"", 0, 0.5f, true},
-        {"swipe", 0, 0.5f, false},  {"blur", 270.7f, 0.5f, false}, {"swipe", 180, 2e-5f, false},
+        {"swipe", 0, 0, true},     {"swipe", 0, 1, true},         {"blur", 90, 0.999995f, true},
+        {"swipe", 45, 0.5f, true}, {"Swipe", 0, 0.5f, true},      {"", 0, 0.5f, true},
+        {"swipe", 0, 0.5f, false}, {"blur", 270.7f, 0.5f, false}, {"swipe", 180, 2e-5f, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(identity(m_effect, lines(c.style, c.angle, c.progress)), c.identity)
@@ -81,8 +81,8 @@ TEST_F(EkLineEffectTest, OffsetTablesFollowTheSpeedsAndPhases)
     const CEkLineEffect::SOffsets swipe =
         CEkLineEffect::offsets(CEkString("swipe"), 0, 0.3f, false, speeds, phases);
     // (speed x 0.3) squared, 0 once it reaches 1.
-    EXPECT_EQ(swipe.table, (std::vector<uint8_t>{22, 0, 0, 0, 143, 0, 0, 0, 33, 0, 0, 0, 206, 0,
-                                                 0, 0}));
+    EXPECT_EQ(swipe.table,
+              (std::vector<uint8_t>{22, 0, 0, 0, 143, 0, 0, 0, 33, 0, 0, 0, 206, 0, 0, 0}));
     EXPECT_EQ(swipe.blurCoeff, 1.0f);
     EXPECT_EQ(swipe.isHorizontal, 1);
     const CEkLineEffect::SOffsets beyond =
@@ -110,8 +110,8 @@ TEST_F(EkLineEffectTest, OffsetTablesFollowTheSpeedsAndPhases)
     EXPECT_EQ(blur.isHorizontal, 0);
     // e = 0.4, 1.3 (so 0), 0.979, 1.3996 (so 0): only slice 2 passes 0.5,
     // and being even it moves below 127: sin(0.479 x 2 pi) = 0.1313.
-    EXPECT_EQ(blur.table, (std::vector<uint8_t>{127, 0, 0, 0, 127, 0, 0, 0, 110, 0, 0, 0, 127, 0,
-                                                0, 0}));
+    EXPECT_EQ(blur.table,
+              (std::vector<uint8_t>{127, 0, 0, 0, 127, 0, 0, 0, 110, 0, 0, 0, 127, 0, 0, 0}));
 }
 
 TEST_F(EkLineEffectTest, SwipesMoveEachSliceByItsOffsetAtEveryAngleInBothFormatsAndRowOrders)
@@ -123,19 +123,17 @@ TEST_F(EkLineEffectTest, SwipesMoveEachSliceByItsOffsetAtEveryAngleInBothFormats
             for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
                 IEkVideoEffect* fresh = effect("line");
                 m_effect = fresh;
-                const EkRgbaImage result = renderPicture(fresh, lines("swipe", angle, 0.3f),
-                                                         source, width, height, format, bottomUp);
+                const EkRgbaImage result = renderPicture(fresh, lines("swipe", angle, 0.3f), source,
+                                                         width, height, format, bottomUp);
                 const CEkLineEffect::SOffsets table =
                     CEkLineEffect::offsets(CEkString("swipe"), int32_t(angle), 0.3f, !bottomUp,
                                            lineEffect()->speeds(), lineEffect()->phases());
-                ASSERT_EQ(table.table.size() / 4, size_t(angle == 0 || angle == 180 ? height
-                                                                                    : width));
-                EkExpectCodesWithin(result,
-                                    expectedSlices(table, width, height, bottomUp), 0.6f, 0.6f,
-                                    false,
-                                    "angle " + std::to_string(angle) + " format " +
-                                        std::to_string(format) +
-                                        (bottomUp ? " bottom-up" : " top-down"));
+                ASSERT_EQ(table.table.size() / 4,
+                          size_t(angle == 0 || angle == 180 ? height : width));
+                EkExpectCodesWithin(
+                    result, expectedSlices(table, width, height, bottomUp), 0.6f, 0.6f, false,
+                    "angle " + std::to_string(angle) + " format " + std::to_string(format) +
+                        (bottomUp ? " bottom-up" : " top-down"));
             }
 }
 
@@ -146,8 +144,8 @@ TEST_F(EkLineEffectTest, BlurStreaksRowsByAtMostAFiftiethOfTheWidth)
     for (const bool bottomUp : {true, false}) {
         // Early on every slice's e is below 0.5: each byte is 127, a shift of
         // 127 / 255 x 0.05 of the width.
-        const EkRgbaImage early = renderPicture(m_effect, lines("blur", 0, 0.001f), source,
-                                                width, height, kEkHalfFrame, bottomUp);
+        const EkRgbaImage early = renderPicture(m_effect, lines("blur", 0, 0.001f), source, width,
+                                                height, kEkHalfFrame, bottomUp);
         const float shift = 127.0f / 255.0f * 0.05f * width;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
@@ -155,8 +153,8 @@ TEST_F(EkLineEffectTest, BlurStreaksRowsByAtMostAFiftiethOfTheWidth)
                 ASSERT_NEAR(EkPixelAt(early, width, x, y)[0], (moved + 0.5f) / width, 1e-3f)
                     << x << ", " << y;
             }
-        const EkRgbaImage later = renderPicture(m_effect, lines("blur", 180, 0.6f), source,
-                                                width, height, kEkHalfFrame, bottomUp);
+        const EkRgbaImage later = renderPicture(m_effect, lines("blur", 180, 0.6f), source, width,
+                                                height, kEkHalfFrame, bottomUp);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 float moved = EkPixelAt(later, width, x, y)[0] * width - (x + 0.5f);

@@ -70,8 +70,8 @@ TEST_F(EkMultiShotsTest, TilesExactlyAsNumpyInBothFormatsAndRowOrders)
                 EkLensReferences("multishots", input, width, height, parameters);
             for (size_t i = 0; i < std::size(counts); ++i) {
                 const EkRgbaImage result =
-                    renderPicture(m_effect, shots(counts[i][0], counts[i][1]), input, width,
-                                  height, format, bottomUp);
+                    renderPicture(m_effect, shots(counts[i][0], counts[i][1]), input, width, height,
+                                  format, bottomUp);
                 ASSERT_EQ(result.size(), references[4 * i].size());
                 // Every pixel is exactly one of the texels its sample may take.
                 for (size_t p = 0; p < result.size(); p += 4) {
@@ -94,9 +94,9 @@ TEST_F(EkMultiShotsTest, OneByOneIsTheInputItself)
     const int32_t width = 40, height = 30;
     const EkRgbaImage source = EkTestSourcePicture(width, height);
     for (const bool bottomUp : {true, false})
-        EXPECT_EQ(renderPicture(m_effect, shots(1, 1), source, width, height, kEkHalfFrame,
-                                bottomUp),
-                  stored(source, width, height, kEkHalfFrame));
+        EXPECT_EQ(
+            renderPicture(m_effect, shots(1, 1), source, width, height, kEkHalfFrame, bottomUp),
+            stored(source, width, height, kEkHalfFrame));
 }
 
 } // namespace

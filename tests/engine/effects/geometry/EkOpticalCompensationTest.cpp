@@ -18,10 +18,10 @@ EkRgbaImage periodicPicture(int32_t width, int32_t height)
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const double u = (x + 0.5) / width, v = (y + 0.5) / height;
-            pixels.insert(pixels.end(), {float(0.5 + 0.3 * std::cos(tau * 2 * u)),
-                                         float(0.5 + 0.3 * std::cos(tau * 3 * v)),
-                                         float(0.5 + 0.3 * std::sin(tau * u) * std::sin(tau * v)),
-                                         1.0f});
+            pixels.insert(pixels.end(),
+                          {float(0.5 + 0.3 * std::cos(tau * 2 * u)),
+                           float(0.5 + 0.3 * std::cos(tau * 3 * v)),
+                           float(0.5 + 0.3 * std::sin(tau * u) * std::sin(tau * v)), 1.0f});
         }
     return pixels;
 }
@@ -94,8 +94,7 @@ TEST_F(EkOpticalCompensationTest, DefaultsAtFullHdSampleTheRightEdgeFartherForwa
                 1e-4f);
     const Optics::SRanges inverse = Optics::ranges(45, true, 1920, 1080, 0, 0, false, true);
     const float q = std::sin(inverse.input[2]);
-    EXPECT_NEAR((q - inverse.output[0]) / (inverse.output[2] - inverse.output[0]), 0.96194f,
-                1e-4f);
+    EXPECT_NEAR((q - inverse.output[0]) / (inverse.output[2] - inverse.output[0]), 0.96194f, 1e-4f);
     // A vertical field of view swaps the roles; "X" in capitals is still x.
     const Optics::SRanges vertical = Optics::ranges(45, false, 1920, 1080, 0, 0, false, false);
     EXPECT_NEAR(vertical.verticalHalfAngle, 0.3926991f, 1e-6f);

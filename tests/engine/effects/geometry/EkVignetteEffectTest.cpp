@@ -64,13 +64,12 @@ TEST_F(EkVignetteEffectTest, MatchesNumpyInBothFormatsAndRowOrders)
                               EkJsonBool(bottomUp), double(s.degree), double(s.color.red),
                               double(s.color.green), double(s.color.blue), double(s.minAlpha),
                               double(s.maxAlpha));
-                cases.push_back({json, std::string("format ") + std::to_string(format) + " " + json,
-                                 [=] {
-                                     return renderPicture(
-                                         m_effect,
-                                         vignette(s.degree, s.color, s.minAlpha, s.maxAlpha),
-                                         input, width, height, format, bottomUp);
-                                 }});
+                cases.push_back(
+                    {json, std::string("format ") + std::to_string(format) + " " + json, [=] {
+                         return renderPicture(m_effect,
+                                              vignette(s.degree, s.color, s.minAlpha, s.maxAlpha),
+                                              input, width, height, format, bottomUp);
+                     }});
             }
         EkExpectCasesAsLensReference("vignette", input, width, height, format, cases, 2.0f, 1.0f);
     }
