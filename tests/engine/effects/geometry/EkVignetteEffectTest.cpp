@@ -94,8 +94,9 @@ TEST_F(EkVignetteEffectTest, DarkensWithTheSquaredDistanceAndKeepsTheCentreClear
         for (int32_t y = 0; y < size; ++y)
             for (int32_t x = 0; x < size; ++x) {
                 const float du = (x + 0.5f) / size - 0.5f, dv = (y + 0.5f) / size - 0.5f;
-                if (std::sqrt(du * du + dv * dv) < 0.3535f)
+                if (std::sqrt(du * du + dv * dv) < 0.3535f) {
                     ASSERT_EQ(EkPixelAt(half, size, x, y)[0], 1.0f) << x << ", " << y;
+                }
             }
     }
 }
