@@ -26,6 +26,15 @@ protected:
     IEkVideoEffect* m_effect = nullptr;
 };
 
+TEST_F(EkMultiShotsTest, MayBeMadeWithoutAResourceManager)
+{
+    for (const char* name : {"multi shots", "line"}) {
+        IEkVideoEffect* made = nullptr;
+        ASSERT_EQ(EkCreateVideoEffect(name, nullptr, true, &made), EkOk) << name;
+        made->Release();
+    }
+}
+
 TEST_F(EkMultiShotsTest, CropsTheCentreToTheCellsShape)
 {
     const struct {
