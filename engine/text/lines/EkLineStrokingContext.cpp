@@ -92,8 +92,16 @@ CEkLineInfo* CEkLineStrokingContext::loadFile(const CEkString& path)
         return nullptr;
     }
     // Another context may have registered the path meanwhile: then its
-    // line info is shared and this copy goes.
-    return m_lineInfoRegistry->addOrAcquire(path, lineInfo);
+    // line info is shared and this copy goes. Should that one be given
+    // back before it can be shared, this copy is registered after all.
+    for (;;) {
+        if (m_lineInfoRegistry->add(path, lineInfo))
+            return lineInfo;
+        if (CEkLineInfo* registered = m_lineInfoRegistry->acquire(path)) {
+            delete lineInfo;
+            return registered;
+        }
+    }
 }
 
 void CEkLineStrokingContext::setLineInfoString(CEkLineStrokingInstance* effect,
