@@ -1,6 +1,5 @@
 #include "engine/text/lines/EkLineMeshBuilder.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,20 +20,19 @@ double angleOf(const CEkVector3D& direction)
 
 } // namespace
 
-std::vector<SEkLinePoint2D> EkArcPoints(SEkLinePoint2D centre, SEkLinePoint2D start, float total,
-                                        float step)
+void EkArcPoints(SEkLinePoint2D centre, SEkLinePoint2D start, float total, float step,
+                 std::vector<SEkLinePoint2D>* points)
 {
+    const float dx = start.x - centre.x, dy = start.y - centre.y;
     const auto rotated = [&](float angle) {
         const float c = std::cos(angle), s = std::sin(angle);
-        const float dx = start.x - centre.x, dy = start.y - centre.y;
         return SEkLinePoint2D{dx * c - dy * s + centre.x, dx * s + dy * c + centre.y};
     };
-    std::vector<SEkLinePoint2D> points;
+    points->clear();
     const float signedStep = total < 0.0f ? -step : step;
     for (float angle = 0.0f; std::fabs(angle) < std::fabs(total); angle += signedStep)
-        points.push_back(rotated(angle));
-    points.push_back(rotated(total));
-    return points;
+        points->push_back(rotated(angle));
+    points->push_back(rotated(total));
 }
 
 CEkLineMeshBuilder::CEkLineMeshBuilder(float sceneWidth, float sceneHeight, int32_t capStyle,
@@ -50,11 +48,8 @@ void CEkLineMeshBuilder::build(const std::vector<SEkLineMeshPoint>& points,
     if (points.empty())
         return;
     m_points = &points;
-    m_vertices.clear();
-    m_indices.clear();
-    // A band of five vertices per point plus the caps; joins add a few more.
-    m_vertices.reserve(std::min(points.size() * 5 + 32, size_t(EkMaxLineMeshVertices)));
-    m_indices.reserve(std::min(points.size() * 24 + 64, size_t(EkMaxLineMeshVertices) * 6));
+    m_mesh.vertices.clear();
+    m_mesh.indices.clear();
 
     beginLine();
     if (m_roundCaps)
@@ -71,6 +66,13 @@ void CEkLineMeshBuilder::build(const std::vector<SEkLineMeshPoint>& points,
     m_points = nullptr;
 }
 
+void CEkLineMeshBuilder::emitMesh(std::vector<SEkLineMesh>* meshes) const
+{
+    // The working mesh keeps its storage for the next line; the kept one
+    // gets exactly what it needs.
+    meshes->push_back(m_mesh);
+}
+
 void CEkLineMeshBuilder::computeDirection(size_t i)
 {
     const std::vector<SEkLineMeshPoint>& points = *m_points;
@@ -84,65 +86,64 @@ void CEkLineMeshBuilder::computeDirection(size_t i)
     m_normal = CEkVector3D::normal(CEkVector3D(0.0f, 0.0f, 1.0f), m_direction);
 }
 
-uint32_t CEkLineMeshBuilder::appendVertex(const SEkLineMeshPoint& point, float x, float y,
-                                          float offsetX, float offsetY, float normalX,
-                                          float normalY)
+CEkLineMeshBuilder::SVertexRef CEkLineMeshBuilder::appendVertex(const SEkLineMeshPoint& point,
+                                                                SEkLinePoint2D at,
+                                                                SEkLinePoint2D offset,
+                                                                SEkLinePoint2D normal)
 {
-    m_vertices.push_back(SWorkVertex{x, y, offsetX, offsetY, normalX, normalY, point.red,
-                                     point.green, point.blue, point.alpha});
-    return uint32_t(m_vertices.size() - 1);
+    // Scene units (y down) to clip space (y up).
+    const float w = m_sceneWidth, h = m_sceneHeight;
+    m_mesh.vertices.push_back(SEkLineVertex{{at.x / w * 2.0f - 1.0f, (1.0f - at.y / h) * 2.0f - 1.0f},
+                                            {offset.x / w * 2.0f, -offset.y / h * 2.0f},
+                                            {normal.x / w * 2.0f, -normal.y / h * 2.0f},
+                                            {point.red, point.green, point.blue, point.alpha}});
+    return SVertexRef{uint32_t(m_mesh.vertices.size() - 1), at};
 }
 
-uint32_t CEkLineMeshBuilder::appendEdge(const SEkLineMeshPoint& point, float s,
-                                        const CEkVector3D& normal)
+CEkLineMeshBuilder::SVertexRef CEkLineMeshBuilder::appendSide(const SEkLineMeshPoint& point,
+                                                              float s, bool fringe)
 {
-    const float nx = s * normal.x(), ny = s * normal.y();
-    return appendVertex(point, point.x + point.width * nx, point.y + point.width * ny, 0.0f, 0.0f,
-                        nx, ny);
-}
-
-uint32_t CEkLineMeshBuilder::appendFringe(const SEkLineMeshPoint& point, float s,
-                                          const CEkVector3D& normal)
-{
-    const float nx = s * normal.x(), ny = s * normal.y();
-    return appendVertex(point, point.x + point.width * nx, point.y + point.width * ny, nx, ny, nx,
-                        ny);
+    const SEkLinePoint2D normal{s * m_normal.x(), s * m_normal.y()};
+    const SEkLinePoint2D at{point.x + point.width * normal.x, point.y + point.width * normal.y};
+    return appendVertex(point, at, fringe ? normal : SEkLinePoint2D{}, normal);
 }
 
 void CEkLineMeshBuilder::appendTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
-    m_indices.push_back(uint16_t(a));
-    m_indices.push_back(uint16_t(b));
-    m_indices.push_back(uint16_t(c));
+    m_mesh.indices.push_back(uint16_t(a));
+    m_mesh.indices.push_back(uint16_t(b));
+    m_mesh.indices.push_back(uint16_t(c));
+}
+
+void CEkLineMeshBuilder::appendSection(const SEkLineMeshPoint& point, SCrossSection* section)
+{
+    section->centre = appendVertex(point, {point.x, point.y}, {}, {}).index;
+    section->edgePlus = appendSide(point, 1.0f, false);
+    section->edgeMinus = appendSide(point, -1.0f, false);
+    section->fringePlus = appendSide(point, 1.0f, true);
+    section->fringeMinus = appendSide(point, -1.0f, true);
 }
 
 void CEkLineMeshBuilder::beginLine()
 {
-    const SEkLineMeshPoint& point = (*m_points)[0];
     computeDirection(0);
-    m_last.centre = appendVertex(point, point.x, point.y, 0.0f, 0.0f, 0.0f, 0.0f);
-    m_last.edgePlus = appendEdge(point, 1.0f, m_normal);
-    m_last.edgeMinus = appendEdge(point, -1.0f, m_normal);
-    m_last.fringePlus = appendFringe(point, 1.0f, m_normal);
-    m_last.fringeMinus = appendFringe(point, -1.0f, m_normal);
+    appendSection((*m_points)[0], &m_last);
 }
 
-void CEkLineMeshBuilder::appendArc(const SEkLineMeshPoint& point, uint32_t* edge,
-                                   uint32_t* fringe, float total, bool withLast)
+void CEkLineMeshBuilder::appendArc(const SEkLineMeshPoint& point, SVertexRef* edge,
+                                   SVertexRef* fringe, float total, bool withLast)
 {
-    const SEkLinePoint2D start{m_vertices[*edge].x, m_vertices[*edge].y};
-    const std::vector<SEkLinePoint2D> arc =
-        EkArcPoints(SEkLinePoint2D{point.x, point.y}, start, total, kArcStep);
-    const size_t end = withLast ? arc.size() : arc.size() - 1;
+    EkArcPoints(SEkLinePoint2D{point.x, point.y}, edge->at, total, kArcStep, &m_arc);
+    const size_t end = withLast ? m_arc.size() : m_arc.size() - 1;
     for (size_t k = 1; k < end; ++k) {
         const CEkVector3D outwards =
-            CEkVector3D(arc[k].x - point.x, arc[k].y - point.y, 0.0f).normalized();
-        const float ux = outwards.x(), uy = outwards.y();
-        const uint32_t arcEdge = appendVertex(point, arc[k].x, arc[k].y, 0.0f, 0.0f, ux, uy);
-        const uint32_t arcFringe = appendVertex(point, arc[k].x, arc[k].y, ux, uy, ux, uy);
-        appendTriangle(m_last.centre, arcEdge, *edge);
-        appendTriangle(arcEdge, *edge, arcFringe);
-        appendTriangle(*edge, arcFringe, *fringe);
+            CEkVector3D(m_arc[k].x - point.x, m_arc[k].y - point.y, 0.0f).normalized();
+        const SEkLinePoint2D u{outwards.x(), outwards.y()};
+        const SVertexRef arcEdge = appendVertex(point, m_arc[k], {}, u);
+        const SVertexRef arcFringe = appendVertex(point, m_arc[k], u, u);
+        appendTriangle(m_last.centre, arcEdge.index, edge->index);
+        appendTriangle(arcEdge.index, edge->index, arcFringe.index);
+        appendTriangle(edge->index, arcFringe.index, fringe->index);
         *edge = arcEdge;
         *fringe = arcFringe;
     }
@@ -151,40 +152,39 @@ void CEkLineMeshBuilder::appendArc(const SEkLineMeshPoint& point, uint32_t* edge
 void CEkLineMeshBuilder::startCap()
 {
     // Half a turn around the back of the line, from its + edge to its - edge.
-    uint32_t edge = m_last.edgePlus, fringe = m_last.fringePlus;
+    SVertexRef edge = m_last.edgePlus, fringe = m_last.fringePlus;
     appendArc((*m_points)[0], &edge, &fringe, kHalfTurn, false);
-    appendTriangle(m_last.centre, edge, m_last.edgeMinus);
-    appendTriangle(m_last.edgeMinus, edge, m_last.fringeMinus);
-    appendTriangle(edge, m_last.fringeMinus, fringe);
+    appendTriangle(m_last.centre, edge.index, m_last.edgeMinus.index);
+    appendTriangle(m_last.edgeMinus.index, edge.index, m_last.fringeMinus.index);
+    appendTriangle(edge.index, m_last.fringeMinus.index, fringe.index);
 }
 
 void CEkLineMeshBuilder::endCap()
 {
     // Half a turn around the front, from the - edge back to the + edge.
-    uint32_t edge = m_last.edgeMinus, fringe = m_last.fringeMinus;
+    SVertexRef edge = m_last.edgeMinus, fringe = m_last.fringeMinus;
     appendArc(m_points->back(), &edge, &fringe, kHalfTurn, false);
-    appendTriangle(m_last.centre, edge, m_last.edgePlus);
-    appendTriangle(edge, m_last.edgePlus, fringe);
-    appendTriangle(m_last.edgePlus, fringe, m_last.fringePlus);
+    appendTriangle(m_last.centre, edge.index, m_last.edgePlus.index);
+    appendTriangle(edge.index, m_last.edgePlus.index, fringe.index);
+    appendTriangle(m_last.edgePlus.index, fringe.index, m_last.fringePlus.index);
 }
 
 void CEkLineMeshBuilder::addSegment(size_t i)
 {
-    const SEkLineMeshPoint& point = (*m_points)[i];
     SCrossSection next;
-    next.centre = appendVertex(point, point.x, point.y, 0.0f, 0.0f, 0.0f, 0.0f);
-    next.edgePlus = appendEdge(point, 1.0f, m_normal);
-    next.edgeMinus = appendEdge(point, -1.0f, m_normal);
-    next.fringePlus = appendFringe(point, 1.0f, m_normal);
-    next.fringeMinus = appendFringe(point, -1.0f, m_normal);
-    appendTriangle(m_last.centre, next.centre, m_last.edgePlus);
-    appendTriangle(next.centre, m_last.edgePlus, next.edgePlus);
-    appendTriangle(m_last.edgePlus, next.edgePlus, m_last.fringePlus);
-    appendTriangle(next.edgePlus, m_last.fringePlus, next.fringePlus);
-    appendTriangle(m_last.centre, next.centre, m_last.edgeMinus);
-    appendTriangle(next.centre, m_last.edgeMinus, next.edgeMinus);
-    appendTriangle(m_last.edgeMinus, next.edgeMinus, m_last.fringeMinus);
-    appendTriangle(next.edgeMinus, m_last.fringeMinus, next.fringeMinus);
+    appendSection((*m_points)[i], &next);
+    const uint32_t c0 = m_last.centre, e0p = m_last.edgePlus.index, e0m = m_last.edgeMinus.index,
+                   f0p = m_last.fringePlus.index, f0m = m_last.fringeMinus.index;
+    const uint32_t c1 = next.centre, e1p = next.edgePlus.index, e1m = next.edgeMinus.index,
+                   f1p = next.fringePlus.index, f1m = next.fringeMinus.index;
+    appendTriangle(c0, c1, e0p);
+    appendTriangle(c1, e0p, e1p);
+    appendTriangle(e0p, e1p, f0p);
+    appendTriangle(e1p, f0p, f1p);
+    appendTriangle(c0, c1, e0m);
+    appendTriangle(c1, e0m, e1m);
+    appendTriangle(e0m, e1m, f0m);
+    appendTriangle(e1m, f0m, f1m);
     m_last = next;
 }
 
@@ -203,15 +203,15 @@ void CEkLineMeshBuilder::addJoin(size_t i)
     // rounded by an arc, or else keeps the arriving edge, which the next
     // segment then starts from: a bevel.
     if (theta > 0.0f) {
-        const uint32_t innerEdge = appendEdge(point, 1.0f, m_normal);
-        const uint32_t innerFringe = appendFringe(point, 1.0f, m_normal);
+        const SVertexRef innerEdge = appendSide(point, 1.0f, false);
+        const SVertexRef innerFringe = appendSide(point, 1.0f, true);
         if (m_roundJoins)
             appendArc(point, &m_last.edgeMinus, &m_last.fringeMinus, theta, true);
         m_last.edgePlus = innerEdge;
         m_last.fringePlus = innerFringe;
     } else if (theta < 0.0f) {
-        const uint32_t innerEdge = appendEdge(point, -1.0f, m_normal);
-        const uint32_t innerFringe = appendFringe(point, -1.0f, m_normal);
+        const SVertexRef innerEdge = appendSide(point, -1.0f, false);
+        const SVertexRef innerFringe = appendSide(point, -1.0f, true);
         if (m_roundJoins)
             appendArc(point, &m_last.edgePlus, &m_last.fringePlus, theta, true);
         m_last.edgeMinus = innerEdge;
@@ -221,32 +221,19 @@ void CEkLineMeshBuilder::addJoin(size_t i)
 
 void CEkLineMeshBuilder::splitIfFull(std::vector<SEkLineMesh>* meshes)
 {
-    if (m_vertices.size() + kMaxVerticesPerPoint <= size_t(EkMaxLineMeshVertices))
+    if (m_mesh.vertices.size() + kMaxVerticesPerPoint <= size_t(EkMaxLineMeshVertices))
         return;
     emitMesh(meshes);
     // The next mesh starts from a copy of the cross-section this one ends
     // with, so the pieces meet without a gap.
-    const SWorkVertex section[5] = {m_vertices[m_last.centre], m_vertices[m_last.edgePlus],
-                                    m_vertices[m_last.edgeMinus], m_vertices[m_last.fringePlus],
-                                    m_vertices[m_last.fringeMinus]};
-    m_vertices.assign(section, section + 5);
-    m_indices.clear();
-    m_last = SCrossSection{0, 1, 2, 3, 4};
-}
-
-void CEkLineMeshBuilder::emitMesh(std::vector<SEkLineMesh>* meshes) const
-{
-    // Scene units (y down) to clip space (y up).
-    const float w = m_sceneWidth, h = m_sceneHeight;
-    SEkLineMesh mesh;
-    mesh.vertices.resize(m_vertices.size());
-    for (size_t i = 0; i < m_vertices.size(); ++i) {
-        const SWorkVertex& v = m_vertices[i];
-        mesh.vertices[i] = SEkLineVertex{{v.x / w * 2.0f - 1.0f, (1.0f - v.y / h) * 2.0f - 1.0f},
-                                         {v.offsetX / w * 2.0f, -v.offsetY / h * 2.0f},
-                                         {v.normalX / w * 2.0f, -v.normalY / h * 2.0f},
-                                         {v.red, v.green, v.blue, v.alpha}};
+    uint32_t* const section[5] = {&m_last.centre, &m_last.edgePlus.index,
+                                  &m_last.edgeMinus.index, &m_last.fringePlus.index,
+                                  &m_last.fringeMinus.index};
+    SEkLineVertex copies[5];
+    for (uint32_t k = 0; k < 5; ++k) {
+        copies[k] = m_mesh.vertices[*section[k]];
+        *section[k] = k;
     }
-    mesh.indices = m_indices;
-    meshes->push_back(std::move(mesh));
+    m_mesh.vertices.assign(copies, copies + 5);
+    m_mesh.indices.clear();
 }

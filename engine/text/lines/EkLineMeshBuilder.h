@@ -12,16 +12,18 @@ struct SEkLinePoint2D {
     float y = 0.0f;
 };
 
-// The points of an arc about centre, from start through total radians (the
-// sign gives the direction) in steps of step: the step angles accumulate in
-// single precision while below total, then the point at exactly total.
-std::vector<SEkLinePoint2D> EkArcPoints(SEkLinePoint2D centre, SEkLinePoint2D start, float total,
-                                        float step);
+// Replaces *points with the points of an arc about centre, from start
+// through total radians (the sign gives the direction) in steps of step:
+// the step angles accumulate in single precision while below total, then
+// the point at exactly total.
+void EkArcPoints(SEkLinePoint2D centre, SEkLinePoint2D start, float total, float step,
+                 std::vector<SEkLinePoint2D>* points);
 
 // Turns a densified line into triangle meshes: a band of the points' widths
 // around the centre line, joins and caps, and a fringe on both sides that
-// the vertex program pushes out and fades to anti-alias the edges. Scratch
-// storage is kept between lines; one builder serves one thread.
+// the vertex program pushes out and fades to anti-alias the edges. Vertices
+// are written in clip space as they are made; scratch storage is kept
+// between lines. One builder serves one thread.
 class CEkLineMeshBuilder {
 public:
     CEkLineMeshBuilder(float sceneWidth, float sceneHeight, int32_t capStyle, int32_t joinStyle);
@@ -33,16 +35,16 @@ public:
     void build(const std::vector<SEkLineMeshPoint>& points, std::vector<SEkLineMesh>* meshes);
 
 private:
-    // In scene units; the offset and normal directions are unit vectors or zero.
-    struct SWorkVertex {
-        float x, y;
-        float offsetX, offsetY;
-        float normalX, normalY;
-        float red, green, blue, alpha;
+    // A vertex of the current mesh with its position in scene units, which
+    // the arcs start from.
+    struct SVertexRef {
+        uint32_t index;
+        SEkLinePoint2D at;
     };
     // The five vertices of the last cross-section.
     struct SCrossSection {
-        uint32_t centre, edgePlus, edgeMinus, fringePlus, fringeMinus;
+        uint32_t centre;
+        SVertexRef edgePlus, edgeMinus, fringePlus, fringeMinus;
     };
 
     void computeDirection(size_t i);
@@ -51,12 +53,13 @@ private:
     void addSegment(size_t i);
     void addJoin(size_t i);
     void endCap();
+    void appendSection(const SEkLineMeshPoint& point, SCrossSection* section);
 
-    uint32_t appendVertex(const SEkLineMeshPoint& point, float x, float y, float offsetX,
-                          float offsetY, float normalX, float normalY);
-    // The edge (no offset) and fringe (offset) vertices of side s at the point.
-    uint32_t appendEdge(const SEkLineMeshPoint& point, float s, const CEkVector3D& normal);
-    uint32_t appendFringe(const SEkLineMeshPoint& point, float s, const CEkVector3D& normal);
+    // offset and normal are unit directions in scene units, or zero.
+    SVertexRef appendVertex(const SEkLineMeshPoint& point, SEkLinePoint2D at,
+                            SEkLinePoint2D offset, SEkLinePoint2D normal);
+    // The edge (no offset) or fringe (offset) vertex of side s at the point.
+    SVertexRef appendSide(const SEkLineMeshPoint& point, float s, bool fringe);
     void appendTriangle(uint32_t a, uint32_t b, uint32_t c);
     // Fans an arc about the point (centre vertex m_last.centre) from the
     // pair *edge, *fringe by total radians: an arc edge and fringe at every
@@ -64,8 +67,8 @@ private:
     // triangles; *edge and *fringe name the last pair on return. A cap
     // stops one point short (withLast false): its last point is the line's
     // other edge, which the cap closes onto itself.
-    void appendArc(const SEkLineMeshPoint& point, uint32_t* edge, uint32_t* fringe, float total,
-                   bool withLast);
+    void appendArc(const SEkLineMeshPoint& point, SVertexRef* edge, SVertexRef* fringe,
+                   float total, bool withLast);
 
     // Starts a new mesh when the next point could take this one past the
     // vertex limit.
@@ -78,8 +81,8 @@ private:
     const bool m_roundJoins;
 
     const std::vector<SEkLineMeshPoint>* m_points = nullptr;
-    std::vector<SWorkVertex> m_vertices;
-    std::vector<uint16_t> m_indices;
+    SEkLineMesh m_mesh;
+    std::vector<SEkLinePoint2D> m_arc;
     CEkVector3D m_direction;
     CEkVector3D m_normal;
     SCrossSection m_last = {};

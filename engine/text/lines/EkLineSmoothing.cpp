@@ -74,7 +74,6 @@ bool EkSampleLineSegment(const SEkLineControlPoint& a, const SEkLineControlPoint
         return true;
     const bool capped = samples > EkMaxLineSegmentSamples;
     const int32_t m = capped ? EkMaxLineSegmentSamples : int32_t(samples);
-    out->reserve(out->size() + size_t(m) + 1);
     for (int32_t k = 0; k <= m; ++k) {
         const float t = float(k) / float(m + 1);
         const float s = 1.0f - t;

@@ -22,35 +22,34 @@
 
 namespace {
 
-constexpr float kSceneWidth = 1920.0f;
-constexpr float kSceneHeight = 1080.0f;
 
-// Random walks of points about 6 units apart with gently turning headings,
-// like a hand-drawn stroke sampled by a pointer.
-std::vector<std::vector<std::pair<float, float>>> polylines(int lineCount, int pointCount)
+// Random walks of points `spacing` units apart with gently turning
+// headings, like a hand-drawn stroke sampled by a pointer.
+std::vector<std::vector<std::pair<float, float>>> polylines(int lineCount, int pointCount,
+                                                            float spacing)
 {
     std::mt19937 random(121);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<std::vector<std::pair<float, float>>> lines(size_t(lineCount));
+    auto lines = std::vector<std::vector<std::pair<float, float>>>(static_cast<size_t>(lineCount));
     for (auto& line : lines) {
         float x = 200.0f + unit(random) * 1500.0f, y = 200.0f + unit(random) * 700.0f;
         float heading = unit(random) * 6.2831853f;
         for (int i = 0; i < pointCount; ++i) {
             line.emplace_back(x, y);
             heading += (unit(random) - 0.5f) * 0.6f;
-            x += 6.0f * std::cos(heading);
-            y += 6.0f * std::sin(heading);
+            x += spacing * std::cos(heading);
+            y += spacing * std::sin(heading);
         }
     }
     return lines;
 }
 
-std::string documentText(int lineCount, int pointCount)
+std::string documentText(int lineCount, int pointCount, float spacing = 6.0f)
 {
     std::string text = "{\"sceneWidth\": 1920, \"sceneHeight\": 1080, \"lines\": [";
     char buffer[256];
     int id = 0;
-    for (const auto& line : polylines(lineCount, pointCount)) {
+    for (const auto& line : polylines(lineCount, pointCount, spacing)) {
         text += id ? ",{\"id\": " : "{\"id\": ";
         text += std::to_string(id++) + ", \"points\": [";
         for (size_t i = 0; i < line.size(); ++i) {
@@ -70,9 +69,13 @@ CEkByteArray bytesOf(const std::string& text)
     return CEkByteArray(text.data(), int(text.size()));
 }
 
-void BM_StrokeLines_Ek(benchmark::State& state)
+// The smoothing adds two points per unit of length: lines 6 units apart
+// become meshes of about twelve times their points, lines half a unit apart
+// keep their points (_Dense).
+void strokeLinesEk(benchmark::State& state, float spacing)
 {
-    const CEkJsonDocument document = CEkJsonDocument::fromJson(bytesOf(documentText(1000, 100)));
+    const CEkJsonDocument document =
+        CEkJsonDocument::fromJson(bytesOf(documentText(1000, 100, spacing)));
     CEkLineInfo* info = CEkLineInfo::create(document);
     size_t vertices = 0;
     for (auto _ : state) {
@@ -87,12 +90,11 @@ void BM_StrokeLines_Ek(benchmark::State& state)
     state.counters["vertices"] = double(vertices);
     delete info;
 }
-BENCHMARK(BM_StrokeLines_Ek)->Unit(benchmark::kMillisecond);
 
-void BM_StrokeLines_Qt(benchmark::State& state)
+void strokeLinesQt(benchmark::State& state, float spacing)
 {
     std::vector<QPainterPath> paths;
-    for (const auto& line : polylines(1000, 100)) {
+    for (const auto& line : polylines(1000, 100, spacing)) {
         QPainterPath path(QPointF(line[0].first, line[0].second));
         for (size_t i = 1; i < line.size(); ++i)
             path.lineTo(line[i].first, line[i].second);
@@ -107,7 +109,15 @@ void BM_StrokeLines_Qt(benchmark::State& state)
             benchmark::DoNotOptimize(stroker.createStroke(path));
     }
 }
+
+void BM_StrokeLines_Ek(benchmark::State& state) { strokeLinesEk(state, 6.0f); }
+void BM_StrokeLines_Qt(benchmark::State& state) { strokeLinesQt(state, 6.0f); }
+void BM_StrokeDenseLines_Ek(benchmark::State& state) { strokeLinesEk(state, 0.5f); }
+void BM_StrokeDenseLines_Qt(benchmark::State& state) { strokeLinesQt(state, 0.5f); }
+BENCHMARK(BM_StrokeLines_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeLines_Qt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeDenseLines_Ek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeDenseLines_Qt)->Unit(benchmark::kMillisecond);
 
 // About 5 MB of text: 300 lines of 150 points.
 const std::string& fiveMegabyteDocument()

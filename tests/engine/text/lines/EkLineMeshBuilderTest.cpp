@@ -240,14 +240,14 @@ TEST(EkLineMeshBuilderTest, ArcPointsAccumulateInSinglePrecision)
 {
     // Six steps of pi/6 in floats stay below pi: eight points, the last two
     // almost on top of each other.
-    const std::vector<SEkLinePoint2D> half =
-        EkArcPoints({0, 0}, {1, 0}, float(180 * kDegree), float(30 * kDegree));
+    std::vector<SEkLinePoint2D> half;
+    EkArcPoints({0, 0}, {1, 0}, float(180 * kDegree), float(30 * kDegree), &half);
     ASSERT_EQ(half.size(), 8u);
     EXPECT_NEAR(half[6].x, -1.0f, 1e-6f);
     EXPECT_EQ(half[7].x, -1.0f);
     EXPECT_NEAR(half[7].y, 0.0f, 1e-6f);
-    const std::vector<SEkLinePoint2D> back =
-        EkArcPoints({1, 1}, {2, 1}, float(-45 * kDegree), float(30 * kDegree));
+    std::vector<SEkLinePoint2D> back{{7, 7}};
+    EkArcPoints({1, 1}, {2, 1}, float(-45 * kDegree), float(30 * kDegree), &back);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_NEAR(back[1].y, 1.0 - std::sin(30 * kDegree), 1e-6);
     EXPECT_NEAR(back[2].x, 1.0 + std::cos(45 * kDegree), 1e-6);
