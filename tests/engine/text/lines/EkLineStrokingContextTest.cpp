@@ -212,6 +212,17 @@ TEST_F(EkLineStrokingContextTest, AnEmptyStringLeavesNoLines)
     EXPECT_EQ(log.text(), "");
 }
 
+// Giving up the lines is the interface's release of resources; a context
+// released without it still frees what it alone owns.
+TEST_F(EkLineStrokingContextTest, AContextGoingWithoutCleanupFreesItsStringLines)
+{
+    CContextPtr context = newContext();
+    context->setLineInfoString(&m_instance, CEkString(kOneLine));
+    EXPECT_EQ(cache().setCount(), 1);
+    context.reset();
+    EXPECT_EQ(cache().setCount(), 0);
+}
+
 TEST_F(EkLineStrokingContextTest, StringsAreReadAsUtf8)
 {
     CContextPtr context = newContext();
