@@ -37,8 +37,8 @@ void EkArcPoints(SEkLinePoint2D centre, SEkLinePoint2D start, float total, float
 
 CEkLineMeshBuilder::CEkLineMeshBuilder(float sceneWidth, float sceneHeight, int32_t capStyle,
                                        int32_t joinStyle)
-    : m_sceneWidth(sceneWidth), m_sceneHeight(sceneHeight),
-      m_roundCaps(capStyle == EkLineCapRound), m_roundJoins(joinStyle == EkLineJoinRound)
+    : m_sceneWidth(sceneWidth), m_sceneHeight(sceneHeight), m_roundCaps(capStyle == EkLineCapRound),
+      m_roundJoins(joinStyle == EkLineJoinRound)
 {
 }
 
@@ -80,7 +80,8 @@ void CEkLineMeshBuilder::computeDirection(size_t i)
         m_direction = CEkVector3D(points[i + 1].x - points[i].x, points[i + 1].y - points[i].y,
                                   points[i + 1].z - points[i].z);
         m_direction.normalize();
-    } else {
+    }
+    else {
         m_direction = CEkVector3D(0.0f, 1.0f, 0.0f);
     }
     m_normal = CEkVector3D::normal(CEkVector3D(0.0f, 0.0f, 1.0f), m_direction);
@@ -93,10 +94,11 @@ CEkLineMeshBuilder::SVertexRef CEkLineMeshBuilder::appendVertex(const SEkLineMes
 {
     // Scene units (y down) to clip space (y up).
     const float w = m_sceneWidth, h = m_sceneHeight;
-    m_mesh.vertices.push_back(SEkLineVertex{{at.x / w * 2.0f - 1.0f, (1.0f - at.y / h) * 2.0f - 1.0f},
-                                            {offset.x / w * 2.0f, -offset.y / h * 2.0f},
-                                            {normal.x / w * 2.0f, -normal.y / h * 2.0f},
-                                            {point.red, point.green, point.blue, point.alpha}});
+    m_mesh.vertices.push_back(
+        SEkLineVertex{{at.x / w * 2.0f - 1.0f, (1.0f - at.y / h) * 2.0f - 1.0f},
+                      {offset.x / w * 2.0f, -offset.y / h * 2.0f},
+                      {normal.x / w * 2.0f, -normal.y / h * 2.0f},
+                      {point.red, point.green, point.blue, point.alpha}});
     return SVertexRef{uint32_t(m_mesh.vertices.size() - 1), at};
 }
 
@@ -209,7 +211,8 @@ void CEkLineMeshBuilder::addJoin(size_t i)
             appendArc(point, &m_last.edgeMinus, &m_last.fringeMinus, theta, true);
         m_last.edgePlus = innerEdge;
         m_last.fringePlus = innerFringe;
-    } else if (theta < 0.0f) {
+    }
+    else if (theta < 0.0f) {
         const SVertexRef innerEdge = appendSide(point, -1.0f, false);
         const SVertexRef innerFringe = appendSide(point, -1.0f, true);
         if (m_roundJoins)
@@ -226,9 +229,8 @@ void CEkLineMeshBuilder::splitIfFull(std::vector<SEkLineMesh>* meshes)
     emitMesh(meshes);
     // The next mesh starts from a copy of the cross-section this one ends
     // with, so the pieces meet without a gap.
-    uint32_t* const section[5] = {&m_last.centre, &m_last.edgePlus.index,
-                                  &m_last.edgeMinus.index, &m_last.fringePlus.index,
-                                  &m_last.fringeMinus.index};
+    uint32_t* const section[5] = {&m_last.centre, &m_last.edgePlus.index, &m_last.edgeMinus.index,
+                                  &m_last.fringePlus.index, &m_last.fringeMinus.index};
     SEkLineVertex copies[5];
     for (uint32_t k = 0; k < 5; ++k) {
         copies[k] = m_mesh.vertices[*section[k]];

@@ -56,8 +56,8 @@ private:
     void appendSection(const SEkLineMeshPoint& point, SCrossSection* section);
 
     // offset and normal are unit directions in scene units, or zero.
-    SVertexRef appendVertex(const SEkLineMeshPoint& point, SEkLinePoint2D at,
-                            SEkLinePoint2D offset, SEkLinePoint2D normal);
+    SVertexRef appendVertex(const SEkLineMeshPoint& point, SEkLinePoint2D at, SEkLinePoint2D offset,
+                            SEkLinePoint2D normal);
     // The edge (no offset) or fringe (offset) vertex of side s at the point.
     SVertexRef appendSide(const SEkLineMeshPoint& point, float s, bool fringe);
     void appendTriangle(uint32_t a, uint32_t b, uint32_t c);
@@ -67,8 +67,8 @@ private:
     // triangles; *edge and *fringe name the last pair on return. A cap
     // stops one point short (withLast false): its last point is the line's
     // other edge, which the cap closes onto itself.
-    void appendArc(const SEkLineMeshPoint& point, SVertexRef* edge, SVertexRef* fringe,
-                   float total, bool withLast);
+    void appendArc(const SEkLineMeshPoint& point, SVertexRef* edge, SVertexRef* fringe, float total,
+                   bool withLast);
 
     // Starts a new mesh when the next point could take this one past the
     // vertex limit.

@@ -21,11 +21,14 @@ SEkLineControlPoint controlAt(const SEkLineInfoPoint& point)
 
 SEkLineMeshPoint meshPointAt(const SEkLineControlPoint& control)
 {
-    return SEkLineMeshPoint{control.x,   control.y,     0.0f,          control.width,
+    return SEkLineMeshPoint{control.x,   control.y,     0.0f,         control.width,
                             control.red, control.green, control.blue, control.alpha};
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 } // namespace
 

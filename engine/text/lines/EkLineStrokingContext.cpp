@@ -52,8 +52,7 @@ void CEkLineStrokingContext::dropLineInfo()
     m_meshSet = nullptr;
 }
 
-void CEkLineStrokingContext::setLineInfoFile(CEkLineStrokingInstance* effect,
-                                             const CEkString& path)
+void CEkLineStrokingContext::setLineInfoFile(CEkLineStrokingInstance* effect, const CEkString& path)
 {
     useInstance(effect);
     if (m_fromFile) {
@@ -61,7 +60,8 @@ void CEkLineStrokingContext::setLineInfoFile(CEkLineStrokingInstance* effect,
             return;
         dropLineInfo();
         m_filePath.clear();
-    } else {
+    }
+    else {
         dropLineInfo();
         m_infoString.clear();
         m_fromFile = true;
@@ -112,7 +112,8 @@ void CEkLineStrokingContext::setLineInfoString(CEkLineStrokingInstance* effect,
         dropLineInfo();
         m_filePath.clear();
         m_fromFile = false;
-    } else {
+    }
+    else {
         if (string == m_infoString)
             return;
         dropLineInfo();

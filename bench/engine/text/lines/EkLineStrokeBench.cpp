@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // Random walks of points `spacing` units apart with gently turning
 // headings, like a hand-drawn stroke sampled by a pointer.
 std::vector<std::vector<std::pair<float, float>>> polylines(int lineCount, int pointCount,
@@ -110,10 +109,22 @@ void strokeLinesQt(benchmark::State& state, float spacing)
     }
 }
 
-void BM_StrokeLines_Ek(benchmark::State& state) { strokeLinesEk(state, 6.0f); }
-void BM_StrokeLines_Qt(benchmark::State& state) { strokeLinesQt(state, 6.0f); }
-void BM_StrokeDenseLines_Ek(benchmark::State& state) { strokeLinesEk(state, 0.5f); }
-void BM_StrokeDenseLines_Qt(benchmark::State& state) { strokeLinesQt(state, 0.5f); }
+void BM_StrokeLines_Ek(benchmark::State& state)
+{
+    strokeLinesEk(state, 6.0f);
+}
+void BM_StrokeLines_Qt(benchmark::State& state)
+{
+    strokeLinesQt(state, 6.0f);
+}
+void BM_StrokeDenseLines_Ek(benchmark::State& state)
+{
+    strokeLinesEk(state, 0.5f);
+}
+void BM_StrokeDenseLines_Qt(benchmark::State& state)
+{
+    strokeLinesQt(state, 0.5f);
+}
 BENCHMARK(BM_StrokeLines_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeLines_Qt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeDenseLines_Ek)->Unit(benchmark::kMillisecond);
@@ -159,8 +170,8 @@ void BM_LineContextFrame(benchmark::State& state)
         context->setLineInfoString(&instance, text);
         benchmark::DoNotOptimize(context->meshSet()->meshes().data());
     }
-    state.counters["allocs"] = benchmark::Counter(
-        double(EkHeapAllocationCount().load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(double(EkHeapAllocationCount().load() - before),
+                                                  benchmark::Counter::kAvgIterations);
     context->Release();
 }
 BENCHMARK(BM_LineContextFrame);

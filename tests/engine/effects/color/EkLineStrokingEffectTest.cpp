@@ -21,8 +21,9 @@ TEST(EkLineStrokingEffectTest, DescriptorCreatesLineStrokingContexts)
     ASSERT_NE(lines, nullptr);
 
     CEkLineStrokingInstance instance;
-    lines->setLineInfoString(&instance, CEkString("{\"sceneWidth\": 10, \"sceneHeight\": 10, "
-                                                  "\"lines\": [{\"id\": 0, \"points\": [{}, {}]}]}"));
+    lines->setLineInfoString(&instance,
+                             CEkString("{\"sceneWidth\": 10, \"sceneHeight\": 10, "
+                                       "\"lines\": [{\"id\": 0, \"points\": [{}, {}]}]}"));
     ASSERT_NE(lines->meshSet(), nullptr);
     EXPECT_EQ(lines->meshSet()->meshes().size(), 1u);
     // The interface's release of resources gives the lines up.

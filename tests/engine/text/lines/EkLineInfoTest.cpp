@@ -21,7 +21,10 @@ struct SParseCase {
 const SEkLineInfoPoint kDefaultPoint{0.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
 const SParseCase kParseCases[] = {
-    {"EmptyPointIsOriginWidth5OpaqueBlack", "[{'id': 1, 'points': [{}]}]", {1}, {kDefaultPoint},
+    {"EmptyPointIsOriginWidth5OpaqueBlack",
+     "[{'id': 1, 'points': [{}]}]",
+     {1},
+     {kDefaultPoint},
      nullptr},
     {"EveryKeyRead",
      "[{'id': 7, 'points': [{'position': {'x': 3.5, 'y': -2}, 'color': {'r': 0.25, 'g': 0.5, "
@@ -46,7 +49,10 @@ const SParseCase kParseCases[] = {
      {kDefaultPoint, kDefaultPoint},
      nullptr},
     {"NonArrayPointsAreEmpty", "[{'id': 4, 'points': {'x': 1}}]", {4}, {}, nullptr},
-    {"NegativeIdSkipped", "[{'id': -1, 'points': [{}]}, {'id': 5, 'points': []}]", {5}, {},
+    {"NegativeIdSkipped",
+     "[{'id': -1, 'points': [{}]}, {'id': 5, 'points': []}]",
+     {5},
+     {},
      "Invalid line info with id: -1"},
     {"MissingIdSkippedAsMinusOne", "[{'points': [{}]}]", {}, {}, "Invalid line info with id: -1"},
     {"FractionalIdReadsAsZero", "[{'id': 3.5, 'points': [{}]}]", {0}, {kDefaultPoint}, nullptr},
@@ -76,8 +82,8 @@ TEST_P(EkLineInfoParseTest, ReadsTheDocument)
         for (size_t i = 0; i < points.size(); ++i) {
             const SEkLineInfoPoint& got = points[i];
             const SEkLineInfoPoint& want = c.firstLinePoints[i];
-            EXPECT_EQ(std::vector<float>({got.x, got.y, got.width, got.red, got.green, got.blue,
-                                          got.alpha}),
+            EXPECT_EQ(std::vector<float>(
+                          {got.x, got.y, got.width, got.red, got.green, got.blue, got.alpha}),
                       std::vector<float>({want.x, want.y, want.width, want.red, want.green,
                                           want.blue, want.alpha}))
                 << "point " << i;

@@ -167,14 +167,15 @@ TEST(EkLineMeshBuilderTest, OtherStylesGiveSquareEndsAndBevels)
 
 TEST(EkLineMeshBuilderTest, SceneCornersMapToClipCorners)
 {
-    const std::vector<SEkLineMesh> meshes = build(pointsOf({{0, 0}, {640, 360}}), EkLineCapFlat,
-                                                  EkLineJoinRound, 640.0f, 360.0f);
+    const std::vector<SEkLineMesh> meshes =
+        build(pointsOf({{0, 0}, {640, 360}}), EkLineCapFlat, EkLineJoinRound, 640.0f, 360.0f);
     ASSERT_EQ(meshes.size(), 1u);
     const std::vector<SEkLineVertex>& v = meshes[0].vertices;
     EXPECT_EQ(std::vector<float>(v[0].pos, v[0].pos + 2), std::vector<float>({-1.0f, 1.0f}));
     EXPECT_EQ(std::vector<float>(v[5].pos, v[5].pos + 2), std::vector<float>({1.0f, -1.0f}));
     // Directions scale by 2 / W and -2 / H.
-    const float n[2] = {float(-360 / std::hypot(640.0, 360.0)), float(640 / std::hypot(640.0, 360.0))};
+    const float n[2] = {float(-360 / std::hypot(640.0, 360.0)),
+                        float(640 / std::hypot(640.0, 360.0))};
     EXPECT_NEAR(v[3].posOffset[0], n[0] / 640 * 2, 1e-7);
     EXPECT_NEAR(v[3].posOffset[1], -n[1] / 360 * 2, 1e-7);
     EXPECT_NEAR(v[3].posNormal[0], n[0] / 640 * 2, 1e-7);
@@ -228,8 +229,8 @@ TEST(EkLineMeshBuilderTest, BadNumbersStayWellFormed)
     };
     for (const auto& line : lines) {
         for (float width : {5.0f, nan, 1e30f, -3.0f}) {
-            for (const SEkLineMesh& mesh : build(pointsOf(line, width), EkLineCapRound,
-                                                 EkLineJoinRound))
+            for (const SEkLineMesh& mesh :
+                 build(pointsOf(line, width), EkLineCapRound, EkLineJoinRound))
                 expectWellFormed(mesh);
         }
     }

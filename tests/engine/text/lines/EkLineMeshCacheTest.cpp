@@ -61,11 +61,11 @@ TEST(EkLineMeshCacheTest, BadNumbersAreSurvived)
     };
     const SDocument documents[] = {
         {"[{'id': 1, 'points': [{'position': {'x': 0, 'y': 0}}, {'position': {'x': 1, 'y': 0}},"
-        " {'position': {'x': 1e9, 'y': 0}}, {'position': {'x': 1e9 + 1, 'y': 0}}]}]",
+         " {'position': {'x': 1e9, 'y': 0}}, {'position': {'x': 1e9 + 1, 'y': 0}}]}]",
          true},
         {"[{'id': 1, 'points': [{'position': {'x': 1e308, 'y': -1e308}, 'width': 1e39},"
-        " {'position': {'x': 5, 'y': 5}}, {'position': {'x': -1e300, 'y': 2}},"
-        " {'position': {'x': 6, 'y': 6}, 'width': -4}]}]",
+         " {'position': {'x': 5, 'y': 5}}, {'position': {'x': -1e300, 'y': 2}},"
+         " {'position': {'x': 6, 'y': 6}, 'width': -4}]}]",
          true},
         {"[{'id': 1, 'points': []}, {'id': 2, 'points': [{}, {}, {}, {}, {}]}]", false},
     };

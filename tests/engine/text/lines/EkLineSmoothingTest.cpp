@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EkLineSmoothingTest, StraightEndSegmentsAndLinearAttributes)
 {
-    const std::unique_ptr<CEkLineInfo> info = lineInfoOf(
-        "[{'id': 1, 'points': [{'position': {'x': 10 * i, 'y': 0}, 'width': 2 + i, "
-        "'color': {'r': i / 3, 'a': 1 - i / 3}} for i in range(4)]}]");
+    const std::unique_ptr<CEkLineInfo> info =
+        lineInfoOf("[{'id': 1, 'points': [{'position': {'x': 10 * i, 'y': 0}, 'width': 2 + i, "
+                   "'color': {'r': i / 3, 'a': 1 - i / 3}} for i in range(4)]}]");
     ASSERT_TRUE(info);
     const std::vector<SEkLineMeshPoint> line = densified(*info).at(0);
     ASSERT_EQ(line.size(), 24u);
@@ -118,10 +118,10 @@ TEST(EkLineSmoothingTest, MatchesTheNumpyReference)
     const std::string path = EkFreshTestFolder() + "/lines.json";
     std::ofstream(path) << document;
     int status = 0;
-    const std::string reference = EkReadCommandOutput(
-        EkTestPython() + " '" + EkBuildPath("EK_LINE_STROKE_SCRIPTS") +
-            "/EkLineSmoothingReference.py' '" + path + "'",
-        &status);
+    const std::string reference =
+        EkReadCommandOutput(EkTestPython() + " '" + EkBuildPath("EK_LINE_STROKE_SCRIPTS") +
+                                "/EkLineSmoothingReference.py' '" + path + "'",
+                            &status);
     ASSERT_EQ(status, 0);
     // The document API reads objects: the list goes in one.
     const CEkJsonDocument expected =
@@ -139,7 +139,7 @@ TEST(EkLineSmoothingTest, MatchesTheNumpyReference)
         ASSERT_EQ(int(lines[l].size()), points.size()) << "line " << l;
         for (size_t i = 0; i < lines[l].size(); ++i) {
             const SEkLineMeshPoint& got = lines[l][i];
-            const float values[7] = {got.x,   got.y,    got.width, got.red,
+            const float values[7] = {got.x,     got.y,    got.width, got.red,
                                      got.green, got.blue, got.alpha};
             const CEkJsonArray want = points.at(int(i)).toArray();
             for (int c = 0; c < 7; ++c)

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     5.0f,
                     {{20, 140}, {60, 30}, {100, 120}, {140, 40}, {170, 100}, {220, 20}}},
         SRasterCase{"SharpTurn", 7.0f, {{20, 40}, {210, 80}, {30, 120}}},
-        SRasterCase{"DenseCurve", 4.0f, [] {
+        SRasterCase{"DenseCurve", 4.0f,
+                    [] {
                         std::vector<std::pair<float, float>> curve;
                         for (int i = 0; i <= 120; ++i)
                             curve.emplace_back(20.0f + 1.6f * float(i),

@@ -171,7 +171,8 @@ TEST_P(EkLineStrokingContextFailureTest, LeavesNoLinesAndLogs)
     if (c.asString) {
         context->setLineInfoString(&m_instance, CEkString(c.content));
         expected = std::string("Line stroking info string: ") + c.content + " is invalid!";
-    } else {
+    }
+    else {
         const CEkString path = c.content ? writeFile("lines.json", c.content)
                                          : CEkString(EkFreshTestFolder().c_str()) + "/missing.json";
         context->setLineInfoFile(&m_instance, path);
@@ -188,16 +189,15 @@ TEST_P(EkLineStrokingContextFailureTest, LeavesNoLinesAndLogs)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EkLineStrokingContextFailureTest,
-    testing::Values(
-        SFailureCase{"MissingFile", nullptr, false, nullptr},
-        SFailureCase{"InvalidJsonFile", "{\"sceneWidth\": 200,", false, nullptr},
-        SFailureCase{"GarbageFile", "\x01\x02garbage\xff", false, nullptr},
-        SFailureCase{"EmptyFile", "", false, nullptr},
-        SFailureCase{"FileWithoutScene", "{\"lines\": []}", false, nullptr},
-        SFailureCase{"TruncatedString", "{\"sceneWidth\": 200, \"lines\": [{\"id\"", true,
-                     nullptr},
-        SFailureCase{"StringWithZeroScene", "{\"sceneWidth\": 0, \"sceneHeight\": 0}", true,
-                     nullptr}),
+    testing::Values(SFailureCase{"MissingFile", nullptr, false, nullptr},
+                    SFailureCase{"InvalidJsonFile", "{\"sceneWidth\": 200,", false, nullptr},
+                    SFailureCase{"GarbageFile", "\x01\x02garbage\xff", false, nullptr},
+                    SFailureCase{"EmptyFile", "", false, nullptr},
+                    SFailureCase{"FileWithoutScene", "{\"lines\": []}", false, nullptr},
+                    SFailureCase{"TruncatedString", "{\"sceneWidth\": 200, \"lines\": [{\"id\"",
+                                 true, nullptr},
+                    SFailureCase{"StringWithZeroScene", "{\"sceneWidth\": 0, \"sceneHeight\": 0}",
+                                 true, nullptr}),
     [](const testing::TestParamInfo<SFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EkLineStrokingContextTest, AnEmptyStringLeavesNoLines)
