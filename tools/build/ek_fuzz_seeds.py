@@ -407,6 +407,16 @@ SEEDS = {
         'double': b'\x070\x03%2 %1 100%\x00-2.5',
         'missing': b'\x00 \x00100%\x00x',
     },
+    'line_stroking_document': {
+        'lines': b'{"sceneWidth": 640, "sceneHeight": 360, "lines": [{"id": 1, "points": ['
+                 b'{"position": {"x": 10, "y": 10}, "width": 3}, {"position": {"x": 90, "y": 40}},'
+                 b'{"position": {"x": 95, "y": 200}, "color": {"r": 1, "a": 0.5}},'
+                 b'{"position": {"x": 300, "y": 180}}, {}]}, {"id": -1}, {"points": [{}]}]}',
+        'huge': b'{"sceneWidth": 1e30, "sceneHeight": 1, "lines": [{"id": 0, "points": ['
+                b'{"position": {"x": -1e308}}, {"position": {"x": 1e9}}, {}, {"width": 1e39}]}]}',
+        'no-scene': b'{"lines": [{"id": 2, "points": [{}, {}]}]}',
+        'cut': b'{"sceneWidth": 640, "sceneHeight": 360, "lines": [{"id": 1, "points": [{"pos',
+    },
 }
 
 

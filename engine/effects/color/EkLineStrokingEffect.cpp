@@ -1,5 +1,13 @@
 #include "engine/effects/color/EkLineStrokingEffect.h"
 
+#include "engine/text/lines/EkLineStrokingContext.h"
+
+EkResult CEkLineStrokingEffectDesc::createEffectContext(IEkEffectContext** context)
+{
+    *context = new CEkLineStrokingContext(this);
+    return EkOk;
+}
+
 void CEkLineStrokingEffectDesc::defineParameters()
 {
     defineStringParam(ParamDescFilePath, EkFxStringFile, CEkString());

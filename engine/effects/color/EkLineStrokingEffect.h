@@ -2,9 +2,9 @@
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
-// "line stroking": draws the strokes of a line description over a solid background. The stroke
-// meshes live in an effect context that comes with the renderer, which has not landed yet; the row
-// makes the descriptor only.
+// "line stroking": draws the strokes of a line description over a solid background. Its contexts
+// (CEkLineStrokingContext) hold the lines and their stroke meshes; the renderer has not landed yet,
+// so the row makes the descriptor only.
 class CEkLineStrokingEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -19,5 +19,6 @@ public:
     int32_t getFlags() override { return 0xE7; }
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };
