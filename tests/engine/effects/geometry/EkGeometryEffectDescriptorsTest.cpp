@@ -14,11 +14,9 @@ namespace {
 const SEkEngineDescriptorCase kDescriptors[] = {
     {"set alpha", "flags 0xe1, inputs 2..2, progress 0", "none"},
     {"outer glow", "flags 0xe3, inputs 1..1, progress 0", "gaussian blur"},
-    {"point net", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"line", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"vignette", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"kaleido", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"noise wave", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"grid", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"multi shots", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"camera distortion", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -42,6 +40,8 @@ const SEkEngineDescriptorCase kRenderedDescriptors[] = {
     {"liquefaction", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"vr rotation", "flags 0x13, inputs 1..1, progress 0", "none"},
     {"water ripple", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"noise wave", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"point net", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkGeometryEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
