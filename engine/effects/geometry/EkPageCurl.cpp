@@ -112,11 +112,12 @@ EkResult CEkPageCurl::renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVi
 {
     const bool twoInputs = count >= 2;
     // Without a sheet the input shows flat, as at progress 0.
-    if (!curlMesh(settings, twoInputs, !EkIsBottomUp(inputs[0]->GetTexture()),
-                  pageBounds(inputs[0]), &m_meshIndices, &m_meshVertices))
+    const SEkPageCurlBounds bounds = pageBounds(inputs[0]);
+    if (!curlMesh(settings, twoInputs, !EkIsBottomUp(inputs[0]->GetTexture()), bounds,
+                  &m_meshIndices, &m_meshVertices))
         return EkCopyGpuVideoFrame(inputs[0], output, resourceManager());
     drawBackground(twoInputs ? inputs[1]->GetTexture() : m_black.Get(), output, variant);
-    drawPage(inputs[0], output, settings, variant);
+    drawPage(inputs[0], bounds, output, settings, variant);
     return EkOk;
 }
 
@@ -138,10 +139,9 @@ void CEkPageCurl::drawBackground(CXraTexture* background, IEkVideoFrame* output,
     EkRunGpuEffectPass(pass);
 }
 
-void CEkPageCurl::drawPage(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
-                           int32_t variant)
+void CEkPageCurl::drawPage(IEkVideoFrame* input, const SEkPageCurlBounds& bounds,
+                           IEkVideoFrame* output, IEkEffectSettings* settings, int32_t variant)
 {
-    const SEkPageCurlBounds bounds = pageBounds(input);
     CEkMatrix4x4 view;
     view.lookAt({0.0f, 0.0f, kEyeDistance}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     CEkMatrix4x4 projection;

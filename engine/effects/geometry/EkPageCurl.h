@@ -71,8 +71,8 @@ protected:
 private:
     void drawBackground(CXraTexture* background, IEkVideoFrame* output, int32_t variant);
     // The shadow, front and back passes of the frame's sheet.
-    void drawPage(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
-                  int32_t variant);
+    void drawPage(IEkVideoFrame* input, const SEkPageCurlBounds& bounds, IEkVideoFrame* output,
+                  IEkEffectSettings* settings, int32_t variant);
     bool drawSheetPass(CEkGpuEffectProgram& program, CXraTexture* texture, IEkVideoFrame* output,
                        int32_t variant, int32_t indexCount);
 
