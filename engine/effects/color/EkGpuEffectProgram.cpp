@@ -55,6 +55,7 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     pipeline.SetVertexLayout(layout);
     pipeline.primitiveTopology = desc.topology;
     pipeline.scissorTestEnable = desc.scissor ? 1 : 0;
+    pipeline.cullMode = desc.cullMode;
     auto state =
         CXraRef<CXraGraphicsPipelineState>::Adopt(context->CreateGraphicsPipelineState(pipeline));
     if (state && !state->IsValid())

@@ -23,6 +23,8 @@ struct SEkGpuProgramDesc {
     int32_t topology = XraTriangleStrip;
     SXraBlendState blend = {};
     bool scissor = false;
+    // Which faces are dropped; front faces wind counter-clockwise.
+    int32_t cullMode = XraCullNone;
 };
 
 // Render-target variants: 0 writes RGBA8 textures, 1 RGBA16F ones.

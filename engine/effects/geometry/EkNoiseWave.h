@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/geometry/EkFullScreenGeometryEffect.h"
 
 // "noise wave": shifts every row sideways by a travelling sine wave and a
-// random jitter. The renderer has not landed yet; the row makes the
-// descriptor only.
+// random jitter.
 class CEkNoiseWaveDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -19,4 +19,21 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// Each row samples the input further along x by a sine of its height and the
+// effect time, plus a jitter that only ever moves the sample rightwards; the
+// edge columns repeat beyond the frame. A wave length below 1e-6 has no wave
+// term, as its phase would divide by zero.
+class CEkNoiseWave : public CEkFullScreenGeometryEffect {
+public:
+    CEkNoiseWave();
+
+    // The time value the program reads: effect seconds / 1.2 + 0.1.
+    static float animationTime(int64_t effectTimeUs);
+
+protected:
+    CXraRef<CXraSampler> makeSampler() override;
+    void writeUniforms(CXraUniformBlockWriter& writer, IEkEffectSettings* settings,
+                       IEkVideoFrame* input, int32_t width, int32_t height) override;
 };

@@ -6,11 +6,10 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/effects/geometry/EkPathTextureSource.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/render/worker/EkEffectImageTextureCache.h"
-#include "engine/render/worker/EkEffectSequenceTextureCache.h"
 
 namespace {
 
@@ -23,12 +22,6 @@ SEkGpuProgramDesc warpProgram()
     SEkGpuProgramDesc desc;
     desc.fragment = "TextureWarp";
     return desc;
-}
-
-// Sequences are told apart by their suffix, as written: ".CAF" is an image.
-bool isSequencePath(const CEkString& path)
-{
-    return path.endsWith(CEkString(".caf"));
 }
 
 } // namespace
@@ -45,10 +38,7 @@ CEkTextureWarp::CEkTextureWarp()
 {
 }
 
-CEkTextureWarp::~CEkTextureWarp()
-{
-    releaseCaches();
-}
+CEkTextureWarp::~CEkTextureWarp() = default;
 
 bool CEkTextureWarp::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                 IEkEffectContext*, int32_t, uint32_t* inputIndex)
@@ -72,10 +62,8 @@ EkResult CEkTextureWarp::InitRenderer()
         ekCritical("Current xra context is nullptr in texture warp effect!");
         return EkErrUnexpected;
     }
-    releaseCaches();
-    m_imageCache = std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kImageCapacity);
-    m_sequenceCache =
-        std::make_unique<CEkEffectSequenceTextureCache>(resourceManager(), kSequenceCapacity);
+    m_overlays = std::make_unique<CEkPathTextureSource>(resourceManager(), kImageCapacity,
+                                                        kSequenceCapacity);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
@@ -83,19 +71,9 @@ EkResult CEkTextureWarp::InitRenderer()
     return EkOk;
 }
 
-void CEkTextureWarp::releaseCaches()
-{
-    if (m_imageCache)
-        m_imageCache->release();
-    if (m_sequenceCache)
-        m_sequenceCache->release();
-    m_imageCache.reset();
-    m_sequenceCache.reset();
-}
-
 void CEkTextureWarp::releaseRenderer()
 {
-    releaseCaches();
+    m_overlays.reset();
     m_program.release();
     m_linearSampler.Reset();
     m_nearestSampler.Reset();
@@ -104,28 +82,8 @@ void CEkTextureWarp::releaseRenderer()
 
 void CEkTextureWarp::releaseCachedResources()
 {
-    if (m_imageCache)
-        m_imageCache->clear();
-    if (m_sequenceCache)
-        m_sequenceCache->clear();
-}
-
-CXraTexture* CEkTextureWarp::overlayTexture(const CEkString& path, int64_t timeUs)
-{
-    if (!m_imageCache || !m_sequenceCache)
-        return nullptr;
-    if (isSequencePath(path)) {
-        SEkSequenceFrameTexture frame;
-        if (!m_sequenceCache->getFrameTexture(path, timeUs, -1, &frame))
-            return nullptr;
-        return frame.texture.Take();
-    }
-    CXraTexture* texture = nullptr;
-    if (m_imageCache->findTexture(path, &texture, nullptr, nullptr))
-        return texture;
-    // A new path: the images of the old one go.
-    m_imageCache->clear();
-    return m_imageCache->getImageTexture(path, &texture, nullptr) ? texture : nullptr;
+    if (m_overlays)
+        m_overlays->clear();
 }
 
 EkResult CEkTextureWarp::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -148,7 +106,8 @@ EkResult CEkTextureWarp::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideo
     settings->GetPosition2DVal(CEkTextureWarpDesc::ParamShiftVectorByLuma, &shiftX, &shiftY);
     const CEkString path = settings->GetStringVal(CEkTextureWarpDesc::ParamTexFilePath);
 
-    const auto overlay = CXraRef<CXraTexture>::Adopt(overlayTexture(path, timeUs));
+    const auto overlay =
+        CXraRef<CXraTexture>::Adopt(m_overlays ? m_overlays->texture(path, timeUs, -1) : nullptr);
     if (!overlay) {
         ekCritical("Texture warp has no overlay from %s", path.toUtf8().constData());
         return EkErrUnexpected;

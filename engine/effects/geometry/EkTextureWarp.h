@@ -9,9 +9,7 @@
 
 #include <memory>
 
-class CEkEffectImageTextureCache;
-class CEkEffectSequenceTextureCache;
-class CXraTexture;
+class CEkPathTextureSource;
 
 // "texture warp": colour-dodges an image (still or CAF sequence) over the video, displaced by the
 // video's luma.
@@ -50,15 +48,10 @@ protected:
                           int32_t renderMode) override;
 
 private:
-    // The overlay's texture with a reference for the caller, or null.
-    CXraTexture* overlayTexture(const CEkString& path, int64_t timeUs);
-    void releaseCaches();
-
     // (u, v) -> (u, 1 - v): the video sampled the other way up.
     CEkTransform m_flipTransform;
     CEkGpuEffectProgram m_program;
-    std::unique_ptr<CEkEffectImageTextureCache> m_imageCache;
-    std::unique_ptr<CEkEffectSequenceTextureCache> m_sequenceCache;
+    std::unique_ptr<CEkPathTextureSource> m_overlays;
     CXraRef<CXraBuffer> m_uniformBuffer;
     CXraRef<CXraSampler> m_linearSampler;
     CXraRef<CXraSampler> m_nearestSampler;

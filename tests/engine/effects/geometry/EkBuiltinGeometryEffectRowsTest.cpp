@@ -1,5 +1,5 @@
 // The descriptors of this library's rows: what the application catalogue
-// and the storyboard filters read of them before their renderers land.
+// and the storyboard filters read of them.
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
 #include "tests/support/EkEffectDescriptorText.h"
 
@@ -44,12 +44,5 @@ TEST_P(EkBuiltinGeometryEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThem)
 
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinGeometryEffectRowsTest, ::testing::ValuesIn(kRows),
                          EkDescriptorRowTestName);
-
-TEST(EkBuiltinGeometryEffectRowsRendererTest, RowsWithoutRendererRefuseTheEffect)
-{
-    EkRegisterGeometryEffectsOnce();
-    for (const char* name : {"page curl", "horror"})
-        EkExpectEffectNotImplemented(name);
-}
 
 } // namespace

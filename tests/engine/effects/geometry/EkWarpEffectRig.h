@@ -2,6 +2,8 @@
 
 // Pictures, a render helper and the numpy references of the warp and pixel
 // effects (EkWarpEffectReference.py).
+#include "engine/effects/color/EkGpuEffectPass.h"
+#include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "tests/engine/effects/color/EkColorEffectReference.h"
 
 #include <functional>
@@ -14,10 +16,10 @@ constexpr int32_t kEkHalfFrame = EK_PIXFMT_TEXTURE_RGBA16F;
 // first: smooth enough that sub-texel differences of filtering stay small.
 inline EkRgbaImage EkSmoothSourcePicture(int32_t width, int32_t height)
 {
-    const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
-        "-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) +
-            " -frames:v 1 -vf gblur=sigma=3,format=rgba",
-        width, height);
+    const std::vector<EkRgbaImage> frames =
+        EkFfmpegPictures("-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+                             std::to_string(height) + " -frames:v 1 -vf gblur=sigma=3,format=rgba",
+                         width, height);
     return frames.size() == 1 ? frames[0] : EkRgbaImage();
 }
 
@@ -28,9 +30,8 @@ inline EkRgbaImage EkCoordinatePicture(int32_t width, int32_t height)
     EkRgbaImage pixels;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            pixels.insert(pixels.end(),
-                          {(float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height),
-                           0.0f, 1.0f});
+            pixels.insert(pixels.end(), {(float(x) + 0.5f) / float(width),
+                                         (float(y) + 0.5f) / float(height), 0.0f, 1.0f});
     return pixels;
 }
 
@@ -124,3 +125,14 @@ protected:
         return of->IsIdentity(&input, 1, with, nullptr, 0, &index) && index == 0;
     }
 };
+
+// Whether image files come to the GPU bottom row first.
+inline bool EkImageFilesBottomUp(IEkVideoEffectResourceManager* manager, const std::string& image)
+{
+    CEkEffectImageTextureCache cache(manager, 1);
+    CXraTexture* texture = nullptr;
+    EXPECT_TRUE(cache.getImageTexture(CEkString(image.c_str()), &texture, nullptr));
+    const auto held = CXraRef<CXraTexture>::Adopt(texture);
+    cache.release();
+    return held && EkIsBottomUp(held.Get());
+}

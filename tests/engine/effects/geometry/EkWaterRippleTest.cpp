@@ -1,9 +1,7 @@
 // "water ripple": the heart-river drops and the pattern's rings against
 // numpy, their timing, and what the effect keeps on the GPU.
-#include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/geometry/EkWaterRipple.h"
 #include "engine/render/api/XraContext.h"
-#include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "tests/engine/effects/geometry/EkWarpEffectRig.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -43,23 +41,13 @@ picture = np.stack([red, green, np.zeros_like(red), np.ones_like(red)], -1)
 np.floor(picture * 255 + 0.5).astype(np.uint8).tofile(path)
 )";
         int status = 0;
-        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") + " && convert -size " +
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                " -depth 8 'rgba:" + raw + "' 'png:" + raw + ".png' 2>&1",
+        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") +
+                                " && convert -size " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + " -depth 8 'rgba:" + raw +
+                                "' 'png:" + raw + ".png' 2>&1",
                             &status);
         EXPECT_EQ(status, 0) << kind;
         return raw;
-    }
-
-    // Whether image files come to the GPU bottom row first.
-    bool imagesBottomUp(const std::string& png)
-    {
-        CEkEffectImageTextureCache cache(m_manager, 1);
-        CXraTexture* texture = nullptr;
-        EXPECT_TRUE(cache.getImageTexture(CEkString(png.c_str()), &texture, nullptr));
-        const auto held = CXraRef<CXraTexture>::Adopt(texture);
-        cache.release();
-        return held && EkIsBottomUp(held.Get());
     }
 
     static std::string timeOf(double seconds)
@@ -87,20 +75,20 @@ TEST_F(EkWaterRippleTest, HeartRiverDropsMatchNumpyUntilTheyEnd)
         std::vector<SEkNumpyCase> cases;
         for (const double seconds : {0.0, 1.2, 2.88})
             for (const bool bottomUp : {true, false})
-                cases.push_back(
-                    {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " + EkJsonBool(bottomUp) +
-                         "}",
-                     std::to_string(seconds) + " s format " + std::to_string(format) +
-                         (bottomUp ? " bottom-up" : ""),
-                     [&, seconds, format, bottomUp] {
-                         const EkRgbaImage result = renderPicture(
-                             effect, ripple(effect, "", seconds), source, kWidth, kHeight, format,
-                             bottomUp);
-                         // From 2.88 s on the drops are gone.
-                         if (seconds >= 2.88)
-                             EkExpectCodesWithin(result, input, 1.0f, 1.0f, false, "the input");
-                         return result;
-                     }});
+                cases.push_back({"{\"time\": " + timeOf(seconds) +
+                                     ", \"bottomUp\": " + EkJsonBool(bottomUp) + "}",
+                                 std::to_string(seconds) + " s format " + std::to_string(format) +
+                                     (bottomUp ? " bottom-up" : ""),
+                                 [&, seconds, format, bottomUp] {
+                                     const EkRgbaImage result =
+                                         renderPicture(effect, ripple(effect, "", seconds), source,
+                                                       kWidth, kHeight, format, bottomUp);
+                                     // From 2.88 s on the drops are gone.
+                                     if (seconds >= 2.88)
+                                         EkExpectCodesWithin(result, input, 1.0f, 1.0f, false,
+                                                             "the input");
+                                     return result;
+                                 }});
         EkExpectCasesAsNumpy("heartriver", input, kWidth, kHeight, format, cases, 3.0f, 2.0f);
     }
 }
@@ -113,12 +101,12 @@ TEST_F(EkWaterRippleTest, PatternRingsMatchNumpy)
         std::vector<SEkNumpyCase> cases;
         for (const std::string kind : {"waves", "0.5"}) {
             const std::string raw = pattern(kind);
-            const bool patternBottomUp = imagesBottomUp(raw + ".png");
+            const bool patternBottomUp = EkImageFilesBottomUp(m_manager, raw + ".png");
             for (const double seconds : {0.0, 0.6})
                 for (const bool bottomUp : {true, false})
                     cases.push_back(
-                        {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " +
-                             EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
+                        {"{\"time\": " + timeOf(seconds) +
+                             ", \"bottomUp\": " + EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
                              "\", \"patternWidth\": 96, \"patternHeight\": 54, " +
                              "\"patternBottomUp\": " + EkJsonBool(patternBottomUp) + "}",
                          kind + " at " + std::to_string(seconds) + " s format " +
@@ -154,8 +142,8 @@ TEST_F(EkWaterRippleTest, MissingPatternFallsBackToTheDrops)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
     const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
-    const EkRgbaImage drops = renderPicture(effect, ripple(effect, "", 0.7), source, kWidth,
-                                            kHeight, kEkHalfFrame, true);
+    const EkRgbaImage drops =
+        renderPicture(effect, ripple(effect, "", 0.7), source, kWidth, kHeight, kEkHalfFrame, true);
     for (const std::string& path : {m_folder + "/missing.png", m_folder})
         EXPECT_EQ(renderPicture(effect, ripple(effect, path, 0.7), source, kWidth, kHeight,
                                 kEkHalfFrame, true),
@@ -172,7 +160,8 @@ TEST_F(EkWaterRippleTest, ReleasingTheRendererReleasesEveryGpuObject)
     IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
     const auto drawBoth = [&] {
         for (const std::string& path : {std::string(), waves})
-            ASSERT_EQ(effect->Render(&input, 1, output, ripple(effect, path, 0.5), nullptr, 0), EkOk);
+            ASSERT_EQ(effect->Render(&input, 1, output, ripple(effect, path, 0.5), nullptr, 0),
+                      EkOk);
     };
     drawBoth();
     const size_t drawing = m_context->GetLiveResourceCount();
