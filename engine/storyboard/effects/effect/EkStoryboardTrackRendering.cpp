@@ -363,6 +363,10 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
         ekWarning("Storyboard: Drawing input video is not permitted for in-place rendering!");
         return;
     }
+    if (track.textLayout) {
+        drawTextTrack(pass, track, current);
+        return;
+    }
     // Tracks that follow caption glyphs need the caption's laid-out text,
     // which the text drawing provides; until it does they are not drawn.
     if (track.glyph.hasGlyphMotion)
