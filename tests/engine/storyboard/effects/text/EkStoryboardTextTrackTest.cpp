@@ -1,6 +1,7 @@
 // Text tracks drawn by the storyboard on llvmpipe, read back: direct and
 // layered bodies, karaoke edges, glyph images, rounded boxes, masks, and
 // captions beside ffmpeg's drawtext.
+#include "engine/storyboard/effects/chain/EkHeldUnknown.h"
 #include "engine/storyboard/effects/text/EkRoundedBox.h"
 #include "engine/storyboard/effects/text/EkShapeDraw.h"
 #include "engine/storyboard/effects/text/EkTextLayoutCache.h"
@@ -107,6 +108,26 @@ protected:
                        r.right + m_width / 2.0f, m_height / 2.0f - r.bottom};
     }
 
+    // The pixel box of a glyph's component layer as the glyph cache
+    // predicts it, for a caption centred on the scene's origin.
+    SEkRect layerPixels(const std::string& text, int fontSize, int component)
+    {
+        auto entry = EkLaidOutEntry(text);
+        SEkStoryboardTextLayout layout = EkDejaVuTextLayout(fontSize);
+        SEkLayoutEntryKey key;
+        EkMakeLayoutEntryKey(CEkString(text.c_str()), layout, CEkString(), 1.0f, &key);
+        CEkTextLayoutCache layouts;
+        const auto built = EkBuildLayoutEntry(key, layout, layouts);
+        SEkGlyphLayerRects rects;
+        built->glyphCache->getGlyphLayerRects({0, 0}, 0.0f, 0, rects);
+        const SEkRectF& r = rects.layers.at(size_t(component));
+        SEkTextLayerTransform transform;
+        transform.build(layout, 256.0f, built->referenceRect);
+        const SEkRect scene = transform.mapRect(SEkTextRect{r.x, r.y, r.width, r.height});
+        return SEkRect{scene.left + m_width / 2.0f, m_height / 2.0f - scene.top,
+                       scene.right + m_width / 2.0f, m_height / 2.0f - scene.bottom};
+    }
+
     int m_width = 0;
     int m_height = 0;
 };
@@ -177,5 +198,170 @@ TEST_F(StoryboardTextTrackTest, TranslucentTracksAndComponents)
         const float most = maxAlpha(pixels);
         EXPECT_GE(most, c.lowest) << c.name;
         EXPECT_LE(most, c.highest) << c.name;
+    }
+}
+
+// Karaoke sings a single glyph over the caption's duration: at 40 % its
+// left 40 % has the secondary colour.
+TEST_F(StoryboardTextTrackTest, KaraokeEdgesSitWhereTheShareEnds)
+{
+    m_settings->SetBooleanVal(CEkStoryboardDesc::ParamIsCaption, true);
+    m_timeUs = 4000000; // of 10 s
+    const std::string karaoke = "height='120' color='1,1,1,1' secondaryColor='0,0,1,1' "
+                                "hasKaraoke='1' karaokeMode=";
+    const struct {
+        const char* name;
+        std::string track;
+        float unsungAlpha;
+    } cases[] = {
+        // The body lies over a black outline that never changes colour.
+        {"render on last layer",
+         textTrack("H", karaoke + "'renderOnLastLayer'",
+                   "<complexRender><layer component='outline' outlineWidth='4' "
+                   "color='0,0,0,1'/><layer component='body' color='1,1,1,1'/>"
+                   "</complexRender>"),
+         1.0f},
+        // A translucent body: the unsung part at 0.5, the sung part opaque.
+        {"opaque fill",
+         textTrack("H", karaoke + "'opaqueFill'",
+                   "<complexRender><layer component='body' color='1,1,1,1' opacity='0.5'/>"
+                   "</complexRender>"),
+         0.5f},
+    };
+    for (const auto& c : cases) {
+        const EkRgbaImage pixels = renderText(scene(320, 180, c.track), 320, 180);
+        save(pixels, std::string(c.name).substr(0, 6) + ".png");
+        const SEkRect ink = glyphPixels("H", 120, 0, 0);
+        const SEkRect quad = layerPixels("H", 120, 0); // the body layer
+        const int row = int((ink.top + ink.bottom) / 2.0f); // through the crossbar
+        int firstUnsung = -1;
+        for (int x = int(ink.left); x <= int(ink.right) && firstUnsung < 0; ++x) {
+            const float* p = at(pixels, x, row);
+            if (p[3] > 0.25f && p[0] > 0.2f)
+                firstUnsung = x;
+        }
+        const float expected = quad.left + 0.4f * (quad.right - quad.left);
+        EXPECT_NEAR(float(firstUnsung), expected, 1.0f) << c.name;
+        const float* sung = at(pixels, firstUnsung - 3, row);
+        const float* unsung = at(pixels, firstUnsung + 3, row);
+        EXPECT_NEAR(sung[2], 1.0f, 0.02f) << c.name;
+        EXPECT_NEAR(sung[0], 0.0f, 0.02f) << c.name;
+        EXPECT_NEAR(sung[3], 1.0f, 0.02f) << c.name;
+        EXPECT_NEAR(unsung[3], c.unsungAlpha, 0.02f) << c.name;
+        EXPECT_NEAR(unsung[0], c.unsungAlpha, 0.02f) << c.name;
+    }
+}
+
+// Three images for "ace mnu": a c e take 0 1 2, the blank keeps its place
+// without an image, m n u take 1 2 0.
+TEST_F(StoryboardTextTrackTest, GlyphBackgroundImagesCycleInReadingOrder)
+{
+    const char* colours[3] = {"red", "lime", "blue"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(EkMakeFile(std::string("convert -size 16x16 xc:") + colours[i] + " '" +
+                               EkTestFolder() + "/i" + std::to_string(i) + ".png'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir,
+                             text(EkTestFolder() + "/"));
+    const EkRgbaImage pixels = renderText(
+        scene(320, 180, textTrack("ace mnu", "height='40' color='1,1,1,0' "
+                                             "glyphBGImages='i0.png,i1.png,i2.png' "
+                                             "glyphBGImageScale='0.5'")),
+        320, 180);
+    save(pixels, "images.png");
+    const int expected[7] = {0, 1, 2, -1, 1, 2, 0};
+    for (int col = 0; col < 7; ++col) {
+        const SEkRect glyph = glyphPixels("ace mnu", 40, 0, col);
+        const SEkRect line = glyphPixels("ace mnu", 40, 0, col, true);
+        const float* p = at(pixels, int((glyph.left + glyph.right) / 2.0f),
+                            int((line.top + line.bottom) / 2.0f));
+        if (expected[col] < 0) {
+            EXPECT_LT(p[3], 0.05f) << "blank";
+            continue;
+        }
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(p[channel], channel == expected[col] ? 1.0f : 0.0f, 0.05f)
+                << "glyph " << col << " channel " << channel;
+    }
+}
+
+// Layer frames stay within 8192 pixels (one more pixel of border each
+// side) and lower their resolution to match.
+TEST_F(StoryboardTextTrackTest, WideLayerFramesAreCappedAt8192Pixels)
+{
+    bringUp();
+    if (m_storyboard->maxTextureSize() < 8192)
+        GTEST_SKIP() << "the device's textures are smaller than 8192 pixels";
+    float resolution = 1.0f;
+    CEkHeldUnknown<IEkVideoFrame> frame;
+    SEkRect rect;
+    ASSERT_TRUE(m_storyboard->allocateLayerFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                                 SEkRect{-10000, 50, 10000, -50}, &resolution,
+                                                 true, frame.out(), &rect));
+    SEkImagePosition size;
+    frame.get()->GetImagePosition(&size);
+    EXPECT_EQ(size.width, 8192);
+    EXPECT_NEAR(resolution, 8190.0f / 20000.0f, 1e-6f);
+    EXPECT_EQ(size.height, int(std::trunc(100 * 8190.0 / 20000.0 + 0.5)) + 2);
+    // The rectangle describes exactly the frame's pixels.
+    EXPECT_NEAR((rect.right - rect.left) * resolution, 8192.0f, 0.01f);
+    EXPECT_NEAR(rect.left, -10000.0f - 1.0f / resolution, 0.01f);
+}
+
+TEST(RoundedBoxTest, MeshSizesAndRadii)
+{
+    EXPECT_EQ(EkRoundedBoxVertexCount(), 169);
+    EXPECT_EQ(EkRoundedBoxIndexCount(), 756);
+    std::vector<float> vertices(size_t(EkRoundedBoxVertexCount()) * 4);
+    // A radius above half the shorter side is clamped: a stadium.
+    EkFillRoundedBoxVertices(SEkRect{0, 20, 100, 0}, 50.0f, vertices.data());
+    float highest = 0.0f, lowest = 100.0f;
+    for (int i = 1; i <= 84; ++i) {
+        highest = std::max(highest, vertices[size_t(i) * 4 + 1]);
+        lowest = std::min(lowest, vertices[size_t(i) * 4 + 1]);
+    }
+    EXPECT_NEAR(highest, 20.0f, 1e-4f);
+    EXPECT_NEAR(lowest, 0.0f, 1e-4f);
+    EXPECT_NEAR(vertices[4 * 1 + 0], 10.0f, 1e-4f); // top-left corner starts on the top edge
+    // Radius 0: every ring point on a corner, no outward push.
+    EkFillRoundedBoxVertices(SEkRect{0, 20, 100, 0}, 0.0f, vertices.data());
+    for (int i = 1; i < EkRoundedBoxVertexCount(); ++i) {
+        const float x = vertices[size_t(i) * 4], y = vertices[size_t(i) * 4 + 1];
+        EXPECT_TRUE((x == 0.0f || x == 100.0f) && (y == 0.0f || y == 20.0f)) << i;
+        EXPECT_EQ(vertices[size_t(i) * 4 + 2], 0.0f) << i;
+        EXPECT_EQ(vertices[size_t(i) * 4 + 3], 0.0f) << i;
+    }
+}
+
+// A background box behind the text: rounded corners are transparent, the
+// middle of every edge is covered, and radius 0 keeps sharp corners.
+TEST_F(StoryboardTextTrackTest, RoundedBackgroundBoxes)
+{
+    const struct {
+        const char* name;
+        int radius;
+        bool cornerCovered;
+    } cases[] = {{"rounded", 20, false}, {"sharp", 0, true}};
+    for (const auto& c : cases) {
+        const EkRgbaImage pixels = renderText(
+            scene(320, 180,
+                  textTrack("mm", "height='40' color='1,1,1,0' backgroundColor='0,1,0,1' "
+                                  "backgroundRadius='" +
+                                      std::to_string(c.radius) + "'")),
+            320, 180);
+        save(pixels, std::string(c.name) + ".png");
+        // Find the box: the green pixels' extent.
+        int left = 320, right = -1, top = 180, bottom = -1;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (at(pixels, x, y)[1] > 0.5f) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, right) << c.name;
+        EXPECT_GT(at(pixels, (left + right) / 2, top)[1], 0.5f) << c.name;
+        EXPECT_GT(at(pixels, left, (top + bottom) / 2)[1], 0.5f) << c.name;
+        EXPECT_EQ(at(pixels, left, top)[3] > 0.5f, c.cornerCovered) << c.name;
     }
 }
