@@ -365,3 +365,110 @@ TEST_F(StoryboardTextTrackTest, RoundedBackgroundBoxes)
         EXPECT_EQ(at(pixels, left, top)[3] > 0.5f, c.cornerCovered) << c.name;
     }
 }
+
+namespace {
+
+struct SInkMask {
+    int width = 0, height = 0;
+    std::vector<uint8_t> inked;
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive ink box
+
+    void finish()
+    {
+        left = width;
+        top = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (inked[size_t(y * width + x)]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+    }
+    bool at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && inked[size_t(y * width + x)];
+    }
+};
+
+// Intersection over union of two masks laid on each other: ink boxes'
+// top-left corners together, or a pixel off where a threshold moved an edge.
+double alignedIoU(const SInkMask& a, const SInkMask& b)
+{
+    double best = 0.0;
+    for (int ox = -1; ox <= 1; ++ox)
+        for (int oy = -1; oy <= 1; ++oy) {
+            const int dx = b.left - a.left + ox, dy = b.top - a.top + oy;
+            int both = 0, either = 0;
+            for (int y = a.top - 4; y <= a.bottom + 4; ++y)
+                for (int x = a.left - 4; x <= a.right + 4; ++x) {
+                    const bool p = a.at(x, y), q = b.at(x + dx, y + dy);
+                    both += p && q;
+                    either += p || q;
+                }
+            best = std::max(best, either ? double(both) / either : 0.0);
+        }
+    return best;
+}
+
+} // namespace
+
+class StoryboardDrawtextTest : public StoryboardTextTrackTest {
+protected:
+    static constexpr int kWidth = 640, kHeight = 360;
+
+    SInkMask ourMask(const std::string& text, int size)
+    {
+        const EkRgbaImage pixels = renderText(
+            scene(kWidth, kHeight,
+                  textTrack(text, "height='" + std::to_string(size) + "' color='1,1,1,1'")),
+            kWidth, kHeight);
+        SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            mask.inked[size_t(i)] = pixels[size_t(i) * 4 + 3] > 0.5f;
+        mask.finish();
+        return mask;
+    }
+    SInkMask drawtextMask(const std::string& text, int size)
+    {
+        const std::string gray = EkTestFolder() + "/drawtext.gray";
+        EXPECT_TRUE(EkMakeFile(
+            "ffmpeg -v error -y -f lavfi -i color=c=black:s=" + std::to_string(kWidth) + "x" +
+            std::to_string(kHeight) +
+            " -vf \"drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:text=" +
+            text + ":fontsize=" + std::to_string(size) +
+            ":fontcolor=white:x=100:y=100:ft_load_flags=no_hinting\" -frames:v 1 -f rawvideo "
+            "-pix_fmt gray '" + gray + "'"));
+        std::ifstream in(gray, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+        SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
+        for (size_t i = 0; i < std::min(bytes.size(), mask.inked.size()); ++i)
+            mask.inked[i] = uint8_t(bytes[i]) > 127;
+        mask.finish();
+        return mask;
+    }
+};
+
+// Each glyph as ffmpeg's drawtext draws it (unhinted) from the same font
+// file at the same size: ink boxes within a pixel, inked pixels
+// overlapping. The glyph textures land at sub-pixel positions and are
+// sampled linearly, which moves thin edges by up to half a pixel: the
+// overlap is 0.93 to 0.95 on these glyphs. A whole line differs further by
+// drawtext's whole-pixel advances.
+TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
+{
+    for (const char* glyph : {"R", "e", "g", "w", "H", "8"}) {
+        const SInkMask ours = ourMask(glyph, 96);
+        const SInkMask theirs = drawtextMask(glyph, 96);
+        EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 1) << glyph;
+        EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1) << glyph;
+        EXPECT_GE(alignedIoU(ours, theirs), 0.92) << "glyph " << glyph;
+    }
+    const SInkMask ours = ourMask("Reelwright", 64);
+    const SInkMask theirs = drawtextMask("Reelwright", 64);
+    EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
+    EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left,
+                0.01 * (theirs.right - theirs.left));
+}
