@@ -47,6 +47,8 @@ protected:
         m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString, text(description));
         m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, true);
         m_settings->SetTimes(m_timeUs, 0, 10000000);
+        // As the graph does ahead of rendering: masks are looked up, not loaded.
+        m_effect->PreloadResources(m_context, m_settings, nullptr, false);
         IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {w, h, 0, 0});
         IEkVideoFrame* source =
             gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {w, h, 0, 0}, EkTestSourcePicture(w, h), true);
@@ -471,4 +473,72 @@ TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
     EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
     EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left,
                 0.01 * (theirs.right - theirs.left));
+}
+
+// An alpha pattern over a text track: a left-to-right ramp at progress 0.5
+// keeps the left half of the text's box, the shape as its own mask squares
+// the glyphs' coverage.
+TEST_F(StoryboardTextTrackTest, MaskedTracksCutAtTheProgressEdge)
+{
+    ASSERT_TRUE(EkMakeFile("convert -size 16x256 gradient:black-white -rotate -90 '" +
+                           EkTestFolder() + "/ramp.png'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
+    const auto pattern = [](const std::string& source) {
+        return "<effect name='alphaPattern'><param name='alphaChannelSource' value='" + source +
+               "'/><param name='progress' value='0.5'/><param name='border' value='0'/>"
+               "</effect>";
+    };
+    const std::string attributes = "height='60' color='1,1,1,1'";
+    const EkRgbaImage plain =
+        renderText(scene(320, 180, textTrack("HHHH", attributes)), 320, 180);
+    const EkRgbaImage ramp =
+        renderText(scene(320, 180, textTrack("HHHH", attributes, pattern("ramp.png"))), 320, 180);
+    save(ramp, "ramp.png");
+    const SEkRect box = glyphPixels("HHHH", 60, 0, 0, true);
+    const int middle = int((box.left + box.right) / 2.0f);
+    int keptLeft = 0, keptRight = 0, plainLeft = 0, plainRight = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool left = x < middle - 2, right = x > middle + 2;
+            keptLeft += left && alphaAt(ramp, x, y) > 0.5f;
+            keptRight += right && alphaAt(ramp, x, y) > 0.05f;
+            plainLeft += left && alphaAt(plain, x, y) > 0.5f;
+            plainRight += right && alphaAt(plain, x, y) > 0.5f;
+        }
+    EXPECT_GT(plainRight, 100);
+    EXPECT_EQ(keptRight, 0);
+    EXPECT_NEAR(keptLeft, plainLeft, plainLeft / 50);
+
+    const EkRgbaImage self =
+        renderText(scene(320, 180, textTrack("HHHH", attributes, pattern(":1"))), 320, 180);
+    for (size_t i = 3; i < self.size(); i += 4)
+        ASSERT_NEAR(self[i], plain[i] * plain[i], 0.02f) << i / 4;
+}
+
+// Animated characters are drawn one by one with their own transforms, even
+// where a translucent two-component look would otherwise be composed in a
+// body frame first.
+TEST_F(StoryboardTextTrackTest, CharacterAnimationDrawsEveryGlyphDirectly)
+{
+    const std::string look = twoComponents("", "") + opacityEffect(0.5);
+    const std::string animation =
+        "<charAnimationDesc><charAnimation><effect name='transform'>"
+        "<param name='transY' value='30'/></effect></charAnimation></charAnimationDesc>";
+    const EkRgbaImage still = renderText(scene(320, 180, textTrack("mw", kOverlapping, look)), 320, 180);
+    const EkRgbaImage moved = renderText(
+        scene(320, 180, textTrack("mw", kOverlapping + " charAnimation='1'", look + animation)),
+        320, 180);
+    save(moved, "moved.png");
+    EXPECT_LE(maxAlpha(still), 0.51f);
+    // Overlapping components and glyphs now show through each other.
+    EXPECT_GT(maxAlpha(moved), 0.6f);
+    // Every glyph moved up by 30 scene units (pixels here).
+    const auto topRow = [&](const EkRgbaImage& pixels) {
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (alphaAt(pixels, x, y) > 0.2f)
+                    return y;
+        return -1;
+    };
+    EXPECT_NEAR(topRow(moved), topRow(still) - 30, 1);
 }
