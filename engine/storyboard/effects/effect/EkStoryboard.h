@@ -214,6 +214,10 @@ private:
                        CEkHeldUnknown<IEkVideoFrame>& current);
     SEkStoryboardLayoutEntry* textLayoutEntry(const SRenderPass& pass,
                                               SEkStoryboardTrackInstance& track);
+    // Moves a track that follows caption glyphs onto the glyph the first
+    // text track's character animation has reached; false (not drawn this
+    // frame) when there is no such glyph.
+    bool placeTrackOnGlyph(const SRenderPass& pass, SEkStoryboardTrackInstance& track);
     void computeVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
                               SEkTextTrackFrame& text);
     void prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,

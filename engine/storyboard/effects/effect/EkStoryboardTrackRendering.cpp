@@ -367,9 +367,7 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
         drawTextTrack(pass, track, current);
         return;
     }
-    // Tracks that follow caption glyphs need the caption's laid-out text,
-    // which the text drawing provides; until it does they are not drawn.
-    if (track.glyph.hasGlyphMotion)
+    if (track.glyph.hasGlyphMotion && !placeTrackOnGlyph(pass, track))
         return;
     SEkStoryboardTrackSource source;
     if (!prepareTrackSource(pass, track, source))

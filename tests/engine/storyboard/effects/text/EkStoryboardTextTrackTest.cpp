@@ -542,3 +542,36 @@ TEST_F(StoryboardTextTrackTest, CharacterAnimationDrawsEveryGlyphDirectly)
     };
     EXPECT_NEAR(topRow(moved), topRow(still) - 30, 1);
 }
+
+// A track that follows the caption's glyphs: with slots of 100 ms (600 ms
+// over five glyphs and one padding slot) it sits on the third glyph at
+// 260 ms, centred on it at the line's top.
+TEST_F(StoryboardTextTrackTest, FollowingTracksSitOnTheCurrentGlyph)
+{
+    ASSERT_TRUE(EkMakeFile("convert -size 8x8 xc:red '" + EkTestFolder() + "/dot.png'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
+    m_timeUs = 260000;
+    const std::string caption = textTrack(
+        "abcde", "height='40' color='1,1,1,0' charAnimation='1'",
+        "<charAnimationDesc phaseMode='leftToRight' phaseTime='600' paddingTime='1'>"
+        "<charAnimation><effect name='transform'><param name='transX' value='0'/></effect>"
+        "</charAnimation></charAnimationDesc>");
+    const std::string dot =
+        "<track source='dot.png' clipStart='0' clipDuration='10000' centerX='0' centerY='0' "
+        "width='8' height='8' hasGlyphMotion='1' glyphMotionMode='none'/>";
+    const EkRgbaImage pixels = renderText(scene(320, 180, caption + dot), 320, 180);
+    save(pixels, "following.png");
+    double sumX = 0.0, sumY = 0.0, count = 0.0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (at(pixels, x, y)[0] > 0.5f) {
+                sumX += x + 0.5;
+                sumY += y + 0.5;
+                count += 1.0;
+            }
+    ASSERT_GT(count, 30.0);
+    const SEkRect glyph = glyphPixels("abcde", 40, 0, 2);
+    const SEkRect line = glyphPixels("abcde", 40, 0, 2, true);
+    EXPECT_NEAR(sumX / count, (glyph.left + glyph.right) / 2.0f, 1.0);
+    EXPECT_NEAR(sumY / count, line.top, 1.0);
+}
