@@ -47,11 +47,12 @@ inline std::string filterThreads()
 // Seconds per frame that `filter` adds to a graph of still RGBA frames
 // (`inputs` of them, named [s0], [s1], ...; the filter reads them and ends
 // in one stream), so that neither the process start nor the source counts.
-inline double ffmpegSecondsPerFrame(int inputs, const std::string& filter)
+inline double ffmpegSecondsPerFrame(int inputs, const std::string& filter,
+                                    const std::string& size = "1920x1080")
 {
     std::string sources, still;
     for (int i = 0; i < inputs; ++i) {
-        sources += " -f lavfi -i testsrc2=size=1920x1080:rate=25";
+        sources += " -f lavfi -i testsrc2=size=" + size + ":rate=25";
         still += "[" + std::to_string(i) +
                  "]trim=end_frame=1,format=rgba,loop=loop=" + std::to_string(kReferenceFrames) +
                  ":size=1[s" + std::to_string(i) + "];";

@@ -21,6 +21,8 @@
 #include "engine/storyboard/effects/effect/EkStoryboardFrameState.h"
 #include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
 #include "engine/storyboard/effects/effect/EkStoryboardSourceGroups.h"
+#include "engine/storyboard/effects/text/EkTextLayoutCache.h"
+#include "engine/text/glyphs/EkGlyphRenderer.h"
 
 namespace {
 
@@ -37,7 +39,11 @@ bool rendersInPlace(int32_t renderMode)
 
 } // namespace
 
-CEkStoryboard::CEkStoryboard() : m_parseContext(std::make_unique<CEkStoryboardParseContext>()) {}
+CEkStoryboard::CEkStoryboard()
+    : m_parseContext(std::make_unique<CEkStoryboardParseContext>()),
+      m_textLayoutCache(std::make_unique<CEkTextLayoutCache>())
+{
+}
 
 CEkStoryboard::~CEkStoryboard()
 {
@@ -115,6 +121,8 @@ EkResult CEkStoryboard::InitRenderer()
         m_linearSamplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
     }
     ensureFilterChain(resourceManager());
+    m_glyphRenderer =
+        std::make_unique<CEkGlyphRenderer>(resourceManager(), uint32_t(std::max(m_maxTextureSize, 1)));
     return EkOk;
 }
 
@@ -151,6 +159,8 @@ void CEkStoryboard::ensureFilterChain(IEkVideoEffectResourceManager* manager)
 void CEkStoryboard::releaseRenderer()
 {
     m_pipelines.release();
+    m_glyphRenderer.reset();
+    m_textLayoutCache->clear();
     m_uniformPool.reset();
     m_vertexPool.reset();
     m_quadIndexBuffer.Reset();
@@ -168,6 +178,7 @@ void CEkStoryboard::releaseRenderer()
 
 void CEkStoryboard::releaseCachedResources()
 {
+    m_textLayoutCache->clear();
     if (m_uniformPool)
         m_uniformPool->trim();
     if (m_vertexPool)
@@ -324,7 +335,13 @@ EkResult CEkStoryboard::drawScene(IEkVideoFrame* input, IEkVideoFrame* second,
     pass.sourceGroups = &sourceGroups;
     CEkHeldUnknown<IEkVideoFrame> current;
     CEkHeldUnknown<IEkVideoFrame>::share(output, current);
+    CEkStoryboardTextLayouts& texts = context->textLayouts();
+    texts.beginFrame();
     drawItems(pass, frame.items, current);
+    // Entries of text tracks that did not show stay while the description
+    // has room for them, so that captions coming back are not laid out again.
+    if (!context->description() || texts.size() > context->description()->textTracks.size())
+        texts.pruneUnused();
     if (current.get() == output)
         return EkOk;
     // A separate blending pass left the picture in a frame of its own.

@@ -13,6 +13,17 @@
 #include <vector>
 
 class CEkEffectImageTextureCache;
+class CEkGlyphRenderer;
+class CEkMatrix4x4;
+class CEkTextLayoutCache;
+struct SEkColor;
+struct SEkRect;
+struct SEkShapeDraw;
+struct SEkShapeTarget;
+struct SEkStoryboardLayoutEntry;
+struct SEkTextLayerTransform;
+struct SEkTextTrackFrame;
+struct SEkGlyphKey;
 class CEkEffectSequenceTextureCache;
 class CEkRenderTexturePool;
 class CEkStoryboardEffectContext;
@@ -93,6 +104,25 @@ public:
     // against an independent renderer; an empty function stops the records.
     using DrawObserver = std::function<void(const SEkStoryboardDrawRecord&)>;
     void setDrawObserver(DrawObserver observer) { m_drawObserver = std::move(observer); }
+
+    // Text tracks. Laid-out texts by layout key, shared by every context;
+    // emptied with the renderer and when caches are trimmed.
+    CEkTextLayoutCache& textLayoutCache() { return *m_textLayoutCache; }
+    CEkGlyphRenderer* glyphRenderer() const { return m_glyphRenderer.get(); }
+    // A GPU frame of the pixel format showing the scene rectangle at
+    // `resolution` pixels per unit (lowered to fit the texture size limit,
+    // at most 8192), with a one-pixel margin when `border`: *rectOut is the
+    // scene rectangle of exactly its pixels. False without a frame.
+    bool allocateLayerFrame(int32_t pixelFormat, const SEkRect& rect, float* resolution,
+                            bool border, IEkVideoFrame** frame, SEkRect* rectOut);
+    // One shape quad into the target; false when a pipeline, buffer or
+    // texture is missing.
+    bool drawShape(const SEkShapeTarget& target, const SEkShapeDraw& draw);
+    // A rounded box of the premultiplied colour faded by opacity; the radius
+    // at most half the shorter side.
+    bool drawRoundedBox(const SEkShapeTarget& target, const SEkRect& rect, const SEkColor& color,
+                        float radius, const CEkMatrix4x4& mvp, float opacity, float rgbGain,
+                        int32_t blendIndex);
 
     CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
     CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
@@ -178,6 +208,49 @@ private:
     // A cleared frame like `like`, or null.
     IEkVideoFrame* allocateFrameLike(IEkVideoFrame* like);
 
+    // Text tracks: the layout entry, visible glyphs and layer frames of the
+    // frame, then background, shadow and body over `current`.
+    void drawTextTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                       CEkHeldUnknown<IEkVideoFrame>& current);
+    SEkStoryboardLayoutEntry* textLayoutEntry(const SRenderPass& pass,
+                                              SEkStoryboardTrackInstance& track);
+    // Moves a track that follows caption glyphs onto the glyph the first
+    // text track's character animation has reached; false (not drawn this
+    // frame) when there is no such glyph.
+    bool placeTrackOnGlyph(const SRenderPass& pass, SEkStoryboardTrackInstance& track);
+    void computeVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                              SEkTextTrackFrame& text);
+    void prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                          SEkTextTrackFrame& text);
+    void renderTextBody(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                        SEkTextTrackFrame& text, const SEkTextLayerTransform& layer,
+                        float resolution, const SEkRect& rect);
+    void renderShadowLayer(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                           SEkTextTrackFrame& text, const SEkTextLayerTransform& layer);
+    void renderGlyphBackgroundImages(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                                     SEkTextTrackFrame& text, const SEkTextLayerTransform& layer,
+                                     const SEkShapeTarget* target, const CEkMatrix4x4& mvp,
+                                     int32_t blendIndex, float rgbGain);
+    // One component (or, for pass 1, the shadows) of the listed glyphs
+    // (empty: every glyph) into a layer frame.
+    void drawGlyphLayer(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                        SEkTextTrackFrame& text, const SEkTextLayerTransform& layer,
+                        const std::vector<SEkGlyphKey>& glyphs, int32_t component,
+                        const SEkShapeTarget& target, const CEkMatrix4x4& mvp, float alpha,
+                        int32_t pass1, int32_t karaokeOnly);
+    // The visible glyphs straight into the output: pass 0 bodies, 1 shadows.
+    void drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                           SEkTextTrackFrame& text, const SEkShapeTarget& target, int32_t pass1);
+    // A layer frame of kind 0 body, 1 shadow, 2 background over the output.
+    void drawTextLayerTexture(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                              SEkTextTrackFrame& text, const SEkShapeTarget& target,
+                              int32_t kind);
+    // Fills the mask fields of a draw from the track's alpha pattern; false
+    // when the mask cannot be had (nothing is drawn then).
+    bool applyTextMask(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
+                       const SEkRect& maskRect, SEkShapeDraw& draw,
+                       CXraRef<CXraTexture>& maskHolder);
+
     std::unique_ptr<CEkStoryboardParseContext> m_parseContext;
     std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
     int32_t m_maxTextureSize = 4096;
@@ -191,5 +264,7 @@ private:
     CXraRef<CXraSampler> m_nearestSamplers[3];
     CXraRef<CXraSampler> m_linearSamplers[3];
     CEkStoryboardPipelines m_pipelines;
+    std::unique_ptr<CEkTextLayoutCache> m_textLayoutCache;
+    std::unique_ptr<CEkGlyphRenderer> m_glyphRenderer;
     DrawObserver m_drawObserver;
 };

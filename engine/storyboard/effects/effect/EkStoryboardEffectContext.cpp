@@ -212,6 +212,7 @@ void CEkStoryboardEffectContext::resetState()
 
 void CEkStoryboardEffectContext::releaseResources()
 {
+    m_textLayouts.clear();
     if (m_instanceContexts)
         m_instanceContexts->releaseAllResources();
     dropDescription();
@@ -225,6 +226,7 @@ void CEkStoryboardEffectContext::releaseResources()
 
 void CEkStoryboardEffectContext::clearCachedResources()
 {
+    m_textLayouts.clear();
     if (m_instanceContexts)
         m_instanceContexts->clearAllCachedResources();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/text/EkString.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
 #include "engine/storyboard/EkStoryboardEffectDesc.h"
+#include "engine/storyboard/effects/text/EkStoryboardLayoutEntry.h"
 
 #include <memory>
 #include <mutex>
@@ -65,6 +66,8 @@ public:
 
     SEkStoryboardDescription* description() const { return m_description; }
     CEkStoryboardInstanceContextCache* instanceContexts() const { return m_instanceContexts.get(); }
+    // The laid-out text tracks of the current description, with their glyphs.
+    CEkStoryboardTextLayouts& textLayouts() { return m_textLayouts; }
     CEkExpressionVarCtx* expressionVariables() const { return m_exprVars; }
     bool isFromFile() const { return m_fromFile; }
     const CEkString& filePath() const { return m_filePath; }
@@ -91,6 +94,7 @@ private:
     CEkStoryboardParseContext* m_parseContext = nullptr;
     SEkStoryboardDescription* m_description = nullptr;
     std::unique_ptr<CEkStoryboardInstanceContextCache> m_instanceContexts;
+    CEkStoryboardTextLayouts m_textLayouts;
     CEkExpressionVarCtx* m_exprVars;
     CEkString m_filePath;
     CEkString m_fileFolder;

@@ -25,6 +25,12 @@ constexpr SProgramLayout kPrograms[CEkStoryboardPipelines::ProgramCount] = {
     {"StoryboardDrawMaskedImage", 4, XraTriangleList},
     {"StoryboardDrawAlphaImage", 4, XraTriangleList},
     {"StoryboardDrawMaskedAlphaImage", 5, XraTriangleList},
+    // Shapes are four-vertex strips; the rounded box is an indexed mesh.
+    {"StoryboardDrawShape", 2, XraTriangleStrip},
+    {"StoryboardDrawMaskedShape", 3, XraTriangleStrip},
+    {"StoryboardDrawKaraokeShape", 2, XraTriangleStrip},
+    {"StoryboardDrawMaskedKaraokeShape", 3, XraTriangleStrip},
+    {"DrawSmoothColor2DCommon", 2, XraTriangleList},
 };
 
 SXraShaderStage loadStage(const char* name, const char* suffix, int32_t stage)

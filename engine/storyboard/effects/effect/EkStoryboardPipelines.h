@@ -16,8 +16,8 @@ int32_t EkStoryboardBlendIndex(int32_t blendingMode);
 // blending off. Alpha always blends as premultiplied source-over.
 SXraBlendState EkStoryboardBlendState(int32_t blendIndex);
 
-// The draw programs of the storyboard's image-like tracks and of its input
-// video, one pipeline per (program, blend index, target), made on first use
+// The draw programs of the storyboard's image-like tracks, of its text
+// tracks and of its input video, one pipeline per (program, blend index, target), made on first use
 // on the render context current on the caller's thread.
 class CEkStoryboardPipelines {
 public:
@@ -27,6 +27,14 @@ public:
         MaskedImage,      // tracks with an alpha pattern
         AlphaImage,       // tracks with an alpha-channel source
         MaskedAlphaImage, // tracks with both
+        // The shape programs of text tracks: glyph layers, text layers and
+        // glyph images, their masked and karaoke forms, and the smoothed
+        // flat colour of rounded boxes.
+        Shape,
+        MaskedShape,
+        KaraokeShape,
+        MaskedKaraokeShape,
+        SmoothColor,
         ProgramCount,
     };
     static constexpr int32_t kBlendIndexCount = 7;

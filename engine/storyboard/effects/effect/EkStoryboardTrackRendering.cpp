@@ -363,9 +363,11 @@ void CEkStoryboard::drawTrack(const SRenderPass& pass, SEkStoryboardTrackInstanc
         ekWarning("Storyboard: Drawing input video is not permitted for in-place rendering!");
         return;
     }
-    // Tracks that follow caption glyphs need the caption's laid-out text,
-    // which the text drawing provides; until it does they are not drawn.
-    if (track.glyph.hasGlyphMotion)
+    if (track.textLayout) {
+        drawTextTrack(pass, track, current);
+        return;
+    }
+    if (track.glyph.hasGlyphMotion && !placeTrackOnGlyph(pass, track))
         return;
     SEkStoryboardTrackSource source;
     if (!prepareTrackSource(pass, track, source))
