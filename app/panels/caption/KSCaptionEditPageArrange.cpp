@@ -1,6 +1,7 @@
 // The "Arrange", "Bubble" and "Wordart" tabs of the caption edit page, and
 // its reset.
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/browser/online/KSEffectListWidget.h"
 #include "app/panels/caption/KSCaptionEditPage.h"
 #include "app/panels/caption/KSCaptionEditPageForm.h"
 #include "app/panels/caption/KSCaptionPackageLists.h"
@@ -113,7 +114,7 @@ void CKSCaptionEditPage::onApplyCaptionContext(SKSAssetItemInfo info)
             return;
         m_caption->applyCaptionContext(QString());
     } else {
-        if (packageAssetType(info.filePath) != kCaptionContextAsset)
+        if (CKSEffectListWidget::assetTypeFromPackagePath(info.filePath) != kCaptionContextAsset)
             return;
         const QString packageId = CKSEngineManager::getInstance()->installAssetPackage(
             info.filePath, kCaptionContextAsset);
@@ -171,6 +172,10 @@ void CKSCaptionEditPage::createStyleLists()
 {
     m_contextList = createCaptionPickList(2, false, this, form->bubbleLayout);
     m_rendererList = createCaptionPickList(1, false, this, form->wordartLayout);
+    connect(m_contextList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSCaptionEditPage::onApplyCaptionContext);
+    connect(m_rendererList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSCaptionEditPage::onApplyCaptionRenderer);
 }
 
 void CKSCaptionEditPage::showStyleList(QWidget* tab, CKSEffectListWidget* list)

@@ -1,6 +1,7 @@
 #include "app/panels/caption/KSCaptionEditPanel.h"
 
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/browser/online/KSEffectListWidget.h"
 #include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/caption/KSCaptionEditPage.h"
 #include "app/panels/caption/KSCaptionEditPanelForm.h"
@@ -75,6 +76,12 @@ void CKSCaptionEditPanel::initialiseOnce()
     m_inList = createCaptionPickList(3, true, form->pageAnimation_In, form->inLayout);
     m_outList = createCaptionPickList(4, true, form->pageAnimation_Out, form->outLayout);
     m_loopList = createCaptionPickList(5, true, form->pageAnimation_Loop, form->loopLayout);
+    connect(m_inList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSCaptionEditPanel::onApplyInAnimation);
+    connect(m_outList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSCaptionEditPanel::onApplyOutAnimation);
+    connect(m_loopList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSCaptionEditPanel::onApplyLoopAnimation);
     connect(form->slider_animationTime, &CKSDoubleSlider::valueChanged, this,
             &CKSCaptionEditPanel::onSliderAnimationTime);
     connect(form->slider_animationTime, &CKSDoubleSlider::sliderMouseRelease, this,

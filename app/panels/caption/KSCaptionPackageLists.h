@@ -19,5 +19,3 @@ void loadListFirstPage(CKSEffectListWidget* list);
 // Selects the first tile of the package (the "none" tile for the empty
 // id); no such tile leaves the selection as it was.
 void selectPackageTile(CKSEffectListWidget* list, const QString& packageId);
-// The asset type the package file's suffix names; 0 for none.
-int packageAssetType(const QString& path);

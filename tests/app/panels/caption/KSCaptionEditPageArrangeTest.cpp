@@ -118,14 +118,14 @@ TEST_F(KSCaptionEditPageArrangeTest, StylePackagesApplyRemoveAndSurviveFailures)
     QSignalSpy steps(&page(), &CKSCaptionEditPage::signalSaveCurrentOperator);
     QSignalSpy changes(&page(), &CKSCaptionEditPage::signalCaptionChange);
 
-    pick(&page(), "onApplyCaptionRenderer", noneTile());
+    pick(&page(), "pageEdit_Wordart", noneTile());
     EXPECT_EQ(steps.count(), 0);
     EXPECT_EQ(changes.count(), 0);
 
-    pick(&page(), "onApplyCaptionRenderer", packageTile(makeCaptionPackage(9, 1)));
+    pick(&page(), "pageEdit_Wordart", packageTile(makeCaptionPackage(9, 1)));
     const QString renderer = caption->getCaptionRendererPackageId();
     EXPECT_FALSE(renderer.isEmpty());
-    pick(&page(), "onApplyCaptionContext", packageTile(makeCaptionPackage(8, 2)));
+    pick(&page(), "pageEdit_Bubble", packageTile(makeCaptionPackage(8, 2)));
     const QString context = caption->getCaptionContextPackageId();
     EXPECT_FALSE(context.isEmpty());
     EXPECT_EQ(names(steps), (QStringList{"caption change", "caption change"}));
@@ -136,8 +136,8 @@ TEST_F(KSCaptionEditPageArrangeTest, StylePackagesApplyRemoveAndSurviveFailures)
         KSCapturedLog log;
         const std::string broken = folder + "/broken.captionrenderer";
         std::ofstream(broken) << "not a package";
-        pick(&page(), "onApplyCaptionRenderer", packageTile(broken));
-        pick(&page(), "onApplyCaptionContext",
+        pick(&page(), "pageEdit_Wordart", packageTile(broken));
+        pick(&page(), "pageEdit_Bubble",
              packageTile(folder + "/absent.captioncontext"));
         EXPECT_TRUE(log.contains("applyCaptionRenderer failed srcPath: "));
         EXPECT_TRUE(log.contains("applyCaptionContext failed srcPath: "));
@@ -147,7 +147,7 @@ TEST_F(KSCaptionEditPageArrangeTest, StylePackagesApplyRemoveAndSurviveFailures)
     EXPECT_EQ(steps.count(), 0);
 
     // Removing the bubble is an edit like any other.
-    pick(&page(), "onApplyCaptionContext", noneTile());
+    pick(&page(), "pageEdit_Bubble", noneTile());
     EXPECT_TRUE(caption->getCaptionContextPackageId().isEmpty());
     EXPECT_EQ(names(steps), QStringList{"caption change"});
 
@@ -156,7 +156,7 @@ TEST_F(KSCaptionEditPageArrangeTest, StylePackagesApplyRemoveAndSurviveFailures)
     ASSERT_NE(styled, nullptr);
     page().setCaption(styled);
     steps.clear();
-    pick(&page(), "onApplyCaptionContext", packageTile(makeCaptionPackage(8, 3)));
+    pick(&page(), "pageEdit_Bubble", packageTile(makeCaptionPackage(8, 3)));
     EXPECT_TRUE(styled->getCaptionContextPackageId().isEmpty());
     EXPECT_EQ(steps.count(), 0);
 }

@@ -55,22 +55,22 @@ TEST_F(KSCaptionEditPanelTest, AnimationsExcludeEachOther)
 {
     QSignalSpy steps(&panel(), &CKSCaptionEditPanel::signalSaveCurrentOperator);
     QSignalSpy changes(&panel(), &CKSCaptionEditPanel::signalCaptionAnimatioChange);
-    pick(&panel(), "onApplyLoopAnimation", packageTile(loop));
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
     EXPECT_FALSE(caption->getCaptionAnimationPackageId().isEmpty());
-    pick(&panel(), "onApplyInAnimation", packageTile(in));
+    pick(&panel(), "pageAnimation_In", packageTile(in));
     EXPECT_FALSE(caption->getCaptionInAnimationPackageId().isEmpty());
     EXPECT_TRUE(caption->getCaptionAnimationPackageId().isEmpty());
-    pick(&panel(), "onApplyOutAnimation", packageTile(out));
+    pick(&panel(), "pageAnimation_Out", packageTile(out));
     EXPECT_FALSE(caption->getCaptionOutAnimationPackageId().isEmpty());
     EXPECT_FALSE(caption->getCaptionInAnimationPackageId().isEmpty());
 
-    pick(&panel(), "onApplyLoopAnimation", packageTile(loop));
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
     EXPECT_FALSE(caption->getCaptionAnimationPackageId().isEmpty());
     EXPECT_TRUE(caption->getCaptionInAnimationPackageId().isEmpty());
     EXPECT_TRUE(caption->getCaptionOutAnimationPackageId().isEmpty());
 
-    pick(&panel(), "onApplyInAnimation", packageTile(in));
-    pick(&panel(), "onApplyLoopAnimation", noneTile());
+    pick(&panel(), "pageAnimation_In", packageTile(in));
+    pick(&panel(), "pageAnimation_Loop", noneTile());
     EXPECT_TRUE(caption->getCaptionAnimationPackageId().isEmpty());
     EXPECT_TRUE(caption->getCaptionInAnimationPackageId().isEmpty());
     EXPECT_TRUE(caption->getCaptionOutAnimationPackageId().isEmpty());
@@ -86,12 +86,12 @@ TEST_F(KSCaptionEditPanelTest, AnimationsExcludeEachOther)
 // records nothing; a style caption and a gone caption ignore the tiles.
 TEST_F(KSCaptionEditPanelTest, FailuresAndForeignCaptionsChangeNothing)
 {
-    pick(&panel(), "onApplyInAnimation", packageTile(in));
+    pick(&panel(), "pageAnimation_In", packageTile(in));
     const QString kept = caption->getCaptionInAnimationPackageId();
     QSignalSpy steps(&panel(), &CKSCaptionEditPanel::signalSaveCurrentOperator);
     {
         KSCapturedLog log;
-        pick(&panel(), "onApplyInAnimation", packageTile(folder + "/absent.captioninanimation"));
+        pick(&panel(), "pageAnimation_In", packageTile(folder + "/absent.captioninanimation"));
         EXPECT_TRUE(log.contains("applyCaptionInAnimation failed srcPath: "));
     }
     EXPECT_EQ(caption->getCaptionInAnimationPackageId(), kept);
@@ -99,13 +99,13 @@ TEST_F(KSCaptionEditPanelTest, FailuresAndForeignCaptionsChangeNothing)
     CKSTrackCaption* styled = addStyleCaption();
     ASSERT_NE(styled, nullptr);
     panel().setCaption(styled);
-    pick(&panel(), "onApplyLoopAnimation", packageTile(loop));
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
     EXPECT_TRUE(styled->getCaptionAnimationPackageId().isEmpty());
 
     auto* doomed = new CKSTrackCaption(caption->engineCaption());
     panel().setCaption(doomed);
     delete doomed;
-    pick(&panel(), "onApplyLoopAnimation", packageTile(loop));
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
     control<CKSDoubleSlider>(&panel(), "slider_animationTime")->setValue(2.5);
     EXPECT_TRUE(caption->getCaptionAnimationPackageId().isEmpty());
     EXPECT_EQ(steps.count(), 0);
@@ -115,7 +115,7 @@ TEST_F(KSCaptionEditPanelTest, FailuresAndForeignCaptionsChangeNothing)
 // records a step when the mouse lets go of it, not while it moves.
 TEST_F(KSCaptionEditPanelTest, DurationSliderWritesRoundedMilliseconds)
 {
-    pick(&panel(), "onApplyInAnimation", packageTile(in));
+    pick(&panel(), "pageAnimation_In", packageTile(in));
     control<QPushButton>(&panel(), "btnAnimation_In")->click();
     auto* slider = control<CKSDoubleSlider>(&panel(), "slider_animationTime");
     QSignalSpy steps(&panel(), &CKSCaptionEditPanel::signalSaveCurrentOperator);

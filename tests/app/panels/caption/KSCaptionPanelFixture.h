@@ -4,6 +4,7 @@
 // style and animation packages packed as the material centre delivers them.
 
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/browser/online/KSEffectListWidget.h"
 #include "app/panels/caption/KSCaptionFontList.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCaption.h"
@@ -13,7 +14,6 @@
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
-#include <QMetaObject>
 #include <QSignalSpy>
 
 #include <cstdio>
@@ -85,10 +85,15 @@ protected:
         info.name = "none";
         return info;
     }
-    // Picks the tile as the list's signalAddCancelEffect would.
-    static void pick(QObject* target, const char* slot, const SKSAssetItemInfo& info)
+    // Picks the tile in the package list on the named page of the root, as
+    // a click on a downloaded tile would.
+    static void pick(QObject* root, const char* listPage, const SKSAssetItemInfo& info)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(target, slot, Q_ARG(SKSAssetItemInfo, info)));
+        auto* page = root->findChild<QWidget*>(listPage);
+        ASSERT_NE(page, nullptr) << listPage;
+        auto* list = page->findChild<CKSEffectListWidget*>();
+        ASSERT_NE(list, nullptr) << listPage;
+        emit list->signalAddCancelEffect(info);
     }
 
     template <class Widget>
