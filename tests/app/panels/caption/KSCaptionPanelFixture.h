@@ -29,7 +29,7 @@ protected:
         KSEngineManagerFixture::SetUp();
         // Font lists come from the test's folder, never from beside the binary.
         CKSCaptionFontList::setApplicationDirectory(QString::fromStdString(folder));
-        CKSTimeline* timeline = manager->createDefaultTimeline();
+        timeline = manager->createDefaultTimeline();
         ASSERT_NE(timeline, nullptr);
         track = timeline->appendVideoTrack();
         ASSERT_NE(track, nullptr);
@@ -112,5 +112,6 @@ protected:
         return list;
     }
 
+    CKSTimeline* timeline = nullptr;
     CKSVideoTrack* track = nullptr;
 };
