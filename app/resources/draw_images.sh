@@ -257,3 +257,24 @@ convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
 convert -size 32x32 xc:none -fill none -stroke white -strokewidth 3 \
     -draw 'polyline 12,4 6,4 6,28 12,28' -draw 'polyline 20,4 26,4 26,28 20,28' \
     -stroke '#148DFE' -strokewidth 2 -draw 'line 16,2 16,30' timeline/cursor_icon.png
+
+# The caption page's style buttons (bold, italic, underline) and its six
+# alignment buttons: lines of text set left, centred or right, and columns
+# set at the top, in the middle or at the bottom.
+mkdir -p caption
+convert -size 20x20 xc:none -fill '#D4D4D4' -font DejaVu-Sans-Bold -pointsize 15 -gravity center \
+    -annotate +0+0 'B' caption/bold.png
+convert -size 20x20 xc:none -fill '#D4D4D4' -font DejaVu-Serif -pointsize 15 -gravity center \
+    -annotate 0x15+0+0 'I' caption/italic.png
+convert -size 20x20 xc:none -fill '#D4D4D4' -font DejaVu-Sans -pointsize 13 -gravity center \
+    -annotate +0-1 'U' -stroke '#D4D4D4' -strokewidth 1.5 -draw 'line 5,17 15,17' caption/underline.png
+align() {
+    convert -size 20x20 xc:none -stroke '#D4D4D4' -strokewidth 2 \
+        -draw "line $1" -draw "line $2" -draw "line $3" -draw "line $4" "caption/$5.png"
+}
+align '3,4 17,4' '3,8 11,8' '3,12 17,12' '3,16 11,16' sortleft
+align '3,4 17,4' '6,8 14,8' '3,12 17,12' '6,16 14,16' sortHCenter
+align '3,4 17,4' '9,8 17,8' '3,12 17,12' '9,16 17,16' sortRight
+align '4,3 4,17' '8,3 8,11' '12,3 12,17' '16,3 16,11' sortUp
+align '4,3 4,17' '8,6 8,14' '12,3 12,17' '16,6 16,14' sortVCenter
+align '4,3 4,17' '8,9 8,17' '12,3 12,17' '16,9 16,17' sortDown

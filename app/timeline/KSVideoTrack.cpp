@@ -100,6 +100,20 @@ CKSTrackCaption* CKSVideoTrack::addModularCaption(const QString& text, int64_t i
     });
 }
 
+CKSTrackCaption* CKSVideoTrack::addCaption(const QString& text, int64_t inPoint, int64_t duration,
+                                           const QString& styleId)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track)
+        return nullptr;
+    CEkProjTrackCaption* caption = nullptr;
+    const bool added = track->addCaption(CEkString::fromQString(text), inPoint, duration, false,
+                                         CEkString::fromQString(styleId), &caption);
+    return m_captions.adopt(added, caption, [](CEkProjTrackCaption* engineCaption) {
+        return new CKSTrackCaption(engineCaption);
+    });
+}
+
 CKSTrackCompoundCaption* CKSVideoTrack::addCompoundCaption(int64_t inPoint, int64_t duration,
                                                            const QString& packageId)
 {

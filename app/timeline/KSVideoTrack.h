@@ -48,6 +48,10 @@ public:
     // or a compound caption of an installed package there. The new model, or
     // null when the engine refuses.
     CKSTrackCaption* addModularCaption(const QString& text, int64_t inPoint, int64_t duration);
+    // A caption of the caption style package (the engine's default look for
+    // the empty id) with the text over [in point, in point + duration).
+    CKSTrackCaption* addCaption(const QString& text, int64_t inPoint, int64_t duration,
+                                const QString& styleId = QString());
     CKSTrackCompoundCaption* addCompoundCaption(int64_t inPoint, int64_t duration,
                                                 const QString& packageId);
     // Append the models of the captions or compound captions the engine
