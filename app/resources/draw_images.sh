@@ -257,3 +257,13 @@ convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
 convert -size 32x32 xc:none -fill none -stroke white -strokewidth 3 \
     -draw 'polyline 12,4 6,4 6,28 12,28' -draw 'polyline 20,4 26,4 26,28 20,28' \
     -stroke '#148DFE' -strokewidth 2 -draw 'line 16,2 16,30' timeline/cursor_icon.png
+
+# The clip background page: the four blur levels as one scene seen ever more
+# blurred, and the small delete cross of the effect and filter rows.
+for level in 0 1 2 3; do
+    convert -size 60x60 xc:'#3A5D73' -fill '#E4C573' -draw 'circle 20,22 20,12' \
+        -fill '#60AF99' -draw 'polygon 0,60 22,30 40,48 52,36 60,44 60,60' \
+        -blur 0x$(( (level + 1) * 2 )) "clipEdit/blur_$level.png"
+done
+convert -size 15x15 xc:none -stroke '#D4D4D4' -strokewidth 1.5 -draw 'line 4,4 11,11' \
+    -draw 'line 11,4 4,11' clipEdit/delete.png
