@@ -73,6 +73,8 @@ QWidget* bottomBar(QWidget* parent, const char* name, std::initializer_list<QPus
 QListWidget* iconList(QWidget* page, const char* name)
 {
     auto* list = named(new QListWidget(page), name);
+    // The grid wraps to the panel's width instead of widening it.
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);
@@ -97,6 +99,7 @@ void CKSClipEditPanel::Form::build(CKSClipEditPanel* panel)
     scrollArea = named(new QScrollArea(panel), "scrollArea");
     scrollArea->setWidgetResizable(true);
     scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     widget_container = named(new QWidget, "widget_container");
     auto* containerLayout = new QVBoxLayout(widget_container);
     containerLayout->setContentsMargins(0, 0, 0, 0);

@@ -163,3 +163,28 @@ TEST_F(KSClipEditPanelBackgroundTest, ApplyToAllSkipsBackgroundTrackAndCarriers)
     EXPECT_FLOAT_EQ(other->getPositionerFx()->getFloatVal("Background Blur Radius"), 0.0f);
     EXPECT_EQ(recordedSteps().last(), "bk setting applyall");
 }
+
+// The colour page as the user sees it: each swatch is painted in its own
+// colour, the chosen one among them.
+TEST_F(KSClipEditPanelBackgroundTest, SwatchesShowTheirColours)
+{
+    CKSVideoClip* clip = addVideoClip();
+    clip->getPositionerFx()->setColorVal("Background Color", KSClipBackgroundColor("#E46459"));
+    panel->resize(360, 720);
+    panel->setClip(clip);
+    panel->show();
+    openBackgroundPage();
+    QListWidget* swatches = list("listWidget_bkColor");
+    QCoreApplication::processEvents();
+    KSSaveLook(panel.get(), "clip_background_colors");
+    const QImage look = KSGrabImage(swatches->viewport());
+    for (int row : {0, 4, 7}) {
+        SCOPED_TRACE(row);
+        const QPoint centre = swatches->visualItemRect(swatches->item(row)).center();
+        EXPECT_EQ(QColor(look.pixel(centre)).name().toUpper(), KSClipBackgroundPalette().at(row));
+    }
+    typeBox()->setCurrentIndex(2);
+    KSSaveLook(panel.get(), "clip_background_blur");
+    typeBox()->setCurrentIndex(3);
+    KSSaveLook(panel.get(), "clip_background_pictures");
+}

@@ -225,3 +225,29 @@ TEST_F(KSClipEditPanelTest, AdjustTabShowsTheDefaultRawEffects)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(adjustTab->isChecked());
 }
+
+// The Base page as the user sees it, with the rows of a clip's effect and
+// filter above the transform, and the Animation tab with its page buttons.
+TEST_F(KSClipEditPanelTest, LooksOfTheBaseAndAnimationPages)
+{
+    CKSVideoClip* clip = addVideoClip();
+    clip->appendBuiltinFx("Sharpen")->setAttachment("TagEffect", "Sharp");
+    panel->resize(360, 720);
+    panel->setClip(clip);
+    panel->show();
+    QCoreApplication::processEvents();
+    KSSaveLook(panel.get(), "clip_base");
+    EXPECT_TRUE(child<QWidget>("widget_effect")->isVisible());
+    EXPECT_FALSE(child<QWidget>("widget_Filter")->isVisible());
+    EXPECT_GT(child<QWidget>("slider_opacity")->width(), 150) << "the sliders take the width";
+
+    for (QToolButton* button : panel->findChildren<QToolButton*>("btn_12px"))
+        if (button->text() == "Animation")
+            button->click();
+    QCoreApplication::processEvents();
+    KSSaveLook(panel.get(), "clip_animation");
+    EXPECT_TRUE(child<QWidget>("btnAnimation_In")->isVisible());
+    EXPECT_TRUE(child<QPushButton>("btnAnimation_In")->isChecked());
+    EXPECT_LE(child<QWidget>("widget_container")->width(), panel->width())
+        << "no page widens the panel";
+}
