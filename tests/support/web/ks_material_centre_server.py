@@ -21,6 +21,13 @@ covers and MODE one of:
 carries the token of the latest login. --bad-id adds a material whose id
 climbs out of the cache folder.
 
+--materials DIR serves a catalogue of real materials instead: the list is
+DIR/materials.json (an array of elements; a "cover" member names a file of
+DIR/covers and becomes the element's coverUrl), /files/<name> and
+/covers/<name> are read from DIR/files and DIR/covers (404 when absent).
+--paged answers each list request with the page that pageNum and pageSize
+ask for; --total N reports N as the total instead of the number of elements.
+
 Every request is logged to --log as JSON lines: an "start" entry (monotonic
 time, method, path, raw query, "token" header, content type) and an "end"
 entry once the answer is sent. The port is written to --port-file.
@@ -168,9 +175,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.server.token = token
         self.send_json(self.envelope({"token": token}, {"token": token}))
 
+    def catalogue(self):
+        with open(os.path.join(self.server.materials, "materials.json")) as listing:
+            items = json.load(listing)
+        elements = []
+        for item in items:
+            element = dict(item)
+            if "cover" in element:
+                element["coverUrl"] = self.base() + "covers/" + element.pop("cover")
+            elements.append(element)
+        return elements
+
     def answer_list(self):
         if self.token_rejected():
             return
+        elements = self.catalogue() if self.server.materials else self.pattern_elements()
+        total = len(elements) if self.server.total is None else self.server.total
+        if self.server.paged:
+            query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            number = int(query.get("pageNum", ["1"])[0])
+            size = int(query.get("pageSize", ["1"])[0])
+            elements = elements[(number - 1) * size:number * size]
+        page = {"total": total, "elements": elements}
+        self.send_json(self.envelope(page, page))
+
+    def pattern_elements(self):
         elements = []
         for i in range(self.server.elements):
             elements.append({"id": "M%d" % i, "displayName": "Material %d" % i,
@@ -178,8 +207,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              "packageSize": self.server.file_size})
         if self.server.bad_id:
             elements.append({"id": "../../evil", "coverUrl": self.base() + "covers/evil.png"})
-        page = {"total": len(elements), "elements": elements}
-        self.send_json(self.envelope(page, page))
+        return elements
 
     def answer_download(self):
         if self.token_rejected():
@@ -211,11 +239,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_body(200, body, "application/octet-stream")
 
+    def answer_served_file(self, folder):
+        name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path.split("/")[-1])
+        path = os.path.join(self.server.materials, folder, os.path.basename(name))
+        if os.path.isfile(path):
+            with open(path, "rb") as served:
+                self.send_body(200, served.read(), "application/octet-stream")
+        else:
+            self.send_body(404, b"")
+
     def answer_files(self):
-        self.answer_bytes(self.server.file_size)
+        if self.server.materials:
+            self.answer_served_file("files")
+        else:
+            self.answer_bytes(self.server.file_size)
 
     def answer_covers(self):
-        self.answer_bytes(self.server.cover_size)
+        if self.server.materials:
+            self.answer_served_file("covers")
+        else:
+            self.answer_bytes(self.server.cover_size)
 
     def handle_request(self):
         self.log_entry("start")
@@ -247,6 +290,9 @@ def main():
     parser.add_argument("--trickle-interval-ms", type=int, default=300)
     parser.add_argument("--require-token", action="store_true")
     parser.add_argument("--bad-id", action="store_true")
+    parser.add_argument("--materials")
+    parser.add_argument("--paged", action="store_true")
+    parser.add_argument("--total", type=int)
     parser.add_argument("--cert")
     parser.add_argument("--key")
     args = parser.parse_args()
@@ -261,6 +307,9 @@ def main():
     server.trickle_interval = args.trickle_interval_ms / 1000.0
     server.require_token = args.require_token
     server.bad_id = args.bad_id
+    server.materials = args.materials
+    server.paged = args.paged
+    server.total = args.total
     server.logins = 0
     server.token = None
     server.tls = bool(args.cert)
