@@ -1,5 +1,6 @@
 #include "app/panels/clip/KSClipEditPanel.h"
 
+#include "app/browser/online/KSEffectListWidget.h"
 #include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/adjust/KSAdjustEditPanel.h"
 #include "app/panels/audio/KSAudioEditPanel.h"
@@ -291,7 +292,7 @@ void CKSClipEditPanel::on_btnClicked(QAbstractButton* btn)
     } else if (btn == m_btnAnimation) {
         form->stackedWidget->setCurrentWidget(form->pageAnimation);
         if (!m_animationInited) {
-            m_animationInited = loadAnimationList(AnimationKind::In);
+            m_animationInited = m_animInList->loadFirstPage();
             form->btnAnimation_In->click();
         }
         refreshAnimation();

@@ -13,6 +13,7 @@
 class CKSAdjustEditPanel;
 class CKSAudioEditPanel;
 class CKSClip;
+class CKSEffectListWidget;
 class CKSEngineManager;
 class CKSFilter;
 class CKSSpeedEditPanel;
@@ -130,7 +131,7 @@ private:
     // Animation page.
     void initAnimationLists();
     void applyAnimation(AnimationKind kind, const SKSAssetItemInfo& info);
-    bool loadAnimationList(AnimationKind kind);
+    CKSEffectListWidget* animationList(AnimationKind kind) const;
     // Marks the tile of the package id in the kind's list; false when the
     // list holds no such tile.
     bool markAnimationTile(AnimationKind kind, const QString& packageId);
@@ -144,6 +145,9 @@ private:
     QToolButton* m_btnAnimation = nullptr;
     QToolButton* m_btnAdjust = nullptr;
     QButtonGroup* m_tabGroup = nullptr;
+    CKSEffectListWidget* m_animInList = nullptr;
+    CKSEffectListWidget* m_animOutList = nullptr;
+    CKSEffectListWidget* m_animLoopList = nullptr;
     CKSEngineManager* m_engineManager = nullptr;
     QPointer<CKSClip> m_clip;
     QStringList m_colorList;

@@ -1,5 +1,8 @@
 // The Animation tab of the clip edit panel: in-, out- and loop animation
 // packages on the clip's positioner, and how long they last.
+#include "app/browser/online/KSEffectListWidget.h"
+#include "app/browser/tiles/KSIconItem.h"
+#include "app/browser/tiles/KSListWidget.h"
 #include "app/panels/clip/KSClipEditPanelForm.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/shell/KSEngineManager.h"
@@ -7,12 +10,17 @@
 #include "app/timeline/KSVideoClipFilter.h"
 
 #include <QDebug>
+#include <QLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 
 namespace {
 
 constexpr double kMicroseconds = 1000000.0;
+// The material centre's numbers of the clip animations: type 2, category 3,
+// and the kind 1 (in), 2 (out) or 3 (loop).
+constexpr int32_t kAnimationType = 2;
+constexpr int32_t kAnimationCategory = 3;
 // What a first animation lasts until the user sets a duration.
 constexpr double kDefaultDuration = 500000.0;
 constexpr char kAnimationIn[] = "AnimationIn";
@@ -64,19 +72,57 @@ void writeOutSpan(CKSFilter* positioner, double duration, double span)
 void CKSClipEditPanel::initAnimationLists()
 {
     form->widget_animationTime->setObjectName("editbtn_widget_container");
+    auto makeList = [this](QWidget* page, int32_t kind) {
+        auto* list = new CKSEffectListWidget(
+            SKSMaterialCategory{kAnimationType, kAnimationCategory, kind}, this, true, true);
+        page->layout()->addWidget(list);
+        return list;
+    };
+    m_animInList = makeList(form->pageAnimation_In, 1);
+    m_animOutList = makeList(form->pageAnimation_Out, 2);
+    m_animLoopList = makeList(form->pageAnimation_Compound, 3);
+    connect(m_animInList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSClipEditPanel::onClipApplyAnimationIn);
+    connect(m_animOutList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSClipEditPanel::onClipApplyAnimationOut);
+    connect(m_animLoopList, &CKSEffectListWidget::signalAddCancelEffect, this,
+            &CKSClipEditPanel::onClipApplyAnimationLoop);
     connect(form->slider_animationTime, &CKSDoubleSlider::sliderMouseReleaseValueChange, this,
             &CKSClipEditPanel::onSliderAnimationTime);
     form->slider_animationTime->setRange(0, 3);
 }
 
-bool CKSClipEditPanel::loadAnimationList(AnimationKind)
+CKSEffectListWidget* CKSClipEditPanel::animationList(AnimationKind kind) const
 {
-    return false;
+    switch (kind) {
+    case AnimationKind::Out:
+        return m_animOutList;
+    case AnimationKind::Loop:
+        return m_animLoopList;
+    case AnimationKind::In:
+        break;
+    }
+    return m_animInList;
 }
 
-bool CKSClipEditPanel::markAnimationTile(AnimationKind, const QString& packageId)
+bool CKSClipEditPanel::markAnimationTile(AnimationKind kind, const QString& packageId)
 {
-    return packageId.isEmpty();
+    CKSEffectListWidget* list = animationList(kind);
+    CKSIconItem* tile = nullptr;
+    if (packageId.isEmpty()) {
+        // The "none" tile leads the list; its material id is empty.
+        CKSListWidget* tiles = list->listWidget();
+        if (tiles->count() > 0)
+            tile = qobject_cast<CKSIconItem*>(tiles->itemWidget(tiles->item(0)));
+        if (tile && tile->assetInfo().itemType != KSItemNone)
+            tile = nullptr;
+    } else {
+        tile = list->tileOf(packageId);
+    }
+    if (!tile)
+        return false;
+    list->listWidget()->selectItem(tile);
+    return true;
 }
 
 CKSClipEditPanel::AnimationKind CKSClipEditPanel::currentAnimationKind() const
@@ -103,7 +149,7 @@ void CKSClipEditPanel::on_animationBtnClicked(QAbstractButton* btn)
     } else {
         return;
     }
-    loadAnimationList(kind);
+    animationList(kind)->loadFirstPage();
     refreshAnimation();
 }
 

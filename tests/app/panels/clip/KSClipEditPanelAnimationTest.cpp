@@ -1,3 +1,6 @@
+#include "app/browser/online/KSEffectListWidget.h"
+#include "app/browser/tiles/KSIconItem.h"
+#include "app/browser/tiles/KSListWidget.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "tests/app/panels/clip/KSClipPanelFixture.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
@@ -26,12 +29,18 @@ protected:
         info.name = "none";
         return info;
     }
-    // Hands the item over as the kind's list does (in, out or loop).
+    // The material list of the kind ("In", "Out" or "Compound").
+    CKSEffectListWidget* list(const char* kind) const
+    {
+        const QByteArray page = QByteArray("pageAnimation_") + kind;
+        return child<QWidget>(page.constData())->findChild<CKSEffectListWidget*>();
+    }
+    // Hands the item over as the kind's list does when a tile is chosen.
     void choose(const char* kind, const SKSAssetItemInfo& info)
     {
-        const QByteArray slot = QByteArray("onClipApplyAnimation") + kind;
-        ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), slot.constData(),
-                                              Q_ARG(SKSAssetItemInfo, info)));
+        CKSEffectListWidget* chooser = list(kind);
+        ASSERT_NE(chooser, nullptr);
+        emit chooser->signalAddCancelEffect(info);
     }
     void openTab()
     {
@@ -97,6 +106,8 @@ TEST_F(KSClipEditPanelAnimationTest, DurationRangesFollowTheClip)
     EXPECT_DOUBLE_EQ(sliderMinimum(), 0.1);
     EXPECT_DOUBLE_EQ(sliderMaximum(), 9.5);
     EXPECT_TRUE(durationBar()->isHidden()) << "no in-animation yet";
+    CKSListWidget* tiles = list("In")->listWidget();
+    EXPECT_EQ(tiles->selectedTile(), tiles->itemWidget(tiles->item(0))) << "the none tile";
 
     CKSVideoClipFilter* positioner = clip->getPositionerFx();
     positioner->setFloatVal("Package Effect In", 0);
@@ -133,7 +144,7 @@ TEST_F(KSClipEditPanelAnimationTest, OutAndLoopAnimations)
 
     choose("In", package(inId));
     openPage("btnAnimation_Compound");
-    choose("Loop", package(loopId));
+    choose("Compound", package(loopId));
     EXPECT_TRUE(positioner->getStringVal("Package2 Id").isEmpty());
     EXPECT_EQ(positioner->getStringVal("Package Id"), QString::fromStdString(loopId));
     EXPECT_EQ(positioner->getAttachment("Animationloop"), QString::fromStdString(loopId));
