@@ -80,12 +80,10 @@ void CKSClipEditPanel::initPanel()
     registerEditMetaTypes();
     // The mask page and the strength and face-size rows have nothing to
     // edit yet.
-    for (QWidget* hidden : {static_cast<QWidget*>(form->btn_FrameMask),
-                            static_cast<QWidget*>(form->label_2),
-                            static_cast<QWidget*>(form->slider_strength),
-                            static_cast<QWidget*>(form->label_3),
-                            static_cast<QWidget*>(form->slider_facesize),
-                            static_cast<QWidget*>(form->line_2)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(form->btn_FrameMask), static_cast<QWidget*>(form->label_2),
+          static_cast<QWidget*>(form->slider_strength), static_cast<QWidget*>(form->label_3),
+          static_cast<QWidget*>(form->slider_facesize), static_cast<QWidget*>(form->line_2)})
         hidden->hide();
 
     m_tabGroup = new QButtonGroup(this);
@@ -138,8 +136,8 @@ void CKSClipEditPanel::initPanel()
         box->setRange(-10000, 10000);
     connectBaseControls();
     for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize,
-          form->slider_rotation, form->slider_zoom, form->slider_filterStrength}) {
+         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
+          form->slider_zoom, form->slider_filterStrength}) {
         slider->setTag(kOperatorKey, kBaseChange);
         connect(slider, &CKSDoubleSlider::sliderMouseReleaseValueChange, this,
                 &CKSClipEditPanel::on_clipBaseSavecurrentOperator);
@@ -176,8 +174,8 @@ void CKSClipEditPanel::initPanel()
 void CKSClipEditPanel::connectBaseControls()
 {
     for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize,
-          form->slider_rotation, form->slider_zoom, form->slider_filterStrength})
+         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
+          form->slider_zoom, form->slider_filterStrength})
         connect(slider, &CKSDoubleSlider::valueChanged, this,
                 &CKSClipEditPanel::on_slideBaseValudeChange);
     for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y})
@@ -189,8 +187,8 @@ template <typename Change>
 void CKSClipEditPanel::changeBaseControls(Change change)
 {
     for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize,
-          form->slider_rotation, form->slider_zoom, form->slider_filterStrength})
+         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
+          form->slider_zoom, form->slider_filterStrength})
         disconnect(slider, &CKSDoubleSlider::valueChanged, this,
                    &CKSClipEditPanel::on_slideBaseValudeChange);
     for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y})
@@ -275,28 +273,32 @@ void CKSClipEditPanel::on_btnClicked(QAbstractButton* btn)
 {
     if (btn == m_btnFrame) {
         form->stackedWidget->setCurrentWidget(form->pageFrame);
-    } else if (btn == m_btnAudio) {
+    }
+    else if (btn == m_btnAudio) {
         form->stackedWidget->setCurrentWidget(form->pageAudio);
         if (!m_audioInited) {
             form->pageAudio->initPanel();
             m_audioInited = true;
         }
         refreshAudio();
-    } else if (btn == m_btnSpeed) {
+    }
+    else if (btn == m_btnSpeed) {
         form->stackedWidget->setCurrentWidget(form->pageSpeed);
         if (!m_speedInited) {
             form->pageSpeed->init();
             m_speedInited = true;
         }
         refreshSpeed();
-    } else if (btn == m_btnAnimation) {
+    }
+    else if (btn == m_btnAnimation) {
         form->stackedWidget->setCurrentWidget(form->pageAnimation);
         if (!m_animationInited) {
             m_animationInited = m_animInList->loadFirstPage();
             form->btnAnimation_In->click();
         }
         refreshAnimation();
-    } else if (btn == m_btnAdjust) {
+    }
+    else if (btn == m_btnAdjust) {
         form->stackedWidget->setCurrentWidget(form->pageAdjust);
         if (!m_adjustInited) {
             form->pageAdjust->initPanel();
@@ -352,9 +354,11 @@ void CKSClipEditPanel::on_frameBtnClicked(QAbstractButton* btn)
 {
     if (btn == form->btn_FrameBase) {
         form->stackedWidget_frame->setCurrentWidget(form->pageFrame_Base);
-    } else if (btn == form->btn_FrameMask) {
+    }
+    else if (btn == form->btn_FrameMask) {
         form->stackedWidget_frame->setCurrentWidget(form->pageFrame_Mask);
-    } else if (btn == form->btn_FrameBackgound) {
+    }
+    else if (btn == form->btn_FrameBackgound) {
         if (CKSVideoClip* clip = videoClip())
             showBackgroundType(backgroundTypeIndex(clip->getPositionerFx()),
                                clip->getPositionerFx());
@@ -416,15 +420,18 @@ void CKSClipEditPanel::on_slideBaseValudeChange(double value)
     const QObject* slider = sender();
     if (slider == form->slider_opacity) {
         positioner->setFloatVal("Opacity", value);
-    } else if (slider == form->slider_rotation) {
+    }
+    else if (slider == form->slider_rotation) {
         positioner->setFloatVal("Rotation", value);
         operation = ClipRotate;
-    } else if (slider == form->slider_zoom) {
+    }
+    else if (slider == form->slider_zoom) {
         const double scale = double(clip->getCropScale()) * value;
         positioner->setFloatVal("Scale X", scale);
         positioner->setFloatVal("Scale Y", scale);
         operation = ClipScale;
-    } else if (slider == form->slider_filterStrength) {
+    }
+    else if (slider == form->slider_filterStrength) {
         if (CKSVideoClipFilter* filter = taggedFx(kTagFilter))
             filter->setFilterIntensity(float(value / 100));
     }
@@ -485,7 +492,8 @@ bool CKSClipEditPanel::deleteTaggedFx(bool effect)
         if (effect) {
             form->label_effecttext->hide();
             form->widget_effect->hide();
-        } else {
+        }
+        else {
             for (QWidget* row :
                  {static_cast<QWidget*>(form->label_filternametext), form->widget_Filter,
                   static_cast<QWidget*>(form->label_filterStrengthtext),
@@ -509,8 +517,8 @@ void CKSClipEditPanel::on_btnFilterDelete_clicked()
     if (!deleteTaggedFx(false) || !m_engineManager)
         return;
     CKSTimeline* timeline = m_engineManager->currentTimeline.data();
-    m_engineManager->seekTimeline(
-        timeline, m_engineManager->getTimelineCurrentPosition(timeline), 1, 0);
+    m_engineManager->seekTimeline(timeline, m_engineManager->getTimelineCurrentPosition(timeline),
+                                  1, 0);
 }
 
 void CKSClipEditPanel::rotationChangebyPlayPanel(int degrees)
@@ -521,8 +529,7 @@ void CKSClipEditPanel::rotationChangebyPlayPanel(int degrees)
     positioner->setFloatVal("Rotation", degrees);
     KSChangeWithoutHandler(form->slider_rotation, &CKSDoubleSlider::valueChanged, this,
                            &CKSClipEditPanel::on_slideBaseValudeChange, [&] {
-                               form->slider_rotation->setValue(
-                                   positioner->getFloatVal("Rotation"));
+                               form->slider_rotation->setValue(positioner->getFloatVal("Rotation"));
                            });
 }
 

@@ -48,13 +48,15 @@ int64_t clipDuration(const CKSVideoClip* clip)
 // The span of the in- or loop animation (microseconds).
 double firstSpan(const CKSFilter* positioner)
 {
-    return positioner->getFloatVal("Package Effect Out") - positioner->getFloatVal("Package Effect In");
+    return positioner->getFloatVal("Package Effect Out") -
+           positioner->getFloatVal("Package Effect In");
 }
 
 // Gives the in- or loop animation its default span unless it has one.
 bool defaultFirstSpan(CKSFilter* positioner)
 {
-    if (positioner->getFloatVal("Package Effect In") != positioner->getFloatVal("Package Effect Out"))
+    if (positioner->getFloatVal("Package Effect In") !=
+        positioner->getFloatVal("Package Effect Out"))
         return false;
     positioner->setFloatVal("Package Effect In", 0);
     positioner->setFloatVal("Package Effect Out", kDefaultDuration);
@@ -116,7 +118,8 @@ bool CKSClipEditPanel::markAnimationTile(AnimationKind kind, const QString& pack
             tile = qobject_cast<CKSIconItem*>(tiles->itemWidget(tiles->item(0)));
         if (tile && tile->assetInfo().itemType != KSItemNone)
             tile = nullptr;
-    } else {
+    }
+    else {
         tile = list->tileOf(packageId);
     }
     if (!tile)
@@ -140,13 +143,16 @@ void CKSClipEditPanel::on_animationBtnClicked(QAbstractButton* btn)
     AnimationKind kind = AnimationKind::In;
     if (btn == form->btnAnimation_In) {
         form->stackedWidget_Animation->setCurrentWidget(form->pageAnimation_In);
-    } else if (btn == form->btnAnimation_Out) {
+    }
+    else if (btn == form->btnAnimation_Out) {
         form->stackedWidget_Animation->setCurrentWidget(form->pageAnimation_Out);
         kind = AnimationKind::Out;
-    } else if (btn == form->btnAnimation_Compound) {
+    }
+    else if (btn == form->btnAnimation_Compound) {
         form->stackedWidget_Animation->setCurrentWidget(form->pageAnimation_Compound);
         kind = AnimationKind::Loop;
-    } else {
+    }
+    else {
         return;
     }
     animationList(kind)->loadFirstPage();
@@ -173,13 +179,11 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
     if (!m_clip || !m_engineManager)
         return;
     const bool removes = info.itemType == KSItemNone;
-    const QString id =
-        removes ? QString() : m_engineManager->installAssetPackage(info.filePath, 0);
+    const QString id = removes ? QString() : m_engineManager->installAssetPackage(info.filePath, 0);
     // A package that does not install must not take the clip's animation
     // away as "none" does.
     if (!removes && id.isEmpty()) {
-        qWarning().noquote() << "clip animation package could not be installed:"
-                             << info.filePath;
+        qWarning().noquote() << "clip animation package could not be installed:" << info.filePath;
         return;
     }
     CKSVideoClip* clip = videoClip();
@@ -236,7 +240,8 @@ void CKSClipEditPanel::onSliderAnimationTime(double value)
     const double span = value * kMicroseconds;
     if (kind == AnimationKind::Out) {
         writeOutSpan(positioner, double(clipDuration(clip)), span);
-    } else {
+    }
+    else {
         positioner->setFloatVal("Package Effect In", 0);
         positioner->setFloatVal("Package Effect Out", span);
     }

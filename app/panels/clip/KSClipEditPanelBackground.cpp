@@ -120,8 +120,8 @@ void CKSClipEditPanel::fillStyleList()
         // still applies its path.
         const QPixmap picture(path);
         if (!picture.isNull())
-            thumbnail->setPixmap(picture.scaled(60, 60, Qt::KeepAspectRatioByExpanding,
-                                                Qt::SmoothTransformation));
+            thumbnail->setPixmap(
+                picture.scaled(60, 60, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
         thumbnail->setStyleSheet("border-radius: 2px; border: 2px solid transparent;");
         list->setItemWidget(item, thumbnail);
     }
@@ -135,8 +135,7 @@ void CKSClipEditPanel::fillBlurList()
     list->setIconSize(QSize(60, 60));
     for (int level = 0; level < kKSClipBackgroundBlurLevels; ++level) {
         auto* item = new QListWidgetItem(
-            QIcon(QStringLiteral(":/res/images/clipEdit/blur_%1.png").arg(level)), QString(),
-            list);
+            QIcon(QStringLiteral(":/res/images/clipEdit/blur_%1.png").arg(level)), QString(), list);
         item->setSizeHint(QSize(64, 64));
         item->setData(Qt::UserRole, KSClipBackgroundBlurRadius(level));
     }
@@ -163,10 +162,9 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
     case TypeColor: {
         if (!m_colorListFilled)
             fillColorList();
-        const QString name = positioner
-                                 ? KSClipBackgroundColorName(
-                                       positioner->getColorVal("Background Color"))
-                                 : QString();
+        const QString name =
+            positioner ? KSClipBackgroundColorName(positioner->getColorVal("Background Color"))
+                       : QString();
         markItem(form->listWidget_bkColor,
                  [&](const QVariant& value) { return value.toString() == name; });
         form->stackedWidget_Bk->setCurrentWidget(form->page_bkColor);
@@ -185,8 +183,7 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
     case TypeStyle: {
         if (!m_styleListFilled)
             fillStyleList();
-        const QString image =
-            positioner ? positioner->getStringVal("Background Image") : QString();
+        const QString image = positioner ? positioner->getStringVal("Background Image") : QString();
         const QString path = image.isEmpty() ? QString() : QDir(image).absolutePath();
         markItem(form->listWidget_bkStyle,
                  [&](const QVariant& value) { return value.toString() == path; });

@@ -273,16 +273,14 @@ void CKSClipEditPanel::Form::buildAnimationPage()
     pageAnimation = named(new QWidget, "pageAnimation");
     auto* column = new QVBoxLayout(pageAnimation);
     column->setContentsMargins(0, 0, 0, 0);
-    btnAnimation_In =
-        named(new QPushButton(text("AnimationIn"), pageAnimation), "btnAnimation_In");
+    btnAnimation_In = named(new QPushButton(text("AnimationIn"), pageAnimation), "btnAnimation_In");
     btnAnimation_Out =
         named(new QPushButton(text("AnimationOut"), pageAnimation), "btnAnimation_Out");
-    btnAnimation_Compound = named(new QPushButton(text("AnimationCompound"), pageAnimation),
-                                  "btnAnimation_Compound");
+    btnAnimation_Compound =
+        named(new QPushButton(text("AnimationCompound"), pageAnimation), "btnAnimation_Compound");
     column->addLayout(pageButtonRow({btnAnimation_In, btnAnimation_Out, btnAnimation_Compound}));
 
-    stackedWidget_Animation =
-        named(new QStackedWidget(pageAnimation), "stackedWidget_Animation");
+    stackedWidget_Animation = named(new QStackedWidget(pageAnimation), "stackedWidget_Animation");
     stackedWidget_Animation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pageAnimation_In = named(new QWidget, "pageAnimation_In");
     pageAnimation_Compound = named(new QWidget, "pageAnimation_Compound");
@@ -299,8 +297,7 @@ void CKSClipEditPanel::Form::buildAnimationPage()
     auto* timeRow = new QHBoxLayout(widget_animationTime);
     timeRow->setContentsMargins(15, 0, 15, 0);
     timeRow->addWidget(named(new QLabel(text("Duration"), widget_animationTime), "label_19"));
-    slider_animationTime =
-        named(new CKSDoubleSlider(widget_animationTime), "slider_animationTime");
+    slider_animationTime = named(new CKSDoubleSlider(widget_animationTime), "slider_animationTime");
     slider_animationTime->setSuffix("s");
     timeRow->addWidget(slider_animationTime);
     column->addWidget(widget_animationTime);

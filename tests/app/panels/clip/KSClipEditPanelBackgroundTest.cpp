@@ -138,7 +138,8 @@ TEST_F(KSClipEditPanelBackgroundTest, ApplyToAllSkipsBackgroundTrackAndCarriers)
     CKSVideoClip* other = addVideoClip(2, "320x240", track);
     CKSVideoClip* caption = addVideoClip(2, "320x240", timeline->appendVideoTrack());
     caption->carrierType = CKSVideoClip::CarriesCaption;
-    auto* background = dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(0)->getClipByIndex(0));
+    auto* background =
+        dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(0)->getClipByIndex(0));
     ASSERT_NE(background, nullptr);
     background->setPositionerEnabled(true);
     for (CKSVideoClip* clip : {current, other, caption, background})
@@ -152,7 +153,8 @@ TEST_F(KSClipEditPanelBackgroundTest, ApplyToAllSkipsBackgroundTrackAndCarriers)
     const SEkColor red = KSClipBackgroundColor("#E46459");
     EXPECT_TRUE(other->getPositionerFx()->getColorVal("Background Color").fuzzyEquals(red));
     for (CKSVideoClip* untouched : {caption, background})
-        EXPECT_TRUE(untouched->getPositionerFx()->getColorVal("Background Color")
+        EXPECT_TRUE(untouched->getPositionerFx()
+                        ->getColorVal("Background Color")
                         .fuzzyEquals(opaque(0, 0, 1)));
     EXPECT_EQ(recordedSteps().last(), "bk setting applyall");
 

@@ -75,8 +75,7 @@ TEST_F(KSClipEditPanelTest, BaseValuesAreWrittenRelativeToTheCrop)
     EXPECT_FLOAT_EQ(positioner->getFloatVal("Rotation"), 90.0f);
 
     std::vector<std::pair<CKSVideoClip*, EDITOPERATION>> expected;
-    for (EDITOPERATION operation :
-         {EditOther, ClipScale, ClipTranslate, ClipTranslate, ClipRotate})
+    for (EDITOPERATION operation : {EditOther, ClipScale, ClipTranslate, ClipTranslate, ClipRotate})
         expected.push_back({clip, operation});
     EXPECT_EQ(bounds, expected);
     EXPECT_TRUE(steps.isEmpty()) << "values set by the program record no step";

@@ -57,9 +57,8 @@ protected:
     {
         if (!track)
             track = timeline->appendVideoTrack();
-        auto* clip = dynamic_cast<CKSVideoClip*>(
-            track->appendClip(makeClip("clip" + std::string(size) + std::to_string(seconds) + ".mp4",
-                                       seconds, size)));
+        auto* clip = dynamic_cast<CKSVideoClip*>(track->appendClip(makeClip(
+            "clip" + std::string(size) + std::to_string(seconds) + ".mp4", seconds, size)));
         EXPECT_NE(clip, nullptr);
         if (clip)
             clip->setPositionerEnabled(true);
