@@ -255,7 +255,9 @@ void CKSClipEditPanel::setClip(CKSClip* clip)
     if (m_animationInited)
         refreshAnimation();
     refreshBase();
-    refreshBackground();
+    // The Background page marks the clip's value whenever it is opened.
+    if (form->stackedWidget_frame->currentWidget() == form->pageFrame_Background)
+        refreshBackground();
 }
 
 void CKSClipEditPanel::clearClip()
@@ -359,9 +361,7 @@ void CKSClipEditPanel::on_frameBtnClicked(QAbstractButton* btn)
         form->stackedWidget_frame->setCurrentWidget(form->pageFrame_Mask);
     }
     else if (btn == form->btn_FrameBackgound) {
-        if (CKSVideoClip* clip = videoClip())
-            showBackgroundType(backgroundTypeIndex(clip->getPositionerFx()),
-                               clip->getPositionerFx());
+        refreshBackground();
         form->stackedWidget_frame->setCurrentWidget(form->pageFrame_Background);
     }
 }

@@ -17,8 +17,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 
-#include <functional>
-
 namespace {
 
 enum BackgroundType { TypeNull = 0, TypeColor = 1, TypeBlur = 2, TypeStyle = 3 };
@@ -36,20 +34,15 @@ void setupIconListView(QListWidget* list, int spacing)
     list->verticalScrollBar()->setSingleStep(30);
 }
 
-// Selects and makes current the first item whose value matches; clears the
-// current item when none does, so that no stale choice stays marked.
-void markItem(QListWidget* list, const std::function<bool(const QVariant&)>& matches)
+// Selects and makes current the row's item; -1 clears the current item, so
+// that no stale choice stays marked.
+void markRow(QListWidget* list, int row)
 {
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        if (matches(item->data(Qt::UserRole))) {
-            list->setCurrentItem(item);
-            item->setSelected(true);
-            return;
-        }
-    }
-    list->setCurrentRow(-1);
-    list->clearSelection();
+    list->setCurrentRow(row);
+    if (QListWidgetItem* item = list->item(row))
+        item->setSelected(true);
+    else
+        list->clearSelection();
 }
 
 void clearCurrent(std::initializer_list<QListWidget*> lists)
@@ -162,11 +155,12 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
     case TypeColor: {
         if (!m_colorListFilled)
             fillColorList();
-        const QString name =
-            positioner ? KSClipBackgroundColorName(positioner->getColorVal("Background Color"))
-                       : QString();
-        markItem(form->listWidget_bkColor,
-                 [&](const QVariant& value) { return value.toString() == name; });
+        // The swatches stand in the palette's order; a colour offered twice
+        // marks its first swatch.
+        const int row = positioner ? m_colorList.indexOf(KSClipBackgroundColorName(
+                                         positioner->getColorVal("Background Color")))
+                                   : -1;
+        markRow(form->listWidget_bkColor, row);
         form->stackedWidget_Bk->setCurrentWidget(form->page_bkColor);
         break;
     }
@@ -175,8 +169,11 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
             fillBlurList();
         const float radius =
             positioner ? float(positioner->getFloatVal("Background Blur Radius")) : 0.0f;
-        markItem(form->listWidget_bkBlur,
-                 [&](const QVariant& value) { return value.toFloat() == radius; });
+        int row = -1;
+        for (int level = 0; level < kKSClipBackgroundBlurLevels && row < 0; ++level)
+            if (float(KSClipBackgroundBlurRadius(level)) == radius)
+                row = level;
+        markRow(form->listWidget_bkBlur, row);
         form->stackedWidget_Bk->setCurrentWidget(form->page_bkBlur);
         break;
     }
@@ -185,8 +182,12 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
             fillStyleList();
         const QString image = positioner ? positioner->getStringVal("Background Image") : QString();
         const QString path = image.isEmpty() ? QString() : QDir(image).absolutePath();
-        markItem(form->listWidget_bkStyle,
-                 [&](const QVariant& value) { return value.toString() == path; });
+        QListWidget* pictures = form->listWidget_bkStyle;
+        int row = -1;
+        for (int index = 0; index < pictures->count() && row < 0; ++index)
+            if (pictures->item(index)->data(Qt::UserRole).toString() == path)
+                row = index;
+        markRow(pictures, row);
         form->stackedWidget_Bk->setCurrentWidget(form->page_bkStyle);
         break;
     }

@@ -38,6 +38,7 @@ TEST_F(KSClipEditPanelBackgroundTest, ShowingAClipMarksItsBackground)
 
     positioner->setColorVal("Background Color", KSClipBackgroundColor("#E46459"));
     panel->setClip(clip);
+    openBackgroundPage();
     EXPECT_EQ(typeBox()->currentIndex(), 1);
     EXPECT_EQ(list("listWidget_bkColor")->currentRow(), 7);
     EXPECT_EQ(child<QStackedWidget>("stackedWidget_Bk")->currentWidget()->objectName(),

@@ -250,3 +250,25 @@ TEST_F(KSClipEditPanelTest, LooksOfTheBaseAndAnimationPages)
     EXPECT_LE(child<QWidget>("widget_container")->width(), panel->width())
         << "no page widens the panel";
 }
+
+// A clip without an engine clip has no positioner, and a destroyed clip is
+// forgotten: controls then write, announce and record nothing.
+TEST_F(KSClipEditPanelTest, ClipsWithoutPositionerOrDestroyedAreLeftAlone)
+{
+    CKSVideoClip* placed = addVideoClip();
+    auto* detached = new CKSVideoClip(placed->currentPath.toQString(), placed->getTrack());
+    ASSERT_EQ(detached->getPositionerFx(), nullptr);
+    panel->setClip(detached);
+    child<CKSDoubleSlider>("slider_opacity")->setValue(0.3);
+    child<CKSDoubleSpinBox>("spinbos_X")->setValue(8);
+    panel->scaleChangebyPlayPanel(2, 2);
+    child<QPushButton>("btn_FrameBackgound")->click();
+    EXPECT_TRUE(bounds.empty());
+
+    delete detached;
+    child<CKSDoubleSlider>("slider_opacity")->setValue(0.6);
+    child<QPushButton>("btnEffectDelete")->click();
+    EXPECT_TRUE(bounds.empty());
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(baseChanges, 0);
+}

@@ -3,6 +3,7 @@
 // What the clip edit panel's cases share: the editor's default timeline
 // (track 0 holds the background clip), clips made by the ffmpeg tool, the
 // panel ready for its first clip, what it announces and the undo steps it asks for, as they come.
+#include "app/browser/http/KSHttpGetEffectManager.h"
 #include "app/panels/clip/KSClipEditPanel.h"
 #include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSAudioTrack.h"
@@ -47,6 +48,9 @@ protected:
     void TearDown() override
     {
         panel.reset();
+        // The animation lists made the material-centre client of this
+        // test's settings; the next test reads its own.
+        CKSHttpGetEffectManager::release();
         KSEngineManagerFixture::TearDown();
     }
 
