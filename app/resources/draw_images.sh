@@ -278,3 +278,13 @@ align '3,4 17,4' '9,8 17,8' '3,12 17,12' '9,16 17,16' sortRight
 align '4,3 4,17' '8,3 8,11' '12,3 12,17' '16,3 16,11' sortUp
 align '4,3 4,17' '8,6 8,14' '12,3 12,17' '16,6 16,14' sortVCenter
 align '4,3 4,17' '8,9 8,17' '12,3 12,17' '16,9 16,17' sortDown
+
+# The clip background page: the four blur levels as one scene seen ever more
+# blurred, and the small delete cross of the effect and filter rows.
+for level in 0 1 2 3; do
+    convert -size 60x60 xc:'#3A5D73' -fill '#E4C573' -draw 'circle 20,22 20,12' \
+        -fill '#60AF99' -draw 'polygon 0,60 22,30 40,48 52,36 60,44 60,60' \
+        -blur 0x$(( (level + 1) * 2 )) "clipEdit/blur_$level.png"
+done
+convert -size 15x15 xc:none -stroke '#D4D4D4' -strokewidth 1.5 -draw 'line 4,4 11,11' \
+    -draw 'line 11,4 4,11' clipEdit/delete.png
