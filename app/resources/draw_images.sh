@@ -288,3 +288,35 @@ for level in 0 1 2 3; do
 done
 convert -size 15x15 xc:none -stroke '#D4D4D4' -strokewidth 1.5 -draw 'line 4,4 11,11' \
     -draw 'line 11,4 4,11' clipEdit/delete.png
+
+# The browser's tab icons: white when the tab is not shown, blue when it is
+# (the caption, sticker, effect, filter and adjustment shapes above are the
+# white ones), and the logo over the tab column.
+tab_icon() { # name colour drawing...
+    name=$1 colour=$2
+    shift 2
+    convert -size 20x20 xc:none -fill "$colour" -stroke "$colour" "$@" "browser/$name.png"
+}
+for state in plain checked; do
+    if [ "$state" = checked ]; then colour='#148DFE' suffix=_checked; else colour=white suffix=; fi
+    tab_icon "btn_asset$suffix" "$colour" -fill none -strokewidth 1.5 \
+        -draw 'roundrectangle 2,4 17,16 2,2' -fill "$colour" -draw 'polygon 8,7 8,13 13,10'
+    tab_icon "btn_trans$suffix" "$colour" -fill none -strokewidth 1.5 \
+        -draw 'rectangle 2,5 11,15' -draw 'rectangle 8,5 17,15' -draw 'line 8,15 11,5'
+    tab_icon "btn_audio$suffix" "$colour" -strokewidth 0 -draw 'ellipse 6,15 3,2.5 0,360' \
+        -draw 'ellipse 15,13 3,2.5 0,360' -draw 'rectangle 8,4 9,15' -draw 'rectangle 17,2 18,13' \
+        -draw 'polygon 8,4 18,2 18,5 8,7'
+    if [ "$state" = checked ]; then
+        for shape in caption captionmodel sticker effect filter adjust; do
+            convert "browser/btn_$shape.png" -fill "$colour" -colorize 100 "browser/btn_${shape}_checked.png"
+        done
+    fi
+done
+convert -size 78x43 xc:none -fill '#148DFE' -draw 'roundrectangle 1,4 34,38 8,8' \
+    -fill white -draw 'polygon 13,13 13,29 26,21' -fill '#D4D4D4' -font DejaVu-Sans-Bold \
+    -pointsize 13 -annotate +38+26 'Reel' browser/logo_version.png
+# The effect page's tab-row arrows: light chevrons.
+convert -size 22x40 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 13,14 8,20 13,26' browser/btn_tab_prev.png
+convert -size 22x40 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 9,14 14,20 9,26' browser/btn_tab_next.png

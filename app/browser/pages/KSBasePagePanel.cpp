@@ -1,5 +1,7 @@
 #include "app/browser/pages/KSBasePagePanel.h"
 
+#include "app/browser/tiles/KSIconItem.h"
+
 #include <JlCompress.h>
 #include <quazip.h>
 #include <quazipfileinfo.h>
@@ -7,7 +9,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -98,6 +103,32 @@ void setupTileListView(QListView* view, QListView::ViewMode mode)
     view->setMovement(QListView::Static);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->verticalScrollBar()->setSingleStep(30);
+}
+
+QPushButton* makePageTabButton(const QString& title, const char* objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setCheckable(true);
+    button->setFixedSize(80, 40);
+    button->setObjectName(objectName);
+    return button;
+}
+
+void addSingleTabButton(CKSBasePagePanel* page, const QString& title)
+{
+    auto* row = new QHBoxLayout(page->navigationWidget());
+    row->setContentsMargins(0, 0, 0, 0);
+    QPushButton* button = makePageTabButton(title, "btn_checkedonly", page->navigationWidget());
+    button->setChecked(true);
+    row->addWidget(button);
+    row->addStretch();
+}
+
+CKSIconItem* currentTileOf(QListWidget* grid)
+{
+    if (!grid || !grid->currentItem())
+        return nullptr;
+    return qobject_cast<CKSIconItem*>(grid->itemWidget(grid->currentItem()));
 }
 
 namespace {

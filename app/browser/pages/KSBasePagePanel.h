@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class CKSIconItem;
 class QDragEnterEvent;
+class QPushButton;
 class QListWidget;
 class QVBoxLayout;
 
@@ -34,6 +36,7 @@ public:
     virtual QList<QListWidget*> listWidgets();
 
 protected:
+    void setControlWidth(int width) { controlWidth = width; }
     // Pages take drags only while the cursor is over their sub-container.
     void acceptDragInSubContainer(QDragEnterEvent* event);
 
@@ -46,6 +49,14 @@ private:
 // How every icon page shows its tiles: left to right, single selection,
 // 20 px spacing, static, no horizontal scroll bar, 30 px vertical steps.
 void setupTileListView(QListView* view, QListView::ViewMode mode);
+
+// A checkable tab button of a page's navigation row, 80 x 40.
+QPushButton* makePageTabButton(const QString& title, const char* objectName, QWidget* parent);
+// The navigation row of a one-tab page: its checked title button
+// ("btn_checkedonly") and a stretch.
+void addSingleTabButton(CKSBasePagePanel* page, const QString& title);
+// The tile widget of the grid's current item, or null.
+CKSIconItem* currentTileOf(QListWidget* grid);
 
 // Unpacks a downloaded material archive into the destination folder. The
 // entries are checked first: an absolute name, a name that leaves the folder

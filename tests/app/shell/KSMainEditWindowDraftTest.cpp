@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -81,10 +82,10 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     ASSERT_FALSE(id.isEmpty());
     window = new CKSMainEditWindow;
     const QByteArray background = currentSnapshot();
-    KSCapturedLog log;
+    QSignalSpy reported(window->timeLineWidget(), &CKSTimeLineWidget::signalAssetRefCountChanged);
     window->resumeDraft("Holiday", id);
     // The rebuild reports the paths in use to the browser once.
-    EXPECT_EQ(log.count("CKSBrowserPanel::on_AssetRefCountChanged"), 1);
+    EXPECT_EQ(reported.count(), 1);
 
     EXPECT_EQ(manager->draftId, id);
     EXPECT_EQ(manager->rulerDuration, 4 * kSecond);

@@ -1,4 +1,6 @@
 #include "app/browser/KSBrowserPanel.h"
+#include "app/browser/pages/KSPageAsset.h"
+#include "app/browser/tiles/KSIconItem.h"
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
@@ -10,7 +12,9 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -41,11 +45,29 @@ TEST_F(KSMainEditWindowPlaybackTest, APositionOfTheEditingTimelineMovesTheNeedle
 
 TEST_F(KSMainEditWindowPlaybackTest, APositionDuringAnAssetPreviewReachesTheBrowser)
 {
+    // A media tile, current on the media page, shows the preview's progress.
+    const QString still = QString::fromStdString(folder) + "/still.png";
+    QImage(64, 36, QImage::Format_RGB32).save(still);
+    CKSPageAsset* media = window->browserPanel()->pageAsset();
+    media->loadAssetPaths({still});
+    QListWidget* grid = media->currentListWidget();
+    grid->setCurrentItem(grid->item(grid->count() - 1));
+    auto* tile = qobject_cast<CKSIconItem*>(grid->itemWidget(grid->currentItem()));
+    ASSERT_NE(tile, nullptr);
+    const auto progressShown = [tile] {
+        for (QFrame* frame : tile->findChildren<QFrame*>()) {
+            if (frame->styleSheet().contains("#E8A019"))
+                return frame->isVisibleTo(tile);
+        }
+        return false;
+    };
     timeline->setPreviewMode(true);
-    KSCapturedLog log;
+    timeline->previewStartPosition = 0;
+    timeline->setPreviewPosition(3000000);
     window->onPlaybackTimelinePosition(engineTimeline(), 700000);
-    EXPECT_EQ(log.count("CKSBrowserPanel::previewProgress"), 1);
+    EXPECT_TRUE(progressShown());
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 0) << "the needle stays";
+    tile->setPreviewProgress(0, 1);
 
     // The player showing the preview timeline: progress goes to the browser.
     timeline->setPreviewMode(false);
@@ -54,8 +76,10 @@ TEST_F(KSMainEditWindowPlaybackTest, APositionDuringAnAssetPreviewReachesTheBrow
     CKSTimeline* preview = manager->createPreviewTimeline(item);
     ASSERT_NE(preview, nullptr);
     window->playerPanel()->setCurrentTimeline(preview, 0);
+    preview->previewStartPosition = 0;
+    preview->setPreviewPosition(2000000);
     window->onPlaybackTimelinePosition(preview->engineTimeline(), 100000);
-    EXPECT_EQ(log.count("CKSBrowserPanel::previewProgress"), 2);
+    EXPECT_TRUE(progressShown());
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 0);
 }
 
@@ -86,9 +110,18 @@ TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePane
     window->on_PreviewItem(&sticker);
     EXPECT_EQ(window->playerPanel()->currentTimeline(), timeline);
 
+    // Pressing the needle deselects the browser's tiles.
+    const QString still = QString::fromStdString(folder) + "/still.png";
+    QImage(64, 36, QImage::Format_RGB32).save(still);
+    CKSPageAsset* media = window->browserPanel()->pageAsset();
+    media->loadAssetPaths({still});
+    QListWidget* grid = media->currentListWidget();
+    auto* tile = qobject_cast<CKSIconItem*>(grid->itemWidget(grid->item(grid->count() - 1)));
+    ASSERT_NE(tile, nullptr);
+    tile->setSelected(true);
     KSCapturedLog log;
     window->onNeedleMouseisPressedbyTimeline(true);
-    EXPECT_EQ(log.count("CKSBrowserPanel::clearPageSelection"), 1);
+    EXPECT_FALSE(tile->findChild<QLabel*>("item_cover")->styleSheet().contains("#007AFF"));
     window->onNoClipClickedForSeek(1200);
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 1200);
     SKSAssetItemInfo reloaded;

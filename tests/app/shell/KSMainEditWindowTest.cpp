@@ -1,9 +1,12 @@
 #include "app/browser/KSBrowserPanel.h"
+#include "app/browser/pages/KSPageAsset.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/KSStartWindow.h"
+#include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
+#include "tests/app/browser/KSBrowserTestSupport.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
@@ -18,6 +21,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -212,10 +217,13 @@ TEST_F(KSMainEditWindowTest, EveryConnectionOfTheWiringTableIsMade)
     emit window->timeLineWidget()->signalClipClicked(nullptr);
     emit window->playerPanel()->signalGraphisRectTranslationChange(CEkPointF {}, RectSticker);
     for (const char* slot :
-         {"CKSEditPanel::onClipClicked",
-          "CKSBrowserPanel::on_ClipClickedbyTimeline",
-          "CKSEditPanel::onGraphisRectTranslationChangebyPlayPanel"})
+         {"CKSEditPanel::onClipClicked", "CKSEditPanel::onGraphisRectTranslationChangebyPlayPanel"})
         EXPECT_TRUE(log.contains(slot)) << slot;
+    // A transition clicked on the timeline shows the browser's transitions.
+    CKSClipWidget transition(CKSClipWidget::TransitionKind);
+    window->browserPanel()->on_ClipClickedbyTimeline(&transition);
+    EXPECT_TRUE(
+        window->browserPanel()->tabButton(CKSBrowserPanel::TabTransition)->isChecked());
 }
 
 TEST_F(KSMainEditWindowTest, MenuActionsReachThePanels)
@@ -230,7 +238,6 @@ TEST_F(KSMainEditWindowTest, MenuActionsReachThePanels)
         {"Copy", {"CKSTimeLineWidget::copyClip"}},
         {"Cut", {"CKSTimeLineWidget::cutClip"}},
         {"Paste", {"CKSTimeLineWidget::setPastePositionFromNeedle", "CKSTimeLineWidget::pasteClips"}},
-        {"Import", {"CKSBrowserPanel::importMedia"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.action);
@@ -242,6 +249,13 @@ TEST_F(KSMainEditWindowTest, MenuActionsReachThePanels)
         for (const QString& slot : row.targets)
             EXPECT_TRUE(log.contains(slot)) << slot.toStdString();
     }
+    // Import asks for media files and shows the media page.
+    KSPreparedFileDialogs dialogs;
+    window->browserPanel()->tabButton(CKSBrowserPanel::TabAdjust)->click();
+    window->findAction("Import")->trigger();
+    EXPECT_EQ(dialogs.filters.size(), 1);
+    EXPECT_EQ(window->browserPanel()->findChild<QStackedWidget*>("stackedWidget")->currentWidget(),
+              window->browserPanel()->pageAsset());
     QSignalSpy newProject(window.data(), &CKSMainEditWindow::createNewProject);
     window->findAction("NewDraft")->trigger();
     EXPECT_EQ(newProject.count(), 1);
