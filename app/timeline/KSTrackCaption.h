@@ -10,6 +10,10 @@ public:
     explicit CKSTrackCaption(CEkProjTrackCaption* caption) : TKSTrackCaptionPlacement(caption) {}
 
     CEkProjTrackCaption* engineCaption() const { return engineObject(); }
+    QString getText() const;
+    QString getCaptionRendererPackageId() const;
+    // False without an engine caption or when the renderer does not apply.
+    bool applyCaptionRenderer(const QString& packageId);
     // The four corners in canvas coordinates (top-left, bottom-left,
     // bottom-right, top-right); the vector is untouched without an engine
     // caption.
