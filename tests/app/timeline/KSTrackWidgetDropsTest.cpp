@@ -195,7 +195,8 @@ TEST_F(KSTrackWidgetDrops, UnknownTokensAreIgnored)
     }
     auto* clip = dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
     EXPECT_EQ(clip->fxCount(), 0);
-    EXPECT_EQ(CKSTrackWidget::curClipWidget(), nullptr);
+    EXPECT_EQ(panel->trackListWidget()->floatingClipWidget(), nullptr);
+    EXPECT_EQ(mainRow()->clipWidgets().size(), 1);
     EXPECT_TRUE(steps().isEmpty());
 }
 
