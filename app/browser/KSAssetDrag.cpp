@@ -8,8 +8,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <map>
 #include <mutex>
-#include <set>
 
 const char kAssetItemMimeFormat[] = "clipvideomimedata";
 
@@ -21,19 +21,22 @@ std::mutex& registryMutex()
     return mutex;
 }
 
-std::multiset<uintptr_t>& liveRecords()
+// Live drag records by token. A token is never reused within the process, so
+// a stale payload can name no later record.
+std::map<uint64_t, const SKSAssetItemInfo*>& liveRecords()
 {
-    static std::multiset<uintptr_t> records;
+    static std::map<uint64_t, const SKSAssetItemInfo*> records;
     return records;
 }
 
-uintptr_t addressOf(const SKSAssetItemInfo& record)
+uint64_t& lastToken()
 {
-    return reinterpret_cast<uintptr_t>(&record);
+    static uint64_t token = 0;
+    return token;
 }
 
 // The payload is unsigned decimal digits, nothing else.
-bool parsePayload(const QByteArray& payload, uintptr_t* address)
+bool parsePayload(const QByteArray& payload, uint64_t* token)
 {
     if (payload.isEmpty())
         return false;
@@ -45,7 +48,7 @@ bool parsePayload(const QByteArray& payload, uintptr_t* address)
     const qulonglong value = payload.toULongLong(&ok);
     if (!ok || value == 0)
         return false;
-    *address = uintptr_t(value);
+    *token = uint64_t(value);
     return true;
 }
 
@@ -69,23 +72,23 @@ CKSAssetDrag::Runner CKSAssetDrag::setRunner(Runner runner)
     return previous;
 }
 
-CKSAssetDragRecord::CKSAssetDragRecord(const SKSAssetItemInfo& record) : record(record)
+CKSAssetDragRecord::CKSAssetDragRecord(const SKSAssetItemInfo& record)
 {
     const std::lock_guard<std::mutex> lock(registryMutex());
-    liveRecords().insert(addressOf(record));
+    token = ++lastToken();
+    liveRecords().emplace(token, &record);
 }
 
 CKSAssetDragRecord::~CKSAssetDragRecord()
 {
     const std::lock_guard<std::mutex> lock(registryMutex());
-    auto& records = liveRecords();
-    records.erase(records.find(addressOf(record)));
+    liveRecords().erase(token);
 }
 
 QMimeData* CKSAssetDragRecord::createMimeData() const
 {
     auto* data = new QMimeData;
-    data->setData(kAssetItemMimeFormat, QByteArray::number(qlonglong(addressOf(record))));
+    data->setData(kAssetItemMimeFormat, QByteArray::number(qulonglong(token)));
     return data;
 }
 
@@ -93,13 +96,12 @@ const SKSAssetItemInfo* findDraggedAssetItem(const QMimeData* data, const QObjec
 {
     if (!data || !dragSource || !data->hasFormat(kAssetItemMimeFormat))
         return nullptr;
-    uintptr_t address = 0;
-    if (!parsePayload(data->data(kAssetItemMimeFormat), &address))
+    uint64_t token = 0;
+    if (!parsePayload(data->data(kAssetItemMimeFormat), &token))
         return nullptr;
     const std::lock_guard<std::mutex> lock(registryMutex());
-    if (liveRecords().count(address) == 0)
-        return nullptr;
-    return reinterpret_cast<const SKSAssetItemInfo*>(address);
+    const auto found = liveRecords().find(token);
+    return found == liveRecords().end() ? nullptr : found->second;
 }
 
 bool readDraggedAssetItem(const QMimeData* data, const QObject* dragSource, SKSAssetItemInfo* out)

@@ -11,12 +11,12 @@ class QDropEvent;
 class QMimeData;
 class QWidget;
 
-// The application's drag format: the text of the address of a record that the
-// drag source owns for the duration of the modal drag.
+// The application's drag format: the decimal token under which the drag
+// source registered the record it owns for the duration of the modal drag.
 extern const char kAssetItemMimeFormat[];
 
-// Keeps a record's address in the process-wide registry of live drag records
-// for the lifetime of this object; only registered addresses are ever read.
+// Keeps a record in the process-wide registry of live drag records under a
+// fresh token for the lifetime of this object; payloads carry only the token.
 class CKSAssetDragRecord {
 public:
     explicit CKSAssetDragRecord(const SKSAssetItemInfo& record);
@@ -27,7 +27,7 @@ public:
     QMimeData* createMimeData() const;
 
 private:
-    const SKSAssetItemInfo& record;
+    uint64_t token = 0;
 };
 
 // The live drag record that drag data of this process names, or null for

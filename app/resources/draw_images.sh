@@ -320,3 +320,39 @@ convert -size 22x40 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
     -draw 'polyline 13,14 8,20 13,26' browser/btn_tab_prev.png
 convert -size 22x40 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
     -draw 'polyline 9,14 14,20 9,26' browser/btn_tab_next.png
+
+# The timeline toolbar's edit commands, drawn at twice their 15-pixel size:
+# light strokes when enabled, dim ones ("_disable") when not.
+toolbar_icon() {
+    name=$1
+    shift
+    convert -size 30x30 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2.5 "$@" \
+        "timeline/$name.png"
+    convert "timeline/$name.png" -channel RGB -fill '#5C5C5C' -colorize 100 \
+        "timeline/${name}_disable.png"
+}
+# Undo and redo: a hooked arrow turning back, and its mirror image.
+toolbar_icon btn_undo -draw "path 'M 9,11 L 19,11 A 6.5,6.5 0 0 1 19,24 L 11,24'" \
+    -fill "#D4D4D4" -draw 'polygon 3,11 10,5 10,17'
+toolbar_icon btn_redo -draw "path 'M 21,11 L 11,11 A 6.5,6.5 0 0 0 11,24 L 19,24'" \
+    -fill "#D4D4D4" -draw 'polygon 27,11 20,5 20,17'
+# Split: a clip cut in two at a line.
+toolbar_icon btn_splite -draw 'rectangle 3,9 11,21' -draw 'rectangle 19,9 27,21' \
+    -draw 'line 15,3 15,27'
+# Delete: a bin with its lid.
+toolbar_icon btn_del -draw 'line 5,7 25,7' -draw 'rectangle 12,3 18,7' \
+    -draw 'polygon 8,10 22,10 20,27 10,27' -draw 'line 13,13 13,23' -draw 'line 17,13 17,23'
+# Mirror: a shape and its reflection across a line.
+toolbar_icon btn_mirror -draw 'polygon 12,6 12,24 3,24' -draw 'polygon 18,6 18,24 27,24' \
+    -draw 'line 15,2 15,28'
+# Rotate: a circle of arrow turning clockwise.
+toolbar_icon btn_rotate -draw 'arc 5,5 25,25 20,300' -fill "#D4D4D4" \
+    -draw 'polygon 25,3 26,13 17,9'
+# Crop: two crossing corner brackets.
+toolbar_icon btn_trim -draw 'polyline 8,2 8,22 28,22' -draw 'polyline 2,8 22,8 22,28'
+# Freeze frame: a snowflake.
+toolbar_icon btn_freeze -draw 'line 15,3 15,27' -draw 'line 5,9 25,21' -draw 'line 5,21 25,9' \
+    -draw 'polyline 12,5 15,8 18,5' -draw 'polyline 12,25 15,22 18,25'
+# Reverse: two arrows running opposite ways.
+toolbar_icon btn_upend -draw 'line 6,10 26,10' -draw 'line 4,20 24,20' -fill "#D4D4D4" \
+    -draw 'polygon 3,10 9,6 9,14' -draw 'polygon 27,20 21,16 21,24'

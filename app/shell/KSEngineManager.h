@@ -211,6 +211,9 @@ public:
     const QVector<SKSClipRecord>& clipboard() const { return m_clipboard; }
     // Adds the record's clips to the track as the project reader would.
     static void readClipXml(const SKSClipRecord& record, CKSTrack* target);
+    // Applies the record's clip element (effects, speed, volume, positioner,
+    // attachments) to a clip already placed, as a paste does.
+    static void readClipXml(const SKSClipRecord& record, CKSClip* clip);
 
     CEkStreamingContext* streamingContext() const { return m_context; }
     const QSharedPointer<CKSTimeline>& cropTimeline() const { return m_cropTimeline; }

@@ -1,6 +1,5 @@
 #include "app/timeline/KSTimeLineWidget.h"
 
-#include "app/panels/KSPanelPlaceholder.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineRuler.h"
@@ -54,8 +53,7 @@ CKSTimeLineWidget::CKSTimeLineWidget(CKSMainEditWindow* ownerWindow, QWidget* pa
     setObjectName("CKSTimeLineWidget");
     setMinimumHeight(256);
     initToolBar();
-    m_pasteMenu = new QMenu(this);
-    m_menuActions << m_pasteMenu->addAction(tr("Paste"));
+    initClipMenu();
 
     connect(m_rulerSlider, &QSlider::valueChanged, this,
             &CKSTimeLineWidget::onRulerSliderValueChanged);
@@ -226,52 +224,3 @@ CKSTimeline* CKSTimeLineWidget::currentTimeline() const
 {
     return m_engineManager->currentTimeline.data();
 }
-
-QAction* CKSTimeLineWidget::findMenuAction(const QString& text) const
-{
-    for (QAction* action : m_menuActions)
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-// The edit commands, the adding of assets and the speech captions are still
-// to come: their slots are wired and note each call.
-
-void CKSTimeLineWidget::on_btn_undo_clicked()
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-    m_trackList->undo();
-}
-
-void CKSTimeLineWidget::on_btn_redo_clicked()
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-    m_trackList->redo();
-}
-
-void CKSTimeLineWidget::copyClip() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::cutClip() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::setPastePositionFromNeedle() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::pasteClips(int) { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::relinkAsset(SKSAssetItemInfo*, const QString&)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-}
-void CKSTimeLineWidget::onRightButtonClicked(QPoint) { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_del_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_splite_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_freeze_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_mirror_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_rotate_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_trim_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::on_btn_upend_clicked() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::onAddFilterOnClip() { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::trimCurrentClipToNeedle(bool) { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::addItem(const SKSAssetItemInfo*) { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::onAddedClip(CKSTrackWidget*, CKSClipWidget*, AddedClipInfo)
-{
-    KSLogPanelSlot(Q_FUNC_INFO);
-}
-void CKSTimeLineWidget::onClipAddCancel(KSItemType) { KSLogPanelSlot(Q_FUNC_INFO); }
-void CKSTimeLineWidget::onModifyIdentifyCaption(CKSClipWidget*) { KSLogPanelSlot(Q_FUNC_INFO); }

@@ -87,9 +87,23 @@ public:
     void copyClip();
     void cutClip();
     void setPastePositionFromNeedle();
-    void pasteClips(int mode);
+    // Pastes the clipboard at the preview line when it shows, else at the
+    // paste position; video records start from the selected row or the
+    // main row.
+    void pasteClips(bool useSelectedRow);
     // Points the clips made from the path at the reloaded item.
     void relinkAsset(SKSAssetItemInfo* info, const QString& path);
+
+    // Adding assets: the browser's add (detach false) and the clip menu's
+    // audio detach (true).
+    void addItemToTimeline(const SKSAssetItemInfo* info, bool detach);
+    // The raw effects every new main-track video clip starts with.
+    static void applyDefaultClipEffects(CKSClip* clip);
+    CKSClip* addMainTrackClip(const QString& path);
+    void createTimelineForFile(const QString& path);
+    QMenu* clipMenu() const { return m_clipMenu; }
+    QMenu* pasteMenu() const { return m_pasteMenu; }
+    int64_t pastePosition() const { return m_pastePosition; }
     // The context-menu action of that text; null when there is none.
     QAction* findMenuAction(const QString& text) const;
 
@@ -145,6 +159,7 @@ public slots:
     void onAddedClip(CKSTrackWidget* trackWidget, CKSClipWidget* clipWidget, AddedClipInfo info);
     void onClipAddCancel(KSItemType type);
     void onModifyIdentifyCaption(CKSClipWidget* clipWidget);
+    void onBtnTriggered();
 
 signals:
     void pixPerMsecChanged(double pixPerMsec);
@@ -171,6 +186,28 @@ protected:
 private:
     void setupUi();
     void initToolBar();
+    void initClipMenu();
+    QAction* addMenuAction(QMenu* menu, const char* name, const QKeySequence& shortcut,
+                           bool enabled);
+    // Edit command closings: reselect at the needle, report the paths in use.
+    void reselect();
+    void emitAssetPaths();
+    // The row split and freeze act on: the current clip's row when the time
+    // lies in the clip, else the main row.
+    CKSTrackWidget* splitTargetRow(int64_t time) const;
+    CKSTrackWidget* currentClipRow() const;
+    void detachAudio();
+    void clearEffectsAndAudioAfterLastMainClip();
+    // The speech-caption tracks go with the main-track clips they follow.
+    void removeSpeechCaptionTracks();
+    // Adding.
+    bool sizeTimelineFromFile(CKSTimeline* timeline, const QString& path);
+    bool addMediaToMainTrack(CKSTimeline* timeline, const SKSAssetItemInfo& info);
+    bool addTransitionAtNeedle(CKSTimeline* timeline, const SKSAssetItemInfo& info);
+    void pasteItemRecord(const SKSAssetItemInfo& info, bool detach);
+    void closeAdding(CKSTimeline* timeline);
+    bool createModelForDroppedEffect(CKSTimeline* timeline, CKSTrackWidget* row,
+                                     CKSClipWidget* clipWidget, const AddedClipInfo& info);
     void connectTrackList();
     // Scale.
     void updateZoomRange();
@@ -202,6 +239,7 @@ private:
     std::vector<int> m_tickTable;
     int m_timeZeroX = 140;
     QMenu* m_pasteMenu = nullptr;
+    QMenu* m_clipMenu = nullptr;
     QList<QAction*> m_menuActions;
     QPointer<CKSTimeline> m_timeline;
     CEkStreamingContext* m_streamingContext = nullptr;

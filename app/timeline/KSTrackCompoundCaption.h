@@ -14,6 +14,12 @@ public:
     }
 
     CEkProjTrackCompoundCaption* engineCompoundCaption() const { return engineObject(); }
+    QString getPackageId() const
+    {
+        return m_engine ? m_engine->getPackageId().toQString() : QString();
+    }
+    // The name the timeline shows for it.
+    QString displayName;
     int getCaptionCount() const { return m_engine ? m_engine->getCaptionCount() : 0; }
     // Corners in canvas coordinates (top-left, bottom-left, bottom-right,
     // top-right) of the group's box or of one item's box, by the engine's

@@ -71,6 +71,7 @@ CKSTrackListWidget::CKSTrackListWidget(QWidget* parent)
 
     qRegisterMetaType<SKSAssetItemInfo>("SKSAssetItemInfo");
     qRegisterMetaType<AddedClipInfo>("AddedClipInfo");
+    qRegisterMetaType<ClipAddState>("ClipAddState");
 
     connectTrackRow(m_mainRow);
     connect(m_mainRow, &CKSTrackWidget::updateTimelineDuration, this,
@@ -127,6 +128,7 @@ void CKSTrackListWidget::connectNullRow(CKSTrackWidget* row)
     connect(row, &CKSTrackWidget::rightButtonClicked, this, &CKSTrackListWidget::rightButtonClicked);
     connect(row, &CKSTrackWidget::noClipClickedForSeek, this,
             &CKSTrackListWidget::signalNoClipClickedForSeek);
+    connectDropSignals(row);
 }
 
 void CKSTrackListWidget::connectTrackRow(CKSTrackWidget* row)
@@ -141,6 +143,7 @@ void CKSTrackListWidget::connectTrackRow(CKSTrackWidget* row)
     connect(row, &CKSTrackWidget::selectTrack, this, &CKSTrackListWidget::onTrackUnderMouseChanged);
     connect(row, &CKSTrackWidget::noClipClickedForSeek, this,
             &CKSTrackListWidget::signalNoClipClickedForSeek);
+    connectDropSignals(row);
 }
 
 CKSTrackWidget* CKSTrackListWidget::createRow(int kind, int row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/browser/KSAssetItemInfo.h"
+#include "app/shell/KSClipRecord.h"
 #include "app/timeline/KSTimelineWidgetTypes.h"
 
 #include <QLine>
@@ -16,25 +18,6 @@ class CKSHoverWidget;
 class CKSMainTrackAudioSwitch;
 class CKSTimeline;
 class CKSTrackWidget;
-
-// What a row or the list reports when it has placed a new clip widget. Times
-// in microseconds.
-struct AddedClipInfo {
-    QString filePath;
-    int64_t inPoint = 0;
-    int64_t outPoint = 0;
-    int64_t duration = 0;
-    int trackType = -1;
-    int clipType = -1;
-    int effectType = -1;
-    int reserved1 = -1;
-    int reserved2 = -1;
-};
-Q_DECLARE_METATYPE(AddedClipInfo)
-
-// Adding a clip from the browser: idle or cancelled, a floating clip follows
-// the drag, dropped.
-enum ClipAddState : int { AddIdle = 0, AddAdding = 1, AddAdded = 2 };
 
 // The item that carries one row; its height follows the row kind.
 class CKSTrackListWidgetItem : public QListWidgetItem {
@@ -82,6 +65,21 @@ public:
     void applyTickFrames(int frames);
     void applyScrollValue(int value);
 
+    // Adding, moving, copying and pasting clips.
+    CKSTrackWidget* addTrackForClip(CKSClipWidget* clip, int row, bool emitAdded);
+    CKSTrackWidget* insertTrackForClip(CKSClipWidget* clip, int row, int modelIndex,
+                                       bool emitAdded);
+    void moveClipToNewTrackRow(CKSClipWidget* clip, int row, int modelIndex,
+                               CKSTrackWidget* src, int srcIndex);
+    bool rowAcceptsClip(CKSTrackWidget* row, CKSClipWidget* clip) const;
+    void copyCurrentClip();
+    // Returns how many records were placed.
+    int pasteRecords(int64_t timeMs, const QVector<SKSClipRecord>& records, bool useSelectedRow,
+                     bool audioBelowMain);
+    unsigned nextAdjustFilterNumber() const;
+    ClipAddState addState() const { return m_addState; }
+    CKSClipWidget* floatingClipWidget() const;
+
     CKSTrackWidget* mainRow() const { return m_mainRow; }
     CKSTrackWidget* topNullRow() const { return m_topNullRow; }
     CKSTrackWidget* bottomNullRow() const { return m_bottomNullRow; }
@@ -119,6 +117,14 @@ public slots:
     void onMuteClicked(bool mute);
     void onTrackUnderMouseChanged();
     void onMoveMainTrackClip(CKSClipWidget* clipWidget);
+    void onAddClip(SKSAssetItemInfo info);
+    void onAddMainVideoClip(SKSAssetItemInfo info);
+    void onClipAddStateChanged(ClipAddState addState);
+    void onAddNewTrack(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct, QWidget* clip);
+    void onMoveToNewTrack(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct,
+                          QWidget* clip, CKSTrackWidget* srcTrackWidget, int srcIndex);
+    void onAddTrackUnderTopNullTrack(QWidget* widget, bool isMove);
+    void onAddTrackUpBottomNullTrack(QWidget* widget, bool isMove);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,8 +133,27 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void connectDropSignals(CKSTrackWidget* row);
+    // The row kind and model track a new row for the clip gets; false for a
+    // transition, which gets no row.
+    bool makeRowForClip(CKSClipWidget* clip, int row, int modelIndex, bool connectDuration,
+                        CKSTrackWidget** made);
+    void settleFloatingClip();
+    void beginFloatingClip(CKSClipWidget* clip, const SKSAssetItemInfo& info);
+    bool refuseSixthVideoRow(CKSClipWidget* clip);
+    int modelIndexForNewRow(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct,
+                            CKSClipWidget* clip) const;
+    AddedClipInfo addedInfoFor(CKSClipWidget* clip, int rowKind) const;
+    // Paste, one record at a time; false stops the paste.
+    bool pasteVideoRecord(const SKSClipRecord& record, int64_t timeMs, bool useSelectedRow);
+    bool pasteAudioRecord(const SKSClipRecord& record, int64_t timeMs, bool audioBelowMain);
+    bool pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs);
+
     CKSTrackWidget* createRow(int kind, int row);
     void connectNullRow(CKSTrackWidget* row);
     void emitIfCurClipChanged();
@@ -151,4 +176,6 @@ private:
     QLine m_insertLine;
     float m_savedMainVolume = 0;
     int m_scrollValue = 0;
+    ClipAddState m_addState = AddIdle;
+    QPointer<CKSClipWidget> m_floatingClip;
 };

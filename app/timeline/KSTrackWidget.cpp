@@ -253,6 +253,7 @@ void CKSTrackWidget::detachClipWidget(CKSClipWidget* widget)
 void CKSTrackWidget::removeClipWidgetFromList(CKSClipWidget* widget)
 {
     m_clipWidgets.removeOne(widget);
+    m_transitionWidgets.removeOne(widget);
 }
 
 void CKSTrackWidget::makeCurrent(CKSClipWidget* widget)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/browser/KSAssetItemInfo.h"
 #include "app/timeline/KSTimelineWidgetTypes.h"
 #include "app/timeline/KSTrack.h"
 
@@ -111,10 +112,16 @@ public:
     bool freezeCurrentClip(int64_t msec);
     bool mirrorCurrentClip();
     bool rotateCurrentClip();
+    // Reverses the current video clip; true when it was reversed.
+    bool reverseCurrentClip();
     void deleteClipWidget(CKSClipWidget* widget);
     void removeTransitionWidget(CKSClipWidget* transition);
     void removeClipTransition(CKSClipWidget* clip, bool post);
     void detachCurrentClipWidget();
+
+    // Drops: the record of a local media file, false when it cannot be
+    // probed or is no video, audio or image.
+    static bool assetInfoFromLocalFile(const QString& path, SKSAssetItemInfo& info);
 
     static CKSTrackWidget* mainTrackWidget();
     static CKSTrackWidget* topVideoTrackWidget();
@@ -143,6 +150,14 @@ signals:
     void rightButtonClicked(QPoint point);
     void selectTrack();
     void noClipClickedForSeek(int64_t time);
+    // Drops from the browser and the desktop.
+    void addMainVideoClip(SKSAssetItemInfo info);
+    void addClip(SKSAssetItemInfo info);
+    void clipAddStateChanged(ClipAddState state);
+    void addedClip(CKSTrackWidget* trackWidget, CKSClipWidget* clipWidget, AddedClipInfo info);
+    void addNewTrack(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct, QWidget* clip);
+    void addFilterOnClip();
+    void importClipFromLocale(QString path);
 
 public slots:
     void on_updateClipPos();
@@ -154,8 +169,22 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Drops.
+    enum class DropSource { None, Browser, LocalFile, RefusedLocalFile };
+    static DropSource readDroppedItem(const QDropEvent* event, SKSAssetItemInfo* info);
+    void refuseDrop(QDropEvent* event);
+    void finishDrop();
+    void dropClipWidget(QDropEvent* event, CKSClipWidget* c, const SKSAssetItemInfo& info);
+    void dropTransition(QDropEvent* event, CKSClipWidget* c, const SKSAssetItemInfo& info);
+    void dropEffect(QDropEvent* event, const SKSAssetItemInfo& info);
+    bool attachEffectToClip(QDropEvent* event, const SKSAssetItemInfo& info);
+
     // Rebuild steps by row kind.
     void buildVideoRow();
     void buildAudioRow();
@@ -197,6 +226,7 @@ private:
     bool pressed = false;
     bool dragging = false;
     bool enteredNewRow = false;
+    bool localFileEntered = false;
     int lastTrimOffset = 0;
     TrackWidgetType m_trackType;
     CKSHoverWidget* hoverWidget = nullptr;

@@ -16,6 +16,8 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace {
@@ -217,4 +219,12 @@ void CKSTrackWidget::detachCurrentClipWidget()
         disconnectClipWidget(c);
         m_clipWidgets.removeOne(c);
     }
+}
+
+bool CKSTrackWidget::reverseCurrentClip()
+{
+    // The reverse conversion comes with its own issue; until then nothing is
+    // reversed and the command reports a cancel.
+    qDebug() << "reverseCurrentClip";
+    return false;
 }

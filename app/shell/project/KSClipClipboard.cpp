@@ -2,8 +2,10 @@
 // element of the project document.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSProjectClipElements.h"
+#include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSVideoClip.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -60,5 +62,28 @@ void CKSEngineManager::readClipXml(const SKSClipRecord& record, CKSTrack* target
             KSReadAudioClipElement(reader, target, nullptr);
         else
             reader.skipCurrentElement();
+    }
+}
+
+void CKSEngineManager::readClipXml(const SKSClipRecord& record, CKSClip* clip)
+{
+    if (!clip)
+        return;
+    QXmlStreamReader reader(record.clipXml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() == QLatin1String("video")) {
+            if (auto* video = dynamic_cast<CKSVideoClip*>(clip))
+                readVideoClipAttributes(reader, attributes, video, false, false);
+            return;
+        }
+        if (reader.name() == QLatin1String("audio")) {
+            if (auto* audio = dynamic_cast<CKSAudioClip*>(clip))
+                readAudioClipAttributes(reader, attributes, audio, false);
+            return;
+        }
     }
 }

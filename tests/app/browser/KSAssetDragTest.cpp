@@ -29,8 +29,9 @@ TEST_F(KSAssetDragTest, ALiveRecordOfThisProcessIsCopiedOut)
     const CKSAssetDragRecord live(record);
     const std::unique_ptr<QMimeData> data(live.createMimeData());
     EXPECT_EQ(data->formats(), QStringList({"clipvideomimedata"}));
-    EXPECT_EQ(data->data("clipvideomimedata"),
-              QByteArray::number(qlonglong(reinterpret_cast<uintptr_t>(&record))));
+    // The payload is a token, never the record's address.
+    EXPECT_NE(data->data("clipvideomimedata"),
+              QByteArray::number(qulonglong(reinterpret_cast<uintptr_t>(&record))));
 
     SKSAssetItemInfo copy;
     ASSERT_TRUE(readDraggedAssetItem(data.get(), &source, &copy));
@@ -75,6 +76,31 @@ TEST_F(KSAssetDragTest, ForeignMalformedAndStalePayloadsAreIgnored)
     QMimeData other_format;
     other_format.setText(address);
     EXPECT_FALSE(readDraggedAssetItem(&other_format, &source, &out));
+
+    // The address of a live record is no key to it.
+    QMimeData byAddress;
+    byAddress.setData("clipvideomimedata", QByteArray::number(qulonglong(
+                                               reinterpret_cast<uintptr_t>(&record))));
+    EXPECT_FALSE(readDraggedAssetItem(&byAddress, &source, &out));
+}
+
+TEST_F(KSAssetDragTest, EachDragGetsAFreshTokenThatIsNeverReused)
+{
+    const SKSAssetItemInfo record = videoRecord();
+    QObject source;
+    QByteArray first;
+    {
+        const CKSAssetDragRecord live(record);
+        first = std::unique_ptr<QMimeData>(live.createMimeData())->data("clipvideomimedata");
+    }
+    const CKSAssetDragRecord next(record);
+    const std::unique_ptr<QMimeData> data(next.createMimeData());
+    EXPECT_NE(data->data("clipvideomimedata"), first);
+    QMimeData stale;
+    stale.setData("clipvideomimedata", first);
+    SKSAssetItemInfo out;
+    EXPECT_FALSE(readDraggedAssetItem(&stale, &source, &out));
+    EXPECT_TRUE(readDraggedAssetItem(data.get(), &source, &out));
 }
 
 TEST_F(KSAssetDragTest, ADropThatNobodyTakesCancelsOnceWithTheItemsKind)

@@ -49,6 +49,14 @@ protected:
         panel->trackListWidget()->reloadFromTimeline(timeline);
     }
 
+    // The ruler laid out for the content, as the editor does once it has
+    // clips, so that the needle's x stands for a time.
+    void fitRulerToContent()
+    {
+        panel->initParams();
+        panel->onChangeTotalDuration(timeline->getDuration());
+    }
+
     // The zoom slider at that value; the step runs at once.
     void zoomTo(int value) { panel->rulerSlider()->setValue(value); }
 

@@ -1,0 +1,273 @@
+// Copying the current clip into the engine manager's clipboard and pasting
+// clip records (copied ones, or the one the adding of a browser item makes)
+// onto rows with room at a time, making rows when none has room.
+
+#include "app/player/dialogs/KSMsgDialog.h"
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackListWidget.h"
+#include "app/timeline/KSTrackSticker.h"
+#include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
+
+#include <QDebug>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxVideoRows = 5;
+const char kTransparentImage[] = ":/default_transparent.png";
+
+bool isVideoRecord(const SKSClipRecord& record)
+{
+    return record.kind == CKSClipWidget::VideoKind ||
+           (record.kind == CKSClipWidget::EffectKind &&
+            (record.subtype <= CKSClipWidget::CompoundCaptionSubtype ||
+             record.subtype == CKSClipWidget::StickerSubtype));
+}
+
+bool isFxRecord(const SKSClipRecord& record)
+{
+    return record.kind == CKSClipWidget::EffectKind &&
+           record.subtype >= CKSClipWidget::EffectSubtypeFx &&
+           record.subtype <= CKSClipWidget::AdjustSubtype;
+}
+
+} // namespace
+
+void CKSTrackListWidget::copyCurrentClip()
+{
+    CKSClipWidget* w = CKSTrackWidget::curClipWidget();
+    if (!w || w->getClipWidgetType() == CKSClipWidget::TransitionKind)
+        return;
+    SKSClipRecord record;
+    record.kind = w->getClipWidgetType();
+    record.subtype =
+        w->getEffectType() == CKSClipWidget::SpeechCaptionSubtype ? 0 : w->getEffectType();
+    QObject* model = w->getModelObject();
+    const bool effectLike = record.kind == CKSClipWidget::EffectKind;
+    if (effectLike && w->getEffectType() <= CKSClipWidget::StickerSubtype) {
+        record.mediaPath = kTransparentImage;
+        if (auto* sticker = dynamic_cast<CKSTrackSticker*>(model)) {
+            record.packageId = sticker->packageId().toQString();
+        }
+        else if (auto* caption = dynamic_cast<CKSTrackCaption*>(model)) {
+            if (w->getEffectType() == CKSClipWidget::RendererCaptionSubtype) {
+                record.name = caption->getText();
+                record.packageId = caption->getCaptionRendererPackageId();
+            }
+            else {
+                record.name = caption->getText();
+            }
+        }
+        else if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(model)) {
+            record.packageId = compound->getPackageId();
+            record.displayName = compound->displayName;
+        }
+    }
+    else {
+        record.mediaPath = w->mediaPath();
+        if (effectLike && w->getEffectType() == CKSClipWidget::AdjustSubtype) {
+            record.displayName = tr("adjust");
+            for (const QPointer<CKSTimelineFilter>& fx : qAsConst(w->filters))
+                if (fx)
+                    record.effectNames << fx->name().toQString();
+        }
+        else if (effectLike) {
+            if (auto* fx = dynamic_cast<CKSTimelineFilter*>(model)) {
+                record.packageId = fx->name().toQString();
+                record.displayName = fx->displayName;
+            }
+        }
+    }
+    record.trimIn = w->trimIn;
+    record.trimOut = w->trimOut;
+    record.length = w->sourceDuration;
+    CKSTrackWidget* row = w->trackWidget();
+    const bool videoRow = row && (row->getTrackType() == Video || row->getTrackType() == Main);
+    m_engineManager->copyClipToClipboard(record, row ? row->track() : nullptr,
+                                         row ? unsigned(row->indexOfClipWidget(w)) : 0, videoRow);
+}
+
+unsigned CKSTrackListWidget::nextAdjustFilterNumber() const
+{
+    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
+    if (!timeline)
+        return 0;
+    std::vector<CKSTimelineFilter*> effects;
+    timeline->getTimelineVideoFxList(effects);
+    std::set<QString> names;
+    for (const CKSTimelineFilter* fx : effects) {
+        const QString name = fx ? fx->getAttachment("Adjust") : QString();
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    unsigned n = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names.count(QString("filter%1").arg(n)))
+            ++n;
+    return n;
+}
+
+bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t timeMs,
+                                          bool useSelectedRow)
+{
+    const int topVideoRow = effectRowCount() + 1;
+    CKSTrackWidget* start = m_mainRow;
+    if (useSelectedRow && m_selectedRow &&
+        (m_selectedRow->getTrackType() == Main || m_selectedRow->getTrackType() == Video))
+        start = m_selectedRow;
+    CKSTrackWidget* target = nullptr;
+    for (int row = rowOfTrack(start); row >= topVideoRow && !target; --row) {
+        CKSTrackWidget* widget = trackAt(row);
+        if (!widget || !widget->track())
+            continue;
+        // The main row takes video records at its end, so it always has room.
+        if (widget->isMainTrack ? record.kind == CKSClipWidget::VideoKind
+                                : widget->getTrackType() == Video &&
+                                      widget->canPasteAt(timeMs, record.length, record.subtype))
+            target = widget;
+    }
+    if (!target) {
+        if (CKSTrackWidget::s_videoTrackCount >= kMaxVideoRows) {
+            (new CKSMsgDialog(tr("There are already 5 video tracks"), QString(), this))->exec();
+            return false;
+        }
+        target = insertTrackRow(Video, topVideoRow, true);
+        renumberRows();
+    }
+    auto* track = dynamic_cast<CKSVideoTrack*>(target->track());
+    if (!track)
+        return false;
+    const int64_t position = target->isMainTrack ? track->getDuration() : timeMs * 1000;
+    auto* clip = dynamic_cast<CKSVideoClip*>(
+        track->addClip(record.mediaPath, position, record.trimIn * 1000, record.trimOut * 1000));
+    if (!clip)
+        return false;
+    CKSEngineManager::readClipXml(record, clip);
+    qDebug() << "====vClip paste filter===" << clip->fxCount();
+    const int64_t duration = record.length * 1000;
+    switch (record.kind == CKSClipWidget::VideoKind ? -1 : record.subtype) {
+    case CKSClipWidget::StickerSubtype:
+        clip->carrierType = CKSVideoClip::CarriesSticker;
+        track->addAnimatedSticker(position, duration, record.packageId, false, QString(), false);
+        break;
+    case CKSClipWidget::CaptionSubtype:
+        clip->carrierType = CKSVideoClip::CarriesCaption;
+        track->addModularCaption(record.name, position, duration);
+        break;
+    case CKSClipWidget::RendererCaptionSubtype:
+        clip->carrierType = CKSVideoClip::CarriesRendererCaption;
+        if (CKSTrackCaption* caption = track->addModularCaption(record.name, position, duration))
+            caption->applyCaptionRenderer(record.packageId);
+        break;
+    case CKSClipWidget::CompoundCaptionSubtype:
+        clip->carrierType = CKSVideoClip::CarriesCompoundCaption;
+        if (CKSTrackCompoundCaption* compound =
+                track->addCompoundCaption(position, duration, record.packageId))
+            compound->displayName = record.displayName;
+        break;
+    default:
+        clip->carrierType = CKSVideoClip::CarriesNothing;
+        clip->setAttachment("oriPath", record.mediaPath);
+        break;
+    }
+    return true;
+}
+
+bool CKSTrackListWidget::pasteAudioRecord(const SKSClipRecord& record, int64_t timeMs,
+                                          bool audioBelowMain)
+{
+    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
+    const int mainRow = rowOfTrack(m_mainRow);
+    CKSTrackWidget* target = nullptr;
+    for (int64_t i = 0; timeline && i < timeline->audioTrackCount() && !target; ++i) {
+        CKSTrackWidget* widget = trackAt(mainRow + 1 + int(i));
+        if (widget && widget->getTrackType() == Audio && widget->track() &&
+            widget->canPasteAt(timeMs, record.length, record.subtype))
+            target = widget;
+    }
+    if (!target)
+        target = insertTrackRow(Audio, audioBelowMain ? mainRow + 1 : row(m_bottomNullItem), true);
+    if (!target->track())
+        return false;
+    CKSClip* clip = target->track()->addClip(record.mediaPath, timeMs * 1000,
+                                             record.trimIn * 1000, record.trimOut * 1000);
+    if (!clip)
+        return false;
+    clip->setAttachment("oriPath", record.mediaPath);
+    CKSEngineManager::readClipXml(record, clip);
+    return true;
+}
+
+bool CKSTrackListWidget::pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs)
+{
+    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
+    int rowIndex = -1;
+    for (int row = 1; row <= effectRowCount() && rowIndex < 0; ++row) {
+        CKSTrackWidget* widget = trackAt(row);
+        if (widget && widget->canPasteAt(timeMs, record.length, record.subtype))
+            rowIndex = row;
+    }
+    if (rowIndex < 0) {
+        insertTrackRow(Effect, 1, true);
+        rowIndex = 1;
+    }
+    const int64_t position = timeMs * 1000;
+    const int64_t duration = record.length * 1000;
+    if (record.subtype == CKSClipWidget::AdjustSubtype) {
+        const QString name = QString("filter%1").arg(nextAdjustFilterNumber());
+        bool placed = false;
+        for (const QString& builtin : record.effectNames) {
+            if (CKSTimelineFilter* fx =
+                    timeline->addBuiltinTimelineVideoFx(position, duration, builtin)) {
+                fx->uiIndex = rowIndex;
+                fx->setAttachment("Adjust", name);
+                placed = true;
+            }
+        }
+        return placed;
+    }
+    CKSTimelineFilter* fx = timeline->addPackagedTimelineVideoFx(position, duration, record.packageId);
+    if (!fx)
+        return false;
+    fx->uiIndex = rowIndex;
+    fx->displayName = record.displayName;
+    fx->uiType = record.subtype == CKSClipWidget::EffectSubtypeFx ? 0 : 1;
+    return true;
+}
+
+int CKSTrackListWidget::pasteRecords(int64_t timeMs, const QVector<SKSClipRecord>& records,
+                                     bool useSelectedRow, bool audioBelowMain)
+{
+    CKSTimeline* timeline = m_engineManager->currentTimeline.data();
+    if (!timeline)
+        return 0;
+    int placed = 0;
+    for (const SKSClipRecord& record : records) {
+        if (isFxRecord(record)) {
+            placed += pasteEffectRecord(record, timeMs);
+            continue;
+        }
+        bool goOn = true;
+        if (isVideoRecord(record))
+            goOn = pasteVideoRecord(record, timeMs, useSelectedRow);
+        else if (record.kind == CKSClipWidget::AudioKind)
+            goOn = pasteAudioRecord(record, timeMs, audioBelowMain);
+        else
+            continue;
+        if (!goOn)
+            break;
+        ++placed;
+    }
+    reloadFromTimeline(timeline);
+    return placed;
+}

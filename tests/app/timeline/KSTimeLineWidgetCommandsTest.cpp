@@ -1,0 +1,277 @@
+// The timeline panel's edit commands over a real timeline: their target
+// rows, their undo steps, the clip menu's enabling, copy, cut and paste.
+
+#include "app/panels/crop/KSCropLabel.h"
+#include "app/panels/crop/KSCropWidget.h"
+#include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSVideoClip.h"
+#include "tests/app/timeline/KSTimeLinePanelFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+class KSTimeLineWidgetCommandsTest : public KSTimeLinePanelFixture {
+protected:
+    void SetUp() override
+    {
+        KSTimeLinePanelFixture::SetUp();
+        firstStep = manager->undoHistory().size();
+    }
+
+    QStringList steps() const
+    {
+        QStringList names;
+        const CKSUndoHistory& history = manager->undoHistory();
+        for (int i = firstStep; i <= history.index() && i < history.size(); ++i)
+            names << history.nameAt(i);
+        return names;
+    }
+
+    CKSTrackWidget* mainRow() const { return panel->trackListWidget()->mainRow(); }
+
+    void select(CKSClipWidget* clip)
+    {
+        clip->setSelected(true);
+        CKSTrackWidget::setCurClipWidget(clip);
+    }
+
+    // An audio row under the main row with one clip over the span (ms).
+    CKSTrackWidget* audioRowWithClip(int64_t in, int64_t out)
+    {
+        const QString music = QString::fromStdString(folder) + "/tone.mp3";
+        EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=10 '" + music.toStdString() + "'"));
+        CKSAudioTrack* audio = timeline->appendAudioTrack();
+        audio->addClip(music, in * kMsec, 0, (out - in) * kMsec);
+        CKSTrackListWidget* list = panel->trackListWidget();
+        audio->uiIndex = list->rowOfTrack(mainRow()) + 1;
+        list->reloadFromTimeline(timeline);
+        return list->trackAt(list->rowOfTrack(mainRow()) + 1);
+    }
+
+    QByteArray projectXml() const { return manager->writeProjectXml(timeline, 0, {}, {}); }
+
+    int firstStep = 0;
+};
+
+TEST_F(KSTimeLineWidgetCommandsTest, SplitOutsideTheCurrentAudioClipActsOnTheMainRow)
+{
+    showMainTrack({10000});
+    fitRulerToContent();
+    CKSTrackWidget* audioRow = audioRowWithClip(2000, 6000);
+    ASSERT_NE(audioRow, nullptr);
+    ASSERT_EQ(audioRow->getTrackType(), Audio);
+    select(audioRow->clipWidgets().first());
+    panel->setNeedleTime(7000);
+    panel->on_btn_splite_clicked();
+    // Split where the needle's line is drawn, within a pixel of 7 s.
+    const int64_t cut = panel->getNeedleTime() / kMsec;
+    EXPECT_NEAR(double(cut), 7000.0, 1.0 / panel->pixPerMsec());
+    EXPECT_EQ(KSModelLengths(timeline->getVideoTrackByIndex(1)),
+              QList<int64_t>({cut, 10000 - cut}));
+    EXPECT_EQ(timeline->getAudioTrackByIndex(0)->clipCount(), 1);
+    EXPECT_EQ(steps(), QStringList({"spliteClip"}));
+
+    // Inside the audio clip the audio row splits.
+    select(panel->trackListWidget()
+               ->trackAt(panel->trackListWidget()->rowOfTrack(mainRow()) + 1)
+               ->clipWidgets()
+               .first());
+    panel->setNeedleTime(4000);
+    panel->on_btn_splite_clicked();
+    EXPECT_EQ(timeline->getAudioTrackByIndex(0)->clipCount(), 2);
+    EXPECT_EQ(steps(), QStringList({"spliteClip", "spliteClip"}));
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, DeletingTheLastMainClipClearsEffectsAndAudioAndShowsTheHint)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    timeline->addBuiltinTimelineVideoFx(0, 2000 * kMsec, "Tint")->uiIndex = 1;
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    ASSERT_EQ(panel->trackListWidget()->effectRowCount(), 1);
+    ASSERT_EQ(audioRowWithClip(0, 3000)->getTrackType(), Audio);
+    select(mainRow()->clipWidgets().first());
+    panel->on_btn_del_clicked();
+    std::vector<CKSTimelineFilter*> effects;
+    timeline->getTimelineVideoFxList(effects);
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(timeline->audioTrackCount(), 0);
+    EXPECT_EQ(panel->trackListWidget()->effectRowCount(), 0);
+    EXPECT_TRUE(mainRow()->tipWidget()->isVisibleTo(mainRow()));
+    EXPECT_TRUE(mainRow()->isSelected);
+    EXPECT_EQ(steps(), QStringList({"deleteClip"}));
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, CommandsWithoutACurrentClipDoNothing)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    CKSTrackWidget::setCurClipWidget(nullptr);
+    panel->on_btn_del_clicked();
+    panel->on_btn_mirror_clicked();
+    panel->on_btn_rotate_clicked();
+    panel->on_btn_trim_clicked();
+    panel->cutClip();
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_EQ(timeline->getVideoTrackByIndex(1)->clipCount(), 1);
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, ClipCommandsRecordTheirStepOnce)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    select(mainRow()->clipWidgets().first());
+    panel->setNeedleTime(2000);
+    panel->updateEditButtons();
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"mirrorClip", [&] { panel->on_btn_mirror_clicked(); }},
+        {"rotateClip", [&] { panel->on_btn_rotate_clicked(); }},
+        {"freezeClip", [&] { panel->on_btn_freeze_clicked(); }},
+    };
+    QStringList expected;
+    for (const auto& [name, run] : commands) {
+        select(mainRow()->clipWidgetAtTime(2000));
+        run();
+        expected << name;
+        EXPECT_EQ(steps(), expected);
+    }
+    // The crop dialog accepted as a user would.
+    select(mainRow()->clipWidgetAtTime(1000));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<CKSCropWidget*>(QApplication::activeModalWidget());
+        if (shown && !shown->canvas()->getCropRect().isEmpty()) {
+            poll.stop();
+            const QRectF v = shown->canvas()->videoRect();
+            shown->canvas()->setCropRect(QRectF(v.left(), v.top(), v.width() / 2, v.height()));
+            shown->findChild<QPushButton*>("btn_cropOk")->click();
+        }
+    });
+    poll.start(20);
+    QSignalSpy cover(panel.get(), &CKSTimeLineWidget::showWindowCover);
+    panel->on_btn_trim_clicked();
+    expected << "clip crop operator";
+    EXPECT_EQ(steps(), expected);
+    ASSERT_EQ(cover.count(), 2);
+    EXPECT_TRUE(cover.at(0).at(0).toBool());
+    EXPECT_FALSE(cover.at(1).at(0).toBool());
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, TheClipMenuEnablesWhatTheClipAllows)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    select(mainRow()->clipWidgets().first());
+    CKSClipWidget* clip = mainRow()->clipWidgets().first();
+    const QPoint corner = clip->mapToGlobal(QPoint(0, 0));
+    QCursor::setPos(corner + QPoint(5, 5));
+    panel->onRightButtonClicked(corner);
+    QMenu* menu = panel->clipMenu();
+    for (const char* name : {"Upend", "Mirror", "Rotate", "Trim", "AVSplite"})
+        EXPECT_TRUE(panel->findMenuAction(name)->isEnabled()) << name;
+    menu->hide();
+
+    // An image clip: "Upend" on although the toolbar's stays off.
+    const QString image = QString::fromStdString(folder) + "/still.png";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x240:d=1 -frames:v 1 '" +
+                            image.toStdString() + "'"));
+    timeline->getVideoTrackByIndex(1)->appendClip(image);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    CKSClipWidget* still = mainRow()->clipWidgets().last();
+    select(still);
+    panel->updateEditButtons();
+    const QPoint stillCorner = still->mapToGlobal(QPoint(0, 0));
+    QCursor::setPos(stillCorner + QPoint(5, 5));
+    panel->onRightButtonClicked(stillCorner);
+    EXPECT_TRUE(panel->findMenuAction("Upend")->isEnabled());
+    EXPECT_FALSE(panel->toolButton("btn_upend")->isEnabled());
+    EXPECT_FALSE(panel->findMenuAction("AVSplite")->isEnabled());
+    menu->hide();
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, CopyCutAndPasteAtTheNeedleAndThePreviewLine)
+{
+    showMainTrack({3000, 3000});
+    fitRulerToContent();
+    // A video record pasted on the main row goes to the track's end.
+    select(mainRow()->clipWidgets().first());
+    panel->copyClip();
+    ASSERT_TRUE(manager->hasClipboardData());
+    EXPECT_EQ(manager->clipboard().first().kind, 0);
+    panel->setNeedleTime(1000);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(false);
+    EXPECT_EQ(KSModelLengths(timeline->getVideoTrackByIndex(1)),
+              QList<int64_t>({3000, 3000, 3000}));
+    EXPECT_EQ(steps(), QStringList({"paste clip"}));
+
+    // Cut the middle clip; the current clip becomes none.
+    select(mainRow()->clipWidgets().at(1));
+    panel->cutClip();
+    EXPECT_EQ(CKSTrackWidget::curClipWidget(), nullptr);
+    EXPECT_EQ(timeline->getVideoTrackByIndex(1)->clipCount(), 2);
+    EXPECT_EQ(steps(), QStringList({"paste clip", "cut Clip"}));
+
+    // From the paste menu while the preview line shows: pasted there, and the
+    // paste position moves with it. An adjustment record goes to an effect row
+    // as three more filters under one new name.
+    SKSAssetItemInfo adjust;
+    adjust.itemType = KSItemAdjust;
+    panel->setNeedleTime(0);
+    panel->addItem(&adjust);
+    CKSTrackWidget* effectRow = panel->trackListWidget()->trackAt(1);
+    ASSERT_EQ(effectRow->getTrackType(), Effect);
+    ASSERT_EQ(effectRow->clipWidgets().size(), 1);
+    select(effectRow->clipWidgets().first());
+    panel->copyClip();
+    EXPECT_EQ(manager->clipboard().first().effectNames,
+              QStringList({"BasicImageAdjust", "Sharpen", "Tint"}));
+    panel->onShowPreviewLineAndSeekCurTime(xOf(4000));
+    panel->findMenuAction("Paste")->setEnabled(true);
+    panel->findMenuAction("Paste")->trigger();
+    EXPECT_NEAR(double(panel->pastePosition()), 4000.0, 50.0);
+    std::vector<CKSTimelineFilter*> effects;
+    timeline->getTimelineVideoFxList(effects);
+    ASSERT_EQ(effects.size(), 6u);
+    int atPastePosition = 0;
+    for (const CKSTimelineFilter* fx : effects)
+        atPastePosition += fx->getInPoint() == panel->pastePosition() * kMsec &&
+                           fx->getAttachment("Adjust") == "filter1";
+    EXPECT_EQ(atPastePosition, 3);
+    EXPECT_EQ(steps().last(), "paste clip");
+}
+
+TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoThroughToolbarAndMenuGiveTheSameModel)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    manager->saveCurrentOperator("seed");
+    const QByteArray before = projectXml();
+    select(mainRow()->clipWidgets().first());
+    panel->setNeedleTime(3000);
+    panel->on_btn_splite_clicked();
+    const QByteArray after = projectXml();
+    ASSERT_NE(before, after);
+
+    panel->toolButton("btn_undo")->setEnabled(true);
+    panel->toolButton("btn_undo")->click();
+    EXPECT_EQ(projectXml(), before);
+    EXPECT_TRUE(panel->toolButton("btn_redo")->isEnabled());
+    panel->toolButton("btn_redo")->click();
+    EXPECT_EQ(projectXml(), after);
+    panel->on_btn_undo_clicked();
+    EXPECT_EQ(projectXml(), before);
+    panel->on_btn_redo_clicked();
+    EXPECT_EQ(projectXml(), after);
+}
+
+} // namespace

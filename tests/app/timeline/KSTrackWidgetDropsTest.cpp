@@ -1,0 +1,203 @@
+// Browser items dropped on track rows: real drag-enter, drag-move and drop
+// events carrying the "clipvideomimedata" token of a live drag record. The
+// toolkit tells a drop of this process by its running drag, so these cases
+// run inside a real drag under Xvfb.
+
+#include "app/browser/KSAssetDrag.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
+#include "app/timeline/KSVideoClipWidget.h"
+#include "app/timeline/KSVideoTransition.h"
+#include "tests/app/timeline/KSTimeLinePanelFixture.h"
+#include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkVideoFxPackageFixture.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What runs inside the drag, while the toolkit's drag loop is running.
+std::function<void(QDrag*)> g_insideDrag;
+
+Qt::DropAction runInsideRealDrag(QDrag* drag)
+{
+    QTimer::singleShot(0, [drag] {
+        g_insideDrag(drag);
+        QDrag::cancel();
+    });
+    return drag->exec(Qt::MoveAction);
+}
+
+class KSTrackWidgetDrops : public KSTimeLinePanelFixture {
+protected:
+    void SetUp() override
+    {
+        if (!KSInXvfbChild())
+            GTEST_SKIP() << "run under Xvfb by its parent case";
+        KSTimeLinePanelFixture::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        previousRunner = CKSAssetDrag::setRunner(runInsideRealDrag);
+        firstStep = manager->undoHistory().size();
+    }
+    void TearDown() override
+    {
+        if (!KSInXvfbChild())
+            return;
+        CKSAssetDrag::setRunner(previousRunner);
+        KSTimeLinePanelFixture::TearDown();
+    }
+
+    QStringList steps() const
+    {
+        QStringList names;
+        const CKSUndoHistory& history = manager->undoHistory();
+        for (int i = firstStep; i < history.size(); ++i)
+            names << history.nameAt(i);
+        return names;
+    }
+
+    // Drags the record from the browser's side onto the row: enter and move
+    // at the point, then the drop there unless `payload` replaces the token.
+    // Returns whether the drop was accepted.
+    bool dropItem(CKSTrackWidget* row, const SKSAssetItemInfo& record, QPoint at,
+                  const QByteArray& payload = QByteArray())
+    {
+        QWidget source;
+        CKSAssetDrag drag(&source, CKSAssetDrag::ClipTargets::TrackRowsAndTrackList);
+        bool accepted = false;
+        g_insideDrag = [&](QDrag* running) {
+            QMimeData forged;
+            forged.setData("clipvideomimedata", payload);
+            const QMimeData* data = payload.isEmpty() ? running->mimeData() : &forged;
+            QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(row, &enter);
+            QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(row, &move);
+            QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(row, &drop);
+            accepted = drop.isAccepted();
+        };
+        drag.exec(record, nullptr, record.itemType);
+        QCoreApplication::processEvents();
+        return accepted;
+    }
+
+    SKSAssetItemInfo record(KSItemType type, const std::string& path, int64_t duration,
+                            const QString& name)
+    {
+        SKSAssetItemInfo info;
+        info.itemType = type;
+        info.filePath = QString::fromStdString(path);
+        info.name = name;
+        info.duration = duration;
+        return info;
+    }
+
+    CKSTrackWidget* mainRow() const { return panel->trackListWidget()->mainRow(); }
+    QPoint rowPointAt(int64_t msec) const { return QPoint(xOf(msec), 30); }
+
+    CKSAssetDrag::Runner previousRunner = nullptr;
+    int firstStep = 0;
+};
+
+TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
+{
+    if (KSInXvfbChild())
+        GTEST_SKIP() << "the child runs the cases";
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 4, true);
+}
+
+// A second effect dropped on a clip replaces the first; each drop is
+// announced with addFilterOnClip and recorded.
+TEST_F(KSTrackWidgetDrops, AnEffectDroppedOnAClipReplacesTheEarlierOne)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    const std::string packages = folder + "/packages";
+    const std::string first = EkMakeVideoFxPackage(packages, "44444444-2222-3333-4444-555555555555");
+    const std::string second =
+        EkMakeVideoFxPackage(packages + "2", "55555555-2222-3333-4444-555555555555");
+    QSignalSpy attached(panel->trackListWidget(), &CKSTrackListWidget::addFilterOnClip);
+    for (const std::string& path : {first, second}) {
+        EXPECT_TRUE(dropItem(mainRow(), record(KSItemEffect, path, 3000000, "glow"),
+                             rowPointAt(2000)));
+    }
+    EXPECT_EQ(attached.count(), 2);
+    auto* clip = dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
+    ASSERT_NE(clip, nullptr);
+    QStringList tagged;
+    for (int i = 0; i < int(clip->fxCount()); ++i)
+        if (!clip->getFxByIndex(i)->getAttachment("TagEffect").isEmpty())
+            tagged << clip->getFxByIndex(i)->getAttachment("TagEffectSrc");
+    EXPECT_EQ(tagged, QStringList({QString::fromStdString(second)}));
+    auto* widget = qobject_cast<CKSVideoClipWidget*>(mainRow()->clipWidgets().first());
+    EXPECT_TRUE(widget->effectMark);
+    EXPECT_EQ(steps(), QStringList({"add filter on clip", "add filter on clip"}));
+}
+
+// A transition dropped in the first half of a clip goes to the cut before
+// it, in the second half to the cut after it; it spans its length around
+// the cut.
+TEST_F(KSTrackWidgetDrops, ATransitionGoesToTheCutOfTheHalfItIsDroppedOn)
+{
+    const std::string path =
+        EkMakeVideoTransitionPackage(folder + "/packages", "66666666-2222-3333-4444-555555555555");
+    const SKSAssetItemInfo wipe = record(KSItemTransition, path, 1000000, "wipe");
+    showMainTrack({5000, 5000, 5000});
+    fitRulerToContent();
+    CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+    EXPECT_TRUE(dropItem(mainRow(), wipe, rowPointAt(6000)));
+    ASSERT_NE(main->getTransitionBySourceClipIndex(0), nullptr);
+    EXPECT_EQ(main->getTransitionBySourceClipIndex(1), nullptr);
+    EXPECT_TRUE(dropItem(mainRow(), wipe, rowPointAt(9000)));
+    ASSERT_NE(main->getTransitionBySourceClipIndex(1), nullptr);
+    EXPECT_EQ(static_cast<CKSVideoTransition*>(main->getTransitionBySourceClipIndex(1))->displayName,
+              "wipe");
+    EXPECT_EQ(steps(), QStringList({"createClip", "createClip"}));
+}
+
+// A transition with no clip to pair with is refused: the add ends with
+// state 0, no widget and no step.
+TEST_F(KSTrackWidgetDrops, RefusedDropsReportStateZeroAndChangeNothing)
+{
+    const std::string path =
+        EkMakeVideoTransitionPackage(folder + "/packages", "77777777-2222-3333-4444-555555555555");
+    showMainTrack({5000});
+    fitRulerToContent();
+    QSignalSpy state(mainRow(), &CKSTrackWidget::clipAddStateChanged);
+    EXPECT_FALSE(dropItem(mainRow(), record(KSItemTransition, path, 1000000, "wipe"),
+                          rowPointAt(4000)));
+    ASSERT_GE(state.count(), 1);
+    EXPECT_EQ(state.last().at(0).value<ClipAddState>(), AddIdle);
+    EXPECT_EQ(panel->trackListWidget()->floatingClipWidget(), nullptr);
+    EXPECT_TRUE(mainRow()->transitionWidgets().isEmpty());
+    EXPECT_TRUE(steps().isEmpty());
+}
+
+// Payloads that name no live drag record are not read: no floating clip, no
+// model change.
+TEST_F(KSTrackWidgetDrops, UnknownTokensAreIgnored)
+{
+    showMainTrack({5000});
+    fitRulerToContent();
+    const std::string path = EkMakeVideoFxPackage(folder + "/packages", "88888888-2222-3333-4444-555555555555");
+    for (const QByteArray& payload : {QByteArray("999999"), QByteArray("12abc")}) {
+        EXPECT_FALSE(dropItem(mainRow(), record(KSItemEffect, path, 3000000, "glow"),
+                              rowPointAt(2000), payload));
+    }
+    auto* clip = dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
+    EXPECT_EQ(clip->fxCount(), 0);
+    EXPECT_EQ(panel->trackListWidget()->floatingClipWidget(), nullptr);
+    EXPECT_EQ(mainRow()->clipWidgets().size(), 1);
+    EXPECT_TRUE(steps().isEmpty());
+}
+
+} // namespace
