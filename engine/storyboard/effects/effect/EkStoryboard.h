@@ -118,6 +118,9 @@ public:
     // One shape quad into the target; false when a pipeline, buffer or
     // texture is missing.
     bool drawShape(const SEkShapeTarget& target, const SEkShapeDraw& draw);
+    // Shape quads in order, in one graphics pass; a quad whose pipeline,
+    // buffer or texture is missing is left out. False when the pass fails.
+    bool drawShapes(const SEkShapeTarget& target, const std::vector<SEkShapeDraw>& draws);
     // A rounded box of the premultiplied colour faded by opacity; the radius
     // at most half the shorter side.
     bool drawRoundedBox(const SEkShapeTarget& target, const SEkRect& rect, const SEkColor& color,

@@ -7,8 +7,11 @@
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkRenderTexturePool.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMappedBuffer.h"
+#include "engine/render/api/XraRenderTarget.h"
+#include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/storyboard/effects/text/EkRoundedBox.h"
 #include "engine/storyboard/effects/text/EkShapeDraw.h"
@@ -101,42 +104,78 @@ SEkStoryboardCorners EkShapeMaskCorners(const SEkRect& quad, const SEkRect& mask
 
 bool CEkStoryboard::drawShape(const SEkShapeTarget& target, const SEkShapeDraw& draw)
 {
-    CXraGraphicsPipelineState* pipeline =
-        m_pipelines.get(draw.program, draw.blendIndex, target.variant);
-    if (!pipeline || !draw.texture || !target.texture || !m_uniformPool || !m_vertexPool ||
-        (isMasked(draw.program) && !draw.mask))
+    return drawShapes(target, {draw});
+}
+
+bool CEkStoryboard::drawShapes(const SEkShapeTarget& target,
+                               const std::vector<SEkShapeDraw>& draws)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context || !target.texture || !m_uniformPool || !m_vertexPool)
         return false;
-    const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
-    const auto vertices = CXraRef<CXraBuffer>::Adopt(m_vertexPool->acquire());
-    if (!uniforms || !vertices)
-        return false;
-    // An unmapped block or vertex list is left unwritten; the draw goes on.
-    writeShapeUniforms(uniforms.Get(), draw);
-    {
-        float data[24];
-        const int32_t bytes = writeShapeVertices(data, draw);
-        CXraMappedBuffer mapped(vertices.Get(), 0, bytes);
-        if (mapped.Data())
-            std::copy(data, data + bytes / int32_t(sizeof(float)),
-                      static_cast<float*>(mapped.Data()));
+    // Everything a quad binds is made before the pass is encoded.
+    struct SPrepared {
+        CXraGraphicsPipelineState* pipeline;
+        CXraRef<CXraBuffer> vertices;
+        CXraRef<CXraShaderResourceBindings> bindings;
+    };
+    std::vector<SPrepared> prepared;
+    prepared.reserve(draws.size());
+    for (const SEkShapeDraw& draw : draws) {
+        CXraGraphicsPipelineState* pipeline =
+            m_pipelines.get(draw.program, draw.blendIndex, target.variant);
+        if (!pipeline || !draw.texture || (isMasked(draw.program) && !draw.mask))
+            continue;
+        const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
+        auto vertices = CXraRef<CXraBuffer>::Adopt(m_vertexPool->acquire());
+        if (!uniforms || !vertices)
+            continue;
+        // An unmapped block or vertex list is left unwritten; the draw goes on.
+        writeShapeUniforms(uniforms.Get(), draw);
+        {
+            float data[24];
+            const int32_t bytes = writeShapeVertices(data, draw);
+            CXraMappedBuffer mapped(vertices.Get(), 0, bytes);
+            if (mapped.Data())
+                std::copy(data, data + bytes / int32_t(sizeof(float)),
+                          static_cast<float*>(mapped.Data()));
+        }
+        std::vector<SXraShaderResourceBinding> bindings = {
+            SXraShaderResourceBinding::MakeUniformBuffer(
+                0, XraStageVertexBit | XraStageFragmentBit, uniforms.Get()),
+            SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, draw.texture,
+                                                   m_linearSamplers[0].Get())};
+        if (isMasked(draw.program))
+            bindings.push_back(SXraShaderResourceBinding::MakeTexture(
+                2, XraStageFragmentBit, draw.mask, m_linearSamplers[1].Get()));
+        auto made = CXraRef<CXraShaderResourceBindings>::Adopt(
+            context->CreateShaderResourceBindings(bindings));
+        if (made)
+            prepared.push_back({pipeline, std::move(vertices), std::move(made)});
     }
-    SEkGpuEffectPass pass;
-    pass.pipeline = pipeline;
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit | XraStageFragmentBit,
-                                                     uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, draw.texture,
-                                               m_linearSamplers[0].Get())};
-    if (isMasked(draw.program))
-        pass.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
-            2, XraStageFragmentBit, draw.mask, m_linearSamplers[1].Get()));
-    pass.vertices = vertices.Get();
-    pass.count = 4;
-    pass.target = target.texture;
-    pass.width = target.width;
-    pass.height = target.height;
-    pass.loadAction = XraLoadKeep;
-    return EkSucceeded(EkRunGpuEffectPass(pass));
+    if (prepared.empty())
+        return draws.empty();
+    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
+        CXraGraphicsRenderTarget::Create(SXraColorAttachment::FromTexture(target.texture), nullptr,
+                                         0));
+    if (!renderTarget)
+        return false;
+    renderTarget->colorLoadAction = XraLoadKeep;
+    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+    if (!commands)
+        return false;
+    commands->BeginGraphicsPass(renderTarget.Get(), 0);
+    commands->SetViewport({0, 0, float(target.width), float(target.height), 0, 1});
+    for (const SPrepared& quad : prepared) {
+        commands->SetGraphicsPipelineState(quad.pipeline);
+        const SXraVertexBufferBinding vertices{quad.vertices.Get(), 0};
+        commands->SetVertexBuffers(&vertices, 1, nullptr, 0, false);
+        commands->SetShaderResourceBindings(quad.bindings.Get());
+        commands->Draw(4, 0, 1, 0);
+    }
+    commands->EndGraphicsPass();
+    context->EndCommandEncoding();
+    return prepared.size() == draws.size();
 }
 
 bool CEkStoryboard::drawRoundedBox(const SEkShapeTarget& target, const SEkRect& rect,

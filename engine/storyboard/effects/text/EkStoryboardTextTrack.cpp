@@ -406,6 +406,8 @@ void CEkStoryboard::renderGlyphBackgroundImages(const SRenderPass& pass,
     CEkPlatformTextLayout* laidOut = text.entry->layout.get();
     const auto& images = layout.glyphBGImages;
     const int32_t count = int32_t(images.size());
+    std::vector<SEkShapeDraw> draws;
+    std::vector<CXraRef<CXraTexture>> held; // until drawn
     int32_t before = 0; // glyphs of the lines above
     for (int row = 0; row < laidOut->lineCount(); ++row) {
         const SEkRect line = layer.mapRect(laidOut->lineRect(row));
@@ -421,9 +423,9 @@ void CEkStoryboard::renderGlyphBackgroundImages(const SRenderPass& pass,
             CXraTexture* image = nullptr;
             getSourceTexture(pass.frame->resourceFolder + images[size_t(k % count)], false,
                              track.localTime, &image);
-            const auto held = CXraRef<CXraTexture>::Adopt(image);
             if (!image)
                 continue;
+            held.push_back(CXraRef<CXraTexture>::Adopt(image));
             const SXraSize size = image->GetSize();
             const SEkRect g = layer.mapRect(glyph->info.boundingRect);
             const float height = (line.top - line.bottom) * layout.glyphBGImageScale;
@@ -435,10 +437,11 @@ void CEkStoryboard::renderGlyphBackgroundImages(const SRenderPass& pass,
             draw.texture = image;
             draw.mvp = mvp;
             draw.rgbGain = rgbGain;
-            drawShape(into, draw);
+            draws.push_back(draw);
         }
         before += laidOut->glyphCount(row);
     }
+    drawShapes(into, draws);
 }
 
 void CEkStoryboard::drawGlyphLayer(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
@@ -468,6 +471,7 @@ void CEkStoryboard::drawGlyphLayer(const SRenderPass& pass, SEkStoryboardTrackIn
     }
     const bool lastOnly = layout.karaokeMode == RenderOnLastLayer &&
                           component < text.entry->complexRender->componentCount() - 1;
+    std::vector<SEkShapeDraw> draws;
     for (const SEkGlyphKey& key : glyphs.empty() ? all : glyphs) {
         const SEkGlyphEntry* glyph = cache->find(key);
         if (!glyph)
@@ -499,8 +503,9 @@ void CEkStoryboard::drawGlyphLayer(const SRenderPass& pass, SEkStoryboardTrackIn
             draw.karaokeColorDiff[1] = layout.secondaryColor.green - layout.color.green;
             draw.karaokeColorDiff[2] = layout.secondaryColor.blue - layout.color.blue;
         }
-        drawShape(target, draw);
+        draws.push_back(draw);
     }
+    drawShapes(target, draws);
 }
 
 bool CEkStoryboard::applyTextMask(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
@@ -562,6 +567,8 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
     const CEkTransform shadowOffset =
         CEkTransform::fromTranslate(layout.shadowOffsetX, layout.shadowOffsetY);
     bool reported = false;
+    std::vector<SEkShapeDraw> draws;
+    std::vector<CXraRef<CXraTexture>> masks; // until drawn
     for (int32_t i = 0; i < components; ++i)
         for (size_t g = 0; g < text.visibleGlyphs.size(); ++g) {
             const SEkGlyphKey& key = text.visibleGlyphs[g];
@@ -617,9 +624,11 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
                                        : CEkStoryboardPipelines::MaskedShape;
                 if (!applyTextMask(pass, track, maskRect, draw, maskHolder))
                     continue;
+                masks.push_back(std::move(maskHolder));
             }
-            drawShape(target, draw);
+            draws.push_back(draw);
         }
+    drawShapes(target, draws);
 }
 
 void CEkStoryboard::drawTextLayerTexture(const SRenderPass& pass,

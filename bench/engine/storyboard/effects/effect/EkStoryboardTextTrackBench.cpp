@@ -42,6 +42,9 @@ struct SCaptionScene : SStoryboardBenchEffect {
 
     SCaptionScene()
     {
+        // Text layout needs a GUI application; no display is needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         EkEnsureGuiApplication();
         settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString,
                                CEkString(description().c_str()));
