@@ -78,7 +78,7 @@ TEST_F(KSCaptionEditPanelTest, AnimationsExcludeEachOther)
               (QList<ANIMATIONTYPE>{CaptionAnimationLoop, CaptionAnimationIn, CaptionAnimationOut,
                                     CaptionAnimationLoop, CaptionAnimationIn, AnimationNone}));
     EXPECT_EQ(steps.count(), 6);
-    EXPECT_EQ(names(steps).toSet(), QSet<QString>{"caption change"});
+    EXPECT_EQ(names(steps), QVector<QString>(6, "caption change").toList());
     EXPECT_TRUE(control<QWidget>(&panel(), "widget_animationTime")->isHidden());
 }
 
