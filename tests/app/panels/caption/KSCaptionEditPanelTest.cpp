@@ -133,3 +133,19 @@ TEST_F(KSCaptionEditPanelTest, DurationSliderWritesRoundedMilliseconds)
     EXPECT_DOUBLE_EQ(slider->value(), 0.5);
     EXPECT_FALSE(control<QWidget>(&panel(), "widget_animationTime")->isHidden());
 }
+
+// Until a sub-page button is used the loop sub-page is current: the panel
+// shows the loop period, and the duration row only while a loop is applied.
+TEST_F(KSCaptionEditPanelTest, LoopSubPageIsShownFirst)
+{
+    auto* row = control<QWidget>(&panel(), "widget_animationTime");
+    EXPECT_TRUE(row->isHidden());
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
+    caption->setCaptionAnimationPeriod(1500);
+    QSignalSpy changes(&panel(), &CKSCaptionEditPanel::signalCaptionAnimatioChange);
+    panel().setCaption(caption);
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_DOUBLE_EQ(control<CKSDoubleSlider>(&panel(), "slider_animationTime")->value(), 1.5);
+    // Showing the period writes nothing back.
+    EXPECT_EQ(changes.count(), 0);
+}
