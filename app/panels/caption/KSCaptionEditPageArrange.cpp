@@ -162,7 +162,8 @@ void CKSCaptionEditPage::on_btn_captionEditReset_clicked()
     form->spinbox_lineSpacing->setValue(0);
     if (m_caption && m_caption->applyCaptionRenderer(QString()))
         selectPackageTile(m_rendererList, QString());
-    if (m_caption && m_caption->applyCaptionContext(QString()))
+    // Contexts belong to modular captions; a style caption has none to remove.
+    if (m_caption && m_caption->isModular() && m_caption->applyCaptionContext(QString()))
         selectPackageTile(m_contextList, QString());
     m_resetting = false;
     emit signalSaveCurrentOperator("caption reset change");

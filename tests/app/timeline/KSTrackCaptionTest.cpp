@@ -125,3 +125,42 @@ TEST(KSTrackCaptionModels, WithoutAnEngineObjectTheyStayAtRest)
     compound.getCaptionBoundingVertices(0, 0, kept);
     EXPECT_EQ(kept, std::vector<QPointF>{QPointF(1, 2)});
 }
+
+// A caption's text and look go through to the engine caption; a style
+// caption takes no context or animation packages, and a model without an
+// engine caption answers rest values and refuses every package.
+TEST_F(KSTrackCaptionTest, CaptionLookAndPackagesGoThroughToTheEngine)
+{
+    CKSTrackCaption* caption = track->addCaption("Styled", 0, 2 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isModular());
+    caption->setText("Changed");
+    caption->setBold(true);
+    caption->setOpacity(0.25f);
+    caption->setTextColor(SEkColor{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(caption->getText(), "Changed");
+    EXPECT_EQ(caption->engineCaption()->getText().toQString(), "Changed");
+    EXPECT_TRUE(caption->getBold());
+    EXPECT_FLOAT_EQ(caption->getOpacity(), 0.25f);
+    EXPECT_FLOAT_EQ(caption->getTextColor().red, 1.0f);
+    EXPECT_FALSE(caption->applyCaptionContext("5eed0970-1234-4abc-8def-000000000001"));
+    EXPECT_FALSE(caption->applyCaptionInAnimation(QString()));
+
+    CKSTrackCaption* modular = track->addModularCaption("Modular", 0, 2 * kSecond);
+    ASSERT_NE(modular, nullptr);
+    EXPECT_TRUE(modular->isModular());
+    // Removing what is not there is applying what is already applied.
+    EXPECT_TRUE(modular->applyCaptionAnimation(QString()));
+    modular->setCaptionAnimationPeriod(800);
+    EXPECT_EQ(modular->getCaptionAnimationPeriod(), 800);
+
+    CKSTrackCaption empty(nullptr);
+    empty.setText("x");
+    empty.setCaptionInAnimationDuration(300);
+    EXPECT_EQ(empty.getText(), QString());
+    EXPECT_EQ(empty.getCaptionInAnimationDuration(), 0);
+    EXPECT_FLOAT_EQ(empty.getOpacity(), 1.0f);
+    EXPECT_FALSE(empty.isModular());
+    EXPECT_FALSE(empty.applyCaptionRenderer(QString()));
+    EXPECT_TRUE(empty.getCaptionRendererPackageId().isEmpty());
+}

@@ -78,7 +78,7 @@ TEST_F(KSCaptionEditPanelTest, AnimationsExcludeEachOther)
               (QList<ANIMATIONTYPE>{CaptionAnimationLoop, CaptionAnimationIn, CaptionAnimationOut,
                                     CaptionAnimationLoop, CaptionAnimationIn, AnimationNone}));
     EXPECT_EQ(steps.count(), 6);
-    EXPECT_EQ(names(steps).toSet(), QSet<QString>{"caption change"});
+    EXPECT_EQ(names(steps), QVector<QString>(6, "caption change").toList());
     EXPECT_TRUE(control<QWidget>(&panel(), "widget_animationTime")->isHidden());
 }
 
@@ -132,4 +132,20 @@ TEST_F(KSCaptionEditPanelTest, DurationSliderWritesRoundedMilliseconds)
     panel().setCaption(caption);
     EXPECT_DOUBLE_EQ(slider->value(), 0.5);
     EXPECT_FALSE(control<QWidget>(&panel(), "widget_animationTime")->isHidden());
+}
+
+// Until a sub-page button is used the loop sub-page is current: the panel
+// shows the loop period, and the duration row only while a loop is applied.
+TEST_F(KSCaptionEditPanelTest, LoopSubPageIsShownFirst)
+{
+    auto* row = control<QWidget>(&panel(), "widget_animationTime");
+    EXPECT_TRUE(row->isHidden());
+    pick(&panel(), "pageAnimation_Loop", packageTile(loop));
+    caption->setCaptionAnimationPeriod(1500);
+    QSignalSpy changes(&panel(), &CKSCaptionEditPanel::signalCaptionAnimatioChange);
+    panel().setCaption(caption);
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_DOUBLE_EQ(control<CKSDoubleSlider>(&panel(), "slider_animationTime")->value(), 1.5);
+    // Showing the period writes nothing back.
+    EXPECT_EQ(changes.count(), 0);
 }
