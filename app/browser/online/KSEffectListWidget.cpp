@@ -162,7 +162,7 @@ void CKSEffectListWidget::slotLoadEffectBagFinish(QString strUuid, bool bSuccess
     SKSAssetItemInfo record = tile->assetInfo();
     if (QFile::exists(material.packagePath)) {
         record.filePath = unpackMaterialArchive(material.packagePath);
-        record.cover = QPixmap(material.coverPath);
+        record.cover = materialRecordCover(material.coverPath);
         tile->replaceAssetInfo(record);
     }
     if (record.filePath.isEmpty()) {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kTransitionDuration = 1000000;
 constexpr int64_t kMaterialDuration = 3000000;
+constexpr int kRecordCoverEdge = 80;
 
 QString filterOfSuffix(const QString& suffix)
 {
@@ -76,6 +77,17 @@ int assetTypeOfPackageSuffix(const QString& path)
     return 0;
 }
 
+QPixmap materialRecordCover(const QString& coverPath)
+{
+    if (coverPath.isEmpty() || !QFile::exists(coverPath))
+        return {};
+    const QPixmap cover(coverPath);
+    const QSize largest(kRecordCoverEdge, kRecordCoverEdge);
+    if (cover.isNull() || (cover.width() <= largest.width() && cover.height() <= largest.height()))
+        return cover;
+    return cover.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 KSItemType materialTileKind(const SKSMaterialCategory& category)
 {
     switch (category.type) {
@@ -108,8 +120,7 @@ SKSAssetItemInfo materialTileRecord(const SKSMaterialCategory& category,
     if (record.itemType == KSItemCaption)
         record.name = QStringLiteral("Text");
     record.duration = record.itemType == KSItemTransition ? kTransitionDuration : kMaterialDuration;
-    if (!material.coverPath.isEmpty() && QFile::exists(material.coverPath))
-        record.cover = QPixmap(material.coverPath);
+    record.cover = materialRecordCover(material.coverPath);
     if (!material.packagePath.isEmpty() && QFile::exists(material.packagePath))
         record.filePath = findMaterialPackageFile(material.packagePath);
     return record;

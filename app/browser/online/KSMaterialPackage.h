@@ -27,6 +27,9 @@ QString unpackMaterialArchive(const QString& archivePath);
 // suffix; the smallest such type, 0 when none matches.
 int assetTypeOfPackageSuffix(const QString& path);
 
+// The material's cover as a tile record keeps it: at most a tile's size,
+// since hundreds of records stay in memory; null when the file is absent.
+QPixmap materialRecordCover(const QString& coverPath);
 // The tile kind of every material of a list.
 KSItemType materialTileKind(const SKSMaterialCategory& category);
 // The tile record of a listed material; its file path is the package file

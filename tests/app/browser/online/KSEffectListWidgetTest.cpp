@@ -6,6 +6,8 @@
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "app/timeline/KSVideoTransition.h"
+#include "app/browser/KSAssetDrag.h"
+#include "tests/app/browser/KSBrowserTestSupport.h"
 #include "tests/app/browser/online/KSOnlineMaterialTestSupport.h"
 
 #include <QLabel>
@@ -17,6 +19,13 @@ namespace {
 
 constexpr SKSMaterialCategory kFilters{2, 1, 0};
 constexpr SKSMaterialCategory kTransitions{5, 0, 0};
+
+int dragRuns = 0;
+Qt::DropAction countDrag(QDrag*)
+{
+    ++dragRuns;
+    return Qt::IgnoreAction;
+}
 
 class KSEffectListWidgetTest : public KSOnlineMaterialTest {
 protected:
@@ -213,6 +222,22 @@ TEST_F(KSEffectListWidgetTest, AnArchiveWithoutPackageLeavesTheTileNotDownloaded
     EXPECT_EQ(timeline->videoTrackCount(), 1);
 }
 
+TEST_F(KSEffectListWidgetTest, ARefusedInstallAddsNothingToTheTimeline)
+{
+    // A transition package listed among the filters: installing it as a
+    // video effect is refused.
+    CKSTimeline* timeline = listEffectsOverTimeline(1, false, "videotransition");
+    QSignalSpy previews(list, &CKSEffectListWidget::signalPreview);
+    click(tile(0));
+    ASSERT_TRUE(KSWaitUntil([&] { return tile(0)->isDownloaded(); }));
+    EXPECT_TRUE(tile(0)->assetInfo().filePath.endsWith(".videotransition"));
+    EXPECT_TRUE(toastTexts(list).contains("This material could not be installed!"));
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_FALSE(timeline->previewMode());
+    EXPECT_EQ(timeline->videoTrackCount(), 1);
+    EXPECT_EQ(timeline->getFirstTimelineVideoFx(), nullptr);
+}
+
 TEST_F(KSEffectListWidgetTest, AFailedDownloadShowsReloadAndARetryWorks)
 {
     writeFilters(1);
@@ -248,6 +273,8 @@ TEST_F(KSEffectListWidgetTest, AFailedDownloadShowsReloadAndARetryWorks)
 TEST_F(KSEffectListWidgetTest, ApplyModeHandsTheChoiceToTheOwner)
 {
     CKSTimeline* timeline = listEffectsOverTimeline(2, true);
+    dragRuns = 0;
+    const CKSAssetDrag::Runner previousRunner = CKSAssetDrag::setRunner(countDrag);
     QSignalSpy chosen(list, &CKSEffectListWidget::signalAddCancelEffect);
     CKSListWidget* grid = list->listWidget();
     ASSERT_EQ(grid->count(), 3);
@@ -268,6 +295,14 @@ TEST_F(KSEffectListWidgetTest, ApplyModeHandsTheChoiceToTheOwner)
     EXPECT_EQ(effect.itemType, KSItemFilter);
     EXPECT_EQ(CKSEffectListWidget::assetTypeFromPackagePath(effect.filePath), 0);
     EXPECT_TRUE(effect.filePath.endsWith(".videofx"));
+    // Nothing is dragged out, not even a downloaded material: a press and a
+    // long move start no drag.
+    const QPoint start = grid->visualItemRect(grid->item(1)).center();
+    KSSendListMouse(grid, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    KSSendListMouse(grid, QEvent::MouseMove, start + QPoint(80, 0), Qt::NoButton, Qt::LeftButton);
+    KSSendListMouse(grid, QEvent::MouseButtonRelease, start + QPoint(80, 0), Qt::LeftButton,
+                    Qt::NoButton);
+    EXPECT_EQ(dragRuns, 0);
     // Add buttons never show in apply mode, even when hovered.
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(tile(0)->findChild<QLabel*>("item_cover")->parentWidget(), &enter);
@@ -276,6 +311,7 @@ TEST_F(KSEffectListWidgetTest, ApplyModeHandsTheChoiceToTheOwner)
     EXPECT_FALSE(timeline->previewMode());
     EXPECT_EQ(timeline->videoTrackCount(), 1);
     EXPECT_EQ(timeline->getFirstTimelineVideoFx(), nullptr);
+    CKSAssetDrag::setRunner(previousRunner);
 }
 
 TEST_F(KSEffectListWidgetTest, TheAddButtonHandsTheTilesRecordOn)
