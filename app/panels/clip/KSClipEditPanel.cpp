@@ -134,10 +134,8 @@ void CKSClipEditPanel::initPanel()
     form->slider_facesize->setRange(-1, 1);
     for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y})
         box->setRange(-10000, 10000);
-    connectBaseControls();
-    for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
-          form->slider_zoom, form->slider_filterStrength}) {
+    setBaseHandlersConnected(true);
+    for (CKSDoubleSlider* slider : baseSliders()) {
         slider->setTag(kOperatorKey, kBaseChange);
         connect(slider, &CKSDoubleSlider::sliderMouseReleaseValueChange, this,
                 &CKSClipEditPanel::on_clipBaseSavecurrentOperator);
@@ -171,31 +169,37 @@ void CKSClipEditPanel::initPanel()
     m_engineManager = CKSEngineManager::getInstance();
 }
 
-void CKSClipEditPanel::connectBaseControls()
+std::array<CKSDoubleSlider*, 6> CKSClipEditPanel::baseSliders() const
 {
-    for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
-          form->slider_zoom, form->slider_filterStrength})
-        connect(slider, &CKSDoubleSlider::valueChanged, this,
-                &CKSClipEditPanel::on_slideBaseValudeChange);
-    for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y})
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &CKSClipEditPanel::on_spinBoxValudeChange);
+    return {form->slider_opacity,  form->slider_strength, form->slider_facesize,
+            form->slider_rotation, form->slider_zoom,     form->slider_filterStrength};
+}
+
+void CKSClipEditPanel::setBaseHandlersConnected(bool connected)
+{
+    const auto spinBoxChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
+    for (CKSDoubleSlider* slider : baseSliders()) {
+        if (connected)
+            connect(slider, &CKSDoubleSlider::valueChanged, this,
+                    &CKSClipEditPanel::on_slideBaseValudeChange);
+        else
+            disconnect(slider, &CKSDoubleSlider::valueChanged, this,
+                       &CKSClipEditPanel::on_slideBaseValudeChange);
+    }
+    for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y}) {
+        if (connected)
+            connect(box, spinBoxChanged, this, &CKSClipEditPanel::on_spinBoxValudeChange);
+        else
+            disconnect(box, spinBoxChanged, this, &CKSClipEditPanel::on_spinBoxValudeChange);
+    }
 }
 
 template <typename Change>
 void CKSClipEditPanel::changeBaseControls(Change change)
 {
-    for (CKSDoubleSlider* slider :
-         {form->slider_opacity, form->slider_strength, form->slider_facesize, form->slider_rotation,
-          form->slider_zoom, form->slider_filterStrength})
-        disconnect(slider, &CKSDoubleSlider::valueChanged, this,
-                   &CKSClipEditPanel::on_slideBaseValudeChange);
-    for (CKSDoubleSpinBox* box : {form->spinbos_X, form->spinbox_Y})
-        disconnect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                   &CKSClipEditPanel::on_spinBoxValudeChange);
+    setBaseHandlersConnected(false);
     change();
-    connectBaseControls();
+    setBaseHandlersConnected(true);
 }
 
 CKSVideoClip* CKSClipEditPanel::videoClip() const
@@ -273,27 +277,28 @@ void CKSClipEditPanel::hideEvent(QHideEvent* event)
 
 void CKSClipEditPanel::on_btnClicked(QAbstractButton* btn)
 {
+    // A hosted panel's page, its set-up run the first time it shows.
+    auto showHosted = [this](QWidget* page, bool& inited, const auto& init) {
+        form->stackedWidget->setCurrentWidget(page);
+        if (!inited) {
+            init();
+            inited = true;
+        }
+    };
     if (btn == m_btnFrame) {
         form->stackedWidget->setCurrentWidget(form->pageFrame);
     }
     else if (btn == m_btnAudio) {
-        form->stackedWidget->setCurrentWidget(form->pageAudio);
-        if (!m_audioInited) {
-            form->pageAudio->initPanel();
-            m_audioInited = true;
-        }
+        showHosted(form->pageAudio, m_audioInited, [this] { form->pageAudio->initPanel(); });
         refreshAudio();
     }
     else if (btn == m_btnSpeed) {
-        form->stackedWidget->setCurrentWidget(form->pageSpeed);
-        if (!m_speedInited) {
-            form->pageSpeed->init();
-            m_speedInited = true;
-        }
+        showHosted(form->pageSpeed, m_speedInited, [this] { form->pageSpeed->init(); });
         refreshSpeed();
     }
     else if (btn == m_btnAnimation) {
         form->stackedWidget->setCurrentWidget(form->pageAnimation);
+        // A first load that fails is tried again at the next opening.
         if (!m_animationInited) {
             m_animationInited = m_animInList->loadFirstPage();
             form->btnAnimation_In->click();
@@ -301,11 +306,7 @@ void CKSClipEditPanel::on_btnClicked(QAbstractButton* btn)
         refreshAnimation();
     }
     else if (btn == m_btnAdjust) {
-        form->stackedWidget->setCurrentWidget(form->pageAdjust);
-        if (!m_adjustInited) {
-            form->pageAdjust->initPanel();
-            m_adjustInited = true;
-        }
+        showHosted(form->pageAdjust, m_adjustInited, [this] { form->pageAdjust->initPanel(); });
         refreshAdjust();
     }
 }
@@ -397,21 +398,29 @@ void CKSClipEditPanel::refreshBase()
     showEffectRows(effect != nullptr, filter != nullptr);
 }
 
-void CKSClipEditPanel::showEffectRows(bool hasEffect, bool hasFilter)
+void CKSClipEditPanel::setFilterRowsVisible(bool visible)
 {
     for (QWidget* row : {static_cast<QWidget*>(form->label_filternametext), form->widget_Filter,
                          static_cast<QWidget*>(form->label_filterStrengthtext),
                          static_cast<QWidget*>(form->slider_filterStrength)})
-        row->setVisible(hasFilter);
-    form->label_effecttext->setVisible(hasEffect);
-    form->widget_effect->setVisible(hasEffect);
+        row->setVisible(visible);
+}
+
+void CKSClipEditPanel::setEffectRowsVisible(bool visible)
+{
+    form->label_effecttext->setVisible(visible);
+    form->widget_effect->setVisible(visible);
+}
+
+void CKSClipEditPanel::showEffectRows(bool hasEffect, bool hasFilter)
+{
+    setFilterRowsVisible(hasFilter);
+    setEffectRowsVisible(hasEffect);
     form->line_top->setVisible(hasEffect || hasFilter);
 }
 
 void CKSClipEditPanel::on_slideBaseValudeChange(double value)
 {
-    if (!m_clip || m_clip->kind() != CKSClip::VideoKind)
-        return;
     CKSVideoClip* clip = videoClip();
     CKSVideoClipFilter* positioner = enabledPositioner();
     if (!positioner)
@@ -440,8 +449,6 @@ void CKSClipEditPanel::on_slideBaseValudeChange(double value)
 
 void CKSClipEditPanel::on_spinBoxValudeChange(double value)
 {
-    if (!m_clip || m_clip->kind() != CKSClip::VideoKind)
-        return;
     CKSVideoClip* clip = videoClip();
     CKSVideoClipFilter* positioner = enabledPositioner();
     if (!positioner)
@@ -487,19 +494,11 @@ bool CKSClipEditPanel::deleteTaggedFx(bool effect)
     auto* clipWidget = dynamic_cast<CKSVideoClipWidget*>(CKSTrackWidget::curClipWidget());
     if (clipWidget) {
         (effect ? clipWidget->effectMark : clipWidget->filterMark) = false;
-        const bool otherMark = effect ? clipWidget->filterMark : clipWidget->effectMark;
-        form->line_top->setVisible(otherMark);
-        if (effect) {
-            form->label_effecttext->hide();
-            form->widget_effect->hide();
-        }
-        else {
-            for (QWidget* row :
-                 {static_cast<QWidget*>(form->label_filternametext), form->widget_Filter,
-                  static_cast<QWidget*>(form->label_filterStrengthtext),
-                  static_cast<QWidget*>(form->slider_filterStrength)})
-                row->hide();
-        }
+        form->line_top->setVisible(effect ? clipWidget->filterMark : clipWidget->effectMark);
+        if (effect)
+            setEffectRowsVisible(false);
+        else
+            setFilterRowsVisible(false);
         clipWidget->update();
         emit signalBaseChange();
     }

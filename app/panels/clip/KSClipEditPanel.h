@@ -10,9 +10,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
+
 class CKSAdjustEditPanel;
 class CKSAudioEditPanel;
 class CKSClip;
+class CKSDoubleSlider;
 class CKSEffectListWidget;
 class CKSEngineManager;
 class CKSFilter;
@@ -102,7 +105,8 @@ private:
     // The first clip effect whose attachment under the key is set, or null.
     CKSVideoClipFilter* taggedFx(const char* key) const;
     int taggedFxIndex(const char* key) const;
-    void connectBaseControls();
+    std::array<CKSDoubleSlider*, 6> baseSliders() const;
+    void setBaseHandlersConnected(bool connected);
     // Runs the change with every Base control's handler cut.
     template <typename Change>
     void changeBaseControls(Change change);
@@ -112,6 +116,8 @@ private:
     void refreshAdjust();
     void refreshBase();
     void showEffectRows(bool hasEffect, bool hasFilter);
+    void setFilterRowsVisible(bool visible);
+    void setEffectRowsVisible(bool visible);
     // Removes the clip's first effect (else filter) and records the step;
     // false without a clip.
     bool deleteTaggedFx(bool effect);

@@ -1,7 +1,9 @@
 #include "app/panels/clip/KSClipBackgrounds.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "tests/app/panels/clip/KSClipPanelFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -87,6 +89,9 @@ TEST_F(KSClipEditPanelBackgroundTest, PressingAnItemWritesModeAndValue)
     press(list("listWidget_bkBlur"), 1);
     EXPECT_EQ(positioner->getIntVal("Background Mode"), 1);
     EXPECT_FLOAT_EQ(positioner->getFloatVal("Background Blur Radius"), 25.0f);
+    const QList<CKSReminderWidget*> toasts = panel->findChildren<CKSReminderWidget*>();
+    ASSERT_FALSE(toasts.isEmpty());
+    EXPECT_EQ(toasts.last()->findChild<QLabel*>()->text(), "Clip background changed");
 
     typeBox()->setCurrentIndex(1);
     press(list("listWidget_bkColor"), 7);
