@@ -214,6 +214,18 @@ TEST_F(EkPointNetTest, HalfFloatGainAboveOneScalesTheTileColours)
         << "8-bit outputs take no gain";
 }
 
+TEST_F(EkPointNetTest, TransparentTileTexelsShowBlackNotNumbersThatAreNone)
+{
+    const std::string clear = m_folder + "/clear.png";
+    ASSERT_TRUE(run("convert -size 16x16 xc:none 'png32:" + clear + "'"));
+    const EkRgbaImage white = EkRgbaImage(size_t(kWidth * kHeight) * 4, 1.0f);
+    for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
+        const EkRgbaImage result = netted(net(clear, 0.1f, 1.0f), white, format, true);
+        for (size_t i = 0; i < result.size(); ++i)
+            ASSERT_EQ(result[i], i % 4 == 3 ? 1.0f : 0.0f) << "format " << format << " " << i;
+    }
+}
+
 TEST_F(EkPointNetTest, EmptyPathPassesThroughAndUnreadableTilesCopyTheInput)
 {
     EXPECT_TRUE(identity(m_effect, net("", 0.1f, 1.0f)));

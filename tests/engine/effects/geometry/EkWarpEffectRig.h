@@ -16,10 +16,10 @@ constexpr int32_t kEkHalfFrame = EK_PIXFMT_TEXTURE_RGBA16F;
 // first: smooth enough that sub-texel differences of filtering stay small.
 inline EkRgbaImage EkSmoothSourcePicture(int32_t width, int32_t height)
 {
-    const std::vector<EkRgbaImage> frames =
-        EkFfmpegPictures("-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
-                             std::to_string(height) + " -frames:v 1 -vf gblur=sigma=3,format=rgba",
-                         width, height);
+    const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
+        "-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) +
+            " -frames:v 1 -vf gblur=sigma=3,format=rgba",
+        width, height);
     return frames.size() == 1 ? frames[0] : EkRgbaImage();
 }
 
@@ -30,8 +30,9 @@ inline EkRgbaImage EkCoordinatePicture(int32_t width, int32_t height)
     EkRgbaImage pixels;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            pixels.insert(pixels.end(), {(float(x) + 0.5f) / float(width),
-                                         (float(y) + 0.5f) / float(height), 0.0f, 1.0f});
+            pixels.insert(pixels.end(),
+                          {(float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height),
+                           0.0f, 1.0f});
     return pixels;
 }
 

@@ -41,10 +41,9 @@ picture = np.stack([red, green, np.zeros_like(red), np.ones_like(red)], -1)
 np.floor(picture * 255 + 0.5).astype(np.uint8).tofile(path)
 )";
         int status = 0;
-        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") +
-                                " && convert -size " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " -depth 8 'rgba:" + raw +
-                                "' 'png:" + raw + ".png' 2>&1",
+        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") + " && convert -size " +
+                                std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                " -depth 8 'rgba:" + raw + "' 'png:" + raw + ".png' 2>&1",
                             &status);
         EXPECT_EQ(status, 0) << kind;
         return raw;
@@ -75,20 +74,20 @@ TEST_F(EkWaterRippleTest, HeartRiverDropsMatchNumpyUntilTheyEnd)
         std::vector<SEkNumpyCase> cases;
         for (const double seconds : {0.0, 1.2, 2.88})
             for (const bool bottomUp : {true, false})
-                cases.push_back({"{\"time\": " + timeOf(seconds) +
-                                     ", \"bottomUp\": " + EkJsonBool(bottomUp) + "}",
-                                 std::to_string(seconds) + " s format " + std::to_string(format) +
-                                     (bottomUp ? " bottom-up" : ""),
-                                 [&, seconds, format, bottomUp] {
-                                     const EkRgbaImage result =
-                                         renderPicture(effect, ripple(effect, "", seconds), source,
-                                                       kWidth, kHeight, format, bottomUp);
-                                     // From 2.88 s on the drops are gone.
-                                     if (seconds >= 2.88)
-                                         EkExpectCodesWithin(result, input, 1.0f, 1.0f, false,
-                                                             "the input");
-                                     return result;
-                                 }});
+                cases.push_back(
+                    {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " + EkJsonBool(bottomUp) +
+                         "}",
+                     std::to_string(seconds) + " s format " + std::to_string(format) +
+                         (bottomUp ? " bottom-up" : ""),
+                     [&, seconds, format, bottomUp] {
+                         const EkRgbaImage result = renderPicture(
+                             effect, ripple(effect, "", seconds), source, kWidth, kHeight, format,
+                             bottomUp);
+                         // From 2.88 s on the drops are gone.
+                         if (seconds >= 2.88)
+                             EkExpectCodesWithin(result, input, 1.0f, 1.0f, false, "the input");
+                         return result;
+                     }});
         EkExpectCasesAsNumpy("heartriver", input, kWidth, kHeight, format, cases, 3.0f, 2.0f);
     }
 }
@@ -105,8 +104,8 @@ TEST_F(EkWaterRippleTest, PatternRingsMatchNumpy)
             for (const double seconds : {0.0, 0.6})
                 for (const bool bottomUp : {true, false})
                     cases.push_back(
-                        {"{\"time\": " + timeOf(seconds) +
-                             ", \"bottomUp\": " + EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
+                        {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " +
+                             EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
                              "\", \"patternWidth\": 96, \"patternHeight\": 54, " +
                              "\"patternBottomUp\": " + EkJsonBool(patternBottomUp) + "}",
                          kind + " at " + std::to_string(seconds) + " s format " +
@@ -142,8 +141,8 @@ TEST_F(EkWaterRippleTest, MissingPatternFallsBackToTheDrops)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
     const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
-    const EkRgbaImage drops =
-        renderPicture(effect, ripple(effect, "", 0.7), source, kWidth, kHeight, kEkHalfFrame, true);
+    const EkRgbaImage drops = renderPicture(effect, ripple(effect, "", 0.7), source, kWidth,
+                                            kHeight, kEkHalfFrame, true);
     for (const std::string& path : {m_folder + "/missing.png", m_folder})
         EXPECT_EQ(renderPicture(effect, ripple(effect, path, 0.7), source, kWidth, kHeight,
                                 kEkHalfFrame, true),
@@ -160,8 +159,7 @@ TEST_F(EkWaterRippleTest, ReleasingTheRendererReleasesEveryGpuObject)
     IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
     const auto drawBoth = [&] {
         for (const std::string& path : {std::string(), waves})
-            ASSERT_EQ(effect->Render(&input, 1, output, ripple(effect, path, 0.5), nullptr, 0),
-                      EkOk);
+            ASSERT_EQ(effect->Render(&input, 1, output, ripple(effect, path, 0.5), nullptr, 0), EkOk);
     };
     drawBoth();
     const size_t drawing = m_context->GetLiveResourceCount();
