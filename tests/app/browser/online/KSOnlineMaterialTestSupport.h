@@ -79,8 +79,9 @@ protected:
                                       {"type", entry.type},
                                       {"category", entry.category},
                                       {"kind", entry.kind}});
-            if (!entry.package.isEmpty())
+            if (!entry.package.isEmpty()) {
                 EXPECT_TRUE(packArchive(entry)) << entry.id.toStdString();
+            }
         }
         QFile file(catalogue + "/materials.json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
