@@ -7,6 +7,8 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSTransition.h"
 #include "app/timeline/KSTransitionClipWidget.h"
@@ -357,8 +359,33 @@ void CKSTrackWidget::buildVideoRow()
             widget->setModelObject(stickers.front());
             placeBuiltWidget(widget, clip, clip->getOutPoint() - clip->getInPoint());
         }
-        // Captions and compound captions have no model yet: their carriers
-        // get no widget.
+        else if (clip->carrierType == CKSVideoClip::CarriesCompoundCaption) {
+            std::vector<CKSTrackCompoundCaption*> captions;
+            track->getCompoundCaptionsByTimelinePosition(clip->getInPoint() + 1, captions);
+            if (captions.empty())
+                continue;
+            auto* widget = new CKSEffectClipWidget(CKSClipWidget::EffectKind,
+                                                   CKSClipWidget::CompoundCaptionSubtype);
+            widget->setModelObject(captions.front());
+            widget->setLabel(captions.front()->displayName);
+            placeBuiltWidget(widget, clip, clip->getOutPoint() - clip->getInPoint());
+        }
+        else {
+            // Captions: styled, with a renderer, or made from speech.
+            std::vector<CKSTrackCaption*> captions;
+            track->getCaptionsByTimelinePosition(clip->getInPoint() + 1, captions);
+            if (captions.empty())
+                continue;
+            const int subtype = clip->carrierType == CKSVideoClip::CarriesRendererCaption
+                                    ? CKSClipWidget::RendererCaptionSubtype
+                                : clip->carrierType == CKSVideoClip::CarriesSpeechCaption
+                                    ? CKSClipWidget::SpeechCaptionSubtype
+                                    : CKSClipWidget::CaptionSubtype;
+            auto* widget = new CKSEffectClipWidget(CKSClipWidget::EffectKind, subtype);
+            widget->setModelObject(captions.front());
+            widget->setLabel(captions.front()->getText());
+            placeBuiltWidget(widget, clip, clip->getOutPoint() - clip->getInPoint());
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
+#include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackListWidget.h"
+#include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
@@ -52,33 +55,62 @@ protected:
 
 };
 
+// Each editing key runs its timeline command once: the model changes as the
+// command says and one undo step of its name is recorded.
 TEST_F(KSMainEditWindowInputTest, EditingKeysReachTheirTimelineCommandOnce)
 {
-    const struct {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QStringList commands;
-    } cases[] = {
-        {Qt::Key_Z, Qt::ControlModifier, {slot("on_btn_undo_clicked")}},
-        {Qt::Key_Y, Qt::ControlModifier, {slot("on_btn_redo_clicked")}},
-        {Qt::Key_C, Qt::ControlModifier, {slot("copyClip")}},
-        {Qt::Key_X, Qt::ControlModifier, {slot("cutClip")}},
-        {Qt::Key_V, Qt::ControlModifier, {slot("setPastePositionFromNeedle"), slot("pasteClips")}},
-        {Qt::Key_Delete, Qt::NoModifier, {slot("on_btn_del_clicked")}},
-        {Qt::Key_U, Qt::NoModifier, {slot("on_btn_splite_clicked")}},
-        {Qt::Key_BracketLeft, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
-        {Qt::Key_BracketRight, Qt::NoModifier, {slot("trimCurrentClipToNeedle")}},
-        {Qt::Key_Q, Qt::ControlModifier, {}},
-        {Qt::Key_A, Qt::NoModifier, {}},
+    CKSTimeline* timeline = boundTimelineWithClip();
+    ASSERT_NE(timeline, nullptr);
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    panel->initParams();
+    panel->onChangeTotalDuration(timeline->getDuration());
+    manager->saveCurrentOperator("seed");
+    CKSTrackWidget* main = panel->trackListWidget()->mainRow();
+    // Undo and redo rebuild the tracks: the main track is looked up each time.
+    auto mainClips = [&] { return int(timeline->getVideoTrackByIndex(1)->clipCount()); };
+    const CKSUndoHistory& history = manager->undoHistory();
+    auto selectFirstClip = [&] {
+        CKSClipWidget* clip = main->clipWidgets().first();
+        clip->setSelected(true);
+        CKSTrackWidget::setCurClipWidget(clip);
+        return clip;
     };
-    for (const auto& c : cases) {
-        KSCapturedLog log;
-        key(c.key, c.modifiers);
-        SCOPED_TRACE(QKeySequence(c.key | int(c.modifiers)).toString().toStdString());
-        for (const QString& name : c.commands)
-            EXPECT_EQ(log.count(name), 1) << name.toStdString();
-        EXPECT_EQ(log.count("panel slot"), c.commands.size()) << log.lines.join('\n').toStdString();
+    auto expectStep = [&](const char* name, int clips) {
+        EXPECT_EQ(history.nameAt(history.index()), name);
+        EXPECT_EQ(mainClips(), clips);
+    };
+
+    panel->setNeedleTime(1000);
+    key(Qt::Key_U);
+    expectStep("spliteClip", 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    expectStep("seed", 1);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    expectStep("spliteClip", 2);
+    selectFirstClip();
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(manager->hasClipboardData());
+    key(Qt::Key_V, Qt::ControlModifier);
+    expectStep("paste clip", 3);
+    selectFirstClip();
+    key(Qt::Key_X, Qt::ControlModifier);
+    expectStep("cut Clip", 2);
+    selectFirstClip();
+    key(Qt::Key_Delete);
+    expectStep("deleteClip", 1);
+    for (const auto& [keyCode, name] :
+         {std::pair<int, const char*>{Qt::Key_BracketLeft, "trim left Clip"},
+          std::pair<int, const char*>{Qt::Key_BracketRight, "trim right Clip"}}) {
+        const CKSClipWidget* clip = selectFirstClip();
+        panel->setNeedleTime((clip->getInPoint() + clip->getOutPoint()) / 2);
+        key(keyCode);
+        expectStep(name, 1);
     }
+    const int steps = history.size();
+    key(Qt::Key_Q, Qt::ControlModifier);
+    key(Qt::Key_A);
+    EXPECT_EQ(history.size(), steps);
 }
 
 // The navigation keys zoom the timeline, step the needle by a frame and jump

@@ -4,9 +4,11 @@
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
+#include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackListWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
@@ -124,9 +126,16 @@ TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePane
     EXPECT_FALSE(tile->findChild<QLabel*>("item_cover")->styleSheet().contains("#007AFF"));
     window->onNoClipClickedForSeek(1200);
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 1200);
+    // A reloaded asset takes the place of the clips made from its old path.
+    CKSClip* clip = timeline->appendVideoTrack()->appendClip(makeClip("old.mp4", 2, "320x240"));
+    ASSERT_NE(clip, nullptr);
+    clip->setAttachment("oriPath", "/old.mp4");
+    window->timeLineWidget()->trackListWidget()->reloadFromTimeline(timeline);
     SKSAssetItemInfo reloaded;
+    reloaded.filePath = makeClip("new.mp4", 2, "320x240");
     window->on_ReloadAsset(&reloaded, "/old.mp4");
-    EXPECT_EQ(log.count("CKSTimeLineWidget::relinkAsset"), 1);
+    EXPECT_EQ(timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->currentPath.toQString(),
+              reloaded.filePath);
     // Playback stopped with the needle beyond the panel: it comes to the middle.
     CKSTimeLineWidget* panel = window->timeLineWidget();
     panel->initParams();

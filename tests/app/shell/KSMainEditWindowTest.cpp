@@ -6,6 +6,10 @@
 #include "app/shell/KSStartWindow.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackListWidget.h"
+#include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoTrack.h"
 #include "tests/app/browser/KSBrowserTestSupport.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
@@ -228,27 +232,46 @@ TEST_F(KSMainEditWindowTest, EveryConnectionOfTheWiringTableIsMade)
 
 TEST_F(KSMainEditWindowTest, MenuActionsReachThePanels)
 {
-    const struct {
-        const char* action;
-        QStringList targets;
-    } rows[] = {
-        {"Undo", {"CKSTimeLineWidget::on_btn_undo_clicked"}},
-        {"Redo", {"CKSTimeLineWidget::on_btn_redo_clicked"}},
-        {"Delete", {"CKSTimeLineWidget::on_btn_del_clicked"}},
-        {"Copy", {"CKSTimeLineWidget::copyClip"}},
-        {"Cut", {"CKSTimeLineWidget::cutClip"}},
-        {"Paste", {"CKSTimeLineWidget::setPastePositionFromNeedle", "CKSTimeLineWidget::pasteClips"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.action);
-        QAction* action = window->findAction(row.action);
+    // The Edit actions run the timeline's commands on a clip of the main track.
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    ASSERT_NE(timeline->appendVideoTrack()->appendClip(makeClip("clip.mp4", 2, "320x240")),
+              nullptr);
+    // Undo and redo rebuild the tracks: the main track is looked up each time.
+    auto mainClips = [&] { return int(timeline->getVideoTrackByIndex(1)->clipCount()); };
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->setTimeline(timeline);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    manager->saveCurrentOperator("seed");
+    const CKSUndoHistory& history = manager->undoHistory();
+    auto trigger = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QAction* action = window->findAction(name);
         ASSERT_NE(action, nullptr);
         action->setEnabled(true);
-        KSCapturedLog log;
         action->trigger();
-        for (const QString& slot : row.targets)
-            EXPECT_TRUE(log.contains(slot)) << slot.toStdString();
-    }
+    };
+    auto selectFirstClip = [&] {
+        CKSClipWidget* clip = panel->trackListWidget()->mainRow()->clipWidgets().first();
+        clip->setSelected(true);
+        CKSTrackWidget::setCurClipWidget(clip);
+    };
+    selectFirstClip();
+    trigger("Copy");
+    EXPECT_TRUE(manager->hasClipboardData());
+    trigger("Paste");
+    EXPECT_EQ(mainClips(), 2);
+    EXPECT_EQ(history.nameAt(history.index()), "paste clip");
+    trigger("Undo");
+    EXPECT_EQ(mainClips(), 1);
+    trigger("Redo");
+    EXPECT_EQ(mainClips(), 2);
+    selectFirstClip();
+    trigger("Cut");
+    EXPECT_EQ(history.nameAt(history.index()), "cut Clip");
+    selectFirstClip();
+    trigger("Delete");
+    EXPECT_EQ(history.nameAt(history.index()), "deleteClip");
+
     // Import asks for media files and shows the media page.
     KSPreparedFileDialogs dialogs;
     window->browserPanel()->tabButton(CKSBrowserPanel::TabAdjust)->click();

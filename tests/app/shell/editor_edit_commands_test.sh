@@ -30,10 +30,9 @@ saved_clips() {
     main_clips
 }
 
-import -window root "$work/opened.png"
-set -- $(inspect needle "$work/opened.png") || fail "no needle"
+needle=$(inspect needle "$work/opened.png") || fail "no needle"
+set -- $needle
 needle_x=$1
-head_y=$2
 band=$(inspect clips "$work/opened.png") || fail "no clip row"
 set -- $band
 clip_y=$((($1 + $2) / 2))

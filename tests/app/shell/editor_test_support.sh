@@ -2,7 +2,8 @@
 # of two 2 s clips (first.mp4 from 0 s, second.mp4 from 2 s) of their own,
 # the picture checks run on screenshots (inspect), and the editor started
 # with openbox and opened on that draft. Sourced with the editor's path in
-# $editor and the test's name in $test_name; leaves $work, $edit, $draft.
+# $editor and the test's name in $test_name; leaves $work, $edit, $draft and
+# the edit window's first screenshot, $work/opened.png.
 editor="$1"
 work=$(mktemp -d)
 trap 'kill $editor_pid $wm_pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -120,8 +121,16 @@ eval "$(xdotool getwindowgeometry --shell "$home")"
 import -window root "$work/home.png"
 tile=$(inspect tile "$work/home.png" $X $Y $WIDTH $HEIGHT) || fail "no draft tile on the home window"
 xdotool mousemove --sync $tile click 1
-sleep 4
-alive
+# A loaded machine takes a while to lay the edit window out: wait until its
+# ruler and needle show.
+for i in $(seq 30); do
+    sleep 1
+    alive
+    import -window root "$work/opened.png"
+    inspect ruler "$work/opened.png" >/dev/null && inspect needle "$work/opened.png" >/dev/null &&
+        break
+done
+sleep 1
 edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
 [ -n "$edit" ] || fail "no edit window"
 

@@ -275,3 +275,39 @@ TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoThroughToolbarAndMenuGiveTheSame
 }
 
 } // namespace
+
+namespace {
+
+// A caption's record carries the carrier's picture and the caption's text;
+// a transition is not copied.
+TEST_F(KSTimeLineWidgetCommandsTest, CopiedRecordsCarryWhatTheirKindNeeds)
+{
+    showMainTrack({4000, 4000});
+    fitRulerToContent();
+    SKSAssetItemInfo caption;
+    caption.itemType = KSItemDefaultCaption;
+    caption.name = "hello";
+    panel->addItem(&caption);
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSTrackWidget* captionRow = list->trackAt(list->rowOfTrack(mainRow()) - 1);
+    ASSERT_EQ(captionRow->getTrackType(), Video);
+    ASSERT_EQ(captionRow->clipWidgets().size(), 1);
+    select(captionRow->clipWidgets().first());
+    panel->copyClip();
+    ASSERT_TRUE(manager->hasClipboardData());
+    const SKSClipRecord record = manager->clipboard().first();
+    EXPECT_EQ(record.kind, 2);
+    EXPECT_EQ(record.subtype, 0);
+    EXPECT_EQ(record.mediaPath, ":/default_transparent.png");
+    EXPECT_EQ(record.name, "hello");
+    EXPECT_EQ(record.length, 3000);
+
+    timeline->getVideoTrackByIndex(1)->setBuiltinTransition(0, "Fade");
+    list->reloadFromTimeline(timeline);
+    ASSERT_FALSE(mainRow()->transitionWidgets().isEmpty());
+    select(mainRow()->transitionWidgets().first());
+    panel->copyClip();
+    EXPECT_EQ(manager->clipboard().first().mediaPath, ":/default_transparent.png");
+}
+
+} // namespace
