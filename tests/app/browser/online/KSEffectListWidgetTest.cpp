@@ -118,7 +118,7 @@ TEST_F(KSEffectListWidgetTest, CoversAreFetchedOnceThenReadFromTheCache)
     ASSERT_TRUE(KSWaitUntil([&] { return server->requests("/covers/", "end").size() == 5; }));
     ASSERT_TRUE(KSWaitUntil([&] {
         auto* cover = tile(4)->findChild<QLabel*>("item_cover");
-        return cover->pixmap() && !cover->pixmap()->isNull();
+        return !cover->pixmap(Qt::ReturnByValue).isNull();
     }));
     delete list;
     list = nullptr;
@@ -127,8 +127,7 @@ TEST_F(KSEffectListWidgetTest, CoversAreFetchedOnceThenReadFromTheCache)
     ASSERT_TRUE(list->loadFirstPage());
     QCoreApplication::processEvents();
     EXPECT_EQ(coverRequests(), 5) << "the second list reads the cover cache";
-    const QPixmap* shown = tile(0)->findChild<QLabel*>("item_cover")->pixmap();
-    ASSERT_TRUE(shown && !shown->isNull());
+    EXPECT_FALSE(tile(0)->findChild<QLabel*>("item_cover")->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST_F(KSEffectListWidgetTest, ServerDownShowsTheNetworkMessageAndRetriesOnTheNextCall)
