@@ -75,8 +75,12 @@ elif what == 'needle':
     x, length = needle_x(pixels)
     if length < 150:
         sys.exit(1)
-    column = (abs(pixels[:, x] - (20, 141, 254)).sum(axis=1) < 30)
-    print(x, int(np.where(column)[0][0]))
+    # Its head: the top of the column's longest blue run (tab bars above
+    # the timeline are blue too).
+    column = (abs(pixels[:, x] - (20, 141, 254)).sum(axis=1) < 30).astype(int)
+    edges = np.diff(np.concatenate(([0], column, [0])))
+    starts, ends = np.where(edges == 1)[0], np.where(edges == -1)[0]
+    print(x, int(starts[(ends - starts).argmax()]))
 elif what == 'ruler':
     # A black strip at least 15 rows high across most of the width, with
     # light marks and labels in it: the ruler under the toolbar.
