@@ -130,6 +130,32 @@ TEST_F(KSEffectListWidgetTest, CoversAreFetchedOnceThenReadFromTheCache)
     EXPECT_FALSE(tile(0)->findChild<QLabel*>("item_cover")->pixmap(Qt::ReturnByValue).isNull());
 }
 
+TEST_F(KSEffectListWidgetTest, AnAnimatedWebpCoverShowsOnItsTile)
+{
+    SKSCatalogueMaterial animated{KSMaterialId(0)};
+    animated.animatedCover = true;
+    writeCatalogue({animated, SKSCatalogueMaterial{KSMaterialId(1)}});
+    startServer();
+    makeList(kFilters);
+    ASSERT_TRUE(list->loadFirstPage());
+    // Colour changes along the middle row of a tile's cover: the WebP shows
+    // testsrc2's bars, the still PNG beside it one flat colour.
+    auto colourChanges = [&](int index) {
+        const QImage shown =
+            tile(index)->findChild<QLabel*>("item_cover")->pixmap(Qt::ReturnByValue).toImage();
+        int changes = 0;
+        for (int x = 1; x < shown.width(); ++x)
+            changes += shown.pixel(x, shown.height() / 2) != shown.pixel(x - 1, shown.height() / 2);
+        return changes;
+    };
+    for (int index : {0, 1}) {
+        auto* cover = tile(index)->findChild<QLabel*>("item_cover");
+        ASSERT_TRUE(KSWaitUntil([&] { return !cover->pixmap(Qt::ReturnByValue).isNull(); }));
+    }
+    EXPECT_GT(colourChanges(0), 3);
+    EXPECT_EQ(colourChanges(1), 0);
+}
+
 TEST_F(KSEffectListWidgetTest, ServerDownShowsTheNetworkMessageAndRetriesOnTheNextCall)
 {
     writeFilters(2);

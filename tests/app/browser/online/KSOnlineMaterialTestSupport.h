@@ -32,6 +32,8 @@ struct SKSCatalogueMaterial {
     int type = 2;
     int category = 1;
     int kind = 1;
+    // An animated WebP cover instead of a still PNG.
+    bool animatedCover = false;
 };
 
 inline QString KSMaterialId(int index)
@@ -68,10 +70,16 @@ protected:
         QJsonArray listed;
         for (int i = 0; i < entries.size(); ++i) {
             const SKSCatalogueMaterial& entry = entries[i];
-            const QString cover = QString("c%1.png").arg(i);
-            QImage picture(64, 64, QImage::Format_RGB32);
-            picture.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
-            picture.save(catalogue + "/covers/" + cover);
+            const QString cover = QString("c%1.%2").arg(i).arg(entry.animatedCover ? "webp" : "png");
+            if (entry.animatedCover) {
+                EXPECT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=64x64:r=8:d=1 -c:v libwebp_anim "
+                                        "-loop 0 '" +
+                                        (catalogue + "/covers/" + cover).toStdString() + "'"));
+            } else {
+                QImage picture(64, 64, QImage::Format_RGB32);
+                picture.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
+                picture.save(catalogue + "/covers/" + cover);
+            }
             listed.append(QJsonObject{{"id", entry.id},
                                       {"displayName", QString("Material %1").arg(i)},
                                       {"displayNameZhCn", QString("Material %1").arg(i)},
