@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 120;
-constexpr int32_t kVertexBytes = 480;
 constexpr int32_t kPooledBuffers = 16;
 // Render-mode bit: the output already holds input 0 and keeps it.
 constexpr int32_t kRenderInPlace = 1;
@@ -108,10 +106,10 @@ EkResult CEkStoryboard::InitRenderer()
         std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kImageCacheCapacity);
     m_sequenceCache =
         std::make_unique<CEkEffectSequenceTextureCache>(resourceManager(), kSequenceFrameCapacity);
-    m_uniformPool =
-        std::make_unique<CEkRenderTexturePool>(kUniformBytes, XraBufferUniform, kPooledBuffers);
+    m_uniformPool = std::make_unique<CEkRenderTexturePool>(kPooledUniformBytes, XraBufferUniform,
+                                                           kPooledBuffers);
     m_vertexPool =
-        std::make_unique<CEkRenderTexturePool>(kVertexBytes, XraBufferVertex, kPooledBuffers);
+        std::make_unique<CEkRenderTexturePool>(kPooledVertexBytes, XraBufferVertex, kPooledBuffers);
     if (!createFixedBuffers(context)) {
         ekCritical("Failed to create the storyboard's index buffers!");
         return EkErrGpuResource;
@@ -223,11 +221,11 @@ EkResult CEkStoryboard::drawInput(IEkVideoFrame* input, IEkVideoFrame* output, i
     if (!pass.pipeline)
         return EkErrGpuResource;
     const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
-    if (!uniforms ||
-        !EkWriteUniforms(uniforms.Get(), 0, kUniformBytes, [](CXraUniformBlockWriter& writer) {
-            writer.WriteMat4(CEkMatrix4x4());
-            writer.WriteFloat(1.0f);
-        })) {
+    if (!uniforms || !EkWriteUniforms(uniforms.Get(), 0, kPooledUniformBytes,
+                                      [](CXraUniformBlockWriter& writer) {
+                                          writer.WriteMat4(CEkMatrix4x4());
+                                          writer.WriteFloat(1.0f);
+                                      })) {
         ekCritical("Can't map the storyboard's uniform buffer!");
         return EkErrGpuResource;
     }

@@ -132,6 +132,10 @@ public:
     CEkEffectSequenceTextureCache* sequenceCache() const { return m_sequenceCache.get(); }
     CEkStoryboardFilterChain* filterChain() const { return m_filterChain.get(); }
     CEkStoryboardPipelines& pipelines() { return m_pipelines; }
+    // Every pooled uniform and vertex buffer has one size, enough for the
+    // largest draw of a track.
+    static constexpr int32_t kPooledUniformBytes = 120;
+    static constexpr int32_t kPooledVertexBytes = 480;
     CEkRenderTexturePool* uniformPool() const { return m_uniformPool.get(); }
     CEkRenderTexturePool* vertexPool() const { return m_vertexPool.get(); }
     CXraBuffer* quadIndexBuffer() const { return m_quadIndexBuffer.Get(); }

@@ -42,8 +42,6 @@ struct SEkStoryboardTrackSource {
 
 namespace {
 
-constexpr int32_t kUniformBytes = 120;
-constexpr int32_t kVertexBytes = 480;
 // Storyboard blending modes drawn straight into the output.
 constexpr int32_t kScreen = 3;
 constexpr int32_t kExclusion = 5;
@@ -440,39 +438,40 @@ bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackIns
     record.rgbGain = video ? 1.0f : frame.gain;
     record.antiAliased = !track.disableAntiAliasing;
     const bool written =
-        EkWriteUniforms(uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteMat4(mvp);
-            writer.WriteVec2(2.0f / float(frame.outputRect.width),
-                             2.0f / float(frame.outputRect.height));
-            writer.WriteFloat(record.antiAliased ? 0.5f : 0.0f);
-            writer.WriteFloat(record.opacity);
-            writer.WriteFloat(record.rgbGain);
-            if (!masked)
-                return;
-            const auto value = [&](const char* name) {
-                return float(pattern->getFloatParam(CEkString(name), track.localTime, vars));
-            };
-            float low = 0.0f, high = 0.0f;
-            EkComputeProgressEdge(value("progress"), value("border"), &low, &high);
-            const float half = (high - low) / 2.0f;
-            const float solid = (1.0f - value("borderColorSoftness")) * half;
-            record.lowProgressEdge = low;
-            record.middleProgressEdge = (low + high) / 2.0f;
-            record.highProgressEdge = high;
-            const char* colour[4] = {"borderColorRed", "borderColorGreen", "borderColorBlue",
-                                     "borderColorAlpha"};
-            for (int c = 0; c < 4; ++c)
-                record.borderColor[c] = value(colour[c]);
-            record.solidColorBorder = solid;
-            record.softColorBorder = std::max(half, solid + 0.001f);
-            writer.WriteFloat(record.lowProgressEdge);
-            writer.WriteFloat(record.middleProgressEdge);
-            writer.WriteFloat(record.highProgressEdge);
-            writer.WriteVec4(record.borderColor[0], record.borderColor[1], record.borderColor[2],
-                             record.borderColor[3]);
-            writer.WriteFloat(record.solidColorBorder);
-            writer.WriteFloat(record.softColorBorder);
-        }) != 0;
+        EkWriteUniforms(
+            uniforms.Get(), 0, kPooledUniformBytes, [&](CXraUniformBlockWriter& writer) {
+                writer.WriteMat4(mvp);
+                writer.WriteVec2(2.0f / float(frame.outputRect.width),
+                                 2.0f / float(frame.outputRect.height));
+                writer.WriteFloat(record.antiAliased ? 0.5f : 0.0f);
+                writer.WriteFloat(record.opacity);
+                writer.WriteFloat(record.rgbGain);
+                if (!masked)
+                    return;
+                const auto value = [&](const char* name) {
+                    return float(pattern->getFloatParam(CEkString(name), track.localTime, vars));
+                };
+                float low = 0.0f, high = 0.0f;
+                EkComputeProgressEdge(value("progress"), value("border"), &low, &high);
+                const float half = (high - low) / 2.0f;
+                const float solid = (1.0f - value("borderColorSoftness")) * half;
+                record.lowProgressEdge = low;
+                record.middleProgressEdge = (low + high) / 2.0f;
+                record.highProgressEdge = high;
+                const char* colour[4] = {"borderColorRed", "borderColorGreen", "borderColorBlue",
+                                         "borderColorAlpha"};
+                for (int c = 0; c < 4; ++c)
+                    record.borderColor[c] = value(colour[c]);
+                record.solidColorBorder = solid;
+                record.softColorBorder = std::max(half, solid + 0.001f);
+                writer.WriteFloat(record.lowProgressEdge);
+                writer.WriteFloat(record.middleProgressEdge);
+                writer.WriteFloat(record.highProgressEdge);
+                writer.WriteVec4(record.borderColor[0], record.borderColor[1],
+                                 record.borderColor[2], record.borderColor[3]);
+                writer.WriteFloat(record.solidColorBorder);
+                writer.WriteFloat(record.softColorBorder);
+            }) != 0;
 
     const SEkStoryboardCorners image = EkStoryboardTextureCorners(EkIsBottomUp(source));
     SEkStoryboardCorners maskCorners, alphaCorners;
@@ -488,7 +487,7 @@ bool CEkStoryboard::drawTrackQuad(const SRenderPass& pass, SEkStoryboardTrackIns
         sets[setCount++] = &alphaCorners;
     }
     {
-        CXraMappedBuffer mapped(vertices.Get(), 0, kVertexBytes);
+        CXraMappedBuffer mapped(vertices.Get(), 0, kPooledVertexBytes);
         if (!written || !mapped.Data())
             return false;
         EkWriteStoryboardQuad(static_cast<float*>(mapped.Data()), rect, sets, setCount);
