@@ -1,7 +1,9 @@
+#include "engine/effects/color/EkToneWeightTextureHook.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "engine/storyboard3d/EkParticleSystemEffectDesc.h"
 #include "engine/storyboard3d/EkStoryboard3DDesc.h"
+#include "engine/storyboard3d/EkToneWeightTexture.h"
 
 namespace {
 
@@ -14,5 +16,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
 
 SEkBuiltinVideoEffectRows EkBuiltinStoryboard3DEffectRows()
 {
+    // The colour effects below this library reach the tone texture through
+    // their hook; start-up fills it when it takes these rows.
+    EkSetToneWeightTextureHook(&EkCreateToneWeightTexture);
     return EkBuiltinEffectRowsOf(kRows);
 }
