@@ -420,6 +420,19 @@ SEEDS = {
 }
 
 
+def geometry_file_seeds():
+    """The ".cge" cases of the tests' writer, and a small grid."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests',
+                                    'support', 'python'))
+    import ek_cge_writer
+    seeds = {name: make() for name, make in ek_cge_writer.CASES.items()}
+    seeds['grid'] = ek_cge_writer.grid(64)
+    return seeds
+
+
+SEEDS['geometry_file'] = geometry_file_seeds()
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():
