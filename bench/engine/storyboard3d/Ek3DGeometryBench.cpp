@@ -2,8 +2,8 @@
 // vertices (positions, texture coordinates, normals, 32-bit indices), in the
 // page cache, read into meshes by EkReadGeometryFile (_Ek) beside read() of
 // the same bytes plus one memcpy of them (_Read).
-// BM_GeometryCacheHit_Ek: a load of a cached file; the "heap_blocks" counter
-// is what one hit allocates.
+// BM_GeometryCacheHit_Ek: a load of a cached file and its release, as a layer
+// made and destroyed does; the "heap_blocks" counter is what one pair allocates.
 // BM_BuiltinMeshes: the six built-in meshes generated and uploaded by a fresh
 // geometry cache (_Ek) beside the same bytes uploaded as raw buffers (_Raw).
 #include "bench/support/EkCountingAllocator.h"
@@ -100,8 +100,10 @@ void BM_GeometryCacheHit_Ek(benchmark::State& state)
     for (auto _ : state) {
         const uint64_t before = EkHeapAllocationCount().load();
         cache.loadGeometryFile(path, instances, box);
+        cache.releaseGeometryFile(path);
         blocks += EkHeapAllocationCount().load() - before;
     }
+    cache.releaseGeometryFile(path);
     state.counters["heap_blocks"] =
         benchmark::Counter(double(blocks), benchmark::Counter::kAvgIterations);
 }

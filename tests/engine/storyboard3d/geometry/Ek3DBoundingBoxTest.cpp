@@ -74,39 +74,41 @@ TEST(Ek3DBoundingBoxTest, SimpleShapesAndQuads)
 // sample and reach the extreme ones.
 TEST(Ek3DBoundingBoxTest, BicubicPatchBoxHoldsAndTouchesTheSampledEdges)
 {
+    constexpr int kPatches = 5;
     std::mt19937 random(11);
     std::uniform_real_distribution<float> value(-2.0f, 2.0f);
-    for (int trial = 0; trial < 5; ++trial) {
-        CEkVector3D corners[4], backward[4], forward[4];
-        std::ostringstream arguments;
-        arguments.precision(9);
-        for (CEkVector3D* set : {corners, backward, forward})
+    CEkVector3D corners[kPatches][4], backward[kPatches][4], forward[kPatches][4];
+    std::ostringstream arguments;
+    arguments.precision(9);
+    for (int patch = 0; patch < kPatches; ++patch)
+        for (CEkVector3D* set : {corners[patch], backward[patch], forward[patch]})
             for (int i = 0; i < 4; ++i) {
                 set[i] = CEkVector3D(value(random), value(random), value(random));
                 arguments << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ' ';
             }
-        const std::string script = R"(
+    const std::string script = R"(
 import sys, numpy as np
-v = np.array([float(a) for a in sys.argv[1:]], dtype=np.float64).reshape(3, 4, 3)
-corners, backward, forward = v
 t = np.linspace(0.0, 1.0, 200001)[:, None]
-samples = []
-for i in range(4):
-    n = (i + 1) % 4
-    p0, p1, p2, p3 = corners[i], forward[i], backward[n], corners[n]
-    samples.append((1 - t) ** 3 * p0 + 3 * (1 - t) ** 2 * t * p1 + 3 * (1 - t) * t ** 2 * p2 + t ** 3 * p3)
-s = np.concatenate(samples)
-print(' '.join('%.9g %.9g' % (s[:, a].min(), s[:, a].max()) for a in range(3)))
+for corners, backward, forward in np.array([float(a) for a in sys.argv[1:]]).reshape(-1, 3, 4, 3):
+    samples = []
+    for i in range(4):
+        n = (i + 1) % 4
+        p0, p1, p2, p3 = corners[i], forward[i], backward[n], corners[n]
+        samples.append((1 - t) ** 3 * p0 + 3 * (1 - t) ** 2 * t * p1 + 3 * (1 - t) * t ** 2 * p2 + t ** 3 * p3)
+    s = np.concatenate(samples)
+    print(' '.join('%.9g %.9g' % (s[:, a].min(), s[:, a].max()) for a in range(3)))
 )";
-        int status = -1;
-        std::istringstream output(
-            EkReadCommandOutput(EkPythonCommand(script, arguments.str()), &status));
-        ASSERT_EQ(status, 0);
+    int status = -1;
+    std::istringstream output(
+        EkReadCommandOutput(EkPythonCommand(script, arguments.str()), &status));
+    ASSERT_EQ(status, 0);
+    for (int patch = 0; patch < kPatches; ++patch) {
         SEk3DBoundingBox sampled;
         output >> sampled.minX >> sampled.maxX >> sampled.minY >> sampled.maxY >> sampled.minZ >>
             sampled.maxZ;
-        ASSERT_TRUE(output) << "numpy printed six numbers";
-        const SEk3DBoundingBox box = EkBicubicPatchBoundingBox(corners, backward, forward);
+        ASSERT_TRUE(output) << "numpy printed six numbers for patch " << patch;
+        const SEk3DBoundingBox box =
+            EkBicubicPatchBoundingBox(corners[patch], backward[patch], forward[patch]);
         EXPECT_LE(box.minX, sampled.minX + 1e-5f);
         EXPECT_GE(box.maxX, sampled.maxX - 1e-5f);
         EXPECT_LE(box.minY, sampled.minY + 1e-5f);
