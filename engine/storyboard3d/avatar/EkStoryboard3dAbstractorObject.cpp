@@ -135,8 +135,8 @@ void CEkStoryboard3dAbstractorLight::write(CEkXmlStreamWriter& writer) const
 void CEkStoryboard3dAbstractorLayer::parse(CEkXmlStreamReader& reader)
 {
     parseElement(reader, "layer",
-                 {"geometryType", "source", "shadingMode", "blendingMode", "drawFront",
-                  "drawBack", "expectedAR", "polygonOffset"});
+                 {"geometryType", "source", "shadingMode", "blendingMode", "drawFront", "drawBack",
+                  "expectedAR", "polygonOffset"});
 }
 
 void CEkStoryboard3dAbstractorLayer::write(CEkXmlStreamWriter& writer) const

@@ -22,8 +22,8 @@ public:
     explicit CEkStoryboard3dAbstractorObjectBase(CEkStoryboard3dAbstractorScene* creator);
     virtual ~CEkStoryboard3dAbstractorObjectBase();
     CEkStoryboard3dAbstractorObjectBase(const CEkStoryboard3dAbstractorObjectBase&) = delete;
-    CEkStoryboard3dAbstractorObjectBase& operator=(const CEkStoryboard3dAbstractorObjectBase&) =
-        delete;
+    CEkStoryboard3dAbstractorObjectBase&
+    operator=(const CEkStoryboard3dAbstractorObjectBase&) = delete;
 
     virtual int32_t kind() const = 0;
     virtual bool isIdEmpty() const { return id.isEmpty(); }

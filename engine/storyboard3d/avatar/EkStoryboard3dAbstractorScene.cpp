@@ -53,8 +53,7 @@ void CEkStoryboard3dAbstractorScene::parse(CEkXmlStreamReader& reader, bool laye
     });
 }
 
-void CEkStoryboard3dAbstractorScene::parseObjectTable(CEkXmlStreamReader& reader,
-                                                      bool layersOnly)
+void CEkStoryboard3dAbstractorScene::parseObjectTable(CEkXmlStreamReader& reader, bool layersOnly)
 {
     EkForEachXmlChild(reader, CEkLatin1String("objectTable"), [&](const CEkString& child) {
         CEkStoryboard3dAbstractorObjectBase* object = nullptr;

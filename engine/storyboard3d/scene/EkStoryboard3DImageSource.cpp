@@ -9,8 +9,7 @@
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DSceneEnvironment.h"
 
-CEkStoryboard3DImageSource::CEkStoryboard3DImageSource(CEkStoryboard3DScene* owner)
-    : scene(owner)
+CEkStoryboard3DImageSource::CEkStoryboard3DImageSource(CEkStoryboard3DScene* owner) : scene(owner)
 {
 }
 
@@ -41,12 +40,9 @@ void CEkStoryboard3DImageSource::parse(CEkXmlStreamReader& reader, bool twoInput
     else if (path.endsWith(CEkLatin1String(".caf"), CaseInsensitive)) {
         type = CafSequence;
         cafLoopMode = 1;
-        attributes.readIf("cafLoopMode", cafLoopMode,
-                          {{"repeat", 1},
-                           {"mirror", 2},
-                           {"repeatLastFrame", 3},
-                           {"none", 0},
-                           {"default", -1}});
+        attributes.readIf(
+            "cafLoopMode", cafLoopMode,
+            {{"repeat", 1}, {"mirror", 2}, {"repeatLastFrame", 3}, {"none", 0}, {"default", -1}});
     }
     else {
         type = MediaFile;

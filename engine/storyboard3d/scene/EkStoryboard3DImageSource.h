@@ -36,7 +36,7 @@ public:
     CEkStoryboard3DScene* scene;
     CEkString id;
     int32_t type = NoSource;
-    CEkString path; // as written; the renderer resolves it
+    CEkString path;          // as written; the renderer resolves it
     int32_t cafLoopMode = 1; // -1 default, 0 none, 1 repeat, 2 mirror, 3 repeat last frame
     std::vector<std::unique_ptr<SEkStoryboardEffectInfo>> effects;
 

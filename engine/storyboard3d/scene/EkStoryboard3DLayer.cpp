@@ -96,8 +96,8 @@ void CEkStoryboard3DLayer::readAttributes(CEkXmlStreamReader& reader)
         static const struct {
             const char* name;
             float ratio;
-        } kRatios[] = {{"16v9", 16.0f / 9.0f}, {"1v1", 1.0f},   {"9v16", 0.5625f},
-                       {"4v3", 4.0f / 3.0f},   {"3v4", 0.75f},  {"18v9", 2.0f},
+        } kRatios[] = {{"16v9", 16.0f / 9.0f}, {"1v1", 1.0f},  {"9v16", 0.5625f},
+                       {"4v3", 4.0f / 3.0f},   {"3v4", 0.75f}, {"18v9", 2.0f},
                        {"9v18", 0.5f}};
         for (const auto& ratio : kRatios)
             if (CEkLatin1String(ratio.name) == attributes.value("expectedAR"))

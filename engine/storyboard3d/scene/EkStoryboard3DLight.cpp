@@ -25,8 +25,8 @@ void CEkStoryboard3DLight::parse(CEkXmlStreamReader& reader)
     const CEkStoryboardAttributes attributes(reader.attributes());
     selected = attributes.boolean("selected");
     if (attributes.has("type")) {
-        lightType = attributes.keyword("type", {{"point", PointLight}, {"directional", DirectionalLight}},
-                                       InvalidLight);
+        lightType = attributes.keyword(
+            "type", {{"point", PointLight}, {"directional", DirectionalLight}}, InvalidLight);
         if (lightType == InvalidLight) {
             ekCritical() << "Invalid light type " << attributes.value("type");
             reader.skipCurrentElement();

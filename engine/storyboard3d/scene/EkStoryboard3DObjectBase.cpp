@@ -51,9 +51,7 @@ const SEkStoryboard3DTransformNames& EkStoryboard3DTransformNames(bool rotation,
     return kNames[(rotation ? 4 : 0) + (scale ? 2 : 0) + (anchor ? 1 : 0)];
 }
 
-CEkStoryboard3DObjectBase::CEkStoryboard3DObjectBase(CEkStoryboard3DScene* owner) : scene(owner)
-{
-}
+CEkStoryboard3DObjectBase::CEkStoryboard3DObjectBase(CEkStoryboard3DScene* owner) : scene(owner) {}
 
 CEkStoryboard3DObjectBase::~CEkStoryboard3DObjectBase() = default;
 
@@ -74,8 +72,7 @@ CEkStoryboard3DObjectBase::createInternalEffect(const CEkString& typeName) const
     return std::make_unique<SEkStoryboardEffectInfo>(types, type);
 }
 
-void CEkStoryboard3DObjectBase::parseParamSet(CEkXmlStreamReader& reader,
-                                              const CEkString& typeName)
+void CEkStoryboard3DObjectBase::parseParamSet(CEkXmlStreamReader& reader, const CEkString& typeName)
 {
     if (internalEffect) {
         reader.skipCurrentElement();
@@ -122,8 +119,8 @@ void CEkStoryboard3DObjectBase::composeTransform(const SEkStoryboard3DTransformN
     const auto value = [&](const CEkString& name) {
         return name.isEmpty() ? 0.0 : internalEffect->getFloatParam(name, timeMs, vars);
     };
-    const bool anchored = !names.anchor[0].isEmpty() || !names.anchor[1].isEmpty() ||
-                          !names.anchor[2].isEmpty();
+    const bool anchored =
+        !names.anchor[0].isEmpty() || !names.anchor[1].isEmpty() || !names.anchor[2].isEmpty();
     double anchor[3] = {0.0, 0.0, 0.0};
     if (anchored)
         for (int i = 0; i < 3; ++i)

@@ -72,8 +72,7 @@ public:
     std::unordered_map<CEkString, std::unique_ptr<CEkStoryboard3DImageSource>,
                        SEkStoryboardNameHash>
         imageSources;
-    std::unordered_map<CEkString, std::unique_ptr<CEkStoryboard3DObjectBase>,
-                       SEkStoryboardNameHash>
+    std::unordered_map<CEkString, std::unique_ptr<CEkStoryboard3DObjectBase>, SEkStoryboardNameHash>
         objects;
     CEkStoryboard3DCamera* viewCamera = nullptr;
     std::vector<CEkStoryboard3DCamera*> renderCameras;

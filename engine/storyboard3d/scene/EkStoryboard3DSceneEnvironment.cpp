@@ -26,7 +26,7 @@ void CEkStoryboard3DSceneEnvironment::fillNameTables()
 {
     std::call_once(m_namesFilled, [this] {
         static const char* const kGeometries[] = {"plane", "bilinearSurface", "bicubicSurface",
-                                                  "cube", "sphere", "geometryLoader"};
+                                                  "cube",  "sphere",          "geometryLoader"};
         static const char* const kBlendings[] = {"normal", "multiply", "subtract",
                                                  "screen", "add",      "exclusion"};
         for (int32_t i = 0; i < 6; ++i) {

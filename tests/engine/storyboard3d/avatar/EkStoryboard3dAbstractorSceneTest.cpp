@@ -1,9 +1,9 @@
 // Custom avatar descriptions: read as text, merged, written back and read
 // again as a 3D scene.
+#include "engine/storyboard3d/avatar/EkStoryboard3dAbstractorScene.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardEffectInfo.h"
 #include "engine/storyboard3d/avatar/EkPackagePath.h"
-#include "engine/storyboard3d/avatar/EkStoryboard3dAbstractorScene.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DCamera.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
@@ -52,16 +52,24 @@ std::string writePackage()
         const std::string n = std::to_string(i);
         writeFile(partPath(folder, i),
                   "<storyboard3d stretch='true'><objectTable>"
-                  "<camera id='partCam" + n + "'/>"
-                  "<layer id='part" + n + "' geometryType='geometryLoader' source=':1' "
-                  "expectedAR='1v1' textureMappingMode='crop'>"
-                  "<paramSet><param name='transX' value='" + n + "'/>"
-                  "<param name='transX' value='999'/>"
-                  "<param name='opacity' value='expr:0.5*TIME'/>"
-                  "<animation paramName='transY'><key time='0' value='1'/></animation>"
-                  "</paramSet><geometryParamSet>"
-                  "<param name='modelFile' value='mesh" + n + ".cge'/>"
-                  "</geometryParamSet></layer></objectTable></storyboard3d>");
+                  "<camera id='partCam" +
+                      n +
+                      "'/>"
+                      "<layer id='part" +
+                      n +
+                      "' geometryType='geometryLoader' source=':1' "
+                      "expectedAR='1v1' textureMappingMode='crop'>"
+                      "<paramSet><param name='transX' value='" +
+                      n +
+                      "'/>"
+                      "<param name='transX' value='999'/>"
+                      "<param name='opacity' value='expr:0.5*TIME'/>"
+                      "<animation paramName='transY'><key time='0' value='1'/></animation>"
+                      "</paramSet><geometryParamSet>"
+                      "<param name='modelFile' value='mesh" +
+                      n +
+                      ".cge'/>"
+                      "</geometryParamSet></layer></objectTable></storyboard3d>");
     }
     return folder;
 }
@@ -209,12 +217,9 @@ TEST(EkPackagePath, ValuesLeavingTheFolderAreRefused)
         const char* value;
         const char* joined; // null: refused
     } kCases[] = {
-        {"mesh.cge", "/pkg/mesh.cge"},
-        {"a/../b.cge", "/pkg/a/../b.cge"},
-        {"./x.cge", "/pkg/./x.cge"},
-        {"", "/pkg/"},
-        {"../outside.cge", nullptr},
-        {"a/../../outside.cge", nullptr},
+        {"mesh.cge", "/pkg/mesh.cge"}, {"a/../b.cge", "/pkg/a/../b.cge"},
+        {"./x.cge", "/pkg/./x.cge"},   {"", "/pkg/"},
+        {"../outside.cge", nullptr},   {"a/../../outside.cge", nullptr},
         {"/etc/passwd", nullptr},
     };
     for (const auto& c : kCases) {

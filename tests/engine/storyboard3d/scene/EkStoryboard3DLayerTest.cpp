@@ -1,6 +1,6 @@
 // Layers and image sources of "storyboard3d" descriptions.
-#include "engine/storyboard3d/scene/EkStoryboard3DImageSource.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DImageSource.h"
 #include "tests/engine/storyboard3d/scene/EkStoryboard3DSceneFixture.h"
 
 #include <functional>

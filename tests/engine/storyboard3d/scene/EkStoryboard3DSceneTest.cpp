@@ -57,8 +57,8 @@ const SSceneRule kRules[] = {
          EXPECT_FALSE(scene.isInvalid());
          EXPECT_EQ(scene.viewCamera, EkSceneObject(scene, "C"));
      }},
-    {"NonPositiveHeightIsInvalid", objects("<camera id='C'/>" + kLayer, "sceneHeight='0'"),
-     nullptr, [](CEkStoryboard3DScene& scene) { EXPECT_TRUE(scene.isInvalid()); }},
+    {"NonPositiveHeightIsInvalid", objects("<camera id='C'/>" + kLayer, "sceneHeight='0'"), nullptr,
+     [](CEkStoryboard3DScene& scene) { EXPECT_TRUE(scene.isInvalid()); }},
     {"ViewFromFrontSendsCamerasToRenderCameras",
      objects("<camera id='A'/><camera id='B'/>" + kLayer, "viewFrom='front'"), nullptr,
      [](CEkStoryboard3DScene& scene) {
@@ -93,8 +93,7 @@ const SSceneRule kRules[] = {
      [](CEkStoryboard3DScene& scene) {
          ASSERT_EQ(scene.lights.size(), 1u);
          EXPECT_EQ(scene.lights[0]->lightType, 1);
-         EXPECT_EQ(scene.lights[0]->internalEffect->getEffectName(),
-                   CEkString("directionalLight"));
+         EXPECT_EQ(scene.lights[0]->internalEffect->getEffectName(), CEkString("directionalLight"));
      }},
     {"ClippingPlanesAreRaised", objects("<camera id='C' nearPlane='0.01' farPlane='0.5'/>"),
      nullptr,
@@ -136,8 +135,8 @@ const SSceneRule kRules[] = {
              "<paramSet><param name='transX' value='9'/></paramSet></axis>"),
      "You can't have more than one internal effect!",
      [](CEkStoryboard3DScene& scene) {
-         EXPECT_EQ(EkSceneObject(scene, "X")->internalEffect->getFloatParam(CEkString("transX"), 0,
-                                                                   nullptr),
+         EXPECT_EQ(EkSceneObject(scene, "X")
+                       ->internalEffect->getFloatParam(CEkString("transX"), 0, nullptr),
                    5.0);
      }},
     {"ObjectWithoutIdIsDropped", objects("<axis/>"), "Id is empty!",
