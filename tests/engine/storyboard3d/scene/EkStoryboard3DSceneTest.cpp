@@ -139,6 +139,14 @@ const SSceneRule kRules[] = {
                        ->internalEffect->getFloatParam(CEkString("transX"), 0, nullptr),
                    5.0);
      }},
+    {"UnknownParameterTakesTheDefault",
+     objects("<axis id='X'><paramSet><param name='bogus' value='5'/></paramSet></axis>"),
+     "Invalid param name bogus",
+     [](CEkStoryboard3DScene& scene) {
+         EXPECT_EQ(EkSceneObject(scene, "X")->internalEffect->getFloatParam(CEkString("scaleX"),
+                                                                            0, nullptr),
+                   1.0);
+     }},
     {"ObjectWithoutIdIsDropped", objects("<axis/>"), "Id is empty!",
      [](CEkStoryboard3DScene& scene) { EXPECT_TRUE(scene.objects.empty()); }},
     {"DuplicateIdIsRefused", objects("<axis id='X'/><light id='X'/>"),
