@@ -4,6 +4,7 @@
 // products with the parameter values known (_Direct); and the allocations of
 // acquiring a cached scene ("allocations" per acquire, expected 0).
 #include "bench/support/EkCountingAllocator.h"
+#include "bench/support/EkQtXmlTokenize.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardObjectRegistry.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QMatrix4x4>
-#include <QString>
-#include <QXmlStreamReader>
 
 #include <memory>
 #include <string>
@@ -89,15 +88,7 @@ BENCHMARK(BM_ParseScene_Ek)->Unit(benchmark::kMillisecond);
 
 void BM_ParseScene_QtTokenize(benchmark::State& state)
 {
-    const QString text = QString::fromStdString(largeDescription());
-    for (auto _ : state) {
-        QXmlStreamReader reader(text);
-        int elements = 0;
-        while (!reader.atEnd())
-            elements += reader.readNext() == QXmlStreamReader::StartElement;
-        benchmark::DoNotOptimize(elements);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeDescription().size()));
+    EkBenchQtTokenize(state, largeDescription());
 }
 BENCHMARK(BM_ParseScene_QtTokenize)->Unit(benchmark::kMillisecond);
 
