@@ -44,10 +44,10 @@ std::string writePackage()
               "<param name='fovY' value='30'/></paramSet></camera>"
               "<axis id='rig'/></objectTable><linkTable/></storyboard3d>");
     writeFile(folder + "/attachment_light.xml",
-              "<?xml version='1.0'?><package><storyboard3d sceneHeight='720' duration='3000' "
+              "<?xml version='1.0'?><storyboard3d sceneHeight='720' duration='3000' "
               "viewFrom='renderCamera'><objectTable>"
               "<light id='key' type='directional'><paramSet><param name='rotY' value='20'/>"
-              "</paramSet></light><light id='fill'/></objectTable></storyboard3d></package>");
+              "</paramSet></light><light id='fill'/></objectTable></storyboard3d>");
     for (int i = 0; i < kParts; ++i) {
         const std::string n = std::to_string(i);
         writeFile(partPath(folder, i),

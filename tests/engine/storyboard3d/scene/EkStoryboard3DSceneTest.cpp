@@ -245,15 +245,21 @@ TEST_F(EkStoryboard3DSceneFixture, BadDocumentsGiveInvalidScenesWithoutCrashing)
     }
 }
 
-TEST_F(EkStoryboard3DSceneFixture, ElementsAroundTheRootAreSkipped)
+TEST_F(EkStoryboard3DSceneFixture, OtherElementsAreSkippedWhole)
 {
-    std::unique_ptr<CEkStoryboard3DScene> scene =
-        read("<doc><other><storyboard3d/></other><storyboard3d sceneHeight='360'><objectTable>"
-             "<camera id='C'/>" +
-             kLayer + "<mesh id='M'/></objectTable><unknown/></storyboard3d></doc>");
+    // A scene inside another element is not looked for.
+    std::unique_ptr<CEkStoryboard3DScene> wrapped =
+        read("<doc><storyboard3d sceneHeight='360'/></doc>");
+    EXPECT_EQ(wrapped->sceneHeight, 720.0);
+
+    std::unique_ptr<CEkStoryboard3DScene> scene = read(
+        "<storyboard3d sceneHeight='360'><other><objectTable><axis id='hidden'/>"
+        "</objectTable></other><objectTable><camera id='C'/>" +
+        kLayer + "<mesh id='M'><axis id='inner'/></mesh></objectTable><unknown/></storyboard3d>");
     EXPECT_EQ(scene->sceneHeight, 360.0);
     EXPECT_FALSE(scene->isInvalid());
     EXPECT_EQ(scene->objects.size(), 2u);
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(EkStoryboard3DSceneFixture, FileScenesAreSharedByPathAndParsedOnce)
