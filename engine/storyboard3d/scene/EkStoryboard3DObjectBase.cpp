@@ -110,36 +110,80 @@ void CEkStoryboard3DObjectBase::parseParamSetChildren(CEkXmlStreamReader& reader
         internalEffect = createInternalEffect(typeName);
 }
 
+namespace {
+
+// The names in the order of a plan's values.
+const CEkString& nameAt(const SEkStoryboard3DTransformNames& names, int i)
+{
+    const CEkString* groups[] = {names.translation, names.rotation, names.scale, names.anchor};
+    return groups[i / 3][i % 3];
+}
+
+} // namespace
+
+const CEkStoryboard3DObjectBase::STransformPlan&
+CEkStoryboard3DObjectBase::transformPlan(const SEkStoryboard3DTransformNames& names)
+{
+    if (m_transformPlan)
+        return *m_transformPlan;
+    auto plan = std::make_unique<STransformPlan>();
+    for (int i = 0; i < 12; ++i) {
+        const CEkString& name = nameAt(names, i);
+        if (name.isEmpty())
+            continue;
+        if (internalEffect->animations.count(name) || internalEffect->expressions.count(name)) {
+            plan->dynamicNames[i] = &name;
+            plan->hasDynamicValues = true;
+        }
+        else {
+            plan->values[i] = internalEffect->getFloatParam(name, 0.0, nullptr);
+        }
+    }
+    if (!plan->hasDynamicValues)
+        applyTransform(names, plan->values, plan->fixedTransform);
+    m_transformPlan = std::move(plan);
+    return *m_transformPlan;
+}
+
 void CEkStoryboard3DObjectBase::composeTransform(const SEkStoryboard3DTransformNames& names,
                                                  double timeMs, const CEkExpressionVarCtx* vars,
                                                  CEkMatrix4x4& matrix)
 {
     if (!internalEffect)
         return;
-    const auto value = [&](const CEkString& name) {
-        return name.isEmpty() ? 0.0 : internalEffect->getFloatParam(name, timeMs, vars);
-    };
+    const STransformPlan& plan = transformPlan(names);
+    if (!plan.hasDynamicValues) {
+        matrix *= plan.fixedTransform;
+        return;
+    }
+    double values[12];
+    for (int i = 0; i < 12; ++i)
+        values[i] = plan.dynamicNames[i]
+                        ? internalEffect->getFloatParam(*plan.dynamicNames[i], timeMs, vars)
+                        : plan.values[i];
+    applyTransform(names, values, matrix);
+}
+
+// T(translation + anchor) . Rz . Ry . Rx . S . T(-anchor), each multiplied
+// on the right.
+void CEkStoryboard3DObjectBase::applyTransform(const SEkStoryboard3DTransformNames& names,
+                                               const double* values, CEkMatrix4x4& matrix)
+{
+    const double* translation = values;
+    const double* rotation = values + 3;
+    const double* scale = values + 6;
+    const double* anchor = values + 9;
     const bool anchored =
         !names.anchor[0].isEmpty() || !names.anchor[1].isEmpty() || !names.anchor[2].isEmpty();
-    double anchor[3] = {0.0, 0.0, 0.0};
-    if (anchored)
-        for (int i = 0; i < 3; ++i)
-            anchor[i] = value(names.anchor[i]);
-    matrix.translate(float(value(names.translation[0]) + anchor[0]),
-                     float(value(names.translation[1]) + anchor[1]),
-                     float(value(names.translation[2]) + anchor[2]));
-    // Z, then Y, then X, each about its own axis.
+    matrix.translate(float(translation[0] + anchor[0]), float(translation[1] + anchor[1]),
+                     float(translation[2] + anchor[2]));
     static const float kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 2; i >= 0; --i) {
-        if (names.rotation[i].isEmpty())
-            continue;
-        const double degrees = value(names.rotation[i]);
-        if (std::fabs(degrees) >= kMinimumRotation)
-            matrix.rotate(float(degrees), kAxes[i][0], kAxes[i][1], kAxes[i][2]);
+        if (!names.rotation[i].isEmpty() && std::fabs(rotation[i]) >= kMinimumRotation)
+            matrix.rotate(float(rotation[i]), kAxes[i][0], kAxes[i][1], kAxes[i][2]);
     }
     if (!names.scale[0].isEmpty())
-        matrix.scale(float(value(names.scale[0])), float(value(names.scale[1])),
-                     float(value(names.scale[2])));
+        matrix.scale(float(scale[0]), float(scale[1]), float(scale[2]));
     if (anchored)
         matrix.translate(float(-anchor[0]), float(-anchor[1]), float(-anchor[2]));
 }

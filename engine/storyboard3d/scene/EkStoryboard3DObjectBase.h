@@ -75,6 +75,22 @@ protected:
                                const CEkString& typeName);
 
 private:
+    // Where each of the twelve transform values comes from, worked out on
+    // the first composition: a scene does not change once parsed, so only
+    // animated and expression values are evaluated per update, and a
+    // transform without them is computed once.
+    struct STransformPlan {
+        const CEkString* dynamicNames[12] = {}; // null: the value is fixed
+        double values[12] = {};
+        bool hasDynamicValues = false;
+        CEkMatrix4x4 fixedTransform;
+    };
+    const STransformPlan& transformPlan(const SEkStoryboard3DTransformNames& names);
+    static void applyTransform(const SEkStoryboard3DTransformNames& names, const double* values,
+                               CEkMatrix4x4& matrix);
+
+    std::unique_ptr<STransformPlan> m_transformPlan;
+
     // Steps of one object whose parent, if any, is already up to date.
     void computeWorldTransform(double timeMs, float timelineAspectRatio,
                                const CEkExpressionVarCtx* vars);
