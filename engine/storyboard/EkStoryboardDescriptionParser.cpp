@@ -10,6 +10,7 @@
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
 #include "engine/storyboard/EkStoryboardValueConversions.h"
+#include "engine/storyboard/EkStoryboardXmlChildren.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,20 +19,6 @@
 namespace {
 
 using Attributes = CEkStoryboardAttributes;
-
-// Calls child(name) for every start element up to the end tag endName (or
-// the document's end); the child step must consume its element.
-template <class F>
-void forEachChild(CEkXmlStreamReader& reader, CEkLatin1String endName, F child)
-{
-    while (!reader.atEnd()) {
-        const CEkXmlStreamReader::TokenType token = reader.readNext();
-        if (token == CEkXmlStreamReader::EndElement && endName == reader.name())
-            return;
-        if (token == CEkXmlStreamReader::StartElement)
-            child(reader.name().toString());
-    }
-}
 
 bool isElement(const CEkString& name, const char* expected)
 {
@@ -223,7 +210,7 @@ void parseTrackChildren(SEkStoryboardTrack* track, CEkXmlStreamReader& reader,
     CEkStoryboardParseContext* context = track->description->context;
     const int32_t clipDuration = int32_t(int64_t(track->clipEnd) - track->clipStart);
     SEkStoryboardTextLayout* layout = track->textLayout.get();
-    forEachChild(reader, endName, [&](const CEkString& child) {
+    EkForEachXmlChild(reader, endName, [&](const CEkString& child) {
         if (isElement(child, "effect")) {
             std::unique_ptr<SEkStoryboardEffectInfo> effect =
                 parseEffect(context, reader, clipDuration);
@@ -288,7 +275,7 @@ void parseWipeTrack(SEkStoryboardDescription* description, CEkXmlStreamReader& r
         return;
     }
     *present = true;
-    forEachChild(reader, endName, [&](const CEkString& child) {
+    EkForEachXmlChild(reader, endName, [&](const CEkString& child) {
         if (!isElement(child, "effect")) {
             reader.skipCurrentElement();
             return;
@@ -334,7 +321,7 @@ void EkParseStoryboardRoot(SEkStoryboardDescription* description, CEkXmlStreamRe
         description->stickerPosterTimeHint = attributes.nonNegative("stickerPosterTimeHint");
     }
     const bool wipe = flags & EkStoryboardWipeFlag;
-    forEachChild(reader, CEkLatin1String("storyboard"), [&](const CEkString& child) {
+    EkForEachXmlChild(reader, CEkLatin1String("storyboard"), [&](const CEkString& child) {
         if (isElement(child, "track") || isElement(child, "textTrack"))
             parseTrackInto(description, reader, flags, isElement(child, "textTrack"),
                            description->entries);
@@ -391,7 +378,7 @@ bool EkParseStoryboardTrackGroup(SEkStoryboardTrackGroup* group, CEkXmlStreamRea
     const bool stretch = attributes.boolean("stretch");
     const int childFlags = stretch ? flags | EkStoryboardStretchFlag : flags;
     group->stretch = stretch || (flags & EkStoryboardStretchFlag);
-    forEachChild(reader, CEkLatin1String("trackGroup"), [&](const CEkString& child) {
+    EkForEachXmlChild(reader, CEkLatin1String("trackGroup"), [&](const CEkString& child) {
         if (isElement(child, "track") || isElement(child, "textTrack")) {
             parseTrackInto(description, reader, childFlags, isElement(child, "textTrack"),
                            group->children);

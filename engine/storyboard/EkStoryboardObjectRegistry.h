@@ -67,14 +67,32 @@ public:
 
     // The registered object of key with one more use: object itself when
     // it could be entered, otherwise the object another user entered under
-    // the same key first, and object is deleted. Null (object deleted)
-    // when neither works, so a refused add never leaks nor leaves the
-    // caller holding an object that put would not know.
+    // the same key first, and object is deleted. Null for a null object and
+    // for one already entered under another key (that one stays the
+    // registry's). One lock for the whole step: a put of the same key by
+    // another thread cannot slip between the refused add and the acquire.
     T* addOrAcquire(const CEkString& key, T* object)
     {
-        if (add(key, object))
-            return object;
-        T* registered = acquire(key);
+        if (!object) {
+            ekCritical("Try to add a null object!");
+            return nullptr;
+        }
+        T* registered = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_byKey.find(key);
+            if (found == m_byKey.end()) {
+                if (m_byObject.count(object)) {
+                    ekCritical("Try to add an object which already existed!");
+                    return nullptr;
+                }
+                m_byKey.emplace(key, SEntry{object, 1});
+                m_byObject.emplace(object, key);
+                return object;
+            }
+            ++found->second.useCount;
+            registered = found->second.object;
+        }
         if (registered != object)
             delete object;
         return registered;
@@ -100,7 +118,8 @@ public:
                 ekCritical("Invalid key!!!");
                 return;
             }
-            if (--entry->second.useCount > 0)
+            // Only the use that brings the count from 1 to 0 deletes.
+            if (--entry->second.useCount != 0)
                 return;
             doomed = entry->second.object;
             m_byKey.erase(entry);

@@ -417,6 +417,21 @@ SEEDS = {
         'no-scene': b'{"lines": [{"id": 2, "points": [{}, {}]}]}',
         'cut': b'{"sceneWidth": 640, "sceneHeight": 360, "lines": [{"id": 1, "points": [{"pos',
     },
+    'storyboard3d_scene': {
+        'linked': b"<storyboard3d sceneHeight='720' duration='2000' stretch='1' viewFrom='front'>"
+                  b"<imageSourceTable><imageSource id='a' path=':1'><effect name='basicCC'/>"
+                  b"</imageSource><imageSource id='b' path='x.CAF' cafLoopMode='mirror'/>"
+                  b"</imageSourceTable><objectTable><camera id='C' nearPlane='0'/>"
+                  b"<layer id='L' geometryType='geometryLoader' source='a' expectedAR='4v3' "
+                  b"polygonOffset='1,,2'><paramSet><param name='rotZ' value='expr:TIME*2'/>"
+                  b"<animation paramName='transX'><key time='0' value='0'/>"
+                  b"<key time='900' value='50' curveMode='outBounce'/></animation></paramSet>"
+                  b"<geometryParamSet><param name='modelFile' value='../m.cge'/>"
+                  b"</geometryParamSet></layer><axis id='X'/><light id='P' type='point'/>"
+                  b"</objectTable><linkTable><linker id='X'><target id='L'/><target id='C'/>"
+                  b"</linker><linker id='L'><target id='X'/></linker></linkTable></storyboard3d>",
+        'broken': b"<storyboard3d><objectTable><layer id='L' geometryType='plane'><paramSet>",
+    },
 }
 
 

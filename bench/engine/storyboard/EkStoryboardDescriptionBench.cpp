@@ -3,15 +3,13 @@
 // with three keyframed parameters each (_Ek) beside evaluating those 300
 // animations directly (_Direct); and how often the shared registry parses a
 // description that many users acquire ("parses", expected 1).
+#include "bench/support/EkQtXmlTokenize.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/EkStoryboardDescriptionParser.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QString>
-#include <QXmlStreamReader>
 
 #include <memory>
 #include <string>
@@ -85,15 +83,7 @@ BENCHMARK(BM_ParseDescription_Ek)->Unit(benchmark::kMillisecond);
 
 void BM_ParseDescription_QtTokenize(benchmark::State& state)
 {
-    const QString text = QString::fromStdString(largeDescription());
-    for (auto _ : state) {
-        QXmlStreamReader reader(text);
-        int elements = 0;
-        while (!reader.atEnd())
-            elements += reader.readNext() == QXmlStreamReader::StartElement;
-        benchmark::DoNotOptimize(elements);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(largeDescription().size()));
+    EkBenchQtTokenize(state, largeDescription());
 }
 BENCHMARK(BM_ParseDescription_QtTokenize)->Unit(benchmark::kMillisecond);
 
