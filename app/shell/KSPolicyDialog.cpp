@@ -6,9 +6,7 @@
 CKSPolicyDialog::CKSPolicyDialog(QString title, QString htmlPath, QWidget* parent)
     : CKSBaseDialog(parent)
 {
-    initBaseUi(false);
-    setTitle(title);
-    setButtonBarVisible(false);
+    initPageUi(title);
     m_textView = new QTextEdit(this);
     m_textView->setObjectName("textedit_bk_white");
     m_textView->setReadOnly(true);

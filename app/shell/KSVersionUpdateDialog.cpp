@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,15 +22,10 @@ QLabel* namedLabel(const QString& text, const char* name, int height, Qt::Alignm
 
 CKSVersionUpdateDialog::CKSVersionUpdateDialog(QWidget* parent) : CKSBaseDialog(parent)
 {
-    initBaseUi(false);
-    setTitle(tr("Version"));
-    setButtonBarVisible(false);
+    initPageUi(tr("Version"));
 
     auto* content = new QWidget(this);
-    auto* logo = new QLabel(content);
-    logo->setFixedSize(60, 60);
-    logo->setPixmap(
-        QPixmap(":/res/images/common/startLogo.png").scaledToWidth(60, Qt::SmoothTransformation));
+    QLabel* logo = createLogoLabel(content);
     QLabel* product =
         namedLabel(tr("Kestrel-PC"), "label_16px", 28, Qt::AlignLeft | Qt::AlignBottom, content);
     auto* versionRow = new QHBoxLayout;
