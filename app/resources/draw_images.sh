@@ -356,3 +356,13 @@ toolbar_icon btn_freeze -draw 'line 15,3 15,27' -draw 'line 5,9 25,21' -draw 'li
 # Reverse: two arrows running opposite ways.
 toolbar_icon btn_upend -draw 'line 6,10 26,10' -draw 'line 4,20 24,20' -fill "#D4D4D4" \
     -draw 'polygon 3,10 9,6 9,14' -draw 'polygon 27,20 21,16 21,24'
+
+# The settings gear: a ring with six teeth round a hole.
+convert -size 36x36 xc:none -fill '#D4D4D4' \
+    -draw 'translate 18,18 rectangle -3,-17 3,17 rotate 60 rectangle -3,-17 3,17 rotate 60 rectangle -3,-17 3,17' \
+    -draw 'circle 18,18 18,5' -fill none -stroke none \
+    -alpha on \( -size 36x36 xc:none -fill black -draw 'circle 18,18 18,12' \) \
+    -compose DstOut -composite common/setting.png
+# The settings rows' arrow to a page: a thin chevron pointing right.
+convert -size 20x20 xc:none -fill none -stroke '#D4D4D4' -strokewidth 2 \
+    -draw 'polyline 7,3 14,10 7,17' common/btn_expand.png

@@ -108,6 +108,7 @@ CKSMainEditWindow::~CKSMainEditWindow()
     // they go first, while the context is still open. Reports the engine
     // sends while it shuts down then find no panels to update.
     m_engineManager->stop(0);
+    delete m_fullscreenPlayer.data();
     delete takeCentralWidget();
     m_browserPanel = nullptr;
     m_playerPanel = nullptr;
@@ -396,8 +397,3 @@ void CKSMainEditWindow::on_btnShortcutClicked()
     if (m_shortcutMenu)
         (new CKSShorCutDialog(m_shortcutMenu, this))->exec();
 }
-
-// The cover and the full-screen player arrive with the window's dragging
-// behaviour; until then these receivers accept their signals and do nothing.
-void CKSMainEditWindow::on_PlayerFullscreen() {}
-void CKSMainEditWindow::on_ShowMainWindowCover(const bool&) {}

@@ -67,6 +67,11 @@ public:
     void onPlaybackEOF(CEkProjTimeline* timeline) override;
 
     QLabel* autoSaveLabel() const { return m_autoSaveLabel; }
+    QWidget* titleBar() const { return m_titleBar; }
+    // The second player while the preview is shown full screen, else null.
+    CKSPlayerPanel* fullscreenPlayer() const;
+    // The dimming cover once it was first shown, else null.
+    QWidget* windowCover() const { return m_cover; }
 
 signals:
     void backHomeWindow();
@@ -87,6 +92,7 @@ public slots:
     void on_globalMousePressed(QEvent* event);
     void autoSaveDraft();
     void on_PlayerFullscreen();
+    void on_PlayerNormal();
     void on_PreviewItem(SKSAssetItemInfo* info);
     void on_ReloadAsset(SKSAssetItemInfo* info, QString path);
     void on_ShowMainWindowCover(const bool& show);
@@ -97,6 +103,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Drags the frameless window by its title bar and snaps it to the
+    // screen's edges; never consumes an event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* createTitleBar();
@@ -137,4 +146,17 @@ private:
     CKSEngineManager* m_engineManager = nullptr;
     QTimer m_autoSaveTimer;
     QPointer<CKSExportDialog> m_exportDialog;
+
+    // KSMainEditWindowPlacement.cpp: dragging, snapping, cover, full screen.
+    void onTitleBarPress(QMouseEvent* event);
+    void onTitleBarMove(QMouseEvent* event);
+    void onTitleBarRelease(QMouseEvent* event);
+    // The player that shows the current timeline: the full-screen one while
+    // it exists.
+    CKSPlayerPanel* activePlayer() const;
+    bool m_dragging = false;
+    QPoint m_pressPosition; // window coordinates
+    QSize m_normalMinimumSize;
+    QPointer<CKSPlayerPanel> m_fullscreenPlayer;
+    QPointer<QWidget> m_cover;
 };

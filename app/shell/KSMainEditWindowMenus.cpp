@@ -3,16 +3,16 @@
 #include "app/player/dialogs/KSAboutDialog.h"
 #include "app/player/dialogs/KSShorCutDialog.h"
 #include "app/shell/KSMainEditWindow.h"
+#include "app/shell/KSPolicyDialog.h"
+#include "app/shell/KSVersionNumber.h"
+#include "app/shell/KSVersionUpdateDialog.h"
 #include "app/timeline/KSTimeLineWidget.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QMenu>
 #include <QToolButton>
 
 namespace {
-constexpr char kVersionNumber[] = "1.0.0";
-
 struct SKSActionKey {
     const char* name;
     const char* keys;
@@ -46,7 +46,7 @@ void CKSMainEditWindow::createMenus()
     addSubmenu(tr("Edit"),
                {tr("Undo"), tr("Redo"), tr("Copy"), tr("Cut"), tr("Paste"), tr("Delete")});
     addSubmenu(tr("KSSetting"),
-               {tr("Agreement"), tr("Policy"), tr("Version") + ": " + kVersionNumber});
+               {tr("Agreement"), tr("Policy"), tr("Version") + ": " + kKSVersionNumber});
     addSubmenu(tr("Help"), {tr("Shortcut"), tr("About")});
 
     QAction* back = mainMenu->addAction(tr("Back"));
@@ -125,15 +125,23 @@ void CKSMainEditWindow::on_btnTriggered()
         on_exportClicked();
     } else if (name == tr("NewDraft")) {
         emit createNewProject();
-    } else if (name == tr("Agreement") || name == tr("Policy") || name == tr("Version")) {
-        // The policy viewer and the version page come with the home
-        // window's settings.
-        qDebug().noquote() << "not yet available:" << name;
-    } else if (name == tr("Copy")) {
+    }
+    else if (name == tr("Agreement")) {
+        CKSPolicyDialog::showAgreement(this);
+    }
+    else if (name == tr("Policy")) {
+        CKSPolicyDialog::showPrivacyPolicy(this);
+    }
+    else if (name == tr("Version")) {
+        (new CKSVersionUpdateDialog(this))->exec();
+    }
+    else if (name == tr("Copy")) {
         m_timeLineWidget->copyClip();
-    } else if (name == tr("Cut")) {
+    }
+    else if (name == tr("Cut")) {
         m_timeLineWidget->cutClip();
-    } else if (name == tr("Paste")) {
+    }
+    else if (name == tr("Paste")) {
         m_timeLineWidget->setPastePositionFromNeedle();
         m_timeLineWidget->pasteClips(0);
     }

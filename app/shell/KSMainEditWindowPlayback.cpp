@@ -51,9 +51,10 @@ void CKSMainEditWindow::onPlaybackTimelinePosition(CEkProjTimeline* timeline, in
 {
     if (!m_playerPanel)
         return;
-    CKSTimeline* shown = m_playerPanel->currentTimeline();
+    CKSPlayerPanel* player = activePlayer();
+    CKSTimeline* shown = player->currentTimeline();
     if (showsEngineTimeline(shown, timeline))
-        m_playerPanel->onPlaybackPosition(position);
+        player->onPlaybackPosition(position);
 
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     CKSTimeline* preview = m_engineManager->previewTimeline.data();
@@ -73,7 +74,7 @@ void CKSMainEditWindow::onPlaybackStopped(CEkProjTimeline*)
 {
     if (!m_playerPanel)
         return;
-    m_playerPanel->onPlaybackStopped();
+    activePlayer()->onPlaybackStopped();
     m_timeLineWidget->followNeedle();
 }
 
@@ -81,7 +82,7 @@ void CKSMainEditWindow::onPlaybackEOF(CEkProjTimeline*)
 {
     if (!m_playerPanel)
         return;
-    m_playerPanel->onPlaybackEnd();
+    activePlayer()->onPlaybackEnd();
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     if (current && current->previewMode())
         QTimer::singleShot(0, this, &CKSMainEditWindow::seek);
@@ -136,7 +137,7 @@ void CKSMainEditWindow::onNeedleMouseisPressedbyTimeline(bool pressed)
 void CKSMainEditWindow::onNoClipClickedForSeek(int64_t time)
 {
     m_playerPanel->onPlaybackPosition(time * 1000);
-    m_playerPanel->onPlaybackEnd();
+    activePlayer()->onPlaybackEnd();
     m_timeLineWidget->setNeedleTime(time);
     m_engineManager->seekTimeline(m_engineManager->currentTimeline.data(), time * 1000, 1, 0);
 }

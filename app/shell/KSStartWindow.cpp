@@ -4,6 +4,7 @@
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSListWidgetItemDraft.h"
 #include "app/shell/KSMainEditWindow.h"
+#include "app/shell/KSPolicyDialog.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -118,6 +121,30 @@ void CKSStartWindow::buildForm()
     m_listWidget->verticalScrollBar()->setSingleStep(30);
     connect(m_listWidget, &QListWidget::itemSelectionChanged, this,
             &CKSStartWindow::on_listWidgetItemSelectionChanged);
+    createSettingMenu(findChild<QToolButton*>("btnSetting"));
+}
+
+void CKSStartWindow::createSettingMenu(QToolButton* settingButton)
+{
+    settingButton->setIcon(QIcon(":/res/images/common/setting.png"));
+    m_settingWidget = new CKSStartSettingWidget(settingButton);
+    auto* menu = new QMenu(settingButton);
+    menu->setObjectName("menu_setting");
+    auto* action = new QWidgetAction(settingButton);
+    action->setDefaultWidget(m_settingWidget);
+    menu->addAction(action);
+    settingButton->setMenu(menu);
+    settingButton->setPopupMode(QToolButton::InstantPopup);
+    connect(m_settingWidget, &CKSStartSettingWidget::signalSettingArrowClick, this,
+            &CKSStartWindow::onSettingWidgetArrowClick);
+}
+
+void CKSStartWindow::onSettingWidgetArrowClick(CKSStartSettingWidget::SETTINGARROW arrow)
+{
+    if (arrow == CKSStartSettingWidget::SETTING_AGREEMENT)
+        CKSPolicyDialog::showAgreement(this);
+    else if (arrow == CKSStartSettingWidget::SETTING_PRIVACY)
+        CKSPolicyDialog::showPrivacyPolicy(this);
 }
 
 QWidget* CKSStartWindow::createTitleButtons(QWidget* parent)

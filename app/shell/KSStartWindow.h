@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/KSMainEditWindow.h"
+#include "app/shell/KSStartSettingWidget.h"
 
 #include <QJsonArray>
 #include <QMainWindow>
@@ -52,6 +53,8 @@ public:
     // Centres the window in a screen's free area; on a screen smaller than
     // the window its title row stays on the screen.
     void placeOnScreen(const QRect& available);
+    // The settings button's pop-up.
+    CKSStartSettingWidget* settingWidget() const { return m_settingWidget; }
 
 signals:
     void backHomeWindow();
@@ -73,6 +76,8 @@ public slots:
     void on_listWidgetItemNameChange(QListWidgetItem* item, QString name);
     void fromNewProject();
     void onBackHome();
+    // Opens the page of the settings pop-up's row, modal over this window.
+    void onSettingWidgetArrowClick(CKSStartSettingWidget::SETTINGARROW arrow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +102,8 @@ private:
     void removeDrafts(const QString& draftsFolder, const QList<SKSDraftInfo>& drafts);
     static bool copyFolderEntries(const QString& source, const QString& target);
     void setTilesSelectState(bool on);
+    // The settings button's menu shows the settings pop-up.
+    void createSettingMenu(QToolButton* settingButton);
 
     QToolButton* m_btnVideoNew = nullptr;
     QLabel* m_draftsNum = nullptr;
@@ -106,6 +113,7 @@ private:
     QPushButton* m_btnCancel = nullptr;
     QPushButton* m_btnManage = nullptr;
     QListWidget* m_listWidget = nullptr;
+    CKSStartSettingWidget* m_settingWidget = nullptr;
     DraftMap m_drafts;
     // Index entries that are not drafts this window can read: written back
     // as they were, so that no entry is lost.

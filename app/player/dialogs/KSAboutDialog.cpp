@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,15 +19,10 @@ QHBoxLayout* centredRow(QWidget* widget)
 
 CKSAboutDialog::CKSAboutDialog(QWidget* parent) : CKSBaseDialog(parent)
 {
-    initBaseUi(false);
-    setTitle(tr("About"));
-    setButtonBarVisible(false);
+    initPageUi(tr("About"));
 
     auto* content = new QWidget(this);
-    auto* logo = new QLabel(content);
-    logo->setFixedSize(60, 60);
-    logo->setPixmap(QPixmap(":/res/images/common/startLogo.png")
-                        .scaledToWidth(60, Qt::SmoothTransformation));
+    QLabel* logo = createLogoLabel(content);
     productLabel = new QLabel(tr("Kestrel-PC"), content);
     auto* slogan = new QLabel(tr("make montage easier"), content);
     slogan->setObjectName("label_12px");

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -87,6 +88,22 @@ void CKSBaseDialog::initBaseUi(bool withDefaultButton)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CKSBaseDialog::initPageUi(const QString& title)
+{
+    initBaseUi(false);
+    setTitle(title);
+    setButtonBarVisible(false);
+}
+
+QLabel* CKSBaseDialog::createLogoLabel(QWidget* parent)
+{
+    auto* logo = new QLabel(parent);
+    logo->setFixedSize(60, 60);
+    logo->setPixmap(
+        QPixmap(":/res/images/common/startLogo.png").scaledToWidth(60, Qt::SmoothTransformation));
+    return logo;
 }
 
 void CKSBaseDialog::setTitle(const QString& title)

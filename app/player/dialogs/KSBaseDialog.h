@@ -18,6 +18,11 @@ public:
 
     // Adds the title bar and the button bar around the content area, once.
     void initBaseUi(bool withDefaultButton);
+    // A page closed only by its title bar's close button: the title bar with
+    // the title and no button bar.
+    void initPageUi(const QString& title);
+    // The product logo, 60 pixels square.
+    static QLabel* createLogoLabel(QWidget* parent);
     void setTitle(const QString& title);
     void setButtonBarVisible(bool visible);
     void addContentWidget(QWidget* widget, int margin);
