@@ -214,9 +214,10 @@ void CKSCompoundCaptionEditPanel::onBtnColorChange(QColor color)
     if (!isCaptionValid())
         return;
     if (sender() == form->btn_TextColor) {
-        // The palette has no transparency: the item keeps its own.
+        // The palette has no transparency: the item keeps its own, read
+        // from the model so that repeated picks cannot wear it down.
         SEkColor picked = ekColorFromColor(color);
-        picked.alpha = float(m_color.alphaF());
+        picked.alpha = m_caption->getTextColor(m_itemIndex).alpha;
         if (!m_caption->setTextColor(m_itemIndex, picked))
             return;
         m_color = colorFromEkColor(m_caption->getTextColor(m_itemIndex));

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -72,25 +74,17 @@ void CKSStickerEditPanel::initAnimationLists()
 
 CKSEffectListWidget* CKSStickerEditPanel::animationList(AnimationKind kind) const
 {
-    switch (kind) {
-    case AnimationKind::Out:
-        return m_animOutList;
-    case AnimationKind::Loop:
-        return m_animLoopList;
-    case AnimationKind::In:
-        break;
-    }
-    return m_animInList;
+    CKSEffectListWidget* const lists[] = {m_animInList, m_animOutList, m_animLoopList};
+    return lists[int(kind)];
 }
 
 CKSStickerEditPanel::AnimationKind CKSStickerEditPanel::currentAnimationKind() const
 {
-    const QWidget* page = form->stackedWidget_Animation->currentWidget();
-    if (page == form->pageAnimation_Out)
-        return AnimationKind::Out;
-    if (page == form->pageAnimation_Loop)
-        return AnimationKind::Loop;
-    return AnimationKind::In;
+    // By kind: in, out, loop.
+    const QWidget* const pages[] = {form->pageAnimation_In, form->pageAnimation_Out,
+                                    form->pageAnimation_Loop};
+    const QWidget* shown = form->stackedWidget_Animation->currentWidget();
+    return AnimationKind(std::find(std::begin(pages), std::end(pages), shown) - std::begin(pages));
 }
 
 void CKSStickerEditPanel::on_animationBtnClicked(QAbstractButton* btn)
