@@ -25,7 +25,8 @@ QHBoxLayout* sliderRow(QWidget* parent, QLabel** label, CKSIntSlider* slider)
 {
     auto* row = new QHBoxLayout;
     *label = new QLabel(parent);
-    (*label)->setFixedWidth(40);
+    // At least 40 wide; a longer translation is not cut.
+    (*label)->setMinimumWidth(40);
     row->addWidget(*label);
     row->addWidget(slider);
     return row;

@@ -13,9 +13,9 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "bench/app/timeline/KSBenchSupport.h"
 #include "engine/effects/EkBuiltinEffects.h"
+#include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,8 +31,14 @@ constexpr int kObjects = 100;
 struct SKSCompoundStickerBench {
     SKSCompoundStickerBench()
     {
+        // The preview's seeks reach a live window, as in the editor; a
+        // stand-in one takes the frames without a display.
+        EkStandInContainer::install();
         manager = CKSEngineManager::getInstance();
         timeline = manager->createDefaultTimeline();
+        liveWindow.viewWidth = 640;
+        liveWindow.viewHeight = 360;
+        manager->connectTimelineWithLiveWindow(timeline, liveWindow.widget());
         CKSVideoTrack* track = timeline->appendVideoTrack();
         track->appendClip(kClip);
         const std::string dir = folder.path().toStdString();
@@ -54,15 +60,18 @@ struct SKSCompoundStickerBench {
                          [this] { seek(); });
         rotate = compoundPanel.findChild<CKSIntSlider*>("slider_rotate");
     }
-    ~SKSCompoundStickerBench() { delete CKSEngineManager::getInstance(); }
-
-    // The container's preview refresh after a change.
-    void seek()
+    ~SKSCompoundStickerBench()
     {
-        manager->seekTimeline(timeline, manager->getTimelineCurrentPosition(timeline), 1, 0);
+        manager->disconnectLiveWindow(liveWindow.widget());
+        delete CKSEngineManager::getInstance();
     }
 
+    // The container's preview refresh after a change, at the time the
+    // captions show.
+    void seek() { manager->seekTimeline(timeline, kSecond, 0, 0); }
+
     bool ready = (KSEnsureBenchApplication(), EkRegisterBuiltinEffectsOnce(), true);
+    EkStandInWidget liveWindow;
     QTemporaryDir folder;
     CKSEngineManager* manager = nullptr;
     CKSTimeline* timeline = nullptr;

@@ -127,6 +127,7 @@ TEST_F(KSStickerEditPanelTest, SoundButtonMutesAndRestores)
     auto* voice = widget<QRadioButton>("btn_stickervoice");
     EXPECT_TRUE(voice->isVisibleTo(panel.get()));
     EXPECT_FALSE(voice->isChecked());
+    KSSaveLook(panel.get(), "sticker_panel");
     voice->click();
     EXPECT_FLOAT_EQ(loud->getVolumeGain(), 0.0f);
     EXPECT_TRUE(voice->isChecked());
