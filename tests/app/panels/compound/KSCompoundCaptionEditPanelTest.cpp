@@ -9,6 +9,8 @@
 #include "tests/app/panels/caption/KSCaptionPanelFixture.h"
 #include "tests/app/support/KSCapturedLog.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -124,6 +126,26 @@ TEST_F(KSCompoundCaptionEditPanelTest, AnotherCaptionStartsAtItemZeroAndRefusedE
     EXPECT_EQ(pair->getText(1), "Right");
     EXPECT_TRUE(operations.isEmpty());
     EXPECT_TRUE(steps.isEmpty());
+}
+
+// A chosen font sets the family the combo item carries on the selected
+// item: "System" the empty one.
+TEST_F(KSCompoundCaptionEditPanelTest, ChosenFontGoesToTheSelectedItem)
+{
+    ASSERT_EQ(caption->getFontFamily(2), "DejaVu Sans");
+    panel->selectCaptionItem(2);
+    auto* combo = widget<QComboBox>("comBox_Font");
+    const int system = combo->findText("System");
+    ASSERT_GE(system, 0);
+    {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(system);
+    }
+    emit combo->currentTextChanged("System");
+    EXPECT_EQ(caption->getFontFamily(2), QString());
+    EXPECT_EQ(caption->getFontFamily(0), "DejaVu Sans");
+    EXPECT_EQ(operations, QList<EDITOPERATION>{CompoundCaptionFont});
+    EXPECT_EQ(steps, QStringList{"compoundCaption change"});
 }
 
 // A picked colour keeps the item's transparency.
