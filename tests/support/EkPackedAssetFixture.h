@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 // Writes the files (name to contents) into the package's id folder under
 // folder, packs them for the asset type and returns the path of
@@ -122,4 +123,26 @@ inline std::string EkMakeCompoundCaptionPackage(const std::string& folder,
          {"title9v16.xml", title},
          {"subtitle.xml", subtitle},
          {"subtitle9v16.xml", subtitle}});
+}
+
+// A compound caption package (asset type 7) of one text item per
+// placeholder, stacked 80 scene units apart from 80 above the middle down,
+// for both aspect ratios.
+inline std::string EkMakeCompoundCaptionPackageOf(const std::string& folder,
+                                                  const std::string& packageId,
+                                                  const std::vector<std::string>& placeholders)
+{
+    std::map<std::string, std::string> files;
+    std::string captions;
+    for (size_t i = 0; i < placeholders.size(); ++i) {
+        const std::string name = "item" + std::to_string(i);
+        const std::string style =
+            EkCaptionStyleAt("posX=\"0\" posY=\"" + std::to_string(80 - 80 * int(i)) + "\"");
+        files[name + ".xml"] = style;
+        files[name + "9v16.xml"] = style;
+        captions += std::string(i ? ", " : "") + "{\"captionStyleFileBaseName\": \"" + name +
+                    "\", \"placeholderText\": \"" + placeholders[i] + "\"}";
+    }
+    files["info.json"] = EkPackageInfoJson(packageId, "\"captions\": [" + captions + "]");
+    return EkMakePackedAssetPackage(folder, packageId, "compoundcaption", 7, files);
 }

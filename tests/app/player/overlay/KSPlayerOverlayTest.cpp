@@ -1,23 +1,11 @@
-// The transform overlay on the player's live window: a 1280 x 720 timeline
-// shown at 640 x 360 in fit mode, so a view pixel is two canvas units and y
-// turns over. These cases run in a child under Xvfb with openbox, the
-// toolkit drawing through EGL; presses and drags are mouse events on the
-// graphics view over the picture.
-#include "app/player/KSGraphicsScene.h"
-#include "app/player/overlay/KSGraphicsRectItem.h"
-#include "app/timeline/KSClipWidget.h"
-#include "app/timeline/KSTrackWidget.h"
-#include "app/timeline/KSVideoClip.h"
+// The transform overlay on the player's live window. These cases run in a
+// child under Xvfb with openbox, the toolkit drawing through EGL.
 #include "app/timeline/KSVideoClipFilter.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
-#include "engine/streaming/livewindow/EkLiveWindowWidget.h"
-#include "tests/app/player/KSPlayerTestSupport.h"
+#include "tests/app/player/overlay/KSPlayerOverlayFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
-#include <QGraphicsView>
-#include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTest>
 
 #include <cmath>
 
@@ -27,60 +15,8 @@ constexpr int64_t kSecond = 1000000;
 const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
 const char* const kCompoundId = "5eed0701-1234-4abc-8def-000000000701";
 
-// Canvas units to view pixels in this window: half, y down from the middle.
-QPointF viewOf(const QPointF& canvas)
-{
-    return QPointF(320 + canvas.x() / 2, 180 - canvas.y() / 2);
-}
-
-class KSPlayerOverlay : public KSPlayerPanelFixture {
+class KSPlayerOverlay : public KSPlayerOverlayFixture {
 protected:
-    void SetUp() override
-    {
-        if (!KSInXvfbChild())
-            GTEST_SKIP() << "run under Xvfb by its parent case";
-        KSPlayerPanelFixture::SetUp();
-        registerEditMetaTypes();
-        panel->resize(640, 450);
-        panel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        timeline = manager->createDefaultTimeline();
-        ASSERT_NE(timeline, nullptr);
-        ASSERT_EQ(timeline->videoResolution().imageWidth, 1280u);
-        ASSERT_EQ(timeline->videoResolution().imageHeight, 720u);
-        rows = std::make_unique<QWidget>();
-        CKSTrackWidget::setCurClipWidget(nullptr);
-    }
-    void TearDown() override
-    {
-        if (!KSInXvfbChild())
-            return;
-        CKSTrackWidget::setCurClipWidget(nullptr);
-        rows.reset();
-        KSPlayerPanelFixture::TearDown();
-    }
-
-    // Track 1 with a square clip: the picture's middle 360 x 360 view
-    // pixels, bare at both sides but for the background track.
-    CKSVideoClip* addSquareMainClip()
-    {
-        CKSVideoTrack* track = timeline->appendVideoTrack();
-        return track ? dynamic_cast<CKSVideoClip*>(
-                           track->appendClip(makeClip("square.mp4", 10, "720x720")))
-                     : nullptr;
-    }
-    // A new track whose 5 s clip carries the kind of object.
-    CKSVideoTrack* addCarrierTrack(int carrierType)
-    {
-        CKSVideoTrack* track = timeline->appendVideoTrack();
-        auto* clip = track ? dynamic_cast<CKSVideoClip*>(
-                                 track->appendClip(makeClip("carrier.mp4", 5, "64x64")))
-                           : nullptr;
-        EXPECT_NE(clip, nullptr);
-        if (clip)
-            clip->carrierType = carrierType;
-        return track;
-    }
     CKSTrackSticker* addSticker(CKSVideoTrack* track)
     {
         const QString id = manager->installAssetPackage(
@@ -88,61 +24,6 @@ protected:
         return track->addAnimatedSticker(0, 5 * kSecond, id, false, "", false);
     }
 
-    // The panel shows the timeline at the time in its 640 x 360 window.
-    void showTimelineAt(int64_t time)
-    {
-        panel->setCurrentTimeline(timeline, time);
-        panel->syncRatioWithTimeline();
-        ASSERT_EQ(panel->liveWindow()->size(), QSize(640, 360));
-        ASSERT_TRUE(waitFor([&] {
-            return manager->getTimelineCurrentPosition(timeline) == time;
-        }));
-    }
-    // A widget for the track's first clip on a row over the track, as the
-    // timeline shows it, becomes the timeline's current one and the panel
-    // is told of the click.
-    void clickClipOf(CKSVideoTrack* track)
-    {
-        auto* clip = dynamic_cast<CKSVideoClip*>(track->getClipByIndex(0));
-        ASSERT_NE(clip, nullptr);
-        const bool carrier = clip->carrierType != CKSVideoClip::CarriesNothing;
-        const int subtype = clip->carrierType == CKSVideoClip::CarriesSticker
-                                ? CKSClipWidget::StickerSubtype
-                                : CKSClipWidget::CaptionSubtype;
-        auto* row = new CKSTrackWidget(Video, rows.get());
-        row->setTrack(track);
-        auto* widget = new CKSClipWidget(
-            carrier ? CKSClipWidget::EffectKind : CKSClipWidget::VideoKind, nullptr, subtype);
-        row->attachClipWidget(widget);
-        CKSTrackWidget::setCurClipWidget(widget);
-        panel->onClipClickedbyTimeline(widget);
-    }
-
-    QWidget* viewport() const { return panel->graphicsView()->viewport(); }
-    void send(QEvent::Type type, const QPointF& at)
-    {
-        const QPoint pos = at.toPoint();
-        QMouseEvent event(type, pos, viewport()->mapToGlobal(pos),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &event);
-        QCoreApplication::processEvents();
-    }
-    void drag(const QPointF& from, const QPointF& to)
-    {
-        send(QEvent::MouseButtonPress, from);
-        send(QEvent::MouseMove, to);
-        send(QEvent::MouseButtonRelease, to);
-    }
-    void press(const QPointF& at)
-    {
-        send(QEvent::MouseButtonPress, at);
-        send(QEvent::MouseButtonRelease, at);
-    }
-    CKSGraphicsRectItem* overlay() const { return panel->overlayItem(); }
-    // A point of the rectangle in view pixels.
-    QPointF onOverlay(const QPointF& itemPoint) const { return overlay()->mapToScene(itemPoint); }
     int undoSteps(const QString& name) const
     {
         int steps = 0;
@@ -229,11 +110,7 @@ protected:
         ADD_FAILURE() << "no pixel turns the handle " << degrees << " degrees";
         return ideal;
     }
-
-    CKSTimeline* timeline = nullptr;
-    std::unique_ptr<QWidget> rows;
 };
-
 }
 
 TEST(KSPlayerOverlayTest, UnderXvfbWithAWindowManager)
