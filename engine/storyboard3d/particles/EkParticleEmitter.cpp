@@ -251,10 +251,15 @@ void CEkParticleEmitter::removeParticle(std::deque<std::unique_ptr<SEkParticle>>
 void CEkParticleEmitter::updateParticles(int32_t dt, int32_t time)
 {
     const float now = float(time) / 1000.0f;
+    const bool spawns = !m_desc->subEmitters.empty();
     std::vector<CEkParticleSubEmitter*> bursts;
     for (auto it = m_particles.begin(); it != m_particles.end();) {
         SEkParticle& particle = **it;
         if (now < particle.birth + particle.life - 0.001f) {
+            if (!spawns) {
+                ++it;
+                continue;
+            }
             bursts.clear();
             spawnSubEmitters(particle, now, bursts);
             if (bursts.empty()) {
@@ -274,8 +279,6 @@ void CEkParticleEmitter::spawnSubEmitters(SEkParticle& particle, float time,
                                           std::vector<CEkParticleSubEmitter*>& bursts)
 {
     const auto& subDescs = m_desc->subEmitters;
-    if (subDescs.empty())
-        return;
     if (!particle.spawned) {
         particle.spawned = std::make_unique<SEkParticleSpawned>();
         particle.spawned->slots.assign(subDescs.size(), nullptr);
