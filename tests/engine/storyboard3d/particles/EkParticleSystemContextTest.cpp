@@ -89,6 +89,14 @@ TEST(EkParticleSystemContextTest, MissingFilesLogEveryFrameAndDrawNothing)
     context->loadDescriptionFile(&registry, other);
     EXPECT_TRUE(context->emitters().empty());
     EXPECT_TRUE(log.contains("Try to add a null object!"));
+
+    // Back from a missing file to the one used before it: loaded again.
+    const CEkString good = path(EkParticleTestFile("good.xml", kTwoEmitters));
+    context->loadDescriptionFile(&registry, good);
+    context->loadDescriptionFile(&registry, missing);
+    EXPECT_FALSE(context->description());
+    context->loadDescriptionFile(&registry, good);
+    EXPECT_EQ(context->emitters().size(), 2u);
 }
 
 TEST(EkParticleSystemContextTest, RotatedVariantsStartDisabledAndEmitFromTheFrameAfterEnabling)
