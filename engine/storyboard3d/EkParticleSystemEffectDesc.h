@@ -4,7 +4,7 @@
 
 // "particle": copies its one input and draws the particles of the system
 // its effect context holds over it. The renderer has not landed yet; the row
-// makes the descriptor only.
+// makes the descriptor and its contexts (CEkParticleSystemContext).
 class CEkParticleSystemEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -18,5 +18,6 @@ public:
     int32_t getFlags() override { return 0x07; }
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };

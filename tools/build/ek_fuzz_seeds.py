@@ -432,6 +432,19 @@ SEEDS = {
                   b"</linker><linker id='L'><target id='X'/></linker></linkTable></storyboard3d>",
         'broken': b"<storyboard3d><objectTable><layer id='L' geometryType='plane'><paramSet>",
     },
+    'particle_system': {
+        'fountain': b'<particleSystem sceneWidth="640" sceneHeight="360"><emitter name="a_90" '
+                    b'width="40" height="-3" emitRate="60" lifeSpan="800" source=" a.PNG,b.caf,c.jpg"'
+                    b' color="1,,0.5" rotation="-90"><velocity type="angle" angle="90" '
+                    b'magnitude="100"/><shape type="ellipse" fill="no"/><animation name="size">'
+                    b'<key time="0" value="1"/><key time="80" value="2"/><key/></animation>'
+                    b'<subEmitter burstMode="yes" burstCount="6" source="s.png"><condition '
+                    b'mode="rectangle" left="-10" right="10" bottom="5" top="50"/><subEmitter/>'
+                    b'</subEmitter></emitter></particleSystem>',
+        'huge': b'<particleSystem sceneWidth="1e39" sceneHeight="-1"><emitter width="1e30" '
+                b'lifeSpan="-1" emitRate="2147483647" maximumEmitted="99999999999"/></particleSystem>',
+        'cut': b'<particleSystem sceneWidth="64" sceneHeight="36"><emitter source="a.png"><anim',
+    },
 }
 
 
