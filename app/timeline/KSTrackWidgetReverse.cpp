@@ -123,12 +123,13 @@ bool CKSTrackWidget::startReverseConversion(CEkMediaFileConvertor* convertor, CK
     const int result = reverseDialog->exec();
     if (!self)
         return false;
+    delete reverseDialog.data();
     if (result == QDialog::Accepted)
         return true;
+    // A cancel: the completion of this task, if it still comes, is ignored.
     if (!m_reverseFailed)
         convertor->cancelAllTasks();
     m_reverseTaskId = 0;
-    delete reverseDialog.data();
     return false;
 }
 
@@ -155,10 +156,9 @@ void CKSTrackWidget::updateReverseClip(int64_t taskId)
     if (taskId != m_reverseTaskId)
         return;
     m_reverseTaskId = 0;
-    if (reverseDialog) {
+    // Ends the modal wait with success; the waiting side deletes the dialog.
+    if (reverseDialog)
         reverseDialog->accept();
-        reverseDialog->deleteLater();
-    }
     if (CKSClip* clip = reverseClip.data())
         switchClipFile(clip, clip->originalPath.toQString(), reverseTargetPath, true);
     else

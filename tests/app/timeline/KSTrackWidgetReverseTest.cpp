@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -184,6 +185,10 @@ TEST_F(KSTrackWidgetReverseTest, CancelKeepsTheOriginalAndIgnoresTheLateEnd)
 
     EXPECT_FALSE(row->reverseCurrentClip());
     EXPECT_FALSE(row->reverseFailed());
+    // The cancelled task (the convertor's first) ending well after all,
+    // reported from a worker thread as the convertor does.
+    EkCountedPtr<CKSFileConvertorGetter> getter(new CKSFileConvertorGetter(row));
+    std::thread([&] { getter->notifyFinished(1, 0); }).join();
     spin(1000);
     CKSClip* clip = modelClip();
     EXPECT_EQ(clip->currentPath.toQString(), source);
@@ -266,8 +271,14 @@ TEST_F(KSTrackWidgetReverseTest, RowDeletedDuringTheConversionIsNeverTouched)
     });
 
     CKSTrackWidget* doomed = row;
+    EkCountedPtr<CKSFileConvertorGetter> getter(new CKSFileConvertorGetter(doomed));
     EXPECT_FALSE(doomed->reverseCurrentClip());
     EXPECT_TRUE(row.isNull());
+    std::thread([&] {
+        getter->notifyProgress(1, 0.5f);
+        getter->notifyFinished(1, 0);
+        getter->notifyFinished(1, 5);
+    }).join();
     // The conversion goes on and reports to nobody.
     spin(1500);
     manager->mediaFileConvertor()->cancelAllTasks();
