@@ -192,15 +192,13 @@ TEST_F(KSTimeLineWidgetSpeechTest, OtherRowsRemoveCaptionsOnlyForRecognisedClips
     ASSERT_EQ(speechTracks().size(), 1);
 
     // A clip on a row of its own above, which took no part in recognition.
-    CKSVideoTrack* upper = timeline->appendVideoTrack();
-    CKSClip* other = upper->appendClipWithTrim(makeClip("other.mp4", 2, "320x240"), 0, 1000000);
-    ASSERT_NE(other, nullptr);
     CKSTrackListWidget* list = panel->trackListWidget();
-    list->reloadFromTimeline(timeline);
-    CKSClipWidget* otherWidget = nullptr;
-    for (int row = 1; row < list->count() - 1 && !otherWidget; ++row)
-        if (list->trackAt(row) && list->trackAt(row)->track() == upper)
-            otherWidget = list->trackAt(row)->clipWidgetAt(0);
+    CKSTrackWidget* upperRow = list->insertTrackRow(Video, 1, true);
+    auto* upper = dynamic_cast<CKSVideoTrack*>(upperRow->track());
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->appendClipWithTrim(makeClip("other.mp4", 2, "320x240"), 0, 1000000), nullptr);
+    upperRow->rebuildClipWidgets();
+    CKSClipWidget* otherWidget = upperRow->clipWidgetAt(0);
     ASSERT_NE(otherWidget, nullptr);
 
     panel->onModifyIdentifyCaption(otherWidget);
