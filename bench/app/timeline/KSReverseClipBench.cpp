@@ -8,6 +8,7 @@
 // timer during the command. Targets (compare by hand): the command within
 // 1.2x the convertor and 2x ffmpeg; the stall under 50 ms.
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSClip.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSReverseOptions.h"
 #include "app/timeline/KSTimeLineWidget.h"
