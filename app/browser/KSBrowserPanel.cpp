@@ -231,6 +231,9 @@ CKSPageCaption* CKSBrowserPanel::createCaptionPage()
     relayCancelToTimeline(QList<QListWidget*>{m_pageCaption->currentListWidget()});
     connect(m_pageCaption, &CKSPageCaption::signalAssetAdd, this, &CKSBrowserPanel::signalAddItem);
     connect(m_pageCaption, &CKSPageCaption::signalPreview, this, &CKSBrowserPanel::signalPreview);
+    if (m_timeline)
+        connect(m_pageCaption, &CKSPageCaption::signalIdentifyCaption, m_timeline,
+                &CKSTimeLineWidget::onIdentifyCaption);
     return m_pageCaption;
 }
 

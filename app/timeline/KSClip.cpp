@@ -1,5 +1,6 @@
 #include "app/timeline/KSClip.h"
 
+#include "app/timeline/KSAttachments.h"
 #include "app/timeline/KSTrack.h"
 #include "engine/project/EkProjClip.h"
 
@@ -231,15 +232,12 @@ bool CKSClip::changeFilePath(const QString& path, bool asReversed, bool clearRev
 
 QString CKSClip::getAttachment(const QString& key) const
 {
-    return m_engineClip ? m_engineClip->getTemplateAttachment(CEkString::fromQString(key)).toQString()
-                        : QString();
+    return KSGetAttachment(m_engineClip.get(), key);
 }
 
 void CKSClip::setAttachment(const QString& key, const QString& value)
 {
-    if (m_engineClip)
-        m_engineClip->setTemplateAttachment(CEkString::fromQString(key),
-                                            CEkString::fromQString(value));
+    KSSetAttachment(m_engineClip.get(), key, value);
 }
 
 void CKSClip::removeAttachment(const QString& key)

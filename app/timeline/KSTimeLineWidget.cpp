@@ -1,5 +1,6 @@
 #include "app/timeline/KSTimeLineWidget.h"
 
+#include "app/player/speech/KSVoiceIdentifyHelper.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineRuler.h"
@@ -92,7 +93,11 @@ CKSTimeLineWidget::CKSTimeLineWidget(CKSMainEditWindow* ownerWindow, QWidget* pa
     QMetaObject::connectSlotsByName(this);
 }
 
-CKSTimeLineWidget::~CKSTimeLineWidget() = default;
+CKSTimeLineWidget::~CKSTimeLineWidget()
+{
+    if (m_voiceHelper)
+        m_voiceHelper->logoutSpeechService();
+}
 
 void CKSTimeLineWidget::setupUi()
 {

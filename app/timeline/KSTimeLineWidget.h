@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CEkStreamingContext;
@@ -22,6 +23,10 @@ class CKSTimelinePreviewLine;
 class CKSTrackCaption;
 class CKSTrackListWidget;
 class CKSTrackWidget;
+class CKSVoiceIdentifyHelper;
+class CKSVoiceParam;
+class CKSWaitingDialog;
+class IKSSpeechRecognizer;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -106,6 +111,10 @@ public:
     int64_t pastePosition() const { return m_pastePosition; }
     // The context-menu action of that text; null when there is none.
     QAction* findMenuAction(const QString& text) const;
+    // The recogniser the speech-caption driver is made with; the offline
+    // one when none is set. Takes effect when the driver is first made.
+    void setSpeechRecognizer(std::shared_ptr<IKSSpeechRecognizer> recognizer);
+    CKSVoiceIdentifyHelper* voiceHelper() const { return m_voiceHelper; }
 
 public slots:
     // Scale and zoom.
@@ -158,6 +167,12 @@ public slots:
     void addItem(const SKSAssetItemInfo* info);
     void onAddedClip(CKSTrackWidget* trackWidget, CKSClipWidget* clipWidget, AddedClipInfo info);
     void onClipAddCancel(KSItemType type);
+    // Captions from speech: start (optionally removing the earlier speech
+    // rows), the recogniser's finish, the waiting dialog's cancel, and a
+    // main-track clip moved or trimmed under them.
+    void onIdentifyCaption(bool bIsdelete);
+    void onidentifyAudioFinish();
+    void onCancelIdentifyCaption();
     void onModifyIdentifyCaption(CKSClipWidget* clipWidget);
     void onBtnTriggered();
 
@@ -200,6 +215,7 @@ private:
     void clearEffectsAndAudioAfterLastMainClip();
     // The speech-caption tracks go with the main-track clips they follow.
     void removeSpeechCaptionTracks();
+    void closeWaitingDialog();
     // Adding.
     bool sizeTimelineFromFile(CKSTimeline* timeline, const QString& path);
     bool addMediaToMainTrack(CKSTimeline* timeline, const SKSAssetItemInfo& info);
@@ -244,6 +260,10 @@ private:
     QPointer<CKSTimeline> m_timeline;
     CEkStreamingContext* m_streamingContext = nullptr;
     bool m_identifying = false;
+    CKSVoiceIdentifyHelper* m_voiceHelper = nullptr;
+    std::shared_ptr<IKSSpeechRecognizer> m_speechRecognizer;
+    QList<CKSVoiceParam*> m_voiceParams;
+    QPointer<CKSWaitingDialog> m_waitingDialog;
     bool m_zoomAtAnchor = false;
     int m_zoomAnchorX = 0;
     CKSTimelinePreviewLine* m_previewLine = nullptr;

@@ -561,10 +561,3 @@ void CKSTimeLineWidget::relinkAsset(SKSAssetItemInfo* info, const QString& path)
         widget->rebuildClipWidgets();
     }
 }
-
-void CKSTimeLineWidget::onModifyIdentifyCaption(CKSClipWidget*)
-{
-    // Captions made from speech follow their main-track clips once that
-    // issue lands; nothing to move until then.
-    qDebug() << "onModifyIdentifyCaption";
-}

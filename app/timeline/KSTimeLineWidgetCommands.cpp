@@ -94,13 +94,6 @@ CKSTrackWidget* CKSTimeLineWidget::splitTargetRow(int64_t time) const
     return m_trackList->mainRow();
 }
 
-void CKSTimeLineWidget::removeSpeechCaptionTracks()
-{
-    // Captions made from speech come with their own issue; until then there
-    // are no such tracks to remove.
-    qDebug() << "removeSpeechCaptionTracks";
-}
-
 void CKSTimeLineWidget::on_btn_undo_clicked()
 {
     m_trackList->undo();
@@ -151,10 +144,14 @@ void CKSTimeLineWidget::on_btn_rotate_clicked()
 
 void CKSTimeLineWidget::on_btn_upend_clicked()
 {
-    CKSTrackWidget* row = currentClipRow();
+    const QPointer<CKSTrackWidget> row = currentClipRow();
     if (!row)
         return;
     const bool reversed = row->reverseCurrentClip();
+    // A failed conversion has told the user itself; a row gone meanwhile
+    // took the clip with it.
+    if (!row || (!reversed && row->reverseFailed()))
+        return;
     auto* toast = new CKSReminderWidget(
         reversed ? tr("Successful run backward!") : tr("cancel running backward!"), this);
     toast->showReminder();

@@ -1,5 +1,6 @@
 #include "app/timeline/KSTrack.h"
 
+#include "app/timeline/KSAttachments.h"
 #include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSTransition.h"
 #include "app/timeline/KSVideoClip.h"
@@ -24,6 +25,16 @@ int engineIndexOf(unsigned index)
 CKSTrack::CKSTrack(int32_t kind) : m_kind(kind) {}
 
 CKSTrack::~CKSTrack() = default;
+
+QString CKSTrack::getAttachment(const QString& key) const
+{
+    return KSGetAttachment(m_engineTrack.get(), key);
+}
+
+void CKSTrack::setAttachment(const QString& key, const QString& value)
+{
+    KSSetAttachment(m_engineTrack.get(), key, value);
+}
 
 void CKSTrack::setEngineTrack(CEkProjTrack* track)
 {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 #include <QVector>
 
 #include <cstdint>
@@ -50,6 +51,11 @@ public:
     // the middle) and it is not the first; null in a gap.
     CKSClip* getClipForCutNear(int64_t position) const;
     CKSTransition* getTransitionBySourceClipIndex(int index) const;
+
+    // String attachments on the engine track, as on clips; saved with the
+    // project. Empty, and ignored, without an engine track.
+    QString getAttachment(const QString& key) const;
+    void setAttachment(const QString& key, const QString& value);
 
     // The engine track's left gain, else the cached volume.
     float getVolume() const;

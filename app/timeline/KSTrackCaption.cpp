@@ -1,5 +1,7 @@
 #include "app/timeline/KSTrackCaption.h"
 
+#include "app/timeline/KSAttachments.h"
+
 void CKSTrackCaption::getBoundingVertices(std::vector<QPointF>& vertices) const
 {
     if (!m_engine)
@@ -7,6 +9,16 @@ void CKSTrackCaption::getBoundingVertices(std::vector<QPointF>& vertices) const
     std::vector<CEkPointF> corners;
     m_engine->getBoundingVertices(&corners);
     keepVertices(corners, vertices);
+}
+
+QString CKSTrackCaption::getAttachment(const QString& key) const
+{
+    return KSGetAttachment(m_engine.get(), key);
+}
+
+void CKSTrackCaption::setAttachment(const QString& key, const QString& value)
+{
+    KSSetAttachment(m_engine.get(), key, value);
 }
 
 QString CKSTrackCaption::getText() const

@@ -21,6 +21,10 @@ public:
     // caption.
     void getBoundingVertices(std::vector<QPointF>& vertices) const;
 
+    // String attachments on the engine caption; saved with the project.
+    QString getAttachment(const QString& key) const;
+    void setAttachment(const QString& key, const QString& value);
+
     QString getText() const;
     void setText(const QString& text);
     // Empty means the engine's default font.

@@ -48,6 +48,12 @@ public:
         const CEkPointF translation = m_engine->getCaptionTranslation();
         return QPointF(translation.x, translation.y);
     }
+    void setCaptionTranslation(const QPointF& translation)
+    {
+        if (m_engine)
+            m_engine->setCaptionTranslation(
+                CEkPointF(float(translation.x()), float(translation.y())));
+    }
     void translateCaption(const QPointF& offset)
     {
         if (m_engine)

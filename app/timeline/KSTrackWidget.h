@@ -13,9 +13,12 @@
 
 #include <cstdint>
 
+class CEkMediaFileConvertor;
+class CKSClip;
 class CKSClipWidget;
 class CKSEngineManager;
 class CKSHoverWidget;
+class CKSReverseDialog;
 class CKSTimeline;
 class CKSTimelineFilter;
 class CKSVideoClip;
@@ -112,8 +115,19 @@ public:
     bool freezeCurrentClip(int64_t msec);
     bool mirrorCurrentClip();
     bool rotateCurrentClip();
-    // Reverses the current video clip; true when it was reversed.
+    // Reverses the current video clip: the first time through a reversed
+    // copy made in the draft's folder while a modal progress dialog waits,
+    // later by switching between the two files. True when it was reversed;
+    // false when cancelled, failed (reverseFailed) or not a video clip.
     bool reverseCurrentClip();
+    bool startReverseConversion(CEkMediaFileConvertor* convertor, CKSClip* clip,
+                                const QString& sourcePath);
+    bool reverseFailed() const { return m_reverseFailed; }
+    // The reverse conversion's notifications, on the GUI thread; those of a
+    // task no longer current are ignored.
+    void showReverseProgress(int64_t taskId, int percent);
+    void failReverseConversion(int64_t taskId);
+    void updateReverseClip(int64_t taskId);
     void deleteClipWidget(CKSClipWidget* widget);
     void removeTransitionWidget(CKSClipWidget* transition);
     void removeClipTransition(CKSClipWidget* clip, bool post);
@@ -201,6 +215,10 @@ private:
     int clipXFor(int64_t inMsec) const;
     void showToast(const QString& text);
     CKSTimeline* currentTimeline() const;
+    // Plays the new file, mapping the trimmed segment onto the mirrored one
+    // of the file whose duration is probed.
+    bool switchClipFile(CKSClip* clip, const QString& mirroredFile, const QString& newPath,
+                        bool asReversed);
 
     // Mouse moving.
     void dragCurrentClip(QMouseEvent* event);
@@ -234,6 +252,13 @@ private:
     InsertPosLineRegion insertLineRegion = BelowRow;
     QWidget* insertLineTrack2 = nullptr;
     InsertPosLineRegion insertLineRegion2 = BelowRow;
+    // The reverse conversion under way: weak, as a track rebuild replaces
+    // its clip models.
+    QPointer<CKSClip> reverseClip;
+    QString reverseTargetPath;
+    QPointer<CKSReverseDialog> reverseDialog;
+    int64_t m_reverseTaskId = 0;
+    bool m_reverseFailed = false;
 
     static QPointer<CKSClipWidget> s_curClipWidget;
     static bool s_curClipChanged;

@@ -220,11 +220,3 @@ void CKSTrackWidget::detachCurrentClipWidget()
         m_clipWidgets.removeOne(c);
     }
 }
-
-bool CKSTrackWidget::reverseCurrentClip()
-{
-    // The reverse conversion comes with its own issue; until then nothing is
-    // reversed and the command reports a cancel.
-    qDebug() << "reverseCurrentClip";
-    return false;
-}

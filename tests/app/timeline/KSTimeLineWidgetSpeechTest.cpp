@@ -1,0 +1,243 @@
+// Captions from speech on the timeline panel: the identify helper over the
+// real media file convertor, driven by a scripted recogniser for timing and
+// errors and once by pocketsphinx on real speech.
+#include "app/player/dialogs/KSWaitingDialog.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackListWidget.h"
+#include "app/timeline/KSVideoClip.h"
+#include "tests/app/player/speech/KSScriptedRecognizer.h"
+#include "tests/app/timeline/KSTimeLinePanelFixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr char kTestData[] = "/usr/share/pocketsphinx/test/data";
+
+class KSTimeLineWidgetSpeechTest : public KSTimeLinePanelFixture {
+protected:
+    void SetUp() override
+    {
+        KSTimeLinePanelFixture::SetUp();
+        recognizer = std::make_shared<KSScriptedRecognizer>();
+        // "hello" at 1500 ms and "world" at 2300 ms of the clip's sound.
+        recognizer->answer = [](int, const QByteArray&) {
+            return std::string(R"({"sn":1,"ls":true,"ws":[{"bg":150,"cw":[{"sc":1,"w":"hello"}]},)"
+                               R"({"bg":230,"cw":[{"sc":1,"w":"world"}]}]})");
+        };
+        panel->setSpeechRecognizer(recognizer);
+    }
+
+    // Starts a recognition and waits until its waiting dialog has gone;
+    // false when none was shown.
+    bool identify(bool removeEarlier)
+    {
+        toasts.clear();
+        panel->onIdentifyCaption(removeEarlier);
+        const QPointer<CKSWaitingDialog> waiting = panel->findChild<CKSWaitingDialog*>();
+        collectToasts();
+        if (!waiting || !waiting->isVisible())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (waiting && waiting->isVisible() && clock.elapsed() < 180000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            collectToasts();
+        }
+        QCoreApplication::processEvents();
+        collectToasts();
+        return true;
+    }
+
+    void collectToasts()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            for (QLabel* label : widget->findChildren<QLabel*>("ptextlabel"))
+                if (widget->isVisible() && !toasts.contains(label->text()))
+                    toasts << label->text();
+    }
+
+    bool waitingDialogShown() const
+    {
+        for (CKSWaitingDialog* dialog : panel->findChildren<CKSWaitingDialog*>())
+            if (dialog->isVisible())
+                return true;
+        return false;
+    }
+
+    // The video tracks marked as holding speech captions.
+    QList<CKSVideoTrack*> speechTracks() const
+    {
+        QList<CKSVideoTrack*> tracks;
+        for (unsigned i = 0; i < timeline->videoTrackCount(); ++i)
+            if (CKSVideoTrack* track = timeline->getVideoTrackByIndex(i);
+                track && !track->getAttachment("identiftyCaption").isEmpty())
+                tracks << track;
+        return tracks;
+    }
+
+    CKSClipWidget* mainClipWidget() const
+    {
+        return panel->trackListWidget()->mainRow()->clipWidgetAt(0);
+    }
+
+    std::shared_ptr<KSScriptedRecognizer> recognizer;
+    QStringList toasts;
+};
+
+} // namespace
+
+TEST_F(KSTimeLineWidgetSpeechTest, SentenceBecomesACaptionOnANewSpeechRow)
+{
+    showMainTrack({3000});
+    const int undoBefore = manager->undoHistory().size();
+    ASSERT_TRUE(identify(false));
+
+    ASSERT_EQ(speechTracks().size(), 1);
+    CKSVideoTrack* track = speechTracks().first();
+    EXPECT_EQ(track->getAttachment("identiftyCaption"), "true");
+    ASSERT_EQ(track->clipCount(), 1);
+    auto* carrier = dynamic_cast<CKSVideoClip*>(track->getClipByIndex(0));
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->carrierType, 3);
+    EXPECT_EQ(carrier->currentPath.toQString(), ":/default_transparent.png");
+    EXPECT_EQ(carrier->getInPoint(), 1500000);
+    EXPECT_EQ(carrier->getOutPoint(), 2300000);
+    std::vector<CKSTrackCaption*> captions;
+    track->getCaptionsByTimelinePosition(1600000, captions);
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0]->getText(), "hello world");
+    EXPECT_EQ(captions[0]->getInPoint(), 1500000);
+    EXPECT_EQ(captions[0]->getDuration(), 800000);
+    EXPECT_EQ(captions[0]->getAttachment("identify"), "true");
+    EXPECT_FLOAT_EQ(captions[0]->getScaleX(), 0.4f);
+    EXPECT_EQ(
+        timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->getAttachment("captionIdentifyClip"),
+        "true");
+
+    // The row stands right above the main row and shows the caption.
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSTrackWidget* speechRow = list->trackAt(list->rowOfTrack(list->mainRow()) - 1);
+    ASSERT_NE(speechRow, nullptr);
+    EXPECT_EQ(speechRow->track(), track);
+    EXPECT_EQ(speechRow->clipWidgets().size(), 1);
+    EXPECT_EQ(manager->undoHistory().size(), undoBefore + 1);
+    EXPECT_EQ(manager->undoHistory().nameAt(undoBefore), "add identifyCaption");
+    EXPECT_TRUE(toasts.contains("Caption recognition generated successfully!"))
+        << toasts.join("|").toStdString();
+    EXPECT_FALSE(waitingDialogShown());
+
+    // A second run without removing keeps both rows; moving a main-track
+    // clip takes both away.
+    ASSERT_TRUE(identify(false));
+    EXPECT_EQ(speechTracks().size(), 2);
+    emit list->signalmoveMainTrackClip(list->mainRow()->clipWidgetAt(0));
+    EXPECT_TRUE(speechTracks().isEmpty());
+    EXPECT_EQ(timeline->videoTrackCount(), 2);
+    EXPECT_EQ(list->trackAt(list->rowOfTrack(list->mainRow()) - 1)->track(), nullptr);
+}
+
+TEST_F(KSTimeLineWidgetSpeechTest, RemovingFirstHoldsEvenWhenTheRecogniserFails)
+{
+    showMainTrack({3000});
+    ASSERT_TRUE(identify(false));
+    ASSERT_EQ(speechTracks().size(), 1);
+
+    struct Failure {
+        const char* name;
+        int beginError;
+        bool emptyAnswer;
+    };
+    // 10111: the language the recogniser does not know.
+    for (const Failure& failure :
+         {Failure{"unsupported language", 10111, false}, Failure{"nothing heard", 0, true}}) {
+        SCOPED_TRACE(failure.name);
+        recognizer->beginError = failure.beginError;
+        if (failure.emptyAnswer)
+            recognizer->answer = [](int, const QByteArray&) { return std::string(); };
+        identify(true);
+        EXPECT_TRUE(speechTracks().isEmpty());
+        EXPECT_EQ(timeline->videoTrackCount(), 2);
+        EXPECT_TRUE(toasts.contains("Caption not recognized!")) << toasts.join("|").toStdString();
+        EXPECT_FALSE(waitingDialogShown());
+    }
+}
+
+TEST_F(KSTimeLineWidgetSpeechTest, NoUsableClipOpensNoDialog)
+{
+    // Without a bound timeline nothing happens.
+    panel->onIdentifyCaption(true);
+    EXPECT_FALSE(waitingDialogShown());
+
+    const std::string image = folder + "/still.png";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x240 -frames:v 1 '" + image + "'"));
+    CKSVideoTrack* main = timeline->appendVideoTrack();
+    ASSERT_NE(main->appendClipWithTrim(QString::fromStdString(image), 0, 2000000), nullptr);
+    panel->setTimeline(timeline);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+
+    EXPECT_FALSE(identify(false));
+    EXPECT_TRUE(toasts.contains("Please open audio or add audio, in the identification!"))
+        << toasts.join("|").toStdString();
+    EXPECT_FALSE(waitingDialogShown());
+    EXPECT_TRUE(speechTracks().isEmpty());
+}
+
+TEST_F(KSTimeLineWidgetSpeechTest, OtherRowsRemoveCaptionsOnlyForRecognisedClips)
+{
+    showMainTrack({3000});
+    ASSERT_TRUE(identify(false));
+    ASSERT_EQ(speechTracks().size(), 1);
+
+    // A clip on a row of its own above, which took no part in recognition.
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSTrackWidget* upperRow = list->insertTrackRow(Video, 1, true);
+    auto* upper = dynamic_cast<CKSVideoTrack*>(upperRow->track());
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->appendClipWithTrim(makeClip("other.mp4", 2, "320x240"), 0, 1000000), nullptr);
+    upperRow->rebuildClipWidgets();
+    CKSClipWidget* otherWidget = upperRow->clipWidgetAt(0);
+    ASSERT_NE(otherWidget, nullptr);
+
+    panel->onModifyIdentifyCaption(otherWidget);
+    EXPECT_EQ(speechTracks().size(), 1);
+    panel->onModifyIdentifyCaption(nullptr);
+    EXPECT_EQ(speechTracks().size(), 1);
+
+    upper->getClipByIndex(0)->setAttachment("captionIdentifyClip", "true");
+    panel->onModifyIdentifyCaption(otherWidget);
+    EXPECT_TRUE(speechTracks().isEmpty());
+}
+
+TEST_F(KSTimeLineWidgetSpeechTest, RealSpeechGivesACaptionWithASpokenWord)
+{
+    // The offline recogniser of the editor.
+    panel->setSpeechRecognizer(nullptr);
+    const std::string path = folder + "/goforward.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=64x36:r=10:d=3 -f s16le -ar 16000 -ac 1 -i '" +
+                            std::string(kTestData) +
+                            "/goforward.raw' -t 3 -c:v libx264 -preset ultrafast "
+                            "-pix_fmt yuv420p -c:a aac -b:a 192k '" +
+                            path + "'"));
+    CKSVideoTrack* main = timeline->appendVideoTrack();
+    ASSERT_NE(main->appendClipWithTrim(QString::fromStdString(path), 0, 3000000), nullptr);
+    panel->setTimeline(timeline);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+
+    ASSERT_TRUE(identify(false));
+    ASSERT_EQ(speechTracks().size(), 1);
+    QStringList heard;
+    for (int64_t t = 0; t < 3000000; t += 100000) {
+        std::vector<CKSTrackCaption*> here;
+        speechTracks().first()->getCaptionsByTimelinePosition(t, here);
+        for (CKSTrackCaption* caption : here)
+            heard << caption->getText().toLower().split(QRegularExpression("\\s+"));
+    }
+    ASSERT_FALSE(heard.isEmpty());
+    const QStringList spoken = {"go", "forward", "ten", "meters"};
+    EXPECT_TRUE(std::any_of(spoken.begin(), spoken.end(), [&](const QString& word) {
+        return heard.contains(word);
+    })) << heard.join(' ').toStdString();
+}
