@@ -261,6 +261,11 @@ bool CKSTrackSticker::applyAnimatedStickerOutAnimation(const QString& packageId)
     return true;
 }
 
+QString CKSTrackSticker::getAnimatedStickerAnimationPackageId() const
+{
+    return (m_sticker ? m_sticker->getPeriodAnimationId() : m_loopAnimationId).toQString();
+}
+
 QString CKSTrackSticker::getAnimatedStickerInAnimationPackageId() const
 {
     return (m_sticker ? m_sticker->getInAnimationId() : m_inAnimationId).toQString();

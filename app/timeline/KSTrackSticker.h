@@ -69,6 +69,7 @@ public:
     bool applyAnimatedStickerAnimation(const QString& packageId);
     bool applyAnimatedStickerInAnimation(const QString& packageId);
     bool applyAnimatedStickerOutAnimation(const QString& packageId);
+    QString getAnimatedStickerAnimationPackageId() const;
     QString getAnimatedStickerInAnimationPackageId() const;
     QString getAnimatedStickerOutAnimationPackageId() const;
 

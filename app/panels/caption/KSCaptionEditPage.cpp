@@ -6,10 +6,7 @@
 #include "app/player/controls/KSColorToolButton.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSIntSlider.h"
-#include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTrackCaption.h"
-#include "engine/streaming/context/EkStreamingContext.h"
-#include "engine/streaming/context/EkStreamingContextPrivate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,16 +23,6 @@
 namespace {
 
 const char* const kCaptionChange = "caption change";
-
-// The first family of the font file, registered with the engine once;
-// empty for a file that holds no font.
-QString registerFontByFilePath(const QString& path)
-{
-    CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
-    if (!context)
-        return {};
-    return context->getPrivate()->registerFontFile(CEkString::fromQString(path)).toQString();
-}
 
 } // namespace
 
@@ -179,14 +166,7 @@ void CKSCaptionEditPage::loadFontCombo()
     loadFontList();
     disconnect(form->comBox_Font, &QComboBox::currentTextChanged, this,
                &CKSCaptionEditPage::onComBoxFontChange);
-    form->comBox_Font->clear();
-    const QString directory = CKSCaptionFontList::applicationDirectory();
-    const QMap<QString, QString>& fonts = CKSCaptionFontList::entries();
-    for (auto entry = fonts.cbegin(); entry != fonts.cend(); ++entry) {
-        const QString family = registerFontByFilePath(directory + entry.value());
-        m_fontFamilyByName[entry.key()] = family;
-        form->comBox_Font->addItem(QIcon(), entry.key(), family);
-    }
+    m_fontFamilyByName = CKSCaptionFontList::fillFontCombo(form->comBox_Font);
     connect(form->comBox_Font, &QComboBox::currentTextChanged, this,
             &CKSCaptionEditPage::onComBoxFontChange);
 }
@@ -223,12 +203,9 @@ void CKSCaptionEditPage::fillTextTab()
     form->btnItalic->setChecked(m_caption->getItalic());
     form->textEdit->setPlainText(m_caption->getText());
     const QString family = m_caption->getFontFamily();
-    for (auto entry = m_fontFamilyByName.cbegin(); entry != m_fontFamilyByName.cend(); ++entry) {
-        if (entry.value() == family) {
-            form->comBox_Font->setCurrentText(entry.key());
-            break;
-        }
-    }
+    const QString fontName = CKSCaptionFontList::nameOfFamily(m_fontFamilyByName, family);
+    if (!fontName.isEmpty())
+        form->comBox_Font->setCurrentText(fontName);
 
     form->btn_TextColor->setColor(m_textColor);
     form->slider_opacity->setValue(m_caption->getOpacity() * 100);

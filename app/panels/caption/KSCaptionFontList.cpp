@@ -1,5 +1,10 @@
 #include "app/panels/caption/KSCaptionFontList.h"
 
+#include "app/shell/KSEngineManager.h"
+#include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/context/EkStreamingContextPrivate.h"
+
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -19,6 +24,16 @@ QString& directoryOverride()
 {
     static QString directory;
     return directory;
+}
+
+// The first family of the font file, registered with the engine once;
+// empty for a file that holds no font.
+QString registerFontByFilePath(const QString& path)
+{
+    CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
+    if (!context)
+        return {};
+    return context->getPrivate()->registerFontFile(CEkString::fromQString(path)).toQString();
 }
 
 } // namespace
@@ -61,4 +76,27 @@ void CKSCaptionFontList::load()
         if (name.isString() && fontPath.isString())
             fontList().insert(name.toString(), fontPath.toString());
     }
+}
+
+QMap<QString, QString> CKSCaptionFontList::fillFontCombo(QComboBox* combo)
+{
+    QMap<QString, QString> familyByName;
+    combo->clear();
+    const QString directory = applicationDirectory();
+    for (auto entry = fontList().cbegin(); entry != fontList().cend(); ++entry) {
+        const QString family = registerFontByFilePath(directory + entry.value());
+        familyByName[entry.key()] = family;
+        combo->addItem(QIcon(), entry.key(), family);
+    }
+    return familyByName;
+}
+
+QString CKSCaptionFontList::nameOfFamily(const QMap<QString, QString>& familyByName,
+                                         const QString& family)
+{
+    for (auto entry = familyByName.cbegin(); entry != familyByName.cend(); ++entry) {
+        if (entry.value() == family)
+            return entry.key();
+    }
+    return {};
 }

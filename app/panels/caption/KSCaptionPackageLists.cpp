@@ -41,12 +41,14 @@ void loadListFirstPage(CKSEffectListWidget* list)
         list->loadFirstPage();
 }
 
-void selectPackageTile(CKSEffectListWidget* list, const QString& packageId)
+bool selectPackageTile(CKSEffectListWidget* list, const QString& packageId)
 {
     if (!list)
-        return;
+        return false;
     CKSListWidget* tiles = list->listWidget();
     CKSBaseItem* tile = packageId.isEmpty() ? noneTile(tiles) : list->tileOf(packageId);
-    if (tile)
-        tiles->selectItem(tile);
+    if (!tile)
+        return false;
+    tiles->selectItem(tile);
+    return true;
 }

@@ -17,5 +17,5 @@ CKSEffectListWidget* createCaptionPickList(int kind, bool tallTiles, QWidget* pa
 // Loads the first page once; a list not loaded yet tries again each call.
 void loadListFirstPage(CKSEffectListWidget* list);
 // Selects the first tile of the package (the "none" tile for the empty
-// id); no such tile leaves the selection as it was.
-void selectPackageTile(CKSEffectListWidget* list, const QString& packageId);
+// id); no such tile leaves the selection as it was. Whether it was found.
+bool selectPackageTile(CKSEffectListWidget* list, const QString& packageId);
