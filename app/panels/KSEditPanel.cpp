@@ -6,12 +6,16 @@
 #include "app/panels/caption/KSCaptionEditPage.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
 #include "app/panels/clip/KSClipEditPanel.h"
+#include "app/panels/compound/KSCompoundCaptionEditPanel.h"
 #include "app/panels/filter/KSFilterEditPanel.h"
 #include "app/panels/speed/KSSpeedEditPanel.h"
+#include "app/panels/sticker/KSStickerEditPanel.h"
 #include "app/panels/transition/KSTransitionEditPanel.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSFilter.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 
 #include <QStackedLayout>
@@ -26,10 +30,11 @@ CKSEditPanel::CKSEditPanel(QWidget* parent) : QWidget(parent)
     m_filterPanel = new CKSFilterEditPanel(this);
     m_clipPanel = new CKSClipEditPanel(this);
     m_captionPanel = new CKSCaptionEditPanel(this);
-    for (QWidget* panel :
-         {static_cast<QWidget*>(m_blankPanel), static_cast<QWidget*>(m_transitionPanel),
-          static_cast<QWidget*>(m_filterPanel), static_cast<QWidget*>(m_clipPanel),
-          static_cast<QWidget*>(m_captionPanel)})
+    m_stickerPanel = new CKSStickerEditPanel(this);
+    m_compoundCaptionPanel = new CKSCompoundCaptionEditPanel(this);
+    for (QWidget* panel : std::initializer_list<QWidget*>{
+             m_blankPanel, m_transitionPanel, m_filterPanel, m_clipPanel, m_captionPanel,
+             m_stickerPanel, m_compoundCaptionPanel})
         m_stack->addWidget(panel);
     m_stack->setCurrentWidget(m_blankPanel);
     connectPanels();
@@ -86,6 +91,15 @@ void CKSEditPanel::connectPanels()
             &CKSEditPanel::onSaveCurrentOperator);
     connect(m_clipPanel, &CKSClipEditPanel::signalclipBaseApplyall, this,
             &CKSEditPanel::onClipBaseApplyall);
+
+    connect(m_stickerPanel, &CKSStickerEditPanel::signalStickerChange, this,
+            &CKSEditPanel::onStickerChange);
+    connect(m_stickerPanel, &CKSStickerEditPanel::signalSaveCurrentOperator, this,
+            &CKSEditPanel::onSaveCurrentOperator);
+    connect(m_compoundCaptionPanel, &CKSCompoundCaptionEditPanel::signalCaptionChange, this,
+            &CKSEditPanel::onCompoundCaptionChange);
+    connect(m_compoundCaptionPanel, &CKSCompoundCaptionEditPanel::signalSaveCurrentOperator, this,
+            &CKSEditPanel::onSaveCurrentOperator);
 
     connect(m_transitionPanel, &CKSTransitionEditPanel::signalTransitionApplyAll, this,
             &CKSEditPanel::onTransitionApplyAll);

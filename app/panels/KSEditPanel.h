@@ -14,9 +14,11 @@ class CKSCaptionEditPanel;
 class CKSClip;
 class CKSClipEditPanel;
 class CKSClipWidget;
+class CKSCompoundCaptionEditPanel;
 class CKSFilter;
 class CKSFilterEditPanel;
 class CKSTimeline;
+class CKSStickerEditPanel;
 class CKSTrack;
 class CKSTrackCaption;
 class CKSTrackCompoundCaption;
@@ -47,6 +49,8 @@ public:
     CKSCaptionEditPanel* captionPanel() const { return m_captionPanel; }
     CKSTransitionEditPanel* transitionPanel() const { return m_transitionPanel; }
     CKSFilterEditPanel* filterPanel() const { return m_filterPanel; }
+    CKSStickerEditPanel* stickerPanel() const { return m_stickerPanel; }
+    CKSCompoundCaptionEditPanel* compoundCaptionPanel() const { return m_compoundCaptionPanel; }
     CKSClipWidget* currentClipWidget() const;
     CKSTimeline* timeline() const;
 
@@ -55,6 +59,8 @@ public slots:
     void on_editTransition(CKSVideoTransition* pTransition, QString name, int64_t range);
     void on_editFilter(CKSFilter* pFilter, QString name);
     void on_editCaption(CKSTrackCaption* caption);
+    void on_editCompoundCaption(CKSTrackCompoundCaption* caption);
+    void on_editSticker(CKSTrackSticker* sticker);
     void on_editAdjust(QVector<CKSFilter*> filterlist);
 
     void onClickItemByPanel(const SKSAssetItemInfo* info);
@@ -120,6 +126,8 @@ private:
     CKSCaptionEditPanel* m_captionPanel = nullptr;
     CKSTransitionEditPanel* m_transitionPanel = nullptr;
     CKSFilterEditPanel* m_filterPanel = nullptr;
+    CKSStickerEditPanel* m_stickerPanel = nullptr;
+    CKSCompoundCaptionEditPanel* m_compoundCaptionPanel = nullptr;
     QPointer<CKSTimeline> m_timeline;
     // Track rebuilds delete clip widgets; the guard keeps a stale one from
     // being repainted.

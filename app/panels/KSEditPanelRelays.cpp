@@ -4,7 +4,9 @@
 #include "app/panels/caption/KSCaptionEditPage.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
 #include "app/panels/clip/KSClipEditPanel.h"
+#include "app/panels/compound/KSCompoundCaptionEditPanel.h"
 #include "app/panels/speed/KSSpeedEditPanel.h"
+#include "app/panels/sticker/KSStickerEditPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeline.h"
@@ -149,8 +151,12 @@ void CKSEditPanel::onGraphisRectRotateChangebyPlayPanel(int rotate, RECTTYPE typ
 {
     if (type == RectCaption)
         m_captionPanel->captionEditPage()->rotationChangebyPlayPanel(float(rotate));
+    else if (type == RectSticker)
+        m_stickerPanel->rotationChangebyPlayPanel(float(rotate));
     else if (type == RectVideoClip)
         m_clipPanel->rotationChangebyPlayPanel(rotate);
+    else if (type == RectCompoundCaption)
+        m_compoundCaptionPanel->rotationChangebyPlayPanel(float(rotate));
     updateTimeline();
 }
 
@@ -158,8 +164,12 @@ void CKSEditPanel::onGraphisRectTranslationChangebyPlayPanel(CEkPointF point, RE
 {
     if (type == RectCaption)
         m_captionPanel->captionEditPage()->translationChangebyPlayPanel(point);
+    else if (type == RectSticker)
+        m_stickerPanel->translationChangebyPlayPanel(point);
     else if (type == RectVideoClip)
         m_clipPanel->translationChangebyPlayPanel(point);
+    else if (type == RectCompoundCaption)
+        m_compoundCaptionPanel->translationChangebyPlayPanel(point);
     updateTimeline();
 }
 
@@ -167,8 +177,12 @@ void CKSEditPanel::onGraphisRectScaleChangebyPlayPanel(float scaleX, float scale
 {
     if (type == RectCaption)
         m_captionPanel->captionEditPage()->scaleChangebyPlayPanel(scaleX, scaleY);
+    else if (type == RectSticker)
+        m_stickerPanel->scaleChangebyPlayPanel(scaleX);
     else if (type == RectVideoClip)
         m_clipPanel->scaleChangebyPlayPanel(scaleX, scaleY);
+    else if (type == RectCompoundCaption)
+        m_compoundCaptionPanel->scaleChangebyPlayPanel(scaleX, scaleY);
     updateTimeline();
 }
 
@@ -178,4 +192,7 @@ void CKSEditPanel::onSeekTimeByOut(int64_t time)
         m_clipPanel->speedPanel()->updateCurrentTime(time);
 }
 
-void CKSEditPanel::onCompoundCaptionTextRectClicked(int) {}
+void CKSEditPanel::onCompoundCaptionTextRectClicked(int nIndex)
+{
+    m_compoundCaptionPanel->selectCaptionItem(nIndex);
+}

@@ -3,7 +3,9 @@
 #include "app/panels/KSEditPanel.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
 #include "app/panels/clip/KSClipEditPanel.h"
+#include "app/panels/compound/KSCompoundCaptionEditPanel.h"
 #include "app/panels/filter/KSFilterEditPanel.h"
+#include "app/panels/sticker/KSStickerEditPanel.h"
 #include "app/panels/transition/KSTransitionEditPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClipWidget.h"
@@ -12,6 +14,8 @@
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTransition.h"
 
@@ -79,6 +83,18 @@ void CKSEditPanel::updateEffectItem(CKSClipWidget* curClip)
         if (auto* caption = dynamic_cast<CKSTrackCaption*>(object)) {
             showPanel(m_captionPanel);
             m_captionPanel->setCaption(caption);
+        }
+        break;
+    case EffectCompoundCaption:
+        if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(object)) {
+            showPanel(m_compoundCaptionPanel);
+            m_compoundCaptionPanel->setCompoundCaption(compound);
+        }
+        break;
+    case EffectSticker:
+        if (auto* sticker = dynamic_cast<CKSTrackSticker*>(object)) {
+            showPanel(m_stickerPanel);
+            m_stickerPanel->setSticker(sticker);
         }
         break;
     case EffectVideoFx:
@@ -199,6 +215,22 @@ void CKSEditPanel::on_editCaption(CKSTrackCaption* caption)
         return;
     showPanel(m_captionPanel);
     m_captionPanel->setCaption(caption);
+}
+
+void CKSEditPanel::on_editCompoundCaption(CKSTrackCompoundCaption* caption)
+{
+    if (!caption)
+        return;
+    showPanel(m_compoundCaptionPanel);
+    m_compoundCaptionPanel->setCompoundCaption(caption);
+}
+
+void CKSEditPanel::on_editSticker(CKSTrackSticker* sticker)
+{
+    if (!sticker)
+        return;
+    showPanel(m_stickerPanel);
+    m_stickerPanel->setSticker(sticker);
 }
 
 void CKSEditPanel::on_editAdjust(QVector<CKSFilter*> filterlist)
