@@ -2,13 +2,17 @@
 #include "app/panels/caption/KSCaptionEditPage.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
 #include "app/panels/clip/KSClipEditPanel.h"
+#include "app/panels/compound/KSCompoundCaptionEditPanel.h"
 #include "app/panels/filter/KSFilterEditPanel.h"
+#include "app/panels/sticker/KSStickerEditPanel.h"
 #include "app/panels/transition/KSTransitionEditPanel.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTransition.h"
@@ -102,6 +106,14 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
         EXPECT_EQ(edit->filterPanel()->filter(), tint);
         EXPECT_EQ(edit->filterPanel()->findChild<QLabel*>("label_transName")->text(), "Tint item");
     }
+
+    // Compound captions and stickers, here models without an engine object.
+    CKSTrackCompoundCaption compound(nullptr);
+    click(effectItem(CKSClipWidget::CompoundCaptionSubtype, &compound));
+    EXPECT_EQ(edit->currentPanel(), edit->compoundCaptionPanel());
+    CKSTrackSticker sticker(0, 2 * kSecond, "sticker-id");
+    click(effectItem(CKSClipWidget::StickerSubtype, &sticker));
+    EXPECT_EQ(edit->currentPanel(), edit->stickerPanel());
 
     // An adjustment item opens the clip panel on its Adjust tab alone; null
     // entries of its list are left out.
