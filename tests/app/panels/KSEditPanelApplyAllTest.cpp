@@ -129,7 +129,7 @@ TEST_F(KSEditPanelApplyAllTest, AudioApplyAllCopiesVolumeFadesAndVoice)
     source->setVolume(0.5f);
     source->setFadeInDuration(kSecond);
     showTimeline();
-    click(rowOf(first)->clipWidgets().first());
+    click(mainRow()->clipWidgets().first());
     QSignalSpy rebuilt(edit, &CKSEditPanel::signalapplyAll);
 
     emit edit->clipPanel()->audioPanel()->signalApplyAllClip(source);
@@ -195,7 +195,7 @@ TEST_F(KSEditPanelApplyAllTest, TransitionApplyAllStaysOnItsTrack)
     source->setDuration(1500000, source->getDurationMode());
     const int64_t mainDuration = main->getTransitionBySourceClipIndex(1)->getDuration();
     showTimeline();
-    click(rowOf(upper)->clipWidgets().first());
+    click(mainRow()->clipWidgets().first());
     edit->on_editTransition(source, "", 3);
 
     edit->transitionPanel()->applyAllButton()->click();

@@ -60,14 +60,6 @@ protected:
     {
         return window->timeLineWidget()->trackListWidget()->mainRow();
     }
-    // The row showing the track, or null.
-    CKSTrackWidget* rowOf(const CKSTrack* track) const
-    {
-        for (CKSTrackWidget* row : window->findChildren<CKSTrackWidget*>())
-            if (row->track() == track)
-                return row;
-        return nullptr;
-    }
     void click(CKSClipWidget* widget) { emit window->timeLineWidget()->signalClipClicked(widget); }
     // The undo steps recorded since showTimeline.
     QStringList steps() const

@@ -84,9 +84,12 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
     EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
     EXPECT_EQ(visibleClipTabs(), (QStringList{"Frame", "Animation", "Adjust"})) << "an image";
 
-    CKSTrackWidget* audioRow = rowOf(audioTrack);
-    ASSERT_NE(audioRow, nullptr);
-    click(audioRow->clipWidgets().first());
+    CKSClipWidget* audioClip = nullptr;
+    for (CKSClipWidget* widget : window->findChildren<CKSClipWidget*>())
+        if (widget->getClipWidgetType() == CKSClipWidget::AudioKind)
+            audioClip = widget;
+    ASSERT_NE(audioClip, nullptr);
+    click(audioClip);
     EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
 
     ASSERT_FALSE(mainRow()->transitionWidgets().isEmpty());
