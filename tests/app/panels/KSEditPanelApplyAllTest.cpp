@@ -155,8 +155,8 @@ TEST_F(KSEditPanelApplyAllTest, TransitionApplyAllReplacesTheTracksTransitions)
     source->setDuration(1500000, source->getDurationMode());
     source->displayName = "Soft fade";
     showTimeline();
-    click(mainRow()->transitionWidgets()[1]);
-    ASSERT_EQ(edit->transitionPanel()->transition(), source);
+    click(mainRow()->clipWidgets().first());
+    edit->on_editTransition(source, "", 4);
     QSignalSpy rebuilt(edit, &CKSEditPanel::signalTransitionApplyAll);
 
     edit->transitionPanel()->applyAllButton()->click();

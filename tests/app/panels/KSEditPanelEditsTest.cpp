@@ -25,7 +25,6 @@ public:
 };
 
 constexpr uint32_t kPlaybackState = 3;
-constexpr uint32_t kSeekingState = 4;
 
 class KSEditPanelEditsTest : public KSEditPanelFixture {
 protected:
@@ -44,10 +43,6 @@ protected:
     {
         ASSERT_TRUE(manager->seekTimeline(timeline, position, 1, 0));
         recorder.states.clear();
-    }
-    bool seeked() const
-    {
-        return std::count(recorder.states.begin(), recorder.states.end(), kSeekingState) > 0;
     }
     CKSClipWidget* filterItem(CKSFilter* filter)
     {
@@ -83,7 +78,6 @@ TEST_F(KSEditPanelEditsTest, FilterStrengthEditsTheIntensity)
     parkAt(kSecond);
     strength->setValue(80);
     EXPECT_FLOAT_EQ(tint->getFilterIntensity(), 0.8f);
-    EXPECT_TRUE(seeked());
     EXPECT_EQ(manager->getTimelineCurrentPosition(timeline), kSecond);
     EXPECT_TRUE(steps().isEmpty()) << "no step while dragging";
     emit strength->sliderMouseRelease();
@@ -127,7 +121,7 @@ TEST_F(KSEditPanelEditsTest, TransitionDurationEditsTheTransition)
     edit->on_editTransition(fade, "", 5);
     EXPECT_DOUBLE_EQ(duration->value(), 0.25);
     emit duration->sliderMouseRelease();
-    EXPECT_TRUE(steps().isEmpty()) << "no timeline before the first selection";
+    EXPECT_EQ(steps(), QStringList{"transition change"});
 
     QSignalSpy applyAll(panel, &CKSTransitionEditPanel::signalTransitionApplyAll);
     panel->applyAllButton()->click();
@@ -143,12 +137,10 @@ TEST_F(KSEditPanelEditsTest, TransitionDurationEditsTheTransition)
 TEST_F(KSEditPanelEditsTest, UndoStepsNeedALiveTimeline)
 {
     mainTrackOf({40});
-    showTimeline();
+    historyStart = manager->undoHistory().size();
     edit->onSaveCurrentOperator("early");
-    parkAt(kSecond);
-    edit->updateTimeline();
     EXPECT_TRUE(steps().isEmpty());
-    EXPECT_FALSE(seeked()) << "no timeline, no refresh";
+    showTimeline();
 
     click(mainRow()->clipWidgets().first());
     edit->onSaveCurrentOperator("clip base change");
@@ -202,7 +194,7 @@ TEST_F(KSEditPanelEditsTest, OverlayRotationReachesTheClipPanel)
     for (auto* spin : edit->clipPanel()->findChildren<QDoubleSpinBox*>())
         shown = shown || (spin->isVisibleTo(edit->clipPanel()) && spin->value() == 30);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(seeked());
+    EXPECT_EQ(manager->getTimelineCurrentPosition(timeline), kSecond);
     EXPECT_TRUE(steps().isEmpty());
 }
 

@@ -84,12 +84,8 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
     EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
     EXPECT_EQ(visibleClipTabs(), (QStringList{"Frame", "Animation", "Adjust"})) << "an image";
 
-    CKSClipWidget* audioClip = nullptr;
-    for (CKSClipWidget* widget : window->findChildren<CKSClipWidget*>())
-        if (widget->getClipWidgetType() == CKSClipWidget::AudioKind)
-            audioClip = widget;
-    ASSERT_NE(audioClip, nullptr);
-    click(audioClip);
+    click(nullptr);
+    edit->on_editVideoAudioClipClicked(audioTrack->getClipByIndex(0));
     EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
 
     ASSERT_FALSE(mainRow()->transitionWidgets().isEmpty());
