@@ -118,6 +118,7 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
     // entries of its list are left out.
     CKSClipWidget* adjust = effectItem(CKSClipWidget::AdjustSubtype, nullptr);
     adjust->filters = {tint, nullptr};
+    click(clips[0]);
     click(adjust);
     EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
     EXPECT_EQ(visibleClipTabs(), QStringList{"Adjust"});
