@@ -19,8 +19,10 @@ QHBoxLayout* captionRow(QFrame* panel, int left, int right, const QString& objec
     row->setContentsMargins(left, 0, right, 0);
     auto* caption = new QLabel(text, panel);
     caption->setObjectName(objectName);
-    caption->setMinimumSize(0, 17);
-    caption->setMaximumSize(90, 17);
+    // At least 90 px so the rows line up, wider where the text needs it:
+    // a cut caption reads as broken.
+    caption->setMinimumSize(90, 17);
+    caption->setMaximumHeight(17);
     row->addWidget(caption);
     row->addWidget(value);
     return row;

@@ -36,7 +36,7 @@ struct SKSApplyAllBench {
     SKSApplyAllBench()
     {
         manager = CKSEngineManager::getInstance();
-        timeline = manager->currentTimeline.data();
+        timeline = manager->createDefaultTimeline();
         package = QString::fromStdString(EkMakeVideoFxPackage(
             folder.path().toStdString(), "0badcafe-1234-4abc-8def-000000000992"));
         packageId = manager->installAssetPackage(package, 0);
@@ -97,7 +97,7 @@ void BM_ClipApplyAll_AppendTwice(benchmark::State& state)
 
 // Resident memory before and after 1,000 selection changes across the clip,
 // transition and filter panels.
-void BM_SelectionMemory(benchmark::State& state)
+void BM_EditAreaSelectionMemory(benchmark::State& state)
 {
     SKSApplyAllBench bench;
     auto* track = bench.timeline->getVideoTrackByIndex(1);
@@ -128,4 +128,4 @@ void BM_SelectionMemory(benchmark::State& state)
 
 BENCHMARK(BM_ClipApplyAll_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipApplyAll_AppendTwice)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectionMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAreaSelectionMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
