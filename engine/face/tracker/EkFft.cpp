@@ -11,6 +11,14 @@ namespace {
 
 using Complex = std::complex<float>;
 
+// Plain complex product: std::complex's operator* checks for NaN and
+// infinity and calls out of line, which dominates a transform's time.
+inline Complex mul(Complex a, Complex b)
+{
+    return Complex(a.real() * b.real() - a.imag() * b.imag(),
+                   a.real() * b.imag() + a.imag() * b.real());
+}
+
 bool isPowerOfTwo(int n)
 {
     return n >= 2 && (n & (n - 1)) == 0;
@@ -111,7 +119,7 @@ template <bool Inverse>
 void butterfly2(Complex* out, long fstride, const EkFftConfigComplex* config, int m)
 {
     for (int u = 0; u < m; ++u) {
-        const Complex t = out[u + m] * twiddle<Inverse>(config, u * fstride);
+        const Complex t = mul(out[u + m], twiddle<Inverse>(config, u * fstride));
         out[u + m] = out[u] - t;
         out[u] += t;
     }
@@ -121,9 +129,9 @@ template <bool Inverse>
 void butterfly4(Complex* out, long fstride, const EkFftConfigComplex* config, int m)
 {
     for (int u = 0; u < m; ++u) {
-        const Complex s0 = out[u + m] * twiddle<Inverse>(config, u * fstride);
-        const Complex s1 = out[u + 2 * m] * twiddle<Inverse>(config, 2 * u * fstride);
-        const Complex s2 = out[u + 3 * m] * twiddle<Inverse>(config, 3 * u * fstride);
+        const Complex s0 = mul(out[u + m], twiddle<Inverse>(config, u * fstride));
+        const Complex s1 = mul(out[u + 2 * m], twiddle<Inverse>(config, 2 * u * fstride));
+        const Complex s2 = mul(out[u + 3 * m], twiddle<Inverse>(config, 3 * u * fstride));
         const Complex s5 = out[u] - s1;
         const Complex a = out[u] + s1;
         const Complex s3 = s0 + s2;
@@ -159,7 +167,7 @@ void butterfly8(Complex* out)
     dft4(out[0], out[2], out[4], out[6], even);
     dft4(out[1], out[3], out[5], out[7], odd);
     for (int k = 0; k < 4; ++k) {
-        const Complex t = odd[k] * w[k];
+        const Complex t = mul(odd[k], w[k]);
         out[k] = even[k] + t;
         out[k + 4] = even[k] - t;
     }
@@ -295,7 +303,7 @@ bool EkFftRealForward(EkFftConfigReal* config, const float* input, float* output
         const Complex fpk = packed[k];
         const Complex fpnk = std::conj(packed[half - k]);
         const Complex f1k = fpk + fpnk;
-        const Complex tw = (fpk - fpnk) * config->splitTwiddles[k - 1];
+        const Complex tw = mul(fpk - fpnk, config->splitTwiddles[k - 1]);
         out[k] = 0.5f * (f1k + tw);
         out[half - k] = 0.5f * std::conj(f1k - tw);
     }
@@ -322,7 +330,7 @@ bool EkFftRealInverse(EkFftConfigReal* config, float* input, float* output)
         const Complex fk = in[k];
         const Complex fnkc = std::conj(in[half - k]);
         const Complex fek = fk + fnkc;
-        const Complex fok = (fk - fnkc) * std::conj(config->splitTwiddles[k - 1]);
+        const Complex fok = mul(fk - fnkc, std::conj(config->splitTwiddles[k - 1]));
         packed[k] = 0.5f * (fek + fok);
         packed[half - k] = 0.5f * std::conj(fek - fok);
     }
