@@ -4,6 +4,8 @@
 #include "engine/face/math/EkFloatMatrix.h"
 #include "engine/face/tracker/EkRealFft2D.h"
 
+#include "bench/support/EkBenchRandom.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -14,12 +16,7 @@ namespace {
 
 std::vector<float> Random(size_t count)
 {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> values(-1.0f, 1.0f);
-    std::vector<float> data(count);
-    for (float& value : data)
-        value = values(random);
-    return data;
+    return EkBenchRandomFloats(count, 5);
 }
 
 void BM_RealFft2D_Ek(benchmark::State& state)
