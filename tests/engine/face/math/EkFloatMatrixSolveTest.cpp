@@ -7,21 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
 namespace {
 
-// Runs a numpy script that prints whitespace-separated numbers.
-std::vector<float> pythonNumbers(const std::string& script)
+// Runs a numpy script once; each line it prints becomes one list of numbers.
+std::vector<std::vector<float>> pythonLines(const std::string& script)
 {
     int status = -1;
     std::istringstream output(EkReadCommandOutput(EkPythonCommand(script), &status));
     EXPECT_EQ(status, 0) << script;
-    std::vector<float> numbers;
-    for (double v; output >> v;)
-        numbers.push_back(static_cast<float>(v));
-    return numbers;
+    std::vector<std::vector<float>> lines;
+    for (std::string line; std::getline(output, line);) {
+        std::istringstream numbers(line);
+        lines.emplace_back();
+        for (double v; numbers >> v;)
+            lines.back().push_back(static_cast<float>(v));
+    }
+    return lines;
 }
 
 CEkFloatMatrix matrixOf(int rows, int cols, const float* values)
@@ -31,16 +36,15 @@ CEkFloatMatrix matrixOf(int rows, int cols, const float* values)
     return m;
 }
 
-// Square matrix: the float32 value of a numpy expression of A.
+// A float32 matrix A of a seeded generator; rank-deficient ones repeat
+// combinations of their first rows.
 std::string numpyMatrix(int rows, int cols, int seed, bool rankDeficient)
 {
     std::ostringstream script;
-    script << "import numpy as np\n"
-              "rng = np.random.default_rng("
-           << seed << ")\nA = rng.standard_normal((" << rows << ", " << cols
-           << ")).astype(np.float32)\n";
+    script << "    A = np.random.default_rng(" << seed << ").standard_normal((" << rows << ", "
+           << cols << ")).astype(np.float32)\n";
     if (rankDeficient)
-        script << "A[-1] = A[0] * 2 - A[1] * 0.5\nA[-2 if A.shape[0] > 2 else -1] = A[0]\n";
+        script << "    A[-1] = A[0] * 2 - A[1] * 0.5\n    A[-2 if A.shape[0] > 2 else -1] = A[0]\n";
     return script.str();
 }
 
@@ -67,13 +71,19 @@ TEST(EkFloatMatrixSvd, AgreesWithNumpy)
     };
     const Case cases[] = {{2, 3, false}, {3, 2, false}, {3, 3, false}, {37, 37, false},
                           {5, 5, true},  {4, 7, true},  {6, 3, true}};
-    for (const Case& c : cases) {
+    std::string script = "import numpy as np\n";
+    for (const Case& c : cases)
+        script += "if True:\n" +
+                  numpyMatrix(c.rows, c.cols, c.rows * 100 + c.cols, c.rankDeficient) +
+                  "    U, s, Vt = np.linalg.svd(A.astype(np.float64))\n"
+                  "    print(*A.ravel(), *s, *U.ravel(), *Vt.ravel())\n";
+    const std::vector<std::vector<float>> lines = pythonLines(script);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const Case& c = cases[index];
+        const std::vector<float>& numbers = lines[index];
         SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) +
                      (c.rankDeficient ? " rank-deficient" : ""));
-        const std::vector<float> numbers =
-            pythonNumbers(numpyMatrix(c.rows, c.cols, c.rows * 100 + c.cols, c.rankDeficient) +
-                          "U, s, Vt = np.linalg.svd(A.astype(np.float64))\n"
-                          "print(*A.ravel(), *s, *U.ravel(), *Vt.ravel())\n");
         const int k = std::min(c.rows, c.cols);
         ASSERT_EQ(numbers.size(), size_t(c.rows * c.cols + k + c.rows * c.rows + c.cols * c.cols));
         const float* a = numbers.data();
@@ -129,37 +139,44 @@ TEST(EkFloatMatrixSvd, CompletionFollowsItsSeed)
 
 TEST(EkFloatMatrixSolve, CholeskyAgreesWithScipyChoSolve)
 {
-    for (int n : {3, 6, 20}) {
-        for (int rhs : {1, 3}) {
-            SCOPED_TRACE(std::to_string(n) + " unknowns, " + std::to_string(rhs) +
-                         " right-hand sides");
-            const std::vector<float> numbers =
-                pythonNumbers("import numpy as np\nfrom scipy.linalg import cho_factor, cho_solve\n"
-                              "rng = np.random.default_rng(" +
-                              std::to_string(n * 10 + rhs) +
-                              ")\n"
-                              "M = rng.standard_normal((" +
-                              std::to_string(n) + ", " + std::to_string(n) +
-                              "))\n"
-                              "A = (M @ M.T + " +
-                              std::to_string(n) + " * np.eye(" + std::to_string(n) +
-                              ")).astype(np.float32)\n"
-                              "b = rng.standard_normal((" +
-                              std::to_string(n) + ", " + std::to_string(rhs) +
-                              ")).astype(np.float32)\n"
-                              "x = cho_solve(cho_factor(A.astype(np.float64), lower=True), "
-                              "b.astype(np.float64))\n"
-                              "print(*A.ravel(), *b.ravel(), *x.ravel())\n");
-            ASSERT_EQ(numbers.size(), size_t(n * n + 2 * n * rhs));
-            CEkFloatMatrix A = matrixOf(n, n, numbers.data());
-            const CEkFloatMatrix b = matrixOf(n, rhs, numbers.data() + n * n);
-            CEkFloatMatrix x;
-            ASSERT_TRUE(EkMatSolve(A, b, x));
-            ASSERT_EQ(x.rows, n);
-            ASSERT_EQ(x.cols, rhs);
-            for (int i = 0; i < n * rhs; ++i)
-                EXPECT_NEAR(x.data[i], numbers[n * n + n * rhs + i], 1e-4f);
-        }
+    struct Case {
+        int n, rhs;
+    };
+    const Case cases[] = {{3, 1}, {3, 3}, {6, 1}, {6, 3}, {20, 1}, {20, 3}};
+    std::string script = "import numpy as np\nfrom scipy.linalg import cho_factor, cho_solve\n";
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(c.n);
+        script +=
+            "rng = np.random.default_rng(" + std::to_string(c.n * 10 + c.rhs) +
+            ")\n"
+            "M = rng.standard_normal((" +
+            n + ", " + n +
+            "))\n"
+            "A = (M @ M.T + " +
+            n + " * np.eye(" + n +
+            ")).astype(np.float32)\n"
+            "b = rng.standard_normal((" +
+            n + ", " + std::to_string(c.rhs) +
+            ")).astype(np.float32)\n"
+            "x = cho_solve(cho_factor(A.astype(np.float64), lower=True), b.astype(np.float64))\n"
+            "print(*A.ravel(), *b.ravel(), *x.ravel())\n";
+    }
+    const std::vector<std::vector<float>> lines = pythonLines(script);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t index = 0; index < lines.size(); ++index) {
+        const int n = cases[index].n;
+        const int rhs = cases[index].rhs;
+        const std::vector<float>& numbers = lines[index];
+        SCOPED_TRACE(std::to_string(n) + " unknowns, " + std::to_string(rhs) + " right-hand sides");
+        ASSERT_EQ(numbers.size(), size_t(n * n + 2 * n * rhs));
+        CEkFloatMatrix A = matrixOf(n, n, numbers.data());
+        const CEkFloatMatrix b = matrixOf(n, rhs, numbers.data() + n * n);
+        CEkFloatMatrix x;
+        ASSERT_TRUE(EkMatSolve(A, b, x));
+        ASSERT_EQ(x.rows, n);
+        ASSERT_EQ(x.cols, rhs);
+        for (int i = 0; i < n * rhs; ++i)
+            EXPECT_NEAR(x.data[i], numbers[n * n + n * rhs + i], 1e-4f);
     }
 }
 
