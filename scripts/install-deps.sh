@@ -52,6 +52,9 @@ PACKAGES=(
     libarchive-tools
     # test certificates for the HTTPS web media tests; curl as the benchmark reference
     openssl curl
+    # face maths: the linear-algebra reference of the float matrix tests and
+    # the single-precision FFT beside which the 2-D real FFT is benchmarked
+    python3-scipy libfftw3-dev
 )
 
 missing=()

@@ -20,6 +20,8 @@
 
 #include "bench/engine/inference/ops/XnBenchSupport.h"
 
+#include "bench/support/EkBenchRandom.h"
+
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -55,12 +57,7 @@ using Counted = XnBenchCounted<T>;
 
 std::vector<float> Random(size_t count)
 {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> values(-1.0f, 1.0f);
-    std::vector<float> data(count);
-    for (float& value : data)
-        value = values(random);
-    return data;
+    return EkBenchRandomFloats(count, 5);
 }
 
 // The layer's op in a buffer of its own: weights [oc][ic][k][k], biases.

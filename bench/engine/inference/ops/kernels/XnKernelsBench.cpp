@@ -7,6 +7,8 @@
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnThreadPool.h"
 
+#include "bench/support/EkBenchRandom.h"
+
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -23,12 +25,7 @@ constexpr int kM = 64, kN = 3136, kK = 576;
 
 std::vector<float> Random(size_t count)
 {
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> values(-1.0f, 1.0f);
-    std::vector<float> data(count);
-    for (float& value : data)
-        value = values(random);
-    return data;
+    return EkBenchRandomFloats(count, 3);
 }
 
 int Threads(const benchmark::State& state)
