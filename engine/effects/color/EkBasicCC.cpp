@@ -50,13 +50,6 @@ constexpr int32_t kToneUniformBytes = 188;
 constexpr int32_t kToneTexels = 128;
 constexpr float kToneWidth = 0.2f;
 
-SEkGpuProgramDesc fragmentProgram(const char* name)
-{
-    SEkGpuProgramDesc desc;
-    desc.fragment = name;
-    return desc;
-}
-
 float value(IEkEffectSettings* settings, CEkBasicCCDesc::Group group, CEkBasicCCDesc::Role role)
 {
     return float(settings->GetFloatVal(CEkBasicCCDesc::paramId(group, role)));
@@ -100,7 +93,8 @@ std::array<float, 2> CEkBasicCC::balanceOffset(float hueDegrees, float strength)
 
 CEkBasicCC::CEkBasicCC()
     : CEkGpuPatternEffect({&m_masterProgram, &m_toneProgram}),
-      m_masterProgram(fragmentProgram("BasicCC")), m_toneProgram(fragmentProgram("BasicToneCC"))
+      m_masterProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "BasicCC")),
+      m_toneProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "BasicToneCC"))
 {
 }
 
@@ -111,8 +105,9 @@ bool CEkBasicCC::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settin
         return false;
     // Neutral at 1: saturation, contrast and the gains; at 0: strength and offsets.
     static constexpr CEkBasicCCDesc::Role kAtOne[] = {
-        CEkBasicCCDesc::RoleSaturation, CEkBasicCCDesc::RoleContrast, CEkBasicCCDesc::RoleGainMaster,
-        CEkBasicCCDesc::RoleGainRed,    CEkBasicCCDesc::RoleGainGreen, CEkBasicCCDesc::RoleGainBlue};
+        CEkBasicCCDesc::RoleSaturation, CEkBasicCCDesc::RoleContrast,
+        CEkBasicCCDesc::RoleGainMaster, CEkBasicCCDesc::RoleGainRed,
+        CEkBasicCCDesc::RoleGainGreen,  CEkBasicCCDesc::RoleGainBlue};
     for (CEkBasicCCDesc::Role role : kAtOne)
         if (std::fabs(value(settings, CEkBasicCCDesc::GroupMaster, role) - 1.0f) > 1e-5f)
             return false;
@@ -156,15 +151,19 @@ void CEkBasicCC::releaseOwnObjects()
 
 void CEkBasicCC::writeMasterBlock(IEkEffectSettings* settings)
 {
-    const auto gain = groupVector(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleGainMaster);
-    const auto offset = groupVector(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleOffsetMaster);
+    const auto gain =
+        groupVector(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleGainMaster);
+    const auto offset =
+        groupVector(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleOffsetMaster);
     const auto uv = groupBalance(settings, CEkBasicCCDesc::GroupMaster);
     EkWriteUniforms(m_masterUniforms.Get(), 0, kMasterUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
                         writer.WriteVec3(gain[0], gain[1], gain[2]);
-                        writer.WriteFloat(value(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleSaturation));
+                        writer.WriteFloat(value(settings, CEkBasicCCDesc::GroupMaster,
+                                                CEkBasicCCDesc::RoleSaturation));
                         writer.WriteVec3(offset[0], offset[1], offset[2]);
-                        writer.WriteFloat(value(settings, CEkBasicCCDesc::GroupMaster, CEkBasicCCDesc::RoleContrast));
+                        writer.WriteFloat(value(settings, CEkBasicCCDesc::GroupMaster,
+                                                CEkBasicCCDesc::RoleContrast));
                         writer.WriteVec2(uv[0], uv[1]);
                     });
 }
@@ -180,15 +179,17 @@ void CEkBasicCC::writeToneBlock(IEkEffectSettings* settings)
         u[i] = uv[0];
         v[i] = uv[1];
     }
-    EkWriteUniforms(m_toneUniforms.Get(), 0, kToneUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        for (const float* member : {saturation, u, v, contrast})
-            writer.WriteVec4(member[0], member[1], member[2], member[3]);
-        for (const CEkBasicCCDesc::Role role : {CEkBasicCCDesc::RoleGainMaster, CEkBasicCCDesc::RoleOffsetMaster})
-            for (const CEkBasicCCDesc::Group group : kToneOrder) {
-                const auto vector = groupVector(settings, group, role);
-                writer.WriteVec3(vector[0], vector[1], vector[2]);
-            }
-    });
+    EkWriteUniforms(m_toneUniforms.Get(), 0, kToneUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        for (const float* member : {saturation, u, v, contrast})
+                            writer.WriteVec4(member[0], member[1], member[2], member[3]);
+                        for (const CEkBasicCCDesc::Role role :
+                             {CEkBasicCCDesc::RoleGainMaster, CEkBasicCCDesc::RoleOffsetMaster})
+                            for (const CEkBasicCCDesc::Group group : kToneOrder) {
+                                const auto vector = groupVector(settings, group, role);
+                                writer.WriteVec3(vector[0], vector[1], vector[2]);
+                            }
+                    });
 }
 
 EkResult CEkBasicCC::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -203,8 +204,7 @@ EkResult CEkBasicCC::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFram
     else
         writeMasterBlock(settings);
     SEkGpuEffectPass pass = EkFullFramePass(
-        commonPrograms(), variant,
-        (toneMode ? m_toneProgram : m_masterProgram).pipeline(variant),
+        commonPrograms(), variant, (toneMode ? m_toneProgram : m_masterProgram).pipeline(variant),
         (toneMode ? m_toneUniforms : m_masterUniforms).Get(), XraStageFragmentBit, input,
         m_pictureSampler.Get(), output);
     if (toneMode)

@@ -44,13 +44,6 @@ SEkGpuProgramDesc tapProgramDesc(int32_t taps)
     return desc;
 }
 
-SEkGpuProgramDesc mixProgramDesc()
-{
-    SEkGpuProgramDesc desc;
-    desc.fragment = "Mix";
-    return desc;
-}
-
 int32_t clampedSampleCount(IEkEffectSettings* settings)
 {
     return std::clamp(settings->GetIntVal(CEkBilateralFilterDesc::ParamSampleCount),
@@ -85,7 +78,8 @@ std::vector<float> CEkBilateralFilter::gaussianWeights(int32_t taps, float devia
 CEkBilateralFilter::STapProgram::STapProgram(int32_t taps) : program(tapProgramDesc(taps)) {}
 
 CEkBilateralFilter::CEkBilateralFilter()
-    : CEkGpuPatternEffect({&m_mixProgram}), m_mixProgram(mixProgramDesc())
+    : CEkGpuPatternEffect({&m_mixProgram}),
+      m_mixProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "Mix"))
 {
 }
 
@@ -104,7 +98,7 @@ EkResult CEkBilateralFilter::InitRenderer()
         m_nearestSamplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     return m_nearestSamplers[0] && m_nearestSamplers[1] && m_linearSampler ? EkOk
-                                                                          : EkErrGpuResource;
+                                                                           : EkErrGpuResource;
 }
 
 void CEkBilateralFilter::buildPipelines()
@@ -164,7 +158,8 @@ EkResult CEkBilateralFilter::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkV
     const int32_t sampleCount = clampedSampleCount(settings);
     STapProgram& tap = *tapProgram(tapCount(sampleCount), variant);
     const float normFactor = floatValue(settings, CEkBilateralFilterDesc::ParamNormFactor);
-    if (EkFailed(filterPass(tap, sampleCount, normFactor, variant, input, horizontal.object, true)) ||
+    if (EkFailed(
+            filterPass(tap, sampleCount, normFactor, variant, input, horizontal.object, true)) ||
         EkFailed(filterPass(tap, sampleCount, normFactor, variant, horizontal.object,
                             vertical.object, false)) ||
         EkFailed(mixPass(input, vertical.object, output,
@@ -183,17 +178,17 @@ EkResult CEkBilateralFilter::filterPass(STapProgram& tap, int32_t sampleCount, f
     // The weights go in only when another sample count's are there.
     const bool newWeights = sampleCount != m_weightsSampleCount;
     const int32_t offset = newWeights ? 0 : tailOffset(taps);
-    m_mappedUniformBytes += EkWriteUniforms(
-        tap.uniforms.Get(), offset, filterUniformBytes(taps) - offset,
-        [&](CXraUniformBlockWriter& writer) {
-            if (newWeights) {
-                const std::vector<float> weights = gaussianWeights(taps);
-                writer.WriteFloatArray(weights.data(), uint32_t(taps));
-            }
-            writer.WriteVec2(horizontal ? 2.0f / float(rect.width) : 0.0f,
-                             horizontal ? 0.0f : 2.0f / float(rect.height));
-            writer.WriteFloat(normFactor);
-        });
+    m_mappedUniformBytes +=
+        EkWriteUniforms(tap.uniforms.Get(), offset, filterUniformBytes(taps) - offset,
+                        [&](CXraUniformBlockWriter& writer) {
+                            if (newWeights) {
+                                const std::vector<float> weights = gaussianWeights(taps);
+                                writer.WriteFloatArray(weights.data(), uint32_t(taps));
+                            }
+                            writer.WriteVec2(horizontal ? 2.0f / float(rect.width) : 0.0f,
+                                             horizontal ? 0.0f : 2.0f / float(rect.height));
+                            writer.WriteFloat(normFactor);
+                        });
     m_weightsSampleCount = sampleCount;
     SEkImagePosition sourceRect;
     source->GetImagePosition(&sourceRect);
@@ -202,11 +197,10 @@ EkResult CEkBilateralFilter::filterPass(STapProgram& tap, int32_t sampleCount, f
     CXraSampler* sampler = sameSize ? m_nearestSamplers[0].Get() : m_linearSampler.Get();
     SEkGpuEffectPass pass;
     pass.pipeline = tap.program.pipeline(variant);
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit | XraStageFragmentBit,
-                                                     tap.uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source->GetTexture(),
-                                               sampler)};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
+                         0, XraStageVertexBit | XraStageFragmentBit, tap.uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit,
+                                                            source->GetTexture(), sampler)};
     // Row for row whatever the source's orientation: the intermediates keep
     // the input's storage order, which the mix pass relies on.
     pass.vertices = commonPrograms()
@@ -226,10 +220,9 @@ EkResult CEkBilateralFilter::mixPass(IEkVideoFrame* input, IEkVideoFrame* filter
                     [&](CXraUniformBlockWriter& writer) { writer.WriteFloat(intensity); });
     // Both pictures are sampled at one coordinate, as the filtered one has
     // the input's storage order.
-    SEkGpuEffectPass pass =
-        EkFullFramePass(commonPrograms(), variant, m_mixProgram.pipeline(variant),
-                        m_mixUniforms.Get(), XraStageFragmentBit, input,
-                        m_nearestSamplers[0].Get(), output);
+    SEkGpuEffectPass pass = EkFullFramePass(
+        commonPrograms(), variant, m_mixProgram.pipeline(variant), m_mixUniforms.Get(),
+        XraStageFragmentBit, input, m_nearestSamplers[0].Get(), output);
     pass.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
         2, XraStageFragmentBit, filtered->GetTexture(), m_nearestSamplers[1].Get()));
     return EkRunGpuEffectPass(pass);

@@ -10,13 +10,6 @@ namespace {
 
 constexpr int32_t kUniformBytes = 12;
 
-SEkGpuProgramDesc colorOffsetProgram()
-{
-    SEkGpuProgramDesc desc;
-    desc.fragment = "ColorOffset";
-    return desc;
-}
-
 } // namespace
 
 void CEkColorOffsetDesc::defineParameters()
@@ -24,8 +17,7 @@ void CEkColorOffsetDesc::defineParameters()
     defineColorParam(ParamColor, SEkColor());
 }
 
-std::array<float, 3> CEkColorOffset::offsetYuv(const SEkColor& color, bool halfFloat,
-                                               float hdrGain)
+std::array<float, 3> CEkColorOffset::offsetYuv(const SEkColor& color, bool halfFloat, float hdrGain)
 {
     const float r = color.red, g = color.green, b = color.blue;
     const float gain = halfFloat && hdrGain > 1.0f ? hdrGain : 1.0f;
@@ -34,7 +26,9 @@ std::array<float, 3> CEkColorOffset::offsetYuv(const SEkColor& color, bool halfF
             (0.615f * r - 0.55861f * g - 0.05639f * b) * gain};
 }
 
-CEkColorOffset::CEkColorOffset() : CEkGpuPatternEffect({&m_program}), m_program(colorOffsetProgram())
+CEkColorOffset::CEkColorOffset()
+    : CEkGpuPatternEffect({&m_program}),
+      m_program(EkGpuProgram("DrawIdentityTexture2DCommon", "ColorOffset"))
 {
 }
 

@@ -28,15 +28,6 @@ constexpr int32_t kMipmapFrameOffset = 240;
 constexpr int32_t kPlainSamples = 16;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
-SEkGpuProgramDesc programDesc(const char* vertex, const char* fragment, int32_t attributes)
-{
-    SEkGpuProgramDesc desc;
-    desc.vertex = vertex;
-    desc.fragment = fragment;
-    desc.attributeCount = attributes;
-    return desc;
-}
-
 bool within(float value, float low, float high)
 {
     return value >= low && value <= high;
@@ -95,8 +86,8 @@ std::array<float, 2> CEkDirBlur::sampleStep(float length, float degrees, int32_t
 
 CEkDirBlur::CEkDirBlur()
     : CEkGpuPatternEffect({&m_plainProgram, &m_mipmapProgram}),
-      m_plainProgram(programDesc("DrawIdentityTexture2DCommon", "DirBlur", 2)),
-      m_mipmapProgram(programDesc("SetAlphaCommon", "DirBlurMipmap", 3)),
+      m_plainProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "DirBlur")),
+      m_mipmapProgram(EkGpuProgram("SetAlphaCommon", "DirBlurMipmap", 3)),
       m_weights(kernelWeights())
 {
 }
@@ -112,8 +103,7 @@ EkResult CEkDirBlur::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    for (uint32_t slot = 0; slot < 2; ++slot)
-        m_samplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
+    const bool samplers = EkMakeBlurLevelSamplers(m_samplers);
     m_plainUniforms = makeUniformBuffer(kPlainUniformBytes);
     m_mipmapUniforms = makeUniformBuffer(kMipmapUniformBytes);
     // The kernel never changes: its weights go in once, with the buffer.
@@ -122,9 +112,7 @@ EkResult CEkDirBlur::InitRenderer()
                         [&](CXraUniformBlockWriter& writer) {
                             writer.WriteFloatArray(m_weights.data(), kWeightCount);
                         });
-    return m_samplers[0] && m_samplers[1] && m_plainUniforms && m_mipmapUniforms
-               ? EkOk
-               : EkErrGpuResource;
+    return samplers && m_plainUniforms && m_mipmapUniforms ? EkOk : EkErrGpuResource;
 }
 
 void CEkDirBlur::releaseOwnObjects()
@@ -145,9 +133,8 @@ EkResult CEkDirBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFram
     const float degrees = floatValue(settings, CEkDirBlurDesc::ParamAngle);
     SEkImagePosition rect;
     input->GetImagePosition(&rect);
-    const int32_t count = settings->GetBooleanVal(CEkDirBlurDesc::ParamMipmap)
-                              ? levelCount(length, rect.width)
-                              : 0;
+    const int32_t count =
+        settings->GetBooleanVal(CEkDirBlurDesc::ParamMipmap) ? levelCount(length, rect.width) : 0;
     const EkResult drawn = count < 1
                                ? renderPlain(input, output, length, degrees, variant)
                                : renderMipmapped(input, output, length, degrees, count, variant);
@@ -168,10 +155,9 @@ EkResult CEkDirBlur::renderPlain(IEkVideoFrame* input, IEkVideoFrame* output, fl
                         writer.WriteVec2(step[0], step[1]);
                         writer.WriteInt(kPlainSamples);
                     });
-    return EkRunGpuEffectPass(EkFullFramePass(commonPrograms(), variant,
-                                              m_plainProgram.pipeline(variant),
-                                              m_plainUniforms.Get(), XraStageFragmentBit, input,
-                                              m_samplers[0].Get(), output));
+    return EkRunGpuEffectPass(EkFullFramePass(
+        commonPrograms(), variant, m_plainProgram.pipeline(variant), m_plainUniforms.Get(),
+        XraStageFragmentBit, input, m_samplers[0].Get(), output));
 }
 
 EkResult CEkDirBlur::renderMipmapped(IEkVideoFrame* input, IEkVideoFrame* output, float length,
@@ -202,8 +188,7 @@ EkResult CEkDirBlur::renderMipmapped(IEkVideoFrame* input, IEkVideoFrame* output
                                  levelB.object, m_samplers[1].Get(), output);
 }
 
-EkResult CEkDirBlur::halve(IEkVideoFrame* source, Axis axis, int32_t variant,
-                           IEkVideoFrame** level)
+EkResult CEkDirBlur::halve(IEkVideoFrame* source, Axis axis, int32_t variant, IEkVideoFrame** level)
 {
     SEkImagePosition rect;
     source->GetImagePosition(&rect);
@@ -220,8 +205,8 @@ EkResult CEkDirBlur::halve(IEkVideoFrame* source, Axis axis, int32_t variant,
     CXraTexture* texture = source->GetTexture();
     SEkGpuEffectPass pass;
     pass.pipeline = copy.pipeline.Get();
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, texture, m_samplers[0].Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeTexture(0, XraStageFragmentBit, texture,
+                                                            m_samplers[0].Get())};
     pass.vertices = EkStandardQuad(commonPrograms(), variant, texture);
     pass.target = (*level)->GetTexture();
     pass.width = rect.width;

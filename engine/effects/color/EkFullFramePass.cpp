@@ -12,8 +12,9 @@ SEkGpuEffectPass EkFullFramePass(CEkCommonGpuPrograms* programs, int32_t variant
     target->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = pipeline;
-    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, uniformStages, uniforms),
-                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, sampler)};
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBuffer(0, uniformStages, uniforms),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, sampler)};
     pass.vertices = EkStandardQuad(programs, variant, texture);
     pass.target = target->GetTexture();
     pass.width = rect.width;

@@ -69,6 +69,13 @@ EkResult EkRunTwoLevelBlurPass(CEkCommonGpuPrograms* programs, int32_t variant,
     return EkRunGpuEffectPass(pass);
 }
 
+bool EkMakeBlurLevelSamplers(CXraRef<CXraSampler> (&samplers)[2])
+{
+    for (uint32_t slot = 0; slot < 2; ++slot)
+        samplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
+    return samplers[0] && samplers[1];
+}
+
 EkResult EkBuildBlurLevels(IEkVideoFrame* input, int32_t count, const EkMakeBlurLevel& makeLevel,
                            IEkVideoFrame** levelA, IEkVideoFrame** levelB)
 {

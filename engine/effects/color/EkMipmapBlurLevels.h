@@ -30,6 +30,10 @@ EkResult EkRunTwoLevelBlurPass(CEkCommonGpuPrograms* programs, int32_t variant,
                                IEkVideoFrame* levelA, CXraSampler* samplerA, IEkVideoFrame* levelB,
                                CXraSampler* samplerB, IEkVideoFrame* output);
 
+// The linear, edge-clamped samplers of slots 0 and 1 that read levels A and
+// B; false when either cannot be had.
+bool EkMakeBlurLevelSamplers(CXraRef<CXraSampler> (&samplers)[2]);
+
 // Makes the next level from `source` into a new frame (one reference).
 using EkMakeBlurLevel = std::function<EkResult(IEkVideoFrame* source, IEkVideoFrame** level)>;
 // Levels 1 to `count` (at least 1) of the chain from `input`, keeping the

@@ -36,14 +36,6 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 // picture's surroundings are covered by its reflections.
 constexpr float kRotationQuadScale = 5.0f;
 
-SEkGpuProgramDesc programDesc(const char* vertex, const char* fragment)
-{
-    SEkGpuProgramDesc desc;
-    desc.vertex = vertex;
-    desc.fragment = fragment;
-    return desc;
-}
-
 // Where the render thread's rotation program lives: the common 2D draw.
 const CEkCommonGpuPrograms::SDrawEntry* rotationEntry(CEkCommonGpuPrograms* programs,
                                                       int32_t variant)
@@ -80,8 +72,8 @@ CEkMatrix4x4 CEkSpiralBlur::rotationMatrix(const SEkRect& bounds, float centerX,
 
 CEkSpiralBlur::CEkSpiralBlur()
     : CEkGpuPatternEffect({&m_plainProgram}),
-      m_plainProgram(programDesc("DrawIdentityTexture2DCommon", "SpiralBlur")),
-      m_mipmapProgram(programDesc("SpiralBlurMipmap", "SpiralBlurMipmap"))
+      m_plainProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "SpiralBlur")),
+      m_mipmapProgram(EkGpuProgram("SpiralBlurMipmap", "SpiralBlurMipmap"))
 {
 }
 
@@ -153,14 +145,15 @@ EkResult CEkSpiralBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         return allocated;
     if (EkFailed(rotate(input, intermediate.object, settings, variant)))
         return copyInputAfterFailure("Spiral blur could not turn the picture!", input, output);
-    writeArcBlock(settings, intermediate.object);
-    const EkResult swept =
-        m_mipmapSupported && settings->GetBooleanVal(CEkSpiralBlurDesc::ParamMipmap)
-            ? sweepMipmapped(intermediate.object, output, variant)
-            : EkRunGpuEffectPass(EkFullFramePass(commonPrograms(), variant,
-                                                 m_plainProgram.pipeline(variant),
-                                                 m_arcUniforms.Get(), XraStageFragmentBit,
-                                                 intermediate.object, m_arcSampler.Get(), output));
+    EkResult swept = EkOk;
+    if (m_mipmapSupported && settings->GetBooleanVal(CEkSpiralBlurDesc::ParamMipmap))
+        swept = sweepMipmapped(settings, intermediate.object, output, variant);
+    else {
+        writeArcBlock(settings, intermediate.object, intermediate.object->GetTexture());
+        swept = EkRunGpuEffectPass(EkFullFramePass(
+            commonPrograms(), variant, m_plainProgram.pipeline(variant), m_arcUniforms.Get(),
+            XraStageFragmentBit, intermediate.object, m_arcSampler.Get(), output));
+    }
     if (EkFailed(swept))
         return copyInputAfterFailure("Spiral blur could not draw!", input, output);
     return EkOk;
@@ -189,11 +182,11 @@ EkResult CEkSpiralBlur::rotate(IEkVideoFrame* input, IEkVideoFrame* intermediate
                                 s * bounds.right, s * bounds.top,    3.0f,  top,
                                 s * bounds.right, s * bounds.bottom, 3.0f,  bottom};
     entry->vertices->UploadData(0, vertices, int32_t(sizeof(vertices)));
-    const CEkMatrix4x4 mvp = rotationMatrix(
-        bounds, floatValue(settings, CEkSpiralBlurDesc::ParamCenterX),
-        floatValue(settings, CEkSpiralBlurDesc::ParamCenterY),
-        floatValue(settings, CEkSpiralBlurDesc::ParamRotationAngle),
-        context->GetClipSpaceCorrectionMatrix());
+    const CEkMatrix4x4 mvp =
+        rotationMatrix(bounds, floatValue(settings, CEkSpiralBlurDesc::ParamCenterX),
+                       floatValue(settings, CEkSpiralBlurDesc::ParamCenterY),
+                       floatValue(settings, CEkSpiralBlurDesc::ParamRotationAngle),
+                       context->GetClipSpaceCorrectionMatrix());
     EkWriteUniforms(entry->uniforms.Get(), 0, kRotationUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
                         writer.WriteMat4(mvp);
@@ -203,11 +196,10 @@ EkResult CEkSpiralBlur::rotate(IEkVideoFrame* input, IEkVideoFrame* intermediate
     intermediate->GetImagePosition(&target);
     SEkGpuEffectPass pass;
     pass.pipeline = entry->pipeline.Get();
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit | XraStageFragmentBit,
-                                                     entry->uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                               m_rotationSampler.Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
+                         0, XraStageVertexBit | XraStageFragmentBit, entry->uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                            m_rotationSampler.Get())};
     pass.vertices = entry->vertices.Get();
     pass.target = intermediate->GetTexture();
     pass.width = target.width;
@@ -215,13 +207,14 @@ EkResult CEkSpiralBlur::rotate(IEkVideoFrame* input, IEkVideoFrame* intermediate
     return EkRunGpuEffectPass(pass);
 }
 
-void CEkSpiralBlur::writeArcBlock(IEkEffectSettings* settings, IEkVideoFrame* intermediate)
+void CEkSpiralBlur::writeArcBlock(IEkEffectSettings* settings, IEkVideoFrame* intermediate,
+                                  CXraTexture* sampled)
 {
     SEkImagePosition rect;
     intermediate->GetImagePosition(&rect);
     const float cx = floatValue(settings, CEkSpiralBlurDesc::ParamCenterX);
     const float cy = floatValue(settings, CEkSpiralBlurDesc::ParamCenterY);
-    const bool bottomUp = EkIsBottomUp(intermediate->GetTexture());
+    const bool bottomUp = EkIsBottomUp(sampled);
     const SArc arc = arcFor(floatValue(settings, CEkSpiralBlurDesc::ParamAngle));
     EkWriteUniforms(m_arcUniforms.Get(), 0, kArcUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteVec2((cx + 1.0f) * 0.5f, bottomUp ? (cy + 1.0f) * 0.5f : (1.0f - cy) * 0.5f);
@@ -235,8 +228,8 @@ void CEkSpiralBlur::writeArcBlock(IEkEffectSettings* settings, IEkVideoFrame* in
     });
 }
 
-EkResult CEkSpiralBlur::sweepMipmapped(IEkVideoFrame* intermediate, IEkVideoFrame* output,
-                                       int32_t variant)
+EkResult CEkSpiralBlur::sweepMipmapped(IEkEffectSettings* settings, IEkVideoFrame* intermediate,
+                                       IEkVideoFrame* output, int32_t variant)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     CXraTexture* source = intermediate->GetTexture();
@@ -254,10 +247,11 @@ EkResult CEkSpiralBlur::sweepMipmapped(IEkVideoFrame* intermediate, IEkVideoFram
     const EkResult copied = EkCopyGpuVideoFrame(intermediate, wrapper.object, resourceManager());
     if (EkFailed(copied))
         return copied;
-    SEkGpuEffectPass pass = EkFullFramePass(commonPrograms(), variant,
-                                            m_mipmapProgram.pipeline(variant), m_arcUniforms.Get(),
-                                            XraStageFragmentBit, wrapper.object,
-                                            m_mipmapSampler.Get(), output);
+    // The centre's row follows the orientation the copy gave the texture.
+    writeArcBlock(settings, intermediate, mipmapped.Get());
+    SEkGpuEffectPass pass = EkFullFramePass(
+        commonPrograms(), variant, m_mipmapProgram.pipeline(variant), m_arcUniforms.Get(),
+        XraStageFragmentBit, wrapper.object, m_mipmapSampler.Get(), output);
     pass.mipmapped = mipmapped.Get();
     return EkRunGpuEffectPass(pass);
 }

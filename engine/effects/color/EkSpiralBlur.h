@@ -68,8 +68,12 @@ protected:
 private:
     EkResult rotate(IEkVideoFrame* input, IEkVideoFrame* intermediate, IEkEffectSettings* settings,
                     int32_t variant);
-    void writeArcBlock(IEkEffectSettings* settings, IEkVideoFrame* intermediate);
-    EkResult sweepMipmapped(IEkVideoFrame* intermediate, IEkVideoFrame* output, int32_t variant);
+    // The arc's block for the intermediate's size and the orientation of the
+    // texture the arc samples.
+    void writeArcBlock(IEkEffectSettings* settings, IEkVideoFrame* intermediate,
+                       CXraTexture* sampled);
+    EkResult sweepMipmapped(IEkEffectSettings* settings, IEkVideoFrame* intermediate,
+                            IEkVideoFrame* output, int32_t variant);
 
     CXraRef<CXraSampler> m_arcSampler;
     CXraRef<CXraSampler> m_rotationSampler;

@@ -25,15 +25,6 @@ namespace {
 constexpr int32_t kUniformBytes = 28;
 constexpr int32_t kSamples = 16;
 
-SEkGpuProgramDesc programDesc(const char* vertex, const char* fragment, int32_t attributes)
-{
-    SEkGpuProgramDesc desc;
-    desc.vertex = vertex;
-    desc.fragment = fragment;
-    desc.attributeCount = attributes;
-    return desc;
-}
-
 } // namespace
 
 int32_t CEkZoomBlur::levelCount(float length, int32_t inputWidth, int32_t inputHeight)
@@ -49,8 +40,8 @@ std::array<float, 2> CEkZoomBlur::centerCoord(float centerX, float centerY, bool
 
 CEkZoomBlur::CEkZoomBlur()
     : CEkGpuPatternEffect({&m_plainProgram, &m_mipmapProgram}),
-      m_plainProgram(programDesc("DrawIdentityTexture2DCommon", "ZoomBlur", 2)),
-      m_mipmapProgram(programDesc("SetAlphaCommon", "ZoomBlurMipmap", 3))
+      m_plainProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "ZoomBlur")),
+      m_mipmapProgram(EkGpuProgram("SetAlphaCommon", "ZoomBlurMipmap", 3))
 {
 }
 
@@ -65,10 +56,9 @@ EkResult CEkZoomBlur::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    for (uint32_t slot = 0; slot < 2; ++slot)
-        m_samplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
+    const bool samplers = EkMakeBlurLevelSamplers(m_samplers);
     m_uniforms = makeUniformBuffer(kUniformBytes);
-    return m_samplers[0] && m_samplers[1] && m_uniforms ? EkOk : EkErrGpuResource;
+    return samplers && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
 void CEkZoomBlur::releaseOwnObjects()
@@ -104,18 +94,16 @@ EkResult CEkZoomBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
         return copyInputAfterFailure("Zoom blur has no common programs!", input, output);
     SEkImagePosition rect;
     input->GetImagePosition(&rect);
-    const int32_t count =
-        settings->GetBooleanVal(CEkZoomBlurDesc::ParamMipmap)
-            ? levelCount(floatValue(settings, CEkZoomBlurDesc::ParamLength), rect.width,
-                         rect.height)
-            : 0;
+    const int32_t count = settings->GetBooleanVal(CEkZoomBlurDesc::ParamMipmap)
+                              ? levelCount(floatValue(settings, CEkZoomBlurDesc::ParamLength),
+                                           rect.width, rect.height)
+                              : 0;
     EkResult drawn = EkOk;
     if (count < 1) {
         writeBlock(settings, input, output, 0.0f);
-        drawn = EkRunGpuEffectPass(EkFullFramePass(commonPrograms(), variant,
-                                                   m_plainProgram.pipeline(variant),
-                                                   m_uniforms.Get(), XraStageFragmentBit, input,
-                                                   m_samplers[0].Get(), output));
+        drawn = EkRunGpuEffectPass(EkFullFramePass(
+            commonPrograms(), variant, m_plainProgram.pipeline(variant), m_uniforms.Get(),
+            XraStageFragmentBit, input, m_samplers[0].Get(), output));
     }
     else
         drawn = renderMipmapped(input, output, settings, count, variant);
@@ -163,9 +151,9 @@ EkResult CEkZoomBlur::halve(IEkVideoEffect* resizer, IEkEffectSettings* resizerS
     SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     EkResult result = EkGetRequiredGpuAllocator(resourceManager(), &allocator.object);
     if (EkSucceeded(result))
-        result = allocator.object->AllocateVideoFrame(source->GetPixelFormat(), rect,
-                                                      pixelAspectRatio, proxyScale,
-                                                      source->GetDisplayRotation(), level);
+        result =
+            allocator.object->AllocateVideoFrame(source->GetPixelFormat(), rect, pixelAspectRatio,
+                                                 proxyScale, source->GetDisplayRotation(), level);
     if (EkFailed(result))
         return result;
     if (!*level)

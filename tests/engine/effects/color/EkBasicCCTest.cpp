@@ -17,13 +17,13 @@ CXraTexture* testToneWeights(int32_t count, float shadowWidth, float highlightWi
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < count; ++i) {
         const float c = float(i) / float(count - 1);
-        const float s = c <= 0.0f ? 1.0f
+        const float s = c <= 0.0f   ? 1.0f
                         : c >= 1.0f ? 0.0f
                                     : std::exp(-c * c / (2.0f * shadowWidth * shadowWidth));
-        const float h = c <= 0.0f ? 0.0f
-                        : c >= 1.0f
-                            ? 1.0f
-                            : std::exp(-(1 - c) * (1 - c) / (2.0f * highlightWidth * highlightWidth));
+        const float h =
+            c <= 0.0f   ? 0.0f
+            : c >= 1.0f ? 1.0f
+                        : std::exp(-(1 - c) * (1 - c) / (2.0f * highlightWidth * highlightWidth));
         for (const float w : {s, std::max(0.0f, 1.0f - s - h), h, 1.0f})
             bytes.push_back(uint8_t(int32_t(w * 255.0f + 0.5f)));
     }
@@ -62,17 +62,18 @@ struct SGroupValues {
     std::string json() const
     {
         std::ostringstream text;
-        text << '"' << name << "\": {\"saturation\": " << saturation << ", \"contrast\": " << contrast
-             << ", \"hue\": " << hue << ", \"strength\": " << strength << ", \"gain\": " << gain
-             << ", \"gains\": [" << gains[0] << ", " << gains[1] << ", " << gains[2]
-             << "], \"offset\": " << offset << ", \"offsets\": [" << offsets[0] << ", "
-             << offsets[1] << ", " << offsets[2] << "]}";
+        text << '"' << name << "\": {\"saturation\": " << saturation
+             << ", \"contrast\": " << contrast << ", \"hue\": " << hue
+             << ", \"strength\": " << strength << ", \"gain\": " << gain << ", \"gains\": ["
+             << gains[0] << ", " << gains[1] << ", " << gains[2] << "], \"offset\": " << offset
+             << ", \"offsets\": [" << offsets[0] << ", " << offsets[1] << ", " << offsets[2]
+             << "]}";
         return text.str();
     }
     void set(IEkEffectSettings* values) const
     {
-        const float all[Desc::RoleCount] = {saturation, contrast, hue,        strength,
-                                            gain,       gains[0], gains[1],   gains[2],
+        const float all[Desc::RoleCount] = {saturation, contrast,   hue,        strength,
+                                            gain,       gains[0],   gains[1],   gains[2],
                                             offset,     offsets[0], offsets[1], offsets[2]};
         for (int32_t role = 0; role < Desc::RoleCount; ++role)
             values->SetFloatVal(Desc::paramId(group, Desc::Role(role)), all[role]);
@@ -113,27 +114,60 @@ protected:
     }
 };
 
-const SGroupValues kMaster = {Desc::GroupMaster, "master", 1.4f, 1.2f, 200.0f, 0.3f, 1.1f,
-                              {1.0f, 0.9f, 1.2f}, 0.05f, {0.02f, -0.03f, 0.0f}};
+const SGroupValues kMaster = {
+    Desc::GroupMaster,    "master", 1.4f, 1.2f, 200.0f, 0.3f, 1.1f, {1.0f, 0.9f, 1.2f}, 0.05f,
+    {0.02f, -0.03f, 0.0f}};
 
 TEST_F(EkBasicCCTest, MasterModeMatchesNumpy)
 {
     expectGroups({kMaster}, false, 2.0f, "master");
     // Hue beyond a turn, desaturation and a darkening offset.
-    expectGroups({{Desc::GroupMaster, "master", 0.3f, 0.7f, 420.0f, 1.5f, 0.8f, {1.3f, 1.0f, 0.7f},
-                   -0.1f, {0.0f, 0.1f, 0.2f}}},
+    expectGroups({{Desc::GroupMaster,
+                   "master",
+                   0.3f,
+                   0.7f,
+                   420.0f,
+                   1.5f,
+                   0.8f,
+                   {1.3f, 1.0f, 0.7f},
+                   -0.1f,
+                   {0.0f, 0.1f, 0.2f}}},
                  false, 2.0f, "master, hue 420");
 }
 
 TEST_F(EkBasicCCTest, ToneModeMatchesNumpy)
 {
     expectGroups({kMaster,
-                  {Desc::GroupShadows, "shadows", 1.3f, 1.1f, 30.0f, 0.5f, 1.2f, {1.0f, 1.1f, 0.9f},
-                   0.05f, {0.0f, 0.02f, 0.0f}},
-                  {Desc::GroupMidtones, "midtones", 0.8f, 0.9f, 120.0f, 0.2f, 0.9f,
-                   {1.1f, 1.0f, 1.0f}, -0.02f, {0.01f, 0.0f, 0.03f}},
-                  {Desc::GroupHighlights, "highlights", 1.1f, 1.3f, 240.0f, 0.4f, 1.0f,
-                   {0.9f, 1.0f, 1.2f}, 0.0f, {-0.05f, 0.0f, 0.02f}}},
+                  {Desc::GroupShadows,
+                   "shadows",
+                   1.3f,
+                   1.1f,
+                   30.0f,
+                   0.5f,
+                   1.2f,
+                   {1.0f, 1.1f, 0.9f},
+                   0.05f,
+                   {0.0f, 0.02f, 0.0f}},
+                  {Desc::GroupMidtones,
+                   "midtones",
+                   0.8f,
+                   0.9f,
+                   120.0f,
+                   0.2f,
+                   0.9f,
+                   {1.1f, 1.0f, 1.0f},
+                   -0.02f,
+                   {0.01f, 0.0f, 0.03f}},
+                  {Desc::GroupHighlights,
+                   "highlights",
+                   1.1f,
+                   1.3f,
+                   240.0f,
+                   0.4f,
+                   1.0f,
+                   {0.9f, 1.0f, 1.2f},
+                   0.0f,
+                   {-0.05f, 0.0f, 0.02f}}},
                  true, 2.0f, "tones");
 }
 

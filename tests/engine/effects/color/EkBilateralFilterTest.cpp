@@ -62,7 +62,7 @@ TEST_F(EkBilateralFilterTest, MatchesNumpy)
     const struct {
         float intensity, normFactor;
         int32_t sampleCount;
-    } cases[] = {{0.8f, 4.5f, 5}, {1.0f, 0.0f, 3}, {1.0f, 0.0f, 10}, {0.6f, 2.0f, 7},
+    } cases[] = {{0.8f, 4.5f, 5},  {1.0f, 0.0f, 3}, {1.0f, 0.0f, 10}, {0.6f, 2.0f, 7},
                  {1.0f, 10.0f, 9}, {1.0f, 4.5f, 0}, {1.0f, 4.5f, 25}};
     for (const auto& c : cases)
         expectMatchesNumpy("bilateral filter", "bilateral", source, width, height,
@@ -102,7 +102,8 @@ TEST_F(EkBilateralFilterTest, WeightsAreWrittenOnlyWhenTheSampleCountChanges)
     ASSERT_TRUE(bilateral);
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 16, 8);
     const auto run = [&](int32_t count) {
-        rendered(filter, source, 16, 8, EK_PIXFMT_TEXTURE_RGBA8, true, filterValues(1, 4.5f, count));
+        rendered(filter, source, 16, 8, EK_PIXFMT_TEXTURE_RGBA8, true,
+                 filterValues(1, 4.5f, count));
     };
     // Five taps: weights and tail, then the tail of the vertical pass.
     const int64_t withWeights = 16 * 5 + 12 + 12;
@@ -137,11 +138,10 @@ TEST_F(EkBilateralFilterTest, DenoiseIsTheFilterWithItsFixedValues)
     IEkVideoEffect* filter = effect("bilateral filter");
     const EkRgbaImage source = EkBandedAlphaPicture("smptebars", 48, 24);
     for (const float intensity : {0.0f, 0.8f, 1.0f}) {
-        const EkRgbaImage denoised =
-            rendered(denoise, source, 48, 24, EK_PIXFMT_TEXTURE_RGBA16F, true,
-                     [&](IEkEffectSettings* v) {
-                         v->SetFloatVal(CEkDenoiseDesc::ParamIntensity, intensity);
-                     });
+        const EkRgbaImage denoised = rendered(
+            denoise, source, 48, 24, EK_PIXFMT_TEXTURE_RGBA16F, true, [&](IEkEffectSettings* v) {
+                v->SetFloatVal(CEkDenoiseDesc::ParamIntensity, intensity);
+            });
         const EkRgbaImage filtered = rendered(filter, source, 48, 24, EK_PIXFMT_TEXTURE_RGBA16F,
                                               true, filterValues(intensity, 4.5f, 5));
         EkExpectPictureNear(denoised, intensity > 0 ? filtered : source, 1e-3f, false,

@@ -47,8 +47,9 @@ protected:
     IEkVideoEffect* effectWithoutFrames(const char* name)
     {
         if (!m_refusingManager) {
-            EXPECT_EQ(EkCreateGpuVideoFrameAllocator(16ull << 20, false, true, &m_refusingAllocator),
-                      EkOk);
+            EXPECT_EQ(
+                EkCreateGpuVideoFrameAllocator(16ull << 20, false, true, &m_refusingAllocator),
+                EkOk);
             m_refusingAllocator->Shutdown();
             EXPECT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_refusingAllocator, true,
                                                        &m_refusingManager),
@@ -59,6 +60,45 @@ protected:
         if (made)
             m_refusingEffects.push_back(made);
         return made;
+    }
+
+    // A mipmapped blur whose levels cannot be allocated: the input is copied,
+    // the failure answered and `message` logged.
+    void expectCopyWithoutLevels(const char* name, int32_t lengthId, int32_t mipmapId,
+                                 const char* message)
+    {
+        IEkVideoEffect* blur = effectWithoutFrames(name);
+        const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
+        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, source, true);
+        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
+        IEkEffectSettings* values = settings(blur);
+        values->SetFloatVal(lengthId, 100.0);
+        values->SetBooleanVal(mipmapId, true);
+        EkLogCapture log;
+        EXPECT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkErrUnexpected);
+        EXPECT_TRUE(log.contains(message)) << log.text();
+        EkExpectPictureNear(picture(out), source, 1e-3f, true, "copied");
+        // The plain path needs no frame of its own.
+        values->SetBooleanVal(mipmapId, false);
+        EXPECT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkOk);
+    }
+
+    // Every value of the effect's picture at the extremes `set` gives is
+    // finite, with and without the mipmap.
+    void expectFiniteAtExtremes(const char* name, int32_t mipmapId, const SetValues& set)
+    {
+        IEkVideoEffect* blur = effect(name);
+        for (const bool mipmap : {false, true}) {
+            const EkRgbaImage result =
+                rendered(blur, EkBandedAlphaPicture("smptebars", 64, 36), 64, 36,
+                         EK_PIXFMT_TEXTURE_RGBA16F, mipmap, [&](IEkEffectSettings* v) {
+                             set(v);
+                             v->SetBooleanVal(mipmapId, mipmap);
+                         });
+            ASSERT_FALSE(result.empty());
+            for (float value : result)
+                ASSERT_TRUE(std::isfinite(value)) << name;
+        }
     }
 
     // The effect rendered from `source` (top row first) stored in the
@@ -96,7 +136,8 @@ protected:
                 const EkRgbaImage result =
                     rendered(of, source, width, height, format.format, bottomUp, set);
                 EkExpectCodesWithin(result, reference, largest, largest, format.eightBit,
-                                    what + " " + format.name + (bottomUp ? " bottom-up" : " top-down"));
+                                    what + " " + format.name +
+                                        (bottomUp ? " bottom-up" : " top-down"));
             }
         }
     }

@@ -44,8 +44,8 @@ TEST_F(EkColorOffsetTest, WhiteKeepsThePictureAndBlackKeepsOnlyChroma)
         });
     EkExpectCodesWithin(white, source, 1.0f, 1.0f, true, "white");
     // Black: every pixel's luma becomes 0 (straight colour), chroma kept.
-    const EkRgbaImage black =
-        rendered(offset, source, 48, 24, EK_PIXFMT_TEXTURE_RGBA16F, false, [](IEkEffectSettings* v) {
+    const EkRgbaImage black = rendered(
+        offset, source, 48, 24, EK_PIXFMT_TEXTURE_RGBA16F, false, [](IEkEffectSettings* v) {
             v->SetColorVal(CEkColorOffsetDesc::ParamColor, {0, 0, 0, 1});
         });
     for (size_t i = 0; i < black.size(); i += 4) {
@@ -57,7 +57,8 @@ TEST_F(EkColorOffsetTest, WhiteKeepsThePictureAndBlackKeepsOnlyChroma)
             EXPECT_EQ(black[i] + black[i + 1] + black[i + 2], 0.0f) << "pixel " << i / 4;
             continue;
         }
-        const float luma = (0.2126f * black[i] + 0.7152f * black[i + 1] + 0.0722f * black[i + 2]) / a;
+        const float luma =
+            (0.2126f * black[i] + 0.7152f * black[i + 1] + 0.0722f * black[i + 2]) / a;
         EXPECT_NEAR(luma, 0.0f, 4e-3f) << "pixel " << i / 4;
     }
 }

@@ -14,12 +14,9 @@ TEST(EkDirBlurNumbersTest, LevelsBlendsAndAxes)
         float length;
         int32_t width, levels;
         float blend;
-    } chains[] = {{15.0f, 1920, 0, 0.0f},
-                  {16.0f, 30, 1, 1.0f / 15.0f},
-                  {100.0f, 1920, 3, 2.0f / 3.0f},
-                  {1000.0f, 640, 5, 1.0f},
-                  {1000.0f, 14, 0, 0.0f},
-                  {0.0f, 1920, 0, 0.0f}};
+    } chains[] = {{15.0f, 1920, 0, 0.0f},         {16.0f, 30, 1, 1.0f / 15.0f},
+                  {100.0f, 1920, 3, 2.0f / 3.0f}, {1000.0f, 640, 5, 1.0f},
+                  {1000.0f, 14, 0, 0.0f},         {0.0f, 1920, 0, 0.0f}};
     for (const auto& c : chains) {
         const int32_t levels = CEkDirBlur::levelCount(c.length, c.width);
         EXPECT_EQ(levels, c.levels) << c.length << " on " << c.width;
@@ -86,9 +83,8 @@ protected:
 
 TEST_F(EkDirBlurTest, PlainPathMatchesNumpy)
 {
-    for (const auto& [length, degrees] :
-         {std::pair{15.0f, 0.0f}, std::pair{40.0f, 30.0f}, std::pair{24.0f, -90.0f},
-          std::pair{30.0f, 135.0f}})
+    for (const auto& [length, degrees] : {std::pair{15.0f, 0.0f}, std::pair{40.0f, 30.0f},
+                                          std::pair{24.0f, -90.0f}, std::pair{30.0f, 135.0f}})
         expectBlur(length, degrees, false, 2.0f);
     // Mipmap asked for, but 15 is too short for a level.
     expectBlur(15.0f, 45.0f, true, 2.0f);
@@ -105,39 +101,16 @@ TEST_F(EkDirBlurTest, MipmapPathMatchesNumpysLevels)
 
 TEST_F(EkDirBlurTest, LevelsThatCannotBeAllocatedCopyTheInputAndFail)
 {
-    IEkVideoEffect* blur = effectWithoutFrames("dir blur");
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, source, true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
-    IEkEffectSettings* values = nullptr;
-    ASSERT_EQ(blur->CreateSettings(&values), EkOk);
-    m_objects.push_back(values);
-    values->SetFloatVal(Desc::ParamLength, 100.0);
-    values->SetBooleanVal(Desc::ParamMipmap, true);
-    EkLogCapture log;
-    EXPECT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("Dir blur could not draw!")) << log.text();
-    EkExpectPictureNear(picture(out), source, 1e-3f, true, "copied");
-    // The plain path needs no frame of its own.
-    values->SetBooleanVal(Desc::ParamMipmap, false);
-    EXPECT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkOk);
+    expectCopyWithoutLevels("dir blur", Desc::ParamLength, Desc::ParamMipmap,
+                            "Dir blur could not draw!");
 }
 
 TEST_F(EkDirBlurTest, MaximalLengthStaysFinite)
 {
-    IEkVideoEffect* blur = effect("dir blur");
-    for (const bool mipmap : {false, true}) {
-        const EkRgbaImage result =
-            rendered(blur, EkBandedAlphaPicture("smptebars", 40, 20), 40, 20,
-                     EK_PIXFMT_TEXTURE_RGBA16F, false, [&](IEkEffectSettings* v) {
-                         v->SetFloatVal(Desc::ParamLength, 1000.0);
-                         v->SetFloatVal(Desc::ParamAngle, 3600000.0);
-                         v->SetBooleanVal(Desc::ParamMipmap, mipmap);
-                     });
-        ASSERT_FALSE(result.empty());
-        for (float value : result)
-            ASSERT_TRUE(std::isfinite(value));
-    }
+    expectFiniteAtExtremes("dir blur", Desc::ParamMipmap, [](IEkEffectSettings* v) {
+        v->SetFloatVal(Desc::ParamLength, 1000.0);
+        v->SetFloatVal(Desc::ParamAngle, 3600000.0);
+    });
 }
 
 } // namespace

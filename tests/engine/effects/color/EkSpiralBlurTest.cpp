@@ -1,9 +1,9 @@
 // "spiral blur": the arc's angles, the identity rule, the rotation with its
 // mirrored or clamped surroundings, the circle, and the plain and mipmapped
 // forms against numpy.
+#include "engine/effects/color/EkSpiralBlur.h"
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/geometry/EkRect.h"
-#include "engine/effects/color/EkSpiralBlur.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
 
@@ -52,8 +52,9 @@ protected:
     {
         const int32_t width = 64, height = 36;
         std::ostringstream json;
-        json << "{\"centerX\": " << c.cx << ", \"centerY\": " << c.cy << ", \"radius\": " << c.radius
-             << ", \"angle\": " << c.angle << ", \"rotation\": " << c.rotation
+        json << "{\"centerX\": " << c.cx << ", \"centerY\": " << c.cy
+             << ", \"radius\": " << c.radius << ", \"angle\": " << c.angle
+             << ", \"rotation\": " << c.rotation
              << ", \"fullScreen\": " << (c.fullScreen ? "true" : "false")
              << ", \"mirrored\": " << (mirrored ? "true" : "false");
         expectMatchesNumpy("spiral blur", "spiralblur",
@@ -111,10 +112,10 @@ TEST_F(EkSpiralBlurTest, MipmappedFormIsThePlainOneNearTheCentre)
         const SCase plain{0.0f, 0.0f, 2000.0f, 20.0f, 0.0f, true, false};
         SCase mipmapped = plain;
         mipmapped.mipmap = true;
-        const EkRgbaImage a = rendered(blur, source, width, height, format.format, true,
-                                       values(plain));
-        const EkRgbaImage b = rendered(blur, source, width, height, format.format, false,
-                                       values(mipmapped));
+        const EkRgbaImage a =
+            rendered(blur, source, width, height, format.format, true, values(plain));
+        const EkRgbaImage b =
+            rendered(blur, source, width, height, format.format, false, values(mipmapped));
         ASSERT_EQ(a.size(), b.size());
         // Within a few pixels of the centre the level is 0.
         for (int32_t y = height / 2 - 2; y < height / 2 + 2; ++y)

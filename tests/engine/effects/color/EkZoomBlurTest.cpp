@@ -1,8 +1,8 @@
 // "zoom blur": the mipmap chain's numbers, the plain and mipmapped pictures
 // against numpy, the centre in both orientations, and a chain that cannot be
 // made.
-#include "engine/effects/color/EkMipmapBlurLevels.h"
 #include "engine/effects/color/EkZoomBlur.h"
+#include "engine/effects/color/EkMipmapBlurLevels.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
 
 namespace {
@@ -33,13 +33,12 @@ protected:
     {
         const int32_t width = 96, height = 64;
         const int32_t levels = mipmap ? CEkZoomBlur::levelCount(length, width, height) : 0;
-        const std::string json = "{\"length\": " + std::to_string(length) +
-                                 ", \"centerX\": " + std::to_string(cx) +
-                                 ", \"centerY\": " + std::to_string(cy) +
-                                 ", \"levels\": " + std::to_string(levels);
+        const std::string json =
+            "{\"length\": " + std::to_string(length) + ", \"centerX\": " + std::to_string(cx) +
+            ", \"centerY\": " + std::to_string(cy) + ", \"levels\": " + std::to_string(levels);
         expectMatchesNumpy(
-            "zoom blur", "zoomblur", EkBandedAlphaPicture("testsrc2", width, height), width,
-            height, json,
+            "zoom blur", "zoomblur", EkBandedAlphaPicture("testsrc2", width, height), width, height,
+            json,
             [&](IEkEffectSettings* values) {
                 values->SetFloatVal(Desc::ParamLength, length);
                 values->SetFloatVal(Desc::ParamCenterX, cx);
@@ -67,36 +66,16 @@ TEST_F(EkZoomBlurTest, MipmapPathMatchesNumpysLevels)
 
 TEST_F(EkZoomBlurTest, ALevelThatCannotBeMadeCopiesTheInputAndFails)
 {
-    IEkVideoEffect* blur = effectWithoutFrames("zoom blur");
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, source, true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
-    IEkEffectSettings* values = nullptr;
-    ASSERT_EQ(blur->CreateSettings(&values), EkOk);
-    m_objects.push_back(values);
-    values->SetFloatVal(Desc::ParamLength, 100.0);
-    values->SetBooleanVal(Desc::ParamMipmap, true);
-    EkLogCapture log;
-    EXPECT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("Zoom blur could not draw!")) << log.text();
-    EkExpectPictureNear(picture(out), source, 1e-3f, true, "copied");
+    expectCopyWithoutLevels("zoom blur", Desc::ParamLength, Desc::ParamMipmap,
+                            "Zoom blur could not draw!");
 }
 
 TEST_F(EkZoomBlurTest, MaximalLengthStaysFinite)
 {
-    IEkVideoEffect* blur = effect("zoom blur");
-    for (const bool mipmap : {false, true}) {
-        const EkRgbaImage result =
-            rendered(blur, EkBandedAlphaPicture("smptebars", 64, 36), 64, 36,
-                     EK_PIXFMT_TEXTURE_RGBA16F, true, [&](IEkEffectSettings* v) {
-                         v->SetFloatVal(Desc::ParamLength, 1000.0);
-                         v->SetFloatVal(Desc::ParamCenterX, 1.0);
-                         v->SetBooleanVal(Desc::ParamMipmap, mipmap);
-                     });
-        ASSERT_FALSE(result.empty());
-        for (float value : result)
-            ASSERT_TRUE(std::isfinite(value));
-    }
+    expectFiniteAtExtremes("zoom blur", Desc::ParamMipmap, [](IEkEffectSettings* v) {
+        v->SetFloatVal(Desc::ParamLength, 1000.0);
+        v->SetFloatVal(Desc::ParamCenterX, 1.0);
+    });
 }
 
 } // namespace

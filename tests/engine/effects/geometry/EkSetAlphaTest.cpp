@@ -53,8 +53,8 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
                 for (const bool matteUp : {true, false}) {
                     IEkVideoFrame* color =
                         gpuFrame(format, {kWidth, kHeight, 0, 0}, colors[0], colorUp);
-                    IEkVideoFrame* alpha =
-                        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, matte[0], matteUp);
+                    IEkVideoFrame* alpha = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                                    {kWidth, kHeight, 0, 0}, matte[0], matteUp);
                     EkExpectPictureNear(matted(setAlpha, color, alpha), reference[0],
                                         1.0f / 255.0f + 1e-3f, true,
                                         std::string(m.name) + " format " + std::to_string(format) +
