@@ -86,7 +86,7 @@ constexpr CEkBasicCCDesc::Group kToneOrder[4] = {
 std::array<float, 2> CEkBasicCC::balanceOffset(float hueDegrees, float strength)
 {
     float r = 0.0f, g = 0.0f, b = 0.0f;
-    EkcHsvToRgb(std::fmod(std::fmod(hueDegrees, 360.0f) + 360.0f, 360.0f), 1.0f, 1.0f, &r, &g, &b);
+    EkcHsvToRgb(hueDegrees, 1.0f, 1.0f, &r, &g, &b);
     const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
     return {(b - y) * 0.46993f * strength, (r - y) * 0.78105f * strength};
 }
