@@ -46,6 +46,14 @@ protected:
             values->SetIntVal(Desc::ParamSampleCount, sampleCount);
         };
     }
+    // "denoise" with its bilateral filter attached, as the streaming graph
+    // attaches dependents.
+    IEkVideoEffect* denoiseWithFilter()
+    {
+        IEkVideoEffect* denoise = effect("denoise");
+        denoise->AddDependentEffect(CEkByteArray("bilateral filter"), effect("bilateral filter"));
+        return denoise;
+    }
     static std::string json(float intensity, float normFactor, int32_t sampleCount)
     {
         return "{\"intensity\": " + std::to_string(intensity) +
@@ -134,7 +142,7 @@ TEST_F(EkBilateralFilterTest, AnInputOfAnotherSizeFillsTheOutput)
 
 TEST_F(EkBilateralFilterTest, DenoiseIsTheFilterWithItsFixedValues)
 {
-    IEkVideoEffect* denoise = effect("denoise");
+    IEkVideoEffect* denoise = denoiseWithFilter();
     IEkVideoEffect* filter = effect("bilateral filter");
     const EkRgbaImage source = EkBandedAlphaPicture("smptebars", 48, 24);
     for (const float intensity : {0.0f, 0.8f, 1.0f}) {
@@ -151,10 +159,16 @@ TEST_F(EkBilateralFilterTest, DenoiseIsTheFilterWithItsFixedValues)
 
 TEST_F(EkBilateralFilterTest, DenoisePassesTheFiltersFailureOn)
 {
-    IEkVideoEffect* denoise = effect("denoise");
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 32, 16);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 16, 0, 0}, source, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 16, 0, 0});
+    // Without its filter, the input is copied and the failure answered.
+    IEkVideoEffect* alone = effect("denoise");
+    EkLogCapture log;
+    EXPECT_EQ(alone->Render(&input, 1, out, settings(alone), nullptr, 0), EkErrUnexpected);
+    EXPECT_TRUE(log.contains("Denoise has no bilateral filter!")) << log.text();
+    EkExpectPictureNear(picture(out), source, 1e-3f, true, "copied");
+    IEkVideoEffect* denoise = denoiseWithFilter();
     IEkEffectSettings* values = settings(denoise);
     // Inside another command encoding the filter cannot draw: it copies the
     // input, and denoise answers its failure instead of success.

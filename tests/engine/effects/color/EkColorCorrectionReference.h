@@ -120,24 +120,30 @@ protected:
 
     // Renders in both orientations and both formats and compares each with
     // the numpy picture of `kind` for the JSON parameters (without the
-    // closing brace; "eightBit" is added).
+    // closing brace; "eightBit" is added): every channel within `largest`
+    // codes and 99.9 % of them within `mostly` (`largest` when 0). Numpy
+    // gets the picture as the frame holds it.
     void expectMatchesNumpy(const char* effectName, const std::string& kind,
                             const EkRgbaImage& source, int32_t width, int32_t height,
                             const std::string& parameters, const SetValues& set, float largest,
-                            const std::string& what)
+                            const std::string& what, float mostly = 0.0f)
     {
         IEkVideoEffect* of = effect(effectName);
         ASSERT_TRUE(of);
         for (const SEkTestFormat& format : kEkTestFormats) {
+            EkRgbaImage stored = source;
+            if (!format.eightBit)
+                for (float& value : stored)
+                    value = EkHalfToFloat(EkFloatToHalf(value));
             const EkRgbaImage reference = EkCorrectionReference(
-                kind, source, width, height,
+                kind, stored, width, height,
                 parameters + ", \"eightBit\": " + (format.eightBit ? "true}" : "false}"));
             for (const bool bottomUp : {true, false}) {
                 const EkRgbaImage result =
-                    rendered(of, source, width, height, format.format, bottomUp, set);
-                EkExpectCodesWithin(result, reference, largest, largest, format.eightBit,
-                                    what + " " + format.name +
-                                        (bottomUp ? " bottom-up" : " top-down"));
+                    rendered(of, stored, width, height, format.format, bottomUp, set);
+                EkExpectCodesWithin(
+                    result, reference, largest, mostly > 0 ? mostly : largest, format.eightBit,
+                    what + " " + format.name + (bottomUp ? " bottom-up" : " top-down"));
             }
         }
     }
