@@ -24,9 +24,9 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
 {
     IEkVideoEffect* setAlpha = effect("set alpha");
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    const std::string colorSource = "-f lavfi -i testsrc2=size=" + size + " -frames:v 1";
+    const std::string colorSource = "-f lavfi -i testsrc2=size=" + size;
     const std::vector<EkRgbaImage> colors =
-        EkFfmpegPictures(colorSource + " -vf format=rgba", kWidth, kHeight);
+        EkFfmpegPictures(colorSource + " -frames:v 1 -vf format=rgba", kWidth, kHeight);
     ASSERT_EQ(colors.size(), 1u);
     const struct {
         const char* name;
@@ -37,15 +37,15 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
                   // Mirrored, so that an upside-down matte would show.
                   {"testsrc2", "testsrc2=size=" + size + ",vflip,hflip"}};
     for (const auto& m : mattes) {
-        const std::string matteInput = " -f lavfi -i " + m.source + " -frames:v 1";
-        const std::vector<EkRgbaImage> matte =
-            EkFfmpegPictures(matteInput.substr(1) + " -vf format=rgba", kWidth, kHeight);
+        const std::string matteInput = " -f lavfi -i " + m.source;
+        const std::vector<EkRgbaImage> matte = EkFfmpegPictures(
+            matteInput.substr(1) + " -frames:v 1 -vf format=rgba", kWidth, kHeight);
         ASSERT_EQ(matte.size(), 1u) << m.name;
         // Only the matte's red counts: ffmpeg is given it as the grey plane.
         const std::vector<EkRgbaImage> reference = EkFfmpegPictures(
             colorSource + matteInput +
                 " -filter_complex \"[0]format=rgba[c];[1]format=rgba,extractplanes=r[m];"
-                "[c][m]alphamerge,premultiply=inplace=1,format=rgba\"",
+                "[c][m]alphamerge,premultiply=inplace=1,format=rgba\" -frames:v 1",
             kWidth, kHeight);
         ASSERT_EQ(reference.size(), 1u) << m.name;
         for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
@@ -83,37 +83,29 @@ TEST_F(EkSetAlphaTest, OnlyRedCountsAndAnotherSizeIsStretched)
     EkExpectPictureNear(fromOdd, fromGrey, 1e-4f, false, "red only");
     for (size_t i = 0; i < colors.size(); ++i)
         ASSERT_NEAR(fromGrey[i], colors[i] * 0.5f, 2e-3f) << "halved, value " << i;
-    // A quarter-size matte, white on the left half and black on the right,
-    // covers the whole frame.
-    EkRgbaImage half;
-    for (int32_t y = 0; y < kHeight / 4; ++y)
-        for (int32_t x = 0; x < kWidth / 4; ++x) {
-            const float v = x < kWidth / 8 ? 1.0f : 0.0f;
-            half.insert(half.end(), {v, v, v, 1.0f});
-        }
-    const EkRgbaImage stretched =
-        matted(setAlpha, color,
-               gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth / 4, kHeight / 4, 0, 0}, half, false));
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
-                ASSERT_NEAR(stretched[i], x < kWidth / 2 ? colors[i] : 0.0f, 2e-3f)
-                    << x << "," << y;
-            }
 }
 
-TEST_F(EkSetAlphaTest, WithoutAMatteTheFrameIsCopied)
+TEST_F(EkSetAlphaTest, AMatteOfAnotherSizeOrNoneIsRefused)
 {
+    // The descriptor's flag word asks the framework for inputs of the
+    // output's rectangle: a matte of another size, or none, is refused and
+    // logged before the effect draws, and the output is left alone.
     IEkVideoEffect* setAlpha = effect("set alpha");
     const EkRgbaImage colors = EkTestSourcePicture(kWidth, kHeight);
     IEkVideoFrame* color = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, colors, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
-    std::vector<IEkVideoFrame*> inputs = {color, nullptr};
-    EkLogCapture log;
-    EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkErrUnexpected);
-    EXPECT_TRUE(log.contains("Set alpha has no matte!")) << log.text();
-    EkExpectPictureNear(picture(out), colors, 1e-3f, true, "copied");
+    IEkVideoFrame* quarter = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth / 4, kHeight / 4, 0, 0});
+    const struct {
+        IEkVideoFrame* matte;
+        const char* message;
+    } cases[] = {{quarter, "input frame's image position is not equal"},
+                 {nullptr, "input frame is null!"}};
+    for (const auto& c : cases) {
+        std::vector<IEkVideoFrame*> inputs = {color, c.matte};
+        EkLogCapture log;
+        EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkErrInvalidArg);
+        EXPECT_TRUE(log.contains(c.message)) << log.text();
+    }
 }
 
 } // namespace
