@@ -77,6 +77,20 @@ inline void referenceBenchmark(benchmark::State& state, int inputs, const std::s
         state.SetIterationTime(ffmpegSecondsPerFrame(inputs, filter));
 }
 
+// Seconds ImageMagick's `operation` adds to reading `picture` and writing it
+// as a PNG into `folder`.
+inline double imageMagickSecondsPerFrame(const std::string& picture, const std::string& operation,
+                                         const std::string& folder)
+{
+    const std::string out = folder + "/out.png";
+    const auto run = [&](const std::string& middle) {
+        const auto start = std::chrono::steady_clock::now();
+        BenchRun("convert '" + picture + "' " + middle + " '" + out + "'");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    return std::max(run(operation) - run(""), 0.0);
+}
+
 // A render thread with the built-in effects and 1080p frames.
 struct SScene {
     EkGpuTestContext context;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/render/api/XraSampler.h"
+#include "engine/render/api/XraTexture.h"
+
+#include <array>
 
 // "basic cc": saturation, a colour balance (a hue pushed in with a strength),
 // RGB gains and offsets and contrast, once for the whole picture or, in tone
-// mode, separately for shadows, midtones and highlights blended by luma. The
-// renderer has not landed yet; the row makes the descriptor only.
+// mode, separately for shadows, midtones and highlights blended by luma.
 class CEkBasicCCDesc : public CEkBaseEffectDescriptor {
 public:
     // The twelve roles of each group, by their place in the group.
@@ -41,4 +45,37 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// One pass over the straight colour in Y'UV: the master group alone, or in
+// tone mode all four groups weighted by the tone-weight texture of the
+// pixel's luma. Tone mode needs the tone-weight builder, which a library
+// above this one installs; without it tone mode copies the picture.
+class CEkBasicCC : public CEkGpuPatternEffect {
+public:
+    // The (U, V) that a group's balance adds: the hue at full saturation,
+    // its chroma scaled by the strength.
+    static std::array<float, 2> balanceOffset(float hueDegrees, float strength);
+
+    CEkBasicCC();
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    void writeMasterBlock(IEkEffectSettings* settings);
+    void writeToneBlock(IEkEffectSettings* settings);
+
+    CXraRef<CXraSampler> m_pictureSampler;
+    CXraRef<CXraSampler> m_toneSampler;
+    CXraRef<CXraBuffer> m_masterUniforms;
+    CEkGpuEffectProgram m_masterProgram;
+    CXraRef<CXraBuffer> m_toneUniforms;
+    CEkGpuEffectProgram m_toneProgram;
+    CXraRef<CXraTexture> m_toneWeights;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/render/api/XraSampler.h"
 
-// "color offset": scales the picture's luma by a colour's luma and adds the colour's chroma. The
-// renderer has not landed yet; the row makes the descriptor only.
+#include <array>
+
+// "color offset": tints the picture with one colour in Y'UV: the luma is
+// scaled by the colour's luma and the colour's chroma is added.
 class CEkColorOffsetDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -15,4 +19,27 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// One pass over the straight colour; alpha is kept.
+class CEkColorOffset : public CEkGpuPatternEffect {
+public:
+    // The colour's (Y, U, V), scaled by the SDR-to-HDR gain for half-float
+    // outputs when that gain is above 1.
+    static std::array<float, 3> offsetYuv(const SEkColor& color, bool halfFloat, float hdrGain);
+
+    CEkColorOffset();
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    CXraRef<CXraSampler> m_sampler;
+    CXraRef<CXraBuffer> m_uniforms;
+    CEkGpuEffectProgram m_program;
 };

@@ -27,6 +27,18 @@ struct SEkGpuProgramDesc {
     int32_t cullMode = XraCullNone;
 };
 
+// The description of a program of two stages whose vertex buffer packs
+// `attributeCount` pairs of floats.
+inline SEkGpuProgramDesc EkGpuProgram(const char* vertex, const char* fragment,
+                                      int32_t attributeCount = 2)
+{
+    SEkGpuProgramDesc desc;
+    desc.vertex = vertex;
+    desc.fragment = fragment;
+    desc.attributeCount = attributeCount;
+    return desc;
+}
+
 // Render-target variants: 0 writes RGBA8 textures, 1 RGBA16F ones.
 constexpr int32_t kEkGpuEffectVariantCount = 2;
 

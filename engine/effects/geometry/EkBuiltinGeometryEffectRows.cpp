@@ -44,7 +44,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkPixelGapFill, CEkPixelGapFillDesc>("pixel gap fill"),
     EkBuiltinVideoEffectRow<CEkHorror, CEkHorrorDesc>("horror"),
     EkBuiltinVideoEffectRow<CEkPageCurl, CEkPageCurlDesc>("page curl"),
-    EkBuiltinVideoDescriptorRow<CEkSetAlphaDesc>("set alpha"),
+    EkBuiltinVideoEffectRow<CEkSetAlpha, CEkSetAlphaDesc>("set alpha"),
     EkBuiltinVideoEffectRow<CEkOuterGlow, CEkOuterGlowDesc>("outer glow"),
     EkBuiltinVideoEffectRow<CEkMosaicEffect, CEkMosaicEffectDesc>("mosaic"),
     EkBuiltinVideoEffectRow<CEkPointNet, CEkPointNetDesc>("point net"),

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/render/api/XraSampler.h"
 
 // "set alpha": the first input times the red channel of the second, a matte decoded from the alpha
-// file. No settings needed. The renderer has not landed yet; the row makes the descriptor only.
+// file. No settings needed.
 class CEkSetAlphaDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -18,4 +20,21 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// One draw of the common set-alpha program; each picture is sampled upright
+// whatever its orientation, and a matte of another size is stretched over the
+// frame. Without a matte the frame is copied.
+class CEkSetAlpha : public CEkGpuPatternEffect {
+public:
+    CEkSetAlpha() : CEkGpuPatternEffect({}) {}
+
+protected:
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    CXraRef<CXraSampler> m_samplers[2];
 };

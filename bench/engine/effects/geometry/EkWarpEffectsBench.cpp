@@ -29,18 +29,6 @@ std::string picturePath()
     return path;
 }
 
-// Seconds ImageMagick's `operation` adds to reading and writing the picture.
-double imageMagickSecondsPerFrame(const std::string& operation)
-{
-    const std::string out = BenchFolder("warp-effects-magick") + "/out.png";
-    const auto run = [&](const std::string& middle) {
-        const auto start = std::chrono::steady_clock::now();
-        BenchRun("convert '" + picturePath() + "' " + middle + " '" + out + "'");
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    return std::max(run(operation) - run(""), 0.0);
-}
-
 const SWork kDistortion = {"distortion", 1, [](IEkEffectSettings*) {}};
 const SWork kEmptiness = {"emptiness", 1, [](IEkEffectSettings*) {}};
 const SWork kLiquefaction = {"liquefaction", 1, [](IEkEffectSettings* values) {
@@ -100,7 +88,8 @@ void BM_Liquefaction_Ek(benchmark::State& state)
 void BM_Liquefaction_ImageMagick(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(imageMagickSecondsPerFrame("-implode 0.5"));
+        state.SetIterationTime(imageMagickSecondsPerFrame(picturePath(), "-implode 0.5",
+                                                          BenchFolder("warp-effects-magick")));
 }
 void BM_PixelGapFill_Ek(benchmark::State& state)
 {

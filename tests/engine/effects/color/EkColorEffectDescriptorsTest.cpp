@@ -12,15 +12,8 @@
 namespace {
 
 const SEkEngineDescriptorCase kDescriptors[] = {
-    {"basic cc", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"color offset", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"dir blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"zoom blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"highpass", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"bilateral filter", "flags 0xc3, inputs 1..1, progress 0", "none"},
-    {"denoise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
     {"cartoon", "flags 0xe3, inputs 1..1, progress 0", "lut, tangent field"},
     {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
@@ -67,6 +60,13 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"lut", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"color remap", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"hdr", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"basic cc", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"color offset", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"dir blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"zoom blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"bilateral filter", "flags 0xc3, inputs 1..1, progress 0", "none"},
+    {"denoise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};

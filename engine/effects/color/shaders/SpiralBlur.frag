@@ -1,0 +1,22 @@
+#version 450
+// The mean of 16 samples along the arc about the centre.
+#extension GL_GOOGLE_include_directive : require
+layout(location = 0) in vec2 vTexCoord;
+layout(location = 0) out vec4 fragColor;
+#include "SpiralBlurArc.glsl"
+layout(binding = 1) uniform sampler2D texSampler;
+
+void main()
+{
+    if (outsideCircle(vTexCoord)) {
+        fragColor = texture(texSampler, vTexCoord);
+        return;
+    }
+    vec2 d = firstOffset(vTexCoord);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 16; ++i) {
+        sum += texture(texSampler, sampleCoord(d));
+        d = rotated(d, ubuf.blurRadians);
+    }
+    fragColor = sum / float(ubuf.sampleCount);
+}
