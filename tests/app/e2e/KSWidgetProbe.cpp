@@ -91,12 +91,20 @@ QString CKSWidgetProbe::answer(const QString& question)
         return QStringLiteral("none");
     QWidget* widget = matches[index];
     if (words[0] == QLatin1String("rect")) {
+        // Qt's idea of where a frameless top-level sits may lag the window
+        // manager's placement, so the answer also names the X window and the
+        // widget's place inside it; the script asks the X server for the rest.
+        QWidget* window = widget->window();
         const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-        return QStringLiteral("%1 %2 %3 %4")
+        const QPoint inWindow = widget->mapTo(window, QPoint(0, 0));
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
             .arg(origin.x())
             .arg(origin.y())
             .arg(widget->width())
-            .arg(widget->height());
+            .arg(widget->height())
+            .arg(window->winId())
+            .arg(inWindow.x())
+            .arg(inWindow.y());
     }
     if (words[0] == QLatin1String("text"))
         return widgetText(widget);

@@ -26,6 +26,9 @@ TRIMMED_SECONDS = 15
 SPLIT_SECONDS = 5
 CAPTION_SECONDS = 2
 EXPORT_NAME = 'road_export'
+# A clip widget is its body, one pixel row per unit of time, between two
+# trim handles of this width.
+HANDLE_WIDTH = 10
 CAPTION_TEXT = 'Road caption'
 
 
@@ -76,6 +79,32 @@ class Road:
 
     def x_at(self, seconds):
         return int(round(self.origin_x + seconds * self.pixels_per_second))
+
+    def seconds_long(self, clip):
+        return (clip.width - 2 * HANDLE_WIDTH) / self.pixels_per_second
+
+    def needle_to(self, seconds):
+        """Moves the needle with the keys to the first frame the time label
+        shows as `seconds`: back to the clip's start, then frame by frame."""
+        shown = lambda: seconds_of(self.editor.text('label_text_color') or '0')
+        for _ in range(10):
+            if shown() == 0:
+                break
+            self.editor.key('Up')
+            time.sleep(0.5)
+        if shown() != 0:
+            raise RoadFailure('the needle did not go back to the start')
+        for _ in range(200):
+            if shown() >= seconds - 1:
+                break
+            self.editor.key(*['Right'] * 5)
+        for _ in range(100):
+            if shown() >= seconds:
+                break
+            self.editor.key('Right')
+            time.sleep(0.2)
+        if shown() != seconds:
+            raise RoadFailure('the needle went to %s' % self.editor.text('label_text_color'))
 
     def draft_project(self):
         folder = os.path.join(self.editor.home, 'Documents', 'PloverVideoProjects')
@@ -140,8 +169,8 @@ class Road:
         row = self.main_row()
         self.editor.drag(tile.centre, (row.x + 40, row.centre[1]), steps=20)
         clips = wait_for('the clip on the main track', self.main_clips, 60)
-        self.origin_x = clips[0].x
-        self.pixels_per_second = clips[0].width / media.SOURCE_SECONDS
+        self.origin_x = clips[0].x + HANDLE_WIDTH
+        self.pixels_per_second = (clips[0].width - 2 * HANDLE_WIDTH) / media.SOURCE_SECONDS
 
     def play(self):
         recording = os.path.join(self.editor.work, 'played.raw')
@@ -176,25 +205,24 @@ class Road:
         y = clip.centre[1]
         self.editor.click((clip.x + clip.width // 2, y))
         clip = self.main_clips()[0]
-        self.editor.drag((clip.x + clip.width - 3, y), (self.x_at(TRIMMED_SECONDS), y))
-        target = TRIMMED_SECONDS * self.pixels_per_second
+        grip = HANDLE_WIDTH // 2
+        self.editor.drag((clip.x + clip.width - grip, y), (self.x_at(TRIMMED_SECONDS) + grip, y))
 
         def trimmed():
             clips = self.main_clips()
-            return clips and abs(clips[0].width - target) <= max(4, 0.02 * target)
+            return clips and abs(self.seconds_long(clips[0]) - TRIMMED_SECONDS) < 0.2
 
         wait_for('the clip trimmed to %d s' % TRIMMED_SECONDS, trimmed, 30)
 
     def split_at_5s(self):
         clip = self.main_clips()[0]
         self.editor.click((clip.x + clip.width // 2, clip.centre[1]))
-        ruler = self.editor.find('ruler')
-        self.editor.click((self.x_at(SPLIT_SECONDS), ruler.centre[1]))
+        self.needle_to(SPLIT_SECONDS)
         self.editor.key('u')
         clips = wait_for('two clips after the split', lambda: len(self.main_clips()) == 2
                          and self.main_clips(), 30)
-        first = clips[0].width / self.pixels_per_second
-        if abs(first - SPLIT_SECONDS) > 0.3:
+        first = self.seconds_long(clips[0])
+        if abs(first - SPLIT_SECONDS) > 0.2:
             raise RoadFailure('the split fell at %.2f s' % first)
 
     def raise_brightness_on_second_part(self):

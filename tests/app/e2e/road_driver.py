@@ -163,7 +163,15 @@ class Editor:
         answer = self.ask('rect %s %d' % (name, index))
         if answer == 'none' or answer.startswith('error'):
             return None
-        return Rect(*(int(v) for v in answer.split()))
+        x, y, width, height, window, x_inside, y_inside = (int(v) for v in answer.split())
+        # Where the X server has the window: Qt may not know where the window
+        # manager put a frameless dialog.
+        placed = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', str(window)],
+                                capture_output=True, text=True).stdout
+        fields = dict(line.split('=', 1) for line in placed.split() if '=' in line)
+        if 'X' in fields and 'Y' in fields:
+            x, y = int(fields['X']) + x_inside, int(fields['Y']) + y_inside
+        return Rect(x, y, width, height)
 
     def text(self, name, index=0):
         answer = self.ask('text %s %d' % (name, index))
