@@ -166,11 +166,15 @@ class Editor:
         x, y, width, height, window, x_inside, y_inside = (int(v) for v in answer.split())
         # Where the X server has the window: Qt may not know where the window
         # manager put a frameless dialog.
-        placed = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', str(window)],
-                                capture_output=True, text=True).stdout
-        fields = dict(line.split('=', 1) for line in placed.split() if '=' in line)
-        if 'X' in fields and 'Y' in fields:
-            x, y = int(fields['X']) + x_inside, int(fields['Y']) + y_inside
+        placed = subprocess.run(['xwininfo', '-id', str(window)], capture_output=True,
+                                text=True).stdout
+        corner = {}
+        for line in placed.splitlines():
+            name, _, value = line.strip().partition(':')
+            if name in ('Absolute upper-left X', 'Absolute upper-left Y'):
+                corner[name[-1]] = int(value)
+        if len(corner) == 2:
+            x, y = corner['X'] + x_inside, corner['Y'] + y_inside
         return Rect(x, y, width, height)
 
     def text(self, name, index=0):
