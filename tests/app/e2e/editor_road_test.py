@@ -29,6 +29,8 @@ EXPORT_NAME = 'road_export'
 # A clip widget is its body, one pixel row per unit of time, between two
 # trim handles of this width.
 HANDLE_WIDTH = 10
+EXPORT_FPS = 30
+EXPORT_SAMPLE_TIMES = [frame / EXPORT_FPS for frame in (13, 31, 47, 95, 127, 199, 271, 383, 443)]
 CAPTION_TEXT = 'Road caption'
 
 
@@ -268,7 +270,8 @@ class Road:
 
         wait_for('"finised"', finished, 900, interval=0.2)
         self.figures['export wall time (s)'] = time.monotonic() - started
-        print('  progress seen: %s' % sorted(progress))
+        print('  progress seen at %d values from %s%% to %s%%' %
+              (len(progress), min(progress, default='-'), max(progress, default='-')))
         if len(progress) < 2:
             raise RoadFailure('progress seen %d times before "finised"' % len(progress))
         files = glob.glob(os.path.join(folder, EXPORT_NAME + '*'))
@@ -292,22 +295,26 @@ class Road:
         print('  %s' % info)
         expected = {'video_codec': 'h264', 'audio_codec': 'aac', 'width': 1920, 'height': 1080}
         wrong = {k: info[k] for k, v in expected.items() if info[k] != v}
-        if abs(info['fps'] - 30) > 0.01:
+        if abs(info['fps'] - EXPORT_FPS) > 0.01:
             wrong['fps'] = info['fps']
-        if abs(info['duration'] - TRIMMED_SECONDS) > 1 / 30:
+        if abs(info['duration'] - TRIMMED_SECONDS) > 1 / EXPORT_FPS:
             wrong['duration'] = info['duration']
         failures = ['%s is %s' % item for item in wrong.items()]
-        plain = [t for t in (0.4, 1.0, 1.6, 2.2, 3.0, 4.0, 4.6)
-                 if not (self.with_edit_area and CAPTION_SECONDS <= t < self.caption_end)]
-        second = (6.0, 8.0, 10.0, 12.0, 14.0)
-        for t in plain + ([] if self.with_edit_area else list(second)):
-            value = media.psnr(media.luma_at(self.exported, t), media.luma_at(self.source, t))
+        # Exported frames that start inside a source frame: at the frames that
+        # start together with one, the export shows the source frame before.
+        plain = [t for t in EXPORT_SAMPLE_TIMES if t < SPLIT_SECONDS and
+                 not (self.with_edit_area and CAPTION_SECONDS <= t < self.caption_end)]
+        second = [t for t in EXPORT_SAMPLE_TIMES if t > SPLIT_SECONDS]
+        for t in plain + ([] if self.with_edit_area else second):
+            value = media.psnr(self.exported_luma(t), media.luma_at(self.source, t,
+                                                                    media.SOURCE_FPS))
             print('  %.1f s: %.1f dB luma PSNR against the source' % (t, value))
             if value < 32:
                 failures.append('%.1f dB at %.1f s' % (value, t))
         if self.with_edit_area:
             for t in second:
-                ours, theirs = media.luma_at(self.exported, t), media.luma_at(self.source, t)
+                ours = self.exported_luma(t)
+                theirs = media.luma_at(self.source, t, media.SOURCE_FPS)
                 if ours.mean() <= theirs.mean():
                     failures.append('not brighter at %.1f s' % t)
         correlation = media.best_correlation(
@@ -318,6 +325,9 @@ class Road:
             failures.append('audio correlation %.4f' % correlation)
         if failures:
             raise RoadFailure('the exported file: ' + '; '.join(failures))
+
+    def exported_luma(self, seconds):
+        return media.luma_at(self.exported, seconds, EXPORT_FPS)
 
     def save_close_reopen(self):
         project = self.draft_project()

@@ -2,11 +2,13 @@
 checks of what the editor played and wrote, measured with ffmpeg and numpy."""
 
 import json
+import math
 import subprocess
 
 import numpy as np
 
 SOURCE_SECONDS = 20
+SOURCE_FPS = 25
 TONE_HZ = 1000
 AUDIO_RATE = 48000
 
@@ -14,7 +16,7 @@ AUDIO_RATE = 48000
 def make_source(path):
     subprocess.run(
         ['ffmpeg', '-loglevel', 'error', '-y',
-         '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25:d=%d' % SOURCE_SECONDS,
+         '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=%d:d=%d' % (SOURCE_FPS, SOURCE_SECONDS),
          '-f', 'lavfi', '-i', 'sine=f=%d:r=%d:d=%d' % (TONE_HZ, AUDIO_RATE, SOURCE_SECONDS),
          '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p',
          '-c:a', 'aac', '-shortest', path], check=True)
@@ -39,11 +41,13 @@ def probe(path):
     }
 
 
-def luma_at(path, seconds, width=1920, height=1080):
-    """The frame shown at `seconds`, scaled to width x height, as an 8-bit luma plane."""
-    # A hair before the time: the first frame at or after it is the one shown there.
+def luma_at(path, seconds, fps, width=1920, height=1080):
+    """The frame shown at `seconds` of a file of `fps` frames a second (the last
+    one starting at or before it), scaled to width x height, as 8-bit luma."""
+    start = math.floor(seconds * fps + 1e-6) / fps
+    # A hair before its start: ffmpeg gives the first frame at or after the time.
     raw = subprocess.run(
-        ['ffmpeg', '-loglevel', 'error', '-ss', '%.3f' % max(seconds - 0.001, 0), '-i', path,
+        ['ffmpeg', '-loglevel', 'error', '-ss', '%.4f' % max(start - 0.001, 0), '-i', path,
          '-frames:v', '1', '-vf', 'scale=%d:%d:flags=bicubic' % (width, height),
          '-pix_fmt', 'gray', '-f', 'rawvideo', '-'], check=True, capture_output=True).stdout
     if len(raw) != width * height:
@@ -67,7 +71,7 @@ def mono_samples(path, start, seconds):
 def best_correlation(a, b, max_lag=2400):
     """Pearson correlation of two signals at the best shift within max_lag samples
     (the encoder's priming delay shifts AAC audio by a few milliseconds)."""
-    length = min(len(a), len(b)) - max_lag
+    length = min(len(a), len(b)) - 2 * max_lag
     if length <= AUDIO_RATE:
         return 0.0
     best = -1.0
