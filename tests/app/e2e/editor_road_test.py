@@ -18,6 +18,8 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 
+# The helpers are imported from the source tree, which stays free of caches.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_media as media  # noqa: E402
 from road_driver import Editor, RoadFailure, wait_for  # noqa: E402
