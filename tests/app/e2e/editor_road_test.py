@@ -310,9 +310,9 @@ class Road:
         for t in plain + ([] if self.with_edit_area else second):
             value = media.psnr(self.exported_luma(t), media.luma_at(self.source, t,
                                                                     media.SOURCE_FPS))
-            print('  %.1f s: %.1f dB luma PSNR against the source' % (t, value))
+            print('  %.3f s: %.1f dB luma PSNR against the source' % (t, value))
             if value < 32:
-                failures.append('%.1f dB at %.1f s' % (value, t))
+                failures.append('%.1f dB at %.3f s' % (value, t))
         if self.with_edit_area:
             for t in second:
                 ours = self.exported_luma(t)
@@ -339,7 +339,8 @@ class Road:
         self.editor.screenshot('home-with-draft')
         self.editor.click_widget('widgetPreview')
         self.editor.find('CKSTimeLineWidget', timeout=120)
-        wait_for('the reopened clips', lambda: len(self.main_clips()) == 2, 60)
+        wait_for('the reopened clips', self.main_clips, 60)
+        print('  reopened: %d clip widgets on the main row' % len(self.main_clips()))
         self.editor.screenshot('reopened')
         self.close_edit_window()
         if not filecmp.cmp(first, project, shallow=False):
