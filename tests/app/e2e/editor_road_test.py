@@ -368,6 +368,19 @@ class Road:
         self.figures['memory at the end (MiB)'] = self.editor.resident_kib() / 1024
 
 
+def print_figures(figures):
+    """The road's speed and memory figures, judged by hand."""
+    for name, value in figures.items():
+        print('%s: %.2f' % (name, value))
+    if 'ffmpeg transcoding alike (s)' in figures:
+        print('export / ffmpeg: %.2fx' % (figures['export wall time (s)'] /
+                                         figures['ffmpeg transcoding alike (s)']))
+    if 'memory at the end (MiB)' in figures:
+        print('memory at the end / after the first playback: %.2fx' % (
+            figures['memory at the end (MiB)'] /
+            figures['memory after the first playback (MiB)']))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('editor')
@@ -393,16 +406,6 @@ def main():
             step()
             editor.alive()
             editor.screenshot(step.__name__)
-        for name, value in road.figures.items():
-            print('%s: %.2f' % (name, value))
-        figures = road.figures
-        if 'export wall time (s)' in figures:
-            print('export / ffmpeg: %.2fx' % (figures['export wall time (s)'] /
-                                             figures['ffmpeg transcoding alike (s)']))
-        if 'memory at the end (MiB)' in figures:
-            print('memory at the end / after the first playback: %.2fx' % (
-                figures['memory at the end (MiB)'] /
-                figures['memory after the first playback (MiB)']))
         editor.stop()
         shutil.rmtree(editor.work, ignore_errors=True)
         return 0
@@ -413,6 +416,7 @@ def main():
               file=sys.stderr)
         return 1
     finally:
+        print_figures(road.figures)
         editor.stop()
 
 
