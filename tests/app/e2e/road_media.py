@@ -1,0 +1,104 @@
+"""The media side of the road: the source clip made with ffmpeg, and the
+checks of what the editor played and wrote, measured with ffmpeg and numpy."""
+
+import json
+import math
+import subprocess
+
+import numpy as np
+
+SOURCE_SECONDS = 20
+SOURCE_FPS = 25
+TONE_HZ = 1000
+AUDIO_RATE = 48000
+
+
+def make_source(path):
+    subprocess.run(
+        ['ffmpeg', '-loglevel', 'error', '-y',
+         '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=%d:d=%d' % (SOURCE_FPS, SOURCE_SECONDS),
+         '-f', 'lavfi', '-i', 'sine=f=%d:r=%d:d=%d' % (TONE_HZ, AUDIO_RATE, SOURCE_SECONDS),
+         '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p',
+         '-c:a', 'aac', '-shortest', path], check=True)
+
+
+def probe(path):
+    """Codec, size, frame rate and duration of the first video and audio streams."""
+    out = subprocess.run(['ffprobe', '-v', 'error', '-show_streams', '-show_format',
+                          '-of', 'json', path], check=True, capture_output=True,
+                         text=True).stdout
+    info = json.loads(out)
+    streams = {s['codec_type']: s for s in reversed(info['streams'])}
+    video, audio = streams.get('video', {}), streams.get('audio', {})
+    num, den = (int(v) for v in video.get('avg_frame_rate', '0/1').split('/'))
+    return {
+        'video_codec': video.get('codec_name'),
+        'audio_codec': audio.get('codec_name'),
+        'width': video.get('width'),
+        'height': video.get('height'),
+        'fps': num / den if den else 0.0,
+        'duration': float(video.get('duration') or info['format'].get('duration', 0)),
+    }
+
+
+def luma_at(path, seconds, fps, width=1920, height=1080):
+    """The frame shown at `seconds` of a file of `fps` frames a second (the last
+    one starting at or before it), scaled to width x height, as 8-bit luma."""
+    start = math.floor(seconds * fps + 1e-6) / fps
+    # A hair before its start: ffmpeg gives the first frame at or after the time.
+    raw = subprocess.run(
+        ['ffmpeg', '-loglevel', 'error', '-ss', '%.4f' % max(start - 0.001, 0), '-i', path,
+         '-frames:v', '1', '-vf', 'scale=%d:%d:flags=bicubic' % (width, height),
+         '-pix_fmt', 'gray', '-f', 'rawvideo', '-'], check=True, capture_output=True).stdout
+    if len(raw) != width * height:
+        raise ValueError('no frame at %.2f s of %s' % (seconds, path))
+    return np.frombuffer(raw, np.uint8).reshape(height, width).astype(np.float64)
+
+
+def psnr(a, b):
+    mse = np.mean((a - b) ** 2)
+    return float('inf') if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
+
+
+def mono_samples(path, start, seconds):
+    raw = subprocess.run(
+        ['ffmpeg', '-loglevel', 'error', '-ss', '%.3f' % start, '-t', '%.3f' % seconds,
+         '-i', path, '-vn', '-ac', '1', '-ar', str(AUDIO_RATE), '-f', 's16le', '-'],
+        check=True, capture_output=True).stdout
+    return np.frombuffer(raw, np.int16).astype(np.float64)
+
+
+def best_correlation(a, b, max_lag=2400):
+    """Pearson correlation of two signals at the best shift within max_lag samples
+    (the encoder's priming delay shifts AAC audio by a few milliseconds)."""
+    length = min(len(a), len(b)) - 2 * max_lag
+    if length <= AUDIO_RATE:
+        return 0.0
+    best = -1.0
+    reference = a[max_lag:max_lag + length]
+    for lag in range(-max_lag, max_lag + 1, 4):
+        other = b[max_lag + lag:max_lag + lag + length]
+        best = max(best, float(np.corrcoef(reference, other)[0, 1]))
+    return best
+
+
+def tone_over_rest_db(raw_path, rate=AUDIO_RATE, frame=2048):
+    """How far the tone's band stands over the rest of the spectrum in a
+    recording of interleaved stereo s16 samples, in dB (the median over the
+    frames that sound throughout: a loaded machine may leave gaps, which say
+    nothing of what was played), and the share of the played span that was
+    silent; None when nothing sounded."""
+    samples = np.fromfile(raw_path, np.int16).astype(np.float64)
+    mono = samples[: len(samples) // 2 * 2].reshape(-1, 2).mean(axis=1)
+    frames = mono[: len(mono) // frame * frame].reshape(-1, frame)
+    quiet = np.abs(frames).max(axis=1) < 200
+    sounding = frames[~quiet]
+    if len(sounding) < 4:
+        return None, 1.0
+    power = np.abs(np.fft.rfft(sounding * np.hanning(frame), axis=1)) ** 2
+    freqs = np.fft.rfftfreq(frame, 1.0 / rate)
+    band = np.abs(freqs - TONE_HZ) < 3 * rate / frame
+    ratios = power[:, band].sum(axis=1) / np.maximum(power[:, ~band].sum(axis=1), 1e-9)
+    played = np.where(~quiet)[0]
+    silent_share = float(quiet[played[0]:played[-1] + 1].mean())
+    return float(np.median(10 * np.log10(ratios))), silent_share
