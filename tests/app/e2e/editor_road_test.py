@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """A new user's road through the real editor, under an X server (xvfb-run)
 with openbox: a new draft, a clip imported through the file dialog and dragged
-onto the main track, played with sound, trimmed, split, exported and the draft
-reopened. Prints the figures of the road (start-up, import, export beside
-ffmpeg, memory). Usage: editor_road_test.py <reelwright_beta> <plug-in folder>
-[--with-edit-area]; the last adds the steps that need the edit area beside the
-timeline (brightness in the adjust panel, a caption with typed text)."""
+onto the main track, played with sound, trimmed, split, and exported.
+Prints the figures of the road (start-up, import, export beside ffmpeg,
+memory). Usage: editor_road_test.py <reelwright_beta> <plug-in folder>
+[--with-edit-area] [--with-reopen]; the first adds the steps that use the edit
+area beside the timeline (brightness in the adjust panel, a caption with typed
+text), the second saves, closes to the home window, reopens and saves again."""
 
 import argparse
 import filecmp
