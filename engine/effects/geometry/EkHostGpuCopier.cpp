@@ -24,6 +24,7 @@
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglTexture.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -192,6 +193,9 @@ void CEkHostGPUCopier::releaseCachedResources()
     for (CEkRenderTextureHolder& holder : m_holders)
         holder.release();
     m_hostBuffer = {};
+    m_reusedBindings.Reset();
+    m_reusedBindingList = {};
+    m_renderTarget.Reset();
 }
 
 uint8_t* CEkHostGPUCopier::hostBuffer(size_t bytes)
@@ -348,8 +352,8 @@ EkResult CEkHostGPUCopier::uploadRgb(IEkVideoFrame* input, IEkVideoFrame* output
     return drawShuffle(plane, output, EShuffle(first + (straight ? 1 : 0)), gain);
 }
 
-std::vector<CEkHostGPUCopier::SPlane>
-CEkHostGPUCopier::yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t w, uint32_t h) const
+CEkHostGPUCopier::SPlaneList CEkHostGPUCopier::yuvPlanes(const SHostPlanes& host, EUpload kind,
+                                                         uint32_t w, uint32_t h) const
 {
     const uint32_t cw = (w + 1) / 2;
     // 4:2:2 chroma keeps every row.
@@ -370,17 +374,20 @@ CEkHostGPUCopier::yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t w, u
     const SPlane luma = plane(deep ? HolderDeepLuma : HolderLuma, 0, w, h, float(w), float(h));
     switch (kind) {
     case UploadYuy2:
-        return {plane(HolderRgba, 0, cw, h, w / 2.0f, float(h))};
+        return {{plane(HolderRgba, 0, cw, h, w / 2.0f, float(h))}, 1};
     case UploadNV12:
     case UploadNV12Hdr:
     case UploadP010:
     case UploadP010Hdr:
-        return {luma, plane(deep ? HolderDeepChromaUV : HolderChromaUV, 1, cw, ch, w / 2.0f,
-                            chromaHeight)};
+        return {{luma, plane(deep ? HolderDeepChromaUV : HolderChromaUV, 1, cw, ch, w / 2.0f,
+                             chromaHeight)},
+                2};
     default:
-        return {luma,
-                plane(deep ? HolderDeepChromaU : HolderChromaU, 1, cw, ch, w / 2.0f, chromaHeight),
-                plane(deep ? HolderDeepChromaV : HolderChromaV, 2, cw, ch, w / 2.0f, chromaHeight)};
+        return {
+            {luma,
+             plane(deep ? HolderDeepChromaU : HolderChromaU, 1, cw, ch, w / 2.0f, chromaHeight),
+             plane(deep ? HolderDeepChromaV : HolderChromaV, 2, cw, ch, w / 2.0f, chromaHeight)},
+            3};
     }
 }
 
@@ -458,15 +465,15 @@ CXraBuffer* CEkHostGPUCopier::hdrBlock(int32_t transfer, const SHdrInfo& info, b
                : nullptr;
 }
 
-EkResult CEkHostGPUCopier::uploadPlanes(const std::vector<SPlane>& planes)
+EkResult CEkHostGPUCopier::uploadPlanes(const SPlane* planes, uint32_t count)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
-    for (const SPlane& plane : planes) {
-        CEkRenderTextureHolder& holder = m_holders[plane.holder];
-        if (!holder.ensureSize(plane.width, plane.height, m_exactPlaneSizes))
+    for (const SPlane* plane = planes; plane != planes + count; ++plane) {
+        CEkRenderTextureHolder& holder = m_holders[plane->holder];
+        if (!holder.ensureSize(plane->width, plane->height, m_exactPlaneSizes))
             return EkErrGpuResource;
-        if (!context->UploadTexture(holder.texture(), plane.data, uint32_t(plane.lineSize), 0, 0,
-                                    plane.width, plane.height, 0, 0))
+        if (!context->UploadTexture(holder.texture(), plane->data, uint32_t(plane->lineSize), 0, 0,
+                                    plane->width, plane->height, 0, 0))
             return EkErrUnexpected;
     }
     return EkOk;
@@ -481,8 +488,8 @@ EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output,
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
     const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
-    const std::vector<SPlane> planes = yuvPlanes(host, kind, w, h);
-    const EkResult uploaded = uploadPlanes(planes);
+    const SPlaneList planes = yuvPlanes(host, kind, w, h);
+    const EkResult uploaded = uploadPlanes(planes.planes, planes.count);
     if (EkFailed(uploaded))
         return uploaded;
     writeYuvToRgbUniforms(EkHostGpuCopierColorType(input), host.format, kind, gain);
@@ -495,7 +502,7 @@ EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output,
         if (!hdr)
             return EkErrUnexpected;
     }
-    return drawIntoFrame(state, quadSources(planes), hdr, output, w, h);
+    return drawIntoFrame(state, planes.planes, planes.count, hdr, output, w, h);
 }
 
 EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind,
@@ -504,7 +511,7 @@ EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* outpu
     CXraGraphicsPipelineState* state = shufflePipeline(kind, variantOf(output));
     if (!state)
         return EkErrUnexpected;
-    const EkResult uploaded = uploadPlanes({plane});
+    const EkResult uploaded = uploadPlanes(&plane, 1);
     if (EkFailed(uploaded))
         return uploaded;
     if (m_uniformBuffer) {
@@ -512,16 +519,19 @@ EkResult CEkHostGPUCopier::drawShuffle(const SPlane& plane, IEkVideoFrame* outpu
         if (mapped.Data())
             CXraUniformBlockWriter(mapped.Data()).WriteFloat(gain);
     }
-    return drawIntoFrame(state, quadSources({plane}), nullptr, output, plane.width, plane.height);
+    return drawIntoFrame(state, &plane, 1, nullptr, output, plane.width, plane.height);
 }
 
-EkResult CEkHostGPUCopier::drawIntoFrame(CXraGraphicsPipelineState* state,
-                                         const std::vector<SQuadSource>& sources,
-                                         CXraBuffer* hdrBlock, IEkVideoFrame* output,
-                                         uint32_t width, uint32_t height)
+EkResult CEkHostGPUCopier::drawIntoFrame(CXraGraphicsPipelineState* state, const SPlane* planes,
+                                         uint32_t planeCount, CXraBuffer* hdrBlock,
+                                         IEkVideoFrame* output, uint32_t width, uint32_t height)
 {
+    SQuadSource sources[SPlaneList::kCapacity];
+    for (uint32_t i = 0; i < planeCount; ++i)
+        sources[i] = {m_holders[planes[i].holder].texture(), planes[i].extentWidth,
+                      planes[i].extentHeight, false};
     CXraTexture* target = output->GetTexture();
-    const EkResult drawn = draw(state, sources, hdrBlock, target, width, height);
+    const EkResult drawn = draw(state, sources, planeCount, hdrBlock, target, width, height);
     // A frame's image fills its texture: its first texture row now holds the
     // top image row.
     if (EkSucceeded(drawn))
@@ -529,68 +539,100 @@ EkResult CEkHostGPUCopier::drawIntoFrame(CXraGraphicsPipelineState* state,
     return drawn;
 }
 
-std::vector<CEkHostGPUCopier::SQuadSource>
-CEkHostGPUCopier::quadSources(const std::vector<SPlane>& planes) const
+bool CEkHostGPUCopier::ownsTexture(const CXraTexture* texture) const
 {
-    std::vector<SQuadSource> sources;
-    for (const SPlane& plane : planes)
-        sources.push_back(
-            {m_holders[plane.holder].texture(), plane.extentWidth, plane.extentHeight, false});
-    return sources;
+    for (const CEkRenderTextureHolder& holder : m_holders)
+        if (holder.texture() == texture)
+            return true;
+    return false;
 }
 
-EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state,
-                                const std::vector<SQuadSource>& sources, CXraBuffer* hdrBlock,
-                                CXraTexture* target, uint32_t width, uint32_t height)
+CXraRef<CXraShaderResourceBindings>
+CEkHostGPUCopier::bindingsFor(const SXraShaderResourceBinding* bindings, uint32_t count,
+                              bool reusable)
+{
+    const auto same = [](const SXraShaderResourceBinding& a, const SXraShaderResourceBinding& b) {
+        return a.binding == b.binding && a.stages == b.stages && a.kind == b.kind &&
+               a.resource == b.resource && a.sampler == b.sampler && a.offset == b.offset &&
+               a.size == b.size;
+    };
+    // The reused bindings hold their resources, so an equal pointer is the
+    // same, still living, resource.
+    if (reusable && m_reusedBindings && m_reusedBindingList.size() == count &&
+        std::equal(bindings, bindings + count, m_reusedBindingList.begin(), same))
+        return m_reusedBindings;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    auto made = CXraRef<CXraShaderResourceBindings>::Adopt(
+        context->CreateShaderResourceBindings(bindings, bindings + count));
+    if (reusable && made) {
+        m_reusedBindingList.assign(bindings, bindings + count);
+        m_reusedBindings = made;
+    }
+    return made;
+}
+
+EkResult CEkHostGPUCopier::draw(CXraGraphicsPipelineState* state, const SQuadSource* sources,
+                                uint32_t sourceCount, CXraBuffer* hdrBlock, CXraTexture* target,
+                                uint32_t width, uint32_t height)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context || !target || !m_vertexBuffer)
+    if (!context || !target || !m_vertexBuffer || sourceCount > SPlaneList::kCapacity)
         return EkErrUnexpected;
     // Positions with the top and bottom corners exchanged: the image lands
     // upside down in render-target rows, so that its top row comes first in
     // texture memory (and first in a read-back of a target larger than it).
-    const int32_t stride = 2 + 2 * int32_t(sources.size());
-    std::vector<float> vertices(size_t(4 * stride));
-    std::vector<SXraShaderResourceBinding> bindings{SXraShaderResourceBinding::MakeUniformBuffer(
-        0, XraStageFragmentBit, m_uniformBuffer.Get())};
+    const uint32_t stride = 2 + 2 * sourceCount;
+    float vertices[4 * (2 + 2 * SPlaneList::kCapacity)];
+    // The uniform block, the HDR block and one texture per source.
+    SXraShaderResourceBinding bindings[2 + SPlaneList::kCapacity];
+    uint32_t bindingCount = 0;
+    bindings[bindingCount++] =
+        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_uniformBuffer.Get());
     if (hdrBlock)
-        bindings.push_back(
-            SXraShaderResourceBinding::MakeUniformBuffer(1, XraStageFragmentBit, hdrBlock));
-    const int32_t firstTexture = int32_t(bindings.size());
-    for (int32_t corner = 0; corner < 4; ++corner) {
-        const float* position = context->GetScreenQuadCorner(corner ^ 1);
-        float* vertex = &vertices[size_t(corner * stride)];
+        bindings[bindingCount++] =
+            SXraShaderResourceBinding::MakeUniformBuffer(1, XraStageFragmentBit, hdrBlock);
+    const int32_t firstTexture = int32_t(bindingCount);
+    for (uint32_t corner = 0; corner < 4; ++corner) {
+        const float* position = context->GetScreenQuadCorner(int32_t(corner ^ 1));
+        float* vertex = &vertices[corner * stride];
         vertex[0] = position[0];
         vertex[1] = position[1];
-        for (size_t i = 0; i < sources.size(); ++i) {
+        for (uint32_t i = 0; i < sourceCount; ++i) {
             const SXraSize size = sources[i].texture->GetSize();
             const bool bottomRow = (corner & 1) != sources[i].bottomUp;
             vertex[2 + 2 * i] = corner >= 2 ? sources[i].extentWidth / float(size.width) : 0.0f;
             vertex[3 + 2 * i] = bottomRow ? sources[i].extentHeight / float(size.height) : 0.0f;
         }
     }
-    for (size_t i = 0; i < sources.size(); ++i)
-        bindings.push_back(
+    bool reusable = true;
+    for (uint32_t i = 0; i < sourceCount; ++i) {
+        bindings[bindingCount++] =
             SXraShaderResourceBinding::MakeTexture(firstTexture + int32_t(i), XraStageFragmentBit,
-                                                   sources[i].texture, m_samplers[i].Get()));
-    m_vertexBuffer->UploadData(0, vertices.data(), int32_t(vertices.size() * sizeof(float)));
-    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
-        CXraGraphicsRenderTarget::Create(SXraColorAttachment::FromTexture(target), nullptr, 0));
-    auto resources =
-        CXraRef<CXraShaderResourceBindings>::Adopt(context->CreateShaderResourceBindings(bindings));
-    if (!renderTarget || !resources)
+                                                   sources[i].texture, m_samplers[i].Get());
+        reusable = reusable && ownsTexture(sources[i].texture);
+    }
+    m_vertexBuffer->UploadData(0, vertices, int32_t(4 * stride * sizeof(float)));
+    if (!m_renderTarget)
+        m_renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(CXraGraphicsRenderTarget::Create(
+            SXraColorAttachment::FromTexture(nullptr), nullptr, 0));
+    const CXraRef<CXraShaderResourceBindings> resources =
+        bindingsFor(bindings, bindingCount, reusable);
+    if (!m_renderTarget || !resources)
         return EkErrUnexpected;
+    m_renderTarget->colorAttachments[0] = SXraColorAttachment::FromTexture(target);
     CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
-    if (!commands)
-        return EkErrUnexpected;
-    commands->BeginGraphicsPass(renderTarget.Get(), 0);
-    commands->SetGraphicsPipelineState(state);
-    commands->SetViewport({0, 0, float(width), float(height), 0, 1});
-    const SXraVertexBufferBinding binding{m_vertexBuffer.Get(), 0};
-    commands->SetVertexBuffers(&binding, 1, nullptr, 0, false);
-    commands->SetShaderResourceBindings(resources.Get());
-    commands->Draw(4, 0, 1, 0);
-    commands->EndGraphicsPass();
-    context->EndCommandEncoding();
-    return EkOk;
+    if (commands) {
+        commands->BeginGraphicsPass(m_renderTarget.Get(), 0);
+        commands->SetGraphicsPipelineState(state);
+        commands->SetViewport({0, 0, float(width), float(height), 0, 1});
+        const SXraVertexBufferBinding binding{m_vertexBuffer.Get(), 0};
+        commands->SetVertexBuffers(&binding, 1, nullptr, 0, false);
+        commands->SetShaderResourceBindings(resources.Get());
+        commands->Draw(4, 0, 1, 0);
+        commands->EndGraphicsPass();
+        context->EndCommandEncoding();
+    }
+    // The encoding ran the draw: the target is the caller's again.
+    m_renderTarget->colorAttachments[0].texture.Reset();
+    return commands ? EkOk : EkErrUnexpected;
 }

@@ -5,7 +5,9 @@
 #include "engine/effects/framework/EkRenderTextureHolder.h"
 #include "engine/render/api/XraBuffer.h"
 #include "engine/render/api/XraGraphicsPipelineDesc.h"
+#include "engine/render/api/XraRenderTarget.h"
 #include "engine/render/api/XraSampler.h"
+#include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/image/EkImagePlanes.h"
 
 #include <vector>
@@ -96,6 +98,13 @@ private:
         uint32_t width, height;          // texels uploaded
         float extentWidth, extentHeight; // texels the quad spans
     };
+    // The planes of one upload: at most luma and two chroma planes, kept on
+    // the stack so that a frame allocates nothing for them.
+    struct SPlaneList {
+        static constexpr uint32_t kCapacity = 3;
+        SPlane planes[kCapacity];
+        uint32_t count;
+    };
     // Corner texture coordinates of one source; rows flipped for bottom-up ones.
     struct SQuadSource {
         CXraTexture* texture;
@@ -123,17 +132,25 @@ private:
                        float gain);
     EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, const SHostPlanes& host,
                      EUpload kind, float gain);
-    std::vector<SPlane> yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t width,
-                                  uint32_t height) const;
+    SPlaneList yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t width,
+                         uint32_t height) const;
     EkResult drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind, float gain);
-    EkResult uploadPlanes(const std::vector<SPlane>& planes);
-    EkResult draw(CXraGraphicsPipelineState* pipeline, const std::vector<SQuadSource>& sources,
-                  CXraBuffer* hdrBlock, CXraTexture* target, uint32_t width, uint32_t height);
-    // A draw into an output frame, marked as stored top row first.
-    EkResult drawIntoFrame(CXraGraphicsPipelineState* pipeline,
-                           const std::vector<SQuadSource>& sources, CXraBuffer* hdrBlock,
-                           IEkVideoFrame* output, uint32_t width, uint32_t height);
-    std::vector<SQuadSource> quadSources(const std::vector<SPlane>& planes) const;
+    EkResult uploadPlanes(const SPlane* planes, uint32_t count);
+    EkResult draw(CXraGraphicsPipelineState* pipeline, const SQuadSource* sources,
+                  uint32_t sourceCount, CXraBuffer* hdrBlock, CXraTexture* target, uint32_t width,
+                  uint32_t height);
+    // A draw of the uploaded planes into an output frame, marked as stored
+    // top row first.
+    EkResult drawIntoFrame(CXraGraphicsPipelineState* pipeline, const SPlane* planes,
+                           uint32_t planeCount, CXraBuffer* hdrBlock, IEkVideoFrame* output,
+                           uint32_t width, uint32_t height);
+    // The bindings of a draw: those of the previous draw when they are equal
+    // and hold only the copier's own resources, so that a stream of equal
+    // frames creates none; bindings of a caller's texture are made per draw
+    // and keep no reference to it beyond the draw.
+    CXraRef<CXraShaderResourceBindings> bindingsFor(const SXraShaderResourceBinding* bindings,
+                                                    uint32_t count, bool reusable);
+    bool ownsTexture(const CXraTexture* texture) const;
     CXraGraphicsPipelineState* pipeline(CXraRef<CXraGraphicsPipelineState>& slot,
                                         const char* vertex, const char* fragment,
                                         int32_t attributeCount, int32_t targetFormat);
@@ -171,6 +188,10 @@ private:
     std::vector<CEkRenderTextureHolder> m_holders;
     // Grows in coarse steps so that a stream of frames allocates once.
     std::vector<uint8_t> m_hostBuffer;
+    // One render target, pointed at each draw's target and let go after it.
+    CXraRef<CXraGraphicsRenderTarget> m_renderTarget;
+    std::vector<SXraShaderResourceBinding> m_reusedBindingList;
+    CXraRef<CXraShaderResourceBindings> m_reusedBindings;
     CXraRef<CXraGraphicsPipelineState> m_shufflePipelines[ShuffleCount][2];
     CXraRef<CXraGraphicsPipelineState> m_uploadPipelines[UploadCount][2];
     CXraRef<CXraGraphicsPipelineState> m_packPipelines[PackTargetCount][2];

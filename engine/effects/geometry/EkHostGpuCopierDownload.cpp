@@ -157,8 +157,8 @@ EkResult CEkHostGPUCopier::packToYuy2(IEkVideoFrame* input, int32_t colorType, E
         return EkErrUnexpected;
     // An odd width reaches one pixel beyond the image for the last pair's Y1.
     const float extent = float(pairs * 2);
-    return draw(state, {{source, extent, float(h), isBottomUp(source)}}, hdrParams,
-                holder.texture(), pairs, h);
+    const SQuadSource packed{source, extent, float(h), isBottomUp(source)};
+    return draw(state, &packed, 1, hdrParams, holder.texture(), pairs, h);
 }
 
 EkResult CEkHostGPUCopier::toneMapToRgba8(IEkVideoFrame* input, float peak, uint32_t w, uint32_t h)
@@ -176,6 +176,6 @@ EkResult CEkHostGPUCopier::toneMapToRgba8(IEkVideoFrame* input, float peak, uint
     }
     CXraTexture* source = input->GetTexture();
     // The image's extent, not the whole texture: pooled textures are larger.
-    return draw(state, {{source, float(w), float(h), isBottomUp(source)}}, nullptr,
-                holder.texture(), w, h);
+    const SQuadSource image{source, float(w), float(h), isBottomUp(source)};
+    return draw(state, &image, 1, nullptr, holder.texture(), w, h);
 }

@@ -4,7 +4,9 @@
 // no heap block; a 1080p NV12 host frame uploaded, resized to 720p by
 // "gpu_resizer" and read back as RGBA through the render functions must add
 // no texture to the pool (its heap blocks are the frame objects and the
-// per-draw render targets and bindings).
+// per-draw render targets and bindings); "host_gpu_copier" uploading a 1080p
+// NV12 host frame into one RGBA8 GPU frame and reading it back into one RGBA
+// host frame, the same frames every time, must take no heap block.
 #include "bench/support/EkCountingAllocator.h"
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -141,5 +143,42 @@ void BM_UploadResizeDownloadStream_Ek(benchmark::State& state)
     resizer->Release();
 }
 BENCHMARK(BM_UploadResizeDownloadStream_Ek)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_HostGpuCopierStream_Ek(benchmark::State& state)
+{
+    SStreamScene scene;
+    IEkVideoEffect* copier = nullptr;
+    if (!scene.context || EkFailed(scene.manager->GetHostGpuCopierEffect(&copier))) {
+        state.SkipWithError("no render context or copier");
+        return;
+    }
+    IEkVideoFrame* input = scene.hostFrame(EK_PIXFMT_NV12);
+    IEkVideoFrame* uploaded = nullptr;
+    IEkVideoFrame* back = nullptr;
+    scene.gpuAllocator->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8, {1920, 1080, 0, 0}, {1, 1},
+                                           {1, 1}, 0, &uploaded);
+    scene.hostAllocator->AllocateVideoFrame(EK_PIXFMT_RGBA, {1920, 1080, 0, 0}, {1, 1}, {1, 1}, 0,
+                                            &back);
+    const auto frame = [&] {
+        return copier->Render(&input, 1, uploaded, nullptr, nullptr, 0) == EkOk &&
+               copier->Render(&uploaded, 1, back, nullptr, nullptr, 0) == EkOk;
+    };
+    frame();
+    uint64_t blocks = 0;
+    for (auto _ : state) {
+        const uint64_t before = EkHeapAllocationCount().load();
+        for (int index = 0; index < kFrames; ++index)
+            if (!frame())
+                state.SkipWithError("frame failed");
+        blocks += EkHeapAllocationCount().load() - before;
+    }
+    state.counters["heap_blocks_per_frame"] =
+        double(blocks) / double(kFrames * (state.iterations() ? state.iterations() : 1));
+    input->Release();
+    uploaded->Release();
+    back->Release();
+    copier->Release();
+}
+BENCHMARK(BM_HostGpuCopierStream_Ek)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

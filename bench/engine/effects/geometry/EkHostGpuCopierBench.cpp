@@ -1,7 +1,8 @@
 // BM_Nv12UploadRgbaDownload1080p: a 1920x1080 NV12 host frame uploaded into
 // an RGBA8 GPU frame by "host_gpu_copier" and read back as RGBA (_Ek),
-// beside a bare glTexSubImage2D of the same NV12 bytes and a glReadPixels
-// of the same RGBA bytes (_GL).
+// beside libswscale's NV12-to-RGBA conversion of the same frame on one core
+// plus a bare glTexSubImage2D of the same NV12 bytes and a glReadPixels of
+// the same RGBA bytes (_SwsGL).
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/geometry/EkHostGpuCopierRig.h"
@@ -10,6 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -59,11 +65,25 @@ void BM_Nv12UploadRgbaDownload1080p_Ek(benchmark::State& state)
 }
 BENCHMARK(BM_Nv12UploadRgbaDownload1080p_Ek)->Unit(benchmark::kMillisecond);
 
-void BM_Nv12UploadRgbaDownload1080p_GL(benchmark::State& state)
+void BM_Nv12UploadRgbaDownload1080p_SwsGL(benchmark::State& state)
 {
     XraOglTestContext bench(EkOpenGLCoreProfile);
     if (!bench)
         return state.SkipWithError("no GL context");
+    // One slice thread: the conversion on one core.
+    SwsContext* sws = sws_alloc_context();
+    av_opt_set_int(sws, "srcw", kWidth, 0);
+    av_opt_set_int(sws, "srch", kHeight, 0);
+    av_opt_set_int(sws, "src_format", AV_PIX_FMT_NV12, 0);
+    av_opt_set_int(sws, "dstw", kWidth, 0);
+    av_opt_set_int(sws, "dsth", kHeight, 0);
+    av_opt_set_int(sws, "dst_format", AV_PIX_FMT_RGBA, 0);
+    av_opt_set_int(sws, "sws_flags", SWS_POINT, 0);
+    av_opt_set_int(sws, "threads", 1, 0);
+    if (sws_init_context(sws, nullptr, nullptr) < 0) {
+        sws_freeContext(sws);
+        return state.SkipWithError("no swscale context");
+    }
     auto planes =
         CXraRef<CXraTexture>::Adopt(bench->CreateTexture(XraFormatR8, {kWidth, kNv12Rows}, 1, 0));
     auto frame = CXraRef<CXraTexture>::Adopt(
@@ -77,12 +97,19 @@ void BM_Nv12UploadRgbaDownload1080p_GL(benchmark::State& state)
     gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                             static_cast<CXraOglTexture*>(frame.Get())->GetGLName(), 0);
     gl.ReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<unsigned char> converted(rgba.size());
+    const uint8_t* sourcePlanes[] = {nv12.data(), nv12.data() + size_t(kWidth) * kHeight};
+    const int sourceStrides[] = {kWidth, kWidth};
+    uint8_t* const convertedPlanes[] = {converted.data()};
+    const int convertedStrides[] = {kWidth * 4};
     for (auto _ : state) {
+        sws_scale(sws, sourcePlanes, sourceStrides, 0, kHeight, convertedPlanes, convertedStrides);
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kNv12Rows, GL_RED, GL_UNSIGNED_BYTE,
                          nv12.data());
         gl.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
+    sws_freeContext(sws);
 }
-BENCHMARK(BM_Nv12UploadRgbaDownload1080p_GL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nv12UploadRgbaDownload1080p_SwsGL)->Unit(benchmark::kMillisecond);
 
 } // namespace
