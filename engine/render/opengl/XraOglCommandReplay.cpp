@@ -381,15 +381,18 @@ void CXraOglCommandBuffer::executeVertexBuffers(const SXraOglCommand& command)
         ekWarning("Vertex buffer count you provided is less than what graphics pipeline want!");
         return;
     }
-    // The given entry of each buffer layout, or -1.
-    std::vector<int32_t> entryOf(layout.bufferLayouts.size(), -1);
-    for (size_t b = 0; b < layout.bufferLayouts.size(); ++b) {
+    // The given entry of a buffer layout, or -1; looked up among the few
+    // given buffers rather than tabled, so that a draw allocates nothing.
+    const auto entryOf = [&](size_t b) {
+        int32_t entry = -1;
         for (uint32_t e = 0; e < count; ++e)
             if (command.values[2 * e + 1].i == int32_t(b))
-                entryOf[b] = int32_t(e);
-        if (entryOf[b] < 0)
+                entry = int32_t(e);
+        return entry;
+    };
+    for (size_t b = 0; b < layout.bufferLayouts.size(); ++b)
+        if (entryOf(b) < 0)
             ekWarning("Couldn't find vbo for binding %d!", int(b));
-    }
     bool enabled[kMaxAttributeLocation] = {};
     GLuint divisors[kMaxAttributeLocation] = {};
     for (const SXraVertexAttribute& attribute : layout.attributes) {
@@ -397,10 +400,10 @@ void CXraOglCommandBuffer::executeVertexBuffers(const SXraOglCommand& command)
             ekWarning("Vertex attribute array location exceed limits!");
             continue;
         }
-        const int32_t entry =
-            attribute.bufferIndex >= 0 && size_t(attribute.bufferIndex) < entryOf.size()
-                ? entryOf[size_t(attribute.bufferIndex)]
-                : -1;
+        const int32_t entry = attribute.bufferIndex >= 0 &&
+                                      size_t(attribute.bufferIndex) < layout.bufferLayouts.size()
+                                  ? entryOf(size_t(attribute.bufferIndex))
+                                  : -1;
         if (entry < 0) {
             ekWarning("Couldn't find vertex attribute's vertex buffer!");
             continue;
