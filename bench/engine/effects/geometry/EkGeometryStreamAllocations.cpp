@@ -144,6 +144,24 @@ void BM_UploadResizeDownloadStream_Ek(benchmark::State& state)
 }
 BENCHMARK(BM_UploadResizeDownloadStream_Ek)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Runs `frame` once, then kFrames times per iteration, counting the heap
+// blocks of all but the first.
+template <typename FFrame>
+void countHeapBlocksPerFrame(benchmark::State& state, FFrame frame)
+{
+    frame();
+    uint64_t blocks = 0;
+    for (auto _ : state) {
+        const uint64_t before = EkHeapAllocationCount().load();
+        for (int index = 0; index < kFrames; ++index)
+            if (!frame())
+                state.SkipWithError("frame failed");
+        blocks += EkHeapAllocationCount().load() - before;
+    }
+    state.counters["heap_blocks_per_frame"] =
+        double(blocks) / double(kFrames * (state.iterations() ? state.iterations() : 1));
+}
+
 void BM_HostGpuCopierStream_Ek(benchmark::State& state)
 {
     SStreamScene scene;
@@ -163,17 +181,7 @@ void BM_HostGpuCopierStream_Ek(benchmark::State& state)
         return copier->Render(&input, 1, uploaded, nullptr, nullptr, 0) == EkOk &&
                copier->Render(&uploaded, 1, back, nullptr, nullptr, 0) == EkOk;
     };
-    frame();
-    uint64_t blocks = 0;
-    for (auto _ : state) {
-        const uint64_t before = EkHeapAllocationCount().load();
-        for (int index = 0; index < kFrames; ++index)
-            if (!frame())
-                state.SkipWithError("frame failed");
-        blocks += EkHeapAllocationCount().load() - before;
-    }
-    state.counters["heap_blocks_per_frame"] =
-        double(blocks) / double(kFrames * (state.iterations() ? state.iterations() : 1));
+    countHeapBlocksPerFrame(state, frame);
     input->Release();
     uploaded->Release();
     back->Release();
