@@ -3,7 +3,7 @@
 // transforms of 1,000 linked objects (_Ek) beside the same QMatrix4x4
 // products with the parameter values known (_Direct); and the allocations of
 // acquiring a cached scene ("allocations" per acquire, expected 0).
-#include "bench/support/EkCountingAllocator.h"
+#include "bench/support/EkHeapAllocationCount.h"
 #include "bench/support/EkQtXmlTokenize.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardObjectRegistry.h"
