@@ -27,7 +27,7 @@ std::array<float, 3> CEkColorOffset::offsetYuv(const SEkColor& color, bool halfF
 }
 
 CEkColorOffset::CEkColorOffset()
-    : CEkGpuPatternEffect({&m_program}),
+    : CEkSampledPatternEffect({&m_program}, kUniformBytes),
       m_program(EkGpuProgram("DrawIdentityTexture2DCommon", "ColorOffset"))
 {
 }
@@ -41,22 +41,6 @@ bool CEkColorOffset::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* se
         return false;
     *inputIndex = 0;
     return true;
-}
-
-EkResult CEkColorOffset::InitRenderer()
-{
-    const EkResult base = initPatternRenderer();
-    if (EkFailed(base))
-        return base;
-    m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
-    return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
-}
-
-void CEkColorOffset::releaseOwnObjects()
-{
-    m_sampler.Reset();
-    m_uniforms.Reset();
 }
 
 EkResult CEkColorOffset::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/effects/color/EkGpuPatternEffect.h"
+#include "engine/effects/color/EkSampledPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/render/api/XraSampler.h"
 
 #include <array>
 
@@ -22,7 +21,7 @@ protected:
 };
 
 // One pass over the straight colour; alpha is kept.
-class CEkColorOffset : public CEkGpuPatternEffect {
+class CEkColorOffset : public CEkSampledPatternEffect {
 public:
     // The colour's (Y, U, V), scaled by the SDR-to-HDR gain for half-float
     // outputs when that gain is above 1.
@@ -33,13 +32,9 @@ public:
 protected:
     bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
                     IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
-    EkResult InitRenderer() override;
-    void releaseOwnObjects() override;
     EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
-    CXraRef<CXraSampler> m_sampler;
-    CXraRef<CXraBuffer> m_uniforms;
     CEkGpuEffectProgram m_program;
 };

@@ -89,29 +89,15 @@ std::array<float, 9> CEkTint::adaptation(float temperature, float tint)
     return columns;
 }
 
-CEkTint::CEkTint() : CEkGpuPatternEffect({&m_program}), m_program(tintProgram()) {}
+CEkTint::CEkTint() : CEkSampledPatternEffect({&m_program}, kUniformBytes), m_program(tintProgram())
+{
+}
 
 bool CEkTint::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings, IEkEffectContext*,
                          int32_t, uint32_t* inputIndex)
 {
     return identityWhenZero(settings, {CEkTintDesc::ParamTemperature, CEkTintDesc::ParamTint},
                             inputIndex);
-}
-
-EkResult CEkTint::InitRenderer()
-{
-    const EkResult base = initPatternRenderer();
-    if (EkFailed(base))
-        return base;
-    m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
-    return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
-}
-
-void CEkTint::releaseOwnObjects()
-{
-    m_sampler.Reset();
-    m_uniforms.Reset();
 }
 
 EkResult CEkTint::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/effects/color/EkGpuPatternEffect.h"
+#include "engine/effects/color/EkSampledPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/render/api/XraBuffer.h"
-#include "engine/render/api/XraSampler.h"
 
 #include <array>
 
@@ -25,7 +23,7 @@ protected:
 
 // A Bradford chromatic adaptation in XYZ from the 6500 K white to the white of the temperature,
 // applied to every pixel's straight colour in one pass; alpha is kept.
-class CEkTint : public CEkGpuPatternEffect {
+class CEkTint : public CEkSampledPatternEffect {
 public:
     // The XYZ white (Y = 1) of a locus position: 0 is 6500 K, 1 is 40000 K, -1 is 4000 K.
     static std::array<float, 3> whitePoint(float position);
@@ -37,13 +35,9 @@ public:
 protected:
     bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
                     IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
-    EkResult InitRenderer() override;
-    void releaseOwnObjects() override;
     EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
-    CXraRef<CXraSampler> m_sampler;
-    CXraRef<CXraBuffer> m_uniforms;
     CEkGpuEffectProgram m_program;
 };

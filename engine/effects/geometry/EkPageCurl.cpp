@@ -77,7 +77,8 @@ void CEkPageCurlDesc::defineParameters()
 
 // The back pipeline drops front faces and so draws the sheet's underside.
 CEkPageCurl::CEkPageCurl()
-    : CEkGpuPatternEffect({&m_back, &m_front}), m_indices(XraBufferIndex, XraBufferUpdateRare),
+    : CEkSampledPatternEffect({&m_back, &m_front}, kUniformBytes),
+      m_indices(XraBufferIndex, XraBufferUpdateRare),
       m_vertices(XraBufferVertex, XraBufferUpdateDynamic), m_back(sheetProgram(XraCullFront)),
       m_front(sheetProgram(XraCullBack))
 {
@@ -85,25 +86,22 @@ CEkPageCurl::CEkPageCurl()
 
 EkResult CEkPageCurl::InitRenderer()
 {
-    const EkResult base = initPatternRenderer();
+    const EkResult base = CEkSampledPatternEffect::InitRenderer();
     if (EkFailed(base))
         return base;
-    m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
     CXraContext* context = CXraContext::GetCurrentContext();
     m_black = CXraRef<CXraTexture>::Adopt(context->CreateTexture(XraFormatRGBA8, {1, 1}, 1, 0));
     const uint8_t opaqueBlack[4] = {0, 0, 0, 255};
     if (m_black)
         context->UploadTexture(m_black.Get(), opaqueBlack, 4, 0, 0, 1, 1, 0, 0);
-    return m_sampler && m_uniforms && m_black ? EkOk : EkErrGpuResource;
+    return m_black ? EkOk : EkErrGpuResource;
 }
 
 void CEkPageCurl::releaseOwnObjects()
 {
-    m_sampler.Reset();
+    CEkSampledPatternEffect::releaseOwnObjects();
     m_indices.release();
     m_vertices.release();
-    m_uniforms.Reset();
     m_black.Reset();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/effects/color/EkGpuPatternEffect.h"
+#include "engine/effects/color/EkSampledPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 #include "engine/effects/framework/EkGpuBufferHolder.h"
 #include "engine/effects/geometry/EkPageCurlMesh.h"
@@ -47,7 +47,7 @@ protected:
 // grey, highlighted underside, each pass drawn back to front without depth.
 // A frame whose sheet is undefined (no size, fewer than two strips) shows
 // the input flat.
-class CEkPageCurl : public CEkGpuPatternEffect {
+class CEkPageCurl : public CEkSampledPatternEffect {
 public:
     CEkPageCurl();
 
@@ -76,10 +76,8 @@ private:
     bool drawSheetPass(CEkGpuEffectProgram& program, CXraTexture* texture, IEkVideoFrame* output,
                        int32_t variant, int32_t indexCount);
 
-    CXraRef<CXraSampler> m_sampler;
     CEkGpuBufferHolder m_indices;
     CEkGpuBufferHolder m_vertices;
-    CXraRef<CXraBuffer> m_uniforms;
     CEkGpuEffectProgram m_back;
     CEkGpuEffectProgram m_front;
     CXraRef<CXraTexture> m_black;

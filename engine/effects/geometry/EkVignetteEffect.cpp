@@ -40,7 +40,7 @@ SEkGpuProgramDesc vignetteProgram()
 } // namespace
 
 CEkVignetteEffect::CEkVignetteEffect()
-    : CEkGpuPatternEffect({&m_program}), m_program(vignetteProgram())
+    : CEkSampledPatternEffect({&m_program}, kUniformBytes), m_program(vignetteProgram())
 {
 }
 
@@ -48,22 +48,6 @@ bool CEkVignetteEffect::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*
                                    IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
     return identityWhenZero(settings, {CEkVignetteEffectDesc::ParamDegree}, inputIndex);
-}
-
-EkResult CEkVignetteEffect::InitRenderer()
-{
-    const EkResult base = initPatternRenderer();
-    if (EkFailed(base))
-        return base;
-    m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
-    return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
-}
-
-void CEkVignetteEffect::releaseOwnObjects()
-{
-    m_sampler.Reset();
-    m_uniforms.Reset();
 }
 
 EkResult CEkVignetteEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,

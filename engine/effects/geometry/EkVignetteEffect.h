@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/effects/color/EkGpuPatternEffect.h"
+#include "engine/effects/color/EkSampledPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
-#include "engine/render/api/XraSampler.h"
 
 // "vignette": mixes a colour in toward the picture's edges.
 class CEkVignetteEffectDesc : public CEkBaseEffectDescriptor {
@@ -28,20 +27,16 @@ protected:
 // with the square of the distance toward the maximum. The mixed-in colour is
 // weighted by the pixel's alpha, so the premultiplied picture stays
 // premultiplied; alpha is kept. Degree 0 passes the frame through.
-class CEkVignetteEffect : public CEkGpuPatternEffect {
+class CEkVignetteEffect : public CEkSampledPatternEffect {
 public:
     CEkVignetteEffect();
 
 protected:
     bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
                     IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
-    EkResult InitRenderer() override;
-    void releaseOwnObjects() override;
     EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
     CEkGpuEffectProgram m_program;
-    CXraRef<CXraSampler> m_sampler;
-    CXraRef<CXraBuffer> m_uniforms;
 };
