@@ -87,8 +87,8 @@ void CXraUploadQueue::retain(CXraBuffer* buffer)
 {
     if (buffer == m_lastRetained)
         return;
-    m_retained.try_emplace(buffer, buffer);
     m_lastRetained = buffer;
+    m_retained.emplace_back(buffer);
 }
 
 SXraStagingBlock CXraUploadQueue::AcquireStagingBlock(int32_t size)
@@ -139,11 +139,11 @@ void CXraUploadQueue::RecycleCommittedBlocks()
         pool(std::move(upload.block));
     m_pending.clear();
     // Buffers still mapped stay held.
-    std::unordered_map<CXraBuffer*, CXraRef<CXraBuffer>> retained;
-    retained.swap(m_retained);
+    m_releasing.swap(m_retained);
     m_lastRetained = nullptr;
     for (const SXraPendingUpload& mapping : m_mappings)
         retain(mapping.buffer);
+    m_releasing.clear();
 }
 
 void CXraUploadQueue::FreePooledBlocks()

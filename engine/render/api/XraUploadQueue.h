@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,9 +110,15 @@ private:
     size_t m_lastBucket = 0;
     std::vector<SXraPendingUpload> m_pending;
     std::vector<SXraPendingUpload> m_mappings;
-    // One reference per buffer with a pending upload or a live mapping, not
-    // one per write: writes come in runs to the same buffer, and counting
-    // each would cost two atomic operations apiece.
-    std::unordered_map<CXraBuffer*, CXraRef<CXraBuffer>> m_retained;
+    // One reference per run of writes to a buffer with a pending upload or a
+    // live mapping, not one per write: writes come in runs to the same
+    // buffer, and counting each would cost two atomic operations apiece. A
+    // buffer may be held more than once; scanning for it instead would cost
+    // time in the number of buffers at every write. Vectors keep
+    // their capacity, so that a steady stream of writes allocates nothing for
+    // them; a commit lets its references go from the second one, as a
+    // buffer's last release may reach back into the queue.
+    std::vector<CXraRef<CXraBuffer>> m_retained;
+    std::vector<CXraRef<CXraBuffer>> m_releasing;
     CXraBuffer* m_lastRetained = nullptr;
 };
