@@ -77,6 +77,9 @@ function(ek_program_paths target)
 endfunction()
 set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 
+include(EkTestCosts)
+set(EK_TEST_COSTS_MODULE ${CMAKE_CURRENT_LIST_DIR}/EkTestCosts.cmake)
+
 # ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>] [OWN_MAIN])
 # One GoogleTest executable per library, each case registered in CTest. Its
 # main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
@@ -109,16 +112,26 @@ function(ek_test name)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
             TEST_LIST ${name}_TESTS PROPERTIES TIMEOUT 300)
     endif()
-    # Labels are set once the cases are known: a list passed through the
-    # discovery's PROPERTIES loses all but its first element on the way.
+    # Labels and costs are set once the cases are known: a list passed through
+    # the discovery's PROPERTIES loses all but its first element on the way.
+    set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    set(labels "")
     if(ARG_LABELS)
-        set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-        file(WRITE ${labels_script}
-            "set(ek_cases \${${name}_TESTS} \${${name}_SERIAL_TESTS})\n"
-            "if(ek_cases)\n"
-            "    set_tests_properties(\${ek_cases} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
-            "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+        set(labels "    set_tests_properties(\${ek_cases} PROPERTIES LABELS \"${ARG_LABELS}\")\n")
+    endif()
+    file(WRITE ${properties_script}
+        "set(ek_cases \${${name}_TESTS} \${${name}_SERIAL_TESTS})\n"
+        "if(ek_cases)\n"
+        "${labels}"
+        "    include(${EK_TEST_COSTS_MODULE})\n"
+        "    ek_set_test_costs(\${ek_cases})\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_script})
+    # Tests the folder adds with add_test of its own get theirs at its end.
+    get_directory_property(deferred EK_TEST_COSTS_DEFERRED)
+    if(NOT deferred)
+        set_directory_properties(PROPERTIES EK_TEST_COSTS_DEFERRED ON)
+        cmake_language(DEFER CALL ek_apply_test_costs)
     endif()
 endfunction()
 

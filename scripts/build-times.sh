@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times what CI does: a clean clone's `make test`, pinned to a few cores.
 # Prints the build's wall and CPU time, the slowest build steps, the average
-# compile time per kind of source, and CTest's time.
+# compile time per kind of source, the slowest tests, and CTest's time.
 #
 #   scripts/build-times.sh [--jobs N] [--rev REV] [--cold] [--cache-dir DIR]
 #                          [--cmake-args ARGS] [--keep]
@@ -119,6 +119,14 @@ awk '
     k { n[k]++; s[k] += $1; k = "" }
     END { for (k in n) printf "%-20s %5d steps, %6.2f s on average, %7.1f s in all\n", k, n[k], s[k] / n[k], s[k] }
 ' "$ninja_steps" | sort
+
+costs=build/Testing/Temporary/CTestCostData.txt
+if [[ -s "$costs" ]]; then
+    echo
+    echo "== Slowest 20 tests (seconds, name; scripts/test-costs.sh $work/src/build"
+    echo "   with --keep refreshes tests/EkTestCosts.txt from this run)"
+    awk '/^---/ { exit } NF == 3 { printf "%.1f %s\n", $3, $1 }' "$costs" | sort -rn | head -20
+fi
 
 if command -v ccache >/dev/null; then
     echo

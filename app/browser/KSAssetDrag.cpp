@@ -161,3 +161,5 @@ void CKSAssetDrag::onTargetChanged(QObject* newTarget)
     drag->setDragCursor(overClipTarget ? clipDragImage(*dragged) : tileDragImage(draggedTile),
                         Qt::MoveAction);
 }
+
+#include "moc_KSAssetDrag.cpp"

@@ -354,3 +354,5 @@ void CKSBrowserPanel::on_ClearAssetRef()
 {
     m_pageAsset->clearUseCounts();
 }
+
+#include "moc_KSBrowserPanel.cpp"

@@ -91,3 +91,5 @@ void CKSGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     emit signalGraphisRectClick(-1, -1);
 }
+
+#include "moc_KSGraphicsScene.cpp"

@@ -316,3 +316,5 @@ void CKSPlayerPanel::dropEvent(QDropEvent* event)
     if (const SKSAssetItemInfo* record = KSTakeMaterialDrop(event))
         emit signalAddItem(record);
 }
+
+#include "moc_KSPlayerPanel.cpp"

@@ -59,3 +59,5 @@ void CKSPrograssSlider::mouseReleaseEvent(QMouseEvent* event)
     draggingHandle = false;
     QSlider::mouseReleaseEvent(event);
 }
+
+#include "moc_KSPrograssSlider.cpp"

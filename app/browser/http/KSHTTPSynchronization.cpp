@@ -237,3 +237,5 @@ void CKSHTTPSynchronization::fillResponse(bool success, const QString& errorText
     response->kind = m_task->kind;
     response->errorText = errorText;
 }
+
+#include "moc_KSHTTPSynchronization.cpp"

@@ -360,3 +360,5 @@ QUrlQuery CKSHttpGetEffectManager::assetbagUrlQuery(const SKSAssetbagUrlQuery& i
     KSAddEncodedQueryItem(query, QStringLiteral("needAuth"), boolText(info.needAuth));
     return query;
 }
+
+#include "moc_KSHttpGetEffectManager.cpp"

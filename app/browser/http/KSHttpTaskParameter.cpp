@@ -44,3 +44,5 @@ void registerHttpTaskMetaType()
 {
     qRegisterMetaType<CKSHttpTaskParameter*>("CKSHttpTaskParameter*");
 }
+
+#include "moc_KSHttpTaskParameter.cpp"

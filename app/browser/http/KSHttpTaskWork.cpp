@@ -48,3 +48,5 @@ void CKSHttpTaskWork::run()
     }
     emit task->signalTaskResponse();
 }
+
+#include "moc_KSHttpTaskWork.cpp"

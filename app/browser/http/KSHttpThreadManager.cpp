@@ -177,3 +177,5 @@ void CKSHttpThreadManager::answerQueuedAsCancelled()
     for (CKSHttpTaskParameter* task : qAsConst(dropped))
         task->answerFailure(QString::fromLatin1(kKSTransferCancelledText));
 }
+
+#include "moc_KSHttpThreadManager.cpp"

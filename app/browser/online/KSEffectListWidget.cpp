@@ -258,3 +258,5 @@ void CKSEffectListWidget::wheelEvent(QWheelEvent* event)
 {
     event->accept();
 }
+
+#include "moc_KSEffectListWidget.cpp"

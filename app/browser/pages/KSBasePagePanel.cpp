@@ -170,3 +170,5 @@ bool ExtractAssetBag(const QString& archivePath, const QString& destination)
     const QStringList extracted = JlCompress::extractDir(archivePath, destination);
     return extracted.size() == entries.size();
 }
+
+#include "moc_KSBasePagePanel.cpp"

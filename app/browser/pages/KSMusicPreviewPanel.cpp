@@ -233,3 +233,5 @@ void CKSMusicPreviewPanel::onPlaybackPosition(qint64 timeUs)
     ui->currentTimeLabel->setText(formatTimeHMS(timeUs));
     ui->slider->setPrograssValue(timeUs);
 }
+
+#include "moc_KSMusicPreviewPanel.cpp"

@@ -38,3 +38,5 @@ void CKSPageAdjust::dragEnterEvent(QDragEnterEvent* event)
 {
     acceptDragInSubContainer(event);
 }
+
+#include "moc_KSPageAdjust.cpp"

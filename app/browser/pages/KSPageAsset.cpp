@@ -357,3 +357,5 @@ void CKSPageAsset::centreImportTile()
     const QSize area = subContainer()->size();
     importItem->move((area.width() - 340) / 2, (area.height() - 220) / 2);
 }
+
+#include "moc_KSPageAsset.cpp"

@@ -140,3 +140,5 @@ void CKSPageAudio::dragEnterEvent(QDragEnterEvent* event)
 }
 
 void CKSPageAudio::dropEvent(QDropEvent*) {}
+
+#include "moc_KSPageAudio.cpp"

@@ -172,3 +172,5 @@ void CKSPageCaptionCompound::dragEnterEvent(QDragEnterEvent* event)
 {
     acceptDragInSubContainer(event);
 }
+
+#include "moc_KSPageCaption.cpp"

@@ -339,3 +339,5 @@ void CKSPageEffect::dragEnterEvent(QDragEnterEvent* event)
 {
     acceptDragInSubContainer(event);
 }
+
+#include "moc_KSPageEffect.cpp"

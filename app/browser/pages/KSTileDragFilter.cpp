@@ -36,3 +36,5 @@ bool CKSTileDragFilter::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_KSTileDragFilter.cpp"

@@ -493,3 +493,5 @@ void CKSIconItem::resizeEvent(QResizeEvent* event)
     CKSBaseItem::resizeEvent(event);
     setName(info.name);
 }
+
+#include "moc_KSIconItem.cpp"

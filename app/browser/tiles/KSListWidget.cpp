@@ -173,3 +173,5 @@ void CKSListWidget::contextMenuEvent(QContextMenuEvent* event)
     if (isMediaKind(tile->getItemType()))
         itemMenu->popup(event->globalPos());
 }
+
+#include "moc_KSListWidget.cpp"

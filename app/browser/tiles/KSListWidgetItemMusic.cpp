@@ -95,3 +95,5 @@ void CKSListWidgetItemMusic::mouseReleaseEvent(QMouseEvent* event)
     // Left unaccepted so that the list sees the release as well.
     event->ignore();
 }
+
+#include "moc_KSListWidgetItemMusic.cpp"

@@ -256,3 +256,5 @@ void CKSAdjustEditPanel::on_btnApplyAllClicked()
     }
     emit signalAdjustApplyAll(filters);
 }
+
+#include "moc_KSAdjustEditPanel.cpp"

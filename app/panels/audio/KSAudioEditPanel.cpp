@@ -309,3 +309,5 @@ void CKSAudioEditPanel::hideEvent(QHideEvent* event)
         m_clip = nullptr;
     QFrame::hideEvent(event);
 }
+
+#include "moc_KSAudioEditPanel.cpp"

@@ -1,5 +1,6 @@
 #include "app/panels/caption/KSCaptionEditPage.h"
 
+#include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/caption/KSCaptionEditPageForm.h"
 #include "app/panels/caption/KSCaptionFontList.h"
@@ -484,3 +485,5 @@ void CKSCaptionEditPage::scaleChangebyPlayPanel(float scaleX, float scaleY)
                            &CKSCaptionEditPage::onSliderValueChange,
                            [&] { form->slider_zoom->setValue(std::max(scaleX, scaleY) * 100); });
 }
+
+#include "moc_KSCaptionEditPage.cpp"

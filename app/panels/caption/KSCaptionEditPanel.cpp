@@ -288,3 +288,5 @@ void CKSCaptionEditPanel::onSliderAnimationTimeReleased()
     if (m_caption && currentAnimationPage() != NoPage)
         emit signalSaveCurrentOperator(kCaptionChange);
 }
+
+#include "moc_KSCaptionEditPanel.cpp"

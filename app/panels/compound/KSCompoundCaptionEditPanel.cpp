@@ -314,3 +314,5 @@ void CKSCompoundCaptionEditPanel::scaleChangebyPlayPanel(float scaleX, float sca
                            &CKSCompoundCaptionEditPanel::onSliderValueChange,
                            [&] { form->slider_zoom->setValue(std::max(scaleX, scaleY) * 100); });
 }
+
+#include "moc_KSCompoundCaptionEditPanel.cpp"

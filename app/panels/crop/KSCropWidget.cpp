@@ -371,3 +371,5 @@ bool runClipCropDialog(QWidget* parent, CKSVideoClip* clip)
     delete dialog;
     return accepted;
 }
+
+#include "moc_KSCropWidget.cpp"

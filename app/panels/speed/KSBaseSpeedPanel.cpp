@@ -230,3 +230,5 @@ void CKSBaseSpeedPanel::showPitchButtonChecked(bool checked)
     paraphoniaButton->style()->unpolish(paraphoniaButton);
     paraphoniaButton->style()->polish(paraphoniaButton);
 }
+
+#include "moc_KSBaseSpeedPanel.cpp"

@@ -278,3 +278,5 @@ void CKSBezierCurveEditor::paintCurve(QPainter& painter) const
     }
     painter.restore();
 }
+
+#include "moc_KSBezierCurveEditor.cpp"

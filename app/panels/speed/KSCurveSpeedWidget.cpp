@@ -168,3 +168,5 @@ void CKSCurveSpeedWidget::on_curCurveVLinePosChange(double fraction)
 {
     emit signalCurveVLinePosChange(fraction * clipDuration);
 }
+
+#include "moc_KSCurveSpeedWidget.cpp"

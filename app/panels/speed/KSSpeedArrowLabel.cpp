@@ -19,3 +19,5 @@ void CKSSpeedArrowLabel::paintEvent(QPaintEvent* event)
     painter.drawLine(QPointF(w - 2, middle), QPointF(w - 8, middle - 5));
     painter.drawLine(QPointF(w - 2, middle), QPointF(w - 8, middle + 5));
 }
+
+#include "moc_KSSpeedArrowLabel.cpp"

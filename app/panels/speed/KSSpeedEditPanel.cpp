@@ -381,3 +381,5 @@ void CKSSpeedEditPanel::loadSpeedPresets()
             presets[enumType.toString().toInt()] = curve.toString();
     }
 }
+
+#include "moc_KSSpeedEditPanel.cpp"

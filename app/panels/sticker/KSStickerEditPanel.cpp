@@ -1,5 +1,6 @@
 #include "app/panels/sticker/KSStickerEditPanel.h"
 
+#include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSChangeWithoutHandler.h"
 #include "app/panels/sticker/KSStickerEditPanelForm.h"
 #include "app/player/controls/KSDoubleSlider.h"
@@ -254,3 +255,5 @@ void CKSStickerEditPanel::on_btnClicked(QAbstractButton* btn)
     else if (btn == m_btnAnimation)
         form->stackedWidget->setCurrentWidget(form->pageSticker_Animation);
 }
+
+#include "moc_KSStickerEditPanel.cpp"

@@ -182,3 +182,5 @@ SEkColor ekColorFromColor(const QColor& color)
     return SEkColor{float(color.redF()), float(color.greenF()), float(color.blueF()),
                     float(color.alphaF())};
 }
+
+#include "moc_KSColorToolButton.cpp"

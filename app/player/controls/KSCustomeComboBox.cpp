@@ -40,3 +40,5 @@ void CKSCustomeComboBox::hidePopup()
     }
     QComboBox::hidePopup();
 }
+
+#include "moc_KSCustomeComboBox.cpp"

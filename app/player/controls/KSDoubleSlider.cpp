@@ -78,3 +78,5 @@ bool CKSDoubleSlider::eventFilter(QObject* watched, QEvent* event)
     }
     return CKSSliderPair::eventFilter(watched, event);
 }
+
+#include "moc_KSDoubleSlider.cpp"

@@ -11,3 +11,5 @@ bool CKSDoubleSpinBox::notifyShowFunctionMenu()
     emit showFunctionMenu(isShown);
     return isShown;
 }
+
+#include "moc_KSDoubleSpinBox.cpp"

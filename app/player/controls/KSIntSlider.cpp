@@ -58,3 +58,5 @@ bool CKSIntSlider::eventFilter(QObject* watched, QEvent* event)
         emit sliderMouseRelease();
     return CKSSliderPair::eventFilter(watched, event);
 }
+
+#include "moc_KSIntSlider.cpp"

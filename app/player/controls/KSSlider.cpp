@@ -109,3 +109,5 @@ void CKSSlider::paintEvent(QPaintEvent*)
 
     painter.drawPixmap(handle, QPixmap(":/res/images/common/track_cursor.png"));
 }
+
+#include "moc_KSSlider.cpp"

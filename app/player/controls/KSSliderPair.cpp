@@ -27,3 +27,5 @@ void CKSSliderPair::arrange(CKSSlider* slider, QWidget* spinBox)
     layout->addWidget(slider);
     layout->addWidget(spinBox);
 }
+
+#include "moc_KSSliderPair.cpp"

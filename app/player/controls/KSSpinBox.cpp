@@ -8,3 +8,5 @@ bool CKSSpinBox::notifyShowFunctionMenu()
     emit showFunctionMenu(isShown);
     return isShown;
 }
+
+#include "moc_KSSpinBox.cpp"

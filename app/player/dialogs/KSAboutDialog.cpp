@@ -57,3 +57,5 @@ void CKSAboutDialog::paintEvent(QPaintEvent* event)
     versionBadge->move(productLabel->x() + productLabel->width() + 2, productLabel->y());
     CKSBaseDialog::paintEvent(event);
 }
+
+#include "moc_KSAboutDialog.cpp"

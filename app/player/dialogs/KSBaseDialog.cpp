@@ -150,3 +150,5 @@ void CKSBaseDialog::mouseReleaseEvent(QMouseEvent* event)
     dragging = false;
     QDialog::mouseReleaseEvent(event);
 }
+
+#include "moc_KSBaseDialog.cpp"

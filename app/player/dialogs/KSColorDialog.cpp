@@ -16,3 +16,5 @@ CKSColorDialog::CKSColorDialog(QWidget* parent) : CKSBaseDialog(parent)
     connect(picker, &QColorDialog::currentColorChanged, this, &CKSColorDialog::currentColorChanged);
     addContentWidget(picker, 10);
 }
+
+#include "moc_KSColorDialog.cpp"

@@ -53,3 +53,5 @@ void CKSMsgDialog::setMessage(const QString& message)
 {
     messageLabel->setText(message);
 }
+
+#include "moc_KSMsgDialog.cpp"

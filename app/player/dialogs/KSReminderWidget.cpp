@@ -48,3 +48,5 @@ void CKSReminderWidget::hideEvent(QHideEvent* event)
     QFrame::hideEvent(event);
     close();
 }
+
+#include "moc_KSReminderWidget.cpp"

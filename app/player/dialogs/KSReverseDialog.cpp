@@ -33,3 +33,5 @@ void CKSReverseDialog::on_cancelClicked()
     cancelled = 1;
     reject();
 }
+
+#include "moc_KSReverseDialog.cpp"

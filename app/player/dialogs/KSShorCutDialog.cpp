@@ -34,3 +34,5 @@ CKSShorCutDialog::CKSShorCutDialog(QWidget* actionsOwner, QWidget* parent) : CKS
     addContentWidget(content, 10);
     resize(430, 340);
 }
+
+#include "moc_KSShorCutDialog.cpp"

@@ -80,3 +80,5 @@ void CKSWaitingDialog::onCancelclicked()
     emit signalbtnCancelclicked();
     close();
 }
+
+#include "moc_KSWaitingDialog.cpp"

@@ -319,3 +319,5 @@ void CKSExportDialog::mouseReleaseEvent(QMouseEvent*)
 {
     dragging = false;
 }
+
+#include "moc_KSExportDialog.cpp"

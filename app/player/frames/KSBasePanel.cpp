@@ -4,3 +4,5 @@ CKSBasePanel::CKSBasePanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName("base_panel");
 }
+
+#include "moc_KSBasePanel.cpp"

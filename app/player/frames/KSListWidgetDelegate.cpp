@@ -7,3 +7,5 @@ void CKSListWidgetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOp
 {
     editor->setGeometry(option.rect);
 }
+
+#include "moc_KSListWidgetDelegate.cpp"

@@ -211,3 +211,5 @@ void CKSGraphicsRectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         emit signalTextRectClicked(index);
     QGraphicsItem::mouseDoubleClickEvent(event);
 }
+
+#include "moc_KSGraphicsRectItem.cpp"

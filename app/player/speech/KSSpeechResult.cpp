@@ -116,3 +116,5 @@ QList<SKSCaptionSegment> CKSSpeechResult::captionSegments() const
                    segments.end());
     return segments;
 }
+
+#include "moc_KSSpeechResult.cpp"

@@ -233,3 +233,5 @@ void CKSVoiceIdentifyHelper::assembleResults()
     clearResults();
     results = assembled;
 }
+
+#include "moc_KSVoiceIdentifyHelper.cpp"

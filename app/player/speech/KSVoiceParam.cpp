@@ -14,3 +14,5 @@ void CKSVoiceParam::readClip(const CKSClip* clip)
     trimIn = clip->getTrimIn();
     trimOut = clip->getTrimOut();
 }
+
+#include "moc_KSVoiceParam.cpp"

@@ -1,7 +1,11 @@
 #pragma once
 
 // Captures the toolkit's debug log for the lifetime of an object: tests read
-// which slots were reached and which steps were noted.
+// which slots were reached and which steps were noted. Engine and network
+// threads log too, into the same handler and at any moment, so the capture
+// and its end are guarded: lines never land in a capture being destroyed.
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -10,11 +14,13 @@ class KSCapturedLog {
 public:
     KSCapturedLog()
     {
+        QMutexLocker locker(&mutex());
         current() = this;
         previous() = qInstallMessageHandler(&KSCapturedLog::capture);
     }
     ~KSCapturedLog()
     {
+        QMutexLocker locker(&mutex());
         qInstallMessageHandler(previous());
         current() = nullptr;
     }
@@ -25,15 +31,22 @@ public:
     // Lines holding the text.
     int count(const QString& text) const
     {
+        QMutexLocker locker(&mutex());
         int found = 0;
         for (const QString& line : lines)
             found += line.contains(text) ? 1 : 0;
         return found;
     }
 
+    // Written under the lock; read directly only for failure messages.
     QStringList lines;
 
 private:
+    static QMutex& mutex()
+    {
+        static QMutex lock;
+        return lock;
+    }
     static KSCapturedLog*& current()
     {
         static KSCapturedLog* capture = nullptr;
@@ -46,6 +59,7 @@ private:
     }
     static void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
+        QMutexLocker locker(&mutex());
         if (current())
             current()->lines << text;
         else if (previous())

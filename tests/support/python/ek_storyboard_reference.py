@@ -11,7 +11,11 @@ modes drawn in a separate pass. The result is compared with the engine's
 picture away from the quads' edges (within one pixel of a projected edge
 the anti-aliased fringe decides), and the verdict printed.
 
-Usage: ek_storyboard_reference.py frame.json
+Several frames are checked in one run (numpy's start and the decoding of
+the picture files they share are paid once): each verdict line starts with
+its frame's file name, followed by ": ok" or ": FAILED".
+
+Usage: ek_storyboard_reference.py frame.json...
 """
 import json
 import subprocess
@@ -241,25 +245,28 @@ def store(picture, half_float):
     return np.round(np.clip(picture, 0.0, 1.0) * 255.0) / 255.0
 
 
-def render(frame):
+def render(frame, file_pictures):
+    """file_pictures: decoded picture files by path and size, kept across frames."""
     width, height = frame["width"], frame["height"]
     half = frame["halfFloat"]
     output = store(read_raw(frame["background"], width, height), half)
-    cache = {}
+    inputs = {}
 
     def pictures(path, size):
-        if path not in cache:
-            if path in (":1", ":!1"):
-                cache[path] = store(read_raw(frame["inputs"][path], *frame["inputSize"]), half)
-            else:
-                if size is None:
-                    probe = subprocess.run(
-                        ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                         "stream=width,height", "-of", "csv=p=0", path],
-                        check=True, stdout=subprocess.PIPE, text=True).stdout
-                    size = [int(n) for n in probe.strip().split(",")[:2]]
-                cache[path] = read_file_picture(path, *size)
-        return cache[path]
+        if path in (":1", ":!1"):
+            if path not in inputs:
+                inputs[path] = store(read_raw(frame["inputs"][path], *frame["inputSize"]), half)
+            return inputs[path]
+        key = (path, None if size is None else tuple(size))
+        if key not in file_pictures:
+            if size is None:
+                probe = subprocess.run(
+                    ["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                     "stream=width,height", "-of", "csv=p=0", path],
+                    check=True, stdout=subprocess.PIPE, text=True).stdout
+                size = [int(n) for n in probe.strip().split(",")[:2]]
+            file_pictures[key] = read_file_picture(path, *size)
+        return file_pictures[key]
 
     viewport = scene_viewport(width, height, frame["sceneWidth"], frame["sceneHeight"],
                               frame["fitMode"])
@@ -280,10 +287,11 @@ def render(frame):
     return output, excluded
 
 
-def main():
-    with open(sys.argv[1]) as handle:
+def check(path, file_pictures):
+    """The verdict on one frame description: (passed, text)."""
+    with open(path) as handle:
         frame = json.load(handle)
-    expected, excluded = render(frame)
+    expected, excluded = render(frame, file_pictures)
     actual = read_raw(frame["actual"], frame["width"], frame["height"])
     keep = ~excluded
     difference = np.abs(expected - actual)
@@ -292,21 +300,29 @@ def main():
         difference = difference / np.maximum(1.0, np.abs(expected))
     difference = difference[keep]
     if difference.size == 0:
-        print("no pixel to compare")
-        return 1
+        return False, "no pixel to compare"
     worst = float(difference.max())
     # The engine's values are single-precision steps: a step apart is within.
     slack = 1e-5
     within = float(np.mean(np.all(difference <= frame["tolerance"] / 2 + slack, axis=-1)))
-    print("compared %d pixels: worst %.5f, %.2f %% within %.5f" %
-          (int(keep.sum()), worst, within * 100.0, frame["tolerance"] / 2))
+    text = ("compared %d pixels: worst %.5f, %.2f %% within %.5f" %
+            (int(keep.sum()), worst, within * 100.0, frame["tolerance"] / 2))
     if worst > frame["tolerance"] + slack or within < 0.995:
         worst_at = np.unravel_index(np.argmax(np.abs(expected - actual).max(axis=-1) * keep),
                                     keep.shape)
-        print("worst pixel (x %d, y %d): expected %s, drawn %s" %
-              (worst_at[1], worst_at[0], expected[worst_at], actual[worst_at]))
-        return 1
-    return 0
+        return False, text + "; worst pixel (x %d, y %d): expected %s, drawn %s" % (
+            worst_at[1], worst_at[0], expected[worst_at], actual[worst_at])
+    return True, text
+
+
+def main():
+    file_pictures = {}
+    failed = 0
+    for path in sys.argv[1:]:
+        passed, text = check(path, file_pictures)
+        print("%s: %s %s" % (path, "ok" if passed else "FAILED", text))
+        failed += not passed
+    return 1 if failed or len(sys.argv) < 2 else 0
 
 
 if __name__ == "__main__":

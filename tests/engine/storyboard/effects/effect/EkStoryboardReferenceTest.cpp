@@ -36,6 +36,11 @@ protected:
             m_records.push_back(record);
         });
     }
+    void TearDown() override
+    {
+        checkWithReference();
+        StoryboardTest::TearDown();
+    }
     void makeRamp(const std::string& name, const std::string& filter)
     {
         EXPECT_TRUE(EkMakeFile("ffmpeg -v error -y -f lavfi -i color=c=black:size=120x70 "
@@ -67,7 +72,8 @@ protected:
     }
 
     // Renders the description over the gradient input (the background when
-    // `overInput`, else transparent black) and has the reference check it.
+    // `overInput`, else transparent black) and leaves the frame for the
+    // reference to check when the test ends.
     void expectMatchesReference(const std::string& name, const std::string& description,
                                 bool halfFloat = false, bool overInput = false,
                                 int32_t fitMode = 0)
@@ -107,12 +113,28 @@ protected:
             << "-background.f32\",\"actual\":\"" << base << "-actual.f32\""
             << ",\"inputs\":{\":1\":\"" << base << "-input.f32\"},\"inputSize\":[" << kWidth
             << "," << kHeight << "],\"draws\":[" << draws << "]}";
+        m_pending.push_back({name, base + ".json"});
+    }
+
+    // The reference checks every frame of the test in one run: starting
+    // python with numpy and decoding the pictures for each frame would cost
+    // far more than the checks themselves.
+    void checkWithReference()
+    {
+        if (m_pending.empty())
+            return;
+        std::string frames;
+        for (const PendingCheck& check : m_pending)
+            frames += " '" + check.frame + "'";
         int status = 0;
         const std::string log = EkReadCommandOutput(
             EkTestPython() + " '" + std::string(EkBuildPath("EK_STORYBOARD_REFERENCE_SCRIPT")) +
-                "' '" + base + ".json' 2>&1",
+                "'" + frames + " 2>&1",
             &status);
         EXPECT_EQ(status, 0) << log;
+        for (const PendingCheck& check : m_pending)
+            EXPECT_NE(log.find(check.frame + ": ok "), std::string::npos) << check.name;
+        m_pending.clear();
     }
 
     static std::string scene(const std::string& body, int w = kWidth, int h = kHeight)
@@ -139,6 +161,11 @@ protected:
     std::vector<std::string> m_draws;
     std::vector<SEkStoryboardDrawRecord> m_records;
     EkRgbaImage m_lastPicture;
+    struct PendingCheck {
+        std::string name;
+        std::string frame; // the description the reference reads
+    };
+    std::vector<PendingCheck> m_pending;
     // Whether a check without any track draw fails.
     bool m_requireDraws = true;
     int m_checks = 0;
