@@ -77,9 +77,17 @@ TEST_P(EkBuiltinStoryboard3DEffectRowsTest, DescriptorAnswersAsTheEffectDefinesT
     EkExpectDescriptorRow(GetParam());
 }
 
-TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedUntilItsRendererLands)
+TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedUntilItsRendererLandsOrWithoutManager)
 {
-    EkExpectEffectNotImplemented(GetParam().name);
+    if (std::string(GetParam().name) != "particle") {
+        EkExpectEffectNotImplemented(GetParam().name);
+        return;
+    }
+    // "particle" draws, but only with a resource manager: its flags lack 0x10.
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, nullptr), EkErrNullPointer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinStoryboard3DEffectRowsTest, ::testing::ValuesIn(kRows),
