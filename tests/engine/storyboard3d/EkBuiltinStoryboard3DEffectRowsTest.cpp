@@ -9,6 +9,7 @@
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
+#include "tests/engine/storyboard3d/EkStoryboard3DEffectsRegistered.h"
 #include "tests/support/EkEffectDescriptorText.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@
 #include <functional>
 
 namespace {
-
-void registerRowsOnce()
-{
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinStoryboard3DEffectRows()});
-        return true;
-    }();
-    (void)registered;
-}
 
 const SEkDescriptorRowCase kRows[] = {
     {"storyboard3d",
@@ -69,7 +61,7 @@ const SEkDescriptorRowCase kRows[] = {
 
 class EkBuiltinStoryboard3DEffectRowsTest : public ::testing::TestWithParam<SEkDescriptorRowCase> {
 protected:
-    void SetUp() override { registerRowsOnce(); }
+    void SetUp() override { EkRegisterStoryboard3DEffectsOnce(); }
 };
 
 TEST_P(EkBuiltinStoryboard3DEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThem)
@@ -106,7 +98,7 @@ std::function<bool(CEkFxArbitraryData*)> isA()
 
 TEST(EkStoryboard3DArbitraryDataTest, ObjectIdsGiveTheirEmptyObjectsAndOtherIdsNull)
 {
-    registerRowsOnce();
+    EkRegisterStoryboard3DEffectsOnce();
     IEkEffectDescriptor* descriptor = nullptr;
     ASSERT_EQ(EkCreateVideoEffectDescriptor("storyboard3d", &descriptor), EkOk);
     const SDataCase cases[] = {

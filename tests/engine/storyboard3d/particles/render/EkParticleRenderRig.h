@@ -2,9 +2,9 @@
 
 // The "particle" effect on a llvmpipe render thread: its contexts, sprites
 // made by ImageMagick, and pictures read back top row first.
-#include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "engine/storyboard3d/particles/render/EkParticleSystem.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/engine/storyboard3d/EkStoryboard3DEffectsRegistered.h"
 #include "tests/engine/storyboard3d/particles/EkParticleTestSystems.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -15,18 +15,6 @@ inline bool EkRunQuietly(const std::string& command)
     int status = -1;
     EkReadCommandOutput(command + " 2>&1", &status);
     return status == 0;
-}
-
-// The registry takes one registration per process: these rows together with
-// the ones the GPU rig registers, before it does.
-inline void EkRegisterStoryboard3DEffectsOnce()
-{
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(), EkBuiltinGeometryEffectRows(),
-                                       EkBuiltinStoryboard3DEffectRows()});
-        return true;
-    }();
-    (void)registered;
 }
 
 class EkParticleRenderRig : public EkGpuEffectTestRig {
