@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 struct SLayoutCase {
@@ -103,20 +105,25 @@ protected:
     }
     CEkString base() const { return CEkString((m_folder + "/").c_str()); }
 
-    // A caftool sequence of `frames` frames of `width` x `height`.
-    std::string sequence(const std::string& name, int32_t frames, int32_t width, int32_t height)
+    // The caftool sequence (four frames of 20 x 10) the CAF cases share:
+    // caftool takes seconds to start, so it runs once for the suite.
+    static void SetUpTestSuite()
     {
-        std::string command =
-            "convert -delay 7 -size " + std::to_string(width) + "x" + std::to_string(height);
-        for (int32_t i = 0; i < frames; ++i)
-            command += " 'xc:rgb(" + std::to_string(40 * i % 256) + ",255,0)'";
-        const std::string folder = m_folder + "/" + name;
+        const std::string folder = sequenceFolder();
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(EkRunQuietly(command + " 'gif:" + folder + "/in.gif'"));
-        EXPECT_TRUE(EkRunQuietly(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder +
+        std::string command = "convert -delay 7 -size 20x10";
+        for (int32_t i = 0; i < 4; ++i)
+            command += " 'xc:rgb(" + std::to_string(60 * i) + ",255,0)'";
+        ASSERT_TRUE(EkRunQuietly(command + " 'gif:" + folder + "/in.gif'"));
+        ASSERT_TRUE(EkRunQuietly(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder +
                                  "/in.gif' '" + folder + "'"));
-        return name + "/customimage.caf";
     }
+    // One folder per process: CTest runs the cases side by side.
+    static std::string sequenceFolder()
+    {
+        return EkTestBinaryDir() + "/particle-sequence-" + std::to_string(getpid());
+    }
+    static std::string sequence() { return sequenceFolder() + "/customimage.caf"; }
 
     SEkParticleEmitterDesc m_desc;
     CEkParticleSpriteTableCache m_cache;
@@ -158,9 +165,10 @@ TEST_F(EkParticleSpriteTableTest, ThreePngsMakeOneRowAndBadOnesKeepTheirPlace)
 TEST_F(EkParticleSpriteTableTest, NineLargePngsShrinkIntoTheMaximum)
 {
     std::vector<std::string> names;
+    const std::string big = sprite("big.png", "white", 1000);
     for (int32_t i = 0; i < 9; ++i) {
         names.push_back("big" + std::to_string(i) + ".png");
-        sprite(names.back(), "white", 1000);
+        std::filesystem::copy_file(big, m_folder + "/" + names.back());
     }
     const SEkParticleSpriteTable* table =
         EkBuildParticleSpriteTable(sources(names), m_cache, 2048, base());
@@ -184,7 +192,8 @@ TEST_F(EkParticleSpriteTableTest, TooManyImagesLeaveTheEmitterWithoutAtlas)
 
 TEST_F(EkParticleSpriteTableTest, CafFramesAreStretchedIntoSquareCells)
 {
-    const std::string caf = sequence("seq", 4, 20, 10);
+    const std::string caf = "seq.caf";
+    std::filesystem::copy_file(sequence(), m_folder + "/" + caf);
     CEkCafReader reader(CEkString((m_folder + "/" + caf).c_str()));
     ASSERT_TRUE(reader.isOpen());
     const int32_t frames = int32_t(reader.frameCount());
@@ -205,9 +214,7 @@ TEST_F(EkParticleSpriteTableTest, CafFramesAreStretchedIntoSquareCells)
 
 TEST_F(EkParticleSpriteTableTest, EmptyAndTruncatedCafsAreRefusedByTheirReader)
 {
-    const std::string caf = sequence("seq", 3, 16, 16);
-    const std::string whole = m_folder + "/" + caf;
-    std::filesystem::copy_file(whole, m_folder + "/cut.caf");
+    std::filesystem::copy_file(sequence(), m_folder + "/cut.caf");
     std::filesystem::resize_file(m_folder + "/cut.caf", 40);
     std::ofstream(m_folder + "/empty.caf").close();
     sprite("a.png");
