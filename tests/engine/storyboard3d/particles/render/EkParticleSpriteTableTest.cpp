@@ -105,6 +105,12 @@ protected:
     }
     CEkString base() const { return CEkString((m_folder + "/").c_str()); }
 
+    SEkParticleEmitterDesc m_desc;
+    CEkParticleSpriteTableCache m_cache;
+};
+
+class EkParticleSequenceTableTest : public EkParticleSpriteTableTest {
+protected:
     // The caftool sequence (four frames of 20 x 10) the CAF cases share:
     // caftool takes seconds to start, so it runs once for the suite.
     static void SetUpTestSuite()
@@ -124,9 +130,6 @@ protected:
         return EkTestBinaryDir() + "/particle-sequence-" + std::to_string(getpid());
     }
     static std::string sequence() { return sequenceFolder() + "/customimage.caf"; }
-
-    SEkParticleEmitterDesc m_desc;
-    CEkParticleSpriteTableCache m_cache;
 };
 
 TEST_F(EkParticleSpriteTableTest, ThreePngsMakeOneRowAndBadOnesKeepTheirPlace)
@@ -190,7 +193,7 @@ TEST_F(EkParticleSpriteTableTest, TooManyImagesLeaveTheEmitterWithoutAtlas)
     EXPECT_EQ(m_cache.size(), 0u);
 }
 
-TEST_F(EkParticleSpriteTableTest, CafFramesAreStretchedIntoSquareCells)
+TEST_F(EkParticleSequenceTableTest, CafFramesAreStretchedIntoSquareCells)
 {
     const std::string caf = "seq.caf";
     std::filesystem::copy_file(sequence(), m_folder + "/" + caf);
@@ -212,7 +215,7 @@ TEST_F(EkParticleSpriteTableTest, CafFramesAreStretchedIntoSquareCells)
     EXPECT_EQ(table->sources[1].frames.front(), (std::array<float, 4>{}));
 }
 
-TEST_F(EkParticleSpriteTableTest, EmptyAndTruncatedCafsAreRefusedByTheirReader)
+TEST_F(EkParticleSequenceTableTest, EmptyAndTruncatedCafsAreRefusedByTheirReader)
 {
     std::filesystem::copy_file(sequence(), m_folder + "/cut.caf");
     std::filesystem::resize_file(m_folder + "/cut.caf", 40);
