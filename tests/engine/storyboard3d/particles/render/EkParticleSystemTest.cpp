@@ -10,6 +10,8 @@
 #include "tests/engine/storyboard3d/particles/render/EkParticleRenderRig.h"
 #include "tests/support/EkBuildPaths.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -104,6 +106,62 @@ TEST_F(EkParticleSystemTest, NoDescriptionOrSpriteGivesAnExactCopy)
         }
         EXPECT_EQ(particles->drawCount(), 0);
     }
+}
+
+TEST_F(EkParticleSystemTest, FramesOverTestsrc2MatchTheNumpyRasteriser)
+{
+    // Moving, accelerating particles as opaque white squares over ffmpeg's
+    // testsrc2, three frames into the run; compared away from square edges.
+    const std::string xml =
+        "<particleSystem sceneWidth=\"160\" sceneHeight=\"90\"><emitter width=\"100\" "
+        "height=\"60\" emitRate=\"40\" lifeSpan=\"3000\" size=\"8\" entryEffect=\"none\" "
+        "source=\"white.png\"><velocity type=\"angle\" angleVariation=\"180\" "
+        "magnitude=\"20\"/><acceleration type=\"point\" x=\"3\" y=\"-8\"/></emitter>"
+        "</particleSystem>";
+    const std::string description = EkParticleTestFile("raster.xml", xml);
+    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    ASSERT_FALSE(source.empty());
+    {
+        std::ofstream raw(m_folder + "/input.rgba", std::ios::binary);
+        for (float value : source)
+            raw.put(char(uint8_t(std::lround(value * 255.0f))));
+    }
+    CEkParticleSystem* particles = particleEffect();
+    auto context = EkMakeParticleContext();
+    IEkEffectSettings* values = particleSettings(particles, xml, 0);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    for (int64_t ms : {0, 700, 1500}) {
+        values->SetTimes(ms * 1000, 0, 10000000);
+        ASSERT_EQ(particles->Render(&input, 1, output, values, context.get(), 0), EkOk);
+    }
+    const EkRgbaImage actual = picture(output);
+
+    const std::string expectedPath = m_folder + "/expected.rgba";
+    const std::string count = EkReadCommandOutput(
+        EkTestPython() + " '" + EkBuildPath("EK_PARTICLE_RASTER_REFERENCE") + "' '" +
+        EkBuildPath("EK_PARTICLE_REFERENCE") + "' '" + description + "' 0,700,1500 160 90 8 '" +
+        m_folder + "/input.rgba' '" + expectedPath + "'");
+    EXPECT_EQ(std::stoul("0" + count), context->emitters()[0]->particles().size());
+    EXPECT_GT(context->emitters()[0]->particles().size(), 20u);
+    std::ifstream expectedFile(expectedPath, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(expectedFile)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_EQ(expected.size(), actual.size());
+    int32_t compared = 0, white = 0;
+    for (size_t pixel = 0; pixel < actual.size() / 4; ++pixel) {
+        if (uint8_t(expected[pixel * 4 + 3]) == 0)
+            continue;
+        ++compared;
+        white += uint8_t(expected[pixel * 4]) == 255 && uint8_t(expected[pixel * 4 + 2]) == 255;
+        for (size_t c = 0; c < 3; ++c)
+            ASSERT_NEAR(actual[pixel * 4 + c], uint8_t(expected[pixel * 4 + c]) / 255.0f,
+                        3.0f / 255.0f)
+                << "pixel " << pixel % kWidth << "," << pixel / kWidth;
+    }
+    EXPECT_GT(compared, kWidth * kHeight / 2);
+    EXPECT_GT(white, 100);
 }
 
 TEST_F(EkParticleSystemTest, OneParticleFollowsTheProgramFormulas)
