@@ -8,6 +8,7 @@
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/effects/geometry/EkGpuPositionerGeometry.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMappedBuffer.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -66,17 +67,7 @@ CEkParticleSystemContext* particleContext(IEkEffectContext* context)
     return dynamic_cast<CEkParticleSystemContext*>(context);
 }
 
-// The frame's rectangle in canvas units, y up.
-SEkRect canvasBounds(IEkVideoFrame* frame)
-{
-    SEkImagePosition rect;
-    SEkRational ratio, proxy;
-    frame->GetImagePosition(&rect);
-    frame->GetPixelAspectRatio(&ratio);
-    frame->GetProxyScale(&proxy);
-    return EkVideoFrameRectToScaledBounds(rect, ratio, proxy);
-}
-
+// Same rectangle, pixel aspect ratio and proxy scale: copied texel for texel.
 bool sameGeometry(IEkVideoFrame* a, IEkVideoFrame* b)
 {
     SEkImagePosition ra, rb;
@@ -87,8 +78,7 @@ bool sameGeometry(IEkVideoFrame* a, IEkVideoFrame* b)
     b->GetPixelAspectRatio(&pb);
     a->GetProxyScale(&sa);
     b->GetProxyScale(&sb);
-    return ra.width == rb.width && ra.height == rb.height && ra.centerX == rb.centerX &&
-           ra.centerY == rb.centerY && int64_t(pa.num) * pb.den == int64_t(pb.num) * pa.den &&
+    return EkIsSameVideoFrameRect(ra, rb) && int64_t(pa.num) * pb.den == int64_t(pb.num) * pa.den &&
            int64_t(sa.num) * sb.den == int64_t(sb.num) * sa.den;
 }
 
@@ -339,7 +329,7 @@ bool CEkParticleSystem::writeFrameUniforms(IEkVideoFrame* input, IEkVideoFrame* 
     if (!m_frameUniforms || width <= 0.0f || height <= 0.0f)
         return false;
     // The scene covers the input, centred on it; the output shows a part.
-    const SEkRect in = canvasBounds(input), out = canvasBounds(output);
+    const SEkRect in = EkPositionerScaledBounds(input), out = EkPositionerScaledBounds(output);
     const float scale = std::max((in.right - in.left) / width, (in.top - in.bottom) / height);
     const float sceneLeft = (in.left + in.right - width * scale) / 2.0f;
     const float sceneBottom = (in.bottom + in.top - height * scale) / 2.0f;
@@ -382,7 +372,7 @@ EkResult CEkParticleSystem::copyInputToOutput(IEkVideoFrame* input, IEkVideoFram
         programs->drawTexture2D(EkCommonProgramVariant(variant));
     if (!entry.pipeline || !entry.uniforms)
         return EkErrGpuResource;
-    const SEkRect in = canvasBounds(input), out = canvasBounds(output);
+    const SEkRect in = EkPositionerScaledBounds(input), out = EkPositionerScaledBounds(output);
     const CEkMatrix4x4 matrix = projection(out.left, out.right, out.bottom, out.top);
     if (!EkWriteUniforms(entry.uniforms.Get(), 0, kCopyUniformBytes,
                          [&](CXraUniformBlockWriter& writer) {
