@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -162,6 +163,64 @@ TEST_F(EkParticleSystemTest, FramesOverTestsrc2MatchTheNumpyRasteriser)
     }
     EXPECT_GT(compared, kWidth * kHeight / 2);
     EXPECT_GT(white, 100);
+}
+
+TEST_F(EkParticleSystemTest, EmittersOfOneSourceSetShareOneAtlasBuiltOnce)
+{
+    // Two emitters of the same two sources, one of them coloured by a
+    // colour table: one atlas for both, looked up again each frame, never
+    // rebuilt; the red table tints its particles.
+    sprite("red.png", "red");
+    const std::string emitter = "<emitter emitRate=\"1000\" maximumEmitted=\"1\" lifeSpan=\"5000\" "
+                                "size=\"20\" entryEffect=\"none\" source=\"white.png,red.png\" ";
+    const std::string xml =
+        "<particleSystem sceneWidth=\"160\" sceneHeight=\"90\">" + emitter + "offsetX=\"-40\"/>" +
+        emitter +
+        "offsetX=\"40\"><animation name=\"color\"><key time=\"0\" value=\"1,0,0,1\"/>"
+        "<key time=\"100\" value=\"1,0,0,1\"/></animation></emitter></particleSystem>";
+    CEkParticleSystem* particles = particleEffect();
+    auto context = EkMakeParticleContext();
+    IEkEffectSettings* values = particleSettings(particles, xml, 500000);
+    overBlack(particles, values, context.get(), kWidth, kHeight);
+    const EkRgbaImage result = overBlack(particles, values, context.get(), kWidth, kHeight);
+    ASSERT_EQ(context->emitters().size(), 2u);
+    const auto& first = *context->emitters()[0]->renderData().gpu;
+    const auto& second = *context->emitters()[1]->renderData().gpu;
+    ASSERT_TRUE(first.spriteTable.texture);
+    EXPECT_EQ(first.spriteTable.texture.Get(), second.spriteTable.texture.Get());
+    EXPECT_EQ(particles->spriteTableHits(), 5); // one build, then every lookup hits
+    EXPECT_EQ(EkRedAt(result, kWidth, 40, 45), 1.0f);
+    EXPECT_EQ(result[(45 * kWidth + 40) * 4 + 1], 1.0f); // the first source: white
+    EXPECT_EQ(EkRedAt(result, kWidth, 120, 45), 1.0f);
+    EXPECT_EQ(result[(45 * kWidth + 120) * 4 + 1], 0.0f); // tinted red
+}
+
+TEST_F(EkParticleSystemTest, HalfFloatOutputTakesTheRenderContextGain)
+{
+    // A half-float frame draws with the half-float pipelines and lifts the
+    // particles' colour (not their alpha) by a gain above 1; 8-bit output
+    // ignores it.
+    const std::string xml = oneParticle("entryEffect=\"none\"");
+    for (const auto& [format, gain, expected] :
+         {std::tuple<int32_t, float, float>{EK_PIXFMT_TEXTURE_RGBA16F, 2.0f, 2.0f},
+          {EK_PIXFMT_TEXTURE_RGBA16F, 0.5f, 1.0f},
+          {EK_PIXFMT_TEXTURE_RGBA8, 2.0f, 1.0f}}) {
+        CEkParticleSystem* particles = particleEffect();
+        auto context = EkMakeParticleContext();
+        IEkEffectSettings* values = particleSettings(particles, xml, 0);
+        values->SetSdrToHdrGain(gain);
+        IEkVideoFrame* input =
+            gpuFrame(format, {kWidth, kHeight, 0, 0}, black(kWidth, kHeight), false);
+        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        for (int64_t time : {0, 500000}) {
+            values->SetTimes(time, 0, 10000000);
+            ASSERT_EQ(particles->Render(&input, 1, output, values, context.get(), 0), EkOk);
+        }
+        const EkRgbaImage result = picture(output);
+        const size_t centre = (size_t(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        EXPECT_NEAR(result[centre], expected, 0.01f) << format << " gain " << gain;
+        EXPECT_NEAR(result[centre + 3], 1.0f, 0.01f) << format << " gain " << gain;
+    }
 }
 
 TEST_F(EkParticleSystemTest, OneParticleFollowsTheProgramFormulas)
