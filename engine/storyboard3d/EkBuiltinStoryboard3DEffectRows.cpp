@@ -4,12 +4,13 @@
 #include "engine/storyboard3d/EkParticleSystemEffectDesc.h"
 #include "engine/storyboard3d/EkStoryboard3DDesc.h"
 #include "engine/storyboard3d/EkToneWeightTexture.h"
+#include "engine/storyboard3d/particles/render/EkParticleSystem.h"
 
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkStoryboard3DDesc>("storyboard3d"),
-    EkBuiltinVideoDescriptorRow<CEkParticleSystemEffectDesc>("particle"),
+    EkBuiltinVideoEffectRow<CEkParticleSystem, CEkParticleSystemEffectDesc>("particle"),
 };
 
 } // namespace

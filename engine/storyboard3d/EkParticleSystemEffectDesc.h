@@ -3,8 +3,8 @@
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
 // "particle": copies its one input and draws the particles of the system
-// its effect context holds over it. The renderer has not landed yet; the row
-// makes the descriptor and its contexts (CEkParticleSystemContext).
+// its effect context holds over it (CEkParticleSystem); the descriptor makes
+// the contexts (CEkParticleSystemContext).
 class CEkParticleSystemEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {

@@ -40,7 +40,7 @@ EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
     if (pass.scissor)
         commands->SetScissor(*pass.scissor);
     const SXraVertexBufferBinding vertices{pass.vertices, 0};
-    commands->SetVertexBuffers(&vertices, 1, pass.indices, 0, false);
+    commands->SetVertexBuffers(&vertices, 1, pass.indices, 0, pass.index32);
     commands->SetShaderResourceBindings(bindings.Get());
     if (pass.indices) {
         const int32_t perDraw = pass.indicesPerDraw > 0 ? pass.indicesPerDraw : pass.count;

@@ -21,8 +21,9 @@ struct SEkGpuEffectPass {
     CXraGraphicsPipelineState* pipeline = nullptr;
     std::vector<SXraShaderResourceBinding> bindings;
     CXraBuffer* vertices = nullptr;
-    // With indices the count is of indices (16-bit), else of strip vertices.
+    // With indices the count is of indices, else of strip vertices.
     CXraBuffer* indices = nullptr;
+    bool index32 = false; // 32-bit indices, else 16-bit
     int32_t count = 4;
     // With indices and a positive value, drawn in draws of at most this many.
     int32_t indicesPerDraw = 0;

@@ -14,6 +14,8 @@ struct SEkParticleEmitterDesc;
 
 // The sub-emitter instances spawned from one particle: one slot per
 // sub-emitter description.
+struct SEkParticleRenderGpu;
+
 struct SEkParticleSpawned {
     std::vector<CEkParticleSubEmitter*> slots;
     int32_t filled = 0;
@@ -53,6 +55,9 @@ struct SEkParticleRenderData {
     std::array<float, TableSize> opacityTable{};
     std::array<float, TableSize> sizeTable{};
     std::deque<std::unique_ptr<CEkParticleSubEmitter>> instances;
+    // Drawing's state (vertex buffer, colour and sprite tables), made by the
+    // effect on its first draw; shared so that this header needs no render API.
+    std::shared_ptr<SEkParticleRenderGpu> gpu;
 
     void init(const SEkParticleEmitterDesc* description);
 };
@@ -76,6 +81,7 @@ public:
     int32_t clock() const { return m_clock; }
     const std::deque<std::unique_ptr<SEkParticle>>& particles() const { return m_particles; }
     const SEkParticleRenderData& renderData() const { return m_renderData; }
+    SEkParticleRenderData& renderData() { return m_renderData; }
     const std::vector<std::unique_ptr<SEkParticleRenderData>>& subLists() const
     {
         return m_subLists;

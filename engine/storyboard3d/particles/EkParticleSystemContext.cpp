@@ -399,8 +399,12 @@ void CEkParticleSystemContext::cleanup()
 
 void CEkParticleSystemContext::releaseGpuResources()
 {
-    // The emitters hold no GPU objects of their own until drawing keeps
-    // buffers in their render data; the children may.
+    // Drawing keeps buffers and textures in the render data.
+    for (const auto& emitter : m_emitters) {
+        emitter->renderData().gpu.reset();
+        for (const auto& list : emitter->subLists())
+            list->gpu.reset();
+    }
     forEachChildAndPooled([](CEkParticleSystemContext& context) {
         static_cast<IEkEffectContext&>(context).ClearCachedResources();
     });

@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+class CEkEffectImageTextureCache;
 class CEkParticleDescRegistry;
+class CEkParticleSpriteTableCache;
 class CEkParticleEmitter;
 struct SEkParticleSystemDesc;
 
@@ -66,6 +68,13 @@ public:
     // Takes the interface-side controls for the frame about to be drawn.
     void snapshotControls();
     void advance(int32_t timeMs);
+    // Drawing's steps of a frame, on the render thread after advance: the
+    // sprite textures of every emitter and live sub-emitter description
+    // (single images through `images`, several sources or sequences packed
+    // into `tables`), then their vertices at the clock (ms).
+    void prepareTextures(CEkEffectImageTextureCache& images, CEkParticleSpriteTableCache& tables,
+                         int32_t maxTextureSize, const CEkString& baseDirectory);
+    void buildVertexBuffers(int32_t timeMs);
     std::vector<Ref> copyChildren();
     // Pooled systems start clean when they are taken again.
     void resetPooledChildren();

@@ -9,6 +9,7 @@
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
+#include "tests/engine/storyboard3d/EkStoryboard3DEffectsRegistered.h"
 #include "tests/support/EkEffectDescriptorText.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@
 #include <functional>
 
 namespace {
-
-void registerRowsOnce()
-{
-    static const bool registered = [] {
-        EkRegisterBuiltinVideoEffects({EkBuiltinStoryboard3DEffectRows()});
-        return true;
-    }();
-    (void)registered;
-}
 
 const SEkDescriptorRowCase kRows[] = {
     {"storyboard3d",
@@ -69,7 +61,7 @@ const SEkDescriptorRowCase kRows[] = {
 
 class EkBuiltinStoryboard3DEffectRowsTest : public ::testing::TestWithParam<SEkDescriptorRowCase> {
 protected:
-    void SetUp() override { registerRowsOnce(); }
+    void SetUp() override { EkRegisterStoryboard3DEffectsOnce(); }
 };
 
 TEST_P(EkBuiltinStoryboard3DEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThem)
@@ -77,9 +69,17 @@ TEST_P(EkBuiltinStoryboard3DEffectRowsTest, DescriptorAnswersAsTheEffectDefinesT
     EkExpectDescriptorRow(GetParam());
 }
 
-TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedUntilItsRendererLands)
+TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedUntilItsRendererLandsOrWithoutManager)
 {
-    EkExpectEffectNotImplemented(GetParam().name);
+    if (std::string(GetParam().name) != "particle") {
+        EkExpectEffectNotImplemented(GetParam().name);
+        return;
+    }
+    // "particle" draws, but only with a resource manager: its flags lack 0x10.
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, nullptr), EkErrNullPointer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinStoryboard3DEffectRowsTest, ::testing::ValuesIn(kRows),
@@ -98,7 +98,7 @@ std::function<bool(CEkFxArbitraryData*)> isA()
 
 TEST(EkStoryboard3DArbitraryDataTest, ObjectIdsGiveTheirEmptyObjectsAndOtherIdsNull)
 {
-    registerRowsOnce();
+    EkRegisterStoryboard3DEffectsOnce();
     IEkEffectDescriptor* descriptor = nullptr;
     ASSERT_EQ(EkCreateVideoEffectDescriptor("storyboard3d", &descriptor), EkOk);
     const SDataCase cases[] = {
