@@ -18,7 +18,11 @@
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+
+#include <algorithm>
 
 CKSEditPanel::CKSEditPanel(QWidget* parent) : QWidget(parent)
 {
@@ -35,16 +39,53 @@ CKSEditPanel::CKSEditPanel(QWidget* parent) : QWidget(parent)
     for (QWidget* panel : std::initializer_list<QWidget*>{
              m_blankPanel, m_transitionPanel, m_filterPanel, m_clipPanel, m_captionPanel,
              m_stickerPanel, m_compoundCaptionPanel})
-        m_stack->addWidget(panel);
-    m_stack->setCurrentWidget(m_blankPanel);
+        m_stack->addWidget(scrollable(panel));
+    showPanel(m_blankPanel);
+    fitWidestPanel();
     connectPanels();
+}
+
+// A panel taller than the edit area scrolls inside it: its minimum height must
+// not reach the window's top row, or showing it would push the timeline down.
+QScrollArea* CKSEditPanel::scrollable(QWidget* panel)
+{
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(panel);
+    return area;
+}
+
+// Only the height scrolls: the area widens to its widest panel beside a
+// scroll bar, and stays that wide so that the panels beside it keep still.
+void CKSEditPanel::fitWidestPanel()
+{
+    int width = 0;
+    int scrollBar = 0;
+    for (int i = 0; i < m_stack->count(); ++i) {
+        auto* area = static_cast<QScrollArea*>(m_stack->widget(i));
+        width = std::max(width, area->widget()->minimumSizeHint().width());
+        scrollBar = std::max(scrollBar, area->verticalScrollBar()->sizeHint().width());
+    }
+    setMinimumWidth(std::max(minimumWidth(), width + scrollBar));
+}
+
+QScrollArea* CKSEditPanel::pageOf(QWidget* panel) const
+{
+    for (int i = 0; i < m_stack->count(); ++i) {
+        auto* area = static_cast<QScrollArea*>(m_stack->widget(i));
+        if (area->widget() == panel)
+            return area;
+    }
+    return nullptr;
 }
 
 CKSEditPanel::~CKSEditPanel() = default;
 
 QWidget* CKSEditPanel::currentPanel() const
 {
-    return m_stack->currentWidget();
+    return static_cast<QScrollArea*>(m_stack->currentWidget())->widget();
 }
 
 CKSClipWidget* CKSEditPanel::currentClipWidget() const

@@ -26,6 +26,7 @@ class CKSTrackSticker;
 class CKSTransitionEditPanel;
 class CKSVideoClip;
 class CKSVideoTransition;
+class QScrollArea;
 class QStackedLayout;
 struct SKSAssetItemInfo;
 
@@ -107,9 +108,15 @@ private:
     void updateEffectItem(CKSClipWidget* curClip);
     void updateTransitionMarker(CKSClipWidget* curClip, CKSTrack* track);
     void resetPanels();
-    // Makes the panel the current page when it is not already.
+    QScrollArea* scrollable(QWidget* panel);
+    void fitWidestPanel();
+    // The page of the stack that holds the panel.
+    QScrollArea* pageOf(QWidget* panel) const;
+    // Makes the panel's page the current one when it is not already.
     void showPanel(QWidget* panel);
     void showClipPanel();
+    void showClip(CKSClip* clip);
+    void showAdjustFilters(const QVector<CKSFilter*>& filters);
     bool timelineAlive() const;
     // The toast that ends each apply-to-all.
     void showAppliedToAll();

@@ -19,6 +19,7 @@
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTransition.h"
 
+#include <QScrollArea>
 #include <QStackedLayout>
 
 #include <algorithm>
@@ -36,8 +37,9 @@ int wholeSeconds(const CKSClipWidget* widget)
 
 void CKSEditPanel::showPanel(QWidget* panel)
 {
-    if (m_stack->currentWidget() != panel)
-        m_stack->setCurrentWidget(panel);
+    QScrollArea* page = pageOf(panel);
+    if (m_stack->currentWidget() != page)
+        m_stack->setCurrentWidget(page);
 }
 
 void CKSEditPanel::showClipPanel()
@@ -47,6 +49,21 @@ void CKSEditPanel::showClipPanel()
         m_clipPanelInitialised = true;
     }
     showPanel(m_clipPanel);
+}
+
+// The clip's kind shows or hides the panel's tabs, and with them its width.
+void CKSEditPanel::showClip(CKSClip* clip)
+{
+    showClipPanel();
+    m_clipPanel->setClip(clip);
+    fitWidestPanel();
+}
+
+void CKSEditPanel::showAdjustFilters(const QVector<CKSFilter*>& filters)
+{
+    showClipPanel();
+    m_clipPanel->setAdjustFilters(filters, true);
+    fitWidestPanel();
 }
 
 void CKSEditPanel::updateClip(CKSClipWidget* curClip)
@@ -66,8 +83,7 @@ void CKSEditPanel::updateClip(CKSClipWidget* curClip)
         CKSClip* clip = index < 0 ? nullptr : track->getClipByIndex(unsigned(index));
         if (!clip)
             return;
-        showClipPanel();
-        m_clipPanel->setClip(clip);
+        showClip(clip);
     }
     else if (kind == CKSClipWidget::TransitionKind) {
         updateTransitionMarker(curClip, track);
@@ -109,8 +125,7 @@ void CKSEditPanel::updateEffectItem(CKSClipWidget* curClip)
         for (const QPointer<CKSTimelineFilter>& filter : curClip->filters)
             if (filter)
                 filters.append(filter.data());
-        showClipPanel();
-        m_clipPanel->setAdjustFilters(filters, true);
+        showAdjustFilters(filters);
         break;
     }
     default:
@@ -189,8 +204,7 @@ void CKSEditPanel::on_editVideoAudioClipClicked(CKSClip* in_clip)
 {
     if (!in_clip)
         return;
-    showClipPanel();
-    m_clipPanel->setClip(in_clip);
+    showClip(in_clip);
 }
 
 void CKSEditPanel::on_editTransition(CKSVideoTransition* pTransition, QString name, int64_t range)
@@ -235,6 +249,5 @@ void CKSEditPanel::on_editSticker(CKSTrackSticker* sticker)
 
 void CKSEditPanel::on_editAdjust(QVector<CKSFilter*> filterlist)
 {
-    showClipPanel();
-    m_clipPanel->setAdjustFilters(filterlist, true);
+    showAdjustFilters(filterlist);
 }

@@ -39,15 +39,6 @@ protected:
                 titles << button->text();
         return titles;
     }
-    // An effect item of the subtype over the model object, as the effect
-    // rows hold them.
-    CKSClipWidget* effectItem(int subtype, QObject* model, const QString& label = "Item")
-    {
-        auto* item = new CKSClipWidget(CKSClipWidget::EffectKind, window, subtype);
-        item->setModelObject(model);
-        item->setLabel(label);
-        return item;
-    }
 };
 
 } // namespace
@@ -58,18 +49,12 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
     EXPECT_EQ(edit->currentPanel(), edit->blankPanel());
     EXPECT_NE(edit->blankPanel()->findChild<QLabel*>()->text().indexOf("No clip Selected"), -1);
 
-    CKSVideoTrack* track = mainTrackOf({20, 20, 20});
-    ASSERT_NE(track->setBuiltinTransition(0, "Fade"), nullptr);
-    const QString image = QString::fromStdString(folder + "/still.png");
-    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=160x90 -frames:v 1 " + image.toStdString()));
-    ASSERT_NE(track->appendClip(image), nullptr);
-    const QString tone = QString::fromStdString(folder + "/tone.wav");
-    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=2 " + tone.toStdString()));
-    CKSAudioTrack* audioTrack = timeline->appendAudioTrack();
-    ASSERT_NE(audioTrack->appendClip(tone), nullptr);
-    CKSTrackCaption* caption = track->addCaption("Hello", 0, 2 * kSecond);
+    const EveryKind items = timelineOfEveryKind();
+    CKSVideoTrack* track = items.track;
+    CKSAudioTrack* audioTrack = items.audioTrack;
+    CKSTrackCaption* caption = items.caption;
     ASSERT_NE(caption, nullptr);
-    CKSTimelineFilter* tint = timeline->addBuiltinTimelineVideoFx(0, 2 * kSecond, "Tint");
+    CKSTimelineFilter* tint = items.tint;
     ASSERT_NE(tint, nullptr);
     showTimeline();
 

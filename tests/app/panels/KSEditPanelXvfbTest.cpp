@@ -3,15 +3,21 @@
 // both markers are equally wide on the screen (a marker's width does not
 // follow its duration), and Ctrl+Z restores the second transition with the
 // timeline's picture as it was (compared with ImageMagick).
+#include "app/panels/clip/KSClipEditPanel.h"
 #include "app/panels/transition/KSTransitionEditPanel.h"
 #include "app/player/controls/KSDoubleSlider.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSTransition.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QRect>
+#include <QSplitter>
 #include <QTest>
 
 namespace {
@@ -59,7 +65,7 @@ protected:
 
 TEST(KSEditPanelXvfb, RunsItsCasesUnderXvfb)
 {
-    KSRunXvfbChildren("KSEditPanelOnScreen.*", 1, true, "1600x900x24");
+    KSRunXvfbChildren("KSEditPanelOnScreen.*", 2, true, "1600x900x24");
 }
 
 TEST_F(KSEditPanelOnScreen, TransitionApplyAllKeepsMarkersAlikeAndUndoRestores)
@@ -100,4 +106,59 @@ TEST_F(KSEditPanelOnScreen, TransitionApplyAllKeepsMarkersAlikeAndUndoRestores)
     EXPECT_EQ(markerWidth(1), narrow);
     EXPECT_NE(secondDuration(), 1500000);
     EXPECT_EQ(differingPixels(before, undone), 0);
+}
+
+// Showing any panel leaves the timeline where it is: a panel taller than the
+// edit area scrolls inside it rather than raising the window's top row (the
+// clip panel, filled on its first use, is the tallest).
+TEST_F(KSEditPanelOnScreen, ShowingAnyPanelLeavesTheTimelineInPlace)
+{
+    const EveryKind items = timelineOfEveryKind();
+    ASSERT_NE(items.caption, nullptr);
+    ASSERT_NE(items.tint, nullptr);
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    showTimeline();
+    // The user has raised the timeline: the top row is lower than the
+    // tallest panel.
+    auto* rows = qobject_cast<QSplitter*>(window->timeLineWidget()->parentWidget());
+    ASSERT_NE(rows, nullptr);
+    const int height = rows->height();
+    rows->setSizes({height * 2 / 5, height - height * 2 / 5});
+    // Layouts settle over a few turns of the event loop.
+    const auto timelineGeometry = [this] {
+        QTest::qWait(200);
+        CKSTimeLineWidget* widget = window->timeLineWidget();
+        return QRect(widget->mapTo(window, QPoint()), widget->size());
+    };
+    const QRect placed = timelineGeometry();
+    ASSERT_GT(placed.height(), 0);
+
+    const QList<CKSClipWidget*> clips = mainRow()->clipWidgets();
+    ASSERT_EQ(clips.size(), 4);
+    CKSTrackCompoundCaption compound(nullptr);
+    CKSTrackSticker sticker(0, 2 * kSecond, "sticker-id");
+    CKSClipWidget* adjust = effectItem(CKSClipWidget::AdjustSubtype, nullptr);
+    adjust->filters = {items.tint};
+    const struct {
+        const char* what;
+        CKSClipWidget* item;
+    } selections[] = {
+        {"video clip", clips[0]},
+        {"image clip", clips[3]},
+        {"transition", mainRow()->transitionWidgets().value(0)},
+        {"caption", effectItem(CKSClipWidget::CaptionSubtype, items.caption)},
+        {"filter", effectItem(CKSClipWidget::FilterSubtype, items.tint)},
+        {"compound caption", effectItem(CKSClipWidget::CompoundCaptionSubtype, &compound)},
+        {"sticker", effectItem(CKSClipWidget::StickerSubtype, &sticker)},
+        {"adjustment", adjust},
+        {"nothing", nullptr},
+    };
+    for (const auto& selection : selections) {
+        click(selection.item);
+        EXPECT_EQ(timelineGeometry(), placed) << selection.what;
+    }
+    edit->on_editVideoAudioClipClicked(items.audioTrack->getClipByIndex(0));
+    EXPECT_EQ(edit->currentPanel(), edit->clipPanel());
+    EXPECT_EQ(timelineGeometry(), placed) << "audio clip";
 }
