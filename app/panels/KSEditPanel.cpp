@@ -54,6 +54,10 @@ QScrollArea* CKSEditPanel::scrollable(QWidget* panel)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     area->setWidget(panel);
+    // The panels are drawn on the edit area's dark ground, not on the
+    // palette's light one the area would fill them with.
+    panel->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
     return area;
 }
 

@@ -230,9 +230,20 @@ class Road:
         if abs(first - SPLIT_SECONDS) > 0.2:
             raise RoadFailure('the split fell at %.2f s' % first)
 
+    def click_edit_tab(self, title):
+        """Clicks the clip panel's tab of that title (its tabs share a name)."""
+        def tab():
+            for index in range(self.editor.count('btn_12px')):
+                if self.editor.text('btn_12px', index) == title:
+                    return self.editor.rect('btn_12px', index)
+            return None
+
+        self.editor.click(wait_for('the "%s" tab' % title, tab, 30).centre)
+
     def raise_brightness_on_second_part(self):
         second = self.main_clips()[1]
         self.editor.click(second.centre)
+        self.click_edit_tab('Adjust')
         slider = self.editor.find('slider_Brightness', timeout=30)
         self.editor.drag((slider.x + slider.width // 2, slider.centre[1]),
                          (slider.x + slider.width * 3 // 4, slider.centre[1]))
