@@ -207,6 +207,12 @@ CKSVideoClip* CKSClipEditPanel::videoClip() const
     return dynamic_cast<CKSVideoClip*>(m_clip.data());
 }
 
+CKSVideoClipFilter* CKSClipEditPanel::shownPositioner() const
+{
+    CKSVideoClip* clip = videoClip();
+    return clip ? clip->getPositionerFx() : nullptr;
+}
+
 CKSVideoClipFilter* CKSClipEditPanel::enabledPositioner() const
 {
     CKSVideoClip* clip = videoClip();
@@ -370,7 +376,7 @@ void CKSClipEditPanel::on_frameBtnClicked(QAbstractButton* btn)
 void CKSClipEditPanel::refreshBase()
 {
     CKSVideoClip* clip = videoClip();
-    CKSVideoClipFilter* positioner = enabledPositioner();
+    CKSVideoClipFilter* positioner = shownPositioner();
     if (!positioner)
         return;
     const float cropScale = clip->getCropScale();

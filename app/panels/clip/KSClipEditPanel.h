@@ -102,6 +102,7 @@ private:
     CKSVideoClip* videoClip() const;
     // The current video clip's positioner after enabling it, or null.
     CKSVideoClipFilter* enabledPositioner() const;
+    CKSVideoClipFilter* shownPositioner() const;
     // The first clip effect whose attachment under the key is set, or null.
     CKSVideoClipFilter* taggedFx(const char* key) const;
     int taggedFxIndex(const char* key) const;

@@ -199,7 +199,7 @@ void CKSClipEditPanel::showBackgroundType(int index, CKSVideoClipFilter* positio
 
 void CKSClipEditPanel::refreshBackground()
 {
-    CKSVideoClipFilter* positioner = enabledPositioner();
+    CKSVideoClipFilter* positioner = shownPositioner();
     if (positioner)
         showBackgroundType(backgroundTypeIndex(positioner), positioner);
 }

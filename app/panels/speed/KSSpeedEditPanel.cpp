@@ -224,6 +224,10 @@ void CKSSpeedEditPanel::setClip(QPointer<CKSClip> newClip)
     speed = clip ? clip->getSpeed() : 1.0;
     keepPitch = clip ? clip->getKeepAudioPitch() : true;
     baseSpeedPanel->setClipInfo(sourceDuration, speed, keepPitch);
+    // The curve page measures its time line and durations by the selected
+    // clip, even before its curve is edited.
+    curveSpeedWidget->setClipDuration(sourceDuration);
+    curveSpeedWidget->setClipSpeed(speed);
     if (stack->currentWidget() == curvePageWidget)
         refreshCurvePage();
 }

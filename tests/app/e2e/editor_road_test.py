@@ -4,9 +4,10 @@ with openbox: a new draft, a clip imported through the file dialog and dragged
 onto the main track, played with sound, trimmed, split, and exported.
 Prints the figures of the road (start-up, import, export beside ffmpeg,
 memory). Usage: editor_road_test.py <reelwright_beta> <plug-in folder>
-[--with-edit-area] [--with-reopen]; the first adds the steps that use the edit
-area beside the timeline (brightness in the adjust panel, a caption with typed
-text), the second saves, closes to the home window, reopens and saves again."""
+[--no-with-edit-area] [--with-reopen]; the first leaves out the steps that use
+the edit area beside the timeline (brightness in the adjust panel, a caption
+with typed text), the second saves, closes to the home window, reopens and
+saves again."""
 
 import argparse
 import filecmp
@@ -230,16 +231,31 @@ class Road:
         if abs(first - SPLIT_SECONDS) > 0.2:
             raise RoadFailure('the split fell at %.2f s' % first)
 
+    def click_titled(self, name, title):
+        """Clicks the shown widget of that name whose text is the title
+        (tab buttons share a name)."""
+        def titled():
+            for index in range(self.editor.count(name)):
+                if (self.editor.text(name, index) or '').strip() == title:
+                    rect = self.editor.rect(name, index)
+                    if rect:
+                        return rect
+            return None
+
+        self.editor.click(wait_for('the "%s" %s' % (title, name), titled, 30).centre)
+
     def raise_brightness_on_second_part(self):
         second = self.main_clips()[1]
         self.editor.click(second.centre)
+        self.click_titled('btn_12px', 'Adjust')
         slider = self.editor.find('slider_Brightness', timeout=30)
         self.editor.drag((slider.x + slider.width // 2, slider.centre[1]),
                          (slider.x + slider.width * 3 // 4, slider.centre[1]))
 
     def drop_default_caption(self):
-        self.editor.click_widget('btn_caption')
-        tile = wait_for('a caption tile', lambda: self.editor.rect('CKSIconItem'), 60)
+        self.click_titled('browserPanelToolButton', 'Caption')
+        tile = wait_for('a caption tile', lambda: next(
+            (rect for rect in self.editor.all_rects('CKSIconItem') if rect), None), 60)
         row = self.main_row()
         self.editor.drag(tile.centre, (self.x_at(CAPTION_SECONDS), row.y - row.height // 2),
                          steps=20)
@@ -386,7 +402,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('editor')
     parser.add_argument('plugins')
-    parser.add_argument('--with-edit-area', action='store_true')
+    # The edit-area steps run unless --no-with-edit-area leaves them out.
+    parser.add_argument('--with-edit-area', action=argparse.BooleanOptionalAction, default=True)
     # Off until a reopened draft saves byte for byte as it was saved (today the
     # reopened project drops its footage list and gains a positioner).
     parser.add_argument('--with-reopen', action='store_true')

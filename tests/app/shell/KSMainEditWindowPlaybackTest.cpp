@@ -1,14 +1,21 @@
 #include "app/browser/KSBrowserPanel.h"
 #include "app/browser/pages/KSPageAsset.h"
 #include "app/browser/tiles/KSIconItem.h"
+#include "app/panels/KSEditPanel.h"
+#include "app/panels/clip/KSClipEditPanel.h"
+#include "app/panels/speed/KSBezierCurveEditor.h"
+#include "app/panels/speed/KSCurveSpeedWidget.h"
+#include "app/panels/speed/KSSpeedEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/timeline/KSClip.h"
+#include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
-#include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineNeedle.h"
 #include "app/timeline/KSTrackListWidget.h"
+#include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
@@ -21,6 +28,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -36,12 +44,43 @@ protected:
     CKSTimeline* timeline = nullptr;
 };
 
+// The selected clip on a speed curve: the curve's time line in the clip panel
+// follows the playback position, as the needle does.
 TEST_F(KSMainEditWindowPlaybackTest, APositionOfTheEditingTimelineMovesTheNeedleAndTheEditPanel)
 {
+    CKSClip* clip = timeline->appendVideoTrack()->appendClip(makeClip("curved.mp4", 4, "160x90"));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->changeCurvesVariableSpeed(
+        "(0.0,0.5)(-0.1,0.5)(0.1,0.5)(0.5,2.0)(0.4,2.0)(0.6,2.0)(1.0,1.0)(0.9,1.0)(1.1,1.0)",
+        true));
+    window->timeLineWidget()->setTimeline(timeline);
+    window->timeLineWidget()->trackListWidget()->reloadFromTimeline(timeline);
+    emit window->timeLineWidget()->signalClipClicked(
+        window->timeLineWidget()->trackListWidget()->mainRow()->clipWidgets().value(0));
+    CKSEditPanel* edit = window->editPanel();
+    ASSERT_EQ(edit->currentPanel(), edit->clipPanel());
+    for (auto* tab : edit->clipPanel()->findChildren<QToolButton*>("btn_12px"))
+        if (tab->text() == "Speed")
+            tab->click();
+    CKSBezierCurveEditor* curve = edit->clipPanel()->speedPanel()->curvePage()->editor();
+    const auto lineAt = [&](int64_t position) {
+        window->onPlaybackTimelinePosition(engineTimeline(), position);
+        return curve->linePosition();
+    };
+
+    const double end = lineAt(clip->getOutPoint());
+    ASSERT_GT(end, 0.0);
+    EXPECT_NEAR(lineAt(clip->getInPoint()), 0.0, 1e-6);
     KSCapturedLog log;
-    window->onPlaybackTimelinePosition(engineTimeline(), 2500000);
+    const int64_t position = 2500000;
+    const double line = lineAt(position);
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 2500);
-    EXPECT_EQ(log.count("CKSEditPanel::onSeekTimeByOut"), 1);
+    const double share =
+        double(clip->getClipPosByTimelinePosCurvesVariableSpeed(position) - clip->getTrimIn()) /
+        double(clip->getTrimOut() - clip->getTrimIn());
+    EXPECT_NEAR(line / end, share, 1e-6);
+    EXPECT_GT(share, 0.0);
+    EXPECT_LT(share, 1.0);
     EXPECT_EQ(log.count("previewProgress"), 0);
 }
 

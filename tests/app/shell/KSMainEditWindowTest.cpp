@@ -1,8 +1,9 @@
+#include "app/shell/KSMainEditWindow.h"
 #include "app/browser/KSBrowserPanel.h"
 #include "app/browser/pages/KSPageAsset.h"
+#include "app/panels/KSBlankPanel.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
-#include "app/shell/KSMainEditWindow.h"
 #include "app/shell/KSStartWindow.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
@@ -213,16 +214,13 @@ TEST_F(KSMainEditWindowTest, EveryConnectionOfTheWiringTableIsMade)
         EXPECT_EQ(KSReceiverCount::of(row.sender, row.signal), row.receivers) << row.signal;
     }
 
-    // Signals arrive at the slots they are wired to; those of panels still
-    // to come note their calls. The player's overlay slots and the timeline
-    // panel's caption slot are built and counted among the receivers above.
-    KSCapturedLog log;
+    // Signals arrive at the slots they are wired to: a click on nothing
+    // shows the edit area's blank panel.
     emit window->editPanel()->signalCapTionBoundChange(nullptr, CaptionText);
-    emit window->timeLineWidget()->signalClipClicked(nullptr);
     emit window->playerPanel()->signalGraphisRectTranslationChange(CEkPointF {}, RectSticker);
-    for (const char* slot :
-         {"CKSEditPanel::onClipClicked", "CKSEditPanel::onGraphisRectTranslationChangebyPlayPanel"})
-        EXPECT_TRUE(log.contains(slot)) << slot;
+    emit window->timeLineWidget()->signalClipClicked(nullptr);
+    EXPECT_EQ(window->editPanel()->currentPanel(),
+              static_cast<QWidget*>(window->editPanel()->blankPanel()));
     // A transition clicked on the timeline shows the browser's transitions.
     CKSClipWidget transition(CKSClipWidget::TransitionKind);
     window->browserPanel()->on_ClipClickedbyTimeline(&transition);

@@ -57,6 +57,21 @@ def needle_x(pixels):
     x = int(counts.argmax())
     return x, int(counts[x])
 
+def ruler_rows(pixels):
+    # A black strip at least 15 rows high across most of the width, with
+    # light marks and labels in it: the ruler under the toolbar.
+    h, w, _ = pixels.shape
+    dark = (pixels.max(axis=2) < 8).sum(axis=1) > w * 0.6
+    rows = np.where(dark)[0]
+    runs = np.split(rows, np.where(np.diff(rows) != 1)[0] + 1)
+    for run in runs:
+        if len(run) >= 10:
+            strip = pixels[run[0] - 2:run[-1] + 6]
+            light = (strip.min(axis=2) > 90).sum()
+            if light > 200:
+                return run[0], run[-1]
+    return None
+
 what = sys.argv[1]
 pixels = load(sys.argv[2])
 if what == 'tile':
@@ -82,24 +97,19 @@ elif what == 'needle':
     starts, ends = np.where(edges == 1)[0], np.where(edges == -1)[0]
     print(x, int(starts[(ends - starts).argmax()]))
 elif what == 'ruler':
-    # A black strip at least 15 rows high across most of the width, with
-    # light marks and labels in it: the ruler under the toolbar.
-    h, w, _ = pixels.shape
-    dark = (pixels.max(axis=2) < 8).sum(axis=1) > w * 0.6
-    rows = np.where(dark)[0]
-    runs = np.split(rows, np.where(np.diff(rows) != 1)[0] + 1)
-    for run in runs:
-        if len(run) >= 10:
-            strip = pixels[run[0] - 2:run[-1] + 6]
-            light = (strip.min(axis=2) > 90).sum()
-            if light > 200:
-                print(run[0], run[-1])
-                sys.exit(0)
-    sys.exit(1)
+    ruler = ruler_rows(pixels)
+    if not ruler:
+        sys.exit(1)
+    print(*ruler)
 elif what == 'clips':
     # The clip widgets' selection blue handles and their dark bodies on the
-    # main row: a band of rows with many dark-blue pixels.
+    # main row: a band of rows with many dark-blue pixels under the ruler
+    # (the panels above hold dark buttons of a near colour).
+    ruler = ruler_rows(pixels)
+    if not ruler:
+        sys.exit(1)
     body = (abs(pixels - (11, 38, 71)).sum(axis=2) < 60)
+    body[:ruler[1] + 1] = False
     rows = np.where(body.sum(axis=1) > 60)[0]
     if len(rows) < 40:
         sys.exit(1)
