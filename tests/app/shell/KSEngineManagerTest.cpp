@@ -284,13 +284,13 @@ TEST_F(KSEngineManagerTest, GrabsAndExportsTheTimeline)
 // Each 30 fps output frame shows the 25 fps source frame of its time, also
 // where the two start together (every sixth output frame: 0.2 s, 0.4 s, ...,
 // 1 s), which once showed the source frame before. Source frame n has the
-// grey level 16 + 4n, so an exported frame's mean grey names its source
-// frame; the first and last frames fix the scale.
+// grey level 36 + 4n, so the exported grey rises by a step exactly where the
+// source frame changes: between output frames 5 and 6, not 6 and 7.
 TEST_F(KSEngineManagerTest, ExportedFramesShowTheSourceFrameOfTheirTime)
 {
     const std::string clip = folder + "/numbered.mp4";
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=c=black:s=320x180:r=25:d=2,"
-                            "geq=lum='16+4*N':cb=128:cr=128 -c:v libx264 -qp 0 -pix_fmt yuv420p '" +
+                            "geq=lum='36+4*N':cb=128:cr=128 -c:v libx264 -qp 0 -pix_fmt yuv420p '" +
                             clip + "'"));
     CKSTimeline* timeline = manager->createDefaultTimeline();
     ASSERT_NE(timeline->appendVideoTrack()->appendClip(QString::fromStdString(clip)), nullptr);
@@ -313,12 +313,16 @@ TEST_F(KSEngineManagerTest, ExportedFramesShowTheSourceFrameOfTheirTime)
             sum += uint8_t(bytes[at + i]);
         means.push_back(sum / kFrameBytes);
     }
-    const double step = (means.back() - means.front()) / 49;
-    ASSERT_GT(step, 2.0);
-    for (int frame = 0; frame < 60; ++frame) {
-        const int expected = frame * 25 / 30;
-        EXPECT_EQ(std::lround((means[size_t(frame)] - means.front()) / step), expected)
-            << "output frame " << frame << " at " << frame / 30.0 << " s";
+    // A repeated source frame comes out the same within a grey level; a new
+    // one about 4.7 levels brighter (the export's full range), at least 2
+    // after its encoding.
+    ASSERT_GT((means.back() - means.front()) / 49, 4.0);
+    constexpr double kSameGrey = 1.0;
+    for (int frame = 1; frame < 60; ++frame) {
+        const bool sourceChanges = frame * 25 / 30 != (frame - 1) * 25 / 30;
+        EXPECT_EQ(means[size_t(frame)] - means[size_t(frame - 1)] > kSameGrey, sourceChanges)
+            << "output frame " << frame << " at " << frame / 30.0 << " s: grey "
+            << means[size_t(frame - 1)] << " -> " << means[size_t(frame)];
     }
 }
 

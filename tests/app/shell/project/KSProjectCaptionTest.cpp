@@ -5,29 +5,12 @@
 
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-class KSProjectCaptionTest : public KSProjectFixture {
+class KSProjectCaptionTest : public KSProjectTrackObjectFixture {
 protected:
-    void SetUp() override
-    {
-        KSProjectFixture::SetUp();
-        timeline = manager->createDefaultTimeline();
-        ASSERT_NE(timeline, nullptr);
-        track = timeline->appendVideoTrack();
-        ASSERT_NE(track->appendClip(videoPath), nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_read)
-            manager->removeTimeline(m_read.data());
-        m_read.reset();
-        KSProjectFixture::TearDown();
-    }
-
     static QString elementOf(CKSTrackCaption* caption)
     {
         QByteArray element;
@@ -40,22 +23,11 @@ protected:
     // 4 s video, in the order they start.
     std::vector<CKSTrackCaption*> readCaptions(const QString& elements)
     {
-        const QString document =
-            "<KSProject version=\"1.0.0\"><timeline resWidth=\"1280\" resHeight=\"720\">"
-            "<videoTracks><videoTrack><videos><video inPoint=\"0\" path=\"" +
-            videoPath + "\"/></videos><trackCaptions>" + elements +
-            "</trackCaptions></videoTrack></videoTracks></timeline></KSProject>";
-        m_read = readFresh(document.toUtf8());
-        std::vector<CKSTrackCaption*> captions;
-        CKSVideoTrack* read = m_read ? m_read->getVideoTrackByIndex(0) : nullptr;
-        for (int64_t time = 0; read && time < 4 * kSecond; time += kSecond / 10) {
-            std::vector<CKSTrackCaption*> here;
-            read->getCaptionsByTimelinePosition(time, here);
-            for (CKSTrackCaption* caption : here)
-                if (std::find(captions.begin(), captions.end(), caption) == captions.end())
-                    captions.push_back(caption);
-        }
-        return captions;
+        return readObjects<CKSTrackCaption>(
+            "trackCaptions", elements,
+            [](CKSVideoTrack* read, int64_t time, std::vector<CKSTrackCaption*>& here) {
+                read->getCaptionsByTimelinePosition(time, here);
+            });
     }
 
     static QString captionElement(const QString& attributes)
@@ -63,12 +35,6 @@ protected:
         return "<caption text=\"Hello\" inPoint=\"1000000\" duration=\"2000000\" " + attributes +
                "/>";
     }
-
-    CKSTimeline* timeline = nullptr;
-    CKSVideoTrack* track = nullptr;
-
-private:
-    QSharedPointer<CKSTimeline> m_read;
 };
 
 // A general caption with every look changed is written with its text, times
