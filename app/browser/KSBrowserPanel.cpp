@@ -334,6 +334,12 @@ QStringList CKSBrowserPanel::audioPathList() const
     return m_pageAudio->audioPaths();
 }
 
+void CKSBrowserPanel::loadPathLists(const QStringList& mediaPaths, const QStringList& audioPaths)
+{
+    m_pageAsset->loadAssetPaths(mediaPaths);
+    m_pageAudio->loadAudioPaths(audioPaths);
+}
+
 CKSMusicPreviewPanel* CKSBrowserPanel::musicPreviewPanel() const
 {
     return m_pageAudio ? m_pageAudio->previewPanel() : nullptr;

@@ -64,6 +64,8 @@ public:
     // The files of the media and audio pages, saved with the draft.
     QStringList mediaPathList() const;
     QStringList audioPathList() const;
+    // Fills the media and audio pages with the files a reopened draft saved.
+    void loadPathLists(const QStringList& mediaPaths, const QStringList& audioPaths);
 
     CKSPageAsset* pageAsset() const { return m_pageAsset; }
     CKSPageAudio* pageAudio() const { return m_pageAudio; }

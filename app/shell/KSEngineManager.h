@@ -30,6 +30,7 @@ class CKSAudioClip;
 class CKSAudioTrack;
 class CKSClip;
 class CKSFilter;
+class CKSTrackCaption;
 class CKSTrackSticker;
 class CKSTimeline;
 class CKSTrack;
@@ -37,6 +38,7 @@ class CKSTransition;
 class CKSVideoClip;
 class CKSVideoTrack;
 class CEkProjTrackAnimatedSticker;
+class CEkProjTrackCaption;
 class IEkStreamingContextCallback;
 class QStringRef;
 class QXmlStreamAttributes;
@@ -197,6 +199,16 @@ public:
     // The optional attributes of one "sticker" element onto the sticker.
     static void readStickerAttributes(const QXmlStreamAttributes& attributes,
                                       CKSTrackSticker* sticker);
+    // One "caption" element with its attachments; nothing for a null caption.
+    static void writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaption* caption);
+    // The captions of a "trackCaptions" element after its start tag, through
+    // its end tag, added to the track; a caption the track refuses is
+    // skipped with its content.
+    static void readCaption(QXmlStreamReader& reader, CKSVideoTrack* track);
+    // The attributes of one "caption" start tag that are present, onto the
+    // caption; the packages after the text look.
+    static void readCaptionAttributes(const QXmlStreamAttributes& attributes,
+                                      CKSTrackCaption* caption);
     // The one boolean parser of the document: empty is false, an integer is
     // true unless 0, else "true" or "yes" in any case.
     static bool readBoolText(const QStringRef& text);

@@ -135,6 +135,8 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
     // timeline the current one: the panels follow it all the same.
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     m_timeLineWidget->setTimeline(current);
+    // The pages list the draft's files before the rebuild counts their uses.
+    m_browserPanel->loadPathLists(mediaList, audioList);
     // The rebuild reports the media paths in use, which the panel passes on
     // to the browser's usage counts: once per path.
     if (timeline)

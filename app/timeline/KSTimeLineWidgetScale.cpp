@@ -44,7 +44,9 @@ void CKSTimeLineWidget::setRulerDuration(int64_t duration)
         qDebug() << "setRulerDuration: ignoring ruler duration" << duration;
         return;
     }
-    m_rulerLength = int64_t(duration * kRulerFactor / 1000);
+    // Rounded, not truncated: the saved duration is itself truncated from the
+    // length, and a truncation back would shorten the ruler at every reopen.
+    m_rulerLength = std::llround(duration * kRulerFactor / 1000);
     if (m_rulerLength <= 0)
         m_rulerLength = 1;
 }

@@ -69,21 +69,24 @@ void placeBox(const std::vector<QPointF>& vertices, CEkLiveWindowWidget* liveWin
 bool clipGeometry(CKSVideoClip* clip, CKSTimeline* timeline, CEkLiveWindowWidget* liveWindow,
                   SKSOverlayGeometry& geometry)
 {
-    clip->setPositionerEnabled(true);
-    CKSVideoClipFilter* positioner = clip->getPositionerFx();
-    if (!positioner)
-        return false;
-    const double scale = positioner->getFloatVal("Scale X");
+    // Showing the box only reads the positioner: a clip without one is where
+    // the positioner's rest values would put it, and its project stays as
+    // it was saved. The edits switch the positioner on.
+    CKSVideoClipFilter* positioner =
+        clip->isPositionerEnabled() ? clip->getPositionerFx() : nullptr;
+    const auto value = [positioner](const char* name, double rest) {
+        return positioner ? positioner->getFloatVal(name) : rest;
+    };
+    const double scale = value("Scale X", 1);
     const std::vector<QPointF> vertices = clipVertices(clip, timeline);
     const QSizeF size = verticesToViewRect(liveWindow, vertices);
     geometry.size = size * scale;
     const QPointF crop = clip->getCropTranslation();
-    QPointF centre(positioner->getFloatVal("Trans X") - crop.x(),
-                   positioner->getFloatVal("Trans Y") - crop.y());
+    QPointF centre(value("Trans X", 0) - crop.x(), value("Trans Y", 0) - crop.y());
     if (vertices.size() == 4)
         centre += midpoint(vertices[0], vertices[2]);
     geometry.centre = canvasToView(liveWindow, centre);
-    geometry.rotation = int(-positioner->getFloatVal("Rotation"));
+    geometry.rotation = int(-value("Rotation", 0));
     geometry.creationScale = geometry.refreshScale = scale;
     geometry.start = clip->getInPoint();
     geometry.end = clip->getOutPoint();

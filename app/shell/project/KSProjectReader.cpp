@@ -103,6 +103,8 @@ void readVideoTracks(QXmlStreamReader& reader, CKSTimeline* timeline)
                 CKSEngineManager::readVideoClip(reader, track, nullptr);
             else if (reader.name() == QLatin1String("transitions"))
                 CKSEngineManager::readVideoTransition(reader, track, nullptr);
+            else if (reader.name() == QLatin1String("trackCaptions"))
+                CKSEngineManager::readCaption(reader, track);
             else if (reader.name() == QLatin1String("trackStickers"))
                 CKSEngineManager::readSticker(reader, track);
             else if (reader.name() == QLatin1String("attachments"))

@@ -183,6 +183,17 @@ void writeTrackVideoFxs(QXmlStreamWriter& writer, const CEkProjTrack* track)
     writer.writeEndElement();
 }
 
+void writeTrackCaptions(QXmlStreamWriter& writer, const CEkProjVideoTrack* track)
+{
+    CEkProjTrackCaption* caption = track->getFirstCaption();
+    if (!caption)
+        return;
+    writer.writeStartElement(QStringLiteral("trackCaptions"));
+    for (; caption; caption = track->getNextCaption(caption))
+        CKSEngineManager::writeCaption(writer, caption);
+    writer.writeEndElement();
+}
+
 void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track)
 {
     CEkProjTrackAnimatedSticker* sticker = track->getFirstAnimatedSticker();
@@ -330,6 +341,7 @@ void CKSEngineManager::writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* 
         writeTransitions(writer, track, true);
     if (!clipsOnly) {
         writeTrackVideoFxs(writer, engineTrack);
+        writeTrackCaptions(writer, static_cast<const CEkProjVideoTrack*>(engineTrack));
         writeTrackStickers(writer, static_cast<const CEkProjVideoTrack*>(engineTrack));
         writeAttachments(writer, engineTrack);
     }

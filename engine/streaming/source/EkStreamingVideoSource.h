@@ -172,7 +172,12 @@ private:
     bool gpuReady() const { return isInitialised(); }
     void stopRunning();
     void returnCredit();
+    SEkRational outputFrameRate() const;
     int64_t frameDuration() const;
+    // The time of an output frame of the running playback, and the index of
+    // the first frame at or after a time.
+    int64_t outputFrameTime(int64_t frameIndex) const;
+    int64_t outputFrameIndex(int64_t time) const;
 
     // Timelines and their track states.
     void applyTimelineChanges();

@@ -75,7 +75,7 @@ int64_t CEkStreamingVideoSource::nextCueTime(int64_t time, int64_t* frameIndex) 
         return time + frameDuration();
     }
     ++*frameIndex;
-    return m_startTime + *frameIndex * frameDuration();
+    return outputFrameTime(*frameIndex);
 }
 
 bool CEkStreamingVideoSource::buildCueFrames(const CEkStreamingClip* clip,
@@ -88,7 +88,7 @@ bool CEkStreamingVideoSource::buildCueFrames(const CEkStreamingClip* clip,
         return false;
     const double threshold = fastSpeedThreshold(streamInfo->width, streamInfo->height);
     int64_t time = *streamTime;
-    int64_t frameIndex = (time - m_startTime) / frameDuration();
+    int64_t frameIndex = outputFrameIndex(time);
     int64_t last = std::max<int64_t>(0, clip->getFilePosition(time));
     int64_t listed = *position;
     for (int32_t step = 0; step < count; ++step) {
@@ -137,7 +137,7 @@ EkResult CEkStreamingVideoSource::adjustForFastPlayback(SEkVideoTrackReaderState
     if (m_engine->state() == EkStreamingEnginePlayback && requested > clip->trimIn && !m_timeMap &&
         state.extraInfo) {
         const int64_t last = std::max<int64_t>(0, state.lastRequestedPosition);
-        const int64_t untilNext = m_startTime + (m_frameIndex + 1) * frameDuration() - time;
+        const int64_t untilNext = outputFrameTime(m_frameIndex + 1) - time;
         const int32_t gop = state.extraInfo->GetMaxGopSize();
         if (requested > last) {
             if (!clip->isCurveVariableSpeed() && gop > 0 && clip->getSpeed() >= gop) {

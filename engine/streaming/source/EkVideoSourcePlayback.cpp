@@ -48,11 +48,34 @@ private:
     const int64_t m_sequence;
 };
 
+SEkRational CEkStreamingVideoSource::outputFrameRate() const
+{
+    return m_frameRate.num > 0 && m_frameRate.den > 0 ? m_frameRate : SEkRational{30, 1};
+}
+
 int64_t CEkStreamingVideoSource::frameDuration() const
 {
-    const SEkRational rate =
-        m_frameRate.num > 0 && m_frameRate.den > 0 ? m_frameRate : SEkRational{30, 1};
+    const SEkRational rate = outputFrameRate();
     return (int64_t(rate.den) * 1000000 + rate.num / 2) / rate.num;
+}
+
+// Taken from the exact rate, not from a rounded frame duration: at 30 fps
+// 30 x 33333 us falls short of 1 s, and the frame there would show the
+// source frame before the one that starts with it. Rounded down, so a frame
+// never reaches a source frame that starts after it.
+int64_t CEkStreamingVideoSource::outputFrameTime(int64_t frameIndex) const
+{
+    const SEkRational rate = outputFrameRate();
+    return m_startTime + frameIndex * int64_t(rate.den) * 1000000 / rate.num;
+}
+
+// The first output frame at or after the time.
+int64_t CEkStreamingVideoSource::outputFrameIndex(int64_t time) const
+{
+    const SEkRational rate = outputFrameRate();
+    const int64_t unit = int64_t(rate.den) * 1000000;
+    const int64_t scaled = std::max<int64_t>(0, time - m_startTime) * rate.num;
+    return (scaled + unit - 1) / unit;
 }
 
 void CEkStreamingVideoSource::returnCredit()
@@ -119,7 +142,7 @@ void CEkStreamingVideoSource::advanceOutputTime()
     ++m_frameIndex;
     SEkTimeRemapSegment segment;
     if (!m_timeMap) {
-        m_nextTime = m_startTime + m_frameIndex * frameDuration();
+        m_nextTime = outputFrameTime(m_frameIndex);
     }
     else if (m_timeMap->findSegment(m_nextTime, &segment) >= 0) {
         const double seconds = double(frameDuration()) / 1000000.0;
@@ -143,13 +166,13 @@ void CEkStreamingVideoSource::skipForOutputDelay(int64_t delay, int64_t outputTi
     if (skipped < m_frameIndex)
         return;
     const int64_t timelineDuration = m_timeline ? m_timeline->duration() : 0;
-    if (m_startTime + (skipped + 1) * duration < timelineDuration) {
+    if (outputFrameTime(skipped + 1) < timelineDuration) {
         m_frameIndex = skipped + 1;
-        m_nextTime = m_startTime + m_frameIndex * duration;
+        m_nextTime = outputFrameTime(m_frameIndex);
         return;
     }
-    m_frameIndex = (timelineDuration - m_startTime + duration - 1) / duration;
-    m_nextTime = m_startTime + (m_frameIndex - 1) * duration;
+    m_frameIndex = outputFrameIndex(timelineDuration);
+    m_nextTime = outputFrameTime(m_frameIndex - 1);
 }
 
 void CEkStreamingVideoSource::seekTimeline(uint32_t timelineId, int64_t time, uint32_t targetId,

@@ -10,6 +10,7 @@ with typed text), the second saves, closes to the home window, reopens and
 saves again."""
 
 import argparse
+import difflib
 import filecmp
 import glob
 import json
@@ -34,7 +35,10 @@ EXPORT_NAME = 'road_export'
 # trim handles of this width.
 HANDLE_WIDTH = 10
 EXPORT_FPS = 30
-EXPORT_SAMPLE_TIMES = [frame / EXPORT_FPS for frame in (13, 31, 47, 95, 127, 199, 271, 383, 443)]
+# Frames 30, 150 and 300 start together with a source frame (at 1 s, 5 s and
+# 10 s), the others inside one.
+EXPORT_SAMPLE_TIMES = [frame / EXPORT_FPS
+                       for frame in (13, 30, 31, 47, 95, 127, 199, 271, 300, 383, 443)]
 CAPTION_TEXT = 'Road caption'
 
 
@@ -56,8 +60,9 @@ def seconds_of(label):
 
 
 class Road:
-    def __init__(self, editor, with_edit_area):
+    def __init__(self, editor, with_edit_area, draft_frames=None):
         self.editor = editor
+        self.draft_frames = draft_frames
         self.with_edit_area = with_edit_area
         self.source = os.path.join(editor.work, 'source.mp4')
         self.figures = {}
@@ -78,9 +83,13 @@ class Road:
         raise RoadFailure('no track row beside the main track audio switch at y=%d' % y)
 
     def main_clips(self):
+        """The clip bodies on the main row; the transition markers between
+        them (shown while neither neighbour is selected) are no clips."""
         row = self.main_row()
+        markers = {(m.x, m.y) for m in self.editor.all_rects('CKSTransitionClipWidget') if m}
         clips = [c for c in self.editor.all_rects('CKSClipWidget')
-                 if c and row.y <= c.centre[1] < row.y + row.height]
+                 if c and row.y <= c.centre[1] < row.y + row.height
+                 and (c.x, c.y) not in markers]
         return sorted(clips, key=lambda c: c.x)
 
     def x_at(self, seconds):
@@ -319,8 +328,6 @@ class Road:
         if abs(info['duration'] - TRIMMED_SECONDS) > 1 / EXPORT_FPS:
             wrong['duration'] = info['duration']
         failures = ['%s is %s' % item for item in wrong.items()]
-        # Exported frames that start inside a source frame: at the frames that
-        # start together with one, the export shows the source frame before.
         plain = [t for t in EXPORT_SAMPLE_TIMES if t < SPLIT_SECONDS and
                  not (self.with_edit_area and CAPTION_SECONDS <= t < self.caption_end)]
         second = [t for t in EXPORT_SAMPLE_TIMES if t > SPLIT_SECONDS]
@@ -357,10 +364,17 @@ class Road:
         self.editor.click_widget('widgetPreview')
         self.editor.find('CKSTimeLineWidget', timeout=120)
         wait_for('the reopened clips', self.main_clips, 60)
-        print('  reopened: %d clip widgets on the main row' % len(self.main_clips()))
+        shown = len(self.main_clips())
+        print('  reopened: %d clip widgets on the main row' % shown)
         self.editor.screenshot('reopened')
+        if shown != 2:
+            raise RoadFailure('the reopened main row shows %d clips for 2' % shown)
         self.close_edit_window()
         if not filecmp.cmp(first, project, shallow=False):
+            with open(first) as before, open(project) as after:
+                changes = difflib.unified_diff(before.readlines(), after.readlines(),
+                                               'first save', 'second save', n=0)
+                print(''.join(changes))
             raise RoadFailure('the second save differs from the first')
         self.check_saved_timeline(first)
 
@@ -380,6 +394,25 @@ class Road:
               abs(out2 - TRIMMED_SECONDS * 1e6) <= 8 * frame)
         if not ok:
             raise RoadFailure('the saved timeline is not the edited one: %s' % clips)
+
+    def second_part_against_engine(self):
+        """The exported frames of the second part beside the engine's own
+        render of the saved draft at those times."""
+        times = [t for t in EXPORT_SAMPLE_TIMES if t > SPLIT_SECONDS]
+        prefix = os.path.join(self.editor.work, 'engine')
+        run = subprocess.run([self.draft_frames, self.draft_project(), prefix, '1080'] +
+                             ['%.6f' % t for t in times], capture_output=True, text=True)
+        if run.returncode != 0:
+            raise RoadFailure('the draft frames tool failed: %s' % run.stderr.strip())
+        failures = []
+        for index, t in enumerate(times):
+            value = media.psnr(self.exported_luma(t),
+                               media.image_luma('%s-%d.png' % (prefix, index)))
+            print('  %.3f s: %.1f dB luma PSNR against the engine\'s render' % (t, value))
+            if value < 38:
+                failures.append('%.1f dB at %.3f s' % (value, t))
+        if failures:
+            raise RoadFailure('the second part beside the engine: ' + '; '.join(failures))
 
     def memory_at_end(self):
         self.figures['memory at the end (MiB)'] = self.editor.resident_kib() / 1024
@@ -404,16 +437,17 @@ def main():
     parser.add_argument('plugins')
     # The edit-area steps run unless --no-with-edit-area leaves them out.
     parser.add_argument('--with-edit-area', action=argparse.BooleanOptionalAction, default=True)
-    # Off until a reopened draft saves byte for byte as it was saved (today the
-    # reopened project drops its footage list and gains a positioner).
     parser.add_argument('--with-reopen', action='store_true')
+    # The tool that renders a saved draft; with it the second part of the
+    # export is compared with the engine's own render.
+    parser.add_argument('--draft-frames')
     arguments = parser.parse_args()
     if not os.environ.get('DISPLAY'):
         print('editor road test: needs an X display (run it under xvfb-run)', file=sys.stderr)
         return 1
 
     editor = Editor(arguments.editor, arguments.plugins)
-    road = Road(editor, arguments.with_edit_area)
+    road = Road(editor, arguments.with_edit_area, arguments.draft_frames)
     steps = [road.start_to_home, road.new_draft, road.import_clip, road.drag_to_main_track,
              road.play, road.trim_right_to_15s, road.split_at_5s]
     if arguments.with_edit_area:
@@ -421,6 +455,8 @@ def main():
     steps += [road.export, road.check_file, road.memory_at_end]
     if arguments.with_reopen:
         steps.append(road.save_close_reopen)
+    if arguments.draft_frames:
+        steps.append(road.second_part_against_engine)
     media.make_source(road.source)
     editor.start_desktop()
     try:

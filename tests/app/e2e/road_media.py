@@ -55,6 +55,18 @@ def luma_at(path, seconds, fps, width=1920, height=1080):
     return np.frombuffer(raw, np.uint8).reshape(height, width).astype(np.float64)
 
 
+def image_luma(path, width=1920, height=1080):
+    """The luma of an RGB picture by the BT.709 weights over the full range, as
+    luma_at reads the exported file's, scaled to width x height."""
+    raw = subprocess.run(
+        ['ffmpeg', '-loglevel', 'error', '-i', path, '-frames:v', '1', '-vf',
+         'scale=%d:%d:flags=bicubic:out_color_matrix=bt709:out_range=pc' % (width, height),
+         '-pix_fmt', 'gray', '-f', 'rawvideo', '-'], check=True, capture_output=True).stdout
+    if len(raw) != width * height:
+        raise ValueError('no picture in %s' % path)
+    return np.frombuffer(raw, np.uint8).reshape(height, width).astype(np.float64)
+
+
 def psnr(a, b):
     mse = np.mean((a - b) ** 2)
     return float('inf') if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)

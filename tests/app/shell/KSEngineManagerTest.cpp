@@ -12,6 +12,7 @@
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "engine/streaming/context/EkStreamingContextPrivate.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLumaPlanes.h"
@@ -278,6 +279,51 @@ TEST_F(KSEngineManagerTest, GrabsAndExportsTheTimeline)
     EXPECT_EQ(fields["streams.stream.0.height"], "720");
     EXPECT_NEAR(std::stod(fields["format.duration"]), double(timeline->getDuration()) / kSecond,
                 0.04);
+}
+
+// Each 30 fps output frame shows the 25 fps source frame of its time, also
+// where the two start together (every sixth output frame: 0.2 s, 0.4 s, ...,
+// 1 s), which once showed the source frame before. Source frame n has the
+// grey level 36 + 4n, so the exported grey rises by a step exactly where the
+// source frame changes: between output frames 5 and 6, not 6 and 7.
+TEST_F(KSEngineManagerTest, ExportedFramesShowTheSourceFrameOfTheirTime)
+{
+    const std::string clip = folder + "/numbered.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=c=black:s=320x180:r=25:d=2,"
+                            "geq=lum='36+4*N':cb=128:cr=128 -c:v libx264 -qp 0 -pix_fmt yuv420p '" +
+                            clip + "'"));
+    CKSTimeline* timeline = manager->createDefaultTimeline();
+    ASSERT_NE(timeline->appendVideoTrack()->appendClip(QString::fromStdString(clip)), nullptr);
+    const std::string output = folder + "/out.mp4";
+    // At 30 fps, as the export dialog asks by default.
+    const EkVariantMap thirtyFps = {{CEkString("fps-num"), CEkVariant(30)},
+                                    {CEkString("fps-den"), CEkVariant(1)}};
+    ASSERT_TRUE(KSExportTimeline(manager, timeline, output, 360, 0, -1, thirtyFps));
+
+    const std::string greys = folder + "/out.y";
+    ASSERT_TRUE(KSRunFfmpeg("-i '" + output + "' -vf scale=16:9 -pix_fmt gray -f rawvideo '" +
+                            greys + "'"));
+    const std::string bytes = EkFileBytes(greys);
+    constexpr size_t kFrameBytes = 16 * 9;
+    ASSERT_EQ(bytes.size(), 60 * kFrameBytes);
+    std::vector<double> means;
+    for (size_t at = 0; at < bytes.size(); at += kFrameBytes) {
+        double sum = 0;
+        for (size_t i = 0; i < kFrameBytes; ++i)
+            sum += uint8_t(bytes[at + i]);
+        means.push_back(sum / kFrameBytes);
+    }
+    // A repeated source frame comes out the same within a grey level; a new
+    // one about 4.7 levels brighter (the export's full range), at least 2
+    // after its encoding.
+    ASSERT_GT((means.back() - means.front()) / 49, 4.0);
+    constexpr double kSameGrey = 1.0;
+    for (int frame = 1; frame < 60; ++frame) {
+        const bool sourceChanges = frame * 25 / 30 != (frame - 1) * 25 / 30;
+        EXPECT_EQ(means[size_t(frame)] - means[size_t(frame - 1)] > kSameGrey, sourceChanges)
+            << "output frame " << frame << " at " << frame / 30.0 << " s: grey "
+            << means[size_t(frame - 1)] << " -> " << means[size_t(frame)];
+    }
 }
 
 // Playback stops a running playback first, not a seek.

@@ -1,8 +1,13 @@
+#include "app/browser/KSBrowserPanel.h"
+#include "app/browser/pages/KSPageAsset.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
+#include "app/timeline/KSClip.h"
+#include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimeline.h"
-#include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackListWidget.h"
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/shell/KSShellTestSupport.h"
@@ -17,6 +22,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -148,6 +156,75 @@ TEST_F(KSMainEditWindowDraftTest, AMissingDraftLeavesTheNewTimeline)
     EXPECT_EQ(currentSnapshot(), before);
     EXPECT_EQ(manager->undoHistory().size(), 1);
     EXPECT_EQ(window->draftNameLabel()->text(), "Lost");
+}
+
+// The clips of the main track as (trim in, trim out, in point, out point).
+std::vector<std::array<int64_t, 4>> mainTrackPieces(const CKSTimeline* timeline)
+{
+    std::vector<std::array<int64_t, 4>> pieces;
+    const CKSVideoTrack* track = timeline->getVideoTrackByIndex(1);
+    for (int64_t i = 0; track && i < track->clipCount(); ++i) {
+        const CKSClip* clip = track->getClipByIndex(unsigned(i));
+        pieces.push_back(
+            {clip->getTrimIn(), clip->getTrimOut(), clip->getInPoint(), clip->getOutPoint()});
+    }
+    return pieces;
+}
+
+// The whole road of a draft: imported, placed, trimmed, split and filtered
+// in one window, saved as it closes; opened from its id in a new window and
+// closed again, it is saved byte for byte as before, with its footage list,
+// ruler, clips, trims and filter. The content length (3.333333 s) is one
+// whose ruler duration is not a whole number of microseconds.
+TEST_F(KSMainEditWindowDraftTest, AReopenedDraftSavesAsItWasSaved)
+{
+    const QString clip = makeClip("source.mp4", 4, "320x180");
+    window = new CKSMainEditWindow;
+    QTest::qWait(200);
+    window->browserPanel()->pageAsset()->on_importFromLocale(clip);
+    CKSTimeline* timeline = manager->currentTimeline.data();
+    CKSClip* placed = window->timeLineWidget()->addMainTrackClip(clip);
+    ASSERT_NE(placed, nullptr);
+    placed->changeTrimOutPoint(3333333, true);
+    ASSERT_TRUE(timeline->getVideoTrackByIndex(1)->splitClip(0, 1250000));
+    CKSTimelineFilter* filter =
+        timeline->addBuiltinTimelineVideoFx(500000, 1000000, QStringLiteral("Tint"));
+    ASSERT_NE(filter, nullptr);
+    filter->uiIndex = 1;
+    window->timeLineWidget()->trackListWidget()->reloadFromTimeline(timeline);
+    window->timeLineWidget()->onChangeTotalDuration(timeline->getDuration());
+    const auto pieces = mainTrackPieces(timeline);
+    ASSERT_EQ(pieces.size(), 2u);
+    window->autoSaveDraft();
+    const QString id = manager->draftId;
+    ASSERT_FALSE(id.isEmpty());
+    window->close();
+    QTest::qWait(100);
+    ASSERT_TRUE(window.isNull());
+    QFile project(KSDraftProjectPath(id));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray first = project.readAll();
+    project.close();
+    EXPECT_TRUE(first.contains("<footages>"));
+
+    manager = CKSEngineManager::getInstance();
+    window = new CKSMainEditWindow;
+    window->resumeDraft("Road", id);
+    QTest::qWait(200);
+    EXPECT_EQ(window->browserPanel()->mediaPathList(), QStringList{clip});
+    const CKSTrackWidget* main = window->timeLineWidget()->trackListWidget()->mainRow();
+    EXPECT_EQ(main->clipWidgets().size(), 2);
+    EXPECT_EQ(mainTrackPieces(manager->currentTimeline.data()), pieces);
+    const CKSTimelineFilter* reread = manager->currentTimeline->getFirstTimelineVideoFx();
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->name().toQString(), "Tint");
+    EXPECT_EQ(reread->getInPoint(), 500000);
+    EXPECT_EQ(reread->getDuration(), 1000000);
+    window->close();
+    QTest::qWait(100);
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(), first);
+    manager = CKSEngineManager::getInstance();
 }
 
 } // namespace

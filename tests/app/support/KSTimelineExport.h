@@ -12,10 +12,11 @@
 #include <string>
 
 // Whether the timeline, from start to end (microseconds; the whole of it when
-// end is negative), was written to the path at the output height.
+// end is negative), was written to the path at the output height, with the
+// export's configuration (the timeline's own frame rate without one).
 inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
                              const std::string& path, int height, int64_t start = 0,
-                             int64_t end = -1)
+                             int64_t end = -1, const EkVariantMap& configuration = {})
 {
     struct Completion : CEkDummyStreamingContextCallback {
         void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
@@ -31,7 +32,7 @@ inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
         return false;
     const bool started =
         manager->compileTimeline(timeline, start, end < 0 ? timeline->getDuration() : end,
-                                 QString::fromStdString(path), height, {}, 0x800);
+                                 QString::fromStdString(path), height, configuration, 0x800);
     QElapsedTimer waited;
     waited.start();
     while (started && !completion.done && waited.elapsed() < 180000)

@@ -253,6 +253,25 @@ TEST_F(KSTimeLineWidgetTest, AbsurdRulerDurationsLeaveAUsablePanel)
     EXPECT_TRUE(panel->toolButton("bigSlider")->isEnabled());
 }
 
+// A reopened draft gives the ruler the duration it saved: whatever the
+// length, saving it again gives the same duration, however often it is
+// reopened (a length of 69999 ms once lost a millisecond at every reopen).
+TEST_F(KSTimeLineWidgetTest, TheSavedRulerDurationComesBackUnchanged)
+{
+    for (const int64_t content : {int64_t(19999800), int64_t(10000000), int64_t(1234567),
+                                  int64_t(3600000001), int64_t(1)}) {
+        SCOPED_TRACE(content);
+        panel->onChangeTotalDuration(content);
+        const int64_t length = panel->rulerLength();
+        const int64_t saved = panel->getRulerDuration();
+        for (int reopen = 0; reopen < 3; ++reopen) {
+            panel->setRulerDuration(saved);
+            EXPECT_EQ(panel->rulerLength(), length);
+            EXPECT_EQ(panel->getRulerDuration(), saved);
+        }
+    }
+}
+
 TEST_F(KSTimeLineWidgetTest, TouchesAreLoggedWithoutAMessageBox)
 {
     QTouchDevice device;

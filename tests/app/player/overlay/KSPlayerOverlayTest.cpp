@@ -192,6 +192,10 @@ TEST_F(KSPlayerOverlay, StickerAndClipRectanglesRoundTripThroughTheirModels)
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->rectType, RectVideoClip);
     expectFramesBox({{-360, 360}, {-360, -360}, {360, -360}, {360, 360}});
+    // Showing the box leaves a clip without a positioner as it is (a
+    // reopened draft must save as it was saved); an edit switches it on.
+    EXPECT_FALSE(clip->isPositionerEnabled());
+    clip->setPositionerEnabled(true);
     CKSVideoClipFilter* positioner = clip->getPositionerFx();
     ASSERT_NE(positioner, nullptr);
     const auto applyToClip = [&](QEvent::Type what, float a, float b) {

@@ -8,23 +8,12 @@
 
 namespace {
 
-class KSProjectStickerTest : public KSProjectFixture {
+class KSProjectStickerTest : public KSProjectTrackObjectFixture {
 protected:
     void SetUp() override
     {
-        KSProjectFixture::SetUp();
-        timeline = manager->createDefaultTimeline();
-        ASSERT_NE(timeline, nullptr);
-        track = timeline->appendVideoTrack();
-        ASSERT_NE(track->appendClip(videoPath), nullptr);
+        KSProjectTrackObjectFixture::SetUp();
         stickerId = install(EkMakeAnimatedStickerPackage(folder, kStickerId), 3);
-    }
-    void TearDown() override
-    {
-        if (m_read)
-            manager->removeTimeline(m_read.data());
-        m_read.reset();
-        KSProjectFixture::TearDown();
     }
 
     static QString elementOf(CKSTrackSticker* sticker)
@@ -39,23 +28,11 @@ protected:
     // 4 s video.
     std::vector<CKSTrackSticker*> readStickers(const QString& elements)
     {
-        const QString document =
-            "<KSProject version=\"1.0.0\"><timeline resWidth=\"1280\" resHeight=\"720\">"
-            "<videoTracks><videoTrack><videos><video inPoint=\"0\" path=\"" +
-            videoPath + "\"/></videos><trackStickers>" + elements +
-            "</trackStickers></videoTrack></videoTracks></timeline></KSProject>";
-        m_read = readFresh(document.toUtf8());
-        std::vector<CKSTrackSticker*> stickers;
-        CKSVideoTrack* read = m_read ? m_read->getVideoTrackByIndex(0) : nullptr;
-        if (read)
-            for (int64_t time = 0; time < 4 * kSecond; time += kSecond / 10) {
-                std::vector<CKSTrackSticker*> here;
+        return readObjects<CKSTrackSticker>(
+            "trackStickers", elements,
+            [](CKSVideoTrack* read, int64_t time, std::vector<CKSTrackSticker*>& here) {
                 read->getStickersByTimelinePosition(time, here);
-                for (CKSTrackSticker* sticker : here)
-                    if (std::find(stickers.begin(), stickers.end(), sticker) == stickers.end())
-                        stickers.push_back(sticker);
-            }
-        return stickers;
+            });
     }
 
     QString stickerElement(const QString& attributes) const
@@ -64,12 +41,7 @@ protected:
                stickerId + "\" " + attributes + "/>";
     }
 
-    CKSTimeline* timeline = nullptr;
-    CKSVideoTrack* track = nullptr;
     QString stickerId;
-
-private:
-    QSharedPointer<CKSTimeline> m_read;
 };
 
 // Every attribute is written in its place and reads back to the same

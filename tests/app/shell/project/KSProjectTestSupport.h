@@ -27,7 +27,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 constexpr int64_t kSecond = 1000000;
 
@@ -215,4 +217,56 @@ protected:
     QString videoPath;
     QString imagePath;
     QString audioPath;
+};
+
+// A timeline whose new video track holds the 4 s video, for the elements a
+// track carries over time (stickers, captions), and the track read back from
+// a document of such elements.
+class KSProjectTrackObjectFixture : public KSProjectFixture {
+protected:
+    void SetUp() override
+    {
+        KSProjectFixture::SetUp();
+        timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        track = timeline->appendVideoTrack();
+        ASSERT_NE(track->appendClip(videoPath), nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_read)
+            manager->removeTimeline(m_read.data());
+        m_read.reset();
+        KSProjectFixture::TearDown();
+    }
+
+    // The distinct objects the track read from a video track of the 4 s
+    // video and the elements inside the container element reports over the
+    // video's time, in the order they appear; `at` appends those at a time.
+    template <class Object, class At>
+    std::vector<Object*> readObjects(const char* container, const QString& elements, At at)
+    {
+        const QString document =
+            "<KSProject version=\"1.0.0\"><timeline resWidth=\"1280\" resHeight=\"720\">"
+            "<videoTracks><videoTrack><videos><video inPoint=\"0\" path=\"" +
+            videoPath + "\"/></videos><" + container + ">" + elements + "</" + container +
+            "></videoTrack></videoTracks></timeline></KSProject>";
+        m_read = readFresh(document.toUtf8());
+        std::vector<Object*> objects;
+        CKSVideoTrack* read = m_read ? m_read->getVideoTrackByIndex(0) : nullptr;
+        for (int64_t time = 0; read && time < 4 * kSecond; time += kSecond / 10) {
+            std::vector<Object*> here;
+            at(read, time, here);
+            for (Object* object : here)
+                if (std::find(objects.begin(), objects.end(), object) == objects.end())
+                    objects.push_back(object);
+        }
+        return objects;
+    }
+
+    CKSTimeline* timeline = nullptr;
+    CKSVideoTrack* track = nullptr;
+
+private:
+    QSharedPointer<CKSTimeline> m_read;
 };

@@ -1,0 +1,304 @@
+// Captions in the project file: one "caption" element each, with its
+// placement, text look, packages and attachments.
+#include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSProjectAttributes.h"
+#include "app/shell/project/KSProjectReading.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCaption.h"
+
+#include <iterator>
+
+namespace {
+
+const QLatin1String kModular("modular");
+
+// The alignment words; the index is the alignment value.
+const QLatin1String kAlignments[] = {
+    QLatin1String("left"), QLatin1String("center"), QLatin1String("right"),
+    QLatin1String("top"),  QLatin1String("bottom"), QLatin1String("vcenter"),
+};
+constexpr int kCentre = 1;
+
+QLatin1String alignmentWord(int alignment)
+{
+    return alignment >= 0 && alignment < int(std::size(kAlignments)) ? kAlignments[alignment]
+                                                                     : kAlignments[kCentre];
+}
+
+int alignmentOf(const QStringRef& word)
+{
+    for (int i = 0; i < int(std::size(kAlignments)); ++i)
+        if (word == kAlignments[i])
+            return i;
+    return kCentre;
+}
+
+void writeColor(QXmlStreamWriter& writer, const char* name, const SEkColor& color)
+{
+    writer.writeAttribute(QLatin1String(name), KSProjectColor(color));
+}
+
+// The modular group: the packages of the caption's parts and the animation
+// times, passed through as the engine keeps them.
+void writeModularAttributes(QXmlStreamWriter& writer, const CEkProjCaption* caption)
+{
+    KSWriteText(writer, "contextId", caption->getContextPackageId().toQString());
+    KSWriteText(writer, "animationId", caption->getAnimationPackageId().toQString());
+    KSWriteText(writer, "inAnimationId", caption->getInAnimationPackageId().toQString());
+    KSWriteText(writer, "outAnimationId", caption->getOutAnimationPackageId().toQString());
+    KSWriteInt(writer, "animationPeroid", caption->getModularCaptionAnimationPeriod());
+    KSWriteInt(writer, "inAnimationDuration", caption->getModularCaptionInAnimationDuration());
+    KSWriteInt(writer, "outAnimationDuration", caption->getModularCaptionOutAnimationDuration());
+}
+
+// Attribute readers over one start tag: a value is applied only when its
+// attribute (or each of a pair) is present.
+class KSCaptionAttributes {
+public:
+    explicit KSCaptionAttributes(const QXmlStreamAttributes& attributes) : m_attributes(attributes)
+    {
+    }
+    bool has(const char* name) const { return m_attributes.hasAttribute(QLatin1String(name)); }
+    QStringRef value(const char* name) const { return m_attributes.value(QLatin1String(name)); }
+    bool real(const char* name, float* value) const
+    {
+        if (!has(name))
+            return false;
+        *value = float(KSProjectDouble(this->value(name)));
+        return true;
+    }
+    bool pair(const char* x, const char* y, QPointF* point) const
+    {
+        if (!has(x) || !has(y))
+            return false;
+        *point = QPointF(KSProjectDouble(value(x)), KSProjectDouble(value(y)));
+        return true;
+    }
+    bool boolean(const char* name, bool* value) const
+    {
+        if (!has(name))
+            return false;
+        *value = CKSEngineManager::readBoolText(this->value(name));
+        return true;
+    }
+    bool color(const char* name, SEkColor* color) const
+    {
+        return has(name) && KSProjectReadColor(value(name), color);
+    }
+    bool text(const char* name, QString* text) const
+    {
+        if (!has(name))
+            return false;
+        *text = value(name).toString();
+        return true;
+    }
+    bool integer(const char* name, int* value) const
+    {
+        if (!has(name))
+            return false;
+        *value = int(KSProjectInt(this->value(name)));
+        return true;
+    }
+
+private:
+    const QXmlStreamAttributes& m_attributes;
+};
+
+CEkPointF enginePoint(const QPointF& point)
+{
+    return CEkPointF(float(point.x()), float(point.y()));
+}
+
+// The text look after the placement, in the order the file's reader keeps
+// (packages come later, so that they have the last word).
+void applyTextLook(const KSCaptionAttributes& in, CKSTrackCaption* caption,
+                   CEkProjTrackCaption* engine)
+{
+    QString text;
+    SEkColor color;
+    bool flag = false;
+    float real = 0;
+    QPointF point;
+    if (in.text("font", &text))
+        caption->setFontFamily(text);
+    if (in.color("color", &color))
+        caption->setTextColor(color);
+    if (in.boolean("bold", &flag))
+        caption->setBold(flag);
+    if (in.boolean("italic", &flag))
+        caption->setItalic(flag);
+    if (in.boolean("underLine", &flag))
+        caption->setUnderline(flag);
+    if (in.boolean("verticalLayout", &flag))
+        caption->setVerticalLayout(flag);
+    if (in.has("align"))
+        caption->setTextAlignment(alignmentOf(in.value("align")));
+    if (in.boolean("shadow", &flag))
+        engine->setDrawShadow(flag);
+    if (in.color("shadowColor", &color))
+        engine->setShadowColor(color);
+    if (in.pair("shadowOffsetX", "shadowOffsetY", &point))
+        engine->setShadowOffset(enginePoint(point));
+    if (in.real("shadowFeather", &real))
+        engine->setShadowFeather(real);
+    if (in.boolean("outline", &flag))
+        caption->setDrawOutline(flag);
+    if (in.color("outlineColor", &color))
+        caption->setOutlineColor(color);
+    if (in.real("outlineWidth", &real))
+        caption->setOutlineWidth(real);
+    if (in.has("letterSpacingType"))
+        caption->setLetterSpacingType(in.value("letterSpacingType") == QLatin1String("absolute"));
+    if (in.real("letterSpacing", &real))
+        caption->setLetterSpacing(real);
+    if (in.real("lineSpacing", &real))
+        caption->setLineSpacing(real);
+}
+
+// The packages, then the animation times the engine bounds by them.
+void applyPackages(const KSCaptionAttributes& in, CKSTrackCaption* caption,
+                   CEkProjTrackCaption* engine)
+{
+    QString id;
+    int milliseconds = 0;
+    // The style keeps the look read before it: that look is what was saved.
+    if (in.text("styleId", &id) && CEkString::fromQString(id) != engine->getStyleId())
+        engine->applyCaptionStyle(CEkString::fromQString(id), true);
+    if (in.text("contextId", &id))
+        caption->applyCaptionContext(id);
+    if (in.text("rendererId", &id))
+        caption->applyCaptionRenderer(id);
+    if (in.text("animationId", &id))
+        caption->applyCaptionAnimation(id);
+    if (in.text("inAnimationId", &id))
+        caption->applyCaptionInAnimation(id);
+    if (in.text("outAnimationId", &id))
+        caption->applyCaptionOutAnimation(id);
+    if (in.integer("animationPeroid", &milliseconds))
+        caption->setCaptionAnimationPeriod(milliseconds);
+    if (in.integer("inAnimationDuration", &milliseconds))
+        caption->setCaptionInAnimationDuration(milliseconds);
+    if (in.integer("outAnimationDuration", &milliseconds))
+        caption->setCaptionOutAnimationDuration(milliseconds);
+}
+
+} // namespace
+
+void CKSEngineManager::writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaption* caption)
+{
+    if (!caption)
+        return;
+    writer.writeStartElement(QStringLiteral("caption"));
+    writer.writeAttribute(QStringLiteral("type"),
+                          caption->isModular() ? QString(kModular) : QStringLiteral("general"));
+    KSWriteText(writer, "text", caption->getText().toQString());
+    KSWriteInt(writer, "inPoint", caption->getInPoint());
+    KSWriteInt(writer, "duration", caption->getOutPoint() - caption->getInPoint());
+    const CEkPointF anchor = caption->getAnchorPoint();
+    KSWriteReal(writer, "anchorX", anchor.x);
+    KSWriteReal(writer, "anchorY", anchor.y);
+    KSWriteReal(writer, "scaleX", caption->getScaleX());
+    KSWriteReal(writer, "scaleY", caption->getScaleY());
+    KSWriteReal(writer, "rotation", caption->getRotationZ());
+    const CEkPointF translation = caption->getCaptionTranslation();
+    KSWriteReal(writer, "translationX", translation.x);
+    KSWriteReal(writer, "translationY", translation.y);
+    KSWriteReal(writer, "zValue", caption->getZValue());
+    KSWriteText(writer, "font", caption->getFontFamily().toQString());
+    KSWriteReal(writer, "fontSize", caption->getFontSize());
+    if (caption->hasTextColor())
+        writeColor(writer, "color", caption->getTextColor());
+    KSWriteBool(writer, "bold", caption->getBold());
+    KSWriteBool(writer, "italic", caption->getItalic());
+    KSWriteBool(writer, "underLine", caption->getUnderline());
+    KSWriteBool(writer, "verticalLayout", caption->getVerticalLayout());
+    writer.writeAttribute(QStringLiteral("align"), alignmentWord(caption->getTextAlignment()));
+    KSWriteBool(writer, "shadow", caption->getDrawShadow());
+    writeColor(writer, "shadowColor", caption->getShadowColor());
+    const CEkPointF shadowOffset = caption->getShadowOffset();
+    KSWriteReal(writer, "shadowOffsetX", shadowOffset.x);
+    KSWriteReal(writer, "shadowOffsetY", shadowOffset.y);
+    KSWriteReal(writer, "shadowFeather", caption->getShadowFeather());
+    KSWriteBool(writer, "outline", caption->getDrawOutline());
+    writeColor(writer, "outlineColor", caption->getOutlineColor());
+    KSWriteReal(writer, "outlineWidth", caption->getOutlineWidth());
+    writer.writeAttribute(QStringLiteral("letterSpacingType"), caption->getLetterSpacingType() == 1
+                                                                   ? QStringLiteral("absolute")
+                                                                   : QStringLiteral("percentage"));
+    KSWriteReal(writer, "letterSpacing", caption->getLetterSpacing());
+    KSWriteReal(writer, "lineSpacing", caption->getLineSpacing());
+    KSWriteText(writer, "rendererId", caption->getRendererPackageId().toQString());
+    if (caption->isModular())
+        writeModularAttributes(writer, caption);
+    else
+        KSWriteText(writer, "styleId", caption->getStyleId().toQString());
+    KSWriteReal(writer, "opacity", caption->getOpacity());
+    writeColor(writer, "bgColor", caption->getBackgroundColor());
+    KSWriteReal(writer, "bgRadius", caption->getBackgroundRadius());
+    KSWriteBool(writer, "clipAffinity", caption->isClipAffinityEnabled());
+    writeAttachments(writer, caption);
+    writer.writeEndElement();
+}
+
+void CKSEngineManager::readCaption(QXmlStreamReader& reader, CKSVideoTrack* track)
+{
+    KSReadUntilEndOf(reader, QLatin1String("trackCaptions"), [&] {
+        if (reader.name() != QLatin1String("caption")) {
+            reader.skipCurrentElement();
+            return;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString text = attributes.value("text").toString();
+        const int64_t inPoint = KSProjectInt(attributes.value("inPoint"));
+        const int64_t duration = KSProjectInt(attributes.value("duration"));
+        CKSTrackCaption* caption = attributes.value("type") == kModular
+                                       ? track->addModularCaption(text, inPoint, duration)
+                                       : track->addCaption(text, inPoint, duration);
+        if (!caption) {
+            reader.skipCurrentElement();
+            return;
+        }
+        readCaptionAttributes(attributes, caption);
+        KSReadUntilEndOf(reader, QLatin1String("caption"), [&] {
+            if (reader.name() == QLatin1String("attachments"))
+                readAttachments(reader, caption->engineCaption());
+        });
+    });
+}
+
+void CKSEngineManager::readCaptionAttributes(const QXmlStreamAttributes& attributes,
+                                             CKSTrackCaption* caption)
+{
+    CEkProjTrackCaption* engine = caption ? caption->engineCaption() : nullptr;
+    if (!engine)
+        return;
+    const KSCaptionAttributes in(attributes);
+    QPointF point;
+    float real = 0;
+    bool flag = false;
+    SEkColor color;
+    if (in.pair("anchorX", "anchorY", &point))
+        engine->setAnchorPoint(enginePoint(point));
+    if (in.real("scaleX", &real))
+        caption->setScaleX(real);
+    if (in.real("scaleY", &real))
+        caption->setScaleY(real);
+    if (in.real("rotation", &real))
+        caption->setRotationZ(real);
+    if (in.pair("translationX", "translationY", &point))
+        caption->setCaptionTranslation(point);
+    // Written as a real, read as an integer, truncated: 3.7 reads 3.
+    if (in.has("zValue"))
+        engine->setZValue(float(KSProjectTruncatedInt(in.value("zValue"))));
+    applyTextLook(in, caption, engine);
+    applyPackages(in, caption, engine);
+    if (in.real("opacity", &real))
+        caption->setOpacity(real);
+    if (in.color("bgColor", &color))
+        caption->setBackgroundColor(color);
+    if (in.real("bgRadius", &real))
+        caption->setBackgroundRadius(real);
+    if (in.boolean("clipAffinity", &flag))
+        caption->setClipAffinityEnabled(flag);
+}
