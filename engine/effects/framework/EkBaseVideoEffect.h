@@ -98,6 +98,10 @@ protected:
         return false;
     }
     virtual bool ignoresDisplayRotation() { return false; }
+    // Whether the input is sampled in normalised coordinates over the whole
+    // output, so that its rectangle, pixel aspect ratio and proxy scale need
+    // not match the output's whatever the flags ask.
+    virtual bool stretchesInputOverOutput(uint32_t) const { return false; }
     virtual void releaseCachedResources() {}
 
 private:

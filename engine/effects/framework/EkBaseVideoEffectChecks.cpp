@@ -72,7 +72,8 @@ EkResult CEkBaseVideoEffect::checkInputAgainstOutput(uint32_t index, IEkVideoFra
         logInputFailure(index, "th input frame's memory location is not matching!");
         return EkErrInvalidArg;
     }
-    if (hasFlag(EkVideoEffectOwnRect)) {
+    const bool sameGeometry = !stretchesInputOverOutput(index);
+    if (sameGeometry && hasFlag(EkVideoEffectOwnRect)) {
         SEkImagePosition inputRect, outputRect;
         input->GetImagePosition(&inputRect);
         output->GetImagePosition(&outputRect);
@@ -82,7 +83,7 @@ EkResult CEkBaseVideoEffect::checkInputAgainstOutput(uint32_t index, IEkVideoFra
             return EkErrInvalidArg;
         }
     }
-    if (hasFlag(EkVideoEffectOwnPixelAspectRatio)) {
+    if (sameGeometry && hasFlag(EkVideoEffectOwnPixelAspectRatio)) {
         SEkRational inputRatio, outputRatio;
         input->GetPixelAspectRatio(&inputRatio);
         output->GetPixelAspectRatio(&outputRatio);
@@ -92,7 +93,7 @@ EkResult CEkBaseVideoEffect::checkInputAgainstOutput(uint32_t index, IEkVideoFra
             return EkErrInvalidArg;
         }
     }
-    if (hasFlag(EkVideoEffectFirstProxyScale)) {
+    if (sameGeometry && hasFlag(EkVideoEffectFirstProxyScale)) {
         SEkRational inputScale, outputScale;
         input->GetProxyScale(&inputScale);
         output->GetProxyScale(&outputScale);

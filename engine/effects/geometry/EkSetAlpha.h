@@ -24,17 +24,21 @@ protected:
 
 // One draw of the common set-alpha program; each picture is sampled upright
 // whatever its orientation, and a matte of another size is stretched over the
-// frame. Without a matte the frame is copied.
+// frame, sampled between its texels. Without a matte the frame is copied.
 class CEkSetAlpha : public CEkGpuPatternEffect {
 public:
     CEkSetAlpha() : CEkGpuPatternEffect({}) {}
 
 protected:
+    bool stretchesInputOverOutput(uint32_t index) const override { return index == kMatte; }
     EkResult InitRenderer() override;
     void releaseOwnObjects() override;
     EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
+    static constexpr uint32_t kMatte = 1;
+
     CXraRef<CXraSampler> m_samplers[2];
+    CXraRef<CXraSampler> m_stretchedMatteSampler;
 };

@@ -1,6 +1,6 @@
 // "set alpha": the frame times the matte's red channel, against ffmpeg's
 // alphamerge and premultiply, for mattes of either orientation and size, and
-// the copy when the matte is missing.
+// the refusal of a missing matte.
 #include "engine/effects/geometry/EkSetAlpha.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/support/EkLogCapture.h"
@@ -8,6 +8,34 @@
 namespace {
 
 constexpr int32_t kWidth = 64, kHeight = 36;
+
+std::string sizeText(int32_t width, int32_t height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+const std::string kColorSource = "-f lavfi -i testsrc2=size=" + sizeText(kWidth, kHeight);
+
+// ffmpeg's frame of testsrc2 given the matte's red as alpha and premultiplied;
+// `fitMatte` brings the matte to the frame's size first.
+EkRgbaImage alphamergeReference(const std::string& matteSource, const std::string& fitMatte = "")
+{
+    const std::vector<EkRgbaImage> reference = EkFfmpegPictures(
+        kColorSource + " -f lavfi -i " + matteSource +
+            " -filter_complex \"[0]format=rgba[c];[1]format=rgba" + fitMatte +
+            ",extractplanes=r[m];[c][m]alphamerge,premultiply=inplace=1,format=rgba\" -frames:v 1",
+        kWidth, kHeight);
+    EXPECT_EQ(reference.size(), 1u) << matteSource;
+    return reference.empty() ? EkRgbaImage() : reference[0];
+}
+
+EkRgbaImage ffmpegPicture(const std::string& source, int32_t width, int32_t height)
+{
+    const std::vector<EkRgbaImage> pictures =
+        EkFfmpegPictures("-f lavfi -i " + source + " -frames:v 1 -vf format=rgba", width, height);
+    EXPECT_EQ(pictures.size(), 1u) << source;
+    return pictures.empty() ? EkRgbaImage() : pictures[0];
+}
 
 class EkSetAlphaTest : public EkGpuEffectTestRig {
 protected:
@@ -23,11 +51,8 @@ protected:
 TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
 {
     IEkVideoEffect* setAlpha = effect("set alpha");
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    const std::string colorSource = "-f lavfi -i testsrc2=size=" + size;
-    const std::vector<EkRgbaImage> colors =
-        EkFfmpegPictures(colorSource + " -frames:v 1 -vf format=rgba", kWidth, kHeight);
-    ASSERT_EQ(colors.size(), 1u);
+    const std::string size = sizeText(kWidth, kHeight);
+    const EkRgbaImage colors = ffmpegPicture("testsrc2=size=" + size, kWidth, kHeight);
     const struct {
         const char* name;
         std::string source;
@@ -37,25 +62,17 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
                   // Mirrored, so that an upside-down matte would show.
                   {"testsrc2", "testsrc2=size=" + size + ",vflip,hflip"}};
     for (const auto& m : mattes) {
-        const std::string matteInput = " -f lavfi -i " + m.source;
-        const std::vector<EkRgbaImage> matte = EkFfmpegPictures(
-            matteInput.substr(1) + " -frames:v 1 -vf format=rgba", kWidth, kHeight);
-        ASSERT_EQ(matte.size(), 1u) << m.name;
+        const EkRgbaImage matte = ffmpegPicture(m.source, kWidth, kHeight);
         // Only the matte's red counts: ffmpeg is given it as the grey plane.
-        const std::vector<EkRgbaImage> reference = EkFfmpegPictures(
-            colorSource + matteInput +
-                " -filter_complex \"[0]format=rgba[c];[1]format=rgba,extractplanes=r[m];"
-                "[c][m]alphamerge,premultiply=inplace=1,format=rgba\" -frames:v 1",
-            kWidth, kHeight);
-        ASSERT_EQ(reference.size(), 1u) << m.name;
+        const EkRgbaImage reference = alphamergeReference(m.source);
         for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
             for (const bool colorUp : {true, false})
                 for (const bool matteUp : {true, false}) {
                     IEkVideoFrame* color =
-                        gpuFrame(format, {kWidth, kHeight, 0, 0}, colors[0], colorUp);
-                    IEkVideoFrame* alpha = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
-                                                    {kWidth, kHeight, 0, 0}, matte[0], matteUp);
-                    EkExpectPictureNear(matted(setAlpha, color, alpha), reference[0],
+                        gpuFrame(format, {kWidth, kHeight, 0, 0}, colors, colorUp);
+                    IEkVideoFrame* alpha =
+                        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, matte, matteUp);
+                    EkExpectPictureNear(matted(setAlpha, color, alpha), reference,
                                         1.0f / 255.0f + 1e-3f, true,
                                         std::string(m.name) + " format " + std::to_string(format) +
                                             (colorUp ? " colour bottom-up" : " colour top-down") +
@@ -64,7 +81,41 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
     }
 }
 
-TEST_F(EkSetAlphaTest, OnlyRedCountsAndAnotherSizeIsStretched)
+TEST_F(EkSetAlphaTest, AMatteOfAnotherSizeIsStretchedOverTheFrame)
+{
+    // The matte is sampled between its texels over the whole frame, whatever
+    // its rectangle and pixel aspect ratio: ffmpeg's bilinear scaling where it
+    // grows, the mean of each 2x2 block where it halves.
+    IEkVideoEffect* setAlpha = effect("set alpha");
+    const EkRgbaImage colors =
+        ffmpegPicture("testsrc2=size=" + sizeText(kWidth, kHeight), kWidth, kHeight);
+    const struct {
+        int32_t width, height;
+        const char* scaling;
+        SEkRational pixelAspectRatio;
+    } cases[] = {{16, 10, "bilinear", {1, 1}},
+                 {40, 24, "bilinear", {4, 3}},
+                 {2 * kWidth, 2 * kHeight, "area", {1, 1}}};
+    for (const auto& c : cases) {
+        // Mirrored, so that an upside-down matte would show.
+        const std::string source = "testsrc2=size=" + sizeText(c.width, c.height) + ",vflip,hflip";
+        const EkRgbaImage matte = ffmpegPicture(source, c.width, c.height);
+        const EkRgbaImage reference = alphamergeReference(
+            source, ",scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight) +
+                        ":flags=" + c.scaling + ",format=rgba");
+        for (const bool matteUp : {true, false}) {
+            IEkVideoFrame* color =
+                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, colors, true);
+            IEkVideoFrame* alpha = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {c.width, c.height, 0, 0},
+                                            matte, matteUp, c.pixelAspectRatio);
+            EkExpectPictureNear(
+                matted(setAlpha, color, alpha), reference, 2.0f / 255.0f + 1e-3f, true,
+                "matte " + sizeText(c.width, c.height) + (matteUp ? " bottom-up" : " top-down"));
+        }
+    }
+}
+
+TEST_F(EkSetAlphaTest, OnlyTheMattesRedCounts)
 {
     IEkVideoEffect* setAlpha = effect("set alpha");
     const EkRgbaImage colors = EkTestSourcePicture(kWidth, kHeight);
@@ -85,27 +136,17 @@ TEST_F(EkSetAlphaTest, OnlyRedCountsAndAnotherSizeIsStretched)
         ASSERT_NEAR(fromGrey[i], colors[i] * 0.5f, 2e-3f) << "halved, value " << i;
 }
 
-TEST_F(EkSetAlphaTest, AMatteOfAnotherSizeOrNoneIsRefused)
+TEST_F(EkSetAlphaTest, NoMatteIsRefused)
 {
-    // The descriptor's flag word asks the framework for inputs of the
-    // output's rectangle: a matte of another size, or none, is refused and
-    // logged before the effect draws, and the output is left alone.
+    // The framework refuses and logs a missing matte before the effect draws.
     IEkVideoEffect* setAlpha = effect("set alpha");
     const EkRgbaImage colors = EkTestSourcePicture(kWidth, kHeight);
     IEkVideoFrame* color = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, colors, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
-    IEkVideoFrame* quarter = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth / 4, kHeight / 4, 0, 0});
-    const struct {
-        IEkVideoFrame* matte;
-        const char* message;
-    } cases[] = {{quarter, "input frame's image position is not equal"},
-                 {nullptr, "input frame is null!"}};
-    for (const auto& c : cases) {
-        std::vector<IEkVideoFrame*> inputs = {color, c.matte};
-        EkLogCapture log;
-        EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkErrInvalidArg);
-        EXPECT_TRUE(log.contains(c.message)) << log.text();
-    }
+    std::vector<IEkVideoFrame*> inputs = {color, nullptr};
+    EkLogCapture log;
+    EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkErrInvalidArg);
+    EXPECT_TRUE(log.contains("input frame is null!")) << log.text();
 }
 
 } // namespace
