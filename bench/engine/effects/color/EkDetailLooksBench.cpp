@@ -8,7 +8,6 @@
 // the pool's textures and the context's objects after the first frame and
 // after the last.
 #include "bench/engine/effects/EkGpuEffectBenchScene.h"
-#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/color/EkHighpass.h"
 #include "engine/effects/color/EkSurfaceBlur.h"
 
@@ -26,31 +25,7 @@ const SWork kSurfaceBlur{"surface blur", 1, [](IEkEffectSettings* values) {
                          }};
 const SWork kXYDerivative{"xy derivative", 1, [](IEkEffectSettings*) {}};
 const SWork kTangentField{"tangent field", 1, [](IEkEffectSettings*) {}};
-const SWork kCartoon{"cartoon", 1, [](IEkEffectSettings*) {}};
-
-// The work on the scene, the cartoon with its dependents attached as the
-// streaming graph attaches them.
-SPrepared prepareLook(SScene& scene, const SWork& work)
-{
-    SPrepared prepared = prepare(scene, work);
-    if (std::string(work.effect) == "cartoon")
-        for (const char* dependent : {"lut", "tangent field"})
-            prepared.effect->AddDependentEffect(CEkByteArray(dependent), scene.effect(dependent));
-    return prepared;
-}
-
-void lookBenchmark(benchmark::State& state, const SWork& work)
-{
-    SScene scene;
-    if (!scene.context) {
-        state.SkipWithError("no render context");
-        return;
-    }
-    const SPrepared prepared = prepareLook(scene, work);
-    timeFrames(state, [&] {
-        return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
-    });
-}
+const SWork kCartoon{"cartoon", 1, [](IEkEffectSettings*) {}, {"lut", "tangent field"}};
 
 // A 17-level identity cube for lut3d, like the cartoon's default table.
 std::string identityCube()
@@ -67,7 +42,7 @@ std::string identityCube()
 
 void BM_Highpass20_Ek(benchmark::State& state)
 {
-    lookBenchmark(state, kHighpass);
+    engineBenchmark(state, kHighpass);
 }
 void BM_Highpass20_FFmpeg(benchmark::State& state)
 {
@@ -76,7 +51,7 @@ void BM_Highpass20_FFmpeg(benchmark::State& state)
 }
 void BM_SurfaceBlur7_Ek(benchmark::State& state)
 {
-    lookBenchmark(state, kSurfaceBlur);
+    engineBenchmark(state, kSurfaceBlur);
 }
 void BM_SurfaceBlur7_FFmpeg(benchmark::State& state)
 {
@@ -84,7 +59,7 @@ void BM_SurfaceBlur7_FFmpeg(benchmark::State& state)
 }
 void BM_XYDerivative_Ek(benchmark::State& state)
 {
-    lookBenchmark(state, kXYDerivative);
+    engineBenchmark(state, kXYDerivative);
 }
 void BM_XYDerivative_FFmpeg(benchmark::State& state)
 {
@@ -92,7 +67,7 @@ void BM_XYDerivative_FFmpeg(benchmark::State& state)
 }
 void BM_Cartoon_Ek(benchmark::State& state)
 {
-    lookBenchmark(state, kCartoon);
+    engineBenchmark(state, kCartoon);
 }
 void BM_Cartoon_FFmpeg(benchmark::State& state)
 {
@@ -115,7 +90,7 @@ void BM_LookObjectsOver1000Frames(benchmark::State& state)
     for (auto _ : state)
         for (const SWork& work : {kTangentField, kCartoon}) {
             SScene scene;
-            const SPrepared prepared = prepareLook(scene, work);
+            const SPrepared prepared = prepare(scene, work);
             reportObjectsOver1000Frames(work.effect, scene, [&] {
                 return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
             });

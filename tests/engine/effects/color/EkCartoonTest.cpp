@@ -176,4 +176,41 @@ TEST_F(EkCartoonTest, WithoutADependentEffectTheInputIsCopied)
     }
 }
 
+// A soft-edged disc over a ramp: smooth directions, so the line integral's
+// sign alignment hangs on no code of rounding.
+EkRgbaImage disc(int32_t width, int32_t height)
+{
+    EkRgbaImage made;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const float distance = std::hypot(float(x) - width / 2.0f, float(y) - height / 2.0f);
+            const float v = std::clamp((12.0f - distance) / 8.0f, 0.0f, 1.0f);
+            made.insert(made.end(),
+                        {0.9f * v + 0.05f, 0.6f, 0.3f + 0.5f * float(x) / float(width), 1.0f});
+        }
+    return made;
+}
+
+TEST_F(EkCartoonTest, MatchesNumpy)
+{
+    // Every stage at half size and the line integral at full size; the
+    // tangent field takes its tensor path here. Half floats only: in 8 bits
+    // the edge detector's difference of Gaussians spans about 4 codes, so a
+    // code of rounding moves a line pixel by tens.
+    EkRgbaImage stored = disc(64, 36);
+    for (float& value : stored)
+        value = EkHalfToFloat(EkFloatToHalf(value));
+    IEkVideoEffect* made = cartoon();
+    for (const bool grayscale : {false, true}) {
+        const std::string json = std::string("{\"grayscale\": ") + (grayscale ? "true" : "false") +
+                                 ", \"eightBit\": false}";
+        const EkRgbaImage reference = numpyReference("cartoon", stored, 64, 36, json);
+        for (const bool bottomUp : {false, true})
+            EkExpectCodesWithin(rendered(made, stored, 64, 36, EK_PIXFMT_TEXTURE_RGBA16F, bottomUp,
+                                         values(grayscale, false)),
+                                reference, 3.0f, 3.0f, false,
+                                json + (bottomUp ? " bottom-up" : " top-down"));
+    }
+}
+
 } // namespace
