@@ -5,6 +5,7 @@
 // built-in colour and geometry effects, a 1080p frame pool and the counts
 // of its pooled textures and linked programs.
 #include "bench/tools/BenchProcess.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectContext.h"
@@ -192,6 +193,8 @@ struct SWork {
     const char* effect;
     int inputs;
     std::function<void(IEkEffectSettings*)> configure;
+    // Effects attached by name as its dependents, as the streaming graph attaches them.
+    std::vector<const char*> dependents = {};
 };
 
 struct SPrepared {
@@ -204,6 +207,8 @@ struct SPrepared {
 inline SPrepared prepare(SScene& scene, const SWork& work, const EkRgbaImage& picture = grey())
 {
     SPrepared prepared{scene.effect(work.effect), nullptr, {}};
+    for (const char* dependent : work.dependents)
+        prepared.effect->AddDependentEffect(CEkByteArray(dependent), scene.effect(dependent));
     prepared.settings = scene.settings(prepared.effect);
     work.configure(prepared.settings);
     for (int i = 0; i < work.inputs; ++i)

@@ -32,3 +32,11 @@ EkResult EkAllocateWorkFrameLike(IEkVideoEffectResourceManager* manager, IEkVide
     like->GetImagePosition(&rect);
     return EkAllocateWorkFrame(manager, like, like->GetPixelFormat(), rect, frame);
 }
+
+bool EkSameFrameSize(IEkVideoFrame* a, IEkVideoFrame* b)
+{
+    SEkImagePosition ra, rb;
+    a->GetImagePosition(&ra);
+    b->GetImagePosition(&rb);
+    return ra.width == rb.width && ra.height == rb.height;
+}

@@ -17,3 +17,5 @@ EkResult EkAllocateWorkFrame(IEkVideoEffectResourceManager* manager, IEkVideoFra
 // The same with the rectangle of `like`.
 EkResult EkAllocateWorkFrameLike(IEkVideoEffectResourceManager* manager, IEkVideoFrame* like,
                                  IEkVideoFrame** frame);
+// Whether two frames have the same width and height.
+bool EkSameFrameSize(IEkVideoFrame* a, IEkVideoFrame* b);

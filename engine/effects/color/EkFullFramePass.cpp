@@ -7,17 +7,27 @@ SEkGpuEffectPass EkFullFramePass(CEkCommonGpuPrograms* programs, int32_t variant
                                  int32_t uniformStages, IEkVideoFrame* source, CXraSampler* sampler,
                                  IEkVideoFrame* target)
 {
-    CXraTexture* texture = source->GetTexture();
     SEkImagePosition rect;
     target->GetImagePosition(&rect);
+    return EkTextureFramePass(programs, variant, pipeline, uniforms, uniformStages,
+                              source->GetTexture(), sampler, target->GetTexture(), rect.width,
+                              rect.height);
+}
+
+SEkGpuEffectPass EkTextureFramePass(CEkCommonGpuPrograms* programs, int32_t variant,
+                                    CXraGraphicsPipelineState* pipeline, CXraBuffer* uniforms,
+                                    int32_t uniformStages, CXraTexture* source,
+                                    CXraSampler* sampler, CXraTexture* target, int32_t width,
+                                    int32_t height)
+{
     SEkGpuEffectPass pass;
     pass.pipeline = pipeline;
     pass.bindings = {
         SXraShaderResourceBinding::MakeUniformBuffer(0, uniformStages, uniforms),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, sampler)};
-    pass.vertices = EkStandardQuad(programs, variant, texture);
-    pass.target = target->GetTexture();
-    pass.width = rect.width;
-    pass.height = rect.height;
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source, sampler)};
+    pass.vertices = EkStandardQuad(programs, variant, source);
+    pass.target = target;
+    pass.width = width;
+    pass.height = height;
     return pass;
 }

@@ -11,3 +11,10 @@ SEkGpuEffectPass EkFullFramePass(CEkCommonGpuPrograms* programs, int32_t variant
                                  CXraGraphicsPipelineState* pipeline, CXraBuffer* uniforms,
                                  int32_t uniformStages, IEkVideoFrame* source, CXraSampler* sampler,
                                  IEkVideoFrame* target);
+
+// The same between bare textures, with a viewport of `width` x `height`.
+SEkGpuEffectPass EkTextureFramePass(CEkCommonGpuPrograms* programs, int32_t variant,
+                                    CXraGraphicsPipelineState* pipeline, CXraBuffer* uniforms,
+                                    int32_t uniformStages, CXraTexture* source,
+                                    CXraSampler* sampler, CXraTexture* target, int32_t width,
+                                    int32_t height);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/effects/color/EkSurfaceBlurEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
-// "highpass": the picture minus its edge-preserving blur, around mid-grey. The renderer has not
-// landed yet; the row makes the descriptor only.
+// "highpass": the picture minus its edge-preserving blur, around mid-grey.
 class CEkHighpassDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -16,4 +16,15 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// The picture less its surface blur, around mid-grey: flat areas become 0.5
+// grey with the input's alpha.
+class CEkHighpass : public CEkSurfaceBlurEffect {
+public:
+    CEkHighpass()
+        : CEkSurfaceBlurEffect(CEkHighpassDesc::ParamRadius,
+                               CEkHighpassDesc::ParamSurfaceBlurThresh, true)
+    {
+    }
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/effects/color/EkSurfaceBlurEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
 // "surface blur": smooths flat areas and keeps edges: neighbours weighted down by their colour
-// distance. The renderer has not landed yet; the row makes the descriptor only.
+// distance.
 class CEkSurfaceBlurDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -16,4 +17,14 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// The surface blur, horizontally and then vertically with one program.
+class CEkSurfaceBlur : public CEkSurfaceBlurEffect {
+public:
+    CEkSurfaceBlur()
+        : CEkSurfaceBlurEffect(CEkSurfaceBlurDesc::ParamRadius, CEkSurfaceBlurDesc::ParamThresh,
+                               false)
+    {
+    }
 };

@@ -26,10 +26,10 @@ TEST_P(EkBuiltinColorEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThem)
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinColorEffectRowsTest, ::testing::ValuesIn(kRows),
                          EkDescriptorRowTestName);
 
-TEST(EkBuiltinColorEffectRowsRendererTest, XYDerivativeRefusesTheEffect)
+TEST(EkBuiltinColorEffectRowsRendererTest, ADescriptorOnlyRowRefusesTheEffect)
 {
     EkRegisterColorAndGeometryEffectsOnce();
-    EkExpectEffectNotImplemented("xy derivative");
+    EkExpectEffectNotImplemented("master keyer");
 }
 
 } // namespace

@@ -118,6 +118,14 @@ protected:
         return result ? picture(result) : EkRgbaImage();
     }
 
+    // The numpy picture of `kind`; fixtures of other effect families name
+    // their own script.
+    virtual EkRgbaImage numpyReference(const std::string& kind, const EkRgbaImage& picture,
+                                       int32_t width, int32_t height, const std::string& parameters)
+    {
+        return EkCorrectionReference(kind, picture, width, height, parameters);
+    }
+
     // Renders in both orientations and both formats and compares each with
     // the numpy picture of `kind` for the JSON parameters (without the
     // closing brace; "eightBit" is added): every channel within `largest`
@@ -135,7 +143,7 @@ protected:
             if (!format.eightBit)
                 for (float& value : stored)
                     value = EkHalfToFloat(EkFloatToHalf(value));
-            const EkRgbaImage reference = EkCorrectionReference(
+            const EkRgbaImage reference = numpyReference(
                 kind, stored, width, height,
                 parameters + ", \"eightBit\": " + (format.eightBit ? "true}" : "false}"));
             for (const bool bottomUp : {true, false}) {

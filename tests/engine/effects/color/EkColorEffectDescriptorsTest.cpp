@@ -12,10 +12,6 @@
 namespace {
 
 const SEkEngineDescriptorCase kDescriptors[] = {
-    {"highpass", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
-    {"cartoon", "flags 0xe3, inputs 1..1, progress 0", "lut, tangent field"},
     {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
     {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"definition", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
@@ -67,6 +63,10 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"spiral blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"bilateral filter", "flags 0xc3, inputs 1..1, progress 0", "none"},
     {"denoise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
+    {"highpass", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
+    {"cartoon", "flags 0xe3, inputs 1..1, progress 0", "lut, tangent field"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
