@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -51,13 +52,19 @@ protected:
         fx->setAttachment(key + "Src", src);
         return fx;
     }
-    // The toast is a child of the container, gone within 2.5 s.
+    // The toast is a child of the container, timed to go within 2.5 s. The
+    // wait for it to go is longer: a loaded machine delays the event loop.
     void expectToastComesAndGoes()
     {
         QPointer<CKSReminderWidget> toast = edit->findChild<CKSReminderWidget*>();
         ASSERT_FALSE(toast.isNull());
         EXPECT_NE(toast->findChild<QLabel*>()->text().indexOf("Applied to all!"), -1);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 2500));
+        const QTimer* timer = toast->findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isSingleShot());
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_LE(timer->interval(), 2500);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 10000));
     }
 };
 
