@@ -112,17 +112,24 @@ function(ek_test name)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
             TEST_LIST ${name}_TESTS PROPERTIES TIMEOUT 300)
     endif()
-    # Labels and costs are set once the cases are known: a list passed through
-    # the discovery's PROPERTIES loses all but its first element on the way.
+    # Labels, costs and the sanitizer's environment (EK_TEST_ENVIRONMENT) are
+    # set once the cases are known: a list passed through the discovery's
+    # PROPERTIES loses all but its first element on the way.
     set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     set(labels "")
     if(ARG_LABELS)
         set(labels "    set_tests_properties(\${ek_cases} PROPERTIES LABELS \"${ARG_LABELS}\")\n")
     endif()
+    set(environment "")
+    if(EK_TEST_ENVIRONMENT)
+        set(environment
+            "    set_tests_properties(\${ek_cases} PROPERTIES ENVIRONMENT \"${EK_TEST_ENVIRONMENT}\")\n")
+    endif()
     file(WRITE ${properties_script}
         "set(ek_cases \${${name}_TESTS} \${${name}_SERIAL_TESTS})\n"
         "if(ek_cases)\n"
         "${labels}"
+        "${environment}"
         "    include(${EK_TEST_COSTS_MODULE})\n"
         "    ek_set_test_costs(\${ek_cases})\n"
         "endif()\n")

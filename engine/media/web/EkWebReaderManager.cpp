@@ -21,7 +21,6 @@ CEkWebReaderManager::CEkWebReaderManager(WaitingStatusSink waitingStatusSink)
     ekDebug("Web video footage cache directory: %s", m_footageDirectory.toUtf8().constData());
     // Slice files never survive from one run to the next.
     CEkDir::removeRecursively(m_footageDirectory);
-    m_network.reset(new QNetworkAccessManager);
     m_watcher.reset(new CEkWebReaderManagerReplyWatcher(this));
     m_clock.start();
     EkWebManagerRegistry::enter(id(), this);
@@ -41,6 +40,16 @@ CEkWebReaderManager::~CEkWebReaderManager()
     }
     m_network.reset();
     m_watcher.reset();
+}
+
+QNetworkAccessManager& CEkWebReaderManager::network()
+{
+    // Qt's network access starts threads of its own (the bearer and DBus
+    // watchers) that live as long as the process: an engine that never
+    // reads a web address should not pay for them.
+    if (!m_network)
+        m_network.reset(new QNetworkAccessManager);
+    return *m_network;
 }
 
 bool CEkWebReaderManager::addCaCertificates(const CEkString& pemPath)

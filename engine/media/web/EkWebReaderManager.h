@@ -97,6 +97,8 @@ public:
 private:
     friend class CEkWebReaderManagerReplyWatcher;
 
+    // The network access, made at the first request.
+    QNetworkAccessManager& network();
     void sendRequest(const CEkCountedRef<CEkBaseWebReader>& reader, int32_t index, int32_t priority,
                      bool prefetch);
     // The slice file for an index, or empty when the slice cannot be stored.

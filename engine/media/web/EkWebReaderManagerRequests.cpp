@@ -164,7 +164,7 @@ void CEkWebReaderManager::startGet(SEkWebRequest* record, int32_t priority, int6
                                           QByteArray::number(qint64(rangeFirst)) + "-" +
                                           QByteArray::number(qint64(rangeLast)));
     }
-    record->reply = m_network->get(request);
+    record->reply = network().get(request);
     record->reply->setProperty("web-request", QVariant::fromValue(static_cast<void*>(record)));
     record->stallTimer = new QTimer(record->reply);
     record->stallTimer->setSingleShot(true);

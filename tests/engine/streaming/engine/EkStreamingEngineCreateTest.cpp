@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,6 +90,19 @@ void probeEngineThreads(CEkStreamingEngine& engine)
           static_cast<IEkStreamingEngineComponent*>(components.fileWriter)})
         new EkThreadEndProbe(component->receiver()->thread(), true);
     new EkThreadEndProbe(dynamic_cast<CEkThread*>(components.output), false);
+}
+
+// The threads of this process: name by id.
+std::map<std::string, std::string> processThreads()
+{
+    std::map<std::string, std::string> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        threads[task.path().filename().string()] = name;
+    }
+    return threads;
 }
 
 // Returns once the component has handled everything posted before.
@@ -256,4 +272,23 @@ TEST_F(EkStreamingEngineCreateTest, WithoutOpenGL)
          at = output.find(failure, at + 1))
         ++failures;
     EXPECT_EQ(failures, 3u) << output;
+}
+
+// An engine that never reads a web address leaves no thread behind: the
+// network access, whose bearer and DBus watcher threads outlive it, is made
+// only for the first web request.
+TEST_F(EkStreamingEngineCreateTest, EngineWithoutWebMediaLeavesNoThreadBehind)
+{
+    const std::map<std::string, std::string> before = processThreads();
+    {
+        std::unique_ptr<CEkStreamingEngine> engine(CEkStreamingEngine::create(0));
+        ASSERT_NE(engine, nullptr);
+        engine->ensureFileWriter();
+    }
+    std::string started;
+    for (const auto& [id, name] : processThreads()) {
+        if (!before.count(id))
+            started += " " + name;
+    }
+    EXPECT_EQ(started, "");
 }
