@@ -18,13 +18,19 @@ namespace {
 constexpr QEvent::Type kNotifierType = QEvent::Type(1001);
 
 // The toolkit event telling the bridge that a handler's queue became non-empty.
+// The id is published with release and read with acquire: the toolkit's own
+// queue orders the two threads too, but by locks a race detector cannot see
+// into, and this way the hand-over holds by itself.
 class CEkQtEventNotifier : public QEvent {
 public:
-    explicit CEkQtEventNotifier(uint64_t id) : QEvent(kNotifierType), m_id(id) {}
-    uint64_t id() const { return m_id; }
+    explicit CEkQtEventNotifier(uint64_t id) : QEvent(kNotifierType)
+    {
+        m_id.store(id, std::memory_order_release);
+    }
+    uint64_t id() const { return m_id.load(std::memory_order_acquire); }
 
 private:
-    uint64_t m_id;
+    std::atomic<uint64_t> m_id{0};
 };
 
 struct RegistryEntry {

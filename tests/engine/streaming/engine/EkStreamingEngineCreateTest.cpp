@@ -274,10 +274,11 @@ TEST_F(EkStreamingEngineCreateTest, WithoutOpenGL)
     EXPECT_EQ(failures, 3u) << output;
 }
 
-// An engine that never reads a web address leaves no thread behind: the
-// network access, whose bearer and DBus watcher threads outlive it, is made
-// only for the first web request.
-TEST_F(EkStreamingEngineCreateTest, EngineWithoutWebMediaLeavesNoThreadBehind)
+// An engine that never reads a web address starts no network access: Qt's
+// starts a bearer watcher and a DBus connection thread that outlive the
+// engine. (The graphics driver's threads stay for the process as well, so
+// the threads the network access names are the ones looked for.)
+TEST_F(EkStreamingEngineCreateTest, EngineWithoutWebMediaStartsNoNetworkThread)
 {
     const std::map<std::string, std::string> before = processThreads();
     {
@@ -288,7 +289,8 @@ TEST_F(EkStreamingEngineCreateTest, EngineWithoutWebMediaLeavesNoThreadBehind)
     std::string started;
     for (const auto& [id, name] : processThreads()) {
         if (!before.count(id))
-            started += " " + name;
+            started += "|" + name;
     }
-    EXPECT_EQ(started, "");
+    EXPECT_EQ(started.find("|Qt bearer"), std::string::npos) << started;
+    EXPECT_EQ(started.find("|QDBus"), std::string::npos) << started;
 }
