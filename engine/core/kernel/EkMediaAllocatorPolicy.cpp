@@ -11,9 +11,11 @@ constexpr int kKeptFreeMemory = 64 << 20;
 
 } // namespace
 
-void EkApplyMediaAllocatorPolicy()
+bool EkApplyMediaAllocatorPolicy()
 {
-    if (!mallopt(M_MMAP_THRESHOLD, kHeapAllocationLimit) ||
-        !mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory))
-        ekWarning("The allocator kept its own limits for large buffers.");
+    if (mallopt(M_MMAP_THRESHOLD, kHeapAllocationLimit) &&
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory))
+        return true;
+    ekWarning("The allocator kept its own limits for large buffers.");
+    return false;
 }

@@ -7,5 +7,7 @@
 // fault for every 4 KiB it touches. From here on, allocations up to 32 MiB
 // come from the heap and up to 64 MiB of freed memory is kept for reuse (the
 // limits glibc's adaptive scheme tops out at). Process-wide; call it once at
-// start-up, before the engine's threads run.
-void EkApplyMediaAllocatorPolicy();
+// start-up, before the engine's threads run. Returns whether the allocator
+// took the limits (one that is not glibc's, a sanitizer's for instance, may
+// refuse them); a refusal is also logged.
+bool EkApplyMediaAllocatorPolicy();

@@ -1,5 +1,6 @@
 #include "engine/face/math/EkFloatMatrix.h"
 #include "engine/face/tracker/EkRealFft2D.h"
+#include "tests/support/EkSanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,9 @@
 #include <cstddef>
 
 // Counting malloc by interposition; sanitizers bring their own allocator.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef EK_TEST_SANITIZER
 #define EK_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
-    __has_feature(memory_sanitizer)
-#define EK_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef EK_COUNT_ALLOCATIONS
+#else
 #define EK_COUNT_ALLOCATIONS 1
 #endif
 
@@ -36,7 +31,7 @@ extern "C" void* malloc(size_t size)
 TEST(EkRealFft2D, AllocatesNothingOnceThePlanIsBuilt)
 {
 #if !EK_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs the system allocator";
+    GTEST_SKIP() << "allocation counting needs the system allocator, not " EK_TEST_SANITIZER "'s";
 #else
     for (const auto& shape : {std::pair<int, int>{128, 128}, std::pair<int, int>{64, 256},
                               std::pair<int, int>{32, 16}}) {

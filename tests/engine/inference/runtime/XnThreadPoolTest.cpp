@@ -3,6 +3,7 @@
 #include "engine/inference/runtime/XnCpuList.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkSanitizerBuild.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -210,9 +211,8 @@ TEST(XnThreadPool, PinnedWorkersRunOnTheirMaskOrUnpinnedWhenItIsRefused)
 // room for the first few only. Sanitizers reserve far more and cannot run so.
 TEST(XnThreadPool, WorkersThatCannotStartLowerTheThreadCount)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers need an unlimited address space";
-#endif
+    if (EkTestRunsUnderSanitizer())
+        GTEST_SKIP() << EkTestSanitizerName() << " needs an unlimited address space";
     const std::string output = RunProbe("prlimit --stack=268435456 --as=1073741824", "12 2 30");
     const size_t threads = output.find("threads=");
     ASSERT_NE(threads, std::string::npos) << output;
