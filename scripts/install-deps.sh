@@ -55,6 +55,9 @@ PACKAGES=(
     # face maths: the linear-algebra reference of the float matrix tests and
     # the single-precision FFT beside which the 2-D real FFT is benchmarked
     python3-scipy libfftw3-dev
+    # clang: the fuzz build's compiler, and the test that keeps the engine's
+    # sources compiling with it
+    clang
 )
 
 missing=()

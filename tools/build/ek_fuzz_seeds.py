@@ -461,6 +461,67 @@ def geometry_file_seeds():
 SEEDS['geometry_file'] = geometry_file_seeds()
 
 
+# A model whose input declares [402653185, 3] floats: 4.8 GB, beyond what a
+# session holds.
+SEEDS['model_buffer']['huge-input'] = bytes.fromhex(
+    '180000001400100000000000000004000800000000000c00140000002c0000002400000004000000020000001000'
+    '0000040000000100000079000000010000007800000000000000020000007000000014000000100'
+    '01c00080007000c0010001400180010000000000000421400000034000000140000001c000000810000000100'
+    '000000000000060000007061636b65640000010000000100000008000800000007000800000000000002100018'
+    '000000070008000c00100014001000000000000015300000000c0000001400000022000000040000006461746100'
+    '000000010000000000000000000a000c000800000007000a0000000000000004000000020000000100001803000000')
+
+# The first byte picks the format: 0 .lut, 1 .vf, 2 .3dl, 3 .cube, 4 .dxlut, 5 .cms.
+SEEDS['lut_file'] = {
+    'cube': b'\x03LUT_3D_SIZE 2\n' + b''.join(b'%d %d %d\n' % (r, g, b) for b in (0, 1)
+                                              for g in (0, 1) for r in (0, 1)),
+    'curves': b'\x00LUT: 3 4\n' + b'0\n1\n2\n3\n' * 3,
+    'cms-curves': b'\x05LUT_1D_SIZE 3\n0 0 0\n0.5 0.5 0.5\n1 1 1\n',
+    'vf': b'\x01grid_size 2 2 2\ndata\n' + b'0 0 0\n' * 8,
+    '3dl': b'\x020 512 1023\n' + b'0 0 0\n' * 27,
+    'dxlut': b'\x04LUT_3D_SIZE 2\n' + b'0 0 0\n' * 8,
+    # Size lines that claim gigabytes in a few bytes.
+    'claim-lut': b'\x00LUT: 3 1431655765\n',
+    'claim-cms': b'\x05LUT_1D_SIZE 1431655765\n',
+}
+
+M3U8_HEADER = (b'#EXTM3U\n#EXT-X-CORVID-HOST:http://h\n#EXT-X-CORVID-ASSETUUID:a\n'
+               b'#EXT-X-CORVID-MEDIA-TYPE:audio\n#EXT-X-CORVID-DURATION:5000\n'
+               b'#EXT-X-CORVID-SAMPLERATE:8000\n#EXT-X-CORVID-CHANNELCOUNT:1\n')
+SEEDS['web_playlist'] = {
+    'segments': M3U8_HEADER + b'#EXTINF:2.5,\ns0.ts\n#EXTINF:0,\nzero.ts\n#EXTINF:2.5\ns1.ts\n',
+    'video': b'#EXTM3U\n#EXT-X-CORVID-HOST:h\n#EXT-X-CORVID-ASSETUUID:a\n'
+             b'#EXT-X-CORVID-MEDIA-TYPE:video\n#EXT-X-CORVID-DURATION:40\n#EXT-X-CORVID-WIDTH:64\n'
+             b'#EXT-X-CORVID-HEIGHT:36\n#EXT-X-CORVID-FRAMERATE:25/1\n#EXT-X-CORVID-GOPSIZE:5\n'
+             b'#EXT-X-CORVID-PIXELASPECTRATIO:4/3\n#EXT-X-CORVID-DISPLAYROTATION:90\n'
+             b'#EXT-X-CORVID-LIVE:yes\n#EXTINF:1\nv.ts\n',
+    'huge-segment': M3U8_HEADER + b'#EXTINF:1e300,\ns0.ts\n',
+    'segments-beyond-64-bits': M3U8_HEADER + b'#EXTINF:9e12\ns0.ts\n#EXTINF:9e12\ns1.ts\n',
+    'no-magic': b'#EXT-X-CORVID-HOST:h\n',
+}
+
+
+def caf_frame_time(rate, frames, loop_mode, duration_ms, time_us, companion):
+    """The caf_frame_index fields, then the companion file's JSON."""
+    return struct.pack('<iiIifq', rate[0], rate[1], frames, loop_mode, duration_ms,
+                       time_us) + companion
+
+
+SEEDS['caf_frame_index'] = {
+    'repeat': caf_frame_time((15, 1), 30, 1, 2000, 1200000, b'{"repeatPattern": "500;1000;2"}'),
+    'mirror': caf_frame_time((30000, 1001), 100, 2, 3336, 10010000,
+                             b'{"repeatPattern": "100;900;0"}'),
+    'no-pattern': caf_frame_time((15, 1), 15, 3, 1000, 2000000, b''),
+    # Beyond 2^24 ms single precision cannot tell the pattern's end from its start.
+    'late-pattern': caf_frame_time((1, 1), 400000, 1, 3.0e8, 100001500000,
+                                   b'{"repeatPattern": "100000000;5;2"}'),
+    'nan-pattern': caf_frame_time((15, 1), 30, 2, 2000, 1200000,
+                                  b'{"repeatPattern": "nan;nan;1"}'),
+    'no-rate': caf_frame_time((15, 0), 30, 1, 2000, 1200000, b''),
+    'longest-time': caf_frame_time((2147483647, 1), 30, 2, 2000, 2 ** 63 - 1, b''),
+}
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

@@ -34,6 +34,11 @@ bool LutSourceLines::nextNonBlank()
     return find([](const QString& text) { return !text.isEmpty(); }, false);
 }
 
+qint64 LutSourceLines::remainingBytes()
+{
+    return m_file.isOpen() ? m_file.size() - m_stream.pos() : 0;
+}
+
 EkResult LutOpenAtSizeLine(LutSourceLines* lines, const QString& path, const char* suffix,
                            const char* keyword, int partCount, QStringList* parts)
 {

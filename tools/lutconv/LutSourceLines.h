@@ -23,6 +23,8 @@ public:
     bool find(const std::function<bool(const QString&)>& test, bool fromCurrent);
     // Moves to the next non-blank line; false at the end.
     bool nextNonBlank();
+    // The bytes of the file after the line read last.
+    qint64 remainingBytes();
 
 private:
     QFile m_file;

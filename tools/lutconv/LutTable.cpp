@@ -6,7 +6,9 @@
 #include "tools/lutconv/format/EkLutFileFormat.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +53,16 @@ EkResult LutPrepare(LutInfo* lut, bool is3D, uint32_t levelCount)
     setEvenLevels(lut, levelCount);
     lut->tableF.assign(entryCount(*lut) * 3, 0.0f);
     return EkOk;
+}
+
+EkResult LutCheckClaimedLines(LutSourceLines& lines, uint64_t claimedLines)
+{
+    const qint64 remaining = lines.remainingBytes();
+    if (claimedLines <= uint64_t(std::max<qint64>(remaining, 0)))
+        return EkOk;
+    qWarning("LUT: the size line claims %llu entry lines, the file has %lld bytes left",
+             static_cast<unsigned long long>(claimedLines), static_cast<long long>(remaining));
+    return EkErrUnexpected;
 }
 
 void LutStoreEntry(LutInfo* lut, uint64_t k, const QStringList& parts, LutEntryOrder order)

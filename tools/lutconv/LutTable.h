@@ -22,6 +22,11 @@ EkResult LutCheckSuffix(const QString& path, const char* suffix);
 // above 65 levels) are refused before anything is allocated.
 EkResult LutPrepare(LutInfo* lut, bool is3D, uint32_t levelCount);
 
+// Refuses (EkErrUnexpected) curves whose size line claims more entry lines
+// than the rest of the file could hold at a byte each, before a table of that
+// size is allocated: a few bytes must not make gigabytes.
+EkResult LutCheckClaimedLines(LutSourceLines& lines, uint64_t claimedLines);
+
 // Stores a 3D entry line: with more than three parts its first three are
 // red, green and blue, with fewer the missing components stay 0. File order
 // stores the k-th entry at k; remapped order reads the file's red-fastest

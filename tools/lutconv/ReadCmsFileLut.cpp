@@ -24,7 +24,13 @@ EkResult ReadCmsFileLut(const QString& path, LutInfo* record)
     if (size.size() != 2 || (size[0] != "LUT_1D_SIZE" && size[0] != "LUT_3D_SIZE"))
         return EkErrUnexpected;
     const bool is3D = size[0] == "LUT_3D_SIZE";
-    if (const EkResult prepared = LutPrepare(record, is3D, size[1].toUInt()); EkFailed(prepared))
+    const uint32_t levelCount = size[1].toUInt();
+    // A 3D table is held to the engine's 65 levels; curves are bounded by the file.
+    if (!is3D) {
+        if (const EkResult claim = LutCheckClaimedLines(lines, levelCount); EkFailed(claim))
+            return claim;
+    }
+    if (const EkResult prepared = LutPrepare(record, is3D, levelCount); EkFailed(prepared))
         return prepared;
     if (is3D) {
         LutReadEntries(lines, false, record, LutEntryOrder::RedFastest);

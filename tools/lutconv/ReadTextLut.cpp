@@ -13,8 +13,11 @@ EkResult ReadTextLut(const QString& path, LutInfo* record)
     EkResult result = LutOpenAtSizeLine(&lines, path, "lut", "LUT:", 3, &size);
     if (EkSucceeded(result) && (size[0] != "LUT:" || size[1] != "3"))
         result = EkErrUnexpected;
+    const uint32_t levelCount = size.size() > 2 ? size[2].toUInt() : 0;
     if (EkSucceeded(result))
-        result = LutPrepare(record, false, size[2].toUInt());
+        result = LutCheckClaimedLines(lines, uint64_t(levelCount) * 3);
+    if (EkSucceeded(result))
+        result = LutPrepare(record, false, levelCount);
     if (EkFailed(result))
         return result;
     const float scale = float(record->N - 1);

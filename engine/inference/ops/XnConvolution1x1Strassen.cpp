@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -201,8 +202,10 @@ CXnConvolution1x1Strassen::ChoosePreTransform(const XnPlaneExtents& input,
     }
     // General sampling: every stride, pad and extent; positions that sample
     // outside the input stay 0.
-    const auto [firstRow, rowCount] = SampledRange(strideY, padY, inputHeight, output.height);
-    const auto [firstColumn, columnCount] = SampledRange(strideX, padX, inputWidth, outputWidth);
+    // Plain variables: a C++17 lambda cannot capture structured bindings.
+    int64_t firstRow, rowCount, firstColumn, columnCount;
+    std::tie(firstRow, rowCount) = SampledRange(strideY, padY, inputHeight, output.height);
+    std::tie(firstColumn, columnCount) = SampledRange(strideX, padX, inputWidth, outputWidth);
     return perBlock(true, [=](const float* item, float* target) {
         if (columnCount == 0)
             return;

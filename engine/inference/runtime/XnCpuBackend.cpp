@@ -152,8 +152,19 @@ bool CXnCpuBackend::OnAcquireBuffer(CXnTensor* tensor, CXnStorageKind kind)
     if (!tensor)
         return false;
     const int64_t size = tensor->size();
-    if (size <= 0)
+    if (size == 0)
         return false;
+    // Negative: extents whose byte count does not fit 63 bits.
+    if (size < 0 || size > kXnMaxSessionTensorBytes) {
+        if (size < 0)
+            EkDebugLogError("Tensor of more than 2^63 bytes passes the session limit!");
+        else
+            EkDebugLogError("Tensor of %lld bytes passes the session limit of %lld bytes!",
+                            static_cast<long long>(size),
+                            static_cast<long long>(kXnMaxSessionTensorBytes));
+        EkDebugLogError("Alloc buffer failed for cpu backend!");
+        return false;
+    }
     const uint64_t bytes = uint64_t(size);
     switch (kind) {
     case CXnStorageKind::Static:

@@ -39,6 +39,12 @@ enum class CXnTensorUsage : uint8_t {
     Trainable = 4
 };
 
+// The most bytes one tensor of a session may hold: 1 GiB. Model buffers come
+// from downloaded packages and may declare any extents; the engine's models
+// need a few megabytes per tensor, so a backend refuses a larger buffer (the
+// op's preparation fails with OutOfMemory) instead of asking the system.
+constexpr int64_t kXnMaxSessionTensorBytes = int64_t(1) << 30;
+
 bool XnIsChannelLast(CXnTensorLayout layout);
 bool XnIsChannelFirst(CXnTensorLayout layout);
 

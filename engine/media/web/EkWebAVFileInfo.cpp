@@ -60,11 +60,16 @@ private:
 void addSegment(CEkWebAVFileInfo::ParseContext& context, const CEkByteArray& line)
 {
     if (!line.isEmpty() && context.pendingDuration > 0) {
+        int64_t end = 0;
+        if (__builtin_add_overflow(context.nextSegmentStart, context.pendingDuration, &end)) {
+            context.durationsOverflow = true;
+            return;
+        }
         CEkWebAVFileInfo& info = *context.info;
         info.segments.push_back(
             SEkWebSegment{context.nextSegmentStart, context.pendingDuration,
                           info.host + CEkString("/") + CEkString::fromUtf8(line)});
-        context.nextSegmentStart += context.pendingDuration;
+        context.nextSegmentStart = end;
     }
     context.pendingDuration = 0;
 }
@@ -88,7 +93,7 @@ CEkWebAVFileInfo* CEkWebAVFileInfo::parse(const CEkString& path, bool headerOnly
     std::unique_ptr<CEkWebAVFileInfo> info(new CEkWebAVFileInfo);
     ParseContext context;
     context.info = info.get();
-    while (lines.next(line) && !line.isEmpty()) {
+    while (!context.durationsOverflow && lines.next(line) && !line.isEmpty()) {
         const int colon = line.indexOf(':');
         if (line.startsWith("#")) {
             if (colon < 0)
@@ -101,6 +106,10 @@ CEkWebAVFileInfo* CEkWebAVFileInfo::parse(const CEkString& path, bool headerOnly
         else if (!headerOnly) {
             addSegment(context, line);
         }
+    }
+    if (context.durationsOverflow) {
+        ekWarning("Segment durations of m3u8 file out of range: %s", pathUtf8.constData());
+        return nullptr;
     }
     info->completeStreamCounts();
     if (!info->isValid()) {

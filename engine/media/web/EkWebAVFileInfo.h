@@ -25,10 +25,14 @@ public:
         CEkWebAVFileInfo* info = nullptr;
         int64_t nextSegmentStart = 0;
         int64_t pendingDuration = 0;
+        // Set by a segment duration that, alone or added up, does not fit
+        // 64-bit microseconds: the whole playlist is refused.
+        bool durationsOverflow = false;
     };
 
     // A new record (the caller owns it), or null with one warning for a
-    // playlist that cannot be read, lacks "#EXTM3U" or is incomplete. With
+    // playlist that cannot be read, lacks "#EXTM3U", is incomplete or lists
+    // segment durations whose microseconds, or their sum, pass 64 bits. With
     // headerOnly the reading ends at the first "#EXTINF" and no segment is
     // listed.
     static CEkWebAVFileInfo* parse(const CEkString& path, bool headerOnly);

@@ -123,8 +123,14 @@ void segmentDuration(CEkWebAVFileInfo::ParseContext& context, const CEkByteArray
 {
     const int comma = value.indexOf(',');
     const double seconds = (comma < 0 ? value : value.left(comma)).toDouble();
-    if (seconds > 0)
-        context.pendingDuration = int64_t(seconds * 1000000.0);
+    if (!(seconds > 0))
+        return;
+    // 2^63: the first microsecond count a signed 64-bit integer cannot hold.
+    const double microseconds = seconds * 1000000.0;
+    if (microseconds < 9223372036854775808.0)
+        context.pendingDuration = int64_t(microseconds);
+    else
+        context.durationsOverflow = true;
 }
 
 const TagTable& tagTable()

@@ -172,6 +172,10 @@ TEST(ReadLutFile, BadInputIsRefused)
         {"N above the engine's 65", file("big.cube", "LUT_3D_SIZE 66\n0 0 0\n"), EkErrUnexpected},
         {"N of four billion", file("huge.cms", "LUT_3D_SIZE 4000000000\n"), EkErrUnexpected},
         {"curves beyond 32 bits", file("huge.lut", "LUT: 3 4000000000\n"), EkErrUnexpected},
+        // Curve claims the rest of the file cannot hold are refused before allocating.
+        {"lut curves beyond the file", file("claim.lut", "LUT: 3 1431655765\n"), EkErrUnexpected},
+        {"cms curves beyond the file", file("claim.cms", "LUT_1D_SIZE 1431655765\n"),
+         EkErrUnexpected},
         {"1-D cube", file("curve.cube", "LUT_1D_SIZE 16\n0 0 0\n"), EkErrUnexpected},
         {"houdini LUT: line", samples() + "/houdini.lut", EkErrUnexpected},
         {"cms keyword behind a comment sign", file("comment.cms", "#LUT_3D_SIZE 2\n0 0 0\n"),

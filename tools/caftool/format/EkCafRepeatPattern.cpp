@@ -31,12 +31,23 @@ bool EkLoadCafRepeatPattern(const CEkString& cafPath, float durationMs,
     if (parts.size() != 3)
         return false;
 
-    float start = std::max(parts[0].toFloat(), 0.0f);
-    float end = std::max(start + 1.0f, parts[1].toFloat());
+    // Fitted in double precision: in single precision start + 1 is start
+    // itself beyond 2^24 ms.
+    double start = std::max(double(parts[0].toFloat()), 0.0);
+    double end = std::max(start + 1.0, double(parts[1].toFloat()));
     if (start >= durationMs)
         start = 0;
     if (end > durationMs)
         end = durationMs;
-    *pattern = SEkCafRepeatPattern{start, end, float(std::max(parts[2].toInt(), 0))};
+    const SEkCafRepeatPattern fitted{float(start), float(end),
+                                     float(std::max(parts[2].toInt(), 0))};
+    // NaN parts, a sequence without duration or ends that single precision
+    // cannot tell apart leave nothing to repeat.
+    if (!(fitted.end > fitted.start)) {
+        CEkMessageLogger().warning()
+            << "Empty CAF repeat pattern \"" << text << "\" in " << companionPath;
+        return false;
+    }
+    *pattern = fitted;
     return true;
 }

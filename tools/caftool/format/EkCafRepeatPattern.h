@@ -12,7 +12,8 @@ struct SEkCafRepeatPattern {
 
 // The repeat pattern of the companion file (cafPath + ".json", key
 // "repeatPattern", "start;end;count"), fitted into a sequence of durationMs.
-// False when there is none; a companion that exists but cannot be opened is
-// logged at warning level.
+// False when there is none; a companion that exists but cannot be opened, or
+// a pattern whose fitted end is not after its start, is logged at warning
+// level.
 bool EkLoadCafRepeatPattern(const CEkString& cafPath, float durationMs,
                             SEkCafRepeatPattern* pattern);

@@ -103,6 +103,27 @@ TEST(XnCpuBackend, BuffersComeFromTheAllocatorOfTheirKind)
     EXPECT_FALSE(backend->OnReleaseBuffer(empty.get(), CXnStorageKind::Dynamic));
 }
 
+// A buffer beyond the session limit is refused with a line, for every kind,
+// before the allocator is asked.
+TEST(XnCpuBackend, BuffersBeyondTheSessionLimitAreRefused)
+{
+    BackendPtr backend = Backend(1);
+    TensorPtr huge(CXnTensor::CreateWithShape({int32_t(kXnMaxSessionTensorBytes / 4) + 1}, kFloat32,
+                                              CXnTensorLayout::NCHW));
+    for (CXnStorageKind kind :
+         {CXnStorageKind::Static, CXnStorageKind::Dynamic, CXnStorageKind::Separate}) {
+        EkLogCapture capture;
+        EXPECT_FALSE(backend->OnAcquireBuffer(huge.get(), kind));
+        EXPECT_EQ(huge->host, nullptr);
+        EXPECT_EQ(
+            capture.messages(),
+            (std::vector<std::string>{
+                "Tensor of 1073741828 bytes passes the session limit of 1073741824 bytes!\r\n",
+                "Alloc buffer failed for cpu backend!\r\n"}));
+    }
+    EXPECT_EQ(backend->GetAllocator(CXnStorageKind::Dynamic)->UsedCount(), 0u);
+}
+
 TEST(XnCpuBackend, OpsWithoutACreatorOrRefusedByItAreNamedInTheLog)
 {
     CXnCpuBackend::AddCreator(kTestOpType, new CopyingCreator(true));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -204,6 +205,46 @@ TEST(XnSession, InputExtentsComeFromTheModelAndTheConfig)
             EXPECT_EQ(session->Run(), CXnErrorCode::NoError);
             EXPECT_EQ(session->GetOutput("result")->shape(), c.result);
         }
+    }
+}
+
+// Downloaded models may declare any extents: a tensor beyond the session
+// limit is refused as memory that cannot be had, never asked of the system;
+// an output whose byte count overflows cannot be sized. The session does not
+// run.
+TEST(XnSession, TensorsBeyondTheSessionLimitAreRefused)
+{
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const struct {
+        std::vector<int32_t> dims;
+        CXnErrorCode code;
+        const char* log;
+    } cases[] = {
+        {{402653185, 3},
+         CXnErrorCode::OutOfMemory,
+         "Tensor of 4831838220 bytes passes the session limit of 1073741824 bytes!\r\n"
+         "Alloc buffer failed for cpu backend!\r\nResize error for packed! code=1\r\n"},
+        {{int32_t(kXnMaxSessionTensorBytes / 4) + 1, 1},
+         CXnErrorCode::OutOfMemory,
+         "Tensor of 1073741828 bytes passes the session limit of 1073741824 bytes!\r\n"
+         "Alloc buffer failed for cpu backend!\r\nResize error for packed! code=1\r\n"},
+        {{most, most, most, 4},
+         CXnErrorCode::ComputeSizeError,
+         "Resize error for packed! code=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        XnTestModel model = Conversions(c.dims, kNCHW);
+        ModelBytes bytes{model.data(), model.size()};
+        InterpreterHolder interpreter(Interpreter(&bytes));
+        ASSERT_NE(interpreter, nullptr);
+        EkLogCapture capture;
+        SessionHolder session(interpreter->CreateSession(Config(1)));
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(capture.text(), c.log);
+        EXPECT_EQ(session->GetInput(nullptr)->host, nullptr);
+        EXPECT_EQ(session->Resize(), c.code);
+        EXPECT_NE(session->Run(), CXnErrorCode::NoError);
     }
 }
 

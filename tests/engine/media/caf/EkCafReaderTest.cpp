@@ -5,6 +5,7 @@
 #include "tests/engine/media/caf/EkCafTestSupport.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkSanitizerBuild.h"
 
 #include <QImage>
 
@@ -322,9 +323,8 @@ TEST(EkCafReader, EntriesPastTheFileGiveNoFrame)
 // are refused, not attempted.
 TEST(EkCafReader, ClaimedSizesAreNotAllocatedUnderAMemoryLimit)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
-#endif
+    if (!EkTestAllocatorIsObservable())
+        GTEST_SKIP() << EkTestSanitizerName() << " needs an unlimited address space";
     const std::string folder = EkFreshTestFolder();
     const std::string good = EkWriteCafFixture(
         folder + "/good.caf", EkCafHeaderOf(EkCafPng, 8, 8, {10, 1}, EkCafLoopNone), {"x"});

@@ -177,6 +177,17 @@ TEST(EkWebAVFileInfoTest, PlaylistsThatGiveNoRecordSayWhy)
          "Incomplete m3u8 header of file: "},
         {"tags after a blank line", std::string(kHeader) + "\n#EXT-X-CORVID-DURATION:5\n" + audio,
          "Incomplete m3u8 header of file: "},
+        // Durations whose microseconds do not fit 64 bits, alone or in sum.
+        {"segment beyond 64 bits",
+         std::string(kHeader) + "#EXT-X-CORVID-DURATION:5\n" + audio + "#EXTINF:1e300,\ns0.ts\n",
+         "Segment durations of m3u8 file out of range: "},
+        {"infinite segment",
+         std::string(kHeader) + "#EXT-X-CORVID-DURATION:5\n" + audio + "#EXTINF:inf\ns0.ts\n",
+         "Segment durations of m3u8 file out of range: "},
+        {"segments beyond 64 bits in sum",
+         std::string(kHeader) + "#EXT-X-CORVID-DURATION:5\n" + audio +
+             "#EXTINF:9e12\ns0.ts\n#EXTINF:9e12\ns1.ts\n",
+         "Segment durations of m3u8 file out of range: "},
     };
     for (const auto& c : cases) {
         EkLogCapture log;

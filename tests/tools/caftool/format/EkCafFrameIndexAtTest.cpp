@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr uint32_t kNone = EkCafNoFrame;
@@ -77,5 +79,52 @@ TEST(EkCafFrameIndexAt, RepeatPatterns)
         SEkCafRepeatPattern pattern = base;
         pattern.count = c.count;
         EXPECT_EQ(EkCafFrameIndexAt({15, 1}, 30, c.timeUs, c.mode, &pattern), c.expected);
+    }
+}
+
+// Numbers no sequence should hold still give a frame of the sequence (or
+// none): rates without frames per second, empty and NaN patterns, and frame
+// or pass numbers beyond 64 bits.
+TEST(EkCafFrameIndexAt, HostileNumbersStayInsideTheSequence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int64_t longest = std::numeric_limits<int64_t>::max();
+    struct Case {
+        const char* name;
+        SEkRational rate;
+        uint32_t frames;
+        int64_t timeUs;
+        SEkCafRepeatPattern pattern; // none when all 0
+        uint32_t expected[4];        // loop modes 0 to 3
+    } cases[] = {
+        {"no frames per second", {0, 1}, 30, 1200000, {}, {0, 0, 0, 0}},
+        {"no denominator", {15, 0}, 30, 1200000, {}, {0, 0, 0, 0}},
+        {"negative rate", {-15, 1}, 30, 1200000, {}, {0, 0, 0, 0}},
+        {"negative denominator", {15, -1}, 30, 1200000, {}, {0, 0, 0, 0}},
+        // Held to frame 2^63: 2^63 % 30 is 8, 2^63 % 60 is 8 as well.
+        {"frame beyond 64 bits", {2147483647, 1}, 30, longest, {}, {kNone, 8, 8, 29}},
+        // Patterns that repeat nothing are no patterns: 1200 ms is frame 18.
+        {"empty pattern", {15, 1}, 30, 1200000, {1000, 1000, 2}, {18, 18, 18, 18}},
+        {"NaN pattern", {15, 1}, 30, 1200000, {nan, nan, 2}, {18, 18, 18, 18}},
+        {"endless pattern", {15, 1}, 30, 1200000, {500, inf, 2}, {18, 18, 18, 18}},
+        // A period far below a microsecond: the pass count passes 64 bits.
+        {"tiny period", {15, 1}, 30, longest, {0, 1e-30f, 0}, {kNone, 0, 0, 29}},
+        // Beyond 2^24 ms: 2,000 ms into a 1,000 ms segment is its start again.
+        {"late pattern",
+         {1, 1},
+         20000,
+         int64_t(16779216) * 1000,
+         {16777216, 16778216, 0},
+         {16779, 16777, 16777, 16779}},
+    };
+    for (const Case& c : cases) {
+        const bool patterned = c.pattern.start != 0 || c.pattern.end != 0;
+        for (int32_t mode = 0; mode < 4; ++mode) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            EXPECT_EQ(EkCafFrameIndexAt(c.rate, c.frames, c.timeUs, mode,
+                                        patterned ? &c.pattern : nullptr),
+                      c.expected[mode]);
+        }
     }
 }

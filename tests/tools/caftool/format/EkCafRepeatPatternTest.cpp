@@ -44,6 +44,33 @@ TEST(EkCafRepeatPattern, CompanionFilesOfA2000MsSequence)
     }
 }
 
+// Patterns that leave nothing to repeat are refused with a warning: NaN
+// parts, a sequence without duration, and a start beyond 2^24 ms where single
+// precision cannot tell start + 1 from start.
+TEST(EkCafRepeatPattern, EmptyPatternsAreRefused)
+{
+    const std::string work = EkFreshTestFolder();
+    const struct {
+        const char* name;
+        const char* json;
+        float durationMs;
+    } cases[] = {
+        {"nan", R"({"repeatPattern": "nan;nan;1"})", 2000},
+        {"no-duration", R"({"repeatPattern": "0;100;1"})", 0},
+        {"late", R"({"repeatPattern": "100000000;5;2"})", 3.0e8f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caf = work + "/" + c.name + ".caf";
+        EkWriteFile(caf + ".json", c.json);
+        EkLogCapture log;
+        SEkCafRepeatPattern pattern{-1, -1, -1};
+        EXPECT_FALSE(EkLoadCafRepeatPattern(EkStr(caf), c.durationMs, &pattern));
+        EXPECT_EQ(pattern.start, -1);
+        EXPECT_TRUE(log.contains("Empty CAF repeat pattern")) << log.text();
+    }
+}
+
 TEST(EkCafRepeatPattern, UnreadableCompanionIsAWarning)
 {
     const std::string work = EkFreshTestFolder();
