@@ -49,7 +49,11 @@ FOLDER_FILES = {
 
 
 def run(convert, *args):
-    subprocess.run([convert, *args], check=True)
+    # PNG files otherwise carry the time they were drawn: the bundle's bytes
+    # would change with every build and the compiler cache could not serve
+    # the source it is packed into, nor anything linked with it.
+    *drawing, output = args
+    subprocess.run([convert, *drawing, "-define", "png:exclude-chunks=date,time", output], check=True)
 
 
 def star_polygon(size, points=5, inner_ratio=0.4):

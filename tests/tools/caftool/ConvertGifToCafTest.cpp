@@ -59,6 +59,14 @@ std::vector<int> gifDelaysMs(const std::string& gif)
     return delays;
 }
 
+// ImageMagick draws `drawing` into the GIF file. The frames get their palette
+// here, undithered: left to the GIF writer, every frame is dithered through a
+// table of over 100 MB, seconds per GIF for a few pixels.
+void makeGif(const std::string& drawing, const std::string& gif)
+{
+    EkRunTool("convert " + drawing + " +dither -colors 256 '" + gif + "'");
+}
+
 } // namespace
 
 // caftool on GIFs that ImageMagick makes: the file parses as our layout says,
@@ -125,7 +133,7 @@ TEST(ConvertGifToCaf, CaftoolWritesTheCoalescedFramesAt15Fps)
         const std::string folder = work + "/" + c.name;
         std::filesystem::create_directories(folder + "/coalesced");
         const std::string gif = folder + "/in.gif";
-        EkRunTool("convert " + c.convert + " -loop 0 '" + gif + "'");
+        makeGif(c.convert + " -loop 0", gif);
         EkRunTool("convert '" + gif + "' -coalesce 'PNG32:" + folder + "/coalesced/%d.png'");
 
         const std::string out = folder + "/out";
@@ -171,7 +179,7 @@ TEST(ConvertGifToCaf, DurationOfTheWrittenSequence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string gif = work + "/" + c.name + ".gif";
-        EkRunTool(std::string("convert ") + c.convert + " '" + gif + "'");
+        makeGif(c.convert, gif);
         int64_t duration = -1;
         EXPECT_TRUE(ConvertGifToCaf(QString::fromStdString(gif),
                                     QString::fromStdString(work + "/" + c.name + ".caf"), EkCafPng,
@@ -185,7 +193,7 @@ TEST(ConvertGifToCaf, CaftoolFailuresExitOneWithAMessageAndNoFile)
 {
     const std::string work = EkFreshTestFolder();
     const std::string good = work + "/good.gif";
-    EkRunTool("convert -delay 10 -size 64x48 gradient:red-blue xc:green xc:blue '" + good + "'");
+    makeGif("-delay 10 -size 64x48 gradient:red-blue xc:green xc:blue", good);
     const std::string goodBytes = EkReadFile(good);
     EkWriteFile(work + "/truncated.gif", goodBytes.substr(0, 30));
     EkWriteFile(work + "/empty.gif", "");

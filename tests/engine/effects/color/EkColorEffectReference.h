@@ -4,6 +4,7 @@
 // colour, tone and detail effects (EkColorEffectReference.py).
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/support/EkBuildPaths.h"
+#include "tests/support/EkPythonSession.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <fstream>
@@ -49,9 +50,8 @@ inline EkRgbaImage EkNumpyPictureReference(const std::string& script, const std:
         .write(reinterpret_cast<const char*>(picture.data()),
                std::streamsize(picture.size() * sizeof(float)));
     int status = 0;
-    const std::string log = EkReadCommandOutput(
-        EkTestPython() + " '" + script + "' " + kind + " '" + input + "' '" + output + "' " +
-            std::to_string(width) + " " + std::to_string(height) + " '" + parameters + "' 2>&1",
+    const std::string log = EkRunPythonScript(
+        script, {kind, input, output, std::to_string(width), std::to_string(height), parameters},
         &status);
     EXPECT_EQ(status, 0) << log;
     EkRgbaImage result((outputPixels ? outputPixels : picture.size() / 4) * 4);

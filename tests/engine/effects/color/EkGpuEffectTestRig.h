@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,15 +38,31 @@ inline void EkRegisterColorAndGeometryEffectsOnce()
     (void)registered;
 }
 
+// The RGBA bytes of what ffmpeg decodes with `arguments`. A generated source
+// ("-f lavfi") draws the same frames every time, so each is run once per test
+// program however many checks use it.
+inline std::string EkFfmpegRgbaBytes(const std::string& arguments)
+{
+    const std::string command = "ffmpeg -v error " + arguments + " -f rawvideo -pix_fmt rgba -";
+    if (arguments.rfind("-f lavfi ", 0) != 0)
+        return EkReadCommandOutput(command);
+    static std::mutex mutex;
+    static std::map<std::string, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = made.find(arguments);
+    return found != made.end() ? found->second : made[arguments] = EkReadCommandOutput(command);
+}
+
 // One frame of ffmpeg's testsrc2 as straight RGBA floats, top row first, its
 // alpha replaced by a ramp from `alphaLow` to 1 across, then premultiplied
 // as GPU frames hold it.
 inline EkRgbaImage EkTestSourcePicture(int32_t width, int32_t height, float alphaLow = 1.0f)
 {
-    const std::string bytes = EkReadCommandOutput(
-        "ffmpeg -v error -f lavfi -i testsrc2=size=" + std::to_string(width + width % 2) + "x" +
-        std::to_string(height + height % 2) + " -frames:v 1 -vf format=rgba,crop=" +
-        std::to_string(width) + ":" + std::to_string(height) + ":0:0 -f rawvideo -pix_fmt rgba -");
+    const std::string bytes =
+        EkFfmpegRgbaBytes("-f lavfi -i testsrc2=size=" + std::to_string(width + width % 2) + "x" +
+                          std::to_string(height + height % 2) +
+                          " -frames:v 1 -vf format=rgba,crop=" + std::to_string(width) + ":" +
+                          std::to_string(height) + ":0:0");
     EkRgbaImage pixels(size_t(width) * size_t(height) * 4, 0.0f);
     if (bytes.size() != pixels.size())
         return {};
@@ -244,8 +262,7 @@ inline double EkPsnr(const EkRgbaImage& a, const EkRgbaImage& b, bool withAlpha 
 inline std::vector<EkRgbaImage> EkFfmpegPictures(const std::string& arguments, int32_t width,
                                                  int32_t height)
 {
-    const std::string bytes =
-        EkReadCommandOutput("ffmpeg -v error " + arguments + " -f rawvideo -pix_fmt rgba -");
+    const std::string bytes = EkFfmpegRgbaBytes(arguments);
     const size_t frameBytes = size_t(width) * size_t(height) * 4;
     std::vector<EkRgbaImage> pictures;
     for (size_t offset = 0; frameBytes && offset + frameBytes <= bytes.size();

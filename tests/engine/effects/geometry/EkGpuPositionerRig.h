@@ -9,6 +9,7 @@
 #include "engine/render/opengl/XraOglContext.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/engine/effects/geometry/EkPositionerStandIns.h"
+#include "tests/support/EkPythonSession.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <fstream>
@@ -162,10 +163,9 @@ protected:
              << c.background.blue * a << "," << a << "]}";
         json.close();
         int status = -1;
-        const std::string errors = EkReadCommandOutput(
-            EkTestPython() + " '" + EkTestDataDir() +
-                "/../support/python/ek_positioner_reference.py' '" + folder + "/case.json' 2>&1",
-            &status);
+        const std::string errors =
+            EkRunPythonScript(EkTestDataDir() + "/../support/python/ek_positioner_reference.py",
+                              {folder + "/case.json"}, &status);
         ASSERT_EQ(status, 0) << errors;
         std::vector<float> raw(size_t(width) * size_t(height) * 5);
         std::ifstream(outPath, std::ios::binary)

@@ -4,6 +4,7 @@
 // (EkShapeMaskReference.py), and the masks that reference computes.
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "tests/support/EkBuildPaths.h"
+#include "tests/support/EkPythonSession.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestPaths.h"
 #include "tests/support/EkTestProcess.h"
@@ -78,10 +79,9 @@ inline SEkShapeMaskReference EkShapeMaskReferenceOf(const SEkShapeMaskScene& sce
 {
     const std::string output = EkTestFolder() + "/shape-mask-reference.f32";
     int status = 0;
-    const std::string log = EkReadCommandOutput(
-        EkTestPython() + " '" + std::string(EkBuildPath("EK_SHAPE_MASK_SCRIPTS")) +
-            "/EkShapeMaskReference.py' '" + EkShapeMaskSceneJson(scene) + "' '" + output + "' 2>&1",
-        &status);
+    const std::string log = EkRunPythonScript(std::string(EkBuildPath("EK_SHAPE_MASK_SCRIPTS")) +
+                                                  "/EkShapeMaskReference.py",
+                                              {EkShapeMaskSceneJson(scene), output}, &status);
     EXPECT_EQ(status, 0) << log;
     const size_t pixels = size_t(scene.width) * size_t(scene.height);
     SEkShapeMaskReference reference{std::vector<float>(pixels), std::vector<float>(pixels)};

@@ -161,9 +161,11 @@ TEST_F(EkTextureWarpTest, TransparentPixelsAreKept)
 TEST_F(EkTextureWarpTest, SequenceFramesFollowTheEffectTime)
 {
     // Three frames of dark red, green and blue; caftool plays 15 a second.
+    // The palette is made undithered before the GIF writer, which would
+    // otherwise dither each frame through a table of over 100 MB.
     const std::string gif = m_folder + "/source.gif";
     ASSERT_TRUE(run("convert -size 16x16 -delay 7 'xc:rgb(128,0,0)' 'xc:rgb(0,128,0)' "
-                    "'xc:rgb(0,0,128)' 'gif:" +
+                    "'xc:rgb(0,0,128)' +dither -colors 256 'gif:" +
                     gif + "'"));
     ASSERT_TRUE(run(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + m_folder + "'"));
     const std::string sequence = m_folder + "/customimage.caf";

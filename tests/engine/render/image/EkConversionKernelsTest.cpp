@@ -10,13 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 // A tightly packed image, each plane in a guarded buffer of its own.
 struct SGuardedImage {
-    SGuardedImage(int32_t format, uint32_t width, uint32_t height, uint32_t seed)
+    SGuardedImage(int32_t format, uint32_t width, uint32_t height)
     {
         for (int plane = 0; plane < EkcPlaneCountOfPixelFormat(format); ++plane) {
             uint32_t rows = 0;
@@ -25,11 +27,16 @@ struct SGuardedImage {
             buffers[plane] = std::make_unique<CEkGuardedBuffer>(size_t(lineBytes) * rows);
             layout.planes[plane] = buffers[plane]->data();
             layout.lineSizes[plane] = lineBytes;
-            for (size_t i = 0; i < buffers[plane]->size(); ++i) {
-                seed = seed * 1103515245 + 12345;
-                buffers[plane]->data()[i] = uint8_t(seed >> 16);
-            }
         }
+    }
+    // Every byte from a generator started at `seed`.
+    void fill(uint32_t seed)
+    {
+        for (const auto& buffer : buffers)
+            for (size_t i = 0; buffer && i < buffer->size(); ++i) {
+                seed = seed * 1103515245 + 12345;
+                buffer->data()[i] = uint8_t(seed >> 16);
+            }
     }
     const uint8_t* at(int plane, uint32_t row, uint32_t offset) const
     {
@@ -37,6 +44,24 @@ struct SGuardedImage {
     }
     std::unique_ptr<CEkGuardedBuffer> buffers[3];
     SEkImagePlanes layout;
+};
+
+// Guarded images by format and size, kept through a test and refilled for
+// each conversion: mapping and protecting the pages costs far more than the
+// conversion checked in them.
+class CGuardedImagePool {
+public:
+    const SGuardedImage& filled(int32_t format, uint32_t width, uint32_t height, uint32_t seed)
+    {
+        std::unique_ptr<SGuardedImage>& image = m_images[{format, width, height}];
+        if (!image)
+            image = std::make_unique<SGuardedImage>(format, width, height);
+        image->fill(seed);
+        return *image;
+    }
+
+private:
+    std::map<std::tuple<int32_t, uint32_t, uint32_t>, std::unique_ptr<SGuardedImage>> m_images;
 };
 
 // Where the U and V of pixel (x, y) of a 4:2:0 image lie.
@@ -108,6 +133,7 @@ const std::array<int, 2> kSets[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 
 
 TEST(EkConversionKernelsTest, YuvToRgbMatchesTheFormula)
 {
+    CGuardedImagePool sources, outputs;
     for (int32_t from : {EK_PIXFMT_YUV420P, EK_PIXFMT_NV12, EK_PIXFMT_NV21})
         for (int32_t to : {EK_PIXFMT_RGB24, EK_PIXFMT_RGBA})
             for (const auto& set : kSets) {
@@ -117,8 +143,9 @@ TEST(EkConversionKernelsTest, YuvToRgbMatchesTheFormula)
                 EkcYuvToRgbCoefficients(set[0], set[1], &k);
                 const int pixelBytes = to == EK_PIXFMT_RGBA ? 4 : 3;
                 forEverySize([&](uint32_t width, uint32_t height) {
-                    const SGuardedImage source(from, width, height, width * 31 + height);
-                    const SGuardedImage out(to, width, height, 7);
+                    const SGuardedImage& source =
+                        sources.filled(from, width, height, width * 31 + height);
+                    const SGuardedImage& out = outputs.filled(to, width, height, 7);
                     ASSERT_TRUE(
                         convertDirect(source, from, out, to, width, height, set[0], set[1]));
                     for (uint32_t y = 0; y < height; ++y)
@@ -136,6 +163,7 @@ TEST(EkConversionKernelsTest, YuvToRgbMatchesTheFormula)
 
 TEST(EkConversionKernelsTest, RgbaToYuvMatchesTheFormula)
 {
+    CGuardedImagePool sources, outputs;
     for (int32_t to : {EK_PIXFMT_YUV420P, EK_PIXFMT_NV12, EK_PIXFMT_NV21})
         for (const auto& set : kSets) {
             SCOPED_TRACE(std::to_string(to) + " set " + std::to_string(set[0]) + "," +
@@ -143,8 +171,9 @@ TEST(EkConversionKernelsTest, RgbaToYuvMatchesTheFormula)
             SEkRgbToYuvCoefficients k;
             EkcRgbToYuvCoefficients(set[0], set[1], &k);
             forEverySize([&](uint32_t width, uint32_t height) {
-                const SGuardedImage source(EK_PIXFMT_RGBA, width, height, width * 17 + height);
-                const SGuardedImage out(to, width, height, 7);
+                const SGuardedImage& source =
+                    sources.filled(EK_PIXFMT_RGBA, width, height, width * 17 + height);
+                const SGuardedImage& out = outputs.filled(to, width, height, 7);
                 ASSERT_TRUE(
                     convertDirect(source, EK_PIXFMT_RGBA, out, to, width, height, set[0], set[1]));
                 for (uint32_t y = 0; y < height; ++y)
@@ -168,11 +197,12 @@ TEST(EkConversionKernelsTest, ChannelOrdersMatchByteMoves)
         {EK_PIXFMT_BGRA, EK_PIXFMT_RGBA, {2, 1, 0, 3}},
         {EK_PIXFMT_RGBA, EK_PIXFMT_ARGB, {3, 0, 1, 2}},
     };
+    CGuardedImagePool sources, outputs;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         forEverySize([&](uint32_t width, uint32_t height) {
-            const SGuardedImage source(c.from, width, height, width + height * 3);
-            const SGuardedImage out(c.to, width, height, 7);
+            const SGuardedImage& source = sources.filled(c.from, width, height, width + height * 3);
+            const SGuardedImage& out = outputs.filled(c.to, width, height, 7);
             ASSERT_TRUE(convertDirect(source, c.from, out, c.to, width, height, 0, 0));
             for (uint32_t y = 0; y < height; ++y)
                 for (uint32_t x = 0; x < width; ++x)

@@ -23,15 +23,21 @@ struct SOrientationCase {
 void expectEqualsFfmpeg(const SOrientationFormat& f, uint32_t width, uint32_t height,
                         const std::vector<SOrientationCase>& cases)
 {
-    const STestImage source = EkFfmpegImage("testsrc", f.format, width, height, f.name);
-    for (const auto& c : cases) {
+    // The first output is the source itself, the others ffmpeg's turns of it.
+    std::vector<std::string> passes{""};
+    for (const auto& c : cases)
+        passes.push_back(std::string("-vf ") + c.filters);
+    std::vector<std::vector<uint8_t>> frames =
+        EkFfmpegFrames("testsrc", width, height, f.name, passes);
+    const STestImage source = EkRawImage(f.format, width, height, std::move(frames[0]));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const SOrientationCase& c = cases[i];
         SCOPED_TRACE(c.filters);
         const bool quarter = c.angle == 90 || c.angle == 270;
         STestImage ours(f.format, quarter ? height : width, quarter ? width : height, 1);
         ASSERT_TRUE(EkcRotateImage(&source.layout, f.format, width, height, &ours.layout, c.mirror,
                                    c.flipSource, c.angle));
-        EXPECT_EQ(ours.bytes,
-                  EkFfmpegFrame("testsrc", width, height, f.name, std::string("-vf ") + c.filters));
+        EXPECT_EQ(ours.bytes, frames[i + 1]);
     }
 }
 

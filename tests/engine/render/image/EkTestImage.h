@@ -3,9 +3,12 @@
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkPixelFormat.h"
 
+#include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,13 +78,46 @@ inline std::vector<uint8_t> EkFfmpegFrame(const std::string& filter, uint32_t wi
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+// The frame EkFfmpegFrame makes, through each of the second passes in turn,
+// from two ffmpeg runs in all: the passes are outputs of one run. An empty
+// pass gives the frame itself.
+inline std::vector<std::vector<uint8_t>>
+EkFfmpegFrames(const std::string& filter, uint32_t width, uint32_t height,
+               const std::string& pixelFormat, const std::vector<std::string>& secondPasses)
+{
+    const std::string folder = EkTestFolder();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::string command = "ffmpeg -v error -f lavfi -i " + filter + "=size=" + size +
+                          ":rate=1 -frames:v 1 -pix_fmt " + pixelFormat + " -f rawvideo -y '" +
+                          folder + "/source.raw' && ffmpeg -v error -f rawvideo -pix_fmt " +
+                          pixelFormat + " -s " + size + " -i '" + folder + "/source.raw' -y";
+    for (size_t i = 0; i < secondPasses.size(); ++i)
+        command += " " + secondPasses[i] + " -f rawvideo '" + folder + "/pass" + std::to_string(i) +
+                   ".raw'";
+    int status = 0;
+    EkReadCommandOutput(command, &status);
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t i = 0; status == 0 && i < secondPasses.size(); ++i) {
+        std::ifstream file(folder + "/pass" + std::to_string(i) + ".raw", std::ios::binary);
+        frames.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    frames.resize(secondPasses.size());
+    return frames;
+}
+
 // A host image packed tightly and filled with raw ffmpeg bytes.
-inline STestImage EkFfmpegImage(const std::string& filter, int32_t format, uint32_t width,
-                                uint32_t height, const std::string& pixelFormat)
+inline STestImage EkRawImage(int32_t format, uint32_t width, uint32_t height,
+                             std::vector<uint8_t> bytes)
 {
     STestImage image(format, width, height, 1);
-    image.bytes = EkFfmpegFrame(filter, width, height, pixelFormat);
+    image.bytes = std::move(bytes);
     image.bytes.resize(EkcImageBufferSize(format, width, height, 1));
     EkcGetImagePlanesLayout(&image.layout, image.bytes.data(), format, width, height, 1);
     return image;
+}
+
+inline STestImage EkFfmpegImage(const std::string& filter, int32_t format, uint32_t width,
+                                uint32_t height, const std::string& pixelFormat)
+{
+    return EkRawImage(format, width, height, EkFfmpegFrame(filter, width, height, pixelFormat));
 }

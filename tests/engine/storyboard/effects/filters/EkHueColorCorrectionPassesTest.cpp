@@ -37,11 +37,11 @@ EkRgbaImage numpyReference(const EkRgbaImage& picture, int32_t width, int32_t he
         .write(reinterpret_cast<const char*>(picture.data()),
                std::streamsize(picture.size() * sizeof(float)));
     int status = 0;
-    const std::string log = EkReadCommandOutput(
-        EkTestPython() + " '" + std::string(EkBuildPath("EK_HCC_REFERENCE_SCRIPT")) + "' '" +
-            input + "' '" + output + "' " + std::to_string(width) + " " + std::to_string(height) +
-            " '" + paramsJson(params, eightBit) + "' 2>&1",
-        &status);
+    const std::string log =
+        EkRunPythonScript(EkBuildPath("EK_HCC_REFERENCE_SCRIPT"),
+                          {input, output, std::to_string(width), std::to_string(height),
+                           paramsJson(params, eightBit)},
+                          &status);
     EXPECT_EQ(status, 0) << log;
     EkRgbaImage result(picture.size());
     std::ifstream(output, std::ios::binary)
