@@ -2,9 +2,45 @@
 
 #include "app/timeline/KSAttachments.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjClip.h"
 
 #include <algorithm>
+
+namespace {
+
+// Shifts the object unless there is none.
+template <class Object>
+void moveBy(Object* object, int64_t shift)
+{
+    if (object)
+        object->movePosition(shift);
+}
+
+// A carrier clip that moved by the shift takes what it carries along: the
+// object is looked up where the clip started before the move.
+void moveCarriedObject(const CKSVideoClip& clip, const CKSVideoTrack& track, int64_t oldInPoint,
+                       int64_t shift)
+{
+    switch (clip.carrierType) {
+    case CKSVideoClip::CarriesSticker:
+        moveBy(track.firstAt(oldInPoint, &CKSVideoTrack::getStickersByTimelinePosition), shift);
+        break;
+    case CKSVideoClip::CarriesCaption:
+    case CKSVideoClip::CarriesRendererCaption:
+        moveBy(track.firstAt(oldInPoint, &CKSVideoTrack::getCaptionsByTimelinePosition), shift);
+        break;
+    case CKSVideoClip::CarriesCompoundCaption:
+        moveBy(track.firstAt(oldInPoint, &CKSVideoTrack::getCompoundCaptionsByTimelinePosition),
+               shift);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 CKSClip::CKSClip(int32_t kind, const QString& path, CKSTrack* track)
     : currentPath(CEkString::fromQString(path)), m_kind(kind), m_track(track)
@@ -258,6 +294,11 @@ void CKSClip::syncCarriedObject()
 {
     if (!m_engineClip)
         return;
+    const int64_t shift = m_engineClip->getInPoint() - m_inPoint;
+    // Only video tracks hold video clips, and only they are of the video kind.
+    if (m_kind == VideoKind && shift != 0 && m_track && m_track->kind() == CKSTrack::VideoKind)
+        moveCarriedObject(static_cast<const CKSVideoClip&>(*this),
+                          static_cast<const CKSVideoTrack&>(*m_track), m_inPoint, shift);
     refreshTimes();
 }
 

@@ -18,6 +18,7 @@ class CKSAudioTrack;
 class CKSClip;
 class CKSTimelineFilter;
 class CKSTrack;
+class CKSTrackCaption;
 class CKSTrackSticker;
 class CKSVideoTrack;
 
@@ -93,10 +94,19 @@ public:
     bool copyClipProperties(const CKSClip* source, const CKSTrack* sourceTrack, CKSClip* target,
                             bool isVideo);
 
-    // Moves the sticker to the target track at the position with all its
-    // attributes; false, with the source kept, when the target refuses it.
+    // Moves the sticker or caption to the target track at the position with
+    // all its attributes; false, with the source kept, when the target
+    // refuses it.
     bool copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* source,
                             CKSVideoTrack* target, int64_t position);
+    bool copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source, CKSVideoTrack* target,
+                            int64_t position);
+    // The clip's look as copyClipProperties gives it and, for a video clip
+    // that carries a sticker or caption, that object moved along to the
+    // target clip's in point on the target track. False when the look cannot
+    // be copied.
+    bool copyClipAttachments(const CKSClip* source, CKSTrack* sourceTrack, CKSClip* target,
+                             CKSTrack* targetTrack, bool isVideo);
 
     // Moves a clip to another video track, before the target index; a
     // source track it empties goes unless it is track 1.

@@ -38,7 +38,7 @@ bool CKSTimeline::moveClipToTrackByIndex(CKSTrack* source, unsigned clipIndex, C
                                                 clip->getTrimOut(), unsigned(targetIndex));
     if (!moved)
         return false;
-    copyClipProperties(clip, source, moved, true);
+    copyClipAttachments(clip, source, moved, target, true);
     const bool removed = source->removeClip(unsigned(clip->getIndex()), keepSpace);
     if (source->clipCount() == 0 && source->getIndex() != 1)
         removeVideoTrack(unsigned(source->getIndex()));
@@ -58,7 +58,7 @@ bool CKSTimeline::moveClipToTrackByPosition(CKSTrack* source, unsigned clipIndex
                                      clip->getTrimOut());
     if (!moved)
         return false;
-    copyClipProperties(clip, source, moved, isVideo);
+    copyClipAttachments(clip, source, moved, target, isVideo);
     const bool removed = source->removeClip(unsigned(clip->getIndex()), keepSpace);
     if (source->clipCount() > 0 || !removeEmptiedTrack)
         return removed;

@@ -1,14 +1,12 @@
 // Moving a sticker to another track: a new sticker there takes every
 // attribute of the old one through its project-file element.
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSElementCopy.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTrackAnimatedSticker.h"
-
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 bool CKSTimeline::copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* source,
                                      CKSVideoTrack* target, int64_t position)
@@ -25,15 +23,12 @@ bool CKSTimeline::copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* so
     if (!copy)
         return false;
 
-    QByteArray element;
-    QXmlStreamWriter writer(&element);
-    CKSEngineManager::writeSticker(writer, engineSticker);
-    QXmlStreamReader reader(element);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("sticker"))
-            CKSEngineManager::readStickerAttributes(reader.attributes(), copy);
-    }
+    KSCopyThroughElement(
+        QLatin1String("sticker"),
+        [&](QXmlStreamWriter& writer) { CKSEngineManager::writeSticker(writer, engineSticker); },
+        [&](const QXmlStreamAttributes& attributes) {
+            CKSEngineManager::readStickerAttributes(attributes, copy);
+        });
     source->removeAnimatedSticker(sticker);
     return true;
 }

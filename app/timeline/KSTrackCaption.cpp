@@ -52,16 +52,6 @@ void CKSTrackCaption::setTextColor(const SEkColor& color)
           color);
 }
 
-float CKSTrackCaption::getOpacity() const
-{
-    return read(&CEkProjCaption::getOpacity, 1.0f);
-}
-
-void CKSTrackCaption::setOpacity(float opacity)
-{
-    write(&CEkProjCaption::setOpacity, opacity);
-}
-
 bool CKSTrackCaption::getBold() const
 {
     return read(&CEkProjCaption::getBold, false);
@@ -199,6 +189,26 @@ void CKSTrackCaption::scaleCaption(float factor, const QPointF& centre)
         m_engine->scaleCaption(factor, CEkPointF(float(centre.x()), float(centre.y())));
 }
 
+void CKSTrackCaption::setDrawShadow(bool draw)
+{
+    write(&CEkProjCaption::setDrawShadow, draw);
+}
+
+void CKSTrackCaption::setShadowColor(const SEkColor& color)
+{
+    write(&CEkProjCaption::setShadowColor, color);
+}
+
+void CKSTrackCaption::setShadowOffset(const QPointF& offset)
+{
+    write(&CEkProjCaption::setShadowOffset, CEkPointF(float(offset.x()), float(offset.y())));
+}
+
+void CKSTrackCaption::setShadowFeather(float feather)
+{
+    write(&CEkProjCaption::setShadowFeather, feather);
+}
+
 bool CKSTrackCaption::isModular() const
 {
     return read(&CEkProjCaption::isModular, false);
@@ -233,6 +243,17 @@ bool CKSTrackCaption::applyCaptionOutAnimation(const QString& packageId)
 bool CKSTrackCaption::applyCaptionAnimation(const QString& packageId)
 {
     return applyPackage(&CEkProjCaption::applyModularCaptionAnimation, packageId);
+}
+
+bool CKSTrackCaption::applyCaptionStyle(const QString& packageId)
+{
+    // The package's look replaces the caption's own edits.
+    return m_engine && m_engine->applyCaptionStyle(CEkString::fromQString(packageId), false);
+}
+
+QString CKSTrackCaption::getCaptionStylePackageId() const
+{
+    return readId(&CEkProjCaption::getStyleId);
 }
 
 QString CKSTrackCaption::readId(const CEkString& (CEkProjCaption::*getter)() const) const

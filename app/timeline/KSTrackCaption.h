@@ -32,8 +32,6 @@ public:
     void setFontFamily(const QString& family);
     SEkColor getTextColor() const;
     void setTextColor(const SEkColor& color);
-    float getOpacity() const;
-    void setOpacity(float opacity);
     bool getBold() const;
     void setBold(bool bold);
     bool getItalic() const;
@@ -61,6 +59,10 @@ public:
     int getTextAlignment() const;
     void setTextAlignment(int alignment);
     void setVerticalLayout(bool vertical);
+    void setDrawShadow(bool draw);
+    void setShadowColor(const SEkColor& color);
+    void setShadowOffset(const QPointF& offset);
+    void setShadowFeather(float feather);
 
     // Turns by the angle in degrees, or scales by the factor, about the
     // centre point (timeline pixels); the translation follows.
@@ -68,6 +70,11 @@ public:
     void scaleCaption(float factor, const QPointF& centre);
 
     bool isModular() const;
+    // A caption style package over a style caption's look (the engine's
+    // default look for the empty id); false for a modular caption or a
+    // package that is not installed.
+    bool applyCaptionStyle(const QString& packageId);
+    QString getCaptionStylePackageId() const;
     // An empty id removes the package of that kind. True when the engine
     // applied it (also when it was applied already).
     bool applyCaptionRenderer(const QString& packageId);

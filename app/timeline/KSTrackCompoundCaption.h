@@ -18,6 +18,8 @@ public:
     {
         return m_engine ? m_engine->getPackageId().toQString() : QString();
     }
+    // The style of a compound caption is the package it was made from.
+    QString getStyleId() const { return getPackageId(); }
     // The name the timeline shows for it.
     QString displayName;
     int getCaptionCount() const { return m_engine ? m_engine->getCaptionCount() : 0; }

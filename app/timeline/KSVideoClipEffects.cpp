@@ -9,10 +9,13 @@
 
 namespace {
 
-// The model that wraps the effect, or null.
+// The model that wraps the effect, or null. The lists run parallel to the
+// engine's, so the model at the effect's own index is tried first.
 const QSharedPointer<CKSVideoClipFilter>* findWrapper(const CKSVideoClip::FilterList& list,
-                                                      const CEkProjVideoFx* fx)
+                                                      const CEkProjVideoFx* fx, int index = -1)
 {
+    if (index >= 0 && index < list.size() && list[index]->engineVideoFx() == fx)
+        return &list[index];
     for (const QSharedPointer<CKSVideoClipFilter>& filter : list)
         if (filter->engineVideoFx() == fx)
             return &filter;
@@ -37,7 +40,7 @@ CKSVideoClip::FilterList wrapList(int count, EngineAt engineAt,
     for (int i = 0; i < count; ++i) {
         CEkProjVideoFx* fx = engineAt(i);
         const QSharedPointer<CKSVideoClipFilter>* kept =
-            previous ? findWrapper(*previous, fx) : nullptr;
+            previous ? findWrapper(*previous, fx, i) : nullptr;
         if (kept) {
             list.append(*kept);
             continue;
@@ -134,7 +137,7 @@ CKSVideoClipFilter* CKSVideoClip::getFxByIndex(int index) const
 {
     const CEkProjVideoClip* clip = engineVideoClip();
     const CEkProjVideoFx* fx = clip ? clip->getVideoFxByIndex(index) : nullptr;
-    const QSharedPointer<CKSVideoClipFilter>* filter = fx ? findWrapper(m_fx, fx) : nullptr;
+    const QSharedPointer<CKSVideoClipFilter>* filter = fx ? findWrapper(m_fx, fx, index) : nullptr;
     return filter ? filter->data() : nullptr;
 }
 
@@ -142,7 +145,8 @@ CKSVideoClipFilter* CKSVideoClip::getRawFxByIndex(int index) const
 {
     const CEkProjVideoClip* clip = engineVideoClip();
     const CEkProjVideoFx* fx = clip ? clip->getRawVideoFxByIndex(index) : nullptr;
-    const QSharedPointer<CKSVideoClipFilter>* filter = fx ? findWrapper(m_rawFx, fx) : nullptr;
+    const QSharedPointer<CKSVideoClipFilter>* filter =
+        fx ? findWrapper(m_rawFx, fx, index) : nullptr;
     return filter ? filter->data() : nullptr;
 }
 

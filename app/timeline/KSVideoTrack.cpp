@@ -10,9 +10,9 @@ CKSVideoTrack::CKSVideoTrack() : CKSTrack(VideoKind) {}
 
 CKSVideoTrack::~CKSVideoTrack()
 {
-    m_stickers.clear();
-    m_captions.clear();
     m_compoundCaptions.clear();
+    m_captions.clear();
+    m_stickers.clear();
 }
 
 CEkProjVideoTrack* CKSVideoTrack::engineVideoTrack() const
@@ -101,13 +101,13 @@ CKSTrackCaption* CKSVideoTrack::addModularCaption(const QString& text, int64_t i
 }
 
 CKSTrackCaption* CKSVideoTrack::addCaption(const QString& text, int64_t inPoint, int64_t duration,
-                                           const QString& styleId)
+                                           const QString& styleId, bool panoramic)
 {
     CEkProjVideoTrack* track = engineVideoTrack();
     if (!track)
         return nullptr;
     CEkProjTrackCaption* caption = nullptr;
-    const bool added = track->addCaption(CEkString::fromQString(text), inPoint, duration, false,
+    const bool added = track->addCaption(CEkString::fromQString(text), inPoint, duration, panoramic,
                                          CEkString::fromQString(styleId), &caption);
     return m_captions.adopt(added, caption, [](CEkProjTrackCaption* engineCaption) {
         return new CKSTrackCaption(engineCaption);
@@ -148,4 +148,37 @@ void CKSVideoTrack::getCompoundCaptionsByTimelinePosition(
     std::vector<CEkProjTrackCompoundCaption*> engineCaptions;
     track->getCompoundCaptionsByTimelinePosition(position, &engineCaptions);
     m_compoundCaptions.collect(engineCaptions, captions);
+}
+
+CKSTrackCompoundCaption* CKSVideoTrack::getFirstCompoundCaption() const
+{
+    const CEkProjVideoTrack* track = engineVideoTrack();
+    return track ? m_compoundCaptions.find(track->getFirstCompoundCaption()) : nullptr;
+}
+
+CKSTrackCompoundCaption*
+CKSVideoTrack::getNextCompoundCaption(const CKSTrackCompoundCaption* caption) const
+{
+    const CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !caption || !caption->engineCompoundCaption())
+        return nullptr;
+    return m_compoundCaptions.find(track->getNextCompoundCaption(caption->engineCompoundCaption()));
+}
+
+CKSTrackCaption* CKSVideoTrack::removeCaption(CKSTrackCaption* caption)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !caption)
+        return nullptr;
+    track->removeCaption(caption->engineCaption());
+    return m_captions.remove(caption);
+}
+
+CKSTrackCompoundCaption* CKSVideoTrack::removeCompoundCaption(CKSTrackCompoundCaption* caption)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !caption)
+        return nullptr;
+    track->removeCompoundCaption(caption->engineCompoundCaption());
+    return m_compoundCaptions.remove(caption);
 }

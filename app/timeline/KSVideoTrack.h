@@ -51,7 +51,7 @@ public:
     // A caption of the caption style package (the engine's default look for
     // the empty id) with the text over [in point, in point + duration).
     CKSTrackCaption* addCaption(const QString& text, int64_t inPoint, int64_t duration,
-                                const QString& styleId = QString());
+                                const QString& styleId = QString(), bool panoramic = false);
     CKSTrackCompoundCaption* addCompoundCaption(int64_t inPoint, int64_t duration,
                                                 const QString& packageId);
     // Append the models of the captions or compound captions the engine
@@ -61,6 +61,28 @@ public:
                                        std::vector<CKSTrackCaption*>& captions) const;
     void getCompoundCaptionsByTimelinePosition(
         int64_t position, std::vector<CKSTrackCompoundCaption*>& captions) const;
+    // The first model one of the three collectors above gives at the
+    // position, or null.
+    template <class Object>
+    Object* firstAt(int64_t position,
+                    void (CKSVideoTrack::*collect)(int64_t, std::vector<Object*>&) const) const
+    {
+        std::vector<Object*> found;
+        (this->*collect)(position, found);
+        return found.empty() ? nullptr : found.front();
+    }
+    // The models of the engine track's compound captions in in-point order:
+    // the first, and the one after the given one; null past the last, for a
+    // null or foreign model, or on a detached track.
+    CKSTrackCompoundCaption* getFirstCompoundCaption() const;
+    CKSTrackCompoundCaption* getNextCompoundCaption(const CKSTrackCompoundCaption* caption) const;
+    // Remove the object from the engine track and its model from the list
+    // (also when the engine no longer had it); the model that now follows
+    // it in the list, or null.
+    CKSTrackCaption* removeCaption(CKSTrackCaption* caption);
+    CKSTrackCompoundCaption* removeCompoundCaption(CKSTrackCompoundCaption* caption);
+    int captionCount() const { return m_captions.size(); }
+    int compoundCaptionCount() const { return m_compoundCaptions.size(); }
 
     // Freezes the frame the clip at the index shows at the timeline position:
     // splits the clip there and inserts after the first part a silent

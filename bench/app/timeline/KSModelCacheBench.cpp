@@ -1,12 +1,14 @@
 // The model caches against the engine's own work: loading the cache of a
 // many-parameter effect against reading the same parameters from the effect
-// instance, and re-timing the first of 300 clips through the clip model,
-// which lets every clip of the track re-read its times, against the engine
-// clip's speed change followed by one cache-sized read per clip.
+// instance, and re-timing the first of 300 caption carrier clips through the
+// clip model, which lets every clip of the track re-read its times and take
+// its caption along, against the engine clip's speed change followed by one
+// cache-sized read per clip.
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "bench/app/timeline/KSBenchSupport.h"
 #include "engine/effects/EkBuiltinEffects.h"
@@ -63,17 +65,26 @@ void BM_LoadEffectCache_Engine(benchmark::State& state)
     delete CKSEngineManager::getInstance();
 }
 
-CKSVideoTrack* trackOfClips(int count)
+// Clips of one second, each carrying a caption over its span.
+CKSVideoTrack* trackOfCarriers(int count)
 {
     CKSVideoTrack* track = currentTimeline()->appendVideoTrack();
-    for (int i = 0; i < count; ++i)
-        track->appendClip(kClip);
+    for (int i = 0; i < count; ++i) {
+        auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+        clip->changeTrimOutPoint(1000000, false);
+        clip->carrierType = CKSVideoClip::CarriesCaption;
+    }
+    for (int i = 0; i < count; ++i) {
+        const CKSClip* clip = track->getClipByIndex(unsigned(i));
+        track->addModularCaption("Carried", clip->getInPoint(),
+                                 clip->getOutPoint() - clip->getInPoint());
+    }
     return track;
 }
 
 void BM_ChangeSpeedOfFirstClip_Ek(benchmark::State& state)
 {
-    CKSVideoTrack* track = trackOfClips(300);
+    CKSVideoTrack* track = trackOfCarriers(300);
     CKSClip* first = track->getClipByIndex(0);
     double speed = 1.0;
     for (auto _ : state) {
@@ -85,7 +96,7 @@ void BM_ChangeSpeedOfFirstClip_Ek(benchmark::State& state)
 
 void BM_ChangeSpeedOfFirstClip_Engine(benchmark::State& state)
 {
-    CKSVideoTrack* track = trackOfClips(300);
+    CKSVideoTrack* track = trackOfCarriers(300);
     CEkProjTrack* engine = track->engineTrack();
     CEkProjClip* first = engine->getClipByIndex(0);
     double speed = 1.0;

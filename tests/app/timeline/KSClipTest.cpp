@@ -2,10 +2,13 @@
 #include "app/timeline/KSAudioClipFilter.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjClip.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkPackedAssetFixture.h"
 
 namespace {
 
@@ -57,6 +60,34 @@ TEST_F(KSClipTest, ChangeSpeedLetsTheFollowingClipsOfTheTrackFollow)
     const int64_t newOut = clipAt(1)->getOutPoint();
     EXPECT_EQ(newOut, 15 * kSecond);
     EXPECT_EQ(cachedInPoint(clipAt(2)), newOut);
+}
+
+// A carrier clip takes what it carries along when a speed change earlier on
+// the track moves it: each kind by the same shift, found where the clip
+// started; a clip that carries nothing moves nothing.
+TEST_F(KSClipTest, ChangeSpeedMovesTheCarriedObjectsOfLaterClips)
+{
+    const QString compoundId =
+        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                         folder, "5eed0701-1234-4abc-8def-000000000704")),
+                                     7);
+    ASSERT_NE(track->appendClip(path), nullptr);
+    clipAt(2)->carrierType = CKSVideoClip::CarriesCaption;
+    clipAt(3)->carrierType = CKSVideoClip::CarriesCompoundCaption;
+    CKSTrackCaption* caption = track->addModularCaption("Carried", 20 * kSecond, 10 * kSecond);
+    CKSTrackCompoundCaption* compound =
+        track->addCompoundCaption(30 * kSecond, 5 * kSecond, compoundId);
+    // Not carried: clip 1 carries nothing.
+    CKSTrackCaption* loose = track->addModularCaption("Loose", 10 * kSecond, kSecond);
+    ASSERT_TRUE(caption && compound && loose);
+
+    clipAt(1)->changeSpeed(2.0, true);
+    EXPECT_EQ(clipAt(2)->getInPoint(), 15 * kSecond);
+    EXPECT_EQ(caption->getInPoint(), 15 * kSecond);
+    EXPECT_EQ(caption->getDuration(), 10 * kSecond);
+    EXPECT_EQ(compound->getInPoint(), 25 * kSecond);
+    EXPECT_EQ(compound->getDuration(), 5 * kSecond);
+    EXPECT_EQ(loose->getInPoint(), 10 * kSecond);
 }
 
 // Only a ripple trim lets the track's clips re-read their times: an engine

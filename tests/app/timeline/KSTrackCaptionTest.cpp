@@ -164,3 +164,110 @@ TEST_F(KSTrackCaptionTest, CaptionLookAndPackagesGoThroughToTheEngine)
     EXPECT_FALSE(empty.applyCaptionRenderer(QString()));
     EXPECT_TRUE(empty.getCaptionRendererPackageId().isEmpty());
 }
+
+// What each caption setter leaves for its getter: the argument or what the
+// engine made of it.
+TEST_F(KSTrackCaptionTest, CaptionAccessorsAnswerTheEngine)
+{
+    CKSTrackCaption* caption = track->addCaption("Look", 0, 2 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    caption->setAnchor(QPointF(10, -5));
+    EXPECT_EQ(caption->getAnchor(), QPointF(10, -5));
+    caption->setZValue(3.7f);
+    EXPECT_FLOAT_EQ(caption->getZValue(), 3.7f);
+    caption->setOutlineWidth(-4.0f);
+    EXPECT_FLOAT_EQ(caption->getOutlineWidth(), caption->engineCaption()->getOutlineWidth());
+    caption->setDrawShadow(true);
+    caption->setShadowColor(SEkColor{0.0f, 0.0f, 1.0f, 1.0f});
+    caption->setShadowOffset(QPointF(3, -3));
+    caption->setShadowFeather(2.0f);
+    EXPECT_TRUE(caption->engineCaption()->getDrawShadow());
+    EXPECT_FLOAT_EQ(caption->engineCaption()->getShadowColor().blue, 1.0f);
+    EXPECT_FLOAT_EQ(caption->engineCaption()->getShadowOffset().x, 3.0f);
+    EXPECT_FLOAT_EQ(caption->engineCaption()->getShadowFeather(), 2.0f);
+    caption->setClipAffinityEnabled(true);
+    EXPECT_TRUE(caption->isClipAffinityEnabled());
+
+    // The default look replaces the outline set before it.
+    caption->setDrawOutline(true);
+    EXPECT_TRUE(caption->getDrawOutline());
+    EXPECT_TRUE(caption->applyCaptionStyle(QString()));
+    EXPECT_EQ(caption->getDrawOutline(), caption->engineCaption()->getDrawOutline());
+    EXPECT_FALSE(caption->getDrawOutline());
+    EXPECT_EQ(caption->getCaptionStylePackageId(),
+              caption->engineCaption()->getStyleId().toQString());
+    EXPECT_FALSE(caption->applyCaptionStyle("5eed0200-1234-4abc-8def-000000000000"));
+
+    CKSTrackCaption* modular = track->addModularCaption("Modular", 0, 2 * kSecond);
+    ASSERT_NE(modular, nullptr);
+    EXPECT_FALSE(modular->applyCaptionStyle(QString()));
+    modular->setCaptionAnimationPeriod(0);
+    EXPECT_GE(modular->getCaptionAnimationPeriod(), 1);
+}
+
+// Timing goes through the engine, which clamps it: a move before 0 stops
+// at 0 and keeps the duration.
+TEST_F(KSTrackCaptionTest, CaptionTimesAreClampedByTheEngine)
+{
+    CKSTrackCaption* caption = track->addModularCaption("Times", kSecond, 2 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    caption->movePosition(-2 * kSecond);
+    EXPECT_EQ(caption->getInPoint(), 0);
+    EXPECT_EQ(caption->getDuration(), 2 * kSecond);
+    EXPECT_EQ(caption->changeInPoint(kSecond / 2), kSecond / 2);
+    EXPECT_EQ(caption->getDuration(), 3 * kSecond / 2);
+    EXPECT_EQ(caption->changeOutPoint(3 * kSecond), 3 * kSecond);
+    EXPECT_EQ(caption->getDuration(), 5 * kSecond / 2);
+    EXPECT_EQ(caption->engineCaption()->getOutPoint(), 3 * kSecond);
+
+    // Detached, the caption keeps the last range the engine gave.
+    CEkProjTrackCaption* engine = nullptr;
+    caption->getEngineCaption(&engine);
+    ASSERT_EQ(engine, caption->engineCaption());
+    caption->setEngineCaption(nullptr);
+    EXPECT_EQ(caption->getInPoint(), kSecond / 2);
+    EXPECT_EQ(caption->getDuration(), 5 * kSecond / 2);
+    CEkProjTrackCaption* untouched = engine;
+    caption->getEngineCaption(&untouched);
+    EXPECT_EQ(untouched, engine);
+    caption->setEngineCaption(engine);
+    engine->release();
+    EXPECT_EQ(caption->engineCaption(), engine);
+
+    CKSTrackCaption detached(nullptr);
+    EXPECT_EQ(detached.changeInPoint(0), -1);
+    EXPECT_EQ(detached.changeOutPoint(kSecond), -1);
+    detached.movePosition(kSecond);
+    EXPECT_EQ(detached.getInPoint(), 0);
+}
+
+// Compound caption items: edits past the last item are refused and change
+// nothing; placement, opacity and z value reach the engine.
+TEST_F(KSTrackCaptionTest, CompoundCaptionItemsAndPlacement)
+{
+    const QString id =
+        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                         folder, "5eed0701-1234-4abc-8def-000000000702")),
+                                     7);
+    CKSTrackCompoundCaption* caption = track->addCompoundCaption(kSecond, 2 * kSecond, id);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getStyleId(), id);
+    EXPECT_TRUE(caption->setText(1, "Second"));
+    EXPECT_EQ(caption->getText(1), "Second");
+    const QString first = caption->getText(0);
+    EXPECT_FALSE(caption->setText(2, "Past"));
+    EXPECT_FALSE(caption->setFontFamily(-1, "DejaVu Serif"));
+    EXPECT_EQ(caption->getText(0), first);
+    EXPECT_EQ(caption->getText(1), "Second");
+    EXPECT_EQ(caption->getCaptionCount(), 2);
+
+    caption->setOpacity(0.5f);
+    caption->setZValue(2.9f);
+    caption->setAnchor(QPointF(4, 4));
+    EXPECT_FLOAT_EQ(caption->getOpacity(), 0.5f);
+    EXPECT_FLOAT_EQ(caption->getZValue(), 2.9f);
+    EXPECT_EQ(caption->getAnchor(), QPointF(4, 4));
+    caption->movePosition(-2 * kSecond);
+    EXPECT_EQ(caption->getInPoint(), 0);
+    EXPECT_EQ(caption->getDuration(), 2 * kSecond);
+}

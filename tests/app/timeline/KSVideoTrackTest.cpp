@@ -1,6 +1,8 @@
-#include "app/timeline/KSTimeline.h"
-#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
@@ -38,6 +40,12 @@ protected:
             QString::fromStdString(
                 EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301")),
             3);
+    }
+    QString installCompoundCaption()
+    {
+        return manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                                folder, "5eed0701-1234-4abc-8def-000000000703")),
+                                            7);
     }
     QString installTransition()
     {
@@ -244,4 +252,109 @@ TEST_F(KSVideoTrackTest, ATransitionNeedsTouchingClips)
     EXPECT_EQ(track->setBuiltinTransition(1, "Fade"), nullptr);
     EXPECT_TRUE(log.contains("This is not a valid cut point!"));
     EXPECT_EQ(track->getTransitionBySourceClipIndex(1), nullptr);
+}
+
+// One caption added twice gives two models, both found where both cover,
+// appended after what the vector held; removal answers the next model.
+TEST_F(KSVideoTrackTest, CaptionsAreFoundAndRemoved)
+{
+    CKSTrackCaption* first = track->addCaption("Twice", kSecond, 2 * kSecond);
+    CKSTrackCaption* second = track->addCaption("Twice", kSecond, 2 * kSecond);
+    CKSTrackCaption* modular = track->addModularCaption("Later", 5 * kSecond, kSecond);
+    ASSERT_TRUE(first && second && modular);
+    EXPECT_NE(first->engineCaption(), second->engineCaption());
+    EXPECT_FALSE(first->isClipAffinityEnabled());
+    EXPECT_EQ(track->captionCount(), 3);
+
+    std::vector<CKSTrackCaption*> found{modular};
+    track->getCaptionsByTimelinePosition(2 * kSecond, found);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ((std::vector<CKSTrackCaption*>{found[1], found[2]}),
+              (std::vector<CKSTrackCaption*>{first, second}));
+
+    EXPECT_EQ(track->removeCaption(first), second);
+    EXPECT_EQ(track->captionCount(), 2);
+    EXPECT_EQ(track->removeCaption(modular), nullptr);
+    EXPECT_EQ(track->removeCaption(nullptr), nullptr);
+    CKSTrackCaption stranger(nullptr);
+    EXPECT_EQ(track->removeCaption(&stranger), nullptr);
+    EXPECT_EQ(track->captionCount(), 1);
+    found.clear();
+    track->getCaptionsByTimelinePosition(2 * kSecond, found);
+    EXPECT_EQ(found, std::vector<CKSTrackCaption*>{second});
+    EXPECT_EQ(engineTrack()->getFirstCaption(), second->engineCaption());
+    EXPECT_EQ(engineTrack()->getNextCaption(second->engineCaption()), nullptr);
+}
+
+// Compound captions: in-point order through first and next, removal of the
+// first of three answers the second and of the last answers null.
+TEST_F(KSVideoTrackTest, CompoundCaptionsWalkInInPointOrder)
+{
+    const QString id = installCompoundCaption();
+    EXPECT_EQ(track->getFirstCompoundCaption(), nullptr);
+    EXPECT_EQ(track->getNextCompoundCaption(nullptr), nullptr);
+    CKSTrackCompoundCaption* late = track->addCompoundCaption(6 * kSecond, kSecond, id);
+    CKSTrackCompoundCaption* early = track->addCompoundCaption(0, kSecond, id);
+    CKSTrackCompoundCaption* middle = track->addCompoundCaption(3 * kSecond, kSecond, id);
+    ASSERT_TRUE(late && early && middle);
+    EXPECT_EQ(track->getFirstCompoundCaption(), early);
+    EXPECT_EQ(track->getNextCompoundCaption(early), middle);
+    EXPECT_EQ(track->getNextCompoundCaption(middle), late);
+    EXPECT_EQ(track->getNextCompoundCaption(late), nullptr);
+    EXPECT_EQ(track->getNextCompoundCaption(nullptr), nullptr);
+
+    std::vector<CKSTrackCompoundCaption*> found;
+    track->getCompoundCaptionsByTimelinePosition(3 * kSecond, found);
+    EXPECT_EQ(found, std::vector<CKSTrackCompoundCaption*>{middle});
+
+    // The list keeps the order of adding: late, early, middle.
+    EXPECT_EQ(track->removeCompoundCaption(late), early);
+    EXPECT_EQ(track->removeCompoundCaption(middle), nullptr);
+    EXPECT_EQ(track->compoundCaptionCount(), 1);
+    EXPECT_EQ(track->getFirstCompoundCaption(), early);
+    EXPECT_EQ(track->getNextCompoundCaption(early), nullptr);
+}
+
+// Refused adds leave every list as it was; a detached track adds, finds
+// and removes nothing.
+TEST_F(KSVideoTrackTest, RefusedCaptionsChangeNothing)
+{
+    const QString id = installCompoundCaption();
+    const int64_t end = timeline->engineTimeline()->getDuration();
+    const struct {
+        int64_t inPoint;
+        int64_t duration;
+        QString package;
+    } refused[] = {{-1, kSecond, id},
+                   {end, kSecond, id},
+                   {0, 0, id},
+                   {0, kSecond, "5eed0701-1234-4abc-8def-00000000ffff"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.inPoint);
+        EXPECT_EQ(track->addCompoundCaption(r.inPoint, r.duration, r.package), nullptr);
+        if (r.package != id)
+            continue;
+        EXPECT_EQ(track->addCaption("No", r.inPoint, r.duration), nullptr);
+        // The engine lets modular captions start past the timeline's end.
+        if (r.inPoint != end)
+            EXPECT_EQ(track->addModularCaption("No", r.inPoint, r.duration), nullptr);
+    }
+    EXPECT_EQ(track->captionCount(), 0);
+    EXPECT_EQ(track->compoundCaptionCount(), 0);
+    EXPECT_EQ(engineTrack()->getFirstCaption(), nullptr);
+    EXPECT_EQ(engineTrack()->getFirstCompoundCaption(), nullptr);
+
+    CKSVideoTrack detached;
+    EXPECT_EQ(detached.addCaption("x", 0, kSecond), nullptr);
+    EXPECT_EQ(detached.addModularCaption("x", 0, kSecond), nullptr);
+    EXPECT_EQ(detached.addCompoundCaption(0, kSecond, id), nullptr);
+    EXPECT_EQ(detached.getFirstCompoundCaption(), nullptr);
+    CKSTrackCaption caption(nullptr);
+    CKSTrackCompoundCaption compound(nullptr);
+    EXPECT_EQ(detached.removeCaption(&caption), nullptr);
+    EXPECT_EQ(detached.removeCompoundCaption(&compound), nullptr);
+    EXPECT_EQ(detached.getNextCompoundCaption(&compound), nullptr);
+    std::vector<CKSTrackCaption*> found{&caption};
+    detached.getCaptionsByTimelinePosition(0, found);
+    EXPECT_EQ(found.size(), 1u);
 }

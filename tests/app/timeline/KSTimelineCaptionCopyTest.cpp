@@ -1,0 +1,121 @@
+// Captions moved between tracks, and carrier clips that take what they
+// carry along to another track.
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "tests/app/support/KSAppTestSupport.h"
+
+#include <QXmlStreamWriter>
+
+#include <vector>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// The caption's element as the project file writes it, without its time.
+QString attributesOf(CKSTrackCaption* caption)
+{
+    QByteArray element;
+    QXmlStreamWriter writer(&element);
+    CKSEngineManager::writeCaption(writer, caption->engineCaption());
+    return QString::fromUtf8(element).remove(QRegExp(" inPoint=\"\\d+\""));
+}
+
+class KSTimelineCaptionCopyTest : public KSEngineManagerFixture {
+protected:
+    void SetUp() override
+    {
+        KSEngineManagerFixture::SetUp();
+        path = makeClip("clip.mp4", 6, "320x240");
+        timeline = manager->createDefaultTimeline();
+        ASSERT_NE(timeline, nullptr);
+        source = timeline->appendVideoTrack();
+        target = timeline->appendVideoTrack();
+        ASSERT_TRUE(source && target);
+        ASSERT_NE(source->appendClip(path), nullptr);
+        ASSERT_NE(target->appendClip(path), nullptr);
+    }
+    std::vector<CKSTrackCaption*> captionsOf(CKSVideoTrack* track, int64_t time) const
+    {
+        std::vector<CKSTrackCaption*> captions;
+        track->getCaptionsByTimelinePosition(time, captions);
+        return captions;
+    }
+
+    QString path;
+    CKSTimeline* timeline = nullptr;
+    CKSVideoTrack* source = nullptr;
+    CKSVideoTrack* target = nullptr;
+};
+
+} // namespace
+
+// Modular and style captions move with the attributes of their element;
+// afterwards each lies on the target track only.
+TEST_F(KSTimelineCaptionCopyTest, CaptionsMoveWithTheirLook)
+{
+    for (const bool modular : {true, false}) {
+        SCOPED_TRACE(modular);
+        CKSTrackCaption* caption = modular
+                                       ? source->addModularCaption("Moved", kSecond, 2 * kSecond)
+                                       : source->addCaption("Moved", kSecond, 2 * kSecond);
+        ASSERT_NE(caption, nullptr);
+        caption->setBold(true);
+        caption->setTextColor(SEkColor{0.0f, 1.0f, 0.0f, 1.0f});
+        caption->setScaleX(0.5f);
+        caption->setCaptionTranslation(QPointF(20, -40));
+        const QString attributes = attributesOf(caption);
+
+        ASSERT_TRUE(timeline->copyCaptionToTrack(caption, source, target, 3 * kSecond));
+        EXPECT_EQ(source->captionCount(), 0);
+        const std::vector<CKSTrackCaption*> moved = captionsOf(target, 3 * kSecond);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0]->isModular(), modular);
+        EXPECT_EQ(moved[0]->getInPoint(), 3 * kSecond);
+        EXPECT_EQ(moved[0]->getDuration(), 2 * kSecond);
+        EXPECT_EQ(attributesOf(moved[0]).toStdString(), attributes.toStdString());
+        EXPECT_EQ(target->removeCaption(moved[0]), nullptr);
+    }
+}
+
+// Without its objects, or when the target refuses the caption, nothing
+// moves.
+TEST_F(KSTimelineCaptionCopyTest, NothingMovesWhenTheTargetRefuses)
+{
+    CKSTrackCaption* caption = source->addModularCaption("Stays", 0, kSecond);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(timeline->copyCaptionToTrack(nullptr, source, target, 0));
+    EXPECT_FALSE(timeline->copyCaptionToTrack(caption, nullptr, target, 0));
+    EXPECT_FALSE(timeline->copyCaptionToTrack(caption, source, nullptr, 0));
+    EXPECT_FALSE(timeline->copyCaptionToTrack(caption, source, target, -kSecond));
+    EXPECT_EQ(source->captionCount(), 1);
+    EXPECT_EQ(target->captionCount(), 0);
+}
+
+// A caption carrier moved to another track takes its caption along to the
+// new clip's in point; a clip that carries nothing takes nothing.
+TEST_F(KSTimelineCaptionCopyTest, ACarrierClipTakesItsCaptionAlong)
+{
+    auto* carrier = static_cast<CKSVideoClip*>(source->addClip(path, 6 * kSecond, 0, 2 * kSecond));
+    ASSERT_NE(carrier, nullptr);
+    carrier->carrierType = CKSVideoClip::CarriesCaption;
+    ASSERT_NE(source->addModularCaption("Carried", 6 * kSecond, 2 * kSecond), nullptr);
+    ASSERT_NE(source->addModularCaption("Loose", 0, kSecond), nullptr);
+
+    ASSERT_TRUE(timeline->moveClipToTrackByPosition(source, unsigned(carrier->getIndex()), target,
+                                                    8 * kSecond, false, true, false));
+    const std::vector<CKSTrackCaption*> moved = captionsOf(target, 8 * kSecond);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]->getText(), "Carried");
+    EXPECT_EQ(moved[0]->getInPoint(), 8 * kSecond);
+    EXPECT_EQ(source->captionCount(), 1);
+
+    // The plain clip at 0 carries nothing: the loose caption stays.
+    ASSERT_TRUE(
+        timeline->moveClipToTrackByPosition(source, 0, target, 10 * kSecond, false, true, false));
+    EXPECT_EQ(source->captionCount(), 1);
+    EXPECT_EQ(target->captionCount(), 1);
+}
