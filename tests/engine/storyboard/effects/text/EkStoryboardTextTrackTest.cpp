@@ -543,35 +543,158 @@ TEST_F(StoryboardTextTrackTest, CharacterAnimationDrawsEveryGlyphDirectly)
     EXPECT_NEAR(topRow(moved), topRow(still) - 30, 1);
 }
 
-// A track that follows the caption's glyphs: with slots of 100 ms (600 ms
-// over five glyphs and one padding slot) it sits on the third glyph at
+namespace {
+
+// "abcde" whose characters the animation reaches one after the other in
+// slots of 100 ms (600 ms over five glyphs and one padding slot, half of it
+// ahead of the first glyph); `role` is the description's caption role.
+std::string followedCaption(const std::string& role = "")
+{
+    return textTrack("abcde", "height='40' color='1,1,1,0' charAnimation='1'",
+                     "<charAnimationDesc phaseMode='leftToRight' phaseTime='600' "
+                     "paddingTime='1' " +
+                         role +
+                         "><charAnimation><effect name='transform'>"
+                         "<param name='transX' value='0'/></effect></charAnimation>"
+                         "</charAnimationDesc>");
+}
+
+std::string follower(const std::string& source, const std::string& attributes = "")
+{
+    return "<track source='" + source +
+           "' clipStart='0' clipDuration='10000' centerX='0' centerY='0' width='8' height='8' "
+           "hasGlyphMotion='1' glyphMotionMode='none' " +
+           attributes + "/>";
+}
+
+// The pixels at least half opaque: how many and their centre; and the mean
+// colour of the wholly opaque ones, away from the edges' blending.
+struct SOpaqueInk {
+    double count = 0.0, x = 0.0, y = 0.0;
+    double solid = 0.0;
+    double color[3] = {0.0, 0.0, 0.0};
+};
+
+SOpaqueInk opaqueInk(const EkRgbaImage& pixels, int width)
+{
+    SOpaqueInk ink;
+    for (size_t i = 0; i < pixels.size() / 4; ++i) {
+        const float* p = &pixels[i * 4];
+        if (p[3] > 0.5f) {
+            ink.count += 1.0;
+            ink.x += int(i) % width + 0.5;
+            ink.y += int(i) / width + 0.5;
+        }
+        if (p[3] > 0.99f) {
+            ink.solid += 1.0;
+            for (int c = 0; c < 3; ++c)
+                ink.color[c] += p[c];
+        }
+    }
+    if (ink.count > 0.0) {
+        ink.x /= ink.count;
+        ink.y /= ink.count;
+    }
+    if (ink.solid > 0.0)
+        for (double& c : ink.color)
+            c /= ink.solid;
+    return ink;
+}
+
+} // namespace
+
+// A track that follows the caption's glyphs sits on the third glyph at
 // 260 ms, centred on it at the line's top.
 TEST_F(StoryboardTextTrackTest, FollowingTracksSitOnTheCurrentGlyph)
 {
     ASSERT_TRUE(EkMakeFile("convert -size 8x8 xc:red '" + EkTestFolder() + "/dot.png'"));
     m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
     m_timeUs = 260000;
-    const std::string caption = textTrack(
-        "abcde", "height='40' color='1,1,1,0' charAnimation='1'",
-        "<charAnimationDesc phaseMode='leftToRight' phaseTime='600' paddingTime='1'>"
-        "<charAnimation><effect name='transform'><param name='transX' value='0'/></effect>"
-        "</charAnimation></charAnimationDesc>");
-    const std::string dot =
-        "<track source='dot.png' clipStart='0' clipDuration='10000' centerX='0' centerY='0' "
-        "width='8' height='8' hasGlyphMotion='1' glyphMotionMode='none'/>";
-    const EkRgbaImage pixels = renderText(scene(320, 180, caption + dot), 320, 180);
+    const EkRgbaImage pixels =
+        renderText(scene(320, 180, followedCaption() + follower("dot.png")), 320, 180);
     save(pixels, "following.png");
-    double sumX = 0.0, sumY = 0.0, count = 0.0;
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (at(pixels, x, y)[0] > 0.5f) {
-                sumX += x + 0.5;
-                sumY += y + 0.5;
-                count += 1.0;
-            }
-    ASSERT_GT(count, 30.0);
+    const SOpaqueInk ink = opaqueInk(pixels, 320);
+    ASSERT_GT(ink.count, 30.0);
+    EXPECT_GT(ink.color[0], 0.9);
     const SEkRect glyph = glyphPixels("abcde", 40, 0, 2);
     const SEkRect line = glyphPixels("abcde", 40, 0, 2, true);
-    EXPECT_NEAR(sumX / count, (glyph.left + glyph.right) / 2.0f, 1.0);
-    EXPECT_NEAR(sumY / count, line.top, 1.0);
+    EXPECT_NEAR(ink.x, (glyph.left + glyph.right) / 2.0f, 1.0);
+    EXPECT_NEAR(ink.y, line.top, 1.0);
+}
+
+// A follower of the caption's in-animation (a caption with an in-animation
+// of 500 ms) sits on its glyph while the in-animation runs and is not drawn
+// once it has passed, when no description of its role animates the text.
+TEST_F(StoryboardTextTrackTest, InFollowersLeaveWithTheInAnimation)
+{
+    ASSERT_TRUE(EkMakeFile("convert -size 8x8 xc:red '" + EkTestFolder() + "/dot.png'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
+    m_settings->SetBooleanVal(CEkStoryboardDesc::ParamIsCaption, true);
+    m_settings->SetIntVal(CEkStoryboardDesc::ParamCaptionInDuration, 500);
+    const struct {
+        int64_t timeUs;
+        bool drawn;
+    } cases[] = {{260000, true}, {450000, true}, {700000, false}, {5000000, false}};
+    for (const auto& c : cases) {
+        m_timeUs = c.timeUs;
+        const EkRgbaImage pixels = renderText(
+            scene(320, 180,
+                  followedCaption("captionRole='in'") + follower("dot.png", "captionRole='in'")),
+            320, 180);
+        save(pixels, "in-follower-" + std::to_string(c.timeUs / 1000) + ".png");
+        const SOpaqueInk ink = opaqueInk(pixels, 320);
+        EXPECT_EQ(ink.count > 30.0, c.drawn) << c.timeUs;
+        const SEkRect glyph = glyphPixels("abcde", 40, 0, 2);
+        if (c.timeUs == 260000) {
+            EXPECT_NEAR(ink.x, (glyph.left + glyph.right) / 2.0f, 1.0);
+        }
+    }
+}
+
+// An image sequence that follows the glyphs shows the frames of the glyph
+// the caption has reached, `frameIntervalPerGlyphInCaf` frames a glyph
+// through its slot (wrapping past the last frame), sampled at the frame's
+// middle; without the interval it plays by its own time. Frame k of the
+// ten is red 20 + 20 k.
+TEST_F(StoryboardTextTrackTest, SequenceFollowersShowTheCurrentGlyphsFrame)
+{
+    const std::string folder = EkTestFolder();
+    std::string frames;
+    for (int k = 0; k < 10; ++k)
+        frames += " xc:'rgb(" + std::to_string(20 + 20 * k) + ",0,0)'";
+    // 70 ms a picture: caftool's 15 frames a second take one picture each.
+    ASSERT_TRUE(EkMakeFile("convert -delay 7 -size 8x8" + frames + " '" + folder + "/ten.gif'"));
+    ASSERT_TRUE(EkMakeFile(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder + "/ten.gif' '" +
+                           folder + "'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(folder + "/"));
+    const struct {
+        int64_t timeUs;
+        const char* interval;
+        int frame;
+    } cases[] = {
+        // Glyph 3: phase 0.5 and 0.7 show 2 x 3 + 1, phase 0.1 shows 2 x 3.
+        {400000, "2", 7},
+        {420000, "2", 7},
+        {360000, "2", 6},
+        // 3 x 3 + 2 wraps to frame 1 of 10.
+        {420000, "3", 1},
+        // Before the first glyph (index -1, phase 0.5): 2 x -1 + 1 wraps to 9.
+        {0, "2", 9},
+        // Not following glyph frames: 420 ms at caftool's 15 frames a second.
+        {420000, "0", 6},
+    };
+    for (const auto& c : cases) {
+        m_timeUs = c.timeUs;
+        const EkRgbaImage pixels = renderText(
+            scene(320, 180,
+                  followedCaption() +
+                      follower("customimage.caf",
+                               std::string("frameIntervalPerGlyphInCaf='") + c.interval + "'")),
+            320, 180);
+        save(pixels, "sequence-" + std::to_string(c.timeUs / 1000) + "-" + c.interval + ".png");
+        const SOpaqueInk ink = opaqueInk(pixels, 320);
+        ASSERT_GT(ink.count, 30.0) << c.timeUs;
+        EXPECT_NEAR(ink.color[0] * 255.0, 20 + 20 * c.frame, 2.0)
+            << c.timeUs << " ms, interval " << c.interval;
+    }
 }
