@@ -420,11 +420,14 @@ class StoryboardDrawtextTest : public StoryboardTextTrackTest {
 protected:
     static constexpr int kWidth = 640, kHeight = 360;
 
-    SInkMask ourMask(const std::string& text, int size)
+    SInkMask ourMask(const std::string& text, int size, const std::string& attributes = "",
+                     const std::string& look = "")
     {
         const EkRgbaImage pixels = renderText(
             scene(kWidth, kHeight,
-                  textTrack(text, "height='" + std::to_string(size) + "' color='1,1,1,1'")),
+                  textTrack(text,
+                            "height='" + std::to_string(size) + "' color='1,1,1,1' " + attributes,
+                            look)),
             kWidth, kHeight);
         SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
         for (int i = 0; i < kWidth * kHeight; ++i)
@@ -451,6 +454,33 @@ protected:
         mask.finish();
         return mask;
     }
+    // ImageMagick's text of the same font file and size, stroked and with a
+    // hard shadow of the given offset (pixels, y down) below it.
+    SInkMask magickMask(const std::string& text, int size, double strokeWidth, int shadowX,
+                        int shadowY)
+    {
+        const std::string rgba = EkTestFolder() + "/magick.rgba";
+        const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+        EXPECT_TRUE(EkMakeFile(
+            "convert -size " + geometry +
+            " xc:none -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize " +
+            std::to_string(size) + " -fill white -stroke red -strokewidth " +
+            std::to_string(strokeWidth) + " -annotate +200+200 '" + text +
+            "' \\( +clone -background black -shadow 100x0" + signed_(shadowX) + signed_(shadowY) +
+            " \\) +swap -background none -layers merge +repage -crop " + geometry +
+            "+0+0 +repage -depth 8 'rgba:" + rgba + "'"));
+        std::ifstream in(rgba, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+        SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
+        for (size_t i = 0; i < mask.inked.size() && i * 4 + 3 < bytes.size(); ++i)
+            mask.inked[i] = uint8_t(bytes[i * 4 + 3]) > 127;
+        mask.finish();
+        return mask;
+    }
+
+private:
+    static std::string signed_(int value) { return (value < 0 ? "" : "+") + std::to_string(value); }
 };
 
 // Each glyph as ffmpeg's drawtext draws it (unhinted) from the same font
@@ -473,6 +503,30 @@ TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
     EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
     EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left,
                 0.01 * (theirs.right - theirs.left));
+}
+
+// A caption with an outline and a hard shadow beside ImageMagick's stroked
+// text (a stroke is centred on the outline, so it widens the ink by half
+// its width) over its -shadow of the same offset: ink boxes within a pixel,
+// inked pixels overlapping.
+TEST_F(StoryboardDrawtextTest, OutlineAndShadowMatchImageMagick)
+{
+    // An outline of w scene units (pixels here) widens the ink by w on each
+    // side: a stroke of 2 w. The scene's y runs up, ImageMagick's down.
+    const int size = 96;
+    const std::string look =
+        "<complexRender><layer component='outline' outlineWidth='6' color='1,0,0,1'/>"
+        "<layer component='body' color='1,1,1,1'/></complexRender>";
+    for (const char* glyph : {"R", "e", "g", "w"}) {
+        const SInkMask ours = ourMask(glyph, size,
+                                      "drawShadow='1' shadowColor='0,0,0,1' shadowOffsetX='6' "
+                                      "shadowOffsetY='-4' shadowFeather='0'",
+                                      look);
+        const SInkMask theirs = magickMask(glyph, size, 12.0, 6, 4);
+        EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 1) << glyph;
+        EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1) << glyph;
+        EXPECT_GE(alignedIoU(ours, theirs), 0.95) << "glyph " << glyph;
+    }
 }
 
 // An alpha pattern over a text track: a left-to-right ramp at progress 0.5
