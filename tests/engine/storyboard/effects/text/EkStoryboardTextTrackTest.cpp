@@ -45,7 +45,7 @@ protected:
     EkRgbaImage renderText(const std::string& description, int w, int h)
     {
         m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString, text(description));
-        m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, true);
+        m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, !m_overInput);
         m_settings->SetTimes(m_timeUs, 0, 10000000);
         // As the graph does ahead of rendering: masks are looked up, not loaded.
         m_effect->PreloadResources(m_context, m_settings, nullptr, false);
@@ -82,6 +82,9 @@ protected:
     }
 
     int64_t m_timeUs = 0;
+    // Whether the scene is drawn over its testsrc2 input rather than over
+    // transparent black.
+    bool m_overInput = false;
     float maxAlpha(const EkRgbaImage& pixels) const
     {
         float most = 0.0f;
@@ -167,6 +170,72 @@ const std::string kOverlapping =
     "height='60' letterSpacingType='absolute' letterSpacing='-25' color='1,1,1,1'";
 
 } // namespace
+
+// At 1280x720 over testsrc2: a caption of two components at opacity 0.5
+// fades as a whole, so the outline does not show through the body; away
+// from both components the input stays as it was. The faded caption is
+// composed in a frame that is sampled between its pixels, which softens
+// its edges: pixels are compared two pixels inside or outside the ink.
+TEST_F(StoryboardTextTrackTest, HalfOpaqueComponentsOverTestsrc2At720p)
+{
+    const int w = 1280, h = 720;
+    const auto caption = [&](const std::string& look) {
+        return scene(w, h, textTrack("Reel", "height='120' color='1,1,1,1'", look));
+    };
+    const std::string outlineLayer =
+        "<layer component='outline' outlineWidth='10' color='1,0,0,1'/>";
+    const EkRgbaImage body = renderText(caption(""), w, h);
+    const EkRgbaImage outline =
+        renderText(caption("<complexRender>" + outlineLayer + "</complexRender>"), w, h);
+    m_overInput = true;
+    const EkRgbaImage both = renderText(
+        caption("<complexRender>" + outlineLayer +
+                "<layer component='body' color='1,1,1,1'/></complexRender>" + opacityEffect(0.5)),
+        w, h);
+    save(both, "testsrc2-720p.png");
+    const EkRgbaImage input = EkTestSourcePicture(w, h);
+    ASSERT_EQ(input.size(), both.size());
+    // Whether every alpha within two pixels of (x, y) passes.
+    const auto around = [&](const EkRgbaImage& pixels, int x, int y, auto passes) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int u = std::clamp(x + dx, 0, w - 1), v = std::clamp(y + dy, 0, h - 1);
+                if (!passes(pixels[size_t(v * w + u) * 4 + 3]))
+                    return false;
+            }
+        return true;
+    };
+    const auto solid = [](float alpha) { return alpha > 0.99f; };
+    const auto clear = [](float alpha) { return alpha == 0.0f; };
+    int bodies = 0, rings = 0, untouched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x) * 4;
+            float expected[3];
+            if (around(body, x, y, solid)) {
+                ++bodies;
+                for (int c = 0; c < 3; ++c)
+                    expected[c] = 0.5f + 0.5f * input[i + size_t(c)];
+            }
+            else if (around(outline, x, y, solid) && around(body, x, y, clear)) {
+                ++rings;
+                for (int c = 0; c < 3; ++c)
+                    expected[c] = (c == 0 ? 0.5f : 0.0f) + 0.5f * input[i + size_t(c)];
+            }
+            else if (around(outline, x, y, clear)) {
+                ++untouched;
+                std::copy(&input[i], &input[i + 3], expected);
+            }
+            else
+                continue;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(both[i + size_t(c)], expected[c], 2.5f / 255.0f)
+                    << "pixel " << x << "," << y << " channel " << c;
+        }
+    EXPECT_GT(bodies, 2000);
+    EXPECT_GT(rings, 1000);
+    EXPECT_GT(untouched, w * h * 9 / 10);
+}
 
 // A track fades once as a whole when it is composed in a body frame first,
 // and glyph by glyph when it is drawn directly: where glyphs or components
