@@ -1,19 +1,14 @@
 // A caption whose text slides across the picture, exported to MP4 through
 // the streaming context as a clip's storyboard filter, its frames read back
 // by ffmpeg. The frames stay in the test's folder.
-#include "engine/media/audio/EkAudioSampleFormat.h"
-#include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
-#include "engine/project/EkProjVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"
-#include "engine/streaming/context/EkStreamingContext.h"
-#include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/render/worker/EkWorkerTestSupport.h"
+#include "tests/engine/streaming/EkOneClipExport.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestFolders.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -24,20 +19,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
-constexpr int64_t kSecondUs = 1000000;
-
-class SExportEnd : public CEkDummyStreamingContextCallback {
-public:
-    void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
-                            int32_t) override
-    {
-        result = code;
-        completed = true;
-    }
-
-    int32_t result = -1;
-    bool completed = false;
-};
 
 // "Reel" in white over the clip, sliding from 200 scene units (pixels here)
 // left of the centre to 200 right of it over the second.
@@ -81,35 +62,19 @@ TEST(CaptionExportTest, AnExportedCaptionShowsItsAnimation)
                            "-pix_fmt yuv420p -c:v libx264 -preset ultrafast '" +
                            clip + "'"));
 
-    SExportEnd end;
-    CEkStreamingContext* context = CEkStreamingContext::init({}, 0x40);
-    ASSERT_NE(context, nullptr);
-    context->setCallback(&end);
-    CEkProjTimeline* timeline = nullptr;
-    ASSERT_TRUE(context->createTimeline(SEkVideoResolution{kWidth, kHeight}, {25, 1},
-                                        {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
-    CEkProjVideoTrack* track = nullptr;
-    ASSERT_EQ(timeline->appendVideoTrack(&track), 0);
-    ASSERT_EQ(track->appendClip(CEkString(clip.c_str())), 0);
-    auto* videoClip = static_cast<CEkProjVideoClip*>(track->getClipByIndex(0));
-    track->release();
-    ASSERT_NE(videoClip, nullptr);
-    CEkProjVideoFx* caption = nullptr;
-    ASSERT_TRUE(videoClip->appendBuiltinFx(CEkString("Storyboard"), &caption));
-    caption->getInstance()->setStringVal("Description String", CEkString(kSlidingCaption));
-    caption->release();
-
     const std::string output = folder + "/caption.mp4";
-    context->setCustomCompileVideoHeight(kHeight);
-    ASSERT_TRUE(context->compileTimeline(timeline, 0, kSecondUs, CEkString(output.c_str()), 256, 1,
-                                         1.0f, {}, 0));
-    while (!end.completed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    context->removeTimeline(timeline);
-    timeline->release();
-    context->setCallback(nullptr);
-    CEkStreamingContext::close();
-    ASSERT_EQ(end.result, 0);
+    ASSERT_EQ(
+        EkExportOneClip(clip, kWidth, kHeight, output,
+                        [](CEkProjVideoClip* videoClip) {
+                            CEkProjVideoFx* caption = nullptr;
+                            if (!videoClip->appendBuiltinFx(CEkString("Storyboard"), &caption))
+                                return false;
+                            caption->getInstance()->setStringVal("Description String",
+                                                                 CEkString(kSlidingCaption));
+                            caption->release();
+                            return true;
+                        }),
+        0);
 
     const double first = brightColumn(output, 0);
     ASSERT_GT(first, 0.0);
