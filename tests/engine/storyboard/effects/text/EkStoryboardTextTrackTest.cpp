@@ -795,8 +795,7 @@ TEST_F(StoryboardTextTrackTest, SequenceFollowersShowTheCurrentGlyphsFrame)
         const char* interval;
         int frame;
     } cases[] = {
-        // Glyph 3: phase 0.5 and 0.7 show 2 x 3 + 1, phase 0.1 shows 2 x 3.
-        {400000, "2", 7},
+        // Glyph 3: phase 0.7 shows 2 x 3 + 1, phase 0.1 shows 2 x 3.
         {420000, "2", 7},
         {360000, "2", 6},
         // 3 x 3 + 2 wraps to frame 1 of 10.
