@@ -296,3 +296,16 @@ int32_t EkGlyphSequenceFrame(int32_t framesPerGlyph, int32_t index, float phase)
 {
     return framesPerGlyph * index + int32_t(float(framesPerGlyph) * phase);
 }
+
+bool EkSequenceFrameMiddleUs(int32_t frame, int32_t frameCount, const SEkRational& frameRate,
+                             int64_t* timeUs)
+{
+    if (frameCount <= 0 || frameRate.num <= 0 || frameRate.den <= 0)
+        return false;
+    const double frameUs = 1000000.0 * frameRate.den / frameRate.num;
+    int32_t wrapped = frame % frameCount;
+    if (wrapped < 0)
+        wrapped += frameCount;
+    *timeUs = std::llround(frameUs * (wrapped + 0.5));
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/geometry/EkPointF.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/core/geometry/EkRect.h"
 #include "engine/core/geometry/EkTransform.h"
 #include "engine/core/text/EkString.h"
@@ -90,3 +91,10 @@ CEkTransform EkGlyphMotionTransform(const SEkGlyphPlacement& glyphs,
 // The image-sequence frame of glyph `index` at `phase` for a track showing
 // `framesPerGlyph` frames per glyph.
 int32_t EkGlyphSequenceFrame(int32_t framesPerGlyph, int32_t index, float phase);
+
+// The middle of sequence frame `frame` (wrapped into the sequence, so -1 is
+// the last frame) in microseconds, for `frameCount` frames at `frameRate`
+// frames a second. False for a sequence without frames or a rate that is
+// not a positive number, whose frames have no time.
+bool EkSequenceFrameMiddleUs(int32_t frame, int32_t frameCount, const SEkRational& frameRate,
+                             int64_t* timeUs);

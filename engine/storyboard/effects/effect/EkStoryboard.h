@@ -15,10 +15,12 @@
 class CEkEffectImageTextureCache;
 class CEkGlyphRenderer;
 class CEkMatrix4x4;
+class CEkPlatformTextLayout;
 class CEkTextLayoutCache;
 struct SEkColor;
 struct SEkRect;
 struct SEkShapeDraw;
+struct SEkStoryboardCharAnimationDesc;
 struct SEkShapeTarget;
 struct SEkStoryboardLayoutEntry;
 struct SEkTextLayerTransform;
@@ -225,6 +227,24 @@ private:
     // text track's character animation has reached; false (not drawn this
     // frame) when there is no such glyph.
     bool placeTrackOnGlyph(const SRenderPass& pass, SEkStoryboardTrackInstance& track);
+    // The sequence frame a track showing the caption's glyphs one after the
+    // other shows for the glyph the caption has reached; false (the track's
+    // own time decides) when it does not follow glyphs or none is reached.
+    bool getGlyphSequenceFrame(const SRenderPass& pass, const SEkStoryboardTrackInstance& track,
+                               int32_t* frameNumber);
+    // The caption a following track follows and the glyph slot and phase its
+    // character animation has reached at the track's time.
+    struct SFollowedGlyph {
+        SEkStoryboardTrackInstance* caption = nullptr;
+        SEkStoryboardLayoutEntry* entry = nullptr;
+        CEkPlatformTextLayout* layout = nullptr;
+        const SEkStoryboardCharAnimationDesc* description = nullptr;
+        int32_t visible = 0;
+        int32_t index = 0;
+        float phase = 0.0f;
+    };
+    bool findFollowedGlyph(const SRenderPass& pass, const SEkStoryboardTrackInstance& track,
+                           SFollowedGlyph& found);
     void computeVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrackInstance& track,
                               SEkTextTrackFrame& text);
     void prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrackInstance& track,

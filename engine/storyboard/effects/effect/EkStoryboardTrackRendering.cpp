@@ -21,6 +21,7 @@
 #include "engine/storyboard/effects/chain/EkHeldUnknown.h"
 #include "engine/storyboard/effects/chain/EkStoryboardFilterChain.h"
 #include "engine/storyboard/effects/chain/EkStoryboardImageMotion.h"
+#include "engine/storyboard/effects/effect/EkGlyphMotion.h"
 #include "engine/storyboard/effects/effect/EkStoryboard.h"
 #include "engine/storyboard/effects/effect/EkStoryboardDrawRecord.h"
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
@@ -263,11 +264,18 @@ bool CEkStoryboard::prepareTrackSource(const SRenderPass& pass, SEkStoryboardTra
         break;
     }
     case SEkStoryboardTrack::CafSequence: {
+        if (!m_sequenceCache)
+            break;
+        const CEkString path = sourcePathOf(pass, track);
+        // A track following the caption's glyphs shows the middle of the
+        // current glyph's frame; otherwise, or without a glyph, its own time.
+        int64_t timeUs = std::llround(track.localTime * 1000.0);
+        int32_t glyphFrame = 0;
+        if (getGlyphSequenceFrame(pass, track, &glyphFrame))
+            EkSequenceFrameMiddleUs(glyphFrame, m_sequenceCache->getFrameCount(path),
+                                    m_sequenceCache->getFrameRate(path), &timeUs);
         SEkSequenceFrameTexture sequenceFrame;
-        if (m_sequenceCache &&
-            m_sequenceCache->getFrameTexture(sourcePathOf(pass, track),
-                                             std::llround(track.localTime * 1000.0),
-                                             track.cafLoopMode, &sequenceFrame))
+        if (m_sequenceCache->getFrameTexture(path, timeUs, track.cafLoopMode, &sequenceFrame))
             loaded = sequenceFrame.texture.Take();
         break;
     }

@@ -37,45 +37,66 @@ SEkRect toScene(const SEkTextLayerTransform& layer, const SEkRect& box)
 
 } // namespace
 
-bool CEkStoryboard::placeTrackOnGlyph(const SRenderPass& pass, SEkStoryboardTrackInstance& track)
+bool CEkStoryboard::findFollowedGlyph(const SRenderPass& pass,
+                                      const SEkStoryboardTrackInstance& track,
+                                      SFollowedGlyph& found)
 {
     SEkStoryboardFrameState& frame = *pass.frame;
-    SEkStoryboardTrackInstance* caption = firstTextTrack(frame.items);
-    SEkStoryboardLayoutEntry* entry = caption ? textLayoutEntry(pass, *caption) : nullptr;
-    CEkPlatformTextLayout* layout = entry ? entry->layout.get() : nullptr;
-    if (!layout || layout->lineCount() == 0)
+    found.caption = firstTextTrack(frame.items);
+    found.entry = found.caption ? textLayoutEntry(pass, *found.caption) : nullptr;
+    found.layout = found.entry ? found.entry->layout.get() : nullptr;
+    if (!found.layout || found.layout->lineCount() == 0)
         return false;
-    int32_t slots = 0, visible = 0;
-    EkCountLayoutGlyphs(layout, &slots, &visible);
-    const SEkStoryboardTextLayout& text = *caption->textLayout;
-    const SEkStoryboardCharAnimationDesc* description =
-        visible > 0 ? EkApplicableCharAnimationDesc(text, frame.time, &frame.captionWindow)
-                    : nullptr;
-    if (!description || description->captionRole != track.glyph.captionRole)
+    int32_t slots = 0;
+    EkCountLayoutGlyphs(found.layout, &slots, &found.visible);
+    found.description = found.visible > 0
+                            ? EkApplicableCharAnimationDesc(*found.caption->textLayout, frame.time,
+                                                            &frame.captionWindow)
+                            : nullptr;
+    return found.description && found.description->captionRole == track.glyph.captionRole &&
+           EkGlyphIndexAtTime(*found.description, track.localTime, slots, found.visible,
+                              pass.settings->GetStringVal(CEkStoryboardDesc::ParamGlyphTimeRemap),
+                              &found.index, &found.phase);
+}
+
+bool CEkStoryboard::placeTrackOnGlyph(const SRenderPass& pass, SEkStoryboardTrackInstance& track)
+{
+    SFollowedGlyph found;
+    if (!findFollowedGlyph(pass, track, found) ||
+        found.index >= found.visible + found.description->paddingTime)
         return false;
-    int32_t index = 0;
-    float phase = 0.0f;
-    if (!EkGlyphIndexAtTime(*description, track.localTime, slots, visible,
-                            pass.settings->GetStringVal(CEkStoryboardDesc::ParamGlyphTimeRemap),
-                            &index, &phase) ||
-        index >= visible + description->paddingTime)
-        return false;
-    const bool fromEnd = description->phaseMode == EkPhaseLastToFirst;
+    const int32_t index = found.index, visible = found.visible;
+    const bool fromEnd = found.description->phaseMode == EkPhaseLastToFirst;
     const int32_t current = fromEnd ? visible - index - 1 : index;
     const int32_t next = fromEnd ? visible - index - 2 : index + 1;
     SEkGlyphPlacement glyphs;
-    if (!EkGlyphBoxAt(layout, current, visible, &glyphs.currentGlyph, &glyphs.currentLine) ||
-        !EkGlyphBoxAt(layout, next, visible, &glyphs.nextGlyph, &glyphs.nextLine))
+    if (!EkGlyphBoxAt(found.layout, current, visible, &glyphs.currentGlyph, &glyphs.currentLine) ||
+        !EkGlyphBoxAt(found.layout, next, visible, &glyphs.nextGlyph, &glyphs.nextLine))
         return false;
+    const SEkStoryboardTextLayout& text = *found.caption->textLayout;
     SEkTextLayerTransform layer;
-    layer.build(text, 256.0f, entry->referenceRect);
+    layer.build(text, 256.0f, found.entry->referenceRect);
     for (SEkRect* box :
          {&glyphs.currentGlyph, &glyphs.currentLine, &glyphs.nextGlyph, &glyphs.nextLine})
         *box = toScene(layer, *box);
     glyphs.fontSize = float(text.fontSize);
-    const CEkTransform onGlyph = EkGlyphMotionTransform(glyphs, track.glyph, track.rect, phase);
+    const CEkTransform onGlyph =
+        EkGlyphMotionTransform(glyphs, track.glyph, track.rect, found.phase);
     CEkTransform placement;
     EkStoryboardCaptionTransform(pass.settings, &placement);
     track.transform = track.transform * placement.inverted() * onGlyph * placement;
+    return true;
+}
+
+bool CEkStoryboard::getGlyphSequenceFrame(const SRenderPass& pass,
+                                          const SEkStoryboardTrackInstance& track,
+                                          int32_t* frameNumber)
+{
+    const int32_t framesPerGlyph = track.glyph.frameIntervalPerGlyphInCaf;
+    SFollowedGlyph found;
+    if (!track.glyph.hasGlyphMotion || framesPerGlyph <= 0 ||
+        !findFollowedGlyph(pass, track, found))
+        return false;
+    *frameNumber = EkGlyphSequenceFrame(framesPerGlyph, found.index, found.phase);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
+#include "tests/engine/streaming/EkOneClipExport.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestPaths.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr size_t kPlaneBytes = size_t(kWidth) * kHeight;
-
-class EkExportEnd : public CEkDummyStreamingContextCallback {
-public:
-    void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
-                            int32_t) override
-    {
-        result = code;
-        completed = true;
-    }
-
-    int32_t result = -1;
-    bool completed = false;
-};
 
 // The luma plane of one frame as the file holds it (video range, black 16).
 std::string lumaPlane(const std::string& input, int frame, const std::string& path)
@@ -103,39 +91,23 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
                     "-c:v libx264 -preset ultrafast -qp 0 '" +
                     clip + "'"));
 
-    EkExportEnd end;
-    CEkStreamingContext* context = CEkStreamingContext::init({}, 0x40);
-    ASSERT_NE(context, nullptr);
-    context->setCallback(&end);
-    CEkProjTimeline* timeline = nullptr;
-    ASSERT_TRUE(context->createTimeline(SEkVideoResolution{kWidth, kHeight}, {25, 1},
-                                        {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
-    CEkProjVideoTrack* track = nullptr;
-    ASSERT_EQ(timeline->appendVideoTrack(&track), 0);
-    ASSERT_EQ(track->appendClip(CEkString(clip.c_str())), 0);
-    auto* videoClip = static_cast<CEkProjVideoClip*>(track->getClipByIndex(0));
-    track->release();
-    ASSERT_NE(videoClip, nullptr);
-    CEkProjVideoFx* positioner = videoClip->getPositionerFx();
-    ASSERT_NE(positioner, nullptr);
-    positioner->getInstance()->setFloatVal("Scale X", 0.5);
-    positioner->getInstance()->setFloatVal("Scale Y", 0.5);
-    positioner->getInstance()->setFloatVal("Rotation", 30.0);
-    videoClip->enablePositionerFx(true);
-
     const std::string output = folder + "/out.mp4";
-    context->setCustomCompileVideoHeight(kHeight);
     const EkVariantMap configuration = {{CEkString("software-encoder-crf"), CEkVariant(1)},
                                         {CEkString("video-intra-frame-only"), CEkVariant(true)}};
-    ASSERT_TRUE(context->compileTimeline(timeline, 0, kEkSecond, CEkString(output.c_str()), 256, 1,
-                                         1.0f, configuration, 0));
-    while (!end.completed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    context->removeTimeline(timeline);
-    timeline->release();
-    context->setCallback(nullptr);
-    CEkStreamingContext::close();
-    ASSERT_EQ(end.result, 0);
+    ASSERT_EQ(EkExportOneClip(
+                  clip, kWidth, kHeight, output,
+                  [](CEkProjVideoClip* videoClip) {
+                      CEkProjVideoFx* positioner = videoClip->getPositionerFx();
+                      if (!positioner)
+                          return false;
+                      positioner->getInstance()->setFloatVal("Scale X", 0.5);
+                      positioner->getInstance()->setFloatVal("Scale Y", 0.5);
+                      positioner->getInstance()->setFloatVal("Rotation", 30.0);
+                      videoClip->enablePositionerFx(true);
+                      return true;
+                  },
+                  configuration),
+              0);
 
     auto fields = EkProbeFields(output);
     ASSERT_EQ(fields["streams.stream.0.width"], std::to_string(kWidth));

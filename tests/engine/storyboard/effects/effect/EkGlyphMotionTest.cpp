@@ -148,6 +148,29 @@ TEST(GlyphMotionTest, SequenceFollowerShowsTheGlyphsFrame)
     EXPECT_EQ(EkGlyphSequenceFrame(2, 3, 0.49f), 6);
 }
 
+TEST(GlyphMotionTest, SequenceFramesAreShownAtTheirMiddle)
+{
+    const struct {
+        int32_t frame, count;
+        SEkRational rate;
+        bool known;
+        int64_t timeUs;
+    } cases[] = {
+        {7, 10, {25, 1}, true, 300000},     // 40 ms frames
+        {17, 10, {25, 1}, true, 300000},    // wrapped into the sequence
+        {-1, 10, {25, 1}, true, 380000},    // the last frame
+        {0, 4, {30000, 1001}, true, 16683}, // NTSC frames of 33.367 ms
+        {3, 0, {25, 1}, false, -5},         // no frames
+        {3, 10, {25, 0}, false, -5},        // no rate
+        {3, 10, {0, 1}, false, -5},         {3, 10, {-25, 1}, false, -5},
+    };
+    for (const auto& c : cases) {
+        int64_t timeUs = -5;
+        EXPECT_EQ(EkSequenceFrameMiddleUs(c.frame, c.count, c.rate, &timeUs), c.known) << c.frame;
+        EXPECT_EQ(timeUs, c.timeUs) << c.frame << " of " << c.count;
+    }
+}
+
 class GlyphPlacementTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { EkEnsureGuiApplication(); }

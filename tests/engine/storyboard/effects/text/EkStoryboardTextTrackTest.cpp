@@ -45,7 +45,7 @@ protected:
     EkRgbaImage renderText(const std::string& description, int w, int h)
     {
         m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString, text(description));
-        m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, true);
+        m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, !m_overInput);
         m_settings->SetTimes(m_timeUs, 0, 10000000);
         // As the graph does ahead of rendering: masks are looked up, not loaded.
         m_effect->PreloadResources(m_context, m_settings, nullptr, false);
@@ -82,6 +82,9 @@ protected:
     }
 
     int64_t m_timeUs = 0;
+    // Whether the scene is drawn over its testsrc2 input rather than over
+    // transparent black.
+    bool m_overInput = false;
     float maxAlpha(const EkRgbaImage& pixels) const
     {
         float most = 0.0f;
@@ -167,6 +170,72 @@ const std::string kOverlapping =
     "height='60' letterSpacingType='absolute' letterSpacing='-25' color='1,1,1,1'";
 
 } // namespace
+
+// At 1280x720 over testsrc2: a caption of two components at opacity 0.5
+// fades as a whole, so the outline does not show through the body; away
+// from both components the input stays as it was. The faded caption is
+// composed in a frame that is sampled between its pixels, which softens
+// its edges: pixels are compared two pixels inside or outside the ink.
+TEST_F(StoryboardTextTrackTest, HalfOpaqueComponentsOverTestsrc2At720p)
+{
+    const int w = 1280, h = 720;
+    const auto caption = [&](const std::string& look) {
+        return scene(w, h, textTrack("Reel", "height='120' color='1,1,1,1'", look));
+    };
+    const std::string outlineLayer =
+        "<layer component='outline' outlineWidth='10' color='1,0,0,1'/>";
+    const EkRgbaImage body = renderText(caption(""), w, h);
+    const EkRgbaImage outline =
+        renderText(caption("<complexRender>" + outlineLayer + "</complexRender>"), w, h);
+    m_overInput = true;
+    const EkRgbaImage both = renderText(
+        caption("<complexRender>" + outlineLayer +
+                "<layer component='body' color='1,1,1,1'/></complexRender>" + opacityEffect(0.5)),
+        w, h);
+    save(both, "testsrc2-720p.png");
+    const EkRgbaImage input = EkTestSourcePicture(w, h);
+    ASSERT_EQ(input.size(), both.size());
+    // Whether every alpha within two pixels of (x, y) passes.
+    const auto around = [&](const EkRgbaImage& pixels, int x, int y, auto passes) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int u = std::clamp(x + dx, 0, w - 1), v = std::clamp(y + dy, 0, h - 1);
+                if (!passes(pixels[size_t(v * w + u) * 4 + 3]))
+                    return false;
+            }
+        return true;
+    };
+    const auto solid = [](float alpha) { return alpha > 0.99f; };
+    const auto clear = [](float alpha) { return alpha == 0.0f; };
+    int bodies = 0, rings = 0, untouched = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x) * 4;
+            float expected[3];
+            if (around(body, x, y, solid)) {
+                ++bodies;
+                for (int c = 0; c < 3; ++c)
+                    expected[c] = 0.5f + 0.5f * input[i + size_t(c)];
+            }
+            else if (around(outline, x, y, solid) && around(body, x, y, clear)) {
+                ++rings;
+                for (int c = 0; c < 3; ++c)
+                    expected[c] = (c == 0 ? 0.5f : 0.0f) + 0.5f * input[i + size_t(c)];
+            }
+            else if (around(outline, x, y, clear)) {
+                ++untouched;
+                std::copy(&input[i], &input[i + 3], expected);
+            }
+            else
+                continue;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(both[i + size_t(c)], expected[c], 2.5f / 255.0f)
+                    << "pixel " << x << "," << y << " channel " << c;
+        }
+    EXPECT_GT(bodies, 2000);
+    EXPECT_GT(rings, 1000);
+    EXPECT_GT(untouched, w * h * 9 / 10);
+}
 
 // A track fades once as a whole when it is composed in a body frame first,
 // and glyph by glyph when it is drawn directly: where glyphs or components
@@ -420,11 +489,14 @@ class StoryboardDrawtextTest : public StoryboardTextTrackTest {
 protected:
     static constexpr int kWidth = 640, kHeight = 360;
 
-    SInkMask ourMask(const std::string& text, int size)
+    SInkMask ourMask(const std::string& text, int size, const std::string& attributes = "",
+                     const std::string& look = "")
     {
         const EkRgbaImage pixels = renderText(
             scene(kWidth, kHeight,
-                  textTrack(text, "height='" + std::to_string(size) + "' color='1,1,1,1'")),
+                  textTrack(text,
+                            "height='" + std::to_string(size) + "' color='1,1,1,1' " + attributes,
+                            look)),
             kWidth, kHeight);
         SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
         for (int i = 0; i < kWidth * kHeight; ++i)
@@ -451,6 +523,33 @@ protected:
         mask.finish();
         return mask;
     }
+    // ImageMagick's text of the same font file and size, stroked and with a
+    // hard shadow of the given offset (pixels, y down) below it.
+    SInkMask magickMask(const std::string& text, int size, double strokeWidth, int shadowX,
+                        int shadowY)
+    {
+        const std::string rgba = EkTestFolder() + "/magick.rgba";
+        const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+        EXPECT_TRUE(EkMakeFile(
+            "convert -size " + geometry +
+            " xc:none -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize " +
+            std::to_string(size) + " -fill white -stroke red -strokewidth " +
+            std::to_string(strokeWidth) + " -annotate +200+200 '" + text +
+            "' \\( +clone -background black -shadow 100x0" + signed_(shadowX) + signed_(shadowY) +
+            " \\) +swap -background none -layers merge +repage -crop " + geometry +
+            "+0+0 +repage -depth 8 'rgba:" + rgba + "'"));
+        std::ifstream in(rgba, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+        SInkMask mask{kWidth, kHeight, std::vector<uint8_t>(size_t(kWidth * kHeight))};
+        for (size_t i = 0; i < mask.inked.size() && i * 4 + 3 < bytes.size(); ++i)
+            mask.inked[i] = uint8_t(bytes[i * 4 + 3]) > 127;
+        mask.finish();
+        return mask;
+    }
+
+private:
+    static std::string signed_(int value) { return (value < 0 ? "" : "+") + std::to_string(value); }
 };
 
 // Each glyph as ffmpeg's drawtext draws it (unhinted) from the same font
@@ -473,6 +572,30 @@ TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
     EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
     EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left,
                 0.01 * (theirs.right - theirs.left));
+}
+
+// A caption with an outline and a hard shadow beside ImageMagick's stroked
+// text (a stroke is centred on the outline, so it widens the ink by half
+// its width) over its -shadow of the same offset: ink boxes within a pixel,
+// inked pixels overlapping.
+TEST_F(StoryboardDrawtextTest, OutlineAndShadowMatchImageMagick)
+{
+    // An outline of w scene units (pixels here) widens the ink by w on each
+    // side: a stroke of 2 w. The scene's y runs up, ImageMagick's down.
+    const int size = 96;
+    const std::string look =
+        "<complexRender><layer component='outline' outlineWidth='6' color='1,0,0,1'/>"
+        "<layer component='body' color='1,1,1,1'/></complexRender>";
+    for (const char* glyph : {"R", "e", "g", "w"}) {
+        const SInkMask ours = ourMask(glyph, size,
+                                      "drawShadow='1' shadowColor='0,0,0,1' shadowOffsetX='6' "
+                                      "shadowOffsetY='-4' shadowFeather='0'",
+                                      look);
+        const SInkMask theirs = magickMask(glyph, size, 12.0, 6, 4);
+        EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 1) << glyph;
+        EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1) << glyph;
+        EXPECT_GE(alignedIoU(ours, theirs), 0.95) << "glyph " << glyph;
+    }
 }
 
 // An alpha pattern over a text track: a left-to-right ramp at progress 0.5
@@ -543,35 +666,157 @@ TEST_F(StoryboardTextTrackTest, CharacterAnimationDrawsEveryGlyphDirectly)
     EXPECT_NEAR(topRow(moved), topRow(still) - 30, 1);
 }
 
-// A track that follows the caption's glyphs: with slots of 100 ms (600 ms
-// over five glyphs and one padding slot) it sits on the third glyph at
+namespace {
+
+// "abcde" whose characters the animation reaches one after the other in
+// slots of 100 ms (600 ms over five glyphs and one padding slot, half of it
+// ahead of the first glyph); `role` is the description's caption role.
+std::string followedCaption(const std::string& role = "")
+{
+    return textTrack("abcde", "height='40' color='1,1,1,0' charAnimation='1'",
+                     "<charAnimationDesc phaseMode='leftToRight' phaseTime='600' "
+                     "paddingTime='1' " +
+                         role +
+                         "><charAnimation><effect name='transform'>"
+                         "<param name='transX' value='0'/></effect></charAnimation>"
+                         "</charAnimationDesc>");
+}
+
+std::string follower(const std::string& source, const std::string& attributes = "")
+{
+    return "<track source='" + source +
+           "' clipStart='0' clipDuration='10000' centerX='0' centerY='0' width='8' height='8' "
+           "hasGlyphMotion='1' glyphMotionMode='none' " +
+           attributes + "/>";
+}
+
+// The pixels at least half opaque: how many and their centre; and the mean
+// colour of the wholly opaque ones, away from the edges' blending.
+struct SOpaqueInk {
+    double count = 0.0, x = 0.0, y = 0.0;
+    double solid = 0.0;
+    double color[3] = {0.0, 0.0, 0.0};
+};
+
+SOpaqueInk opaqueInk(const EkRgbaImage& pixels, int width)
+{
+    SOpaqueInk ink;
+    for (size_t i = 0; i < pixels.size() / 4; ++i) {
+        const float* p = &pixels[i * 4];
+        if (p[3] > 0.5f) {
+            ink.count += 1.0;
+            ink.x += int(i) % width + 0.5;
+            ink.y += int(i) / width + 0.5;
+        }
+        if (p[3] > 0.99f) {
+            ink.solid += 1.0;
+            for (int c = 0; c < 3; ++c)
+                ink.color[c] += p[c];
+        }
+    }
+    if (ink.count > 0.0) {
+        ink.x /= ink.count;
+        ink.y /= ink.count;
+    }
+    if (ink.solid > 0.0)
+        for (double& c : ink.color)
+            c /= ink.solid;
+    return ink;
+}
+
+} // namespace
+
+// A track that follows the caption's glyphs sits on the third glyph at
 // 260 ms, centred on it at the line's top.
 TEST_F(StoryboardTextTrackTest, FollowingTracksSitOnTheCurrentGlyph)
 {
     ASSERT_TRUE(EkMakeFile("convert -size 8x8 xc:red '" + EkTestFolder() + "/dot.png'"));
     m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
     m_timeUs = 260000;
-    const std::string caption = textTrack(
-        "abcde", "height='40' color='1,1,1,0' charAnimation='1'",
-        "<charAnimationDesc phaseMode='leftToRight' phaseTime='600' paddingTime='1'>"
-        "<charAnimation><effect name='transform'><param name='transX' value='0'/></effect>"
-        "</charAnimation></charAnimationDesc>");
-    const std::string dot =
-        "<track source='dot.png' clipStart='0' clipDuration='10000' centerX='0' centerY='0' "
-        "width='8' height='8' hasGlyphMotion='1' glyphMotionMode='none'/>";
-    const EkRgbaImage pixels = renderText(scene(320, 180, caption + dot), 320, 180);
+    const EkRgbaImage pixels =
+        renderText(scene(320, 180, followedCaption() + follower("dot.png")), 320, 180);
     save(pixels, "following.png");
-    double sumX = 0.0, sumY = 0.0, count = 0.0;
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 320; ++x)
-            if (at(pixels, x, y)[0] > 0.5f) {
-                sumX += x + 0.5;
-                sumY += y + 0.5;
-                count += 1.0;
-            }
-    ASSERT_GT(count, 30.0);
+    const SOpaqueInk ink = opaqueInk(pixels, 320);
+    ASSERT_GT(ink.count, 30.0);
+    EXPECT_GT(ink.color[0], 0.9);
     const SEkRect glyph = glyphPixels("abcde", 40, 0, 2);
     const SEkRect line = glyphPixels("abcde", 40, 0, 2, true);
-    EXPECT_NEAR(sumX / count, (glyph.left + glyph.right) / 2.0f, 1.0);
-    EXPECT_NEAR(sumY / count, line.top, 1.0);
+    EXPECT_NEAR(ink.x, (glyph.left + glyph.right) / 2.0f, 1.0);
+    EXPECT_NEAR(ink.y, line.top, 1.0);
+}
+
+// A follower of the caption's in-animation (a caption with an in-animation
+// of 500 ms) sits on its glyph while the in-animation runs and is not drawn
+// once it has passed, when no description of its role animates the text.
+TEST_F(StoryboardTextTrackTest, InFollowersLeaveWithTheInAnimation)
+{
+    ASSERT_TRUE(EkMakeFile("convert -size 8x8 xc:red '" + EkTestFolder() + "/dot.png'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(EkTestFolder() + "/"));
+    m_settings->SetBooleanVal(CEkStoryboardDesc::ParamIsCaption, true);
+    m_settings->SetIntVal(CEkStoryboardDesc::ParamCaptionInDuration, 500);
+    const struct {
+        int64_t timeUs;
+        bool drawn;
+    } cases[] = {{260000, true}, {450000, true}, {700000, false}, {5000000, false}};
+    for (const auto& c : cases) {
+        m_timeUs = c.timeUs;
+        const EkRgbaImage pixels = renderText(
+            scene(320, 180,
+                  followedCaption("captionRole='in'") + follower("dot.png", "captionRole='in'")),
+            320, 180);
+        save(pixels, "in-follower-" + std::to_string(c.timeUs / 1000) + ".png");
+        const SOpaqueInk ink = opaqueInk(pixels, 320);
+        EXPECT_EQ(ink.count > 30.0, c.drawn) << c.timeUs;
+        const SEkRect glyph = glyphPixels("abcde", 40, 0, 2);
+        if (c.timeUs == 260000) {
+            EXPECT_NEAR(ink.x, (glyph.left + glyph.right) / 2.0f, 1.0);
+        }
+    }
+}
+
+// An image sequence that follows the glyphs shows the frames of the glyph
+// the caption has reached, `frameIntervalPerGlyphInCaf` frames a glyph
+// through its slot (wrapping past the last frame), sampled at the frame's
+// middle; without the interval it plays by its own time. Frame k of the
+// ten is red 20 + 20 k.
+TEST_F(StoryboardTextTrackTest, SequenceFollowersShowTheCurrentGlyphsFrame)
+{
+    const std::string folder = EkTestFolder();
+    std::string frames;
+    for (int k = 0; k < 10; ++k)
+        frames += " xc:'rgb(" + std::to_string(20 + 20 * k) + ",0,0)'";
+    // 70 ms a picture: caftool's 15 frames a second take one picture each.
+    ASSERT_TRUE(EkMakeFile("convert -delay 7 -size 8x8" + frames + " '" + folder + "/ten.gif'"));
+    ASSERT_TRUE(EkMakeFile(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder + "/ten.gif' '" +
+                           folder + "'"));
+    m_settings->SetStringVal(CEkStoryboardDesc::ParamResourceDir, text(folder + "/"));
+    const struct {
+        int64_t timeUs;
+        const char* interval;
+        int frame;
+    } cases[] = {
+        // Glyph 3: phase 0.7 shows 2 x 3 + 1, phase 0.1 shows 2 x 3.
+        {420000, "2", 7},
+        {360000, "2", 6},
+        // 3 x 3 + 2 wraps to frame 1 of 10.
+        {420000, "3", 1},
+        // Before the first glyph (index -1, phase 0.5): 2 x -1 + 1 wraps to 9.
+        {0, "2", 9},
+        // Not following glyph frames: 420 ms at caftool's 15 frames a second.
+        {420000, "0", 6},
+    };
+    for (const auto& c : cases) {
+        m_timeUs = c.timeUs;
+        const EkRgbaImage pixels = renderText(
+            scene(320, 180,
+                  followedCaption() +
+                      follower("customimage.caf",
+                               std::string("frameIntervalPerGlyphInCaf='") + c.interval + "'")),
+            320, 180);
+        save(pixels, "sequence-" + std::to_string(c.timeUs / 1000) + "-" + c.interval + ".png");
+        const SOpaqueInk ink = opaqueInk(pixels, 320);
+        ASSERT_GT(ink.count, 30.0) << c.timeUs;
+        EXPECT_NEAR(ink.color[0] * 255.0, 20 + 20 * c.frame, 2.0)
+            << c.timeUs << " ms, interval " << c.interval;
+    }
 }
