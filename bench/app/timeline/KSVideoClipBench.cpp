@@ -1,11 +1,11 @@
 // The video clip and video track models against the engine's own calls:
 // appending 50 effects to a clip and looking each up by index; collecting the
-// stickers at a position on a track of 1,000; and the heap a clip with 50
+// captions at a position on a track of 1,000; and the heap a clip with 50
 // effects takes when built through the model against the engine alone
 // (counter "bytes"; the ratio of the two runs is the model's share).
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
-#include "app/timeline/KSTrackSticker.h"
+#include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "bench/app/timeline/KSBenchSupport.h"
@@ -13,12 +13,8 @@
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCaption.h"
 #include "engine/project/effects/EkProjClipFilter.h"
-#include "engine/project/effects/EkProjTrackAnimatedSticker.h"
-#include "tests/support/EkPackedAssetFixture.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +26,12 @@ namespace {
 
 const char* const kClip = ":/default_black.png";
 constexpr int kEffects = 50;
-constexpr int kStickers = 1000;
+constexpr int kCaptions = 1000;
 
 CKSVideoTrack* contentTrack()
 {
     KSEnsureBenchApplication();
-    // Every built-in effect: stickers draw with the storyboard effect.
+    // Every built-in effect: captions draw with the storyboard effect.
     EkRegisterBuiltinEffectsOnce();
     return CKSEngineManager::getInstance()->createDefaultTimeline()->appendVideoTrack();
 }
@@ -129,51 +125,45 @@ void BM_ClipHeap_Engine(benchmark::State& state)
     clipHeap(state, false);
 }
 
-// A track of 1,000 stickers one after the other over 20 image clips.
-CKSVideoTrack* trackOfStickers(const QString& packageFolder)
+// A track of 1,000 modular captions one after the other over 20 image clips.
+CKSVideoTrack* trackOfCaptions()
 {
     CKSVideoTrack* track = contentTrack();
     for (int i = 0; i < 20; ++i)
         track->appendClip(kClip);
-    const QString id = CKSEngineManager::getInstance()->installAssetPackage(
-        QString::fromStdString(EkMakeAnimatedStickerPackage(
-            packageFolder.toStdString(), "5eed0301-1234-4abc-8def-000000000301")),
-        3);
-    const int64_t duration = track->getDuration() / kStickers;
-    for (int i = 0; i < kStickers; ++i)
-        track->addAnimatedSticker(i * duration, duration, id, false, "", false);
+    const int64_t duration = track->getDuration() / kCaptions;
+    for (int i = 0; i < kCaptions; ++i)
+        track->addModularCaption("Caption", i * duration, duration);
     return track;
 }
 
-void BM_StickersAtPosition_Ks(benchmark::State& state)
+void BM_CaptionsAtPosition_Ks(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    CKSVideoTrack* track = trackOfStickers(folder.path());
+    CKSVideoTrack* track = trackOfCaptions();
     const int64_t position = track->getDuration() / 2;
-    std::vector<CKSTrackSticker*> stickers;
+    std::vector<CKSTrackCaption*> captions;
     for (auto _ : state) {
-        stickers.clear();
-        track->getStickersByTimelinePosition(position, stickers);
-        benchmark::DoNotOptimize(stickers.data());
+        captions.clear();
+        track->getCaptionsByTimelinePosition(position, captions);
+        benchmark::DoNotOptimize(captions.data());
     }
-    state.counters["found"] = double(stickers.size());
-    state.counters["stickers"] = track->stickerCount();
+    state.counters["found"] = double(captions.size());
+    state.counters["captions"] = track->captionCount();
     delete CKSEngineManager::getInstance();
 }
 
-void BM_StickersAtPosition_Engine(benchmark::State& state)
+void BM_CaptionsAtPosition_Engine(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    CKSVideoTrack* track = trackOfStickers(folder.path());
+    CKSVideoTrack* track = trackOfCaptions();
     const auto* engine = static_cast<const CEkProjVideoTrack*>(track->engineTrack());
     const int64_t position = track->getDuration() / 2;
-    std::vector<CEkProjTrackAnimatedSticker*> stickers;
+    std::vector<CEkProjTrackCaption*> captions;
     for (auto _ : state) {
-        stickers.clear();
-        engine->getAnimatedStickersByTimelinePosition(position, &stickers);
-        benchmark::DoNotOptimize(stickers.data());
+        captions.clear();
+        engine->getCaptionsByTimelinePosition(position, &captions);
+        benchmark::DoNotOptimize(captions.data());
     }
-    state.counters["found"] = double(stickers.size());
+    state.counters["found"] = double(captions.size());
     delete CKSEngineManager::getInstance();
 }
 
@@ -183,5 +173,5 @@ BENCHMARK(BM_AppendAndLookUpFx_Ks);
 BENCHMARK(BM_AppendAndLookUpFx_Engine);
 BENCHMARK(BM_ClipHeap_Ks)->Iterations(20);
 BENCHMARK(BM_ClipHeap_Engine)->Iterations(20);
-BENCHMARK(BM_StickersAtPosition_Ks);
-BENCHMARK(BM_StickersAtPosition_Engine);
+BENCHMARK(BM_CaptionsAtPosition_Ks);
+BENCHMARK(BM_CaptionsAtPosition_Engine);

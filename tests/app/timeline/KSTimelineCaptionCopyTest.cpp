@@ -1,13 +1,9 @@
 // Captions moved between tracks, and carrier clips that take what they
 // carry along to another track.
 #include "app/shell/KSEngineManager.h"
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSVideoClip.h"
-#include "app/timeline/KSVideoTrack.h"
-#include "tests/app/support/KSAppTestSupport.h"
-
-#include <QXmlStreamWriter>
+#include "tests/app/timeline/KSTwoTrackFixture.h"
 
 #include <vector>
 
@@ -15,40 +11,21 @@ namespace {
 
 constexpr int64_t kSecond = 1000000;
 
-// The caption's element as the project file writes it, without its time.
-QString attributesOf(CKSTrackCaption* caption)
+std::string attributesOf(CKSTrackCaption* caption)
 {
-    QByteArray element;
-    QXmlStreamWriter writer(&element);
-    CKSEngineManager::writeCaption(writer, caption->engineCaption());
-    return QString::fromUtf8(element).remove(QRegExp(" inPoint=\"\\d+\""));
+    return KSTwoTrackFixture::elementWithoutTime([caption](QXmlStreamWriter& writer) {
+        CKSEngineManager::writeCaption(writer, caption->engineCaption());
+    });
 }
 
-class KSTimelineCaptionCopyTest : public KSEngineManagerFixture {
+class KSTimelineCaptionCopyTest : public KSTwoTrackFixture {
 protected:
-    void SetUp() override
-    {
-        KSEngineManagerFixture::SetUp();
-        path = makeClip("clip.mp4", 6, "320x240");
-        timeline = manager->createDefaultTimeline();
-        ASSERT_NE(timeline, nullptr);
-        source = timeline->appendVideoTrack();
-        target = timeline->appendVideoTrack();
-        ASSERT_TRUE(source && target);
-        ASSERT_NE(source->appendClip(path), nullptr);
-        ASSERT_NE(target->appendClip(path), nullptr);
-    }
     std::vector<CKSTrackCaption*> captionsOf(CKSVideoTrack* track, int64_t time) const
     {
         std::vector<CKSTrackCaption*> captions;
         track->getCaptionsByTimelinePosition(time, captions);
         return captions;
     }
-
-    QString path;
-    CKSTimeline* timeline = nullptr;
-    CKSVideoTrack* source = nullptr;
-    CKSVideoTrack* target = nullptr;
 };
 
 } // namespace
@@ -67,7 +44,7 @@ TEST_F(KSTimelineCaptionCopyTest, CaptionsMoveWithTheirLook)
         caption->setTextColor(SEkColor{0.0f, 1.0f, 0.0f, 1.0f});
         caption->setScaleX(0.5f);
         caption->setCaptionTranslation(QPointF(20, -40));
-        const QString attributes = attributesOf(caption);
+        const std::string attributes = attributesOf(caption);
 
         ASSERT_TRUE(timeline->copyCaptionToTrack(caption, source, target, 3 * kSecond));
         EXPECT_EQ(source->captionCount(), 0);
@@ -76,7 +53,7 @@ TEST_F(KSTimelineCaptionCopyTest, CaptionsMoveWithTheirLook)
         EXPECT_EQ(moved[0]->isModular(), modular);
         EXPECT_EQ(moved[0]->getInPoint(), 3 * kSecond);
         EXPECT_EQ(moved[0]->getDuration(), 2 * kSecond);
-        EXPECT_EQ(attributesOf(moved[0]).toStdString(), attributes.toStdString());
+        EXPECT_EQ(attributesOf(moved[0]), attributes);
         EXPECT_EQ(target->removeCaption(moved[0]), nullptr);
     }
 }

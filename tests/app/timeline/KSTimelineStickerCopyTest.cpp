@@ -1,11 +1,7 @@
 #include "app/shell/KSEngineManager.h"
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackSticker.h"
-#include "app/timeline/KSVideoTrack.h"
-#include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/timeline/KSTwoTrackFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
-
-#include <QXmlStreamWriter>
 
 #include <vector>
 
@@ -13,28 +9,18 @@ namespace {
 
 constexpr int64_t kSecond = 1000000;
 
-// The sticker's element as the project file writes it, without its time.
-QString attributesOf(CKSTrackSticker* sticker)
+std::string attributesOf(CKSTrackSticker* sticker)
 {
-    QByteArray element;
-    QXmlStreamWriter writer(&element);
-    CKSEngineManager::writeSticker(writer, sticker->engineSticker());
-    return QString::fromUtf8(element).remove(QRegExp(" inPoint=\"\\d+\""));
+    return KSTwoTrackFixture::elementWithoutTime([sticker](QXmlStreamWriter& writer) {
+        CKSEngineManager::writeSticker(writer, sticker->engineSticker());
+    });
 }
 
-class KSTimelineStickerCopyTest : public KSEngineManagerFixture {
+class KSTimelineStickerCopyTest : public KSTwoTrackFixture {
 protected:
     void SetUp() override
     {
-        KSEngineManagerFixture::SetUp();
-        const QString path = makeClip("clip.mp4", 6, "320x240");
-        timeline = manager->createDefaultTimeline();
-        ASSERT_NE(timeline, nullptr);
-        source = timeline->appendVideoTrack();
-        target = timeline->appendVideoTrack();
-        ASSERT_TRUE(source && target);
-        ASSERT_NE(source->appendClip(path), nullptr);
-        ASSERT_NE(target->appendClip(path), nullptr);
+        KSTwoTrackFixture::SetUp();
         const auto install = [&](const std::string& package, int type) {
             return manager->installAssetPackage(QString::fromStdString(package), type);
         };
@@ -52,9 +38,6 @@ protected:
         return stickers;
     }
 
-    CKSTimeline* timeline = nullptr;
-    CKSVideoTrack* source = nullptr;
-    CKSVideoTrack* target = nullptr;
     QString stickerId;
     QString inId;
 };
@@ -76,7 +59,7 @@ TEST_F(KSTimelineStickerCopyTest, TheStickerMovesWithEveryAttribute)
     sticker->setClipAffinityEnabled(true);
     ASSERT_TRUE(sticker->applyAnimatedStickerInAnimation(inId));
     sticker->setAnimatedStickerInAnimationDuration(600);
-    const QString attributes = attributesOf(sticker);
+    const std::string attributes = attributesOf(sticker);
 
     ASSERT_TRUE(timeline->copyStickerToTrack(sticker, source, target, 3 * kSecond));
     EXPECT_EQ(source->stickerCount(), 0);
