@@ -18,6 +18,8 @@ class CKSAudioTrack;
 class CKSClip;
 class CKSTimelineFilter;
 class CKSTrack;
+class CKSTrackCaption;
+class CKSTrackCompoundCaption;
 class CKSTrackSticker;
 class CKSVideoTrack;
 
@@ -97,6 +99,12 @@ public:
     // attributes; false, with the source kept, when the target refuses it.
     bool copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* source,
                             CKSVideoTrack* target, int64_t position);
+    // The same for a caption (modular, or of its style package) and a
+    // compound caption (of its package, with every text item).
+    bool copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source, CKSVideoTrack* target,
+                            int64_t position);
+    bool copyCompoundCaptionToTrack(CKSTrackCompoundCaption* caption, CKSVideoTrack* source,
+                                    CKSVideoTrack* target, int64_t position);
 
     // Moves a clip to another video track, before the target index; a
     // source track it empties goes unless it is track 1.

@@ -2,13 +2,11 @@
 // attribute of the old one through its project-file element.
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineElementCopy.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTrackAnimatedSticker.h"
-
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 bool CKSTimeline::copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* source,
                                      CKSVideoTrack* target, int64_t position)
@@ -25,15 +23,12 @@ bool CKSTimeline::copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* so
     if (!copy)
         return false;
 
-    QByteArray element;
-    QXmlStreamWriter writer(&element);
-    CKSEngineManager::writeSticker(writer, engineSticker);
-    QXmlStreamReader reader(element);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("sticker"))
+    KSCopyThroughElement(
+        QLatin1String("sticker"),
+        [&](QXmlStreamWriter& writer) { CKSEngineManager::writeSticker(writer, engineSticker); },
+        [&](QXmlStreamReader& reader) {
             CKSEngineManager::readStickerAttributes(reader.attributes(), copy);
-    }
+        });
     source->removeAnimatedSticker(sticker);
     return true;
 }

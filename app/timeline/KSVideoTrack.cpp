@@ -149,3 +149,21 @@ void CKSVideoTrack::getCompoundCaptionsByTimelinePosition(
     track->getCompoundCaptionsByTimelinePosition(position, &engineCaptions);
     m_compoundCaptions.collect(engineCaptions, captions);
 }
+
+CKSTrackCaption* CKSVideoTrack::removeCaption(CKSTrackCaption* caption)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !caption)
+        return nullptr;
+    track->removeCaption(caption->engineCaption());
+    return m_captions.remove(caption);
+}
+
+CKSTrackCompoundCaption* CKSVideoTrack::removeCompoundCaption(CKSTrackCompoundCaption* caption)
+{
+    CEkProjVideoTrack* track = engineVideoTrack();
+    if (!track || !caption)
+        return nullptr;
+    track->removeCompoundCaption(caption->engineCompoundCaption());
+    return m_compoundCaptions.remove(caption);
+}

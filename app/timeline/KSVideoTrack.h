@@ -61,6 +61,16 @@ public:
                                        std::vector<CKSTrackCaption*>& captions) const;
     void getCompoundCaptionsByTimelinePosition(
         int64_t position, std::vector<CKSTrackCompoundCaption*>& captions) const;
+    // Remove the caption or compound caption from the engine track and its
+    // model from the list; the model that now follows it, or null.
+    CKSTrackCaption* removeCaption(CKSTrackCaption* caption);
+    CKSTrackCompoundCaption* removeCompoundCaption(CKSTrackCompoundCaption* caption);
+    // The compound caption models in the order they were added.
+    int compoundCaptionCount() const { return m_compoundCaptions.size(); }
+    CKSTrackCompoundCaption* compoundCaptionAt(int index) const
+    {
+        return m_compoundCaptions.at(index);
+    }
 
     // Freezes the frame the clip at the index shows at the timeline position:
     // splits the clip there and inserts after the first part a silent

@@ -1,0 +1,52 @@
+// Moving a caption or compound caption to another track: a new one there
+// takes every attribute of the old one through its project-file element.
+#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineElementCopy.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
+#include "app/timeline/KSVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCaption.h"
+
+bool CKSTimeline::copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source,
+                                     CKSVideoTrack* target, int64_t position)
+{
+    CEkProjTrackCaption* engineCaption = caption ? caption->engineCaption() : nullptr;
+    if (!engineCaption || !source || !target)
+        return false;
+    const QString text = caption->getText();
+    CKSTrackCaption* copy = caption->isModular()
+                                ? target->addModularCaption(text, position, caption->getDuration())
+                                : target->addCaption(text, position, caption->getDuration(),
+                                                     engineCaption->getStyleId().toQString());
+    if (!copy)
+        return false;
+    KSCopyThroughElement(
+        QLatin1String("caption"),
+        [&](QXmlStreamWriter& writer) { CKSEngineManager::writeCaption(writer, engineCaption); },
+        [&](QXmlStreamReader& reader) {
+            CKSEngineManager::readCaptionAttributes(reader.attributes(), copy);
+        });
+    source->removeCaption(caption);
+    return true;
+}
+
+bool CKSTimeline::copyCompoundCaptionToTrack(CKSTrackCompoundCaption* caption,
+                                             CKSVideoTrack* source, CKSVideoTrack* target,
+                                             int64_t position)
+{
+    if (!caption || !caption->engineCompoundCaption() || !source || !target)
+        return false;
+    CKSTrackCompoundCaption* copy =
+        target->addCompoundCaption(position, caption->getDuration(), caption->getPackageId());
+    if (!copy)
+        return false;
+    KSCopyThroughElement(
+        QLatin1String("compoundCaption"),
+        [&](QXmlStreamWriter& writer) { CKSEngineManager::writeCompoundCaption(writer, caption); },
+        [&](QXmlStreamReader& reader) {
+            CKSEngineManager::readCompoundCaptionAttributes(reader, reader.attributes(), copy);
+        });
+    source->removeCompoundCaption(caption);
+    return true;
+}
