@@ -101,8 +101,8 @@ public:
                             CKSVideoTrack* target, int64_t position);
     // The same for a caption (modular, or of its style package) and a
     // compound caption (of its package, with every text item).
-    bool copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source, CKSVideoTrack* target,
-                            int64_t position);
+    bool copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source,
+                            CKSVideoTrack* target, int64_t position);
     bool copyCompoundCaptionToTrack(CKSTrackCompoundCaption* caption, CKSVideoTrack* source,
                                     CKSVideoTrack* target, int64_t position);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSProjectAttributes.h"
 #include "app/shell/project/KSProjectValues.h"
 #include "engine/core/geometry/EkPointF.h"
 
@@ -72,4 +73,41 @@ private:
 inline CEkPointF KSEnginePoint(const QPointF& point)
 {
     return CEkPointF(float(point.x()), float(point.y()));
+}
+
+// The placement captions and compound captions write in one order: anchor,
+// scales, rotation, translation and z value.
+template <class Engine>
+void KSWriteCaptionPlacement(QXmlStreamWriter& writer, const Engine* engine)
+{
+    const CEkPointF anchor = engine->getAnchorPoint();
+    KSWriteReal(writer, "anchorX", anchor.x);
+    KSWriteReal(writer, "anchorY", anchor.y);
+    KSWriteReal(writer, "scaleX", engine->getScaleX());
+    KSWriteReal(writer, "scaleY", engine->getScaleY());
+    KSWriteReal(writer, "rotation", engine->getRotationZ());
+    const CEkPointF translation = engine->getCaptionTranslation();
+    KSWriteReal(writer, "translationX", translation.x);
+    KSWriteReal(writer, "translationY", translation.y);
+    KSWriteReal(writer, "zValue", engine->getZValue());
+}
+
+// The same placement read back onto the model, each value when present.
+template <class Model, class Engine>
+void KSReadCaptionPlacement(const CKSCaptionAttributes& in, Model* caption, Engine* engine)
+{
+    QPointF point;
+    float real = 0;
+    if (in.pair("anchorX", "anchorY", &point))
+        engine->setAnchorPoint(KSEnginePoint(point));
+    if (in.real("scaleX", &real))
+        caption->setScaleX(real);
+    if (in.real("scaleY", &real))
+        caption->setScaleY(real);
+    if (in.real("rotation", &real))
+        caption->setRotationZ(real);
+    if (in.pair("translationX", "translationY", &point))
+        caption->setCaptionTranslation(point);
+    if (in.zValue(&real))
+        engine->setZValue(real);
 }

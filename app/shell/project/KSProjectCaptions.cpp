@@ -136,16 +136,7 @@ void CKSEngineManager::writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaptio
     KSWriteText(writer, "text", caption->getText().toQString());
     KSWriteInt(writer, "inPoint", caption->getInPoint());
     KSWriteInt(writer, "duration", caption->getOutPoint() - caption->getInPoint());
-    const CEkPointF anchor = caption->getAnchorPoint();
-    KSWriteReal(writer, "anchorX", anchor.x);
-    KSWriteReal(writer, "anchorY", anchor.y);
-    KSWriteReal(writer, "scaleX", caption->getScaleX());
-    KSWriteReal(writer, "scaleY", caption->getScaleY());
-    KSWriteReal(writer, "rotation", caption->getRotationZ());
-    const CEkPointF translation = caption->getCaptionTranslation();
-    KSWriteReal(writer, "translationX", translation.x);
-    KSWriteReal(writer, "translationY", translation.y);
-    KSWriteReal(writer, "zValue", caption->getZValue());
+    KSWriteCaptionPlacement(writer, caption);
     KSWriteText(writer, "font", caption->getFontFamily().toQString());
     KSWriteReal(writer, "fontSize", caption->getFontSize());
     if (caption->hasTextColor())
@@ -215,7 +206,6 @@ void CKSEngineManager::readCaptionAttributes(const QXmlStreamAttributes& attribu
     if (!engine)
         return;
     const CKSCaptionAttributes in(attributes);
-    QPointF point;
     float real = 0;
     bool flag = false;
     SEkColor color;
@@ -224,18 +214,7 @@ void CKSEngineManager::readCaptionAttributes(const QXmlStreamAttributes& attribu
     // or every reopen and undo would reset (or scale again) what the user
     // chose.
     applyPackages(in, caption, engine);
-    if (in.pair("anchorX", "anchorY", &point))
-        engine->setAnchorPoint(KSEnginePoint(point));
-    if (in.real("scaleX", &real))
-        caption->setScaleX(real);
-    if (in.real("scaleY", &real))
-        caption->setScaleY(real);
-    if (in.real("rotation", &real))
-        caption->setRotationZ(real);
-    if (in.pair("translationX", "translationY", &point))
-        caption->setCaptionTranslation(point);
-    if (in.zValue(&real))
-        engine->setZValue(real);
+    KSReadCaptionPlacement(in, caption, engine);
     applyTextLook(in, caption, engine);
     if (in.real("opacity", &real))
         caption->setOpacity(real);

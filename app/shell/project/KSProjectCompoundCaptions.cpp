@@ -39,16 +39,7 @@ void CKSEngineManager::writeCompoundCaption(QXmlStreamWriter& writer,
     KSWriteText(writer, "displayName", caption->displayName);
     KSWriteInt(writer, "inPoint", engine->getInPoint());
     KSWriteInt(writer, "duration", engine->getOutPoint() - engine->getInPoint());
-    const CEkPointF anchor = engine->getAnchorPoint();
-    KSWriteReal(writer, "anchorX", anchor.x);
-    KSWriteReal(writer, "anchorY", anchor.y);
-    KSWriteReal(writer, "scaleX", engine->getScaleX());
-    KSWriteReal(writer, "scaleY", engine->getScaleY());
-    KSWriteReal(writer, "rotation", engine->getRotationZ());
-    const CEkPointF translation = engine->getCaptionTranslation();
-    KSWriteReal(writer, "translationX", translation.x);
-    KSWriteReal(writer, "translationY", translation.y);
-    KSWriteReal(writer, "zValue", engine->getZValue());
+    KSWriteCaptionPlacement(writer, engine);
     KSWriteText(writer, "styleId", caption->getPackageId());
     KSWriteReal(writer, "opacity", engine->getOpacity());
     KSWriteBool(writer, "clipAffinity", engine->isClipAffinityEnabled());
@@ -93,23 +84,11 @@ void CKSEngineManager::readCompoundCaptionAttributes(QXmlStreamReader& reader,
     }
     const CKSCaptionAttributes in(attributes);
     QString text;
-    QPointF point;
     float real = 0;
     bool flag = false;
     if (in.text("displayName", &text))
         caption->displayName = text;
-    if (in.pair("anchorX", "anchorY", &point))
-        engine->setAnchorPoint(KSEnginePoint(point));
-    if (in.real("scaleX", &real))
-        caption->setScaleX(real);
-    if (in.real("scaleY", &real))
-        caption->setScaleY(real);
-    if (in.real("rotation", &real))
-        caption->setRotationZ(real);
-    if (in.pair("translationX", "translationY", &point))
-        caption->setCaptionTranslation(point);
-    if (in.zValue(&real))
-        engine->setZValue(real);
+    KSReadCaptionPlacement(in, caption, engine);
     if (in.real("opacity", &real))
         engine->setOpacity(real);
     if (in.boolean("clipAffinity", &flag))
