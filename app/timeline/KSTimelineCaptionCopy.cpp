@@ -1,6 +1,8 @@
 // Moving a caption or compound caption to another track: a new one there
-// takes every attribute of the old one through its project-file element.
+// takes every attribute (and a caption its attachments) of the old one
+// through its project-file element.
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSProjectReading.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineElementCopy.h"
 #include "app/timeline/KSTrackCaption.h"
@@ -26,6 +28,11 @@ bool CKSTimeline::copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* so
         [&](QXmlStreamWriter& writer) { CKSEngineManager::writeCaption(writer, engineCaption); },
         [&](QXmlStreamReader& reader) {
             CKSEngineManager::readCaptionAttributes(reader.attributes(), copy);
+            // Its attachments go with it: nothing the caption carries is lost.
+            KSReadUntilEndOf(reader, QLatin1String("caption"), [&] {
+                if (reader.name() == QLatin1String("attachments"))
+                    CKSEngineManager::readAttachments(reader, copy->engineCaption());
+            });
         });
     source->removeCaption(caption);
     return true;

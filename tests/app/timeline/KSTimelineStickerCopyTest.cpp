@@ -177,13 +177,13 @@ TEST_F(KSTimelineStickerCopyTest, CaptionsAndCompoundCaptionsMoveWithEveryAttrib
     target->getCaptionsByTimelinePosition(4 * kSecond, moved);
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[0]->getInPoint(), 2 * kSecond);
-    EXPECT_EQ(attributesOf(moved[0]), generalAttributes);
+    EXPECT_EQ(attributesOf(moved[0]).toStdString(), generalAttributes.toStdString());
     EXPECT_TRUE(moved[1]->isModular());
-    EXPECT_EQ(attributesOf(moved[1]), modularAttributes);
+    EXPECT_EQ(attributesOf(moved[1]).toStdString(), modularAttributes.toStdString());
     ASSERT_EQ(target->compoundCaptionCount(), 1);
     CKSTrackCompoundCaption* movedCompound = target->compoundCaptionAt(0);
     EXPECT_EQ(movedCompound->getInPoint(), 3 * kSecond);
-    EXPECT_EQ(attributesOf(movedCompound), compoundAttributes);
+    EXPECT_EQ(attributesOf(movedCompound).toStdString(), compoundAttributes.toStdString());
 }
 
 // Without their objects, or when the target refuses them, captions stay.
