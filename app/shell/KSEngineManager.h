@@ -31,6 +31,7 @@ class CKSAudioTrack;
 class CKSClip;
 class CKSFilter;
 class CKSTrackCaption;
+class CKSTrackCompoundCaption;
 class CKSTrackSticker;
 class CKSTimeline;
 class CKSTrack;
@@ -206,9 +207,23 @@ public:
     // skipped with its content.
     static void readCaption(QXmlStreamReader& reader, CKSVideoTrack* track);
     // The attributes of one "caption" start tag that are present, onto the
-    // caption; the packages after the text look.
+    // caption; the packages before the look, so the saved look stays.
     static void readCaptionAttributes(const QXmlStreamAttributes& attributes,
                                       CKSTrackCaption* caption);
+    // One "compoundCaption" element with its "captionItem" children;
+    // nothing for a null model.
+    static void writeCompoundCaption(QXmlStreamWriter& writer,
+                                     const CKSTrackCompoundCaption* caption);
+    // The compound captions of a "trackCompoundCaptions" element after its
+    // start tag, through its end tag, added to the track; one the track
+    // refuses is skipped with its content.
+    static void readCompoundCaption(QXmlStreamReader& reader, CKSVideoTrack* track);
+    // The present attributes of a "compoundCaption" start tag onto the
+    // model, then its "captionItem" children through the end tag; nothing
+    // is applied to a null model.
+    static void readCompoundCaptionAttributes(QXmlStreamReader& reader,
+                                              const QXmlStreamAttributes& attributes,
+                                              CKSTrackCompoundCaption* caption);
     // The one boolean parser of the document: empty is false, an integer is
     // true unless 0, else "true" or "yes" in any case.
     static bool readBoolText(const QStringRef& text);

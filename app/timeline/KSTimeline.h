@@ -19,6 +19,7 @@ class CKSClip;
 class CKSTimelineFilter;
 class CKSTrack;
 class CKSTrackCaption;
+class CKSTrackCompoundCaption;
 class CKSTrackSticker;
 class CKSVideoTrack;
 
@@ -101,6 +102,9 @@ public:
                             CKSVideoTrack* target, int64_t position);
     bool copyCaptionToTrack(CKSTrackCaption* caption, CKSVideoTrack* source, CKSVideoTrack* target,
                             int64_t position);
+    // The same for a compound caption (of its package, with every text item).
+    bool copyCompoundCaptionToTrack(CKSTrackCompoundCaption* caption, CKSVideoTrack* source,
+                                    CKSVideoTrack* target, int64_t position);
     // The clip's look as copyClipProperties gives it and, for a video clip
     // that carries a sticker or caption, that object moved along to the
     // target clip's in point on the target track. False when the look cannot

@@ -1,8 +1,8 @@
 // Moving a sticker to another track: a new sticker there takes every
 // attribute of the old one through its project-file element.
 #include "app/shell/KSEngineManager.h"
-#include "app/timeline/KSElementCopy.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTimelineElementCopy.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
@@ -26,8 +26,8 @@ bool CKSTimeline::copyStickerToTrack(CKSTrackSticker* sticker, CKSVideoTrack* so
     KSCopyThroughElement(
         QLatin1String("sticker"),
         [&](QXmlStreamWriter& writer) { CKSEngineManager::writeSticker(writer, engineSticker); },
-        [&](const QXmlStreamAttributes& attributes) {
-            CKSEngineManager::readStickerAttributes(attributes, copy);
+        [&](QXmlStreamReader& reader) {
+            CKSEngineManager::readStickerAttributes(reader.attributes(), copy);
         });
     source->removeAnimatedSticker(sticker);
     return true;

@@ -64,6 +64,11 @@ public:
         return nullptr;
     }
 
+    // The model at the index in adding order; null outside the list.
+    Wrapper* at(int index) const
+    {
+        return index >= 0 && index < m_items.size() ? m_items[index].data() : nullptr;
+    }
     bool isEmpty() const { return m_items.isEmpty(); }
     int size() const { return m_items.size(); }
     void clear() { m_items.clear(); }

@@ -83,6 +83,10 @@ public:
     CKSTrackCompoundCaption* removeCompoundCaption(CKSTrackCompoundCaption* caption);
     int captionCount() const { return m_captions.size(); }
     int compoundCaptionCount() const { return m_compoundCaptions.size(); }
+    CKSTrackCompoundCaption* compoundCaptionAt(int index) const
+    {
+        return m_compoundCaptions.at(index);
+    }
 
     // Freezes the frame the clip at the index shows at the timeline position:
     // splits the clip there and inserts after the first part a silent

@@ -146,3 +146,21 @@ inline std::string EkMakeCompoundCaptionPackageOf(const std::string& folder,
     files["info.json"] = EkPackageInfoJson(packageId, "\"captions\": [" + captions + "]");
     return EkMakePackedAssetPackage(folder, packageId, "compoundcaption", 7, files);
 }
+
+// A caption style package (asset type 2) of yellow DejaVu Serif text, for
+// both aspect ratios.
+inline std::string EkMakeCaptionStylePackage(const std::string& folder,
+                                             const std::string& packageId)
+{
+    const std::string style =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard sceneWidth=\"1280\" "
+        "sceneHeight=\"720\">\n <textTrack clipStart=\"0\" clipDuration=\"4000\" "
+        "fontFamily=\"DejaVu Serif\" height=\"40\" color=\"1,1,0,1\" source=\"style\" "
+        "posX=\"0\" posY=\"0\"/>\n</storyboard>\n";
+    return EkMakePackedAssetPackage(folder, packageId, "captionstyle", 2,
+                                    {{"info.xml", "<captionStyleInfo uuid=\"" + packageId +
+                                                      "\" minSdkVersion=\"3.0.0\" version=\"1\" "
+                                                      "supportedAspectRatio=\"16v9|9v16\"/>"},
+                                     {"style.xml", style},
+                                     {"style9v16.xml", style}});
+}

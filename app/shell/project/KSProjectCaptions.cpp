@@ -2,6 +2,7 @@
 // placement, text look, packages and attachments.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSProjectAttributes.h"
+#include "app/shell/project/KSProjectCaptionAttributes.h"
 #include "app/shell/project/KSProjectReading.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSVideoTrack.h"
@@ -52,67 +53,8 @@ void writeModularAttributes(QXmlStreamWriter& writer, const CEkProjCaption* capt
     KSWriteInt(writer, "outAnimationDuration", caption->getModularCaptionOutAnimationDuration());
 }
 
-// Attribute readers over one start tag: a value is applied only when its
-// attribute (or each of a pair) is present.
-class KSCaptionAttributes {
-public:
-    explicit KSCaptionAttributes(const QXmlStreamAttributes& attributes) : m_attributes(attributes)
-    {
-    }
-    bool has(const char* name) const { return m_attributes.hasAttribute(QLatin1String(name)); }
-    QStringRef value(const char* name) const { return m_attributes.value(QLatin1String(name)); }
-    bool real(const char* name, float* value) const
-    {
-        if (!has(name))
-            return false;
-        *value = float(KSProjectDouble(this->value(name)));
-        return true;
-    }
-    bool pair(const char* x, const char* y, QPointF* point) const
-    {
-        if (!has(x) || !has(y))
-            return false;
-        *point = QPointF(KSProjectDouble(value(x)), KSProjectDouble(value(y)));
-        return true;
-    }
-    bool boolean(const char* name, bool* value) const
-    {
-        if (!has(name))
-            return false;
-        *value = CKSEngineManager::readBoolText(this->value(name));
-        return true;
-    }
-    bool color(const char* name, SEkColor* color) const
-    {
-        return has(name) && KSProjectReadColor(value(name), color);
-    }
-    bool text(const char* name, QString* text) const
-    {
-        if (!has(name))
-            return false;
-        *text = value(name).toString();
-        return true;
-    }
-    bool integer(const char* name, int* value) const
-    {
-        if (!has(name))
-            return false;
-        *value = int(KSProjectInt(this->value(name)));
-        return true;
-    }
-
-private:
-    const QXmlStreamAttributes& m_attributes;
-};
-
-CEkPointF enginePoint(const QPointF& point)
-{
-    return CEkPointF(float(point.x()), float(point.y()));
-}
-
-// The text look after the placement, in the order the file's reader keeps
-// (packages come later, so that they have the last word).
-void applyTextLook(const KSCaptionAttributes& in, CKSTrackCaption* caption,
+// The text look after the placement, in the order the file's reader keeps.
+void applyTextLook(const CKSCaptionAttributes& in, CKSTrackCaption* caption,
                    CEkProjTrackCaption* engine)
 {
     QString text;
@@ -139,7 +81,7 @@ void applyTextLook(const KSCaptionAttributes& in, CKSTrackCaption* caption,
     if (in.color("shadowColor", &color))
         engine->setShadowColor(color);
     if (in.pair("shadowOffsetX", "shadowOffsetY", &point))
-        engine->setShadowOffset(enginePoint(point));
+        engine->setShadowOffset(KSEnginePoint(point));
     if (in.real("shadowFeather", &real))
         engine->setShadowFeather(real);
     if (in.boolean("outline", &flag))
@@ -157,12 +99,11 @@ void applyTextLook(const KSCaptionAttributes& in, CKSTrackCaption* caption,
 }
 
 // The packages, then the animation times the engine bounds by them.
-void applyPackages(const KSCaptionAttributes& in, CKSTrackCaption* caption,
+void applyPackages(const CKSCaptionAttributes& in, CKSTrackCaption* caption,
                    CEkProjTrackCaption* engine)
 {
     QString id;
     int milliseconds = 0;
-    // The style keeps the look read before it: that look is what was saved.
     if (in.text("styleId", &id) && CEkString::fromQString(id) != engine->getStyleId())
         engine->applyCaptionStyle(CEkString::fromQString(id), true);
     if (in.text("contextId", &id))
@@ -195,16 +136,7 @@ void CKSEngineManager::writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaptio
     KSWriteText(writer, "text", caption->getText().toQString());
     KSWriteInt(writer, "inPoint", caption->getInPoint());
     KSWriteInt(writer, "duration", caption->getOutPoint() - caption->getInPoint());
-    const CEkPointF anchor = caption->getAnchorPoint();
-    KSWriteReal(writer, "anchorX", anchor.x);
-    KSWriteReal(writer, "anchorY", anchor.y);
-    KSWriteReal(writer, "scaleX", caption->getScaleX());
-    KSWriteReal(writer, "scaleY", caption->getScaleY());
-    KSWriteReal(writer, "rotation", caption->getRotationZ());
-    const CEkPointF translation = caption->getCaptionTranslation();
-    KSWriteReal(writer, "translationX", translation.x);
-    KSWriteReal(writer, "translationY", translation.y);
-    KSWriteReal(writer, "zValue", caption->getZValue());
+    KSWriteCaptionPlacement(writer, caption);
     KSWriteText(writer, "font", caption->getFontFamily().toQString());
     KSWriteReal(writer, "fontSize", caption->getFontSize());
     if (caption->hasTextColor())
@@ -273,26 +205,17 @@ void CKSEngineManager::readCaptionAttributes(const QXmlStreamAttributes& attribu
     CEkProjTrackCaption* engine = caption ? caption->engineCaption() : nullptr;
     if (!engine)
         return;
-    const KSCaptionAttributes in(attributes);
-    QPointF point;
+    const CKSCaptionAttributes in(attributes);
     float real = 0;
     bool flag = false;
     SEkColor color;
-    if (in.pair("anchorX", "anchorY", &point))
-        engine->setAnchorPoint(enginePoint(point));
-    if (in.real("scaleX", &real))
-        caption->setScaleX(real);
-    if (in.real("scaleY", &real))
-        caption->setScaleY(real);
-    if (in.real("rotation", &real))
-        caption->setRotationZ(real);
-    if (in.pair("translationX", "translationY", &point))
-        caption->setCaptionTranslation(point);
-    // Written as a real, read as an integer, truncated: 3.7 reads 3.
-    if (in.has("zValue"))
-        engine->setZValue(float(KSProjectTruncatedInt(in.value("zValue"))));
-    applyTextLook(in, caption, engine);
+    // Packages first: a style package sets colours, outline, scale and
+    // placement of its own, and the saved values must have the last word,
+    // or every reopen and undo would reset (or scale again) what the user
+    // chose.
     applyPackages(in, caption, engine);
+    KSReadCaptionPlacement(in, caption, engine);
+    applyTextLook(in, caption, engine);
     if (in.real("opacity", &real))
         caption->setOpacity(real);
     if (in.color("bgColor", &color))

@@ -105,6 +105,8 @@ void readVideoTracks(QXmlStreamReader& reader, CKSTimeline* timeline)
                 CKSEngineManager::readVideoTransition(reader, track, nullptr);
             else if (reader.name() == QLatin1String("trackCaptions"))
                 CKSEngineManager::readCaption(reader, track);
+            else if (reader.name() == QLatin1String("trackCompoundCaptions"))
+                CKSEngineManager::readCompoundCaption(reader, track);
             else if (reader.name() == QLatin1String("trackStickers"))
                 CKSEngineManager::readSticker(reader, track);
             else if (reader.name() == QLatin1String("attachments"))

@@ -194,6 +194,16 @@ void writeTrackCaptions(QXmlStreamWriter& writer, const CEkProjVideoTrack* track
     writer.writeEndElement();
 }
 
+void writeTrackCompoundCaptions(QXmlStreamWriter& writer, const CKSVideoTrack* track)
+{
+    if (track->compoundCaptionCount() == 0)
+        return;
+    writer.writeStartElement(QStringLiteral("trackCompoundCaptions"));
+    for (int i = 0; i < track->compoundCaptionCount(); ++i)
+        CKSEngineManager::writeCompoundCaption(writer, track->compoundCaptionAt(i));
+    writer.writeEndElement();
+}
+
 void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track)
 {
     CEkProjTrackAnimatedSticker* sticker = track->getFirstAnimatedSticker();
@@ -342,6 +352,7 @@ void CKSEngineManager::writeVideoTrack(QXmlStreamWriter& writer, CKSVideoTrack* 
     if (!clipsOnly) {
         writeTrackVideoFxs(writer, engineTrack);
         writeTrackCaptions(writer, static_cast<const CEkProjVideoTrack*>(engineTrack));
+        writeTrackCompoundCaptions(writer, track);
         writeTrackStickers(writer, static_cast<const CEkProjVideoTrack*>(engineTrack));
         writeAttachments(writer, engineTrack);
     }

@@ -73,6 +73,9 @@ TEST_F(KSClipWidgetTest, HeightFollowsKindAndSubtype)
         {CKSClipWidget::EffectKind, CKSClipWidget::FilterSubtype, 30},
         {CKSClipWidget::EffectKind, CKSClipWidget::AdjustSubtype, 30},
         {CKSClipWidget::EffectKind, CKSClipWidget::CaptionSubtype, 76},
+        {CKSClipWidget::EffectKind, CKSClipWidget::RendererCaptionSubtype, 76},
+        {CKSClipWidget::EffectKind, CKSClipWidget::CompoundCaptionSubtype, 76},
+        {CKSClipWidget::EffectKind, CKSClipWidget::SpeechCaptionSubtype, 76},
         {CKSClipWidget::EffectKind, CKSClipWidget::StickerSubtype, 76},
     };
     for (const auto& c : cases) {
@@ -98,6 +101,9 @@ TEST_F(KSClipWidgetTest, PaintsBodyColourAndSelection)
         {CKSClipWidget::EffectKind, CKSClipWidget::FilterSubtype, QColor("#E2585D")},
         {CKSClipWidget::EffectKind, CKSClipWidget::AdjustSubtype, QColor("#46B2C6")},
         {CKSClipWidget::EffectKind, CKSClipWidget::CaptionSubtype, QColor("#E8A019")},
+        {CKSClipWidget::EffectKind, CKSClipWidget::RendererCaptionSubtype, QColor("#E8A019")},
+        {CKSClipWidget::EffectKind, CKSClipWidget::CompoundCaptionSubtype, QColor("#E8A019")},
+        {CKSClipWidget::EffectKind, CKSClipWidget::SpeechCaptionSubtype, QColor("#E8A019")},
     };
     for (const auto& c : cases) {
         CKSClipWidget widget(c.kind, nullptr, c.subtype);

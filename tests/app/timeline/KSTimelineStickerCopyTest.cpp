@@ -1,4 +1,6 @@
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "tests/app/timeline/KSTwoTrackFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
@@ -16,6 +18,19 @@ std::string attributesOf(CKSTrackSticker* sticker)
     });
 }
 
+std::string attributesOf(CKSTrackCaption* caption)
+{
+    return KSTwoTrackFixture::elementWithoutTime([caption](QXmlStreamWriter& writer) {
+        CKSEngineManager::writeCaption(writer, caption->engineCaption());
+    });
+}
+
+std::string attributesOf(CKSTrackCompoundCaption* caption)
+{
+    return KSTwoTrackFixture::elementWithoutTime(
+        [caption](QXmlStreamWriter& writer) { CKSEngineManager::writeCompoundCaption(writer, caption); });
+}
+
 class KSTimelineStickerCopyTest : public KSTwoTrackFixture {
 protected:
     void SetUp() override
@@ -28,8 +43,11 @@ protected:
             EkMakeAnimatedStickerPackage(folder, "5eed0301-1234-4abc-8def-000000000301"), 3);
         inId = install(
             EkMakeStickerAnimationPackage(folder, "5eed1701-1234-4abc-8def-000000001701", 17), 17);
+        compoundId = install(
+            EkMakeCompoundCaptionPackage(folder, "5eed0701-1234-4abc-8def-000000000701"), 7);
         ASSERT_FALSE(stickerId.isEmpty());
         ASSERT_FALSE(inId.isEmpty());
+        ASSERT_FALSE(compoundId.isEmpty());
     }
     std::vector<CKSTrackSticker*> stickersOf(CKSVideoTrack* track, int64_t time) const
     {
@@ -40,6 +58,7 @@ protected:
 
     QString stickerId;
     QString inId;
+    QString compoundId;
 };
 
 // The sticker moves with every attribute: afterwards it lies on the target
@@ -82,6 +101,83 @@ TEST_F(KSTimelineStickerCopyTest, NothingMovesWhenTheTargetRefuses)
     EXPECT_FALSE(timeline->copyStickerToTrack(sticker, source, target, -kSecond));
     EXPECT_EQ(source->stickerCount(), 1);
     EXPECT_EQ(target->stickerCount(), 0);
+}
+
+// Captions of both kinds and compound captions move with every attribute
+// and item, at the new position, and leave the source track.
+TEST_F(KSTimelineStickerCopyTest, CaptionsAndCompoundCaptionsMoveWithEveryAttribute)
+{
+    CKSTrackCaption* general = source->addCaption("General", 0, kSecond);
+    CKSTrackCaption* modular = source->addModularCaption("Modular", kSecond, kSecond);
+    CKSTrackCompoundCaption* compound = source->addCompoundCaption(0, 2 * kSecond, compoundId);
+    ASSERT_TRUE(general && modular && compound);
+    for (CKSTrackCaption* caption : {general, modular}) {
+        caption->setFontFamily("DejaVu Serif");
+        caption->setTextColor({1, 0, 0, 1});
+        caption->setItalic(true);
+        caption->setTextAlignment(4);
+        caption->setScaleX(2);
+        caption->setRotationZ(10);
+        caption->setCaptionTranslation(QPointF(-8, 16));
+        caption->setOpacity(0.5f);
+        caption->setClipAffinityEnabled(true);
+        caption->setAttachment("role", "credit");
+    }
+    compound->displayName = "Credits";
+    compound->setScaleY(1.5f);
+    compound->setRotationZ(20);
+    compound->setClipAffinityEnabled(true);
+    ASSERT_TRUE(compound->setText(1, "Second line"));
+    ASSERT_TRUE(compound->setTextColor(0, {0, 1, 0, 1}));
+    const std::string generalAttributes = attributesOf(general);
+    const std::string modularAttributes = attributesOf(modular);
+    const std::string compoundAttributes = attributesOf(compound);
+
+    ASSERT_TRUE(timeline->copyCaptionToTrack(general, source, target, 2 * kSecond));
+    ASSERT_TRUE(timeline->copyCaptionToTrack(modular, source, target, 4 * kSecond));
+    ASSERT_TRUE(timeline->copyCompoundCaptionToTrack(compound, source, target, 3 * kSecond));
+
+    std::vector<CKSTrackCaption*> left;
+    std::vector<CKSTrackCompoundCaption*> leftCompound;
+    for (const int64_t time : {int64_t(0), kSecond + 1}) {
+        source->getCaptionsByTimelinePosition(time, left);
+        source->getCompoundCaptionsByTimelinePosition(time, leftCompound);
+    }
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(leftCompound.empty());
+    EXPECT_EQ(source->compoundCaptionCount(), 0);
+
+    std::vector<CKSTrackCaption*> moved;
+    target->getCaptionsByTimelinePosition(2 * kSecond, moved);
+    target->getCaptionsByTimelinePosition(4 * kSecond, moved);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0]->getInPoint(), 2 * kSecond);
+    EXPECT_EQ(attributesOf(moved[0]), generalAttributes);
+    EXPECT_TRUE(moved[1]->isModular());
+    EXPECT_EQ(attributesOf(moved[1]), modularAttributes);
+    ASSERT_EQ(target->compoundCaptionCount(), 1);
+    CKSTrackCompoundCaption* movedCompound = target->compoundCaptionAt(0);
+    EXPECT_EQ(movedCompound->getInPoint(), 3 * kSecond);
+    EXPECT_EQ(attributesOf(movedCompound), compoundAttributes);
+}
+
+// Without their objects, or when the target refuses them, captions stay.
+TEST_F(KSTimelineStickerCopyTest, CaptionsStayWhenTheTargetRefuses)
+{
+    CKSTrackCaption* caption = source->addCaption("Stays", 0, kSecond);
+    CKSTrackCompoundCaption* compound = source->addCompoundCaption(0, kSecond, compoundId);
+    ASSERT_TRUE(caption && compound);
+    EXPECT_FALSE(timeline->copyCaptionToTrack(nullptr, source, target, 0));
+    EXPECT_FALSE(timeline->copyCaptionToTrack(caption, nullptr, target, 0));
+    EXPECT_FALSE(timeline->copyCaptionToTrack(caption, source, target, -kSecond));
+    EXPECT_FALSE(timeline->copyCompoundCaptionToTrack(nullptr, source, target, 0));
+    EXPECT_FALSE(timeline->copyCompoundCaptionToTrack(compound, source, nullptr, 0));
+    EXPECT_FALSE(timeline->copyCompoundCaptionToTrack(compound, source, target, -kSecond));
+    std::vector<CKSTrackCaption*> captions;
+    source->getCaptionsByTimelinePosition(kSecond / 2, captions);
+    EXPECT_EQ(captions.size(), 1u);
+    EXPECT_EQ(source->compoundCaptionCount(), 1);
+    EXPECT_EQ(target->compoundCaptionCount(), 0);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/timeline/KSHoverWidget.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
 #include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
@@ -160,6 +162,72 @@ TEST_F(KSTrackWidgetTest, StickerCarrierShowsItsSticker)
     track->removeAnimatedSticker(sticker);
     row->rebuildClipWidgets();
     EXPECT_TRUE(row->clipWidgets().isEmpty());
+}
+
+// Caption carriers show their caption or compound caption, by kind: the
+// body's subtype, the caption's text or the compound caption's name, a
+// height of 76 px; a carrier whose caption is gone shows nothing.
+TEST_F(KSTrackWidgetTest, CaptionCarriersShowTheirCaptionsByKind)
+{
+    mainRowWithClips({5000});
+    const QString compoundId =
+        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                         folder, "5eed0701-1234-4abc-8def-000000000701")),
+                                     7);
+    ASSERT_FALSE(compoundId.isEmpty());
+    const std::string png = folder + "/transparent.png";
+    ASSERT_TRUE(
+        KSRunFfmpeg("-f lavfi -i color=c=black@0.0:s=64x64,format=rgba -frames:v 1 '" + png + "'"));
+    const struct {
+        int carrier;
+        int subtype;
+    } kinds[] = {
+        {CKSVideoClip::CarriesCaption, CKSClipWidget::CaptionSubtype},
+        {CKSVideoClip::CarriesRendererCaption, CKSClipWidget::RendererCaptionSubtype},
+        {CKSVideoClip::CarriesSpeechCaption, CKSClipWidget::SpeechCaptionSubtype},
+        {CKSVideoClip::CarriesCompoundCaption, CKSClipWidget::CompoundCaptionSubtype},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.carrier);
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        auto* carrier = static_cast<CKSVideoClip*>(
+            track->addClip(QString::fromStdString(png), 1000 * kMsec, 0, 2000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = kind.carrier;
+        QObject* model = nullptr;
+        QString label;
+        if (kind.carrier == CKSVideoClip::CarriesCompoundCaption) {
+            CKSTrackCompoundCaption* compound =
+                track->addCompoundCaption(1000 * kMsec, 2000 * kMsec, compoundId);
+            ASSERT_NE(compound, nullptr);
+            compound->displayName = label = "Credits";
+            model = compound;
+        }
+        else {
+            label = QString("Caption %1").arg(kind.carrier);
+            model = track->addCaption(label, 1000 * kMsec, 2000 * kMsec);
+            ASSERT_NE(model, nullptr);
+        }
+        CKSTrackWidget* row = addRow(Video, track);
+        row->rebuildClipWidgets();
+        ASSERT_EQ(row->clipWidgets().size(), 1);
+        CKSClipWidget* widget = row->clipWidgetAt(0);
+        EXPECT_EQ(widget->getClipWidgetType(), CKSClipWidget::EffectKind);
+        EXPECT_EQ(widget->getEffectType(), kind.subtype);
+        EXPECT_EQ(widget->getModelObject(), model);
+        EXPECT_EQ(widget->label(), label);
+        EXPECT_EQ(widget->height(), 76);
+        EXPECT_EQ(widget->getInPoint(), 1000);
+        EXPECT_EQ(widget->getOutPoint(), 3000);
+        KSSaveLook(row, QString("row_caption_%1").arg(kind.carrier));
+
+        if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(model))
+            track->removeCompoundCaption(compound);
+        else
+            track->removeCaption(static_cast<CKSTrackCaption*>(model));
+        row->rebuildClipWidgets();
+        EXPECT_TRUE(row->clipWidgets().isEmpty());
+    }
 }
 
 // Effect rows show the timeline effects of their index: one widget per

@@ -148,6 +148,33 @@ TEST_F(KSProjectCaptionTest, RefusedCaptionsAreSkipped)
     EXPECT_FALSE(elementOf(read[0]).contains("attachments"));
 }
 
+// A caption of a style package keeps the colours and outline its user
+// gave it over the package's look, at every reading: the package comes
+// first, the written look after it.
+TEST_F(KSProjectCaptionTest, AStyledCaptionKeepsTheUsersLookOverItsPackage)
+{
+    const QString styleId = install(EkMakeCaptionStylePackage(folder, kCaptionStyleId), 2);
+    CKSTrackCaption* caption = track->addCaption("Styled", 0, 2 * kSecond, styleId);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getFontFamily(), "DejaVu Serif");
+    caption->setTextColor({1, 0, 0, 1});
+    caption->setDrawOutline(true);
+    caption->setOutlineColor({0, 1, 0, 1});
+    caption->setOutlineWidth(4);
+    const QString written = elementOf(caption);
+    for (const char* expected : {"color=\"1,0,0,1\"", "outline=\"true\" outlineColor=\"0,1,0,1\"",
+                                 "outlineWidth=\"4\"", "styleId=\"5eed0201-"})
+        EXPECT_TRUE(written.contains(expected)) << expected << " in " << written.toStdString();
+
+    // A second generation (reopen, undo) is the same again.
+    const std::vector<CKSTrackCaption*> read = readCaptions(written);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(elementOf(read[0]).toStdString(), written.toStdString());
+    const std::vector<CKSTrackCaption*> again = readCaptions(elementOf(read[0]));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(elementOf(again[0]).toStdString(), written.toStdString());
+}
+
 // In the whole document, a track's captions are read back with the track:
 // the document written again is the same.
 TEST_F(KSProjectCaptionTest, TheDocumentKeepsItsCaptions)

@@ -9,6 +9,8 @@
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
@@ -38,6 +40,8 @@ const char* const kClipAnimationId = "5eed0001-1234-4abc-8def-000000000001";
 const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
 const char* const kStickerInId = "5eed1701-1234-4abc-8def-000000001701";
 const char* const kStickerOutId = "5eed1801-1234-4abc-8def-000000001801";
+const char* const kCompoundCaptionId = "5eed0701-1234-4abc-8def-000000000701";
+const char* const kCaptionStyleId = "5eed0201-1234-4abc-8def-000000000201";
 
 class KSProjectFixture : public KSEngineManagerFixture {
 protected:
@@ -70,7 +74,8 @@ protected:
     // The default timeline with track 1 holding the video and the still
     // joined by a fade, three raw effects and a tinted clip effect, the
     // still on a picture background placed by an advanced positioner, and a
-    // sticker with in and out animations; an audio
+    // sticker with in and out animations, a general, a modular and a
+    // compound caption; an audio
     // track whose clip fades and echoes; a shape mask over the timeline with
     // an ellipse and an expression variable; attachments on a track, a clip
     // and an effect.
@@ -136,6 +141,7 @@ protected:
         }
         track->engineTrack()->setTemplateAttachment(CEkString("role"), CEkString("main"));
         addFixtureSticker(track);
+        addFixtureCaptions(track);
 
         CKSAudioTrack* audioTrack = timeline->appendAudioTrack();
         CKSClip* tone = audioTrack->appendClip(audioPath);
@@ -197,6 +203,41 @@ protected:
         sticker->setAnimatedStickerInAnimationDuration(500);
         sticker->setAnimatedStickerOutAnimationDuration(700);
         return sticker;
+    }
+
+    // A caption of a style package with the user's colour over the first
+    // second, a modular one over the next,
+    // and a compound caption from 1 s to 3 s with its name, placement and
+    // items away from their defaults.
+    CKSTrackCompoundCaption* addFixtureCaptions(CKSVideoTrack* track)
+    {
+        CKSTrackCaption* general = track->addCaption(
+            "Title", 0, kSecond, install(EkMakeCaptionStylePackage(folder, kCaptionStyleId), 2));
+        EXPECT_NE(general, nullptr);
+        if (general) {
+            general->setBold(true);
+            general->setTextColor({1, 0, 0, 1});
+        }
+        EXPECT_NE(track->addModularCaption("Modular", kSecond, kSecond), nullptr);
+        CKSTrackCompoundCaption* compound = track->addCompoundCaption(
+            kSecond, 2 * kSecond,
+            install(EkMakeCompoundCaptionPackage(folder, kCompoundCaptionId), 7));
+        EXPECT_NE(compound, nullptr);
+        if (!compound)
+            return nullptr;
+        compound->displayName = "Opening & <titles>";
+        compound->engineCompoundCaption()->setAnchorPoint(CEkPointF(10, -5));
+        compound->setScaleX(1.25f);
+        compound->setScaleY(0.75f);
+        compound->setRotationZ(-15);
+        compound->setCaptionTranslation(QPointF(30, 20));
+        compound->engineCompoundCaption()->setZValue(3);
+        compound->engineCompoundCaption()->setOpacity(0.5f);
+        compound->setClipAffinityEnabled(true);
+        EXPECT_TRUE(compound->setText(0, "Main title"));
+        EXPECT_TRUE(compound->setFontFamily(0, "DejaVu Serif"));
+        EXPECT_TRUE(compound->setTextColor(1, {0, 0.5f, 1, 1}));
+        return compound;
     }
 
     // The document with this test's folder written as "@FOLDER@" and the

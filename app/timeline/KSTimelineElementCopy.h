@@ -5,9 +5,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-// Carries an object's attributes over to its copy through the project
-// file: write(writer) writes the object's element, and read(attributes)
-// gets the attributes of the first start element of that name.
+// Carries a track object's attributes over to its copy through the project
+// file: write() puts the source's element into memory, and at each start
+// tag of that name in it read() gets the reader to apply it to the copy.
 template <class Write, class Read>
 void KSCopyThroughElement(QLatin1String name, Write write, Read read)
 {
@@ -17,9 +17,7 @@ void KSCopyThroughElement(QLatin1String name, Write write, Read read)
     QXmlStreamReader reader(element);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == name) {
-            read(reader.attributes());
-            return;
-        }
+        if (reader.isStartElement() && reader.name() == name)
+            read(reader);
     }
 }
