@@ -11,6 +11,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <pthread.h>
+
+#if defined(__SANITIZE_THREAD__)
+#define EK_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define EK_THREAD_SANITIZER
+#endif
+#endif
+#ifdef EK_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
 #include <unordered_map>
 
 namespace {
@@ -18,20 +29,31 @@ namespace {
 constexpr QEvent::Type kNotifierType = QEvent::Type(1001);
 
 // The toolkit event telling the bridge that a handler's queue became non-empty.
-// The id is published with release and read with acquire: the toolkit's own
-// queue orders the two threads too, but by locks a race detector cannot see
-// into, and this way the hand-over holds by itself.
 class CEkQtEventNotifier : public QEvent {
 public:
-    explicit CEkQtEventNotifier(uint64_t id) : QEvent(kNotifierType)
-    {
-        m_id.store(id, std::memory_order_release);
-    }
-    uint64_t id() const { return m_id.load(std::memory_order_acquire); }
+    explicit CEkQtEventNotifier(uint64_t id) : QEvent(kNotifierType), m_id(id) {}
+    uint64_t id() const { return m_id; }
 
 private:
-    std::atomic<uint64_t> m_id{0};
+    uint64_t m_id;
 };
+
+// The toolkit's event queue orders the posting thread before the bridge by
+// locks inside the toolkit, which a race detector built into this program
+// cannot see; these two calls tell it about that ordering.
+void announceHandOver([[maybe_unused]] QEvent* event)
+{
+#ifdef EK_THREAD_SANITIZER
+    __tsan_release(event);
+#endif
+}
+
+void receiveHandOver([[maybe_unused]] QEvent* event)
+{
+#ifdef EK_THREAD_SANITIZER
+    __tsan_acquire(event);
+#endif
+}
 
 struct RegistryEntry {
     CEkPlatformEventHandler* handler;
@@ -65,7 +87,9 @@ bool postNotifier(uint64_t id)
     std::lock_guard<std::mutex> lock(g_bridgeMutex);
     if (!g_bridge)
         return false;
-    QCoreApplication::postEvent(g_bridge, new CEkQtEventNotifier(id));
+    auto* notifier = new CEkQtEventNotifier(id);
+    announceHandOver(notifier);
+    QCoreApplication::postEvent(g_bridge, notifier);
     return true;
 }
 
@@ -84,6 +108,7 @@ public:
 protected:
     void customEvent(QEvent* event) override
     {
+        receiveHandOver(event);
         if (event->type() != kNotifierType) {
             QObject::customEvent(event);
             return;
