@@ -2,8 +2,10 @@
 // carry along to another track.
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/timeline/KSTwoTrackFixture.h"
+#include "tests/support/EkPackedAssetFixture.h"
 
 #include <vector>
 
@@ -95,4 +97,29 @@ TEST_F(KSTimelineCaptionCopyTest, ACarrierClipTakesItsCaptionAlong)
         timeline->moveClipToTrackByPosition(source, 0, target, 10 * kSecond, false, true, false));
     EXPECT_EQ(source->captionCount(), 1);
     EXPECT_EQ(target->captionCount(), 1);
+}
+
+// A compound caption carrier takes its compound caption, with its items,
+// along to the new clip's in point.
+TEST_F(KSTimelineCaptionCopyTest, ACarrierClipTakesItsCompoundCaptionAlong)
+{
+    const QString packageId = manager->installAssetPackage(
+        QString::fromStdString(
+            EkMakeCompoundCaptionPackage(folder, "5eed0702-1234-4abc-8def-000000000702")),
+        7);
+    ASSERT_FALSE(packageId.isEmpty());
+    auto* carrier = static_cast<CKSVideoClip*>(source->addClip(path, 6 * kSecond, 0, 2 * kSecond));
+    ASSERT_NE(carrier, nullptr);
+    carrier->carrierType = CKSVideoClip::CarriesCompoundCaption;
+    CKSTrackCompoundCaption* carried = source->addCompoundCaption(6 * kSecond, 2 * kSecond, packageId);
+    ASSERT_NE(carried, nullptr);
+    ASSERT_TRUE(carried->setText(1, "Carried along"));
+
+    ASSERT_TRUE(timeline->moveClipToTrackByPosition(source, unsigned(carrier->getIndex()), target,
+                                                    8 * kSecond, false, true, false));
+    EXPECT_EQ(source->compoundCaptionCount(), 0);
+    ASSERT_EQ(target->compoundCaptionCount(), 1);
+    CKSTrackCompoundCaption* moved = target->compoundCaptionAt(0);
+    EXPECT_EQ(moved->getInPoint(), 8 * kSecond);
+    EXPECT_EQ(moved->getText(1), "Carried along");
 }
