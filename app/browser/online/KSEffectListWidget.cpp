@@ -143,7 +143,14 @@ void CKSEffectListWidget::slotDownLoadAssetFinish(QString struuid, bool flag)
         return;
     }
     missingCovers.remove(struuid);
-    tile->setCoverFromFile(materials.value(struuid).coverPath);
+    const QString coverPath = materials.value(struuid).coverPath;
+    tile->setCoverFromFile(coverPath);
+    // A package that arrived before its cover left the record without one.
+    SKSAssetItemInfo record = tile->assetInfo();
+    if (!record.filePath.isEmpty() && record.cover.isNull()) {
+        record.cover = materialRecordCover(coverPath);
+        tile->replaceAssetInfo(record);
+    }
     tile->setDownloaded(tile->isDownloaded());
 }
 

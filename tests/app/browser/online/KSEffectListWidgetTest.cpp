@@ -197,7 +197,8 @@ TEST_F(KSEffectListWidgetTest, AClickDownloadsInstallsAndPreviewsAnEffectAtThePl
     const QString package = QFileInfo(material.packagePath).path() + "/" + KSMaterialId(1) + "/" +
                             KSMaterialId(1) + ".videofx";
     EXPECT_EQ(tile(1)->assetInfo().filePath, package) << "unpacked beside the archive";
-    EXPECT_FALSE(tile(1)->assetInfo().cover.isNull());
+    // The cover is downloaded beside the package and may come after it.
+    EXPECT_TRUE(KSWaitUntil([&] { return !tile(1)->assetInfo().cover.isNull(); }));
 
     // The tile is still the current one: its preview started by itself.
     ASSERT_EQ(previews.size(), 1);
