@@ -314,12 +314,14 @@ TEST(EkGenericFileEngine, AReadInterruptedByASignalIsRetried)
     ASSERT_GE(fd, 0);
     while (!reading)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (int i = 0; i < 3; ++i) {
+    // One signal at a time: a second SIGUSR1 sent before the first is handled
+    // merges with it, and on a busy machine the reader may not run for a while.
+    for (int sent = 1; sent <= 3; ++sent) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::pthread_kill(reader.native_handle(), SIGUSR1);
+        while (g_signalsSeen < sent)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    while (g_signalsSeen < 3)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(::write(fd, "hello", 5), 5);
     ::close(fd);
     reader.join();
