@@ -21,3 +21,5 @@ CKSBlankPanel::CKSBlankPanel(QWidget* parent) : QFrame(parent)
     bodyLayout->addWidget(label);
     layout->addWidget(body);
 }
+
+#include "moc_KSBlankPanel.cpp"

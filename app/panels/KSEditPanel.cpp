@@ -169,3 +169,5 @@ void CKSEditPanel::connectPanels()
     connect(page, &CKSCaptionEditPage::signalSaveCurrentOperator, this,
             &CKSEditPanel::onSaveCurrentOperator);
 }
+
+#include "moc_KSEditPanel.cpp"

@@ -308,3 +308,5 @@ EkResult CKSEngineManager::setStreamingContextCallback(IEkStreamingContextCallba
         m_context->setCallback(callback);
     return 0;
 }
+
+#include "moc_KSEngineManager.cpp"

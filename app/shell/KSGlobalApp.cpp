@@ -35,3 +35,5 @@ bool CKSGlobalApp::isMainWindowHandle(const QObject* receiver) const
         return true;
     return receiver->objectName() == kMainEditWindowHandleName;
 }
+
+#include "moc_KSGlobalApp.cpp"

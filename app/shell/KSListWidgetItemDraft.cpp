@@ -351,3 +351,5 @@ void CKSListWidgetItemDraft::fitCover()
     }
     setName(m_name);
 }
+
+#include "moc_KSListWidgetItemDraft.cpp"

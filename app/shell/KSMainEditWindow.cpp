@@ -399,3 +399,5 @@ void CKSMainEditWindow::on_btnShortcutClicked()
     if (m_shortcutMenu)
         (new CKSShorCutDialog(m_shortcutMenu, this))->exec();
 }
+
+#include "moc_KSMainEditWindow.cpp"

@@ -27,3 +27,5 @@ void CKSPolicyDialog::showPrivacyPolicy(QWidget* parent)
 {
     (new CKSPolicyDialog(tr("Policy"), ":/res/policy/PrivacyPolicy.html", parent))->exec();
 }
+
+#include "moc_KSPolicyDialog.cpp"

@@ -100,3 +100,5 @@ bool CKSStartSettingWidget::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+#include "moc_KSStartSettingWidget.cpp"

@@ -467,3 +467,5 @@ bool CKSStartWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+#include "moc_KSStartWindow.cpp"

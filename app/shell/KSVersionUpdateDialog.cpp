@@ -52,3 +52,5 @@ CKSVersionUpdateDialog::CKSVersionUpdateDialog(QWidget* parent) : CKSBaseDialog(
     addContentWidget(content, 10);
     resize(360, 240);
 }
+
+#include "moc_KSVersionUpdateDialog.cpp"

@@ -390,3 +390,5 @@ void CKSClipWidget::recordUndoStep(const char* name) const
 {
     CKSEngineManager::getInstance()->saveCurrentOperator(QString::fromLatin1(name));
 }
+
+#include "moc_KSClipWidget.cpp"

@@ -61,3 +61,5 @@ void CKSEffectClipWidget::paintEvent(QPaintEvent* event)
         QRect(m_icon.width() + kHandleWidth + 10, iconTop, m_bodyWidth - m_icon.width() - 10, 20),
         Qt::AlignVCenter | Qt::AlignLeft, label());
 }
+
+#include "moc_KSEffectClipWidget.cpp"

@@ -35,3 +35,5 @@ void CKSHoverWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_pixmap);
 }
+
+#include "moc_KSHoverWidget.cpp"

@@ -41,3 +41,5 @@ void CKSMainTrackAudioSwitch::on_audioSwitch_clicked()
     showState(soundOn);
     emit audioMute(!soundOn);
 }
+
+#include "moc_KSMainTrackAudioSwitch.cpp"

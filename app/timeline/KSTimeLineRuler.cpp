@@ -166,3 +166,5 @@ void CKSTimeLineRuler::mouseReleaseEvent(QMouseEvent* event)
     emit needleMoveStop();
     QFrame::mouseReleaseEvent(event);
 }
+
+#include "moc_KSTimeLineRuler.cpp"

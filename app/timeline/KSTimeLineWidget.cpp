@@ -229,3 +229,5 @@ CKSTimeline* CKSTimeLineWidget::currentTimeline() const
 {
     return m_engineManager->currentTimeline.data();
 }
+
+#include "moc_KSTimeLineWidget.cpp"

@@ -109,3 +109,5 @@ void CKSTimelinePreviewLine::paintEvent(QPaintEvent*)
 {
     drawLine(this, m_line, QColor(255, 128, 0, 255));
 }
+
+#include "moc_KSTimelineNeedle.cpp"

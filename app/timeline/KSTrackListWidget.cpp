@@ -477,3 +477,5 @@ void CKSTrackListWidget::onMoveMainTrackClip(CKSClipWidget* clipWidget)
 {
     emit signalmoveMainTrackClip(clipWidget);
 }
+
+#include "moc_KSTrackListWidget.cpp"

@@ -672,3 +672,5 @@ void CKSTrackWidget::paintEvent(QPaintEvent* event)
     const int left = std::clamp(140 - s_scrollValue, 0, 140);
     painter.drawRoundedRect(rect().adjusted(left, 0, 0, 0), 2, 2);
 }
+
+#include "moc_KSTrackWidget.cpp"

@@ -109,3 +109,5 @@ void CKSTransitionClipWidget::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(iconRect(), icon);
 }
+
+#include "moc_KSTransitionClipWidget.cpp"

@@ -198,3 +198,5 @@ QString CKSVideoClipWidget::durationText(int64_t duration)
         return QString("%1min%2s").arg(minutes).arg(rest);
     return QString("%1s").arg(rest);
 }
+
+#include "moc_KSVideoClipWidget.cpp"

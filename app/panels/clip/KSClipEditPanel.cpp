@@ -567,3 +567,5 @@ void CKSClipEditPanel::scaleChangebyPlayPanel(float scaleX, float scaleY)
                                                            clip->getCropScale());
                            });
 }
+
+#include "moc_KSClipEditPanel.cpp"

@@ -81,3 +81,5 @@ void CKSFilterEditPanel::onSliderMouseRelease()
     if (auto* control = qobject_cast<CKSSliderPair*>(sender()))
         emit signalSaveCurrentOperator(control->tag("operator"));
 }
+
+#include "moc_KSFilterEditPanel.cpp"

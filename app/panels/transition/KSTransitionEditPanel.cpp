@@ -96,3 +96,5 @@ void CKSTransitionEditPanel::onSliderMouseRelease()
     if (auto* control = qobject_cast<CKSSliderPair*>(sender()))
         emit signalSaveCurrentOperator(control->tag("operator"));
 }
+
+#include "moc_KSTransitionEditPanel.cpp"
