@@ -1,6 +1,7 @@
 #include "engine/face/math/EkFloatMatrix.h"
 #include "engine/face/math/EkFloatMatrixOps.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkRefusedAllocations.h"
 
 #include <gtest/gtest.h>
 

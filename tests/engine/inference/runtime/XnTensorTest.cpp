@@ -1,6 +1,7 @@
 #include "engine/inference/runtime/XnTensor.h"
 
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkRefusedAllocations.h"
 #include "tests/support/XnModelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,6 @@
 #include <memory>
 #include <set>
 #include <sstream>
-
-// Refused allocations must come back as null, not abort the process.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
 
 namespace {
 

@@ -132,6 +132,18 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_frames;
     }
+    // The stream times so far, without the pixels: waits poll this, since
+    // copying every frame each poll holds the lock the engine's hand-over
+    // needs and slows the very playback being waited for.
+    std::vector<int64_t> times() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<int64_t> times;
+        times.reserve(m_frames.size());
+        for (const SEkGrabbedFrame& frame : m_frames)
+            times.push_back(frame.time);
+        return times;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -350,8 +362,8 @@ public:
         if (!engine->seekTimeline(timelineId, time, 0, size, 0x1 | 0x8))
             return false;
         return EkWaitUntil([&] {
-            const std::vector<SEkGrabbedFrame> frames = grabber.frames();
-            return !frames.empty() && frames.back().time == time;
+            const std::vector<int64_t> times = grabber.times();
+            return !times.empty() && times.back() == time;
         });
     }
 

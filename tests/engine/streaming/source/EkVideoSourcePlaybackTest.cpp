@@ -146,8 +146,8 @@ TEST_F(EkVideoSourcePlayback, HundredSeeksEndOnTheLast)
         ASSERT_TRUE(rig.engine->seekTimeline(timeline, seek * 10000, 0, rig.resolution(640, 360),
                                              kGrab | kExact));
     ASSERT_TRUE(EkWaitUntil([&] {
-        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
-        return !frames.empty() && frames.back().time == last;
+        const std::vector<int64_t> times = rig.grabber.times();
+        return !times.empty() && times.back() == last;
     }));
     const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
     EXPECT_LE(frames.size(), 100u);
@@ -174,13 +174,10 @@ TEST_F(EkVideoSourcePlayback, ThreeQueuedSeeksKeepTheNewestTwo)
     // The newest seek's frame marks the end: anything from the dropped seek
     // would have come before it.
     ASSERT_TRUE(EkWaitUntil([&] {
-        const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
-        return !frames.empty() && frames.back().time == 600000;
+        const std::vector<int64_t> times = rig.grabber.times();
+        return !times.empty() && times.back() == 600000;
     }));
-    std::vector<int64_t> times;
-    for (const SEkGrabbedFrame& frame : rig.grabber.frames())
-        times.push_back(frame.time);
-    EXPECT_EQ(times, (std::vector<int64_t>{100000, 400000, 600000}));
+    EXPECT_EQ(rig.grabber.times(), (std::vector<int64_t>{100000, 400000, 600000}));
 }
 
 // A seek past the end makes no frame and gives its credit back; the next
@@ -198,10 +195,7 @@ TEST_F(EkVideoSourcePlayback, SeekPastTheEndReturnsItsCredit)
     ASSERT_TRUE(rig.seekAndWait(timeline, 1000000, rig.resolution(640, 360)));
     ASSERT_TRUE(
         EkWaitUntil([&] { return rig.engine->videoCredits() == rig.engine->pipelineDepth(); }));
-    std::vector<int64_t> times;
-    for (const SEkGrabbedFrame& frame : rig.grabber.frames())
-        times.push_back(frame.time);
-    EXPECT_EQ(times, (std::vector<int64_t>{500000, 1000000}));
+    EXPECT_EQ(rig.grabber.times(), (std::vector<int64_t>{500000, 1000000}));
 }
 
 // A clip whose file is missing reports status 15 with its path and shows

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -104,16 +105,20 @@ private:
     IEkVideoFileReader* m_preloaded = nullptr;
 };
 
-// Waits until the playback has shown a frame at or after the time.
-bool EkPlayedPast(EkVideoSourceRig& rig, int64_t time)
+// Waits until the playback has shown a frame at or after the time; when it
+// gives up it says how far playback got, which tells a stall from a slow run.
+testing::AssertionResult EkPlayedPast(EkVideoSourceRig& rig, int64_t time)
 {
-    return EkWaitUntil([&] {
-        for (const SEkGrabbedFrame& frame : rig.grabber.frames()) {
-            if (frame.time >= time)
-                return true;
-        }
-        return false;
-    });
+    std::vector<int64_t> shown;
+    if (EkWaitUntil([&] {
+            shown = rig.grabber.times();
+            return std::any_of(shown.begin(), shown.end(), [&](int64_t t) { return t >= time; });
+        }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << shown.size() << " frames shown within the wait, the latest at "
+           << (shown.empty() ? -1 : *std::max_element(shown.begin(), shown.end()))
+           << " (waited for " << time << ")";
 }
 
 class EkVideoSourcePreloaderTest : public testing::Test {
@@ -159,7 +164,7 @@ protected:
         return rig.engine->playbackTimeline(timeline, 0, 6 * kEkSecond, 0, rig.resolution(320, 180),
                                             0, nullptr, flags | 0x4);
     }
-    bool playedPast(int64_t time) { return EkPlayedPast(rig, time); }
+    testing::AssertionResult playedPast(int64_t time) { return EkPlayedPast(rig, time); }
 
     std::string folder, main, upcoming;
     // Engine reports reach the GUI thread through the toolkit bridge.

@@ -1,0 +1,10 @@
+#pragma once
+
+// Included by exactly one source of a test program whose cases ask for
+// impossible sizes on purpose: under AddressSanitizer such a request then
+// comes back as null, as it does from glibc, instead of aborting the process,
+// so the code's own handling of a refused allocation is what gets tested.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
