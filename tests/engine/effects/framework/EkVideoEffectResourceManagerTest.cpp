@@ -7,6 +7,7 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkSanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -230,8 +232,18 @@ TEST_F(EkVideoEffectResourceManagerTest, RunnerHasOneThreadPerProcessorWithSmall
             (*static_cast<std::vector<size_t>*>(user))[size_t(index)] = currentStackSize();
         },
         &stacks);
-    for (size_t stack : stacks)
-        EXPECT_EQ(stack, 128u * 1024u);
+    // ThreadSanitizer raises every stack below its minimum (its own TLS block
+    // plus 128 KiB) to that minimum; elsewhere the stack is the one asked for.
+    const bool raisedBySanitizer = std::string_view(EkTestSanitizerName()) == "ThreadSanitizer";
+    for (size_t stack : stacks) {
+        if (raisedBySanitizer) {
+            EXPECT_GE(stack, 128u * 1024u);
+            EXPECT_LT(stack, 192u * 1024u);
+        }
+        else {
+            EXPECT_EQ(stack, 128u * 1024u);
+        }
+    }
     manager->Shutdown();
     EXPECT_EQ(manager->Release(), 0u);
 }
