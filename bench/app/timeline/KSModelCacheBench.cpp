@@ -97,6 +97,13 @@ void BM_ChangeSpeedOfFirstClip_Ek(benchmark::State& state)
     delete CKSEngineManager::getInstance();
 }
 
+// What one clip model's cache refresh reads.
+void readCacheSized(const CEkProjClip& clip)
+{
+    benchmark::DoNotOptimize(clip.getTrimIn() + clip.getTrimOut() + clip.getInPoint() +
+                             clip.getOutPoint());
+}
+
 void BM_ChangeSpeedOfFirstClip_Engine(benchmark::State& state)
 {
     CKSVideoTrack* track = trackOfCarriers(300);
@@ -106,11 +113,8 @@ void BM_ChangeSpeedOfFirstClip_Engine(benchmark::State& state)
     for (auto _ : state) {
         speed = speed == 1.0 ? 2.0 : 1.0;
         first->changeSpeed(speed, false);
-        for (int i = 0; i < engine->getClipCount(); ++i) {
-            const CEkProjClip* clip = engine->getClipByIndex(i);
-            benchmark::DoNotOptimize(clip->getTrimIn() + clip->getTrimOut() + clip->getInPoint() +
-                                     clip->getOutPoint());
-        }
+        for (int i = 0; i < engine->getClipCount(); ++i)
+            readCacheSized(*engine->getClipByIndex(i));
     }
     delete CKSEngineManager::getInstance();
 }
@@ -135,8 +139,7 @@ void BM_ChangeSpeedOfFirstClip_EngineMovingCaptions(benchmark::State& state)
         first->changeSpeed(speed, false);
         for (int i = 0; i < engine->getClipCount(); ++i) {
             const CEkProjClip* clip = engine->getClipByIndex(i);
-            benchmark::DoNotOptimize(clip->getTrimIn() + clip->getTrimOut() + clip->getInPoint() +
-                                     clip->getOutPoint());
+            readCacheSized(*clip);
             const int64_t shift = clip->getInPoint() - inPoints[size_t(i)];
             if (shift != 0 && size_t(i) < captions.size())
                 captions[size_t(i)]->movePosition(shift);

@@ -29,6 +29,15 @@ protected:
 
     static QPointF middle(const std::vector<QPointF>& box) { return (box[0] + box[2]) / 2; }
 
+    // A compound caption of a two-item package installed under the id, one
+    // second in for two seconds.
+    CKSTrackCompoundCaption* addCompound(const char* packageId, QString* installedId)
+    {
+        *installedId = manager->installAssetPackage(
+            QString::fromStdString(EkMakeCompoundCaptionPackage(folder, packageId)), 7);
+        return track->addCompoundCaption(kSecond, 2 * kSecond, *installedId);
+    }
+
     static QString shown(float value) { return QString::number(double(value)); }
     static QString shown(const QPointF& point)
     {
@@ -376,11 +385,8 @@ TEST_F(KSTrackCaptionTest, RefusedPackagesLeaveTheCachedIds)
 // before it is attached, and its cached items after it is detached.
 TEST_F(KSTrackCaptionTest, DetachedCompoundCaptionAnswersItsItems)
 {
-    const QString id =
-        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
-                                         folder, "5eed0701-1234-4abc-8def-000000000703")),
-                                     7);
-    CKSTrackCompoundCaption* added = track->addCompoundCaption(kSecond, 2 * kSecond, id);
+    QString id;
+    CKSTrackCompoundCaption* added = addCompound("5eed0701-1234-4abc-8def-000000000703", &id);
     ASSERT_NE(added, nullptr);
     CKSTrackCompoundCaption model(0, kSecond, "made-from");
     EXPECT_EQ(model.getPackageId(), "made-from");
@@ -458,11 +464,8 @@ TEST_F(KSTrackCaptionTest, CaptionTimesAreClampedByTheEngine)
 // nothing; placement, opacity and z value reach the engine.
 TEST_F(KSTrackCaptionTest, CompoundCaptionItemsAndPlacement)
 {
-    const QString id =
-        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
-                                         folder, "5eed0701-1234-4abc-8def-000000000702")),
-                                     7);
-    CKSTrackCompoundCaption* caption = track->addCompoundCaption(kSecond, 2 * kSecond, id);
+    QString id;
+    CKSTrackCompoundCaption* caption = addCompound("5eed0701-1234-4abc-8def-000000000702", &id);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getStyleId(), id);
     EXPECT_TRUE(caption->setText(1, "Second"));
