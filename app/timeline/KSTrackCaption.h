@@ -2,19 +2,24 @@
 
 #include "app/timeline/KSTrackCaptionPlacement.h"
 #include "engine/core/geometry/EkColor.h"
+#include "engine/core/text/EkString.h"
 #include "engine/project/captions/EkProjTrackCaption.h"
 
 #include <QString>
 
 // The application's model of a caption on a video track, over the engine's
 // caption: its time range, placement and corners, its text and look, and
-// the style and animation packages of a modular caption. Without an engine
-// caption getters answer rest values, setters change nothing and the
-// package operations answer false.
+// the style and animation packages of a modular caption. It caches what it
+// last read from or gave to the engine caption, so that a model without one
+// answers from its cache; without an engine caption setters change nothing
+// and the package operations answer false.
 class CKSTrackCaption : public TKSTrackCaptionPlacement<CEkProjTrackCaption> {
 public:
-    explicit CKSTrackCaption(CEkProjTrackCaption* caption) : TKSTrackCaptionPlacement(caption) {}
+    CKSTrackCaption(const QString& text, int64_t inPoint, int64_t duration);
 
+    // Takes a reference to the caption, drops the old one and fills the
+    // cache from a new one.
+    void setEngineCaption(CEkProjTrackCaption* caption);
     CEkProjTrackCaption* engineCaption() const { return engineObject(); }
     // The four corners in canvas coordinates (top-left, bottom-left,
     // bottom-right, top-right); the vector is untouched without an engine
@@ -25,6 +30,7 @@ public:
     QString getAttachment(const QString& key) const;
     void setAttachment(const QString& key, const QString& value);
 
+    // Read back from the engine after the setter.
     QString getText() const;
     void setText(const QString& text);
     // Empty means the engine's default font.
@@ -64,11 +70,6 @@ public:
     void setShadowOffset(const QPointF& offset);
     void setShadowFeather(float feather);
 
-    // Turns by the angle in degrees, or scales by the factor, about the
-    // centre point (timeline pixels); the translation follows.
-    void rotateCaption(float degrees, const QPointF& centre);
-    void scaleCaption(float factor, const QPointF& centre);
-
     bool isModular() const;
     // A caption style package over a style caption's look (the engine's
     // default look for the empty id); false for a modular caption or a
@@ -98,18 +99,58 @@ public:
     void setCaptionAnimationPeriod(int milliseconds);
 
 private:
-    // The engine's value, or the rest value without an engine caption.
-    template <typename Value, typename Getter>
-    Value read(Getter getter, Value rest) const
+    // The attributes as last read from or given to the engine caption; the
+    // placement and time range are the base's.
+    struct Cache {
+        bool modular = false;
+        CEkString text;
+        CEkString fontFamily;
+        float fontSize = 0.0f;
+        SEkColor textColor;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool verticalLayout = false;
+        int32_t textAlignment = 0;
+        int32_t verticalTextAlignment = 0;
+        bool drawShadow = false;
+        SEkColor shadowColor;
+        QPointF shadowOffset;
+        float shadowFeather = 0.0f;
+        bool drawOutline = false;
+        SEkColor outlineColor;
+        float outlineWidth = 0.0f;
+        int32_t letterSpacingType = 0;
+        float letterSpacing = 0.0f;
+        float lineSpacing = 0.0f;
+        CEkString styleId;
+        CEkString contextId;
+        CEkString rendererId;
+        CEkString animationId;
+        CEkString inAnimationId;
+        CEkString outAnimationId;
+        int32_t animationPeriod = 0;
+        int32_t inAnimationDuration = 0;
+        int32_t outAnimationDuration = 0;
+        SEkColor backgroundColor;
+        float backgroundRadius = 0.0f;
+    };
+
+    // Hands the value to the engine setter, then caches what the engine now
+    // answers; nothing without an engine caption.
+    template <typename Setter, typename Value, typename Getter, typename Field>
+    void keepReadBack(Setter setter, const Value& value, Getter getter, Field& field)
     {
-        return m_engine ? (m_engine.get()->*getter)() : rest;
+        if (keep(setter, value))
+            field = (m_engine.get()->*getter)();
     }
-    template <typename Setter, typename Value>
-    void write(Setter setter, const Value& value)
-    {
-        if (m_engine)
-            (m_engine.get()->*setter)(value);
-    }
-    QString readId(const CEkString& (CEkProjCaption::*getter)() const) const;
-    bool applyPackage(bool (CEkProjCaption::*apply)(const CEkString&), const QString& packageId);
+    void setTextAttribute(void (CEkProjCaption::*setter)(const CEkString&), const QString& value,
+                          CEkString (CEkProjCaption::*getter)() const, CEkString& field);
+    QString readText(CEkString (CEkProjCaption::*getter)() const, const CEkString& field) const;
+    QString readId(const CEkString& (CEkProjCaption::*getter)() const,
+                   const CEkString& field) const;
+    bool applyPackage(bool (CEkProjCaption::*apply)(const CEkString&), const QString& packageId,
+                      const CEkString& (CEkProjCaption::*getter)() const, CEkString& field);
+
+    Cache m_cache;
 };

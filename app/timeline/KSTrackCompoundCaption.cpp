@@ -1,54 +1,69 @@
 #include "app/timeline/KSTrackCompoundCaption.h"
 
-namespace {
-
-CEkPointF ekPoint(const QPointF& point)
+CKSTrackCompoundCaption::CKSTrackCompoundCaption(int64_t inPoint, int64_t duration,
+                                                 const QString& packageId)
+    : TKSTrackCaptionPlacement(inPoint, duration), m_packageId(CEkString::fromQString(packageId))
 {
-    return CEkPointF(float(point.x()), float(point.y()));
 }
 
-} // namespace
+void CKSTrackCompoundCaption::setEngineCaption(CEkProjTrackCompoundCaption* caption)
+{
+    bind(caption);
+    if (!caption)
+        return;
+    for (int i = 0; i < caption->getCaptionCount(); ++i)
+        m_items.emplace(
+            i, Item{caption->getText(i), caption->getFontFamily(i), caption->getTextColor(i)});
+    m_styleId = caption->getPackageId();
+}
+
+const CKSTrackCompoundCaption::Item* CKSTrackCompoundCaption::cachedItem(int index) const
+{
+    const auto item = m_items.find(index);
+    return item == m_items.end() ? nullptr : &item->second;
+}
 
 QString CKSTrackCompoundCaption::getText(int index) const
 {
-    return m_engine ? m_engine->getText(index).toQString() : QString();
+    if (m_engine)
+        return m_engine->getText(index).toQString();
+    const Item* item = cachedItem(index);
+    return item ? item->text.toQString() : QString();
 }
 
 bool CKSTrackCompoundCaption::setText(int index, const QString& text)
 {
-    return m_engine && m_engine->setText(index, CEkString::fromQString(text));
+    const CEkString value = CEkString::fromQString(text);
+    return keepItem(m_engine && m_engine->setText(index, value), index, &Item::text, value);
 }
 
 QString CKSTrackCompoundCaption::getFontFamily(int index) const
 {
-    return m_engine ? m_engine->getFontFamily(index).toQString() : QString();
+    if (m_engine)
+        return m_engine->getFontFamily(index).toQString();
+    const Item* item = cachedItem(index);
+    return item ? item->fontFamily.toQString() : QString();
 }
 
 bool CKSTrackCompoundCaption::setFontFamily(int index, const QString& family)
 {
-    return m_engine && m_engine->setFontFamily(index, CEkString::fromQString(family));
+    const CEkString value = CEkString::fromQString(family);
+    return keepItem(m_engine && m_engine->setFontFamily(index, value), index, &Item::fontFamily,
+                    value);
 }
 
 SEkColor CKSTrackCompoundCaption::getTextColor(int index) const
 {
-    return m_engine ? m_engine->getTextColor(index) : SEkColor();
+    if (m_engine)
+        return m_engine->getTextColor(index);
+    const Item* item = cachedItem(index);
+    return item ? item->textColor : SEkColor();
 }
 
 bool CKSTrackCompoundCaption::setTextColor(int index, const SEkColor& color)
 {
-    return m_engine && m_engine->setTextColor(index, color);
-}
-
-void CKSTrackCompoundCaption::rotateCaption(float degrees, const QPointF& centre)
-{
-    if (m_engine)
-        m_engine->rotateCaption(degrees, ekPoint(centre));
-}
-
-void CKSTrackCompoundCaption::scaleCaption(float factor, const QPointF& centre)
-{
-    if (m_engine)
-        m_engine->scaleCaption(factor, ekPoint(centre));
+    return keepItem(m_engine && m_engine->setTextColor(index, color), index, &Item::textColor,
+                    color);
 }
 
 void CKSTrackCompoundCaption::getCompoundBoundingVertices(int boxType,

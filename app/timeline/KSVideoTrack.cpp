@@ -95,8 +95,16 @@ CKSTrackCaption* CKSVideoTrack::addModularCaption(const QString& text, int64_t i
     CEkProjTrackCaption* caption = nullptr;
     const bool added =
         track->addModularCaption(CEkString::fromQString(text), inPoint, duration, &caption);
-    return m_captions.adopt(added, caption, [](CEkProjTrackCaption* engineCaption) {
-        return new CKSTrackCaption(engineCaption);
+    return adoptCaption(added, caption, text, inPoint, duration);
+}
+
+CKSTrackCaption* CKSVideoTrack::adoptCaption(bool added, CEkProjTrackCaption* caption,
+                                             const QString& text, int64_t inPoint, int64_t duration)
+{
+    return m_captions.adopt(added, caption, [&](CEkProjTrackCaption* engineCaption) {
+        auto* model = new CKSTrackCaption(text, inPoint, duration);
+        model->setEngineCaption(engineCaption);
+        return model;
     });
 }
 
@@ -109,9 +117,7 @@ CKSTrackCaption* CKSVideoTrack::addCaption(const QString& text, int64_t inPoint,
     CEkProjTrackCaption* caption = nullptr;
     const bool added = track->addCaption(CEkString::fromQString(text), inPoint, duration, panoramic,
                                          CEkString::fromQString(styleId), &caption);
-    return m_captions.adopt(added, caption, [](CEkProjTrackCaption* engineCaption) {
-        return new CKSTrackCaption(engineCaption);
-    });
+    return adoptCaption(added, caption, text, inPoint, duration);
 }
 
 CKSTrackCompoundCaption* CKSVideoTrack::addCompoundCaption(int64_t inPoint, int64_t duration,
@@ -123,8 +129,10 @@ CKSTrackCompoundCaption* CKSVideoTrack::addCompoundCaption(int64_t inPoint, int6
     CEkProjTrackCompoundCaption* caption = nullptr;
     const bool added = track->addCompoundCaption(inPoint, duration,
                                                  CEkString::fromQString(packageId), &caption);
-    return m_compoundCaptions.adopt(added, caption, [](CEkProjTrackCompoundCaption* engineCaption) {
-        return new CKSTrackCompoundCaption(engineCaption);
+    return m_compoundCaptions.adopt(added, caption, [&](CEkProjTrackCompoundCaption* engine) {
+        auto* model = new CKSTrackCompoundCaption(inPoint, duration, packageId);
+        model->setEngineCaption(engine);
+        return model;
     });
 }
 

@@ -98,6 +98,10 @@ public:
 
 private:
     CEkProjVideoTrack* engineVideoTrack() const;
+    // A model over the caption the engine just added, in the caption list;
+    // null when the engine refused.
+    CKSTrackCaption* adoptCaption(bool added, CEkProjTrackCaption* caption, const QString& text,
+                                  int64_t inPoint, int64_t duration);
 
     using StickerList = CKSTrackObjectList<CKSTrackSticker, CEkProjTrackAnimatedSticker,
                                            &CKSTrackSticker::engineSticker>;

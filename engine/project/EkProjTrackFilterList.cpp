@@ -5,6 +5,7 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTrackFilter.h"
 
+#include <cstdint>
 #include <iterator>
 
 CEkProjTrackFilterList::~CEkProjTrackFilterList()
@@ -44,6 +45,26 @@ void CEkProjTrackFilterList::insert(CEkProjTrackFilter* filter, int64_t key)
 {
     filter->addRef();
     link(m_entries.emplace_hint(m_entries.upper_bound(key), key, filter));
+    noteReach(key, filter->getOutPoint());
+}
+
+void CEkProjTrackFilterList::noteReach(int64_t key, int64_t outPoint)
+{
+    if (outPoint == CEkProjTrackFilter::OpenOutPoint)
+        ++m_openEnded;
+    else
+        m_reaches.insert(outPoint - key);
+}
+
+void CEkProjTrackFilterList::forgetReach(int64_t key, int64_t outPoint)
+{
+    if (outPoint == CEkProjTrackFilter::OpenOutPoint) {
+        --m_openEnded;
+        return;
+    }
+    const auto reach = m_reaches.find(outPoint - key);
+    if (reach != m_reaches.end())
+        m_reaches.erase(reach);
 }
 
 void CEkProjTrackFilterList::link(Entries::iterator entry)
@@ -70,14 +91,40 @@ CEkProjTrackFilterList::find(const CEkProjTrackFilter* filter)
     return m_entries.end();
 }
 
+void CEkProjTrackFilterList::moveEntry(Entries::iterator entry, int64_t key)
+{
+    CEkProjTrackFilter* filter = entry->second;
+    filter->unlink();
+    m_entries.erase(entry);
+    link(m_entries.emplace_hint(m_entries.upper_bound(key), key, filter));
+}
+
 void CEkProjTrackFilterList::relink(CEkProjTrackFilter* filter, int64_t key)
 {
     const auto entry = find(filter);
     if (entry == m_entries.end())
         return;
-    filter->unlink();
-    m_entries.erase(entry);
-    link(m_entries.emplace_hint(m_entries.upper_bound(key), key, filter));
+    forgetReach(entry->first, filter->getOutPoint());
+    moveEntry(entry, key);
+    noteReach(key, filter->getOutPoint());
+}
+
+void CEkProjTrackFilterList::retime(CEkProjTrackFilter* filter, int64_t inPoint, int64_t outPoint)
+{
+    const auto entry = find(filter);
+    if (entry == m_entries.end())
+        return;
+    const int64_t oldKey = entry->first;
+    const int64_t oldOut = filter->getOutPoint();
+    if (inPoint != oldKey)
+        moveEntry(entry, inPoint);
+    // A move keeps the reach: most retimes leave the reaches alone.
+    const bool open = outPoint == CEkProjTrackFilter::OpenOutPoint;
+    const bool wasOpen = oldOut == CEkProjTrackFilter::OpenOutPoint;
+    if (open == wasOpen && (open || outPoint - inPoint == oldOut - oldKey))
+        return;
+    forgetReach(oldKey, oldOut);
+    noteReach(inPoint, outPoint);
 }
 
 CEkProjTrackFilter* CEkProjTrackFilterList::first() const
@@ -93,8 +140,14 @@ CEkProjTrackFilter* CEkProjTrackFilterList::next(const CEkProjTrackFilter* filte
 void CEkProjTrackFilterList::filtersAt(int64_t position,
                                        std::vector<CEkProjTrackFilter*>* filters) const
 {
-    for (auto entry = m_entries.begin(); entry != m_entries.end() && entry->first <= position;
-         ++entry) {
+    auto entry = m_entries.begin();
+    if (m_openEnded == 0 && !m_reaches.empty()) {
+        // Entries keyed at or before position - longest reach end before it.
+        const int64_t longest = *m_reaches.rbegin();
+        if (longest > 0 && position >= INT64_MIN + longest)
+            entry = m_entries.upper_bound(position - longest);
+    }
+    for (; entry != m_entries.end() && entry->first <= position; ++entry) {
         CEkProjTrackFilter* filter = entry->second;
         const int64_t outPoint = filter->getOutPoint() == CEkProjTrackFilter::OpenOutPoint
                                      ? m_owner->getDuration()
@@ -114,6 +167,7 @@ CEkProjTrackFilter* CEkProjTrackFilterList::remove(CEkProjTrackFilter* filter)
     const auto after = std::next(entry);
     CEkProjTrackFilter* following = after == m_entries.end() ? nullptr : after->second;
     forgetId(filter);
+    forgetReach(entry->first, filter->getOutPoint());
     CEkProjTimeline* timeline = m_owner->getTimeline();
     filter->detach(timeline ? timeline->context() : nullptr);
     filter->unlink();
@@ -137,4 +191,6 @@ void CEkProjTrackFilterList::clear()
     }
     m_entries.clear();
     m_ids.clear();
+    m_reaches.clear();
+    m_openEnded = 0;
 }

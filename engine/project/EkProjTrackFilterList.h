@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class CEkProjTrack;
@@ -24,11 +25,16 @@ public:
     void insert(CEkProjTrackFilter* filter, int64_t key);
     // Moves the filter's entry from its in point to the new key.
     void relink(CEkProjTrackFilter* filter, int64_t key);
+    // Before a listed filter takes new times: re-sorts it when the in point
+    // changes and keeps the longest reach of the list up to date.
+    void retime(CEkProjTrackFilter* filter, int64_t inPoint, int64_t outPoint);
 
     CEkProjTrackFilter* first() const;
     CEkProjTrackFilter* next(const CEkProjTrackFilter* filter) const;
     // Appends, in list order, the filters whose range contains the position;
-    // an open out point stands for the owner track's duration.
+    // an open out point stands for the owner track's duration. Without open
+    // out points only the entries within the longest reach before the
+    // position are visited.
     void filtersAt(int64_t position, std::vector<CEkProjTrackFilter*>* filters) const;
 
     // Detaches the filter and answers the one after it; null when the filter
@@ -47,9 +53,18 @@ private:
     Entries::iterator find(const CEkProjTrackFilter* filter);
     void link(Entries::iterator entry);
     void forgetId(const CEkProjTrackFilter* filter);
+    void moveEntry(Entries::iterator entry, int64_t key);
+    // The reach of an entry is its filter's out point minus its key.
+    void noteReach(int64_t key, int64_t outPoint);
+    void forgetReach(int64_t key, int64_t outPoint);
 
     CEkProjTrack* m_owner;
     Entries m_entries;
     // Engine-side ids of the listed filters' instances.
     std::map<int64_t, CEkProjTrackFilter*> m_ids;
+    // The reaches of the entries with a closed out point, and how many have
+    // an open one: a position lies only in entries whose key is within the
+    // longest reach before it.
+    std::multiset<int64_t> m_reaches;
+    int m_openEnded = 0;
 };

@@ -3,7 +3,8 @@
 // instance, and re-timing the first of 300 caption carrier clips through the
 // clip model, which lets every clip of the track re-read its times and take
 // its caption along, against the engine clip's speed change followed by one
-// cache-sized read per clip.
+// cache-sized read per clip (and, for scale, that plus the engine's own move
+// of every carried caption).
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
@@ -14,6 +15,8 @@
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTrack.h"
+#include "engine/project/EkProjVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCaption.h"
 #include "engine/project/effects/EkAppFxDesc.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 
@@ -94,6 +97,13 @@ void BM_ChangeSpeedOfFirstClip_Ek(benchmark::State& state)
     delete CKSEngineManager::getInstance();
 }
 
+// What one clip model's cache refresh reads.
+void readCacheSized(const CEkProjClip& clip)
+{
+    benchmark::DoNotOptimize(clip.getTrimIn() + clip.getTrimOut() + clip.getInPoint() +
+                             clip.getOutPoint());
+}
+
 void BM_ChangeSpeedOfFirstClip_Engine(benchmark::State& state)
 {
     CKSVideoTrack* track = trackOfCarriers(300);
@@ -103,10 +113,36 @@ void BM_ChangeSpeedOfFirstClip_Engine(benchmark::State& state)
     for (auto _ : state) {
         speed = speed == 1.0 ? 2.0 : 1.0;
         first->changeSpeed(speed, false);
+        for (int i = 0; i < engine->getClipCount(); ++i)
+            readCacheSized(*engine->getClipByIndex(i));
+    }
+    delete CKSEngineManager::getInstance();
+}
+
+// The least the engine itself must do for the same edit: the speed change,
+// one read per clip and one move of each caption whose clip moved.
+void BM_ChangeSpeedOfFirstClip_EngineMovingCaptions(benchmark::State& state)
+{
+    CKSVideoTrack* track = trackOfCarriers(300);
+    auto* engine = static_cast<CEkProjVideoTrack*>(track->engineTrack());
+    CEkProjClip* first = engine->getClipByIndex(0);
+    std::vector<CEkProjTrackCaption*> captions;
+    for (CEkProjTrackCaption* caption = engine->getFirstCaption(); caption;
+         caption = engine->getNextCaption(caption))
+        captions.push_back(caption);
+    std::vector<int64_t> inPoints(size_t(engine->getClipCount()));
+    double speed = 1.0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < inPoints.size(); ++i)
+            inPoints[i] = engine->getClipByIndex(int(i))->getInPoint();
+        speed = speed == 1.0 ? 2.0 : 1.0;
+        first->changeSpeed(speed, false);
         for (int i = 0; i < engine->getClipCount(); ++i) {
             const CEkProjClip* clip = engine->getClipByIndex(i);
-            benchmark::DoNotOptimize(clip->getTrimIn() + clip->getTrimOut() + clip->getInPoint() +
-                                     clip->getOutPoint());
+            readCacheSized(*clip);
+            const int64_t shift = clip->getInPoint() - inPoints[size_t(i)];
+            if (shift != 0 && size_t(i) < captions.size())
+                captions[size_t(i)]->movePosition(shift);
         }
     }
     delete CKSEngineManager::getInstance();
@@ -118,3 +154,4 @@ BENCHMARK(BM_LoadEffectCache_Ek);
 BENCHMARK(BM_LoadEffectCache_Engine);
 BENCHMARK(BM_ChangeSpeedOfFirstClip_Ek);
 BENCHMARK(BM_ChangeSpeedOfFirstClip_Engine);
+BENCHMARK(BM_ChangeSpeedOfFirstClip_EngineMovingCaptions);

@@ -30,8 +30,8 @@ void CEkProjTrackFilter::setTimesLocked(int64_t inPoint, int64_t outPoint)
     std::unique_lock<std::mutex> lock;
     if (m_track)
         lock = std::unique_lock<std::mutex>(m_track->filterLock());
-    if (m_list && inPoint != m_inPoint)
-        m_list->relink(this, inPoint);
+    if (m_list)
+        m_list->retime(this, inPoint, outPoint);
     m_inPoint = inPoint;
     m_outPoint = outPoint;
 }

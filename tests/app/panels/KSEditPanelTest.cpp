@@ -92,7 +92,7 @@ TEST_F(KSEditPanelTest, EachSelectionShowsItsPanel)
     }
 
     // Compound captions and stickers, here models without an engine object.
-    CKSTrackCompoundCaption compound(nullptr);
+    CKSTrackCompoundCaption compound(0, 0, QString());
     click(effectItem(CKSClipWidget::CompoundCaptionSubtype, &compound));
     EXPECT_EQ(edit->currentPanel(), edit->compoundCaptionPanel());
     CKSTrackSticker sticker(0, 2 * kSecond, "sticker-id");

@@ -136,7 +136,7 @@ TEST_F(KSEditPanelOnScreen, ShowingAnyPanelLeavesTheTimelineInPlace)
 
     const QList<CKSClipWidget*> clips = mainRow()->clipWidgets();
     ASSERT_EQ(clips.size(), 4);
-    CKSTrackCompoundCaption compound(nullptr);
+    CKSTrackCompoundCaption compound(0, 0, QString());
     CKSTrackSticker sticker(0, 2 * kSecond, "sticker-id");
     CKSClipWidget* adjust = effectItem(CKSClipWidget::AdjustSubtype, nullptr);
     adjust->filters = {items.tint};

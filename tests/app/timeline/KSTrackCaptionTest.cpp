@@ -7,6 +7,8 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -26,6 +28,26 @@ protected:
     }
 
     static QPointF middle(const std::vector<QPointF>& box) { return (box[0] + box[2]) / 2; }
+
+    // A compound caption of a two-item package installed under the id, one
+    // second in for two seconds.
+    CKSTrackCompoundCaption* addCompound(const char* packageId, QString* installedId)
+    {
+        *installedId = manager->installAssetPackage(
+            QString::fromStdString(EkMakeCompoundCaptionPackage(folder, packageId)), 7);
+        return track->addCompoundCaption(kSecond, 2 * kSecond, *installedId);
+    }
+
+    static QString shown(float value) { return QString::number(double(value)); }
+    static QString shown(const QPointF& point)
+    {
+        return shown(float(point.x())) + "," + shown(float(point.y()));
+    }
+    static QString shown(const SEkColor& color)
+    {
+        return shown(color.red) + "," + shown(color.green) + "," + shown(color.blue) + "," +
+               shown(color.alpha);
+    }
 
     CKSVideoTrack* track = nullptr;
 };
@@ -110,8 +132,8 @@ TEST_F(KSTrackCaptionTest, CompoundCaptionFrameHoldsItsItems)
 // and leave the caller's corners alone.
 TEST(KSTrackCaptionModels, WithoutAnEngineObjectTheyStayAtRest)
 {
-    CKSTrackCaption caption(nullptr);
-    CKSTrackCompoundCaption compound(nullptr);
+    CKSTrackCaption caption(QString(), 0, 0);
+    CKSTrackCompoundCaption compound(0, 0, QString());
     caption.setScaleX(3.0f);
     caption.setRotationZ(45.0f);
     caption.translateCaption(QPointF(5, 5));
@@ -154,7 +176,7 @@ TEST_F(KSTrackCaptionTest, CaptionLookAndPackagesGoThroughToTheEngine)
     modular->setCaptionAnimationPeriod(800);
     EXPECT_EQ(modular->getCaptionAnimationPeriod(), 800);
 
-    CKSTrackCaption empty(nullptr);
+    CKSTrackCaption empty(QString(), 0, 0);
     empty.setText("x");
     empty.setCaptionInAnimationDuration(300);
     EXPECT_EQ(empty.getText(), QString());
@@ -205,6 +227,203 @@ TEST_F(KSTrackCaptionTest, CaptionAccessorsAnswerTheEngine)
     EXPECT_GE(modular->getCaptionAnimationPeriod(), 1);
 }
 
+// The accessor table: each setter edits the engine caption, then the model
+// caches the argument or what the engine made of it; detached, the getter
+// answers that cached value. A second model attached to the same caption
+// fills its cache from the engine alone.
+TEST_F(KSTrackCaptionTest, DetachedCaptionAnswersItsCache)
+{
+    struct Case {
+        const char* attribute;
+        std::function<void(CKSTrackCaption&)> set;
+        std::function<QString(const CKSTrackCaption&)> get;
+        // What the cache keeps: the argument as shown, or empty for the
+        // engine's read-back.
+        QString argument;
+    };
+    const SEkColor red{1.0f, 0.0f, 0.0f, 1.0f};
+    const Case cases[] = {
+        {"text",
+         [](CKSTrackCaption& c) { c.setText("Cached"); },
+         [](const CKSTrackCaption& c) { return c.getText(); },
+         {}},
+        {"anchor", [](CKSTrackCaption& c) { c.setAnchor(QPointF(10, -5)); },
+         [](const CKSTrackCaption& c) { return shown(c.getAnchor()); }, "10,-5"},
+        {"scale x", [](CKSTrackCaption& c) { c.setScaleX(1.5f); },
+         [](const CKSTrackCaption& c) { return shown(c.getScaleX()); }, "1.5"},
+        {"scale y", [](CKSTrackCaption& c) { c.setScaleY(0.5f); },
+         [](const CKSTrackCaption& c) { return shown(c.getScaleY()); }, "0.5"},
+        {"rotation", [](CKSTrackCaption& c) { c.setRotationZ(30.0f); },
+         [](const CKSTrackCaption& c) { return shown(c.getRotationZ()); }, "30"},
+        {"translation",
+         [](CKSTrackCaption& c) { c.setCaptionTranslation(QPointF(12, 8)); },
+         [](const CKSTrackCaption& c) { return shown(c.getCaptionTranslation()); },
+         {}},
+        {"z value", [](CKSTrackCaption& c) { c.setZValue(3.7f); },
+         [](const CKSTrackCaption& c) { return shown(c.getZValue()); }, "3"},
+        {"font family",
+         [](CKSTrackCaption& c) { c.setFontFamily("DejaVu Serif"); },
+         [](const CKSTrackCaption& c) { return c.getFontFamily(); },
+         {}},
+        {"text colour",
+         [red](CKSTrackCaption& c) { c.setTextColor(red); },
+         [](const CKSTrackCaption& c) { return shown(c.getTextColor()); },
+         {}},
+        {"bold", [](CKSTrackCaption& c) { c.setBold(true); },
+         [](const CKSTrackCaption& c) { return shown(c.getBold()); }, "1"},
+        {"italic", [](CKSTrackCaption& c) { c.setItalic(true); },
+         [](const CKSTrackCaption& c) { return shown(c.getItalic()); }, "1"},
+        {"underline", [](CKSTrackCaption& c) { c.setUnderline(true); },
+         [](const CKSTrackCaption& c) { return shown(c.getUnderline()); }, "1"},
+        {"text alignment",
+         [](CKSTrackCaption& c) { c.setTextAlignment(2); },
+         [](const CKSTrackCaption& c) { return shown(float(c.getTextAlignment())); },
+         {}},
+        {"draw outline",
+         [](CKSTrackCaption& c) { c.setDrawOutline(true); },
+         [](const CKSTrackCaption& c) { return shown(c.getDrawOutline()); },
+         {}},
+        {"outline colour", [red](CKSTrackCaption& c) { c.setOutlineColor(red); },
+         [](const CKSTrackCaption& c) { return shown(c.getOutlineColor()); }, "1,0,0,1"},
+        // The engine takes no negative width.
+        {"outline width",
+         [](CKSTrackCaption& c) { c.setOutlineWidth(-4.0f); },
+         [](const CKSTrackCaption& c) { return shown(c.getOutlineWidth()); },
+         {}},
+        {"letter spacing type", [](CKSTrackCaption& c) { c.setLetterSpacingType(1); },
+         [](const CKSTrackCaption& c) { return shown(float(c.getLetterSpacingType())); }, "1"},
+        {"letter spacing", [](CKSTrackCaption& c) { c.setLetterSpacing(6.0f); },
+         [](const CKSTrackCaption& c) { return shown(c.getLetterSpacing()); }, "6"},
+        {"line spacing", [](CKSTrackCaption& c) { c.setLineSpacing(0.5f); },
+         [](const CKSTrackCaption& c) { return shown(c.getLineSpacing()); }, "0.5"},
+        {"opacity", [](CKSTrackCaption& c) { c.setOpacity(0.25f); },
+         [](const CKSTrackCaption& c) { return shown(c.getOpacity()); }, "0.25"},
+        {"background colour",
+         [red](CKSTrackCaption& c) { c.setBackgroundColor(red); },
+         [](const CKSTrackCaption& c) { return shown(c.getBackgroundColor()); },
+         {}},
+        {"background radius",
+         [](CKSTrackCaption& c) { c.setBackgroundRadius(8.0f); },
+         [](const CKSTrackCaption& c) { return shown(c.getBackgroundRadius()); },
+         {}},
+        // The engine keeps a period of at least 1.
+        {"animation period",
+         [](CKSTrackCaption& c) { c.setCaptionAnimationPeriod(0); },
+         [](const CKSTrackCaption& c) { return shown(float(c.getCaptionAnimationPeriod())); },
+         {}},
+        {"in-animation duration",
+         [](CKSTrackCaption& c) { c.setCaptionInAnimationDuration(400); },
+         [](const CKSTrackCaption& c) { return shown(float(c.getCaptionInAnimationDuration())); },
+         {}},
+        {"out-animation duration",
+         [](CKSTrackCaption& c) { c.setCaptionOutAnimationDuration(300); },
+         [](const CKSTrackCaption& c) { return shown(float(c.getCaptionOutAnimationDuration())); },
+         {}},
+        {"clip affinity", [](CKSTrackCaption& c) { c.setClipAffinityEnabled(true); },
+         [](const CKSTrackCaption& c) { return shown(c.isClipAffinityEnabled()); }, "1"},
+    };
+    CKSTrackCaption* added = track->addModularCaption("Engine", kSecond, 2 * kSecond);
+    ASSERT_NE(added, nullptr);
+    CKSTrackCaption model("Made", 0, kSecond);
+    EXPECT_EQ(model.getText(), "Made");
+    EXPECT_EQ(model.getInPoint(), 0);
+    EXPECT_EQ(model.getDuration(), kSecond);
+    model.setEngineCaption(added->engineCaption());
+    EXPECT_EQ(model.getText(), "Engine");
+    EXPECT_EQ(model.getInPoint(), kSecond);
+
+    std::vector<QString> expected;
+    for (const Case& c : cases) {
+        c.set(model);
+        expected.push_back(c.argument.isNull() ? c.get(model) : c.argument);
+    }
+    EXPECT_EQ(model.getCaptionAnimationPeriod(), 1);
+    CKSTrackCaption second(QString(), 0, 0);
+    second.setEngineCaption(added->engineCaption());
+    std::vector<QString> engineValues;
+    for (const Case& c : cases)
+        engineValues.push_back(c.get(model));
+    model.setEngineCaption(nullptr);
+    second.setEngineCaption(nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].attribute);
+        EXPECT_EQ(cases[i].get(model), expected[i]);
+        EXPECT_EQ(cases[i].get(second),
+                  cases[i].attribute == QString("z value") ? expected[i] : engineValues[i]);
+    }
+    EXPECT_TRUE(model.isModular());
+    EXPECT_EQ(model.getInPoint(), kSecond);
+    EXPECT_EQ(model.getDuration(), 2 * kSecond);
+
+    // Detached, edits change nothing and packages are refused.
+    model.setText("Ignored");
+    model.setBold(false);
+    EXPECT_EQ(model.getText(), expected[0]);
+    EXPECT_EQ(model.getBold(), true);
+    EXPECT_FALSE(model.applyCaptionAnimation(QString()));
+}
+
+// A refused package leaves the cached id; an applied one caches the
+// engine's id.
+TEST_F(KSTrackCaptionTest, RefusedPackagesLeaveTheCachedIds)
+{
+    CKSTrackCaption* styled = track->addCaption("Styled", 0, 2 * kSecond);
+    ASSERT_NE(styled, nullptr);
+    CKSTrackCaption model(QString(), 0, 0);
+    model.setEngineCaption(styled->engineCaption());
+    ASSERT_TRUE(model.applyCaptionStyle(QString()));
+    const QString style = model.getCaptionStylePackageId();
+    EXPECT_FALSE(model.applyCaptionStyle("5eed0200-1234-4abc-8def-000000000000"));
+    EXPECT_FALSE(model.applyCaptionContext(QString()));
+    model.setEngineCaption(nullptr);
+    EXPECT_EQ(model.getCaptionStylePackageId(), style);
+    EXPECT_TRUE(model.getCaptionContextPackageId().isEmpty());
+    EXPECT_FALSE(model.isModular());
+}
+
+// A compound caption model answers its constructor's range and package
+// before it is attached, and its cached items after it is detached.
+TEST_F(KSTrackCaptionTest, DetachedCompoundCaptionAnswersItsItems)
+{
+    QString id;
+    CKSTrackCompoundCaption* added = addCompound("5eed0701-1234-4abc-8def-000000000703", &id);
+    ASSERT_NE(added, nullptr);
+    CKSTrackCompoundCaption model(0, kSecond, "made-from");
+    EXPECT_EQ(model.getPackageId(), "made-from");
+    EXPECT_EQ(model.getDuration(), kSecond);
+    EXPECT_EQ(model.getCaptionCount(), 0);
+    EXPECT_EQ(model.getText(0), QString());
+
+    model.setEngineCaption(added->engineCompoundCaption());
+    const SEkColor blue{0.0f, 0.0f, 1.0f, 1.0f};
+    EXPECT_TRUE(model.setText(1, "Second"));
+    EXPECT_TRUE(model.setTextColor(0, blue));
+    EXPECT_TRUE(model.setFontFamily(0, "DejaVu Serif"));
+    EXPECT_FALSE(model.setText(2, "Past"));
+    model.setZValue(2.9f);
+    model.setRotationZ(15.0f);
+    model.setClipAffinityEnabled(true);
+    const QString first = model.getText(0);
+
+    model.setEngineCaption(nullptr);
+    EXPECT_EQ(model.getCaptionCount(), 2);
+    EXPECT_EQ(model.getText(1), "Second");
+    EXPECT_EQ(model.getText(0), first);
+    EXPECT_EQ(model.getFontFamily(0), "DejaVu Serif");
+    EXPECT_FLOAT_EQ(model.getTextColor(0).blue, 1.0f);
+    EXPECT_EQ(model.getText(2), QString());
+    EXPECT_FLOAT_EQ(model.getTextColor(2).alpha, 0.0f);
+    EXPECT_EQ(model.getStyleId(), id);
+    EXPECT_EQ(model.getPackageId(), "made-from");
+    EXPECT_FLOAT_EQ(model.getZValue(), 2.0f);
+    EXPECT_FLOAT_EQ(model.getRotationZ(), 15.0f);
+    EXPECT_TRUE(model.isClipAffinityEnabled());
+    EXPECT_EQ(model.getInPoint(), kSecond);
+    EXPECT_EQ(model.getDuration(), 2 * kSecond);
+    EXPECT_FALSE(model.setText(1, "Detached"));
+    EXPECT_EQ(model.getText(1), "Second");
+}
+
 // Timing goes through the engine, which clamps it: a move before 0 stops
 // at 0 and keeps the duration.
 TEST_F(KSTrackCaptionTest, CaptionTimesAreClampedByTheEngine)
@@ -234,7 +453,7 @@ TEST_F(KSTrackCaptionTest, CaptionTimesAreClampedByTheEngine)
     engine->release();
     EXPECT_EQ(caption->engineCaption(), engine);
 
-    CKSTrackCaption detached(nullptr);
+    CKSTrackCaption detached(QString(), 0, 0);
     EXPECT_EQ(detached.changeInPoint(0), -1);
     EXPECT_EQ(detached.changeOutPoint(kSecond), -1);
     detached.movePosition(kSecond);
@@ -245,11 +464,8 @@ TEST_F(KSTrackCaptionTest, CaptionTimesAreClampedByTheEngine)
 // nothing; placement, opacity and z value reach the engine.
 TEST_F(KSTrackCaptionTest, CompoundCaptionItemsAndPlacement)
 {
-    const QString id =
-        manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
-                                         folder, "5eed0701-1234-4abc-8def-000000000702")),
-                                     7);
-    CKSTrackCompoundCaption* caption = track->addCompoundCaption(kSecond, 2 * kSecond, id);
+    QString id;
+    CKSTrackCompoundCaption* caption = addCompound("5eed0701-1234-4abc-8def-000000000702", &id);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getStyleId(), id);
     EXPECT_TRUE(caption->setText(1, "Second"));

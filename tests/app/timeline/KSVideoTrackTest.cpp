@@ -276,7 +276,7 @@ TEST_F(KSVideoTrackTest, CaptionsAreFoundAndRemoved)
     EXPECT_EQ(track->captionCount(), 2);
     EXPECT_EQ(track->removeCaption(modular), nullptr);
     EXPECT_EQ(track->removeCaption(nullptr), nullptr);
-    CKSTrackCaption stranger(nullptr);
+    CKSTrackCaption stranger(QString(), 0, 0);
     EXPECT_EQ(track->removeCaption(&stranger), nullptr);
     EXPECT_EQ(track->captionCount(), 1);
     found.clear();
@@ -349,8 +349,8 @@ TEST_F(KSVideoTrackTest, RefusedCaptionsChangeNothing)
     EXPECT_EQ(detached.addModularCaption("x", 0, kSecond), nullptr);
     EXPECT_EQ(detached.addCompoundCaption(0, kSecond, id), nullptr);
     EXPECT_EQ(detached.getFirstCompoundCaption(), nullptr);
-    CKSTrackCaption caption(nullptr);
-    CKSTrackCompoundCaption compound(nullptr);
+    CKSTrackCaption caption(QString(), 0, 0);
+    CKSTrackCompoundCaption compound(0, 0, QString());
     EXPECT_EQ(detached.removeCaption(&caption), nullptr);
     EXPECT_EQ(detached.removeCompoundCaption(&compound), nullptr);
     EXPECT_EQ(detached.getNextCompoundCaption(&compound), nullptr);

@@ -253,7 +253,8 @@ TEST_F(KSCaptionEditPageTest, GoneOrEmptyCaptionsChangeNothing)
 {
     CKSTrackCaption* caption = addModular("Kept");
     ASSERT_NE(caption, nullptr);
-    auto* doomed = new CKSTrackCaption(caption->engineCaption());
+    auto* doomed = new CKSTrackCaption(QString(), 0, 0);
+    doomed->setEngineCaption(caption->engineCaption());
     page->setCaption(doomed);
     delete doomed;
     {
@@ -269,7 +270,7 @@ TEST_F(KSCaptionEditPageTest, GoneOrEmptyCaptionsChangeNothing)
     EXPECT_EQ(changes->count(), 0);
     EXPECT_EQ(steps->count(), 0);
 
-    CKSTrackCaption empty(nullptr);
+    CKSTrackCaption empty(QString(), 0, 0);
     page->setCaption(&empty);
     control<CKSIntSlider>(page.get(), "slider_rotate")->setValue(90);
     control<CKSIntSlider>(page.get(), "slider_zoom")->setValue(200);

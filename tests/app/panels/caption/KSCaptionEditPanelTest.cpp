@@ -102,7 +102,8 @@ TEST_F(KSCaptionEditPanelTest, FailuresAndForeignCaptionsChangeNothing)
     pick(&panel(), "pageAnimation_Loop", packageTile(loop));
     EXPECT_TRUE(styled->getCaptionAnimationPackageId().isEmpty());
 
-    auto* doomed = new CKSTrackCaption(caption->engineCaption());
+    auto* doomed = new CKSTrackCaption(QString(), 0, 0);
+    doomed->setEngineCaption(caption->engineCaption());
     panel().setCaption(doomed);
     delete doomed;
     pick(&panel(), "pageAnimation_Loop", packageTile(loop));

@@ -236,7 +236,8 @@ TEST_F(KSCompoundCaptionEditPanelTest, PositionMovesInWholeUnits)
 // engine object has no box, so rotation and zoom are skipped.
 TEST_F(KSCompoundCaptionEditPanelTest, GoneOrEmptyCaptionsChangeNothing)
 {
-    auto* doomed = new CKSTrackCompoundCaption(caption->engineCompoundCaption());
+    auto* doomed = new CKSTrackCompoundCaption(0, 0, QString());
+    doomed->setEngineCaption(caption->engineCompoundCaption());
     bind(doomed);
     delete doomed;
     {
@@ -253,7 +254,7 @@ TEST_F(KSCompoundCaptionEditPanelTest, GoneOrEmptyCaptionsChangeNothing)
     EXPECT_FLOAT_EQ(caption->getRotationZ(), 0.0f);
     EXPECT_FLOAT_EQ(caption->getScaleX(), 1.0f);
 
-    CKSTrackCompoundCaption empty(nullptr);
+    CKSTrackCompoundCaption empty(0, 0, QString());
     bind(&empty);
     widget<CKSIntSlider>("slider_rotate")->setValue(90);
     widget<CKSIntSlider>("slider_zoom")->setValue(200);

@@ -189,6 +189,58 @@ TEST_F(EkProjTrackFilterTest, ListOrderFollowsTheInPoint)
     EXPECT_EQ(a->next(), open);
 }
 
+// The lookup by position visits only the entries within the longest reach
+// before the position; whatever the filters' times became, it answers what
+// a walk over the whole list answers, in list order.
+TEST_F(EkProjTrackFilterTest, FiltersAtFollowEveryTimeChange)
+{
+    const auto walked = [this](int64_t position) {
+        std::vector<CEkProjTrackFilter*> all;
+        for (CEkProjTrackFilter* f = list()->first(); f; f = list()->next(f)) {
+            const int64_t out = f->getOutPoint() == CEkProjTrackFilter::OpenOutPoint
+                                    ? videoTrack->getDuration()
+                                    : f->getOutPoint();
+            if (f->getInPoint() <= position && position < out)
+                all.push_back(f);
+        }
+        return all;
+    };
+    const auto expectSameAsAWalk = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int64_t position = -10; position <= 1200; position += 5) {
+            std::vector<CEkProjTrackFilter*> found;
+            list()->filtersAt(position, &found);
+            ASSERT_EQ(found, walked(position)) << position;
+        }
+    };
+    EkRecordingTrackFilter* longest = listed(0, 1000);
+    EkRecordingTrackFilter* shortOne = listed(100, 150);
+    listed(300, 400);
+    listed(300, 320);
+    expectSameAsAWalk("listed");
+    EXPECT_EQ(longest->changeOutPoint(50), 50);
+    expectSameAsAWalk("the longest shortened");
+    shortOne->movePosition(700);
+    expectSameAsAWalk("a short one moved");
+    EXPECT_EQ(shortOne->changeInPoint(200), 200);
+    expectSameAsAWalk("a short one lengthened at its start");
+    longest->movePosition(1000);
+    expectSameAsAWalk("the first moved past the others");
+    {
+        std::lock_guard<std::mutex> lock(videoTrack->filterLock());
+        list()->remove(shortOne);
+    }
+    expectSameAsAWalk("the longest removed");
+    appendClips(videoTrack, {1100});
+    EkRecordingTrackFilter* open = listed(500, CEkProjTrackFilter::OpenOutPoint);
+    expectSameAsAWalk("an open one listed");
+    {
+        std::lock_guard<std::mutex> lock(videoTrack->filterLock());
+        list()->remove(open);
+    }
+    expectSameAsAWalk("the open one removed");
+}
+
 TEST_F(EkProjTrackFilterTest, ZAffinityAndDetach)
 {
     EkRecordingTrackFilter* filter = listed(400, 800);
