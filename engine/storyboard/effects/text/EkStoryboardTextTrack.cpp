@@ -84,6 +84,28 @@ bool clearFrame(IEkVideoFrame* frame)
            context->ClearTexture(frame->GetTexture(), SEkColor{0, 0, 0, 0}, 0, 0, 0, 0, 0, 0);
 }
 
+// A glyph whose layer texels fall one to one on output pixels moves by less
+// than half a pixel so that its pen position lands on a whole pixel: its
+// layers, on the texel grid through that pen, then draw unfiltered, as
+// sharp as they were rasterised. Any other mapping is left as it is.
+CEkTransform snappedToPixels(const CEkTransform& model, const SEkTextLayerTransform& layer,
+                             const SEkStoryboardFrameState& frame, float renderScale,
+                             const CEkPlatformTextLayout::GlyphInfo& glyph)
+{
+    const SEkRect pixels{0.0f, float(frame.outputRect.height), float(frame.outputRect.width), 0.0f};
+    const CEkTransform toPixels =
+        EkTrackToPixelTransform(CEkTransform(), frame.sceneViewport, pixels);
+    const CEkTransform m = layer.layoutToScene * model * toPixels;
+    const float tolerance = 1e-3f * renderScale;
+    if (m.type() > CEkTransform::TypeScale || toPixels.m11() == 0.0f || toPixels.m22() == 0.0f ||
+        std::fabs(std::fabs(m.m11()) - renderScale) > tolerance ||
+        std::fabs(std::fabs(m.m22()) - renderScale) > tolerance)
+        return model;
+    const CEkPointF pen = m.map(CEkPointF(glyph.originX, glyph.originY));
+    return model * CEkTransform::fromTranslate((std::round(pen.x) - pen.x) / toPixels.m11(),
+                                               (std::round(pen.y) - pen.y) / toPixels.m22());
+}
+
 // The karaoke state of one drawing call: the track's timing and the colour
 // the sung part moves by.
 struct SKaraoke {
@@ -590,6 +612,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
             SEkShapeDraw draw;
             draw.blendIndex = EkStoryboardBlendIndex(track.blendingMode);
             draw.rgbGain = frame.gain;
+            model = snappedToPixels(model, layer, frame, cache->renderScale(), glyph->info);
             if (pass1 == 1) {
                 model = model * shadowOffset;
                 draw.quad = layer.mapRect(toTextRect(glyph->shadowRect));
