@@ -179,9 +179,11 @@ CXraRef<CXraTexture> CEkGlyphRenderer::renderComponentLayer(const SEkGlyphLayerR
         target = target.grown(c.outlineWidth / maskScale);
     if (c.blurRadius > 0.0f)
         target = target.grown(c.blurRadius / maskScale);
+    const CEkPlatformTextLayout::GlyphInfo& info = request.entry->info;
     int32_t size[2];
-    EkComputeGlyphMaskGeometry(target, request.renderScale, int32_t(m_maxTextureSize), 0, size,
-                               target);
+    EkComputeGlyphMaskGeometry(
+        EkAlignRectToPixelGrid(target, request.renderScale, info.originX, info.originY),
+        request.renderScale, int32_t(m_maxTextureSize), 0, size, target);
     CXraRef<CXraTexture> layer = createLayerTexture(size[0], size[1]);
     if (!layer)
         return {};
@@ -265,7 +267,9 @@ void CEkGlyphRenderer::renderGlyphShadow(SEkGlyphEntry& entry,
     if (radius > 0.0f)
         united = united.grown(radius);
     int32_t size[2];
-    EkComputeGlyphMaskGeometry(united, renderScale, int32_t(m_maxTextureSize), 0, size, united);
+    EkComputeGlyphMaskGeometry(
+        EkAlignRectToPixelGrid(united, renderScale, entry.info.originX, entry.info.originY),
+        renderScale, int32_t(m_maxTextureSize), 0, size, united);
     CXraRef<CXraTexture> shadow = createLayerTexture(size[0], size[1]);
     if (!shadow)
         return;

@@ -147,6 +147,8 @@ void CEkGlyphMaskGenerator::createContexts(const Job& job, const std::vector<SEk
         std::unique_ptr<GlyphContext> context(createGlyphContext(key));
         context->isColorGlyph = info.isColorGlyph;
         context->glyphRect = toRect(info.boundingRect);
+        context->penX = info.originX;
+        context->penY = info.originY;
         contexts.emplace(key, std::move(context));
     };
     if (keys.empty()) {
@@ -202,8 +204,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
     context->bodyImage = CEkPlatformImage();
     if (context->glyphRect.hasArea()) {
         int32_t size[2];
-        EkComputeGlyphMaskGeometry(context->glyphRect, job.renderScale, m_maxMaskSize, kPadding,
-                                   size, context->maskRect);
+        maskGeometry(job, *context, 0.0f, size, context->maskRect);
         context->bodyImage = CEkPlatformImage(size[0], size[1]);
         context->bodyImage.fill(transparent);
     }
@@ -228,8 +229,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
         }
         int32_t size[2];
         SEkRectF rect;
-        EkComputeGlyphMaskGeometry(context->glyphRect.grown(width / 2.0f), job.renderScale,
-                                   m_maxMaskSize, kPadding, size, rect);
+        maskGeometry(job, *context, width / 2.0f, size, rect);
         CEkPlatformImage image(size[0], size[1]);
         if (!image.isNull()) {
             image.fill(transparent);
@@ -252,15 +252,12 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
         const GlyphContext& context = *entry.second;
         SEkGlyphMasks masks;
         int32_t size[2];
-        EkComputeGlyphMaskGeometry(context.glyphRect, job.renderScale, m_maxMaskSize, kPadding,
-                                   size, masks.bodyRect);
+        maskGeometry(job, context, 0.0f, size, masks.bodyRect);
         if (!context.isColorGlyph)
             for (const StrokeWidth& stroke : job.strokeWidths) {
                 SEkGlyphOutlineMask outline;
                 outline.strokeWidth = stroke.width;
-                EkComputeGlyphMaskGeometry(context.glyphRect.grown(stroke.width / 2.0f),
-                                           job.renderScale, m_maxMaskSize, kPadding, size,
-                                           outline.rect);
+                maskGeometry(job, context, stroke.width / 2.0f, size, outline.rect);
                 masks.outlines.push_back(outline);
             }
         output.emplace(entry.first, std::move(masks));
@@ -282,6 +279,14 @@ void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contex
                                       upload(context.outlineImages[i].second, m_renderContext)});
         output.emplace(entry.first, std::move(masks));
     }
+}
+
+void CEkGlyphMaskGenerator::maskGeometry(const Job& job, const GlyphContext& context, float margin,
+                                         int32_t size[2], SEkRectF& covered) const
+{
+    EkComputeGlyphMaskGeometry(EkAlignRectToPixelGrid(context.glyphRect.grown(margin),
+                                                      job.renderScale, context.penX, context.penY),
+                               job.renderScale, m_maxMaskSize, kPadding, size, covered);
 }
 
 CXraRef<CXraTexture> CEkGlyphMaskGenerator::createMaskTexture(const int32_t size[2]) const
@@ -315,17 +320,14 @@ void CEkGlyphMaskGenerator::rasterizeOnGpu(const Job& job, Contexts& contexts,
         }
         else {
             int32_t size[2];
-            EkComputeGlyphMaskGeometry(context->glyphRect, job.renderScale, m_maxMaskSize,
-                                       kPadding, size, masks.bodyRect);
+            maskGeometry(job, *context, 0.0f, size, masks.bodyRect);
             masks.bodyTexture = createMaskTexture(size);
             if (masks.bodyTexture)
                 drawPathToTexture(job, context, -1, masks.bodyRect, masks.bodyTexture.Get());
             for (size_t i = 0; i < job.strokeWidths.size(); ++i) {
                 SEkGlyphOutlineMask outline;
                 outline.strokeWidth = job.strokeWidths[i].width;
-                EkComputeGlyphMaskGeometry(context->glyphRect.grown(outline.strokeWidth / 2.0f),
-                                           job.renderScale, m_maxMaskSize, kPadding, size,
-                                           outline.rect);
+                maskGeometry(job, *context, outline.strokeWidth / 2.0f, size, outline.rect);
                 outline.texture = createMaskTexture(size);
                 if (outline.texture)
                     drawPathToTexture(job, context, int32_t(i), outline.rect,

@@ -62,6 +62,8 @@ public:
         SEkGlyphKey key;
         bool isColorGlyph = false;
         SEkRectF glyphRect;
+        float penX = 0.0f; // the glyph's pen position on the baseline
+        float penY = 0.0f;
         SEkRectF maskRect;
         CEkPlatformImage bodyImage;
         std::vector<SEkRectF> outlineRects;
@@ -126,6 +128,10 @@ private:
     void collectCpuResults(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
     void rasterizeOnGpu(const Job& job, Contexts& contexts, EkGlyphMaskMap& output);
     CXraRef<CXraTexture> createMaskTexture(const int32_t size[2]) const;
+    // The mask of the glyph's ink grown by `margin` (layout units), on the
+    // pixel grid through its pen position: texture size and covered rectangle.
+    void maskGeometry(const Job& job, const GlyphContext& context, float margin, int32_t size[2],
+                      SEkRectF& covered) const;
 
     CXraContext* m_renderContext;
     int32_t m_maxMaskSize;

@@ -32,3 +32,17 @@ void EkComputeGlyphMaskGeometry(const SEkRectF& rect, float scale, int32_t maxSi
     const float inset = 2.0f * float(padding) / scale;
     covered = {rect.x - inset, rect.y - inset, float(width) / scale, float(height) / scale};
 }
+
+SEkRectF EkAlignRectToPixelGrid(const SEkRectF& rect, float scale, float penX, float penY)
+{
+    if (!(scale > 0.0f) || !rect.hasArea())
+        return rect;
+    const double k = scale;
+    const auto down = [k](double edge, double pen) {
+        return pen + std::floor((edge - pen) * k) / k;
+    };
+    const auto up = [k](double edge, double pen) { return pen + std::ceil((edge - pen) * k) / k; };
+    const double left = down(rect.x, penX), top = down(rect.y, penY);
+    return {float(left), float(top), float(up(rect.right(), penX) - left),
+            float(up(rect.bottom(), penY) - top)};
+}

@@ -11,6 +11,13 @@
 void EkComputeGlyphMaskGeometry(const SEkRectF& rect, float scale, int32_t maxSize,
                                 int32_t padding, int32_t size[2], SEkRectF& covered);
 
+// The smallest rectangle holding `rect` whose edges lie on the grid of
+// `scale` pixels per unit through the pen position (penX, penY). The masks
+// and layers of one glyph then share one texel grid: they combine without
+// resampling, and a glyph whose pen lands on a whole output pixel draws
+// its coverage unfiltered, as the rasteriser made it.
+SEkRectF EkAlignRectToPixelGrid(const SEkRectF& rect, float scale, float penX, float penY);
+
 // Caption font sizes below 1 pixel are taken as 1, so a caption length
 // divided by the mask scale always stays finite.
 inline float EkSafeMaskScale(float maskScale)

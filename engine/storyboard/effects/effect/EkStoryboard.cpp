@@ -110,6 +110,8 @@ EkResult CEkStoryboard::InitRenderer()
                                                            kPooledBuffers);
     m_vertexPool =
         std::make_unique<CEkRenderTexturePool>(kPooledVertexBytes, XraBufferVertex, kPooledBuffers);
+    m_batchVertexPool =
+        std::make_unique<CEkRenderTexturePool>(kBatchedVertexBytes, XraBufferVertex, 0);
     if (!createFixedBuffers(context)) {
         ekCritical("Failed to create the storyboard's index buffers!");
         return EkErrGpuResource;
@@ -161,6 +163,7 @@ void CEkStoryboard::releaseRenderer()
     m_textLayoutCache->clear();
     m_uniformPool.reset();
     m_vertexPool.reset();
+    m_batchVertexPool.reset();
     m_quadIndexBuffer.Reset();
     m_discVertexBuffer.Reset();
     m_discIndexBuffer.Reset();
@@ -177,10 +180,10 @@ void CEkStoryboard::releaseRenderer()
 void CEkStoryboard::releaseCachedResources()
 {
     m_textLayoutCache->clear();
-    if (m_uniformPool)
-        m_uniformPool->trim();
-    if (m_vertexPool)
-        m_vertexPool->trim();
+    for (CEkRenderTexturePool* pool :
+         {m_uniformPool.get(), m_vertexPool.get(), m_batchVertexPool.get()})
+        if (pool)
+            pool->trim();
     trimTextureCaches();
     if (m_filterChain)
         m_filterChain->trimCaches();
@@ -310,11 +313,16 @@ EkResult CEkStoryboard::renderEffect(IEkVideoFrame** inputs, uint32_t count, IEk
                                storyboardContext, frame);
     }
     // Every per-draw buffer is free again for the next frame.
-    if (m_uniformPool)
-        m_uniformPool->recycleAll();
-    if (m_vertexPool)
-        m_vertexPool->recycleAll();
+    recyclePooledBuffers();
     return result;
+}
+
+void CEkStoryboard::recyclePooledBuffers()
+{
+    for (CEkRenderTexturePool* pool :
+         {m_uniformPool.get(), m_vertexPool.get(), m_batchVertexPool.get()})
+        if (pool)
+            pool->recycleAll();
 }
 
 EkResult CEkStoryboard::drawScene(IEkVideoFrame* input, IEkVideoFrame* second,

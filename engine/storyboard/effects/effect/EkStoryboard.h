@@ -138,6 +138,8 @@ public:
     // largest draw of a track.
     static constexpr int32_t kPooledUniformBytes = 120;
     static constexpr int32_t kPooledVertexBytes = 480;
+    // Glyph quads drawn together from a glyph atlas: 85 a buffer.
+    static constexpr int32_t kBatchedVertexBytes = 8192;
     CEkRenderTexturePool* uniformPool() const { return m_uniformPool.get(); }
     CEkRenderTexturePool* vertexPool() const { return m_vertexPool.get(); }
     CXraBuffer* quadIndexBuffer() const { return m_quadIndexBuffer.Get(); }
@@ -167,6 +169,8 @@ private:
     uint64_t prepareDescription(CEkStoryboardEffectContext* context, IEkEffectSettings* settings,
                                 bool estimateOnly);
     bool createFixedBuffers(CXraContext* context);
+    // Every pooled buffer free again for the next draws.
+    void recyclePooledBuffers();
     // The background of a frame with a description; false when a draw failed.
     EkResult drawBackground(IEkVideoFrame* input, IEkVideoFrame* output,
                             IEkEffectSettings* settings, float gain);
@@ -285,6 +289,7 @@ private:
     std::unique_ptr<CEkEffectSequenceTextureCache> m_sequenceCache;
     std::unique_ptr<CEkRenderTexturePool> m_uniformPool;
     std::unique_ptr<CEkRenderTexturePool> m_vertexPool;
+    std::unique_ptr<CEkRenderTexturePool> m_batchVertexPool;
     CXraRef<CXraBuffer> m_quadIndexBuffer;
     CXraRef<CXraBuffer> m_discVertexBuffer;
     CXraRef<CXraBuffer> m_discIndexBuffer;

@@ -7,6 +7,7 @@
 #include "engine/storyboard/effects/effect/EkStoryboardTrackQuad.h"
 
 #include <cstdint>
+#include <vector>
 
 class CXraTexture;
 
@@ -41,6 +42,9 @@ struct SEkShapeDraw {
     float karaokeColorDiff[3] = {0.0f, 0.0f, 0.0f};
     float karaokeFactor = 0.0f;
     bool onlyDrawKaraoke = false;
+    // Unmasked programs: quads drawn together as one triangle strip of
+    // (position, texture coordinate) vertices, in place of `quad`.
+    std::vector<float> strip;
 };
 
 // The mask coordinates of a quad inside a mask rectangle (scene units), or

@@ -3,6 +3,7 @@
 #include "engine/core/geometry/EkColor.h"
 #include "engine/core/text/EkString.h"
 #include "engine/storyboard/EkCountedRef.h"
+#include "engine/storyboard/effects/text/EkGlyphAtlas.h"
 #include "engine/text/EkPlatformTextLayout.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphCache.h"
@@ -68,6 +69,8 @@ struct SEkStoryboardLayoutEntry {
     // One random order per line, and one over the whole text.
     std::vector<std::vector<int32_t>> linePermutations;
     std::vector<int32_t> globalPermutation;
+    // The glyph layers packed for drawing a layer at once.
+    CEkGlyphAtlas atlas;
     bool used = false;
 };
 

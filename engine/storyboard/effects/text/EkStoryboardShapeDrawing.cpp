@@ -118,6 +118,7 @@ bool CEkStoryboard::drawShapes(const SEkShapeTarget& target,
         CXraGraphicsPipelineState* pipeline;
         CXraRef<CXraBuffer> vertices;
         CXraRef<CXraShaderResourceBindings> bindings;
+        int32_t vertexCount;
     };
     std::vector<SPrepared> prepared;
     prepared.reserve(draws.size());
@@ -126,15 +127,22 @@ bool CEkStoryboard::drawShapes(const SEkShapeTarget& target,
             m_pipelines.get(draw.program, draw.blendIndex, target.variant);
         if (!pipeline || !draw.texture || (isMasked(draw.program) && !draw.mask))
             continue;
+        const bool batched = !draw.strip.empty();
+        const int32_t stripBytes = int32_t(draw.strip.size() * sizeof(float));
+        if (batched &&
+            (isMasked(draw.program) || stripBytes > kBatchedVertexBytes || !m_batchVertexPool))
+            continue;
         const auto uniforms = CXraRef<CXraBuffer>::Adopt(m_uniformPool->acquire());
-        auto vertices = CXraRef<CXraBuffer>::Adopt(m_vertexPool->acquire());
+        auto vertices =
+            CXraRef<CXraBuffer>::Adopt((batched ? m_batchVertexPool : m_vertexPool)->acquire());
         if (!uniforms || !vertices)
             continue;
         // An unmapped block or vertex list is left unwritten; the draw goes on.
         writeShapeUniforms(uniforms.Get(), draw);
+        float quad[24];
+        const int32_t bytes = batched ? stripBytes : writeShapeVertices(quad, draw);
+        const float* data = batched ? draw.strip.data() : quad;
         {
-            float data[24];
-            const int32_t bytes = writeShapeVertices(data, draw);
             CXraMappedBuffer mapped(vertices.Get(), 0, bytes);
             if (mapped.Data())
                 std::copy(data, data + bytes / int32_t(sizeof(float)),
@@ -151,7 +159,8 @@ bool CEkStoryboard::drawShapes(const SEkShapeTarget& target,
         auto made = CXraRef<CXraShaderResourceBindings>::Adopt(
             context->CreateShaderResourceBindings(bindings));
         if (made)
-            prepared.push_back({pipeline, std::move(vertices), std::move(made)});
+            prepared.push_back({pipeline, std::move(vertices), std::move(made),
+                                batched ? int32_t(draw.strip.size() / 4) : 4});
     }
     if (prepared.empty())
         return draws.empty();
@@ -171,7 +180,7 @@ bool CEkStoryboard::drawShapes(const SEkShapeTarget& target,
         const SXraVertexBufferBinding vertices{quad.vertices.Get(), 0};
         commands->SetVertexBuffers(&vertices, 1, nullptr, 0, false);
         commands->SetShaderResourceBindings(quad.bindings.Get());
-        commands->Draw(4, 0, 1, 0);
+        commands->Draw(quad.vertexCount, 0, 1, 0);
     }
     commands->EndGraphicsPass();
     context->EndCommandEncoding();

@@ -84,6 +84,108 @@ bool clearFrame(IEkVideoFrame* frame)
            context->ClearTexture(frame->GetTexture(), SEkColor{0, 0, 0, 0}, 0, 0, 0, 0, 0, 0);
 }
 
+// A glyph whose layer texels fall one to one on output pixels moves by less
+// than half a pixel so that its pen position lands on a whole pixel: its
+// layers, on the texel grid through that pen, then draw unfiltered, as
+// sharp as they were rasterised. Any other mapping is left as it is.
+CEkTransform snappedToPixels(const CEkTransform& model, const SEkTextLayerTransform& layer,
+                             const SEkStoryboardFrameState& frame, float renderScale,
+                             const CEkPlatformTextLayout::GlyphInfo& glyph)
+{
+    const SEkRect pixels{0.0f, float(frame.outputRect.height), float(frame.outputRect.width), 0.0f};
+    const CEkTransform toPixels =
+        EkTrackToPixelTransform(CEkTransform(), frame.sceneViewport, pixels);
+    const CEkTransform m = layer.layoutToScene * model * toPixels;
+    const float tolerance = 1e-3f * renderScale;
+    if (m.type() > CEkTransform::TypeScale || toPixels.m11() == 0.0f || toPixels.m22() == 0.0f ||
+        std::fabs(std::fabs(m.m11()) - renderScale) > tolerance ||
+        std::fabs(std::fabs(m.m22()) - renderScale) > tolerance)
+        return model;
+    const CEkPointF pen = m.map(CEkPointF(glyph.originX, glyph.originY));
+    return model * CEkTransform::fromTranslate((std::round(pen.x) - pen.x) / toPixels.m11(),
+                                               (std::round(pen.y) - pen.y) / toPixels.m22());
+}
+
+// Where a glyph quad of a drawing call comes from: its glyph, its layer
+// (components first, then the shadow) and the transform it draws under.
+struct SGlyphQuad {
+    SEkGlyphKey key;
+    int32_t layer = 0;
+    CEkTransform model;
+};
+
+bool sameColor(const SEkColor& a, const SEkColor& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// The quad's corners (top-left, bottom-left, top-right, bottom-right) under
+// `model`, sampling the atlas place, joined to the strip's earlier quads by
+// two repeated vertices (degenerate triangles).
+void appendQuad(std::vector<float>& strip, const CEkTransform& model, const SEkRect& quad,
+                const CEkGlyphAtlas::SPlace& place)
+{
+    const float corners[4][4] = {{quad.left, quad.top, place.left, place.top},
+                                 {quad.left, quad.bottom, place.left, place.bottom},
+                                 {quad.right, quad.top, place.right, place.top},
+                                 {quad.right, quad.bottom, place.right, place.bottom}};
+    const auto vertex = [&](const float* corner) {
+        const CEkPointF p = model.map(CEkPointF(corner[0], corner[1]));
+        strip.insert(strip.end(), {p.x, p.y, corner[2], corner[3]});
+    };
+    if (!strip.empty()) {
+        strip.insert(strip.end(), strip.end() - 4, strip.end());
+        vertex(corners[0]);
+    }
+    for (const auto& corner : corners)
+        vertex(corner);
+}
+
+// The quads in order, consecutive ones that differ only in their glyph
+// joined into one strip over the atlas: one texture and one draw for a
+// whole layer of the text. A quad the atlas lacks, or drawn in perspective,
+// stays on its own.
+std::vector<SEkShapeDraw> batchedThroughAtlas(std::vector<SEkShapeDraw>& draws,
+                                              const std::vector<SGlyphQuad>& quads,
+                                              const CEkGlyphAtlas& atlas,
+                                              const CEkMatrix4x4& projection)
+{
+    constexpr size_t kStripLimit = CEkStoryboard::kBatchedVertexBytes / sizeof(float);
+    constexpr size_t kQuadFloats = 6 * 4;
+    std::vector<SEkShapeDraw> out;
+    out.reserve(draws.size());
+    SEkShapeDraw* open = nullptr;
+    int32_t openLayer = -1;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SEkShapeDraw& draw = draws[i];
+        const SGlyphQuad& quad = quads[i];
+        const SEkRect rect = draw.quad;
+        const CEkGlyphAtlas::SPlace* place = draw.program == CEkStoryboardPipelines::Shape &&
+                                                     quad.model.type() < CEkTransform::TypeProject
+                                                 ? atlas.find(quad.key, quad.layer, draw.texture)
+                                                 : nullptr;
+        if (!place) {
+            out.push_back(std::move(draw));
+            open = nullptr;
+            continue;
+        }
+        const bool joins = open && openLayer == quad.layer && open->blendIndex == draw.blendIndex &&
+                           open->useShapeColor == draw.useShapeColor &&
+                           open->rgbGain == draw.rgbGain &&
+                           sameColor(open->shapeColor, draw.shapeColor) &&
+                           open->strip.size() + kQuadFloats <= kStripLimit;
+        if (!joins) {
+            out.push_back(std::move(draw));
+            open = &out.back();
+            open->texture = atlas.texture(quad.layer);
+            open->mvp = projection;
+            openLayer = quad.layer;
+        }
+        appendQuad(open->strip, quad.model, rect, *place);
+    }
+    return out;
+}
+
 // The karaoke state of one drawing call: the track's timing and the colour
 // the sung part moves by.
 struct SKaraoke {
@@ -147,10 +249,7 @@ void CEkStoryboard::drawTextTrack(const SRenderPass& pass, SEkStoryboardTrackIns
         drawTextLayerTexture(pass, track, text, target, SEkTextTrackFrame::Body);
     else
         drawVisibleGlyphs(pass, track, text, target, 0);
-    if (m_uniformPool)
-        m_uniformPool->recycleAll();
-    if (m_vertexPool)
-        m_vertexPool->recycleAll();
+    recyclePooledBuffers();
 }
 
 void CEkStoryboard::computeVisibleGlyphs(const SRenderPass& pass,
@@ -568,6 +667,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
         CEkTransform::fromTranslate(layout.shadowOffsetX, layout.shadowOffsetY);
     bool reported = false;
     std::vector<SEkShapeDraw> draws;
+    std::vector<SGlyphQuad> quads;
     std::vector<CXraRef<CXraTexture>> masks; // until drawn
     for (int32_t i = 0; i < components; ++i)
         for (size_t g = 0; g < text.visibleGlyphs.size(); ++g) {
@@ -590,6 +690,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
             SEkShapeDraw draw;
             draw.blendIndex = EkStoryboardBlendIndex(track.blendingMode);
             draw.rgbGain = frame.gain;
+            model = snappedToPixels(model, layer, frame, cache->renderScale(), glyph->info);
             if (pass1 == 1) {
                 model = model * shadowOffset;
                 draw.quad = layer.mapRect(toTextRect(glyph->shadowRect));
@@ -627,7 +728,15 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
                 masks.push_back(std::move(maskHolder));
             }
             draws.push_back(draw);
+            quads.push_back({key, pass1 == 1 ? look->componentCount() : i, model});
         }
+    if (!masked && !karaoke && m_glyphRenderer) {
+        CEkGlyphAtlas& atlas = text.entry->atlas;
+        if (!atlas.isCurrent(*cache, text.visibleGlyphs))
+            atlas.build(*cache, *text.entry->layout.get(), look->componentCount(), *m_glyphRenderer,
+                        m_maxTextureSize);
+        draws = batchedThroughAtlas(draws, quads, atlas, frame.projection);
+    }
     drawShapes(target, draws);
 }
 

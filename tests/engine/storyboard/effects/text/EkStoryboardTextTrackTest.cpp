@@ -554,9 +554,8 @@ private:
 
 // Each glyph as ffmpeg's drawtext draws it (unhinted) from the same font
 // file at the same size: ink boxes within a pixel, inked pixels
-// overlapping. The glyph textures land at sub-pixel positions and are
-// sampled linearly, which moves thin edges by up to half a pixel: the
-// overlap is 0.93 to 0.95 on these glyphs. A whole line differs further by
+// overlapping. Both put the pen on a whole pixel and draw the coverage
+// unfiltered (overlap 0.995 to 1 here). A whole line differs further by
 // drawtext's whole-pixel advances.
 TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
 {
@@ -565,7 +564,7 @@ TEST_F(StoryboardDrawtextTest, APlainCaptionMatchesDrawtext)
         const SInkMask theirs = drawtextMask(glyph, 96);
         EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 1) << glyph;
         EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1) << glyph;
-        EXPECT_GE(alignedIoU(ours, theirs), 0.92) << "glyph " << glyph;
+        EXPECT_GE(alignedIoU(ours, theirs), 0.95) << "glyph " << glyph;
     }
     const SInkMask ours = ourMask("Reelwright", 64);
     const SInkMask theirs = drawtextMask("Reelwright", 64);
