@@ -64,7 +64,7 @@ void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
 {
     // A "custom gpu" renderer receives what the processor found for the
     // track (the captured frame or the frame's own object).
-    if (!info.engineEffect || info.name != CEkByteArray("custom gpu"))
+    if (!info.engineEffect || info.name != "custom gpu")
         return;
     IEkCustomGpuVideoEffectContext* context = nullptr;
     if (info.engineEffect->QueryInterface(EkIID_IEkCustomGpuVideoEffectContext,

@@ -68,11 +68,7 @@ void CEkStreamingVideoGraph::restart(const SEkStreamingOperation& request)
     m_requestFlags = request.requestFlags;
     m_halfFloatGain = request.halfFloatGain;
     m_rootGraph = nullptr;
-    EkGraphRelease(m_output);
-    m_output = nullptr;
-    for (IEkVideoFrame* frame : m_fences)
-        frame->Release();
-    m_fences.clear();
+    releaseResults();
     m_evaluated = false;
     m_produced = false;
     m_captionInfo = false;
@@ -85,6 +81,15 @@ void CEkStreamingVideoGraph::restart(const SEkStreamingOperation& request)
     for (auto& retired : m_retiredSources)
         m_sources.insert(std::move(retired));
     m_retiredSources.clear();
+}
+
+void CEkStreamingVideoGraph::releaseResults()
+{
+    EkGraphRelease(m_output);
+    m_output = nullptr;
+    for (IEkVideoFrame* frame : m_fences)
+        frame->Release();
+    m_fences.clear();
 }
 
 void CEkStreamingVideoGraph::limitReuse(int64_t start, int64_t end)

@@ -53,6 +53,9 @@ public:
     bool canServe(const SEkStreamingOperation& request) const;
     // Makes the evaluated graph wait for the frames of the request again.
     void restart(const SEkStreamingOperation& request);
+    // Lets go of the output and the fence list once they are delivered, so
+    // that a graph kept for reuse holds no frame of its pools.
+    void releaseResults();
     // Reuse is limited to the times in [start, end) (the section the
     // graph's clips were found in).
     void limitReuse(int64_t start, int64_t end);

@@ -96,6 +96,7 @@ void CEkStreamingVideoProcessor::recycleGraph(CEkStreamingVideoGraph* graph)
                                     return true;
                                 });
     m_spareGraphs.erase(stale, m_spareGraphs.end());
+    graph->releaseResults();
     if (m_spareGraphs.size() >= kSpareGraphLimit) {
         delete m_spareGraphs.front();
         m_spareGraphs.erase(m_spareGraphs.begin());

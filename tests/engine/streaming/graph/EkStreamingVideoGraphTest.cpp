@@ -383,6 +383,9 @@ TEST_F(StreamingVideoGraph, ServesLaterFramesOnlyWhileItsBuildHolds)
     ASSERT_EQ(host.rendersOf("G").size(), 1u);
     SFrames held;
     EXPECT_NE(held.add(output(*graph)), nullptr);
+    // Kept for reuse, it holds no frame.
+    graph->releaseResults();
+    EXPECT_EQ(output(*graph), nullptr);
     EXPECT_TRUE(graph->canServe(request));
     graph->limitReuse(0, kSecond / 5);
     EXPECT_FALSE(graph->canServe(request)) << "past the end of its section";
