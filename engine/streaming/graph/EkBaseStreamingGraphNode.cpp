@@ -5,7 +5,7 @@
 
 CEkBaseStreamingGraphNode::CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph,
                                                      uint32_t inputCount)
-    : m_graph(graph), m_inputs(inputCount)
+    : m_graph(graph), m_inputs(inputCount), m_inputFrameList(inputCount)
 {
 }
 
@@ -47,6 +47,13 @@ IEkVideoFrame* CEkBaseStreamingGraphNode::inputFrame(uint32_t index) const
     return index < m_inputs.size() ? m_inputs[index].frame : nullptr;
 }
 
+IEkVideoFrame** CEkBaseStreamingGraphNode::inputFrames() const
+{
+    for (size_t i = 0; i < m_inputs.size(); ++i)
+        m_inputFrameList[i] = m_inputs[i].frame;
+    return m_inputFrameList.data();
+}
+
 bool CEkBaseStreamingGraphNode::isInputFrame(IEkVideoFrame* frame) const
 {
     for (const SEkGraphInputSlot& slot : m_inputs) {
@@ -69,7 +76,16 @@ void CEkBaseStreamingGraphNode::setCachedFrame(IEkVideoFrame* frame)
 
 bool CEkBaseStreamingGraphNode::fillInputWithNothing(uint32_t index)
 {
-    return storeInput(index, nullptr);
+    if (!storeInput(index, nullptr))
+        return false;
+    m_inputs[index].absent = true;
+    return true;
+}
+
+void CEkBaseStreamingGraphNode::releaseHeldObjects()
+{
+    releaseInputFrames();
+    setCachedFrame(nullptr);
 }
 
 bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame)
@@ -85,4 +101,11 @@ void CEkBaseStreamingGraphNode::releaseInputFrames()
 {
     for (SEkGraphInputSlot& slot : m_inputs)
         EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+}
+
+void CEkBaseStreamingGraphNode::rearm()
+{
+    releaseInputFrames();
+    for (SEkGraphInputSlot& slot : m_inputs)
+        slot.filled = slot.absent;
 }

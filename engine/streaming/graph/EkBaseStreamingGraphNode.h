@@ -32,6 +32,9 @@ struct SEkGraphInputSlot {
     // Counted; none is a legal value.
     IEkVideoFrame* frame = nullptr;
     bool filled = false;
+    // Filled with nothing when the graph was built (an absent auxiliary
+    // file), and so again every time the graph is reused.
+    bool absent = false;
 };
 
 // The base of every node of a video graph: a fixed number of inputs, the
@@ -66,6 +69,9 @@ public:
     const SEkGraphInputSlot& input(uint32_t index) const { return m_inputs[index]; }
     // Without a reference added; null when absent.
     IEkVideoFrame* inputFrame(uint32_t index) const;
+    // Every input frame in input order (without references), for a render
+    // call; valid until the next call.
+    IEkVideoFrame** inputFrames() const;
     bool isInputFrame(IEkVideoFrame* frame) const;
 
     int64_t cacheKey() const { return m_cacheKey; }
@@ -76,8 +82,13 @@ public:
     void setCachedFrame(IEkVideoFrame* frame);
 
 protected:
-    // Marks an input filled with no frame; false when out of range or filled.
+    // Marks an input filled with no frame for good (kept when the graph is
+    // reused); false when out of range or filled.
     bool fillInputWithNothing(uint32_t index);
+    // Drops what the node holds from its run (input and cached frames):
+    // called once it has run, so that frames return to their allocators
+    // while the rest of the graph still waits.
+    virtual void releaseHeldObjects();
 
 private:
     friend class CEkStreamingVideoGraph;
@@ -87,11 +98,16 @@ private:
     bool storeInput(uint32_t index, IEkVideoFrame* frame);
     // Releases every input frame; the slots stay filled.
     void releaseInputFrames();
+    // Empties the inputs for the next frame of a reused graph.
+    void rearm();
 
     CEkStreamingVideoGraph* const m_graph;
     CEkBaseStreamingGraphNode* m_consumer = nullptr;
     uint32_t m_consumerIndex = 0;
     std::vector<SEkGraphInputSlot> m_inputs;
+    // Room for inputFrames(), kept across frames so that a run allocates
+    // nothing.
+    mutable std::vector<IEkVideoFrame*> m_inputFrameList;
     int64_t m_cacheKey = -1;
     IEkVideoFrame* m_cachedFrame = nullptr;
 };

@@ -34,9 +34,12 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     SEkEffectInfo info;
     if (!takeEffect(effectName(), &effect, &info))
         return nullptr;
-    std::vector<IEkVideoFrame*> frames;
-    std::vector<int32_t> modes;
-    std::vector<float> opacities;
+    std::vector<IEkVideoFrame*>& frames = m_frames;
+    std::vector<int32_t>& modes = m_modes;
+    std::vector<float>& opacities = m_opacities;
+    frames.clear();
+    modes.clear();
+    opacities.clear();
     bool halfFloat = false;
     for (uint32_t i = 0; i < inputCount(); ++i) {
         IEkVideoFrame* frame = inputFrame(i);

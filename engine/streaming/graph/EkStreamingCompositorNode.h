@@ -19,4 +19,9 @@ public:
 
 private:
     const std::vector<int32_t> m_blendingModes;
+    // The frames present with their modes and opacities, rebuilt at every
+    // run in storage that a reused graph keeps.
+    std::vector<IEkVideoFrame*> m_frames;
+    std::vector<int32_t> m_modes;
+    std::vector<float> m_opacities;
 };

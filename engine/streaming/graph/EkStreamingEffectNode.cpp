@@ -11,8 +11,6 @@
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 
-#include <vector>
-
 CEkStreamingEffectNode::CEkStreamingEffectNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
                                                const CEkByteArray& effectName)
     : CEkBaseStreamingGraphNode(graph, inputCount), m_effectName(effectName)
@@ -21,6 +19,12 @@ CEkStreamingEffectNode::CEkStreamingEffectNode(CEkStreamingVideoGraph* graph, ui
 
 CEkStreamingEffectNode::~CEkStreamingEffectNode()
 {
+    setExternalContext(nullptr);
+}
+
+void CEkStreamingEffectNode::releaseHeldObjects()
+{
+    CEkBaseStreamingGraphNode::releaseHeldObjects();
     setExternalContext(nullptr);
 }
 
@@ -84,13 +88,10 @@ IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
                                                     IEkEffectContext* context,
                                                     const SEkVideoResolution& geometry) const
 {
-    std::vector<IEkVideoFrame*> inputs(inputCount());
-    for (uint32_t i = 0; i < inputCount(); ++i)
-        inputs[i] = inputFrame(i);
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(geometry);
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(effect, inputs.data(), uint32_t(inputs.size()), settings, context, 0,
-                            &spec, &output) < 0)
+    if (EkRenderVideoEffect(effect, inputFrames(), inputCount(), settings, context, 0, &spec,
+                            &output) < 0)
         return nullptr;
     return output;
 }

@@ -33,6 +33,7 @@ public:
     IUnknown* externalContext() const { return m_externalContext; }
 
 protected:
+    void releaseHeldObjects() override;
     IEkStreamingGraphHost* host() const;
     // The effect of the name from the host's cache, with its information
     // when asked; false when it cannot be had.

@@ -12,7 +12,8 @@
 CEkStreamingFilterNode::CEkStreamingFilterNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
                                                const CEkByteArray& effectName,
                                                CEkStreamingClip* clip, int64_t fxId)
-    : CEkStreamingFilterLikeNode(graph, inputCount, effectName), m_clip(clip), m_fxId(fxId)
+    : CEkStreamingFilterLikeNode(graph, inputCount, effectName), m_clip(clip), m_fxId(fxId),
+      m_clipProperties(clip)
 {
 }
 
@@ -37,7 +38,7 @@ void CEkStreamingFilterNode::settingsRange(const SEkGraphFxInfo& info, int64_t* 
 
 bool CEkStreamingFilterNode::ownGeometry(const SEkGraphFxInfo& info) const
 {
-    return info.raw || m_clip->propertyValue("videoclip-original-render").toBool();
+    return info.raw || m_clipProperties.get().originalRender;
 }
 
 uint32_t CEkStreamingFilterNode::settingsAspectFlag(const SEkGraphFxInfo& info) const
@@ -55,7 +56,7 @@ SEkVideoResolution CEkStreamingFilterNode::renderGeometry(const SEkGraphFxInfo& 
     const SEkVideoResolution& output = graph()->outputResolution();
     if (ownGeometry(info))
         return EkGraphFrameGeometry(inputFrame(0), output.hdrMode);
-    return EkGraphProxyGeometry(m_clip->propertyValue("videoclip-proxy-scale").toULongLong(),
+    return EkGraphProxyGeometry(m_clipProperties.get().proxyScale,
                                 graph()->timeline()->videoResolution(), output);
 }
 
@@ -63,7 +64,7 @@ void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
 {
     // A "custom gpu" renderer receives what the processor found for the
     // track (the captured frame or the frame's own object).
-    if (!info.engineEffect || info.name != CEkByteArray("custom gpu"))
+    if (!info.engineEffect || info.name != "custom gpu")
         return;
     IEkCustomGpuVideoEffectContext* context = nullptr;
     if (info.engineEffect->QueryInterface(EkIID_IEkCustomGpuVideoEffectContext,

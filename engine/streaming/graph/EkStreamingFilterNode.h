@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/streaming/graph/EkGraphClipProperties.h"
 #include "engine/streaming/graph/EkStreamingEffectNode.h"
 
 class CEkStreamingClip;
@@ -30,4 +31,5 @@ private:
 
     CEkStreamingClip* const m_clip;
     const int64_t m_fxId;
+    const CEkGraphClipPropertyCache m_clipProperties;
 };

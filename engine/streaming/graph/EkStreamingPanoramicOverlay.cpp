@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -116,12 +115,9 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::renderPanoramic(IEkVideoEffect* e
     flat.object = EkGraphAllocate(host(), viewGeometry, EkGraphTexturePixelFormat(halfFloat));
     if (!flat.object)
         return nullptr;
-    std::vector<IEkVideoFrame*> inputs(inputCount());
-    for (uint32_t i = 0; i < inputCount(); ++i)
-        inputs[i] = inputFrame(i);
     SEkEffectOutputSpec spec = EkGraphOutputSpec(viewGeometry);
-    if (EkRenderVideoEffectToFrame(effect, inputs.data(), uint32_t(inputs.size()), settings,
-                                   info.engineEffect, 0, &spec, flat.object) < 0)
+    if (EkRenderVideoEffectToFrame(effect, inputFrames(), inputCount(), settings, info.engineEffect,
+                                   0, &spec, flat.object) < 0)
         return nullptr;
 
     SEkCountedHolder<IEkVideoEffect> mapping;

@@ -1,7 +1,6 @@
 #include "engine/streaming/graph/EkStreamingPositionerNode.h"
 
 #include "engine/core/geometry/EkRect.h"
-#include "engine/core/kernel/EkVariant.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
@@ -9,15 +8,15 @@
 #include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkClipCallback.h"
-#include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
-#include "engine/streaming/timeline/EkEngineTimeline.h"
-#include "engine/streaming/processor/EkPositionVideoFrame.h"
-#include "engine/streaming/timeline/EkStreamingClip.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
+#include "engine/streaming/processor/EkPositionVideoFrame.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 namespace {
 
@@ -26,17 +25,12 @@ constexpr uint32_t kImageMedia = EkEngineMediaImage;
 // Image motion between the two regions.
 constexpr int32_t kRegionMotion = 2;
 
-float clipOpacity(const CEkStreamingClip& clip)
-{
-    const CEkVariant opacity = clip.propertyValue("videoclip-opacity");
-    return opacity.isValid() ? opacity.toFloat() : 1.0f;
-}
-
 } // namespace
 
 CEkStreamingPositionerNode::CEkStreamingPositionerNode(CEkStreamingVideoGraph* graph,
                                                        CEkStreamingClip* clip)
-    : CEkStreamingEffectNode(graph, 1, CEkByteArray("gpu_positioner")), m_clip(clip)
+    : CEkStreamingEffectNode(graph, 1, CEkByteArray("gpu_positioner")), m_clip(clip),
+      m_clipProperties(clip)
 {
 }
 
@@ -45,20 +39,20 @@ IEkVideoFrame* CEkStreamingPositionerNode::process()
     SEkClipCallback* callback = m_clip->callback;
     if (!callback || !inputFrame(0))
         return nullptr;
-    const SEkVideoResolution geometry =
-        EkGraphProxyGeometry(m_clip->propertyValue("videoclip-proxy-scale").toULongLong(),
-                             graph()->timeline()->videoResolution(), graph()->outputResolution());
+    const SEkGraphClipProperties& properties = m_clipProperties.get();
+    const SEkVideoResolution geometry = EkGraphProxyGeometry(
+        properties.proxyScale, graph()->timeline()->videoResolution(), graph()->outputResolution());
     int64_t positionerId = -1;
     if (callback->getPositionerFxId(&positionerId))
         return renderPositionerEffect(positionerId, geometry);
-    if (m_clip->mediaType == kImageMedia || m_clip->propertyValue("videoclip-enable-roi").toBool())
+    if (m_clip->mediaType == kImageMedia || properties.regionOfInterest)
         return convertSourceFrame(geometry);
     IEkVideoFrame* input = inputFrame(0);
     const SEkVideoResolution own = EkGraphFrameGeometry(input, geometry.hdrMode);
     // A frame of the geometry needs no placing, but still its opacity.
     if (own.imageWidth == geometry.imageWidth && own.imageHeight == geometry.imageHeight &&
         own.imagePAR == geometry.imagePAR && own.proxyScale == geometry.proxyScale &&
-        input->GetDisplayRotation() == 0 && clipOpacity(*m_clip) >= 1.0f)
+        input->GetDisplayRotation() == 0 && properties.opacity >= 1.0f)
         return passThrough();
     return positionFrame(geometry);
 }
@@ -88,7 +82,8 @@ void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* descripti
     SEkClipCallback* callback = m_clip->callback;
     const bool image = m_clip->mediaType == kImageMedia;
     description->motionMode = image ? callback->getImageMotionMode() : kRegionMotion;
-    if (m_clip->propertyValue("videoclip-disable-ambiguous-crop").toBool())
+    const SEkGraphClipProperties& properties = m_clipProperties.get();
+    if (properties.noAmbiguousCrop)
         description->flags |= EkSourceFrameNoAmbiguousCrop;
     if (callback->isImageMotionAnimationDisabled())
         description->flags |= EkSourceFrameMotionOff;
@@ -100,7 +95,7 @@ void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* descripti
     description->motionProgress =
         length > 0 ? float(double(graph()->streamTime() - m_clip->effectiveIn) / double(length))
                    : 0.0f;
-    description->opacity = clipOpacity(*m_clip);
+    description->opacity = properties.opacity;
     description->extraRotation = callback->getExtraRotation();
     callback->getImageMotionRegions(&description->motionStartRegion, &description->motionEndRegion);
     if (callback->regionsFollowRotation())
@@ -125,8 +120,9 @@ IEkVideoFrame* CEkStreamingPositionerNode::positionFrame(const SEkVideoResolutio
     SEkClipCallback* callback = m_clip->callback;
     SEkPositionRecord record;
     record.panAndScan = callback->getPanAndScan(&record.pan, &record.scan);
-    record.ambiguousCrop = m_clip->propertyValue("videoclip-disable-ambiguous-crop").toBool();
-    record.opacity = clipOpacity(*m_clip);
+    const SEkGraphClipProperties& properties = m_clipProperties.get();
+    record.ambiguousCrop = properties.noAmbiguousCrop;
+    record.opacity = properties.opacity;
     record.backgroundMode = callback->getSourceBackground(&record.backgroundColor);
     IEkVideoFrame* positioned = nullptr;
     if (EkPositionVideoFrame(inputFrame(0), geometry, host()->effectResourceManager(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/streaming/graph/EkGraphClipProperties.h"
 #include "engine/streaming/graph/EkStreamingEffectNode.h"
 
 class CEkSourceVideoFrameDesc;
@@ -25,4 +26,5 @@ private:
     void describeClip(CEkSourceVideoFrameDesc* description) const;
 
     CEkStreamingClip* const m_clip;
+    const CEkGraphClipPropertyCache m_clipProperties;
 };

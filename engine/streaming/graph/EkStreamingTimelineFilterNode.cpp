@@ -15,8 +15,6 @@
 #include "engine/streaming/graph/EkStreamingTrackFilterNode.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 
-#include <vector>
-
 namespace {
 
 // Caption parameters: the 360-degree switch, whether the caption reports
@@ -145,13 +143,10 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::render(IEkVideoEffect* effect,
         return renderPanoramic(effect, settings, info, mode);
     if (!m_renderInPlace)
         return renderInputs(effect, settings, info.engineEffect, graph()->outputResolution());
-    std::vector<IEkVideoFrame*> inputs(inputCount());
-    for (uint32_t i = 0; i < inputCount(); ++i)
-        inputs[i] = inputFrame(i);
     IEkVideoFrame* target = inputFrame(0);
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(target, 0));
-    if (EkRenderVideoEffectToFrame(effect, inputs.data(), uint32_t(inputs.size()), settings,
-                                   info.engineEffect, 1, &spec, target) < 0)
+    if (EkRenderVideoEffectToFrame(effect, inputFrames(), inputCount(), settings, info.engineEffect,
+                                   1, &spec, target) < 0)
         return nullptr;
     return EkGraphAddRef(target);
 }

@@ -87,8 +87,11 @@ SEkVideoResolution CEkStreamingTrackFilterNode::renderGeometry(const SEkGraphFxI
     const SEkVideoResolution& output = graph()->outputResolution();
     if (m_originalRender)
         return EkGraphFrameGeometry(inputFrame(0), output.hdrMode);
-    CEkVariant proxy;
-    m_track->callback->getPropertyValue(&proxy, CEkString("videotrack-proxy-scale"));
-    return EkGraphProxyGeometry(proxy.toULongLong(), graph()->timeline()->videoResolution(),
-                                output);
+    if (!m_proxyScaleRead) {
+        CEkVariant proxy;
+        m_track->callback->getPropertyValue(&proxy, CEkString("videotrack-proxy-scale"));
+        m_proxyScale = proxy.toULongLong();
+        m_proxyScaleRead = true;
+    }
+    return EkGraphProxyGeometry(m_proxyScale, graph()->timeline()->videoResolution(), output);
 }

@@ -29,6 +29,10 @@ private:
     CEkStreamingTrack* const m_track;
     const int64_t m_filterId;
     const uint8_t m_originalRender;
+    // "videotrack-proxy-scale", read on the first run: the graph lives for
+    // one stretch of one compiled timeline.
+    mutable unsigned long long m_proxyScale = 0;
+    mutable bool m_proxyScaleRead = false;
 };
 
 // Seek frames of the editor: a caption or sticker draws its editing overlay

@@ -81,7 +81,7 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
         return nullptr;
     // Plug-in transitions take their progress through the plug-in host,
     // which this engine does not carry: they draw nothing.
-    if (effectName() == CEkByteArray("plugin video fx"))
+    if (effectName() == "plugin video fx")
         return nullptr;
     if (info.progressParamId == 0) {
         ekCritical() << "Invalid progress parameter id!";

@@ -34,11 +34,92 @@ CEkStreamingVideoGraph::~CEkStreamingVideoGraph()
 {
     for (CEkBaseStreamingGraphNode* node : m_nodes)
         delete node;
+    for (auto& retired : m_retiredNodes)
+        delete retired.value();
     EkGraphRelease(m_output);
     for (IEkVideoFrame* frame : m_fences)
         frame->Release();
     if (m_timeline)
         m_timeline->release();
+}
+
+bool CEkStreamingVideoGraph::canServe(const SEkStreamingOperation& request) const
+{
+    const SEkVideoResolution& output = request.resolution;
+    const bool sameOutput = output.imageWidth == m_outputResolution.imageWidth &&
+                            output.imageHeight == m_outputResolution.imageHeight &&
+                            output.imagePAR == m_outputResolution.imagePAR &&
+                            output.proxyScale == m_outputResolution.proxyScale &&
+                            output.hdrMode == m_outputResolution.hdrMode;
+    return m_evaluated && request.topLevel && !request.seek && request.timeline == m_timeline &&
+           m_reuseFrom <= request.streamTime && request.streamTime < m_reuseTo && sameOutput &&
+           request.requestFlags == m_requestFlags && request.halfFloatGain == m_halfFloatGain &&
+           !timelineFrameCacheInUse();
+}
+
+void CEkStreamingVideoGraph::restart(const SEkStreamingOperation& request)
+{
+    m_sequenceNumber = request.sequenceNumber;
+    m_streamingNumber = request.streamingNumber;
+    m_streamTime = request.streamTime;
+    m_targetId = request.targetId;
+    m_outputResolution = request.resolution;
+    m_seek = request.seek;
+    m_requestFlags = request.requestFlags;
+    m_halfFloatGain = request.halfFloatGain;
+    m_rootGraph = nullptr;
+    releaseResults();
+    m_evaluated = false;
+    m_produced = false;
+    m_captionInfo = false;
+    std::fill(std::begin(m_captionValues), std::end(m_captionValues), 0.0f);
+    for (auto& retired : m_retiredNodes) {
+        retired.value()->rearm();
+        m_nodes.insert(std::move(retired));
+    }
+    m_retiredNodes.clear();
+    for (auto& retired : m_retiredSources)
+        m_sources.insert(std::move(retired));
+    m_retiredSources.clear();
+}
+
+void CEkStreamingVideoGraph::releaseResults()
+{
+    EkGraphRelease(m_output);
+    m_output = nullptr;
+    for (IEkVideoFrame* frame : m_fences)
+        frame->Release();
+    m_fences.clear();
+}
+
+void CEkStreamingVideoGraph::limitReuse(int64_t start, int64_t end)
+{
+    m_reuseFrom = std::max(m_reuseFrom, start);
+    m_reuseTo = std::min(m_reuseTo, end);
+}
+
+void CEkStreamingVideoGraph::dependOnSpan(int64_t start, int64_t end)
+{
+    if (m_streamTime < start)
+        m_reuseTo = std::min(m_reuseTo, start);
+    else if (m_streamTime >= end)
+        m_reuseFrom = std::max(m_reuseFrom, end);
+    else
+        limitReuse(start, end);
+}
+
+bool CEkStreamingVideoGraph::timelineFrameCacheInUse() const
+{
+    SEkTimelineCallback* callback = m_timeline ? m_timeline->timelineCallback() : nullptr;
+    if (!callback)
+        return false;
+    int64_t filterId = -1;
+    int64_t time = 0;
+    IUnknown* object = nullptr;
+    const int64_t key = callback->queryCachedEngineObject(&filterId, &time, &object);
+    if (object)
+        object->Release();
+    return key >= 0;
 }
 
 void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex,
@@ -61,17 +142,19 @@ void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t track
 
 bool CEkStreamingVideoGraph::evaluateReadySources()
 {
-    // Pushing removes entries, so walk a copy in ascending track order.
-    const std::map<int32_t, CEkStreamingSourceNode*> sources = m_sources;
-    for (const auto& entry : sources) {
-        CEkStreamingSourceNode* node = entry.second;
-        if (!m_nodes.count(node) || node->input(0).filled)
-            continue;
-        if (!node->isReady())
-            return false;
-        IEkVideoFrame* result = node->process();
-        pushFrame(node, 0, result, trackChainHasCachedOutput(entry.first), &result);
-        EkGraphRelease(result);
+    // Pushing removes entries, so each step looks up the next track anew,
+    // in ascending track order.
+    for (auto entry = m_sources.begin(); entry != m_sources.end();) {
+        const int32_t track = entry->first;
+        CEkStreamingSourceNode* node = entry->second;
+        if (m_nodes.count(node) && !node->input(0).filled) {
+            if (!node->isReady())
+                return false;
+            IEkVideoFrame* result = node->process();
+            pushFrame(node, 0, result, trackChainHasCachedOutput(track), &result);
+            EkGraphRelease(result);
+        }
+        entry = m_sources.upper_bound(track);
     }
     return true;
 }
@@ -153,7 +236,7 @@ bool CEkStreamingVideoGraph::pushFrame(CEkBaseStreamingGraphNode* node, uint32_t
         EkGraphRelease(result);
         m_evaluated = true;
     }
-    removeNode(node);
+    retireNode(node);
     return true;
 }
 
@@ -240,14 +323,16 @@ IEkVideoFrame* CEkStreamingVideoGraph::adaptOutputFormat(IEkVideoFrame* result)
     return converted;
 }
 
-void CEkStreamingVideoGraph::removeNode(CEkBaseStreamingGraphNode* node)
+void CEkStreamingVideoGraph::retireNode(CEkBaseStreamingGraphNode* node)
 {
-    m_nodes.erase(node);
+    node->releaseHeldObjects();
     if (node->category() != EkGraphNodeCategoryEffect) {
         const int32_t track = static_cast<CEkStreamingSourceNode*>(node)->trackIndex();
         const auto found = m_sources.find(track);
         if (found != m_sources.end() && found->second == node)
-            m_sources.erase(found);
+            m_retiredSources.push_back(m_sources.extract(found));
     }
-    delete node;
+    auto entry = m_nodes.extract(node);
+    if (entry)
+        m_retiredNodes.push_back(std::move(entry));
 }

@@ -21,12 +21,14 @@ struct IUnknown;
 struct SEkStreamingOperation;
 
 // The render graph of one timeline at one stream time, built from the
-// engine timeline, fed with the decoded frame of every track and thrown away
-// once its output exists. Frames are pushed into the source nodes in any
-// order; a node runs the moment its inputs are all filled, hands its result
-// to its consumer and is deleted at once, so frames return to their
-// allocators while the rest of the graph still waits. Used on the render
-// thread of its host only.
+// engine timeline and fed with the decoded frame of every track. Frames are
+// pushed into the source nodes in any order; a node runs the moment its
+// inputs are all filled, hands its result to its consumer and drops what it
+// held at once, so frames return to their allocators while the rest of the
+// graph still waits. Once its output exists the graph may serve a later
+// frame of the same stretch of the same timeline (restart), with the nodes
+// and what they read from the clips kept. Used on the render thread of its
+// host only.
 class CEkStreamingVideoGraph {
 public:
     // Keeps a reference to the request's timeline.
@@ -43,6 +45,22 @@ public:
     // cannot be built.
     bool build(std::vector<CEkStreamingClip*> normalClips,
                std::vector<CEkStreamingClip*> auxiliaryClips);
+
+    // Whether the evaluated graph can serve the request as it is: a
+    // top-level, non-seek request of the same timeline, output and flags at
+    // a time where every choice the build made still holds, with no
+    // timeline frame cache in play.
+    bool canServe(const SEkStreamingOperation& request) const;
+    // Makes the evaluated graph wait for the frames of the request again.
+    void restart(const SEkStreamingOperation& request);
+    // Lets go of the output and the fence list once they are delivered, so
+    // that a graph kept for reuse holds no frame of its pools.
+    void releaseResults();
+    // Reuse is limited to the times in [start, end) (the section the
+    // graph's clips were found in).
+    void limitReuse(int64_t start, int64_t end);
+    // Whether some time may find the graph serving (see canServe).
+    bool isReusable() const { return m_reuseFrom < m_reuseTo; }
 
     // Delivers a decoded frame (or none) to the source node of the track.
     // Afterwards the frames that need a fence before they are read move into
@@ -97,7 +115,8 @@ public:
     int32_t requestFlags() const { return m_requestFlags; }
     float halfFloatGain() const { return m_halfFloatGain; }
 
-    // The live nodes and the source nodes by track index, for inspection.
+    // The nodes still to run and the source nodes by track index that still
+    // wait, for inspection.
     const std::set<CEkBaseStreamingGraphNode*>& nodes() const { return m_nodes; }
     const std::map<int32_t, CEkStreamingSourceNode*>& sources() const { return m_sources; }
 
@@ -161,6 +180,13 @@ private:
         m_nodes.insert(node);
         return node;
     }
+    // The build's choice at the time depends on [start, end): reuse stays
+    // on the same side of it.
+    void dependOnSpan(int64_t start, int64_t end);
+    void forbidReuse();
+    // Whether the transition plays at the graph's time.
+    bool inForce(const CEkStreamingTransition* transition);
+    bool timelineFrameCacheInUse() const;
     // Enters a source node in the source map unless its index is taken.
     void enterSource(CEkStreamingSourceNode* node);
     // Delivers a frame into an input; the node runs when it becomes ready.
@@ -174,23 +200,32 @@ private:
     IEkVideoFrame* copyForCache(IEkVideoFrame* frame);
     // The root's result in the output's format.
     IEkVideoFrame* adaptOutputFormat(IEkVideoFrame* result);
-    void removeNode(CEkBaseStreamingGraphNode* node);
+    // Takes a node that has run out of the waiting sets, keeping it (and
+    // the set entries) for a restart.
+    void retireNode(CEkBaseStreamingGraphNode* node);
     CEkStreamingSourceNode* sourceNode(int32_t trackIndex) const;
 
     IEkStreamingGraphHost* const m_host;
     CEkStreamingVideoGraph* m_rootGraph = nullptr;
-    const int64_t m_sequenceNumber;
+    int64_t m_sequenceNumber;
     CEkStreamingTimeline* const m_timeline;
-    const int64_t m_streamingNumber;
-    const int64_t m_streamTime;
-    const int32_t m_targetId;
-    const SEkVideoResolution m_outputResolution;
-    const uint8_t m_seek;
+    int64_t m_streamingNumber;
+    int64_t m_streamTime;
+    int32_t m_targetId;
+    SEkVideoResolution m_outputResolution;
+    uint8_t m_seek;
     const uint8_t m_pairMode;
-    const int32_t m_requestFlags;
-    const float m_halfFloatGain;
+    int32_t m_requestFlags;
+    float m_halfFloatGain;
     std::set<CEkBaseStreamingGraphNode*> m_nodes;
     std::map<int32_t, CEkStreamingSourceNode*> m_sources;
+    // The set entries of the nodes that have run, owning those nodes.
+    std::vector<std::set<CEkBaseStreamingGraphNode*>::node_type> m_retiredNodes;
+    std::vector<std::map<int32_t, CEkStreamingSourceNode*>::node_type> m_retiredSources;
+    // Times the build's choices hold for; none for a graph that must not
+    // be reused (seek, nested timelines, timeline frame cache).
+    int64_t m_reuseFrom = 0;
+    int64_t m_reuseTo = 0;
     // Auxiliary tracks of the moment that feed no input.
     std::set<int32_t> m_unusedAuxiliaryTracks;
     bool m_frameCache = false;

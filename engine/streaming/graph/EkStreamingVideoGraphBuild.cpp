@@ -23,6 +23,7 @@
 #include "engine/streaming/graph/EkStreamingTrackFilterNode.h"
 #include "engine/streaming/graph/EkStreamingTransitionNode.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -39,11 +40,6 @@ bool trackOriginalRender(const CEkStreamingTrack* track)
     CEkVariant value;
     track->callback->getPropertyValue(&value, CEkString("videotrack-original-render"));
     return value.toBool();
-}
-
-bool inForce(const CEkStreamingTransition* transition, int64_t time)
-{
-    return transition && transition->covers(time);
 }
 
 } // namespace
@@ -72,6 +68,12 @@ CEkStreamingVideoGraph* EkCreateStreamingVideoGraph(IEkStreamingGraphHost* host,
 bool CEkStreamingVideoGraph::build(std::vector<CEkStreamingClip*> normalClips,
                                    std::vector<CEkStreamingClip*> auxiliaryClips)
 {
+    // A seek always builds anew; otherwise the build's choices narrow the
+    // times at which the graph may be reused.
+    if (!m_seek) {
+        m_reuseFrom = std::numeric_limits<int64_t>::min();
+        m_reuseTo = std::numeric_limits<int64_t>::max();
+    }
     CEkBaseStreamingGraphNode* head = nullptr;
     const bool built = m_pairMode ? buildPairMode(normalClips, auxiliaryClips, &head)
                                   : buildNormal(normalClips, auxiliaryClips, &head);
@@ -96,18 +98,18 @@ bool CEkStreamingVideoGraph::buildNormal(const std::vector<CEkStreamingClip*>& c
         CEkStreamingClip* outgoing = nullptr;
         CEkStreamingClip* incoming = nullptr;
         CEkStreamingTransition* transition = nullptr;
-        if (inForce(p->outgoingTransition, m_streamTime)) {
+        if (inForce(p->outgoingTransition)) {
             outgoing = p;
-            if (i + 1 < clips.size() && inForce(clips[++i]->incomingTransition, m_streamTime)) {
+            if (i + 1 < clips.size() && inForce(clips[++i]->incomingTransition)) {
                 incoming = clips[i];
                 transition = p->outgoingTransition;
             }
         }
-        else if (inForce(p->incomingTransition, m_streamTime)) {
+        else if (inForce(p->incomingTransition)) {
             // The engine timeline lists the two clips of a transition next
             // to each other; a lone incoming clip is drawn by itself.
             incoming = p;
-            if (i + 1 < clips.size() && inForce(clips[++i]->outgoingTransition, m_streamTime)) {
+            if (i + 1 < clips.size() && inForce(clips[++i]->outgoingTransition)) {
                 outgoing = clips[i];
                 transition = p->incomingTransition;
             }
@@ -173,7 +175,7 @@ bool CEkStreamingVideoGraph::buildPairMode(const std::vector<CEkStreamingClip*>&
         CEkBaseStreamingGraphNode* secondChain = buildClipChain(clips[k + 1], auxiliaryClips);
         if (!firstChain || !secondChain)
             return false;
-        const bool leaving = inForce(first->outgoingTransition, m_streamTime);
+        const bool leaving = inForce(first->outgoingTransition);
         outgoingLayers.push_back({0, leaving ? firstChain : secondChain});
         incomingLayers.push_back({0, leaving ? secondChain : firstChain});
         transition = leaving ? first->outgoingTransition : first->incomingTransition;
@@ -191,6 +193,9 @@ CEkStreamingVideoGraph::buildClipChain(CEkStreamingClip* clip,
 {
     CEkStreamingTrack* track = clip->ownerTrack;
     const bool nested = clip->mediaType == EkEngineMediaTimeline;
+    // A nested timeline's graph is linked in per frame.
+    if (nested)
+        forbidReuse();
     CEkStreamingSourceNode* source =
         nested ? adopt(new CEkStreamingTimelineSourceNode(this, track->index))
                : adopt(new CEkStreamingSourceNode(this, track->index, track->auxiliary != 0));
@@ -235,7 +240,10 @@ CEkBaseStreamingGraphNode* CEkStreamingVideoGraph::buildTrackFilterChain(
     CEkBaseStreamingGraphNode* head = input;
     for (int64_t id : ids) {
         SEkGraphFxInfo info;
-        if (!EkGetTrackFilterInfo(track->callback, id, &info) || !info.covers(m_streamTime))
+        if (!EkGetTrackFilterInfo(track->callback, id, &info))
+            continue;
+        dependOnSpan(info.inPoint, info.outPoint);
+        if (!info.covers(m_streamTime))
             continue;
         if (pass == 0 && info.composite) {
             if (stopped)
@@ -305,6 +313,9 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
     IUnknown* cachedObject = nullptr;
     const int64_t cacheKey =
         callback->queryCachedEngineObject(&cachedFilterId, &cachedTime, &cachedObject);
+    // The frame cache is decided per frame.
+    if (cacheKey >= 0)
+        forbidReuse();
     IEkVideoFrame* cachedFrame = nullptr;
     if (cachedObject) {
         cachedObject->QueryInterface(EkIID_IEkVideoFrame, reinterpret_cast<void**>(&cachedFrame));
@@ -315,7 +326,10 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
     bool previousOverlay = false;
     for (int64_t id : ids) {
         SEkGraphFxInfo info;
-        if (!EkGetTimelineFilterInfo(callback, id, &info) || !info.covers(m_streamTime))
+        if (!EkGetTimelineFilterInfo(callback, id, &info))
+            continue;
+        dependOnSpan(info.inPoint, info.outPoint);
+        if (!info.covers(m_streamTime))
             continue;
         if (cacheKey >= 0 && id == cachedFilterId) {
             if (m_streamTime == cachedTime) {
@@ -374,4 +388,18 @@ CEkBaseStreamingGraphNode* CEkStreamingVideoGraph::append(CEkBaseStreamingGraphN
         return head;
     CEkBaseStreamingGraphNode::connect(head, node, 0);
     return node;
+}
+
+bool CEkStreamingVideoGraph::inForce(const CEkStreamingTransition* transition)
+{
+    if (!transition)
+        return false;
+    dependOnSpan(transition->effectIn, transition->effectOut);
+    return transition->covers(m_streamTime);
+}
+
+void CEkStreamingVideoGraph::forbidReuse()
+{
+    m_reuseFrom = 0;
+    m_reuseTo = 0;
 }

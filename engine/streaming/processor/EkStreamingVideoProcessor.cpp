@@ -48,6 +48,8 @@ CEkStreamingVideoProcessor::CEkStreamingVideoProcessor(CEkStreamingEngine* engin
                                EkFramePoolVideoProcessor,
                                (engine->flags() & EkEngineFlagPlaybackDepth3) != 0)
 {
+    m_spareEntries.reserve(kSpareEntryLimit);
+    m_spareGraphs.reserve(kSpareGraphLimit);
 }
 
 CEkStreamingVideoProcessor::~CEkStreamingVideoProcessor()
@@ -55,6 +57,7 @@ CEkStreamingVideoProcessor::~CEkStreamingVideoProcessor()
     for (auto& entry : m_effects)
         entry.second->ReleaseRenderer();
     releaseGraphs();
+    dropSpareGraphs();
     for (auto& entry : m_effects)
         entry.second->Release();
     m_effects.clear();
@@ -152,6 +155,7 @@ void CEkStreamingVideoProcessor::stopWork(uint32_t)
     if (m_stopped)
         return;
     releaseGraphs();
+    dropSpareGraphs();
     for (auto& entry : m_effects)
         entry.second->NotifyStreamingStopped();
     m_engine->stopSourceRegistrations();
@@ -356,6 +360,12 @@ void CEkStreamingVideoProcessor::destroyPendingFrame(int64_t streamingNumber)
         return;
     for (auto& nested : found->second.nestedGraphs)
         delete nested.second;
-    delete found->second.mainGraph;
-    m_pendingFrames.erase(found);
+    if (found->second.nestedGraphs.empty())
+        recycleGraph(found->second.mainGraph);
+    else
+        delete found->second.mainGraph;
+    PendingFrames::node_type entry = m_pendingFrames.extract(found);
+    entry.mapped() = SPendingFrame();
+    if (m_spareEntries.size() < kSpareEntryLimit)
+        m_spareEntries.push_back(std::move(entry));
 }

@@ -27,7 +27,9 @@ struct SEkStreamingOperation;
 struct SEkVideoResolution;
 
 // The video processor on "Video Processor Thread": builds one graph per
-// timeline of every output frame, links nested timelines' graphs to their
+// timeline of every output frame (a delivered top-level graph serves the
+// next frames of the same stretch of the timeline again, until a seek, a
+// stop or another timeline), links nested timelines' graphs to their
 // parents, pushes the decoded source frames in and hands each finished frame
 // to the engine. It keeps one instance of every effect by internal name,
 // preloads effects before playback, hands host copies of frames to the
@@ -78,9 +80,12 @@ public:
     // Destroys every pending graph, giving the video source its credit back
     // for each output frame.
     void releaseGraphs();
+    // Destroys the delivered graphs kept for reuse.
+    void dropSpareGraphs();
 
     bool isStopped() const { return m_stopped; }
     size_t pendingFrameCount() const { return m_pendingFrames.size(); }
+    size_t spareGraphCount() const { return m_spareGraphs.size(); }
 
 protected:
     void initialise() override;
@@ -95,7 +100,19 @@ private:
         CEkStreamingVideoGraph* mainGraph = nullptr;
         std::map<int64_t, CEkStreamingVideoGraph*> nestedGraphs;
     };
+    using PendingFrames = std::unordered_map<int64_t, SPendingFrame>;
+    // A few frames are in flight at once; their graphs and entries are kept.
+    static constexpr size_t kSpareGraphLimit = 4;
+    static constexpr size_t kSpareEntryLimit = 8;
+
     bool canRender() const;
+    // The graph of a top-level request: a spare one that can serve it, else
+    // a new one for the section in force; null without clips.
+    CEkStreamingVideoGraph* graphForRequest(const SEkStreamingOperation& request);
+    // Keeps a delivered graph for reuse or destroys it.
+    void recycleGraph(CEkStreamingVideoGraph* graph);
+    // The entry of the output frame, made from a recycled one when it is new.
+    SPendingFrame& pendingFrame(int64_t streamingNumber);
     void onFrameRequest(const SEkStreamingOperation& request);
     void onNestedLink(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
                       int32_t trackIndex);
@@ -127,7 +144,15 @@ private:
                                     const CEkSourceVideoFrameDesc& description, int64_t streamTime);
 
     bool m_stopped = true;
-    std::unordered_map<int64_t, SPendingFrame> m_pendingFrames;
+    PendingFrames m_pendingFrames;
+    // Entries of delivered frames, kept so that steady playback allocates
+    // none.
+    std::vector<PendingFrames::node_type> m_spareEntries;
+    // Delivered graphs that may serve a later frame, oldest first.
+    std::vector<CEkStreamingVideoGraph*> m_spareGraphs;
+    // The frames of one source frame that need a fence, kept for its
+    // storage.
+    std::vector<IEkVideoFrame*> m_fenceList;
     std::unordered_map<std::string, IEkVideoEffect*> m_effects;
     // Dependents left out because their renderers have not landed, warned
     // about once each.

@@ -2,18 +2,20 @@
 
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
-#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/media/capture/EkVideoCaptureDevice.h"
+#include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
-#include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
+#include "engine/streaming/timeline/EkStreamingSection.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -56,6 +58,73 @@ CEkStreamingVideoProcessor::createGraph(const SEkStreamingOperation& request,
     return EkCreateStreamingVideoGraph(this, request, clips, pairMode);
 }
 
+CEkStreamingVideoGraph*
+CEkStreamingVideoProcessor::graphForRequest(const SEkStreamingOperation& request)
+{
+    // After a seek nothing built before is trusted.
+    if (request.seek)
+        dropSpareGraphs();
+    for (auto spare = m_spareGraphs.begin(); spare != m_spareGraphs.end(); ++spare) {
+        CEkStreamingVideoGraph* graph = *spare;
+        if (graph->canServe(request)) {
+            m_spareGraphs.erase(spare);
+            graph->restart(request);
+            return graph;
+        }
+    }
+    const CEkStreamingSection* section = request.timeline->videoSectionAt(request.streamTime);
+    if (!section || section->clips.empty())
+        return nullptr;
+    CEkStreamingVideoGraph* graph = createGraph(request, section->clips, section->pairMode);
+    if (graph)
+        graph->limitReuse(section->start, section->end);
+    return graph;
+}
+
+void CEkStreamingVideoProcessor::recycleGraph(CEkStreamingVideoGraph* graph)
+{
+    if (!graph || !graph->isEvaluated() || !graph->isReusable()) {
+        delete graph;
+        return;
+    }
+    // Graphs of another timeline will not serve again.
+    auto stale = std::remove_if(m_spareGraphs.begin(), m_spareGraphs.end(),
+                                [graph](CEkStreamingVideoGraph* spare) {
+                                    if (spare->timeline() == graph->timeline())
+                                        return false;
+                                    delete spare;
+                                    return true;
+                                });
+    m_spareGraphs.erase(stale, m_spareGraphs.end());
+    graph->releaseResults();
+    if (m_spareGraphs.size() >= kSpareGraphLimit) {
+        delete m_spareGraphs.front();
+        m_spareGraphs.erase(m_spareGraphs.begin());
+    }
+    m_spareGraphs.push_back(graph);
+}
+
+void CEkStreamingVideoProcessor::dropSpareGraphs()
+{
+    for (CEkStreamingVideoGraph* graph : m_spareGraphs)
+        delete graph;
+    m_spareGraphs.clear();
+}
+
+CEkStreamingVideoProcessor::SPendingFrame&
+CEkStreamingVideoProcessor::pendingFrame(int64_t streamingNumber)
+{
+    const auto found = m_pendingFrames.find(streamingNumber);
+    if (found != m_pendingFrames.end())
+        return found->second;
+    if (m_spareEntries.empty())
+        return m_pendingFrames[streamingNumber];
+    PendingFrames::node_type entry = std::move(m_spareEntries.back());
+    m_spareEntries.pop_back();
+    entry.key() = streamingNumber;
+    return m_pendingFrames.insert(std::move(entry)).position->second;
+}
+
 void CEkStreamingVideoProcessor::onFrameRequest(const SEkStreamingOperation& request)
 {
     const bool hostWantsSeekFrame = request.seek && (request.requestFlags & EkRequestUnpaced);
@@ -66,12 +135,9 @@ void CEkStreamingVideoProcessor::onFrameRequest(const SEkStreamingOperation& req
             m_engine->requestNextVideoFrame();
         return;
     }
-    std::vector<CEkStreamingClip*> clips;
-    uint8_t pairMode = 0;
-    request.timeline->getVideoSectionClips(request.streamTime, &clips, &pairMode);
-    CEkStreamingVideoGraph* graph = clips.empty() ? nullptr : createGraph(request, clips, pairMode);
+    CEkStreamingVideoGraph* graph = graphForRequest(request);
     if (graph) {
-        SPendingFrame& entry = m_pendingFrames[request.streamingNumber];
+        SPendingFrame& entry = pendingFrame(request.streamingNumber);
         if (request.topLevel) {
             delete entry.mainGraph;
             entry.mainGraph = graph;
@@ -231,7 +297,7 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         }
     }
 
-    std::vector<IEkVideoFrame*> fences;
+    std::vector<IEkVideoFrame*>& fences = m_fenceList;
     graph->pushSourceFrame(prepared.get(), track, useCache, &fences);
     if (graph->isEvaluated()) {
         CEkStreamingVideoGraph* root = graph->rootGraph();

@@ -138,6 +138,11 @@ void CEkStreamingTimeline::getVideoSectionClips(int64_t time, std::vector<CEkStr
     copySectionClips(m_videoSections, time, clips, pairMode);
 }
 
+const CEkStreamingSection* CEkStreamingTimeline::videoSectionAt(int64_t time) const
+{
+    return sectionHolding(m_videoSections, time);
+}
+
 void CEkStreamingTimeline::getAudioSectionClips(int64_t time,
                                                 std::vector<CEkStreamingClip*>* clips) const
 {

@@ -51,6 +51,8 @@ public:
     // none), with the section's pair-mode flag when asked.
     void getVideoSectionClips(int64_t time, std::vector<CEkStreamingClip*>* clips,
                               uint8_t* pairMode = nullptr) const;
+    // The video section holding the time; null when none.
+    const CEkStreamingSection* videoSectionAt(int64_t time) const;
     void getAudioSectionClips(int64_t time, std::vector<CEkStreamingClip*>* clips) const;
     // The start of the section that playback reaches next after the time, or
     // -1; its clips when it follows without a gap.

@@ -310,3 +310,83 @@ TEST_F(StreamingVideoGraph, ANestedTimelineGraphDeliversThroughItsTimelineSource
 }
 
 } // namespace
+
+// An evaluated graph serves a later frame only where every choice of its
+// build still holds (the same timeline, output and flags, no seek, no
+// timeline frame cache, each filter on the same side of its span), and a
+// restart renders that frame through the same nodes like a new graph.
+TEST_F(StreamingVideoGraph, ServesLaterFramesOnlyWhileItsBuildHolds)
+{
+    threeTracks();
+    // A second filter from half a second on.
+    scene.timelineCallback.filters.push_back({21, "G", kSecond / 2, kSecond});
+    IEkVideoFrame* decoded = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, kSecond / 10));
+    ASSERT_TRUE(graph);
+    const std::string built = EkDumpGraph(*graph);
+    auto evaluate = [&] {
+        for (int32_t track : {0, 2, 4})
+            graph->pushSourceFrame(decoded, track, false, nullptr);
+        return graph->isEvaluated();
+    };
+    SEkStreamingOperation request;
+    request.setTimeline(scene.timeline());
+    request.topLevel = true;
+    request.resolution = scene.resolution;
+    request.streamTime = kSecond / 5;
+    EXPECT_FALSE(graph->canServe(request)) << "before its output exists";
+    ASSERT_TRUE(evaluate());
+
+    struct Case {
+        const char* what;
+        int64_t time;
+        bool seek;
+        bool topLevel;
+        int32_t flags;
+        uint32_t width;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"later in the stretch", kSecond / 5, false, true, 0, 64, true},
+        {"earlier in the stretch", 0, false, true, 0, 64, true},
+        {"where the second filter starts", kSecond / 2, false, true, 0, 64, false},
+        {"a seek", kSecond / 5, true, true, 0, 64, false},
+        {"a nested timeline's request", kSecond / 5, false, false, 0, 64, false},
+        {"other request flags", kSecond / 5, false, true, EkRequestHostOutputFrames, 64, false},
+        {"another output size", kSecond / 5, false, true, 0, 32, false},
+    };
+    for (const Case& c : cases) {
+        SEkStreamingOperation asked;
+        asked.setTimeline(scene.timeline());
+        asked.resolution = scene.resolution;
+        asked.streamTime = c.time;
+        asked.seek = c.seek;
+        asked.topLevel = c.topLevel;
+        asked.requestFlags = c.flags;
+        asked.resolution.imageWidth = c.width;
+        EXPECT_EQ(graph->canServe(asked), c.serves) << c.what;
+    }
+    scene.timelineCallback.cacheKey = 5;
+    EXPECT_FALSE(graph->canServe(request)) << "with the timeline frame cache in play";
+    scene.timelineCallback.cacheKey = -1;
+    ASSERT_TRUE(graph->canServe(request));
+
+    host.renders.clear();
+    graph->restart(request);
+    EXPECT_FALSE(graph->isEvaluated());
+    EXPECT_EQ(graph->streamTime(), kSecond / 5);
+    EXPECT_EQ(graph->nodes().size(), 5u);
+    EXPECT_EQ(graph->sources().size(), 3u);
+    EXPECT_EQ(EkDumpGraph(*graph), built);
+    ASSERT_TRUE(evaluate());
+    EXPECT_EQ(host.rendersOf("gpu_compositor").size(), 1u);
+    ASSERT_EQ(host.rendersOf("G").size(), 1u);
+    SFrames held;
+    EXPECT_NE(held.add(output(*graph)), nullptr);
+    // Kept for reuse, it holds no frame.
+    graph->releaseResults();
+    EXPECT_EQ(output(*graph), nullptr);
+    EXPECT_TRUE(graph->canServe(request));
+    graph->limitReuse(0, kSecond / 5);
+    EXPECT_FALSE(graph->canServe(request)) << "past the end of its section";
+}

@@ -6,6 +6,7 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
+#include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
 #include <gtest/gtest.h>
@@ -467,4 +468,59 @@ TEST_F(EkStreamingVideoProcessorTest, EngineTeardownReleasesTimelineEffects)
     EXPECT_TRUE(filters.journal.empty());
     CEkObject::sendPostedEvents(r.processor.get());
     EXPECT_EQ(filters.journal, std::vector<std::string>({"7 release"}));
+}
+
+// Playback renders the next frame of the same stretch with the graph of the
+// one before, reading the clips' properties only when it builds; yet the
+// next frame always shows a property changed in the project (the change
+// stops the engine) and an edit (a newly compiled timeline).
+TEST_F(EkStreamingVideoProcessorTest, ReusedGraphShowsPropertyChangesAndEditsAtTheNextFrame)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CFakeClipCallback* top = timeline.addClip(1, 0, kSecond);
+    // The helper keeps only the last compiled timeline; this one is ours.
+    CEkStreamingTimeline* beforeEdit = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef red;
+    *red.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    CEkVideoFrameRef green;
+    *green.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    int64_t number = 0;
+    // One playback frame of red under green; the colour it shows.
+    auto play = [&](CEkStreamingTimeline* compiled, int64_t time) {
+        ++number;
+        r.request(compiled, number, 0, true, time, false, EkRequestHostOutputFrames);
+        r.frame(red.get(), number, 0, 0, time, false);
+        r.frame(green.get(), number, 2, 0, time, false);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+        if (r.grabber.frames.empty() || !r.grabber.frames.back())
+            return std::vector<int>();
+        std::vector<int> pixel = EkRgbaPixel(r.grabber.frames.back().get(), 10, 10);
+        pixel.pop_back();
+        return pixel;
+    };
+    const std::vector<int> greenPixel = {0, 255, 0};
+    const std::vector<int> multiplied = {0, 0, 0};
+
+    EXPECT_EQ(play(beforeEdit, kSecond / 10), greenPixel);
+    EXPECT_EQ(r.processor->spareGraphCount(), 1u);
+    const int propertyReads = top->propertyCalls;
+    EXPECT_EQ(play(beforeEdit, kSecond / 5), greenPixel);
+    EXPECT_EQ(top->propertyCalls, propertyReads) << "the graph was built again";
+
+    top->properties["videoclip-blending-mode"] = CEkVariant(int(EkBlendMultiply));
+    r.m_slot.stop(0);
+    EXPECT_EQ(r.processor->spareGraphCount(), 0u);
+    r.send(CEkEvent(EkVideoProcessorStartEventType));
+    EXPECT_EQ(play(beforeEdit, 3 * kSecond / 10), multiplied);
+
+    top->properties["videoclip-blending-mode"] = CEkVariant(int(EkBlendNormal));
+    CEkStreamingTimeline* afterEdit = timeline.compile();
+    EXPECT_EQ(play(afterEdit, 2 * kSecond / 5), greenPixel);
+    const int readsAfterEdit = top->propertyCalls;
+    EXPECT_EQ(play(afterEdit, kSecond / 2), greenPixel);
+    EXPECT_EQ(top->propertyCalls, readsAfterEdit);
+    r.m_slot.stop(0);
+    beforeEdit->release();
 }
