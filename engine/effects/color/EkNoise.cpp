@@ -146,22 +146,16 @@ void CEkNoise::releaseCache()
     m_textures.reset();
 }
 
-CXraTexture* CEkNoise::grainTexture(const CEkString& path)
-{
-    CXraTexture* texture = nullptr;
-    if (!m_textures || m_textures->findTexture(path, &texture, nullptr, nullptr))
-        return texture;
-    // A new path: the old texture goes, so the cache holds the current one.
-    m_textures->clear();
-    return m_textures->getImageTexture(path, &texture, nullptr) ? texture : nullptr;
-}
-
 EkResult CEkNoise::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
                                 IEkEffectSettings* settings, int32_t variant)
 {
     IEkVideoFrame* input = inputs[0];
     const CEkString path = settings->GetStringVal(CEkNoiseDesc::ParamTexFilePath);
-    const auto texture = CXraRef<CXraTexture>::Adopt(path.isEmpty() ? nullptr : grainTexture(path));
+    CXraTexture* loaded = nullptr;
+    // Only the current path's texture stays cached.
+    if (!path.isEmpty() && m_textures)
+        m_textures->getOnlyImageTexture(path, &loaded);
+    const auto texture = CXraRef<CXraTexture>::Adopt(loaded);
     if (!path.isEmpty() && !texture) {
         // No grain without its texture: the picture stays as it was.
         ekWarning("The grain texture cannot be loaded! video effect=%s", effectName());

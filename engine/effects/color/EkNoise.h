@@ -71,9 +71,6 @@ private:
     // The grain added to the input, over the texture when there is one.
     EkResult drawBlend(IEkVideoFrame* input, IEkVideoFrame* grain, IEkVideoFrame* output,
                        IEkEffectSettings* settings, CXraTexture* texture, int32_t variant);
-    // The grain texture of the path, with a reference for the caller, or
-    // null; only the current path's stays cached.
-    CXraTexture* grainTexture(const CEkString& path);
     void releaseCache();
 
     CXraRef<CXraSampler> m_nearestSamplers[3];

@@ -5,6 +5,7 @@
 #include "engine/effects/color/EkStaticFrame.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
+#include "tests/engine/effects/color/EkTestClip.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ protected:
     void SetUp() override
     {
         EkCorrectionEffectTest::SetUp();
-        m_clip =
-            EkFfmpegPictures("-f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
-                                 std::to_string(kHeight) + ":rate=25 -frames:v 16 -vf format=rgba",
-                             kWidth, kHeight);
+        m_clip = EkTestClip(kWidth, kHeight, 16);
         ASSERT_EQ(m_clip.size(), 16u);
     }
     void TearDown() override

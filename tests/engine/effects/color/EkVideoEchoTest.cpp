@@ -7,6 +7,7 @@
 #include "engine/effects/color/EkVideoEchoContext.h"
 #include "engine/effects/color/EkVideoEchoLayers.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
+#include "tests/engine/effects/color/EkTestClip.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ protected:
     {
         EkCorrectionEffectTest::SetUp();
         // An ffmpeg clip whose frames get the banded alpha columns.
-        m_clip =
-            EkFfmpegPictures("-f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
-                                 std::to_string(kHeight) + ":rate=25 -frames:v 24 -vf format=rgba",
-                             kWidth, kHeight);
+        m_clip = EkTestClip(kWidth, kHeight, 24);
         ASSERT_EQ(m_clip.size(), 24u);
         for (EkRgbaImage& frame : m_clip)
             for (int32_t y = 0; y < kHeight; ++y)
