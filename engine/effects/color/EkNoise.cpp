@@ -225,7 +225,9 @@ EkResult CEkNoise::smoothGrain(IEkVideoFrame* grain, float blurRadius, IEkVideoF
         return made;
     values.object->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, kSmoothIntensity);
     values.object->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor, kSmoothNormFactor);
-    values.object->SetIntVal(CEkBilateralFilterDesc::ParamSampleCount, int32_t(blurRadius));
+    // A negative radius (below the parameter's range) smooths as 0 does.
+    values.object->SetIntVal(CEkBilateralFilterDesc::ParamSampleCount,
+                             int32_t(std::max(blurRadius, 0.0f)));
     // The filter's own fallback copies the grain, so its answer is not needed.
     filter.object->Render(&grain, 1, *smoothed, values.object, nullptr, 0);
     return EkOk;

@@ -25,6 +25,8 @@ namespace {
 // mat3 texCoordMatrix, then frequency, time, amplitude, amplitudeThresh,
 // repeat and horizontal.
 constexpr int32_t kUniformBytes = 72;
+// The shortest period that is not the identity.
+constexpr float kMinPeriod = 1e-5f;
 
 SEkGpuProgramDesc signalProgram()
 {
@@ -88,7 +90,7 @@ bool CEkSignalGenerator::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings
 {
     *inputIndex = 0;
     const float amplitude = floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitude);
-    return std::fabs(floatValue(settings, CEkSignalGeneratorDesc::ParamPeriod)) <= 1e-5f ||
+    return std::fabs(floatValue(settings, CEkSignalGeneratorDesc::ParamPeriod)) <= kMinPeriod ||
            std::fabs(amplitude) <= 1e-5f ||
            floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitudeThresh) >= amplitude;
 }
@@ -154,10 +156,15 @@ EkResult CEkSignalGenerator::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkV
     const float seconds =
         (float(timeUs / 1000) - floatValue(settings, CEkSignalGeneratorDesc::ParamStartTime)) /
         1000.0f;
+    // Periods the identity test passes reach here only when a caller
+    // renders without asking it: no infinite frequency.
+    float period = floatValue(settings, CEkSignalGeneratorDesc::ParamPeriod);
+    if (std::fabs(period) <= kMinPeriod)
+        period = kMinPeriod;
     const STravel way = travel(floatValue(settings, CEkSignalGeneratorDesc::ParamAngle), seconds);
     EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_flipTransform);
-        writer.WriteFloat(1.0f / floatValue(settings, CEkSignalGeneratorDesc::ParamPeriod));
+        writer.WriteFloat(1.0f / period);
         writer.WriteFloat(way.time);
         writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitude));
         writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitudeThresh));

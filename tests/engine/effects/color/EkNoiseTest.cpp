@@ -294,10 +294,16 @@ TEST_F(EkNoiseTest, ExtremeValuesStayFiniteAndTransparentPixelsStayTransparent)
         },
         EK_PIXFMT_TEXTURE_RGBA16F);
     ASSERT_EQ(result.size(), source.size());
+    // A radius below the range smooths as none does.
+    for (float value : noised(source, 64, 36, 0, [](IEkEffectSettings* values) {
+             values->SetFloatVal(Desc::ParamBlurRadius, -3.0);
+         }))
+        ASSERT_TRUE(std::isfinite(value));
     for (size_t i = 0; i < result.size(); ++i) {
         ASSERT_TRUE(std::isfinite(result[i])) << "value " << i;
-        if (source[i - i % 4 + 3] == 0.0f)
+        if (source[i - i % 4 + 3] == 0.0f) {
             ASSERT_EQ(result[i], 0.0f) << "transparent pixel " << i / 4;
+        }
     }
 }
 

@@ -160,6 +160,21 @@ TEST_F(EkSignalGeneratorTest, UncoveredPixelsAreTransparent)
         ASSERT_TRUE(std::isfinite(value));
 }
 
+TEST_F(EkSignalGeneratorTest, APeriodOfZeroRenderedAnywayStaysFinite)
+{
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    IEkVideoEffect* generator = effect("signal generator");
+    IEkEffectSettings* values = settings(generator);
+    values->SetFloatVal(Desc::ParamPeriod, 0.0);
+    values->SetTimes(700000, 0, 0);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, false);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0});
+    ASSERT_EQ(generator->Render(&input, 1, output, values, nullptr, 0), EkOk);
+    for (float value : picture(output))
+        ASSERT_TRUE(std::isfinite(value));
+}
+
 TEST_F(EkSignalGeneratorTest, MeshAndProgramsAreMadeOnce)
 {
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);

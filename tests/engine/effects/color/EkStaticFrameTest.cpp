@@ -31,8 +31,9 @@ protected:
 
     IEkEffectContext* contextOf(IEkVideoEffect* of)
     {
-        if (!m_context)
+        if (!m_context) {
             EXPECT_EQ(of->CreateContext(false, &m_context), EkOk);
+        }
         return m_context;
     }
 
