@@ -1,9 +1,18 @@
 #pragma once
 
+#include "engine/core/geometry/EkTransform.h"
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
+#include "engine/render/api/XraSampler.h"
+
+#include <memory>
+
+class CEkEffectImageTextureCache;
+class CEkString;
+class CXraTexture;
 
 // "noise": film grain made from the frame and the time, optionally smoothed and laid over a grain
-// texture. The renderer has not landed yet; the row makes the descriptor only.
+// texture.
 class CEkNoiseDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
@@ -28,4 +37,51 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// A grain image 1/noiseSize of the frame is hashed from the frame's colour,
+// position and the time (mid-grey with alpha 0 where no grain falls),
+// optionally smoothed by the bilateral filter, and added to the frame,
+// stretched by the sampler; a grain texture may first be laid over the
+// frame with an overlay blend.
+class CEkNoise : public CEkGpuPatternEffect {
+public:
+    // The grain image's side for a frame side: truncated, at least 1.
+    static int32_t grainSide(int32_t frameSide, float noiseSize);
+    // The hash seed's time factor: effect milliseconds + 1000, never 0.
+    static float seedTime(int64_t effectTimeUs);
+
+    CEkNoise();
+    ~CEkNoise() override;
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    void releaseCachedResources() override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    EkResult drawGrain(IEkVideoFrame* input, IEkVideoFrame* grain, IEkEffectSettings* settings,
+                       bool halfFloat, int32_t variant);
+    // The grain smoothed by the bilateral filter into a frame like it.
+    EkResult smoothGrain(IEkVideoFrame* grain, float blurRadius, IEkVideoFrame** smoothed);
+    // The grain added to the input, over the texture when there is one.
+    EkResult drawBlend(IEkVideoFrame* input, IEkVideoFrame* grain, IEkVideoFrame* output,
+                       IEkEffectSettings* settings, CXraTexture* texture, int32_t variant);
+    void releaseCache();
+
+    CXraRef<CXraSampler> m_nearestSamplers[3];
+    CXraRef<CXraSampler> m_linearSampler;
+    CXraRef<CXraSampler> m_tilingSampler;
+    CXraRef<CXraBuffer> m_grainUniforms;
+    CXraRef<CXraBuffer> m_blendUniforms;
+    CXraRef<CXraBuffer> m_texturedBlendUniforms;
+    CEkGpuEffectProgram m_grainProgram;
+    CEkGpuEffectProgram m_blendProgram;
+    CEkGpuEffectProgram m_texturedBlendProgram;
+    const CEkTransform m_flipTransform;
+    std::unique_ptr<CEkEffectImageTextureCache> m_textures;
 };

@@ -31,11 +31,8 @@ CXraTexture* CEkPathTextureSource::texture(const CEkString& path, int64_t timeUs
         return frame.texture.Take();
     }
     CXraTexture* texture = nullptr;
-    if (m_images->findTexture(path, &texture, nullptr, nullptr))
-        return texture;
     // A new path: the images of the old one go.
-    m_images->clear();
-    return m_images->getImageTexture(path, &texture, nullptr) ? texture : nullptr;
+    return m_images->getOnlyImageTexture(path, &texture) ? texture : nullptr;
 }
 
 void CEkPathTextureSource::clear()

@@ -102,11 +102,8 @@ void CEkWaterRipple::releaseCache()
 CXraTexture* CEkWaterRipple::patternTexture(const CEkString& path)
 {
     CXraTexture* texture = nullptr;
-    if (m_patterns->findTexture(path, &texture, nullptr, nullptr))
-        return texture;
     // A new path: the old pattern goes, so the cache holds the current one.
-    m_patterns->clear();
-    return m_patterns->getImageTexture(path, &texture, nullptr) ? texture : nullptr;
+    return m_patterns->getOnlyImageTexture(path, &texture) ? texture : nullptr;
 }
 
 EkResult CEkWaterRipple::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,

@@ -38,6 +38,14 @@ bool CEkEffectImageTextureCache::getImageTexture(const CEkString& path, CXraText
     return getFileTexture(path, SXraSize(), texture, rotation);
 }
 
+bool CEkEffectImageTextureCache::getOnlyImageTexture(const CEkString& path, CXraTexture** texture)
+{
+    if (findTexture(path, texture, nullptr, nullptr))
+        return true;
+    clear();
+    return getImageTexture(path, texture, nullptr);
+}
+
 bool CEkEffectImageTextureCache::getScaledImageTexture(const CEkString& path,
                                                        const SXraSize& sizeHint,
                                                        CXraTexture** texture, int32_t* rotation)

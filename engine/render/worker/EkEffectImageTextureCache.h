@@ -41,6 +41,10 @@ public:
     // frame or a failed upload.
     bool addVideoFrame(const CEkString& key, IEkVideoFrame* frame, CXraTexture** texture,
                        int32_t* rotation);
+    // The file's texture kept as the only entry, for an effect that shows
+    // one image at a time: a hit, or the cache emptied and the file loaded.
+    // False as for getImageTexture.
+    bool getOnlyImageTexture(const CEkString& path, CXraTexture** texture);
     // A hit only, never a load; the outputs are cleared first.
     bool findTexture(const CEkString& key, CXraTexture** texture, int32_t* rotation,
                      bool* subImage);

@@ -19,10 +19,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"line stroking", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"fill color", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"noise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
-    {"signal generator", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"static frame", "flags 0xe7, inputs 1..1, progress 0", "none"},
-    {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
@@ -67,6 +63,10 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
     {"cartoon", "flags 0xe3, inputs 1..1, progress 0", "lut, tangent field"},
+    {"noise", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
+    {"signal generator", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"static frame", "flags 0xe7, inputs 1..1, progress 0", "none"},
+    {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
