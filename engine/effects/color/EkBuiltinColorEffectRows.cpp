@@ -70,10 +70,10 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSignalGeneratorDesc>("signal generator"),
     EkBuiltinVideoDescriptorRow<CEkStaticFrameDesc>("static frame"),
     EkBuiltinVideoDescriptorRow<CEkVideoEchoDesc>("video echo"),
-    EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
-    EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
+    EkBuiltinVideoEffectRow<CEkGlitterEffect, CEkGlitterEffectDesc>("glitter"),
+    EkBuiltinVideoEffectRow<CEkParticleBlurEffect, CEkParticleBlurEffectDesc>("particle blur"),
     EkBuiltinVideoEffectRow<CEkColorRemap, CEkColorRemapDesc>("color remap"),
-    EkBuiltinVideoDescriptorRow<CEkBeautyDesc>("beauty"),
+    EkBuiltinVideoEffectRow<CEkBeauty, CEkBeautyDesc>("beauty"),
 };
 
 } // namespace

@@ -23,9 +23,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"signal generator", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"static frame", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
-    {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
-    {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
 class EkColorEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
@@ -67,6 +64,9 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"surface blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"tangent field", "flags 0xc1, inputs 1..1, progress 0", "none"},
     {"cartoon", "flags 0xe3, inputs 1..1, progress 0", "lut, tangent field"},
+    {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
+    {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
