@@ -266,6 +266,29 @@ TEST_F(EkBeautyTest, EachStageSetTakesItsFrames)
     }
 }
 
+TEST_F(EkBeautyTest, EveryStageInHalfFloatsStaysFinite)
+{
+    IEkVideoEffect* beauty = beautyEffect(effect("beauty"));
+    const EkRgbaImage source = skinPicture();
+    for (const bool fast : {false, true}) {
+        const EkRgbaImage out = beautified(
+            beauty, source, false,
+            [&](IEkEffectSettings* v) {
+                v->SetFloatVal(Desc::ParamStrength, 1.0);
+                v->SetFloatVal(Desc::ParamWhitening, 1.0);
+                v->SetFloatVal(Desc::ParamReddening, 1.0);
+                v->SetBooleanVal(Desc::ParamWhiteningLutEnabled, true);
+                v->SetBooleanVal(Desc::ParamDefaultSharpenEnabled, true);
+                v->SetBooleanVal(Desc::ParamFastModeEnabled, fast);
+            },
+            EK_PIXFMT_TEXTURE_RGBA16F);
+        ASSERT_EQ(out.size(), source.size());
+        for (float value : out)
+            ASSERT_TRUE(std::isfinite(value)) << fast;
+        EXPECT_GT(EkPsnr(out, source), 10.0) << fast;
+    }
+}
+
 TEST_F(EkBeautyTest, NeverAnIdentityAndTheDefaultTableStillApplies)
 {
     IEkVideoEffect* beauty = beautyEffect(effect("beauty"));

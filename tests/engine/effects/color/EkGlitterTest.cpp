@@ -101,12 +101,13 @@ protected:
     // The glitter's output; its sprites in `sprites` when given.
     EkRgbaImage glittered(const EkRgbaImage& source, int32_t width, int32_t height, bool bottomUp,
                           float size, const std::string& sprite = spritePath(),
-                          std::vector<SEkGlitterVertex>* sprites = nullptr, float quantity = 0.5f)
+                          std::vector<SEkGlitterVertex>* sprites = nullptr, float quantity = 0.5f,
+                          float minusThresh = 0.15f, int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
         IEkVideoEffect* glitter = glitterEffect(effect("glitter"));
-        IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, bottomUp);
+        IEkVideoFrame* input = gpuFrame(format, {width, height, 0, 0}, source, bottomUp);
         IEkEffectSettings* values = settings(glitter);
+        values->SetFloatVal(Desc::ParamMinusThresh, minusThresh);
         values->SetStringVal(Desc::ParamSourcePath, CEkString(sprite.c_str()));
         values->SetFloatVal(Desc::ParamGlitterSize, size);
         values->SetFloatVal(Desc::ParamQuantity, quantity);
@@ -252,6 +253,27 @@ TEST_F(EkGlitterTest, AMissingSpriteOrFramesLeaveTheInput)
     values->SetStringVal(Desc::ParamSourcePath, CEkString(spritePath().c_str()));
     EXPECT_TRUE(EkFailed(starved->Render(&input, 1, output, values, nullptr, 0)));
     EkExpectPictureNear(picture(output), source, 1e-3f, true, "no frames");
+}
+
+TEST_F(EkGlitterTest, HalfFloatsFindTheDotAndThresholdsOfOneStayFinite)
+{
+    const int32_t width = 64, height = 36;
+    const EkRgbaImage source = dotPicture(width, height, 0.2f, 1.0f, {{5, 3}});
+    std::vector<SEkGlitterVertex> sprites;
+    const struct {
+        float quantity, minusThresh;
+        size_t sprites;
+    } cases[] = {{0.5f, 0.15f, 1}, {1.0f, 1.0f, 0}, {1e-4f, 0.0f, 1}};
+    for (const auto& values : cases) {
+        const EkRgbaImage out =
+            glittered(source, width, height, true, 1.0f, spritePath(), &sprites, values.quantity,
+                      values.minusThresh, EK_PIXFMT_TEXTURE_RGBA16F);
+        ASSERT_EQ(out.size(), source.size());
+        for (float value : out)
+            ASSERT_TRUE(std::isfinite(value)) << values.quantity << " " << values.minusThresh;
+        EXPECT_EQ(sprites.size(), values.sprites * kEkGlitterVerticesPerSprite)
+            << values.quantity << " " << values.minusThresh;
+    }
 }
 
 TEST_F(EkGlitterTest, QuantityZeroIsAnIdentity)

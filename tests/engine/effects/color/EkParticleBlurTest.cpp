@@ -159,4 +159,13 @@ TEST_F(EkParticleBlurTest, ReleasingTheRendererReleasesItsObjects)
     EXPECT_EQ(m_context->GetLiveResourceCount(), held);
 }
 
+TEST_F(EkParticleBlurTest, HalfFloatsAtTheLargestRadiusStayFinite)
+{
+    const EkRgbaImage source = EkBandedAlphaPicture("smptebars", kWidth, kHeight);
+    const EkRgbaImage out = scattered(source, 100.0f, 360.0f, true, EK_PIXFMT_TEXTURE_RGBA16F);
+    ASSERT_EQ(out.size(), source.size());
+    for (float value : out)
+        ASSERT_TRUE(std::isfinite(value));
+}
+
 } // namespace
