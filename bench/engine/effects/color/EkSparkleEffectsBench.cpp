@@ -30,14 +30,14 @@ std::string spritePath()
     return path;
 }
 
-// Grey with a bright 4 x 4 dot in every 64 x 64 tile: 510 highlights at a
-// quarter of 1080p.
-EkRgbaImage dottedGrey()
+// Grey with a bright 4 x 4 dot in every `tile` x `tile` square: 510
+// highlights at a quarter of 1080p for tiles of 64.
+EkRgbaImage dottedGrey(int32_t tile = 64)
 {
     EkRgbaImage pixels = grey();
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
-            if (x % 64 < 4 && y % 64 < 4)
+            if (x % tile < 4 && y % tile < 4)
                 for (int32_t c = 0; c < 3; ++c)
                     pixels[(size_t(y) * kWidth + size_t(x)) * 4 + size_t(c)] = 1.0f;
     return pixels;
@@ -135,13 +135,14 @@ EK_FRAME_BENCHMARK(BM_Glitter_FFmpeg);
 EK_FRAME_BENCHMARK(BM_ParticleBlur_Ek);
 EK_FRAME_BENCHMARK(BM_ParticleBlur_FFmpeg);
 
-// Not timed: what 1,000 frames of each leave in the pool and the context.
+// Not timed: what 1,000 frames of each leave in the pool and the context;
+// 40 sparkles a frame, which keep the sprite buffers in use at less cost.
 void BM_SparkleObjectsOver1000Frames(benchmark::State& state)
 {
     for (auto _ : state)
         for (const SWork& work : {kGlitter, kParticleBlur, kBeauty}) {
             SScene scene;
-            const SPrepared prepared = prepare(scene, work, dottedGrey());
+            const SPrepared prepared = prepare(scene, work, dottedGrey(256));
             reportObjectsOver1000Frames(work.effect, scene, [&] {
                 return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
             });
