@@ -254,15 +254,16 @@ inline void timeFrames(benchmark::State& state, const std::function<bool()>& ren
     }
 }
 
-// The work's seconds per frame on a scene of its own.
-inline void engineBenchmark(benchmark::State& state, const SWork& work)
+// The work's seconds per frame on a scene of its own, from `picture`.
+inline void engineBenchmark(benchmark::State& state, const SWork& work,
+                            const EkRgbaImage& picture = grey())
 {
     SScene scene;
     if (!scene.context) {
         state.SkipWithError("no render context");
         return;
     }
-    const SPrepared prepared = prepare(scene, work);
+    const SPrepared prepared = prepare(scene, work, picture);
     timeFrames(state, [&] {
         return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
     });

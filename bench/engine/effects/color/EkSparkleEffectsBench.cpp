@@ -102,15 +102,7 @@ void BM_GlitterSprites_FFmpeg(benchmark::State& state)
 
 void BM_Glitter_Ek(benchmark::State& state)
 {
-    SScene scene;
-    if (!scene.context) {
-        state.SkipWithError("no render context");
-        return;
-    }
-    const SPrepared prepared = prepare(scene, kGlitter, dottedGrey());
-    timeFrames(state, [&] {
-        return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
-    });
+    engineBenchmark(state, kGlitter, dottedGrey());
 }
 void BM_Glitter_FFmpeg(benchmark::State& state)
 {
