@@ -169,8 +169,9 @@ EkResult CEkBeauty::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame
     if (stages.any())
         result = EkAllocateWorkFrameLike(resourceManager(), output, &blurred.object);
     if (EkSucceeded(result))
-        result = blurPasses(set, input, stages.any() ? blurred.object : output, settings,
-                            stages.whiten, variant);
+        result =
+            blurPasses(set, input, stages.any() ? blurred.object : output, settings,
+                       settings->GetBooleanVal(CEkBeautyDesc::ParamWhiteningLutEnabled), variant);
     if (EkSucceeded(result) && stages.any())
         result = tableStages(blurred.object, output, settings, stages);
     if (EkFailed(result))

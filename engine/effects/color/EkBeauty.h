@@ -79,6 +79,8 @@ private:
         std::vector<float> weights;
     };
     bool buildTapSet(STapSet& set, int32_t variant);
+    // Both passes into `target`; with the whitening table on, the second
+    // pass leaves the brightening to it.
     EkResult blurPasses(STapSet& set, IEkVideoFrame* input, IEkVideoFrame* target,
                         IEkEffectSettings* settings, bool whitenTable, int32_t variant);
     // The table stages and the sharpening from the blurred frame; an
