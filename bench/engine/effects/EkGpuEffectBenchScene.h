@@ -15,6 +15,7 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/render/frames/EkGpuVideoFrameAllocator.h"
+#include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkTextureManager.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/opengl/XraOglContext.h"
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -72,6 +74,20 @@ inline double ffmpegSecondsPerFrame(int inputs, const std::string& filter,
     return std::max(with - without, 0.0) / kReferenceFrames;
 }
 
+// A 17-level identity cube for lut3d, the size of the engine's bundled
+// tables, written into the bench folder `folder`.
+inline std::string identityCube(const std::string& folder)
+{
+    const std::string path = BenchFolder(folder) + "/identity17.cube";
+    std::ofstream cube(path);
+    cube << "LUT_3D_SIZE 17\n";
+    for (int b = 0; b < 17; ++b)
+        for (int g = 0; g < 17; ++g)
+            for (int r = 0; r < 17; ++r)
+                cube << r / 16.0 << ' ' << g / 16.0 << ' ' << b / 16.0 << '\n';
+    return path;
+}
+
 inline void referenceBenchmark(benchmark::State& state, int inputs, const std::string& filter)
 {
     for (auto _ : state)
@@ -96,6 +112,8 @@ inline double imageMagickSecondsPerFrame(const std::string& picture, const std::
 struct SScene {
     EkGpuTestContext context;
     IEkVideoFrameAllocator* allocator = nullptr;
+    // Host frames for effects that read their pictures back.
+    IEkVideoFrameAllocator* hostAllocator = nullptr;
     IEkVideoEffectResourceManager* manager = nullptr;
     std::vector<IEkVideoFrame*> frames;
     std::vector<IUnknown*> objects;
@@ -109,7 +127,8 @@ struct SScene {
         }();
         (void)registered;
         EkCreateGpuVideoFrameAllocator(1ull << 30, false, true, &allocator);
-        CreateVideoEffectResourceManager(nullptr, allocator, true, &manager);
+        EkCreateHostVideoFrameAllocator(0, &hostAllocator);
+        CreateVideoEffectResourceManager(hostAllocator, allocator, true, &manager);
     }
     ~SScene()
     {
@@ -121,6 +140,7 @@ struct SScene {
         manager->Release();
         allocator->Shutdown();
         allocator->Release();
+        hostAllocator->Release();
     }
     SScene(const SScene&) = delete;
     SScene& operator=(const SScene&) = delete;
@@ -234,15 +254,16 @@ inline void timeFrames(benchmark::State& state, const std::function<bool()>& ren
     }
 }
 
-// The work's seconds per frame on a scene of its own.
-inline void engineBenchmark(benchmark::State& state, const SWork& work)
+// The work's seconds per frame on a scene of its own, from `picture`.
+inline void engineBenchmark(benchmark::State& state, const SWork& work,
+                            const EkRgbaImage& picture = grey())
 {
     SScene scene;
     if (!scene.context) {
         state.SkipWithError("no render context");
         return;
     }
-    const SPrepared prepared = prepare(scene, work);
+    const SPrepared prepared = prepare(scene, work, picture);
     timeFrames(state, [&] {
         return scene.renderFrame(prepared.effect, prepared.inputs, prepared.settings);
     });

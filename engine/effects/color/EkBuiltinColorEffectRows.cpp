@@ -70,10 +70,10 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkSignalGenerator, CEkSignalGeneratorDesc>("signal generator"),
     EkBuiltinVideoEffectRow<CEkStaticFrame, CEkStaticFrameDesc>("static frame"),
     EkBuiltinVideoEffectRow<CEkVideoEcho, CEkVideoEchoDesc>("video echo"),
-    EkBuiltinVideoDescriptorRow<CEkGlitterEffectDesc>("glitter"),
-    EkBuiltinVideoDescriptorRow<CEkParticleBlurEffectDesc>("particle blur"),
+    EkBuiltinVideoEffectRow<CEkGlitterEffect, CEkGlitterEffectDesc>("glitter"),
+    EkBuiltinVideoEffectRow<CEkParticleBlurEffect, CEkParticleBlurEffectDesc>("particle blur"),
     EkBuiltinVideoEffectRow<CEkColorRemap, CEkColorRemapDesc>("color remap"),
-    EkBuiltinVideoDescriptorRow<CEkBeautyDesc>("beauty"),
+    EkBuiltinVideoEffectRow<CEkBeauty, CEkBeautyDesc>("beauty"),
 };
 
 } // namespace

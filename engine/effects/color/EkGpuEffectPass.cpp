@@ -44,8 +44,16 @@ EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
     commands->SetShaderResourceBindings(bindings.Get());
     if (pass.indices) {
         const int32_t perDraw = pass.indicesPerDraw > 0 ? pass.indicesPerDraw : pass.count;
-        for (int32_t first = 0; first < pass.count; first += perDraw)
-            commands->DrawIndexed(std::min(perDraw, pass.count - first), first, 0, 1, 0);
+        for (int32_t first = 0, draw = 0; first < pass.count; first += perDraw, ++draw) {
+            const int32_t count = std::min(perDraw, pass.count - first);
+            if (pass.vertexBytesPerDraw <= 0) {
+                commands->DrawIndexed(count, first, 0, 1, 0);
+                continue;
+            }
+            const SXraVertexBufferBinding shifted{pass.vertices, draw * pass.vertexBytesPerDraw};
+            commands->SetVertexBuffers(&shifted, 1, pass.indices, 0, pass.index32);
+            commands->DrawIndexed(count, 0, 0, 1, 0);
+        }
     }
     else
         commands->Draw(pass.count, 0, 1, 0);

@@ -27,6 +27,10 @@ struct SEkGpuEffectPass {
     int32_t count = 4;
     // With indices and a positive value, drawn in draws of at most this many.
     int32_t indicesPerDraw = 0;
+    // With `indicesPerDraw` and a positive value, each draw binds the
+    // vertices this many bytes further on and reads the indices from index 0,
+    // so that 16-bit indices can address any number of vertices.
+    int32_t vertexBytesPerDraw = 0;
     CXraTexture* target = nullptr;
     // Replaces `target` when set: a multisample buffer resolving into a
     // texture, or a texture drawn with the target flags.

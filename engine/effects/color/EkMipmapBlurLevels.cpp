@@ -47,7 +47,7 @@ float EkBlurLevelBlend(float length, int32_t count)
 EkResult EkRunTwoLevelBlurPass(CEkCommonGpuPrograms* programs, int32_t variant,
                                CXraGraphicsPipelineState* pipeline, CXraBuffer* uniforms,
                                IEkVideoFrame* levelA, CXraSampler* samplerA, IEkVideoFrame* levelB,
-                               CXraSampler* samplerB, IEkVideoFrame* output)
+                               CXraSampler* samplerB, IEkVideoFrame* output, int32_t uniformStages)
 {
     if (!programs)
         return EkErrNullPointer;
@@ -59,7 +59,7 @@ EkResult EkRunTwoLevelBlurPass(CEkCommonGpuPrograms* programs, int32_t variant,
     output->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = pipeline;
-    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, uniforms),
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, uniformStages, uniforms),
                      SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, a, samplerA),
                      SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, b, samplerB)};
     pass.vertices = vertices;

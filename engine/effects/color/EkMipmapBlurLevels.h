@@ -24,11 +24,12 @@ float EkBlurLevelBlend(float length, int32_t count);
 // Draws `pipeline` into the whole of `output` from level A (binding 1,
 // "vTexCoord") and level B (binding 2, "vAlphaTexCoord"), each coordinate
 // upright for its own texture, over the two-coordinate quad of the variant's
-// set-alpha record; `uniforms` at binding 0 for the fragment stage.
+// set-alpha record; `uniforms` at binding 0 for `uniformStages`.
 EkResult EkRunTwoLevelBlurPass(CEkCommonGpuPrograms* programs, int32_t variant,
                                CXraGraphicsPipelineState* pipeline, CXraBuffer* uniforms,
                                IEkVideoFrame* levelA, CXraSampler* samplerA, IEkVideoFrame* levelB,
-                               CXraSampler* samplerB, IEkVideoFrame* output);
+                               CXraSampler* samplerB, IEkVideoFrame* output,
+                               int32_t uniformStages = XraStageFragmentBit);
 
 // The linear, edge-clamped samplers of slots 0 and 1 that read levels A and
 // B; false when either cannot be had.

@@ -26,7 +26,7 @@ bool readNumbers(const QStringList& parts, int count, float* numbers)
 
 bool readLine(const QStringList& parts, LutGrading* grading)
 {
-    float numbers[2];
+    float numbers[3];
     const QString& key = parts[0];
     if (key == QLatin1String("levels") && readNumbers(parts, 1, numbers)) {
         grading->levelCount = uint32_t(std::max(numbers[0], 0.0f));
@@ -34,6 +34,10 @@ bool readLine(const QStringList& parts, LutGrading* grading)
     }
     if (key == QLatin1String("point") && readNumbers(parts, 2, numbers)) {
         grading->curve.emplace_back(numbers[0], numbers[1]);
+        return true;
+    }
+    if (key == QLatin1String("gain") && readNumbers(parts, 3, numbers)) {
+        std::copy_n(numbers, 3, grading->gain);
         return true;
     }
     if (key == QLatin1String("saturation") && readNumbers(parts, 1, numbers)) {
@@ -90,7 +94,7 @@ EkResult LutReadGrading(const QString& path, LutGrading* grading)
 void LutApplyGrading(const LutGrading& grading, float rgb[3])
 {
     for (int c = 0; c < 3; ++c)
-        rgb[c] = applyCurve(grading.curve, rgb[c]);
+        rgb[c] = applyCurve(grading.curve, rgb[c]) * grading.gain[c];
     const float luma = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
     for (int c = 0; c < 3; ++c)
         rgb[c] = std::clamp(luma + grading.saturation * (rgb[c] - luma), 0.0f, 1.0f);

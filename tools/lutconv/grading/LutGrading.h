@@ -11,15 +11,18 @@
 class LutInfo;
 
 // A colour grading kept as a small text file and baked into a 3D LUT: one
-// tone curve applied to red, green and blue alike, then a saturation change
-// about the Rec. 709 luma. The file's lines:
+// tone curve applied to red, green and blue alike, a gain per channel that
+// tilts the colour balance, then a saturation change about the Rec. 709
+// luma. The file's lines:
 //   levels N          grid levels per axis of the baked table
 //   point IN OUT      a curve point; inputs rise from 0 to 1, both ends given
+//   gain R G B        multiplies each channel after the curve; 1 1 1 unless given
 //   saturation S      1 leaves colours as the curve made them
 // Blank lines and lines starting with '#' are comments.
 struct LutGrading {
     uint32_t levelCount = 0;
     std::vector<std::pair<float, float>> curve;
+    float gain[3] = {1.0f, 1.0f, 1.0f};
     float saturation = 1.0f;
 };
 

@@ -11,8 +11,6 @@
 #include "engine/effects/color/EkHighpass.h"
 #include "engine/effects/color/EkSurfaceBlur.h"
 
-#include <fstream>
-
 namespace {
 
 using namespace ek_gpu_bench;
@@ -26,19 +24,6 @@ const SWork kSurfaceBlur{"surface blur", 1, [](IEkEffectSettings* values) {
 const SWork kXYDerivative{"xy derivative", 1, [](IEkEffectSettings*) {}};
 const SWork kTangentField{"tangent field", 1, [](IEkEffectSettings*) {}};
 const SWork kCartoon{"cartoon", 1, [](IEkEffectSettings*) {}, {"lut", "tangent field"}};
-
-// A 17-level identity cube for lut3d, like the cartoon's default table.
-std::string identityCube()
-{
-    const std::string path = BenchFolder("detail-looks") + "/identity17.cube";
-    std::ofstream cube(path);
-    cube << "LUT_3D_SIZE 17\n";
-    for (int b = 0; b < 17; ++b)
-        for (int g = 0; g < 17; ++g)
-            for (int r = 0; r < 17; ++r)
-                cube << r / 16.0 << ' ' << g / 16.0 << ' ' << b / 16.0 << '\n';
-    return path;
-}
 
 void BM_Highpass20_Ek(benchmark::State& state)
 {
@@ -71,7 +56,8 @@ void BM_Cartoon_Ek(benchmark::State& state)
 }
 void BM_Cartoon_FFmpeg(benchmark::State& state)
 {
-    referenceBenchmark(state, 1, "[s0]bilateral,lut3d=file=" + identityCube() + ",edgedetect");
+    referenceBenchmark(state, 1,
+                       "[s0]bilateral,lut3d=file=" + identityCube("detail-looks") + ",edgedetect");
 }
 
 EK_FRAME_BENCHMARK(BM_Highpass20_Ek);

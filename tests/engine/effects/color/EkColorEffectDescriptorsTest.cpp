@@ -19,9 +19,6 @@ const SEkEngineDescriptorCase kDescriptors[] = {
     {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"line stroking", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"fill color", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
-    {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
 class EkColorEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
@@ -67,6 +64,9 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"signal generator", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"static frame", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"video echo", "flags 0xe7, inputs 1..1, progress 0", "none"},
+    {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
+    {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};

@@ -14,6 +14,7 @@
 namespace {
 
 const char kCartoonLut[] = ":/videoeffect/assets/cartoon.xslut";
+constexpr int kAny = 9;
 
 LutGrading cartoonGrading()
 {
@@ -86,6 +87,53 @@ TEST(LutGrading, CartoonResourceReadsBackItsGrading)
             }
 }
 
+TEST(LutGrading, BeautyTablesAreTheirGradingsWithTheirLooks)
+{
+    const struct {
+        const char* name;
+        // The baked mid grey's red over blue, green over the mean of red and
+        // blue, and green over mid grey, each as a sign; kAny where the look
+        // does not say.
+        int warmth, greenness, lift;
+    } tables[] = {
+        {"preprocess", 1, kAny, kAny},
+        {"whiten", 0, 0, 1},
+        {"redden", 1, -1, kAny},
+    };
+    for (const auto& table : tables) {
+        const std::string name = std::string("beauty_") + table.name;
+        LutGrading grading;
+        ASSERT_EQ(LutReadGrading(QString(EkBuildPath("EK_LUT_GRADINGS")) + "/" +
+                                     QString::fromStdString(name) + ".grading",
+                                 &grading),
+                  EkOk)
+            << name;
+        SEkLutFileData lut;
+        ASSERT_TRUE(
+            EkLoadLutFile(CEkString((":/videoeffect/assets/" + name + ".xslut").c_str()), &lut))
+            << name;
+        ASSERT_EQ(lut.levels.size(), 17u) << name;
+        for (uint32_t r = 0; r < 17; ++r)
+            for (uint32_t g = 0; g < 17; ++g)
+                for (uint32_t b = 0; b < 17; ++b) {
+                    float rgb[3] = {lut.levels[r], lut.levels[g], lut.levels[b]};
+                    LutApplyGrading(grading, rgb);
+                    const uint8_t* entry = entryOf(lut, r, g, b);
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(entry[c], LutComponentByte(rgb[c])) << name;
+                }
+        const uint8_t* grey = entryOf(lut, 8, 8, 8);
+        const auto sign = [](int value) { return value > 1 ? 1 : value < -1 ? -1 : 0; };
+        const int signs[3] = {sign(int(grey[0]) - int(grey[2])),
+                              sign(2 * int(grey[1]) - int(grey[0]) - int(grey[2])),
+                              sign(int(grey[1]) - 128)};
+        const int expected[3] = {table.warmth, table.greenness, table.lift};
+        for (int i = 0; i < 3; ++i)
+            if (expected[i] != kAny)
+                EXPECT_EQ(signs[i], expected[i]) << name << " look " << i;
+    }
+}
+
 TEST(LutGrading, BrokenGradingsAreRefused)
 {
     const std::string work = EkFreshTestFolder();
@@ -99,6 +147,7 @@ TEST(LutGrading, BrokenGradingsAreRefused)
         {"falling inputs", "levels 17\npoint 0 0\npoint 0.6 0.5\npoint 0.4 0.6\npoint 1 1\n"},
         {"fractional levels", "levels 16.5\npoint 0 0\npoint 1 1\n"},
         {"missing number", "levels 17\npoint 0\npoint 1 1\n"},
+        {"gain of two channels", "levels 17\npoint 0 0\npoint 1 1\ngain 1 1\n"},
     };
     for (const auto& broken : cases) {
         const std::string path = work + "/broken.grading";

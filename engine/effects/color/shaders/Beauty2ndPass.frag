@@ -1,0 +1,5 @@
+#version 450
+// The beauty effect's second pass over seven taps.
+#extension GL_GOOGLE_include_directive : require
+#define TAPS 7
+#include "BeautySecondPass.frag.glsl"
