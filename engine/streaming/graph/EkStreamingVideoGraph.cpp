@@ -8,12 +8,13 @@
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/project/EkTimelineCallback.h"
+#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingSourceNode.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,18 +109,26 @@ void CEkStreamingVideoGraph::dependOnSpan(int64_t start, int64_t end)
         limitReuse(start, end);
 }
 
-bool CEkStreamingVideoGraph::timelineFrameCacheInUse() const
+CEkStreamingVideoGraph::SCachedTimelineFrame CEkStreamingVideoGraph::queryTimelineFrameCache() const
 {
+    SCachedTimelineFrame cached;
     SEkTimelineCallback* callback = m_timeline ? m_timeline->timelineCallback() : nullptr;
     if (!callback)
-        return false;
-    int64_t filterId = -1;
-    int64_t time = 0;
+        return cached;
     IUnknown* object = nullptr;
-    const int64_t key = callback->queryCachedEngineObject(&filterId, &time, &object);
-    if (object)
+    cached.key = callback->queryCachedEngineObject(&cached.filterId, &cached.time, &object);
+    if (object) {
+        object->QueryInterface(EkIID_IEkVideoFrame, reinterpret_cast<void**>(&cached.frame));
         object->Release();
-    return key >= 0;
+    }
+    return cached;
+}
+
+bool CEkStreamingVideoGraph::timelineFrameCacheInUse() const
+{
+    const SCachedTimelineFrame cached = queryTimelineFrameCache();
+    EkGraphRelease(cached.frame);
+    return cached.key >= 0;
 }
 
 void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex,

@@ -184,6 +184,15 @@ private:
     // on the same side of it.
     void dependOnSpan(int64_t start, int64_t end);
     void forbidReuse();
+    // The timeline frame cache's entry: its key (-1 for none), filter, time
+    // and frame (counted; may be null).
+    struct SCachedTimelineFrame {
+        int64_t key = -1;
+        int64_t filterId = -1;
+        int64_t time = 0;
+        IEkVideoFrame* frame = nullptr;
+    };
+    SCachedTimelineFrame queryTimelineFrameCache() const;
     // Whether the transition plays at the graph's time.
     bool inForce(const CEkStreamingTransition* transition);
     bool timelineFrameCacheInUse() const;

@@ -308,19 +308,11 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
     SEkTimelineCallback* callback = m_timeline ? m_timeline->timelineCallback() : nullptr;
     if (!callback)
         return head;
-    int64_t cachedFilterId = -1;
-    int64_t cachedTime = 0;
-    IUnknown* cachedObject = nullptr;
-    const int64_t cacheKey =
-        callback->queryCachedEngineObject(&cachedFilterId, &cachedTime, &cachedObject);
+    const SCachedTimelineFrame cached = queryTimelineFrameCache();
+    const int64_t cacheKey = cached.key;
     // The frame cache is decided per frame.
     if (cacheKey >= 0)
         forbidReuse();
-    IEkVideoFrame* cachedFrame = nullptr;
-    if (cachedObject) {
-        cachedObject->QueryInterface(EkIID_IEkVideoFrame, reinterpret_cast<void**>(&cachedFrame));
-        cachedObject->Release();
-    }
     std::vector<int64_t> ids;
     callback->getTimelineFilterIds(&ids);
     bool previousOverlay = false;
@@ -331,9 +323,9 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
         dependOnSpan(info.inPoint, info.outPoint);
         if (!info.covers(m_streamTime))
             continue;
-        if (cacheKey >= 0 && id == cachedFilterId) {
-            if (m_streamTime == cachedTime) {
-                head->setCache(cacheKey, cachedFrame);
+        if (cacheKey >= 0 && id == cached.filterId) {
+            if (m_streamTime == cached.time) {
+                head->setCache(cacheKey, cached.frame);
                 m_frameCache = true;
             }
             else {
@@ -348,8 +340,8 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
         head = append(head, filter);
         attachAuxiliaryInputs(filter, EkAuxiliaryOwnerFilter, nullptr, id, auxiliaryClips);
     }
-    if (cachedFrame)
-        cachedFrame->Release();
+    if (cached.frame)
+        cached.frame->Release();
     return head;
 }
 
