@@ -46,7 +46,10 @@ protected:
             gpuFrame(format, {kWidth, kHeight, 0, 0}, m_clip[frame], frame % 2 == 0);
         IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
         values->SetTimes(timeMs * 1000, 0, 0);
+        const EkRgbaImage before = picture(input);
         EXPECT_EQ(of->Render(&input, 1, output, values, contextOf(of), 0), EkOk);
+        // The input is read, never written.
+        EXPECT_EQ(picture(input), before);
         return picture(output);
     }
 

@@ -140,7 +140,10 @@ protected:
                 IEkVideoFrame* input =
                     gpuFrame(format.format, {kWidth, kHeight, 0, 0}, frame, i % 2 == 1);
                 IEkVideoFrame* output = gpuFrame(format.format, {kWidth, kHeight, 0, 0});
+                const EkRgbaImage before = picture(input);
                 ASSERT_EQ(echo->Render(&input, 1, output, values, history, 0), EkOk);
+                // The input is read, never written.
+                ASSERT_EQ(picture(input), before);
                 result = picture(output);
             }
             std::ostringstream json;
