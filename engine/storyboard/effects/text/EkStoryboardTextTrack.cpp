@@ -401,9 +401,10 @@ void CEkStoryboard::prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrack
             filter(text.shadow);
         }
     }
+    // Components at opacity 0 have no layers: they need no body frame.
     bool body = filtered;
     for (const SEkCaptionRenderComponent& component : look->components)
-        body = body || !isOpaque(component.opacity);
+        body = body || (component.opacity > 0.0f && !isOpaque(component.opacity));
     body = body || (look->componentCount() >= 2 && !isOpaque(float(track.opacity)));
     if (!body)
         return;
