@@ -38,6 +38,14 @@ void toMaskCoordinates(const SEkGlyphDrawTexture& mask, float point[2])
         point[1] = 1.0f - point[1];
 }
 
+// A component drawn at opacity 0 (a caption colour of alpha 0) shows
+// nothing: it gets no layer, so no draw spends time on it and no blending
+// mode that replaces what lies below cuts its shape out.
+bool showsNothing(const SEkCaptionRenderComponent& c)
+{
+    return c.opacity <= 0.0f;
+}
+
 } // namespace
 
 // The fill's image (fill mode image) or mask image (fill mode mask) of the
@@ -167,7 +175,7 @@ CXraRef<CXraTexture> CEkGlyphRenderer::renderComponentLayer(const SEkGlyphLayerR
         rect = body.rect;
         return body.texture;
     }
-    if (!body.texture)
+    if (!body.texture || showsNothing(c))
         return {};
 
     const float maskScale = EkSafeMaskScale(request.maskScale);

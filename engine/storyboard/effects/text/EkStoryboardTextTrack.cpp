@@ -18,6 +18,7 @@
 #include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "engine/storyboard/effects/effect/EkStoryboardFrameState.h"
 #include "engine/storyboard/effects/text/EkCharAnimation.h"
+#include "engine/storyboard/effects/text/EkGlyphQuadBatching.h"
 #include "engine/storyboard/effects/text/EkShapeDraw.h"
 #include "engine/storyboard/effects/text/EkStoryboardLayoutEntry.h"
 #include "engine/storyboard/effects/text/EkTextLayerTransform.h"
@@ -104,86 +105,6 @@ CEkTransform snappedToPixels(const CEkTransform& model, const SEkTextLayerTransf
     const CEkPointF pen = m.map(CEkPointF(glyph.originX, glyph.originY));
     return model * CEkTransform::fromTranslate((std::round(pen.x) - pen.x) / toPixels.m11(),
                                                (std::round(pen.y) - pen.y) / toPixels.m22());
-}
-
-// Where a glyph quad of a drawing call comes from: its glyph, its layer
-// (components first, then the shadow) and the transform it draws under.
-struct SGlyphQuad {
-    SEkGlyphKey key;
-    int32_t layer = 0;
-    CEkTransform model;
-};
-
-bool sameColor(const SEkColor& a, const SEkColor& b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
-// The quad's corners (top-left, bottom-left, top-right, bottom-right) under
-// `model`, sampling the atlas place, joined to the strip's earlier quads by
-// two repeated vertices (degenerate triangles).
-void appendQuad(std::vector<float>& strip, const CEkTransform& model, const SEkRect& quad,
-                const CEkGlyphAtlas::SPlace& place)
-{
-    const float corners[4][4] = {{quad.left, quad.top, place.left, place.top},
-                                 {quad.left, quad.bottom, place.left, place.bottom},
-                                 {quad.right, quad.top, place.right, place.top},
-                                 {quad.right, quad.bottom, place.right, place.bottom}};
-    const auto vertex = [&](const float* corner) {
-        const CEkPointF p = model.map(CEkPointF(corner[0], corner[1]));
-        strip.insert(strip.end(), {p.x, p.y, corner[2], corner[3]});
-    };
-    if (!strip.empty()) {
-        strip.insert(strip.end(), strip.end() - 4, strip.end());
-        vertex(corners[0]);
-    }
-    for (const auto& corner : corners)
-        vertex(corner);
-}
-
-// The quads in order, consecutive ones that differ only in their glyph
-// joined into one strip over the atlas: one texture and one draw for a
-// whole layer of the text. A quad the atlas lacks, or drawn in perspective,
-// stays on its own.
-std::vector<SEkShapeDraw> batchedThroughAtlas(std::vector<SEkShapeDraw>& draws,
-                                              const std::vector<SGlyphQuad>& quads,
-                                              const CEkGlyphAtlas& atlas,
-                                              const CEkMatrix4x4& projection)
-{
-    constexpr size_t kStripLimit = CEkStoryboard::kBatchedVertexBytes / sizeof(float);
-    constexpr size_t kQuadFloats = 6 * 4;
-    std::vector<SEkShapeDraw> out;
-    out.reserve(draws.size());
-    SEkShapeDraw* open = nullptr;
-    int32_t openLayer = -1;
-    for (size_t i = 0; i < draws.size(); ++i) {
-        SEkShapeDraw& draw = draws[i];
-        const SGlyphQuad& quad = quads[i];
-        const SEkRect rect = draw.quad;
-        const CEkGlyphAtlas::SPlace* place = draw.program == CEkStoryboardPipelines::Shape &&
-                                                     quad.model.type() < CEkTransform::TypeProject
-                                                 ? atlas.find(quad.key, quad.layer, draw.texture)
-                                                 : nullptr;
-        if (!place) {
-            out.push_back(std::move(draw));
-            open = nullptr;
-            continue;
-        }
-        const bool joins = open && openLayer == quad.layer && open->blendIndex == draw.blendIndex &&
-                           open->useShapeColor == draw.useShapeColor &&
-                           open->rgbGain == draw.rgbGain &&
-                           sameColor(open->shapeColor, draw.shapeColor) &&
-                           open->strip.size() + kQuadFloats <= kStripLimit;
-        if (!joins) {
-            out.push_back(std::move(draw));
-            open = &out.back();
-            open->texture = atlas.texture(quad.layer);
-            open->mvp = projection;
-            openLayer = quad.layer;
-        }
-        appendQuad(open->strip, quad.model, rect, *place);
-    }
-    return out;
 }
 
 // The karaoke state of one drawing call: the track's timing and the colour
@@ -401,9 +322,10 @@ void CEkStoryboard::prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrack
             filter(text.shadow);
         }
     }
+    // Components at opacity 0 have no layers: they need no body frame.
     bool body = filtered;
     for (const SEkCaptionRenderComponent& component : look->components)
-        body = body || !isOpaque(component.opacity);
+        body = body || (component.opacity > 0.0f && !isOpaque(component.opacity));
     body = body || (look->componentCount() >= 2 && !isOpaque(float(track.opacity)));
     if (!body)
         return;
@@ -667,7 +589,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
         CEkTransform::fromTranslate(layout.shadowOffsetX, layout.shadowOffsetY);
     bool reported = false;
     std::vector<SEkShapeDraw> draws;
-    std::vector<SGlyphQuad> quads;
+    std::vector<SEkGlyphQuadSource> quads;
     std::vector<CXraRef<CXraTexture>> masks; // until drawn
     for (int32_t i = 0; i < components; ++i)
         for (size_t g = 0; g < text.visibleGlyphs.size(); ++g) {
@@ -735,7 +657,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
         if (!atlas.isCurrent(*cache, text.visibleGlyphs))
             atlas.build(*cache, *text.entry->layout.get(), look->componentCount(), *m_glyphRenderer,
                         m_maxTextureSize);
-        draws = batchedThroughAtlas(draws, quads, atlas, frame.projection);
+        draws = EkBatchGlyphQuads(draws, quads, atlas, frame.projection, kBatchedVertexBytes);
     }
     drawShapes(target, draws);
 }

@@ -272,6 +272,28 @@ TEST_F(StoryboardTextTrackTest, TranslucentTracksAndComponents)
     }
 }
 
+// An outline whose colour has alpha 0 is left out, not drawn as invisible
+// texels or composed in a frame of its own: under a blending mode that
+// replaces what is below, either would cut a hole into the picture.
+TEST_F(StoryboardTextTrackTest, TransparentComponentsAreLeftOut)
+{
+    m_overInput = true;
+    const auto caption = [&](const std::string& outline) {
+        return scene(
+            320, 180,
+            textTrack("Hi", "height='60' color='1,1,1,1' blendingMode='darken'" + outline));
+    };
+    const EkRgbaImage body = renderText(caption(""), 320, 180);
+    const EkRgbaImage withOutline =
+        renderText(caption(" drawOutline='1' outlineWidth='8' outlineColor='1,0,0,0'"), 320, 180);
+    save(withOutline, "transparent-outline.png");
+    ASSERT_EQ(body.size(), withOutline.size());
+    int differing = 0;
+    for (size_t i = 0; i < body.size(); ++i)
+        differing += std::fabs(body[i] - withOutline[i]) > 1.0f / 255.0f;
+    EXPECT_EQ(differing, 0);
+}
+
 // Karaoke sings a single glyph over the caption's duration: at 40 % its
 // left 40 % has the secondary colour.
 TEST_F(StoryboardTextTrackTest, KaraokeEdgesSitWhereTheShareEnds)
