@@ -6,9 +6,7 @@
 #include "engine/project/effects/EkProjAppFx.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -74,23 +72,10 @@ void CKSFilter::cacheParamValues(CEkAppFxInstance* instance)
 
     const bool maskEffect =
         isMaskEffectName(instance->getDescriptor()->getName().constData(), false);
-    // Visited in the cache's own order (Latin-1 names order by bytes as by
-    // UTF-16 code units), each new entry goes in at the end without a search;
-    // the sort is stable, so the first definition of a name still comes first.
-    std::vector<const SEkFxParamInfo*> byName;
-    byName.reserve(definitions.size());
-    for (const SEkFxParamInfo& definition : definitions)
-        byName.push_back(&definition);
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const SEkFxParamInfo* a, const SEkFxParamInfo* b) {
-                         return std::strcmp(a->name, b->name) < 0;
-                     });
-    for (const SEkFxParamInfo* sorted : byName) {
-        const SEkFxParamInfo& definition = *sorted;
+    for (const SEkFxParamInfo& definition : definitions) {
         // The first entry of a name wins; the value is read only for a new one.
-        const size_t before = m_paramCache.size();
-        const auto entry = m_paramCache.try_emplace(m_paramCache.end(), CEkString(definition.name));
-        if (m_paramCache.size() == before)
+        const auto [entry, added] = m_paramCache.try_emplace(CEkString(definition.name));
+        if (!added)
             continue;
         SKSCachedParam& param = entry->second;
         param.type = definition.definition.type;
