@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -46,13 +47,18 @@ public:
             }
         }
     }
-    Owned takeFirstPending()
+    // Takes out the first pending request. With `running`, its task id is
+    // stored there before the lock is let go: a withdrawal that no longer
+    // finds the request pending then always sees it running and can stop it.
+    Owned takeFirstPending(std::atomic<int64_t>* running = nullptr)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_pending.empty())
             return nullptr;
         Owned first = std::move(m_pending.front());
         m_pending.pop_front();
+        if (running)
+            running->store(first->taskId);
         return first;
     }
     template <class Match>

@@ -158,10 +158,9 @@ void CEkWaveformEngineWorker::customEvent(CEkEvent* event)
 
 void CEkWaveformEngineWorker::processNextRequest()
 {
-    auto request = m_engine->m_queues.takeFirstPending();
+    auto request = m_engine->m_queues.takeFirstPending(&m_engine->m_runningTaskId);
     if (!request)
         return;
-    m_engine->m_runningTaskId.store(request->taskId);
     const bool computed = computeWaveform(request.get());
     m_engine->m_runningTaskId.store(0);
     m_engine->m_abortTaskId.store(0);
