@@ -330,12 +330,14 @@ bool CKSCropWidget::applyCrop()
 bool CKSCropWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_form->widget_title) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only mouse events may be seen as one: the title bar gets paint and
+        // hover events too.
+        const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton) {
+            if (mouse()->button() == Qt::LeftButton) {
                 m_dragging = true;
-                m_dragOffset = mouse->globalPos() - pos();
+                m_dragOffset = mouse()->globalPos() - pos();
                 event->accept();
             }
             break;
@@ -344,7 +346,7 @@ bool CKSCropWidget::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::MouseMove:
             if (m_dragging) {
-                move(mouse->globalPos() - m_dragOffset);
+                move(mouse()->globalPos() - m_dragOffset);
                 event->accept();
             }
             break;
