@@ -62,9 +62,10 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkEdgeDesc>("edge"),
     EkBuiltinVideoDescriptorRow<CEkMasterKeyerDesc>("master keyer"),
     EkBuiltinVideoDescriptorRow<CEkDefinitionDesc>("definition"),
-    EkBuiltinVideoDescriptorRow<CEkChromaticAberrationDesc>("chromatic aberration"),
+    EkBuiltinVideoEffectRow<CEkChromaticAberration, CEkChromaticAberrationDesc>(
+        "chromatic aberration"),
     EkBuiltinVideoDescriptorRow<CEkTextureStyleDesc>("texture style"),
-    EkBuiltinVideoDescriptorRow<CEkLineStrokingEffectDesc>("line stroking"),
+    EkBuiltinVideoEffectRow<CEkLineStrokingEffect, CEkLineStrokingEffectDesc>("line stroking"),
     EkBuiltinVideoDescriptorRow<CEkFillColorDesc>("fill color"),
     EkBuiltinVideoEffectRow<CEkNoise, CEkNoiseDesc>("noise"),
     EkBuiltinVideoEffectRow<CEkSignalGenerator, CEkSignalGeneratorDesc>("signal generator"),
