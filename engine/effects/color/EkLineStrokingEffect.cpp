@@ -66,6 +66,7 @@ CEkLineStrokingEffect::CEkLineStrokingEffect()
           desc.blend = EkPremultipliedOverBlend();
           return desc;
       }()),
+      m_uniforms(XraBufferUniform, XraBufferUpdateDynamic),
       m_vertices(XraBufferVertex, XraBufferUpdateDynamic),
       m_indices(XraBufferIndex, XraBufferUpdateDynamic), m_lines(new CEkLineStrokingInstance)
 {
@@ -98,12 +99,7 @@ EkResult CEkLineStrokingEffect::InitRenderer()
     const EkResult base = CEkBaseGPUVideoEffect::InitRenderer();
     if (EkFailed(base))
         return base;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrUnexpected;
-    m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
-    return m_uniforms ? EkOk : EkErrGpuResource;
+    return m_uniforms.ensureSize(kUniformBytes, true) ? EkOk : EkErrGpuResource;
 }
 
 void CEkLineStrokingEffect::buildPipelines()
@@ -114,7 +110,7 @@ void CEkLineStrokingEffect::buildPipelines()
 void CEkLineStrokingEffect::releaseRenderer()
 {
     m_program.release();
-    m_uniforms.Reset();
+    m_uniforms.release();
     m_vertices.release();
     m_indices.release();
 }
@@ -174,7 +170,7 @@ void CEkLineStrokingEffect::writeBlock(IEkEffectSettings* settings, IEkVideoFram
     output->GetImagePosition(&rect);
     const float gain = float(settings->GetFloatVal(Desc::ParamLineWidthGain));
     const auto lineColor = premultipliedColor(settings, Desc::ParamLineColor);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
+    EkWriteUniforms(m_uniforms.buffer(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteMat4(CXraContext::GetCurrentContext()->GetClipSpaceCorrectionMatrix());
         writer.WriteVec4(lineColor[0], lineColor[1], lineColor[2], lineColor[3]);
         writer.WriteVec2(2.0f / float(rect.width), 2.0f / float(rect.height));
@@ -203,7 +199,7 @@ EkResult CEkLineStrokingEffect::drawMesh(const SEkLineMesh* mesh, bool clear,
     SEkGpuEffectPass pass;
     pass.pipeline = m_program.pipeline(variant);
     pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(
-        0, XraStageVertexBit | XraStageFragmentBit, m_uniforms.Get())};
+        0, XraStageVertexBit | XraStageFragmentBit, m_uniforms.buffer())};
     pass.vertices = m_vertices.buffer();
     // Without indices nothing is drawn: the pass only clears.
     pass.indices = indexCount ? m_indices.buffer() : nullptr;

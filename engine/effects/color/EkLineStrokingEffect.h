@@ -4,7 +4,6 @@
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
 #include "engine/effects/framework/EkGpuBufferHolder.h"
-#include "engine/render/api/XraBuffer.h"
 
 #include <memory>
 
@@ -68,7 +67,7 @@ private:
     const char* effectName() const;
 
     CEkGpuEffectProgram m_program;
-    CXraRef<CXraBuffer> m_uniforms;
+    CEkGpuBufferHolder m_uniforms;
     CEkGpuBufferHolder m_vertices;
     CEkGpuBufferHolder m_indices;
     std::unique_ptr<CEkLineStrokingInstance> m_lines;

@@ -144,56 +144,31 @@ protected:
     }
 };
 
-TEST_F(EkChromaticAberrationTest, VariationModesMatchNumpy)
-{
-    SAberration red;
-    red.shifts = {{{0.1f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}};
-    red.variation = "increment";
-    red.mode = 1;
-    expectNumpy(red, 3.0f, "red (0.1, 0) increasing");
-    SAberration apart;
-    apart.shifts = {{{0.05f, 0.03f}, {-0.02f, 0.0f}, {0.0f, -0.08f}}};
-    const struct {
-        const char* variation;
-        int32_t mode;
-    } modes[] = {{"DECREMENT", 2}, {"diffuse", 3}, {"unknown", 0}};
-    for (const auto& m : modes) {
-        apart.variation = m.variation;
-        apart.mode = m.mode;
-        expectNumpy(apart, 3.0f, m.variation);
-    }
-}
+using Shifts = std::array<std::array<float, 2>, 3>;
+const Shifts kApart = {{{0.05f, 0.03f}, {-0.02f, 0.0f}, {0.0f, -0.08f}}};
+const Shifts kWide = {{{0.3f, 0.0f}, {0.0f, 0.0f}, {-0.2f, 0.25f}}};
+const Shifts kSlight = {{{0.04f, 0.0f}, {0.0f, 0.02f}, {-0.03f, 0.0f}}};
+const SAberration kNumpyCases[] = {
+    // Red (0.1, 0) increasing: no shift along the left edge, twice along the right.
+    {{{{0.1f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}}, "increment", 1},
+    {kApart, "DECREMENT", 2},
+    {kApart, "diffuse", 3},
+    {kApart, "unknown", 0},
+    {kWide, "", 0, "repeat"},
+    {kWide, "", 0, "Mirror"},
+    {kWide, "", 0, "other"},
+    {kWide, "", 0, "clamp", "lighten", 1},
+    {kWide, "", 0, "clamp", "darken", 2, true},
+    // The blending mode is matched exactly: the fringes are added.
+    {kWide, "", 0, "clamp", "Lighten", 0, true},
+    {kSlight, "", 0, "clamp", "", 0, false, 3.0f},
+    {kSlight, "increment", 1, "clamp", "", 0, false, 12.0f},
+};
 
-TEST_F(EkChromaticAberrationTest, WrapsBlendingAndGrayscaleMatchNumpy)
+TEST_F(EkChromaticAberrationTest, FringesAndBlendsMatchNumpy)
 {
-    SAberration values;
-    values.shifts = {{{0.3f, 0.0f}, {0.0f, 0.0f}, {-0.2f, 0.25f}}};
-    for (const char* wrap : {"repeat", "Mirror", "other"}) {
-        values.wrap = wrap;
-        expectNumpy(values, 3.0f, wrap);
-    }
-    values.wrap = "clamp";
-    const struct {
-        const char* blending;
-        int32_t blend;
-        bool grayscale;
-    } blends[] = {{"lighten", 1, false}, {"darken", 2, true}, {"Lighten", 0, true}};
-    for (const auto& b : blends) {
-        values.blending = b.blending;
-        values.blend = b.blend;
-        values.grayscale = b.grayscale;
-        expectNumpy(values, 3.0f, b.blending);
-    }
-}
-
-TEST_F(EkChromaticAberrationTest, BlurredFringesMatchNumpy)
-{
-    SAberration values;
-    values.shifts = {{{0.04f, 0.0f}, {0.0f, 0.02f}, {-0.03f, 0.0f}}};
-    for (const float radius : {3.0f, 12.0f}) {
-        values.radius = radius;
-        expectNumpy(values, 3.0f, "radius " + std::to_string(radius));
-    }
+    for (const SAberration& values : kNumpyCases)
+        expectNumpy(values, 3.0f, values.json(true));
 }
 
 TEST_F(EkChromaticAberrationTest, DiffuseLeavesTheCentreAndShiftsTheCorners)
