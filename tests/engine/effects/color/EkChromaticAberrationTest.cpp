@@ -243,6 +243,18 @@ TEST_F(EkChromaticAberrationTest, MissingFramesOrBlurCopyTheInputAndFail)
     }
 }
 
+TEST_F(EkChromaticAberrationTest, WithoutACommandBufferTheRenderFails)
+{
+    IEkVideoEffect* of = aberration();
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
+                                    EkTestSourcePicture(kWidth, kHeight), true);
+    IEkEffectSettings* values = settings(of);
+    values->SetPosition2DVal(Desc::ParamGShiftVector, 0.0f, 0.1f);
+    expectFailureWithoutCommandBuffer(of, {input},
+                                      gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}),
+                                      values, "Chromatic aberration could not draw its fringes!");
+}
+
 TEST_F(EkChromaticAberrationTest, SmallPicturesAndExtremesStayFinite)
 {
     IEkVideoEffect* of = aberration();

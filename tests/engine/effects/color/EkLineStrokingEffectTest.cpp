@@ -347,6 +347,23 @@ TEST_F(EkLineStrokingTest, IdentityWithoutADescriptionAndCopyWithAForeignContext
                         "copied");
 }
 
+TEST_F(EkLineStrokingTest, WithoutACommandBufferTheRenderFails)
+{
+    const std::function<void(IEkEffectSettings*)> crossing = [](IEkEffectSettings* values) {
+        values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
+    };
+    EkResult answer = EkErrUnexpected;
+    stroked(crossing, EK_PIXFMT_TEXTURE_RGBA8, true, &answer);
+    EXPECT_EQ(answer, EkOk);
+    // While the context is already encoding, no mesh gets a command buffer.
+    EkLogCapture log;
+    ASSERT_TRUE(m_context->BeginCommandEncoding(0));
+    stroked(crossing, EK_PIXFMT_TEXTURE_RGBA8, true, &answer);
+    m_context->EndCommandEncoding();
+    EXPECT_EQ(answer, EkErrUnexpected);
+    EXPECT_TRUE(log.contains("Line stroking could not draw!")) << log.text();
+}
+
 TEST_F(EkLineStrokingTest, SmallPicturesAndExtremeValuesStayFinite)
 {
     for (const int32_t side : {1, 9, 32})
