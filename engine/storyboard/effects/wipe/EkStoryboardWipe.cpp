@@ -47,7 +47,12 @@ EkResult clearToTransparent(IEkVideoFrame* frame)
 
 } // namespace
 
-CEkStoryboardWipe::CEkStoryboardWipe() : m_wipeProgram(wipeProgram()) {}
+CEkStoryboardWipe::CEkStoryboardWipe() : CEkStoryboardWipe(wipeProgram()) {}
+
+CEkStoryboardWipe::CEkStoryboardWipe(const SEkGpuProgramDesc& wipeProgram)
+    : m_wipeProgram(wipeProgram)
+{
+}
 
 CEkStoryboardWipe::~CEkStoryboardWipe() = default;
 

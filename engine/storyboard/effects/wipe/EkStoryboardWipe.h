@@ -38,6 +38,10 @@ public:
     CEkStoryboard* innerStoryboard() const { return m_inner; }
 
 protected:
+    // The wipe pass drawn with another program (a program that cannot be
+    // built shows the fallback).
+    explicit CEkStoryboardWipe(const SEkGpuProgramDesc& wipeProgram);
+
     void buildPipelines() override;
     void preloadResources(IEkEffectContext* context, IEkEffectSettings* settings,
                           const SEkEffectOutputSpec* sizeHint, bool option) override;

@@ -4,6 +4,7 @@
 // failures still produce a frame.
 #include "tests/engine/storyboard/effects/wipe/EkStoryboardWipeFixture.h"
 
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
 #include "engine/storyboard/effects/wipe/EkStoryboardWipeFrameState.h"
@@ -94,9 +95,33 @@ TEST_F(StoryboardWipeRenderTest, GrowingRectangleShowsTheDestinationInsideIt)
 TEST_F(StoryboardWipeRenderTest, MaskRedOfOneHalfAveragesTheInputs)
 {
     useMaskText(scene(maskTrack("grey.png")));
+    for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
+        makeFrames(kWidth, kHeight, format);
+        ASSERT_EQ(renderWipe(), EkOk);
+        // The picture's grey is 128/255 in either format.
+        expectMix(picture(m_output), 128.0f / 255.0f, everywhere,
+                  "grey mask, format " + std::to_string(format));
+    }
+}
+
+// Half-float output with an SDR-to-HDR gain: the overlay's SDR grey is
+// scaled by it, the mix of the inputs is not.
+TEST_F(StoryboardWipeRenderTest, OverlayOfAHalfFloatOutputTakesTheGain)
+{
+    const std::string overlay = m_folder + "/overlay.xml";
+    std::ofstream(overlay) << scene(maskTrack("grey.png", "<effect name='transform'><param "
+                                                          "name='opacity' value='0.5'/></effect>"));
+    makeFrames(kWidth, kHeight, EK_PIXFMT_TEXTURE_RGBA16F);
+    useMaskText(scene(""));
+    m_settings->SetStringVal(Wipe::ParamOverlayDescriptionFile, CEkString(overlay.c_str()));
+    m_settings->SetSdrToHdrGain(2.0f);
     ASSERT_EQ(renderWipe(), EkOk);
-    // The mask keeps 128/255 in eight bits.
-    expectMix(picture(m_output), 128.0f / 255.0f, everywhere, "grey mask");
+    const EkRgbaImage out = picture(m_output);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float expected =
+            i % 4 == 3 ? 1.0f : m_sourcePicture[i] * 0.5f + 2.0f * 0.5f * 128.0f / 255.0f;
+        ASSERT_NEAR(out[i], expected, 4e-3f) << "value " << i;
+    }
 }
 
 // Without wipe tracks the inputs are mixed as they are: a full mask gives
@@ -263,6 +288,30 @@ TEST_F(StoryboardWipeRenderTest, UnsetTimesAreLoggedAndLeaveTheInputsUnmoved)
     ASSERT_EQ(renderWipe(), EkOk);
     EXPECT_TRUE(log.contains("Current time or start time is invalid!")) << log.text();
     expectMix(picture(m_output), 0.0f, everywhere, "unset time");
+}
+
+// A wipe whose pass program cannot be built.
+class EkUnbuildableWipe : public CEkStoryboardWipe {
+public:
+    EkUnbuildableWipe() : CEkStoryboardWipe(EkGpuProgram("StoryboardWipe", "NoSuchProgram", 4)) {}
+};
+
+// Without its programs the wipe copies the source into the output and
+// answers 0x86666fff.
+TEST_F(StoryboardWipeTest, MissingProgramCopiesTheSource)
+{
+    IEkVideoEffect* made = nullptr;
+    ASSERT_EQ((EkCreateBuiltinVideoEffect<EkUnbuildableWipe, CEkStoryboardWipeDesc>(
+                  "storyboard wipe", m_manager, true, &made)),
+              EkOk);
+    m_objects.push_back(made);
+    made->AddDependentEffect(CEkByteArray("storyboard"), m_inner);
+    makeFrames(kWidth, kHeight);
+    IEkVideoFrame* inputs[2] = {m_source, m_destination};
+    EkLogCapture log;
+    EXPECT_EQ(made->Render(inputs, 2, m_output, m_settings, m_context, 0), EkErrUnexpected);
+    EXPECT_TRUE(log.contains("Failed to build the wipe's programs!")) << log.text();
+    EkExpectPictureNear(picture(m_output), m_sourcePicture, 1e-3f, true, "fallback copy");
 }
 
 // Without its inner storyboard the wipe cannot come up: the render answers
