@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -72,6 +73,13 @@ protected:
             [this](CEkStoryboardWipe::Stage stage, const SEkStoryboardWipeFrameState& state) {
                 if (stage == CEkStoryboardWipe::Stage::Prepared) {
                     m_draws.clear();
+                    m_sourceShift = m_destinationShift = std::nullopt;
+                    if (state.source)
+                        m_sourceShift = std::make_pair(state.source->transform.dx(),
+                                                       state.source->transform.dy());
+                    if (state.destination)
+                        m_destinationShift = std::make_pair(state.destination->transform.dx(),
+                                                            state.destination->transform.dy());
                     m_tracks = "\"source\":" + trackJson(state.source.get()) +
                                ",\"destination\":" + trackJson(state.destination.get());
                     std::ostringstream window;
@@ -187,6 +195,9 @@ protected:
     }
 
     std::vector<std::string> m_draws;
+    // Where the wipe tracks moved the inputs, in scene units.
+    std::optional<std::pair<float, float>> m_sourceShift;
+    std::optional<std::pair<float, float>> m_destinationShift;
     std::string m_maskDraws;
     std::string m_overlayDraws;
     std::string m_tracks;
@@ -209,6 +220,21 @@ TEST_F(StoryboardWipePresetsTest, EveryPresetWipeInEveryVariantMatchesTheReferen
                 // The mask of every preset draws; the overlay draws in the
                 // presets that have one.
                 EXPECT_EQ(m_overlayDraws.empty(), !preset.overlay || ms == 0);
+                // The push presets move both pictures along their axis, the
+                // source out on the far side, the destination in.
+                const std::string name = preset.folder;
+                if (name == "pushright" || name == "pushup") {
+                    ASSERT_TRUE(m_sourceShift && m_destinationShift);
+                    const bool right = name == "pushright";
+                    const float source = right ? m_sourceShift->first : m_sourceShift->second;
+                    const float destination =
+                        right ? m_destinationShift->first : m_destinationShift->second;
+                    EXPECT_GT(source, 0.0f);
+                    EXPECT_LT(destination, source);
+                    EXPECT_EQ(right ? m_sourceShift->second : m_sourceShift->first, 0.0f);
+                }
+                else
+                    EXPECT_EQ(bool(m_destinationShift), name == "stretchin");
             }
     }
     checkWithReference();
