@@ -211,6 +211,19 @@ TEST_F(StoryboardWipeRenderTest, MaskThatIsNotDrawnShowsTheSource)
         ASSERT_NEAR(out[i], m_sourcePicture[i] * 0.5f, kTolerance) << "value " << i;
 }
 
+// A mask file that is not there is logged; nothing moves or mixes the
+// inputs, so the source shows.
+TEST_F(StoryboardWipeRenderTest, MissingMaskFileIsLoggedAndShowsTheSource)
+{
+    const std::string missing = m_folder + "/no-such-mask.xml";
+    m_settings->SetStringVal(Wipe::ParamMaskDescriptionFile, CEkString(missing.c_str()));
+    EkLogCapture log;
+    ASSERT_EQ(renderWipe(), EkOk);
+    EXPECT_TRUE(log.contains("Description file " + missing + " doesn't exists!")) << log.text();
+    EXPECT_FALSE(m_context->description());
+    expectMix(picture(m_output), 0.0f, everywhere, "missing mask file");
+}
+
 TEST_F(StoryboardWipeRenderTest, OverlayIsDrawnOverTheMix)
 {
     const std::string overlay = m_folder + "/overlay.xml";
