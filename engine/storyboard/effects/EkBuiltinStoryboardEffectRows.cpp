@@ -2,12 +2,13 @@
 #include "engine/storyboard/effects/EkBuiltinStoryboardEffect.h"
 #include "engine/storyboard/effects/EkStoryboardDesc.h"
 #include "engine/storyboard/effects/EkStoryboardWipeDesc.h"
+#include "engine/storyboard/effects/wipe/EkStoryboardWipe.h"
 
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
     {"storyboard", EkCreateStoryboardDesc, EkCreateStoryboard},
-    EkBuiltinVideoDescriptorRow<CEkStoryboardWipeDesc>("storyboard wipe"),
+    EkBuiltinVideoEffectRow<CEkStoryboardWipe, CEkStoryboardWipeDesc>("storyboard wipe"),
 };
 
 } // namespace

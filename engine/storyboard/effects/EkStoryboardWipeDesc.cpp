@@ -1,5 +1,12 @@
 #include "engine/storyboard/effects/EkStoryboardWipeDesc.h"
 #include "engine/storyboard/effects/EkStoryboardFilterNames.h"
+#include "engine/storyboard/effects/wipe/EkStoryboardWipeEffectContext.h"
+
+EkResult CEkStoryboardWipeDesc::createEffectContext(IEkEffectContext** context)
+{
+    *context = new CEkStoryboardWipeEffectContext(this);
+    return EkOk;
+}
 
 void CEkStoryboardWipeDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
 {

@@ -4,8 +4,8 @@
 
 // "storyboard wipe": a two-input transition whose mask and overlay are
 // storyboard descriptions drawn by an inner "storyboard" effect; the mask's
-// red channel mixes the transformed source and destination. The renderer has
-// not landed yet; the row makes the descriptor only.
+// red channel mixes the transformed source and destination. Its contexts
+// hold the mask description and the inner effect's mask and overlay contexts.
 class CEkStoryboardWipeDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -30,5 +30,6 @@ public:
     void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };

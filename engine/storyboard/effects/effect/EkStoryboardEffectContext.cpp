@@ -151,7 +151,7 @@ SEkStoryboardDescription* CEkStoryboardEffectContext::parseDocument(CEkXmlStream
         if (CEkLatin1String("storyboard") == reader.name()) {
             // A later "storyboard" element replaces an earlier one.
             delete parsed;
-            parsed = EkParseStoryboardDescription(m_parseContext, reader, 0);
+            parsed = EkParseStoryboardDescription(m_parseContext, reader, m_parseFlags);
             if (!parsed)
                 return nullptr;
         }

@@ -56,6 +56,9 @@ public:
     // Makes the description of the text current; the same text is not parsed
     // again, also when it held no description.
     void loadDescriptionString(CEkStoryboardParseContext* parseContext, const CEkString& text);
+    // Flags of the storyboard parser for descriptions this context parses
+    // (the wipe transition parses its own with the wipe flag); 0 at first.
+    void setParseFlags(int flags) { m_parseFlags = flags; }
     // Replaces the instance contexts for the current description.
     void createInstanceContexts();
     // The settings' variables (a CEkExpressionVarCtx) become the effect's;
@@ -91,6 +94,7 @@ private:
     SEkStoryboardDescription* readDescriptionFile(const CEkString& path);
 
     bool m_fromFile = true;
+    int m_parseFlags = 0;
     CEkStoryboardParseContext* m_parseContext = nullptr;
     SEkStoryboardDescription* m_description = nullptr;
     std::unique_ptr<CEkStoryboardInstanceContextCache> m_instanceContexts;

@@ -117,21 +117,16 @@ TEST_P(EkBuiltinStoryboardEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThe
     EkExpectDescriptorRow(GetParam());
 }
 
-TEST_P(EkBuiltinStoryboardEffectRowsTest, EffectIsRefusedUntilItsRendererLands)
-{
-    if (std::string(GetParam().name) == "storyboard")
-        GTEST_SKIP() << "the storyboard's renderer has landed";
-    EkExpectEffectNotImplemented(GetParam().name);
-}
-
-// The storyboard needs a resource manager (its flags lack 0x10) and an out
+// Both effects need a resource manager (their flags lack 0x10) and an out
 // pointer.
 TEST(EkBuiltinStoryboardEffectTest, StoryboardIsCreatedOnlyWithAManager)
 {
     registerRowsOnce();
-    IEkVideoEffect* effect = nullptr;
-    EXPECT_EQ(EkCreateVideoEffect("storyboard", nullptr, false, &effect), EkErrNullPointer);
-    EXPECT_EQ(effect, nullptr);
+    for (const char* name : {"storyboard", "storyboard wipe"}) {
+        IEkVideoEffect* effect = nullptr;
+        EXPECT_EQ(EkCreateVideoEffect(name, nullptr, false, &effect), EkErrNullPointer) << name;
+        EXPECT_EQ(effect, nullptr) << name;
+    }
     EXPECT_EQ(EkCreateStoryboardDesc("storyboard", nullptr), EkErrNullPointer);
 }
 
