@@ -74,15 +74,8 @@ EkResult CEkDefinition::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    bool made = true;
-    for (uint32_t slot = 0; slot < 3; ++slot) {
-        m_nearestSamplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressClampToEdge);
-        made = made && m_nearestSamplers[slot];
-    }
-    for (uint32_t slot = 0; slot < 2; ++slot) {
-        m_linearSamplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
-        made = made && m_linearSamplers[slot];
-    }
+    const bool made = EkMakeSlotSamplers(m_nearestSamplers, 3, XraFilterNearest) &&
+                      EkMakeSlotSamplers(m_linearSamplers, 2, XraFilterLinear);
     m_uniforms = makeUniformBuffer(kUniformBytes);
     return made && m_uniforms ? EkOk : EkErrGpuResource;
 }
