@@ -62,10 +62,7 @@ protected:
     {
         IEkVideoEffect* definition = definitionWithFilter();
         for (const SEkTestFormat& format : kEkTestFormats) {
-            EkRgbaImage stored = source;
-            if (!format.eightBit)
-                for (float& value : stored)
-                    value = EkHalfToFloat(EkFloatToHalf(value));
+            const EkRgbaImage stored = storedAs(source, format);
             const EkRgbaImage reference =
                 localContrastReference("definition", stored, width, height,
                                        EkJson({{"intensity", intensity},
@@ -113,12 +110,9 @@ TEST_F(EkDefinitionTest, NoIntensityIsTheIdentity)
 {
     IEkVideoEffect* definition = effect("definition");
     IEkEffectSettings* v = settings(definition);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
-    uint32_t passed = 7;
-    EXPECT_FALSE(definition->IsIdentity(&input, 1, v, nullptr, 0, &passed));
+    EXPECT_FALSE(identity(definition, v));
     v->SetFloatVal(Desc::ParamIntensity, 1e-5);
-    EXPECT_TRUE(definition->IsIdentity(&input, 1, v, nullptr, 0, &passed));
-    EXPECT_EQ(passed, 0u);
+    EXPECT_TRUE(identity(definition, v));
 }
 
 TEST_F(EkDefinitionTest, WithoutItsFilterTheMapsAreStillDrawn)

@@ -141,12 +141,9 @@ TEST_F(EkFillColorTest, TransparentFillColourIsTheIdentity)
 {
     IEkVideoEffect* fillColor = effect("fill color");
     IEkEffectSettings* v = settings(fillColor);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
-    uint32_t passed = 7;
-    EXPECT_TRUE(fillColor->IsIdentity(&input, 1, v, nullptr, 0, &passed));
-    EXPECT_EQ(passed, 0u);
+    EXPECT_TRUE(identity(fillColor, v));
     v->SetColorVal(Desc::ParamColor, SEkColor{1.0f, 0.0f, 0.0f, 2e-5f});
-    EXPECT_FALSE(fillColor->IsIdentity(&input, 1, v, nullptr, 0, &passed));
+    EXPECT_FALSE(identity(fillColor, v));
 }
 
 } // namespace

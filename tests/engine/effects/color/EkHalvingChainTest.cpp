@@ -34,10 +34,8 @@ TEST_F(EkHalvingChainTest, TargetHoldsTheAreaMeansOfNumpy)
     chain.linear = linear.Get();
     for (const SChainCase& item : kChains)
         for (const SEkTestFormat& format : kEkTestFormats) {
-            EkRgbaImage source = EkTestSourcePicture(item.width, item.height, 0.25f);
-            if (!format.eightBit)
-                for (float& value : source)
-                    value = EkHalfToFloat(EkFloatToHalf(value));
+            const EkRgbaImage source =
+                storedAs(EkTestSourcePicture(item.width, item.height, 0.25f), format);
             const EkRgbaImage reference =
                 localContrastReference("halving", source, item.width, item.height,
                                        EkJson({{"width", item.targetWidth},

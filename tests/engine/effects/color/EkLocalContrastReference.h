@@ -12,6 +12,27 @@ protected:
         return localContrastReference(kind, picture, width, height, parameters);
     }
 
+    // The picture as a frame of the format holds it.
+    static EkRgbaImage storedAs(const EkRgbaImage& source, const SEkTestFormat& format)
+    {
+        EkRgbaImage stored = source;
+        if (!format.eightBit)
+            for (float& value : stored)
+                value = EkHalfToFloat(EkFloatToHalf(value));
+        return stored;
+    }
+
+    // The effect's identity answer for the settings; an identity passes input 0.
+    bool identity(IEkVideoEffect* of, IEkEffectSettings* values)
+    {
+        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
+        uint32_t passed = 7;
+        const bool answer = of->IsIdentity(&input, 1, values, nullptr, 0, &passed);
+        if (answer)
+            EXPECT_EQ(passed, 0u);
+        return answer;
+    }
+
     static EkRgbaImage localContrastReference(const std::string& kind, const EkRgbaImage& picture,
                                               int32_t width, int32_t height,
                                               const std::string& parameters,

@@ -104,14 +104,11 @@ TEST_F(EkTextureStyleTest, NoIntensityOrNoPathIsTheIdentity)
 {
     IEkVideoEffect* texturing = effect("texture style");
     IEkEffectSettings* v = settings(texturing);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
-    uint32_t passed = 7;
-    EXPECT_TRUE(texturing->IsIdentity(&input, 1, v, nullptr, 0, &passed));
-    EXPECT_EQ(passed, 0u);
+    EXPECT_TRUE(identity(texturing, v));
     v->SetStringVal(Desc::ParamTexFilePath, CEkString("/some/paper.png"));
-    EXPECT_FALSE(texturing->IsIdentity(&input, 1, v, nullptr, 0, &passed));
+    EXPECT_FALSE(identity(texturing, v));
     v->SetFloatVal(Desc::ParamIntensity, 1e-5);
-    EXPECT_TRUE(texturing->IsIdentity(&input, 1, v, nullptr, 0, &passed));
+    EXPECT_TRUE(identity(texturing, v));
 }
 
 } // namespace
