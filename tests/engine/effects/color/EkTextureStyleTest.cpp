@@ -82,6 +82,26 @@ TEST_F(EkTextureStyleTest, ANewPathReloadsTheImage)
     }
 }
 
+TEST_F(EkTextureStyleTest, TheImageIsCachedUntilCachesAreReleased)
+{
+    const std::string path = texture("swapped", "-size 8x8 xc:gray50");
+    const EkRgbaImage source = EkTestSourcePicture(32, 18);
+    IEkVideoEffect* texturing = effect("texture style");
+    const auto render = [&] {
+        return rendered(texturing, source, 32, 18, EK_PIXFMT_TEXTURE_RGBA16F, true,
+                        style(path, 0.5));
+    };
+    EkExpectPictureNear(render(), source, 4e-3f, false, "grey");
+    // The same path keeps the texture it loaded, whatever the file holds now.
+    texture("swapped", "-size 8x8 xc:white");
+    EkExpectPictureNear(render(), source, 4e-3f, false, "grey, cached");
+    texturing->ReleaseCachedResources();
+    const EkRgbaImage brighter = render();
+    ASSERT_EQ(brighter.size(), source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_NEAR(brighter[i], i % 4 == 3 ? source[i] : source[i] + 0.4f, 2e-3f) << "value " << i;
+}
+
 TEST_F(EkTextureStyleTest, AnUnreadableImageCopiesTheInputAndFails)
 {
     const std::string broken = EkTestFolder() + "/broken.png";
