@@ -124,3 +124,13 @@ EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVid
     EkCopyGpuVideoFrame(input, output, manager);
     return EkErrUnexpected;
 }
+
+bool EkMakeSlotSamplers(CXraRef<CXraSampler>* samplers, uint32_t count, int32_t filter)
+{
+    bool made = true;
+    for (uint32_t slot = 0; slot < count; ++slot) {
+        samplers[slot] = EkEffectSampler(slot, filter, XraAddressClampToEdge);
+        made = made && samplers[slot];
+    }
+    return made;
+}

@@ -84,3 +84,7 @@ CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap
 // frame is always produced, and answers EkErrUnexpected.
 EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVideoFrame* input,
                                  IEkVideoFrame* output, IEkVideoEffectResourceManager* manager);
+
+// Fills samplers[i] with the sampler of slot i, `filter` and clamped to the
+// edge, for each i below `count`. False when one cannot be made.
+bool EkMakeSlotSamplers(CXraRef<CXraSampler>* samplers, uint32_t count, int32_t filter);

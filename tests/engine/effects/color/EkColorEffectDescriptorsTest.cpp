@@ -14,9 +14,6 @@ namespace {
 const SEkEngineDescriptorCase kDescriptors[] = {
     {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
     {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"definition", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
-    {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
-    {"fill color", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkColorEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
@@ -67,6 +64,9 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
     {"chromatic aberration", "flags 0xe3, inputs 1..1, progress 0", "gaussian blur"},
     {"line stroking", "flags 0xe7, inputs 1..1, progress 0", "none"},
+    {"definition", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
+    {"fill color", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
