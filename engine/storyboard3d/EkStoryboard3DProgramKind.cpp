@@ -1,10 +1,13 @@
 #include "engine/storyboard3d/EkStoryboard3DProgramKind.h"
 
 #include "engine/render/api/XraShaderResourceBindings.h"
+#include "engine/render/api/XraUniformBlockWriter.h"
 #include "engine/render/api/XraVertexLayout.h"
 #include "engine/storyboard3d/geometry/Ek3DBasicGeometry.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -223,4 +226,15 @@ SXraVertexLayout EkStoryboard3DVertexLayout(EkStoryboard3DProgramKind kind)
     layout.SetBufferLayouts(buffers);
     layout.SetAttributes(attributes);
     return layout;
+}
+
+bool EkWriteStoryboard3DControlPoints(CXraUniformBlockWriter& writer, const float points[36])
+{
+    if (!std::all_of(points, points + 36, [](float value) { return std::isfinite(value); }))
+        return false;
+    // One by one: an array would pad the last point to 16 bytes and overrun
+    // the block, which ends 12 bytes after it.
+    for (int32_t i = 0; i < 12; ++i)
+        writer.WriteVec3(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    return true;
 }

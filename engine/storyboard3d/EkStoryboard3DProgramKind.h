@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class CXraUniformBlockWriter;
 struct SXraVertexLayout;
 
 enum class EkStoryboard3DProgramKind : int32_t {
@@ -67,3 +68,10 @@ const SEkStoryboard3DProgramInfo& EkStoryboard3DProgramInfo(EkStoryboard3DProgra
 // position and normal, texture coordinates, tangents, bone data (only the
 // streams it needs, packed from slot 0).
 SXraVertexLayout EkStoryboard3DVertexLayout(EkStoryboard3DProgramKind kind);
+
+// Appends the twelve control points of a bicubic patch (36 floats, x y z of
+// each in block order: upper-left end, backward, forward, then lower-left,
+// lower-right and upper-right likewise) to the vertex block being written.
+// A NaN or infinite coordinate writes nothing and returns false: the patch
+// is not drawn.
+bool EkWriteStoryboard3DControlPoints(CXraUniformBlockWriter& writer, const float points[36]);

@@ -56,7 +56,8 @@ Variants: vertex and fragment stages get GLSL ES 1.00 and 3.00 (key flags 1)
 and GLSL 1.20, 1.30, 1.40 and 1.50 (key flags 0), or the dialects they name; compute stages get GLSL ES
 3.10 (key flags 1) and GLSL 4.30 (key flags 0). Variant flag bit 0 (real
 uniform blocks) is set only on the 1.40, 1.50 and ES 3.00 variants of a
-source marked for real blocks; those variants are emitted with their blocks.
+source marked for real blocks; those variants are emitted with their blocks
+(in 1.40, which has no instance names, the members are named directly).
 
 Codes of our own, beside the engine's float 1, vec2-4 2-4, mat2 5, mat3 8,
 mat4 11, int 14, ivec2-4 15-17, uint 18, uvec2-4 19-21 and sampler2D 40:
@@ -234,7 +235,24 @@ def translate(tools, spirv, version, es, keep_blocks):
                "--no-420pack-extension"]
     if not keep_blocks:
         command.append("--glsl-emit-ubo-as-plain-uniforms")
-    return run(command)
+    text = run(command)
+    return without_instance_names(text) if keep_blocks and (version, es) == (140, False) else text
+
+
+def without_instance_names(text):
+    """GLSL 1.40 has uniform blocks but no instance names: the blocks lose
+    theirs and their members are named directly, which must then name nothing
+    else."""
+    blocks = re.findall(r"\buniform\s+\w+\s*\{([^}]*)\}\s*(\w+)\s*;", text)
+    for body, instance in blocks:
+        for member in re.findall(r"(\w+)\s*(?:\[[^\]]*\])?\s*;", body):
+            # Outside the declaration, the member may appear only after "instance.".
+            uses = re.findall(r"(\w+\.)?\b%s\b" % member, text.replace(body, ""))
+            if any(prefix != instance + "." for prefix in uses):
+                raise PackError("GLSL 1.40: the block member %s is also another name" % member)
+        text = re.sub(r"(\}\s*)%s(\s*;)" % instance, r"\1\2", text)
+        text = re.sub(r"\b%s\." % instance, "", text)
+    return text
 
 
 def read_with_includes(path):
