@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -557,6 +558,13 @@ TEST_P(EkStoryboard3DProgramsTest, NonFiniteControlPointsDrawNothing)
             const EkBytes picture = m_rig->render(draw, written);
             ASSERT_FALSE(picture.empty());
             EXPECT_EQ(picture, EkBytes(picture.size(), 0));
+
+            // Forced onto the GPU anyway, the patch still renders without a
+            // crash (what llvmpipe makes of it is its own).
+            const size_t base = lit ? 224 : 112;
+            for (size_t i = 0; i < 12; ++i)
+                std::memcpy(&draw.blocks[0][base + 16 * i], &points[3 * i], 12);
+            EXPECT_FALSE(m_rig->render(draw).empty());
         }
     }
 }
