@@ -43,6 +43,11 @@ struct SEkStoryboard3DUniformBlock {
     uint32_t stages;
     int32_t size;
     std::vector<SEkStoryboard3DBlockMember> members;
+
+    // The bytes a buffer bound to the block must hold: GL counts a block's
+    // data in whole vec4s (404 bytes of layout take 416), and a smaller
+    // binding leaves the shader's reads undefined.
+    int32_t bufferSize() const { return (size + 15) / 16 * 16; }
 };
 
 // A sampler of the fragment stage and its binding number.

@@ -98,7 +98,7 @@ void BM_LitSphereFrame720p_Ek(benchmark::State& state)
     const CXraUniformBlockWriter* writers[] = {&vertex, &normalSign, &fragment};
     for (size_t i = 0; i < info.blocks.size(); ++i) {
         const SEkStoryboard3DUniformBlock& block = info.blocks[i];
-        blocks.push_back(uniformBuffer(context, *writers[i], block.size));
+        blocks.push_back(uniformBuffer(context, *writers[i], block.bufferSize()));
         bindings.push_back(SXraShaderResourceBinding::MakeUniformBuffer(block.binding, block.stages,
                                                                         blocks.back().Get()));
     }

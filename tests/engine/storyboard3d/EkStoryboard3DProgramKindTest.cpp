@@ -290,9 +290,7 @@ TEST(EkStoryboard3DProgramKindTest, GlReflectsTheBlockLayoutsInEveryDialect)
                 ASSERT_NE(index, GL_INVALID_INDEX);
                 GLint size = 0;
                 blockValue(program->program, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-                // GL may round the size up to a whole vec4.
-                EXPECT_GE(size, block.size);
-                EXPECT_LT(size, (block.size + 15) / 16 * 16 + 1);
+                EXPECT_EQ(size, block.bufferSize());
                 for (const SEkStoryboard3DBlockMember& member : block.members) {
                     // Members of GLSL 1.40 blocks, which have no instance,
                     // go by their own names.

@@ -135,9 +135,9 @@ public:
             const auto found = draw.blocks.find(block.binding);
             EXPECT_TRUE(found != draw.blocks.end()) << block.name << " " << block.binding;
             EXPECT_EQ(found == draw.blocks.end() ? 0 : int32_t(found->second.size()), block.size);
-            blocks.push_back(buffer(XraBufferUniform, found == draw.blocks.end()
-                                                          ? EkBytes(size_t(block.size), 0)
-                                                          : found->second));
+            EkBytes bytes = found == draw.blocks.end() ? EkBytes() : found->second;
+            bytes.resize(size_t(block.bufferSize()), 0);
+            blocks.push_back(buffer(XraBufferUniform, bytes));
             bindings.push_back(SXraShaderResourceBinding::MakeUniformBuffer(
                 block.binding, block.stages, blocks.back().Get()));
         }
