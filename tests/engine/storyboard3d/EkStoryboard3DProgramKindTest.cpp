@@ -10,6 +10,7 @@
 #include "engine/render/opengl/XraOglProgram.h"
 #include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/engine/render/opengl/XraOglTestShaders.h"
+#include "tests/engine/storyboard3d/shaders/EkStoryboard3DProgramRig.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,6 @@ SXraShaderStage loadStage(Kind kind, int32_t stage)
     const SEkStoryboard3DProgramInfo& info = EkStoryboard3DProgramInfo(kind);
     return XraLoadShaderStage(
         CEkString(stage == XraStageVertex ? info.vertexStage : info.fragmentStage), stage, 0);
-}
-
-// Leaves the stage only its variant of `key`, flags and all.
-void keepOnly(SXraShaderStage& stage, const SXraShaderKey& key)
-{
-    auto shader = CXraRef<CXraShader>::Adopt(new CXraShader);
-    shader->SetReflection(stage.shader->GetReflection());
-    shader->SetVariant(key, stage.shader->FindVariant(key));
-    stage.shader = shader;
 }
 
 std::vector<Kind> allKinds()
@@ -261,8 +253,8 @@ TEST(EkStoryboard3DProgramKindTest, GlReflectsTheBlockLayoutsInEveryDialect)
                 EXPECT_TRUE(hasBones(kind));
                 continue;
             }
-            keepOnly(vertex, vertexKey);
-            keepOnly(fragment, dialect.key);
+            EkKeepOnlyVariant(vertex, vertexKey);
+            EkKeepOnlyVariant(fragment, dialect.key);
             SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::MakeFromList({0}, -1, -1, 0));
             desc.SetShaderStage(vertex);
             desc.SetShaderStage(fragment);

@@ -9,6 +9,7 @@
 #include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraRenderTarget.h"
 #include "engine/render/api/XraSampler.h"
+#include "engine/render/api/XraShader.h"
 #include "engine/render/api/XraShaderResourceBindings.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
 #include "engine/render/api/XraVertexLayout.h"
@@ -95,9 +96,25 @@ inline CEkMatrix3x3 EkFlipV()
     return flip;
 }
 
+// Leaves the stage only its variant of `key`, flags and all (none when it
+// has no such variant).
+inline void EkKeepOnlyVariant(SXraShaderStage& stage, const SXraShaderKey& key)
+{
+    auto shader = CXraRef<CXraShader>::Adopt(new CXraShader);
+    shader->SetReflection(stage.shader->GetReflection());
+    const SXraShaderVariant variant = stage.shader->FindVariant(key);
+    if (!variant.source.isEmpty())
+        shader->SetVariant(key, variant);
+    stage.shader = shader;
+}
+
 class EkStoryboard3DProgramRig {
 public:
-    explicit EkStoryboard3DProgramRig(int32_t profileFlags) : m_context(profileFlags) {}
+    // With `dialect`, the programs draw in that dialect only.
+    explicit EkStoryboard3DProgramRig(int32_t profileFlags, const SXraShaderKey* dialect = nullptr)
+        : m_context(profileFlags), m_dialect(dialect)
+    {
+    }
 
     explicit operator bool() const { return bool(m_context); }
     XraOglTestContext& context() { return m_context; }
@@ -110,8 +127,8 @@ public:
         CXraOglContext* gl = m_context.get();
         const SEkStoryboard3DProgramInfo& info = EkStoryboard3DProgramInfo(draw.kind);
         SXraGraphicsPipelineDesc desc(SXraRenderTargetFormat::MakeFromList({0}, -1, -1, 0));
-        desc.SetShaderStage(XraLoadShaderStage(CEkString(info.vertexStage), XraStageVertex, 0));
-        desc.SetShaderStage(XraLoadShaderStage(CEkString(info.fragmentStage), XraStageFragment, 0));
+        desc.SetShaderStage(stage(info.vertexStage, XraStageVertex));
+        desc.SetShaderStage(stage(info.fragmentStage, XraStageFragment));
         desc.SetVertexLayout(EkStoryboard3DVertexLayout(draw.kind));
         desc.primitiveTopology = XraTriangleList;
         auto pipeline = adopt(gl->CreateGraphicsPipelineState(desc));
@@ -178,7 +195,23 @@ public:
         return pixels;
     }
 
+    // Whether both stages of the kind have the rig's dialect.
+    bool carries(EkStoryboard3DProgramKind kind) const
+    {
+        const SEkStoryboard3DProgramInfo& info = EkStoryboard3DProgramInfo(kind);
+        return stage(info.vertexStage, XraStageVertex).shader->HasVariants() &&
+               stage(info.fragmentStage, XraStageFragment).shader->HasVariants();
+    }
+
 private:
+    SXraShaderStage stage(const char* path, int32_t kind) const
+    {
+        SXraShaderStage loaded = XraLoadShaderStage(CEkString(path), kind, 0);
+        if (m_dialect && loaded.shader)
+            EkKeepOnlyVariant(loaded, *m_dialect);
+        return loaded;
+    }
+
     template <typename T>
     static CXraRef<T> adopt(T* object)
     {
@@ -205,6 +238,7 @@ private:
     static SEkProgramTexture white() { return {1, 1, {255, 255, 255, 255}}; }
 
     XraOglTestContext m_context;
+    const SXraShaderKey* m_dialect = nullptr;
 };
 
 // Writes the draw and its picture into a fresh folder and has the numpy

@@ -17,6 +17,9 @@ using Kind = EkStoryboard3DProgramKind;
 struct SProfile {
     const char* name;
     int32_t flags;
+    // A dialect forced on every stage (kinds without it are left out), or
+    // null for the one the context picks.
+    const SXraShaderKey* dialect;
 };
 
 void PrintTo(const SProfile& profile, std::ostream* stream)
@@ -24,7 +27,13 @@ void PrintTo(const SProfile& profile, std::ostream* stream)
     *stream << profile.name;
 }
 
-const SProfile kProfiles[] = {{"Core45", EkOpenGLCoreProfile}, {"Es32", EkOpenGLES2Profile}};
+// The old dialects feed their blocks to plain uniforms.
+const SXraShaderKey kGlsl120 = {XraShaderSourceGlsl, 120, 0};
+const SXraShaderKey kGlsl100 = {XraShaderSourceGlsl, 100, XraShaderKeyGlslEs};
+const SProfile kProfiles[] = {{"Core45", EkOpenGLCoreProfile, nullptr},
+                              {"Es32", EkOpenGLES2Profile, nullptr},
+                              {"Compat45Glsl120", 0, &kGlsl120},
+                              {"Es32Glsl100", EkOpenGLES2Profile, &kGlsl100}};
 
 // A flat square of side 2 in z = 0 facing +z, split into n x n cells: the
 // position-and-normal, texture-coordinate and tangent streams and the
@@ -408,7 +417,7 @@ class EkStoryboard3DProgramsTest : public testing::TestWithParam<SProfile> {
 protected:
     void SetUp() override
     {
-        m_rig = std::make_unique<EkStoryboard3DProgramRig>(GetParam().flags);
+        m_rig = std::make_unique<EkStoryboard3DProgramRig>(GetParam().flags, GetParam().dialect);
         ASSERT_TRUE(*m_rig) << "no context";
     }
 
@@ -416,6 +425,8 @@ protected:
     void expectMatch(const SProfile& profile, const SEkProgramDraw& draw, const std::string& what)
     {
         SCOPED_TRACE(std::string(profile.name) + ": " + what);
+        if (!m_rig->carries(draw.kind))
+            return;
         const EkBytes picture = m_rig->render(draw);
         ASSERT_FALSE(picture.empty()) << "the pipeline was not built";
         const SEkProgramComparison result = EkCompareWithReference(draw, picture);
