@@ -12,10 +12,22 @@ set(EK_PACK_SHADER_TREE ${CMAKE_CURRENT_LIST_DIR}/../tools/build/ek_pack_resourc
 # and links <target> with a resource tree that serves them as
 # ":/shaders/<Name>.<stage>.xsc". The tree sits in its own static library
 # `<target>_shaders`, linked whole wherever <target> is linked, whose start-up
-# code registers it before main.
+# code registers it before main. A target may be given several folders in
+# calls of their own; the second call's tree is `<target>_shaders2`, and so on.
 function(ek_pack_shaders target)
+    get_property(calls TARGET ${target} PROPERTY EK_SHADER_TREE_CALLS)
+    if(NOT calls)
+        set(calls 0)
+    endif()
+    math(EXPR calls "${calls} + 1")
+    set_property(TARGET ${target} PROPERTY EK_SHADER_TREE_CALLS ${calls})
     string(MAKE_C_IDENTIFIER ${target} id)
-    set(root ${CMAKE_CURRENT_BINARY_DIR}/${target}_shaders)
+    set(library ${target}_shaders)
+    if(calls GREATER 1)
+        string(APPEND id ${calls})
+        string(APPEND library ${calls})
+    endif()
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/${library})
     set(packed)
     foreach(source ${ARGN})
         get_filename_component(path ${source} ABSOLUTE)
@@ -58,9 +70,9 @@ function(ek_pack_shaders target)
         DEPENDS ${EK_PACK_SHADER_TREE}
         COMMENT "Writing the shader tree registration of ${target}"
         VERBATIM)
-    add_library(${target}_shaders STATIC ${tree} ${registration})
-    target_link_libraries(${target}_shaders PUBLIC ek_io)
+    add_library(${library} STATIC ${tree} ${registration})
+    target_link_libraries(${library} PUBLIC ek_io)
     # Nothing calls into the tree: only a whole-archive link keeps its
     # start-up registration.
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_shaders>")
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()

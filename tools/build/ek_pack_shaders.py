@@ -9,7 +9,10 @@ GL_GOOGLE_include_directive). Sources declare
 explicit locations, name every block instance, and give a vertex output and
 the fragment input it feeds the same name (old GLSL dialects match varyings
 by name). A source holding the line "// ek-shader: real-uniform-blocks"
-keeps its uniform blocks as real blocks in the variants that have them.
+keeps its uniform blocks as real blocks in the variants that have them. A
+source holding the line "// ek-shader: dialects <dialect>..." (100, 120, 130,
+140, 150, 300es) gets only those variants of its stage's list: stages with
+integer vertex inputs, for one, have no GLSL 1.00 or 1.20 form.
 A source may share code through `#include "name"` lines (with the
 GL_GOOGLE_include_directive extension) naming files beside it.
 
@@ -50,10 +53,11 @@ i16 from 0 to 32767):
 Location, binding and descriptor set are -1 where the stage has none.
 
 Variants: vertex and fragment stages get GLSL ES 1.00 and 3.00 (key flags 1)
-and GLSL 1.20, 1.30, 1.40 and 1.50 (key flags 0); compute stages get GLSL ES
+and GLSL 1.20, 1.30, 1.40 and 1.50 (key flags 0), or the dialects they name; compute stages get GLSL ES
 3.10 (key flags 1) and GLSL 4.30 (key flags 0). Variant flag bit 0 (real
 uniform blocks) is set only on the 1.40, 1.50 and ES 3.00 variants of a
-source marked for real blocks; those variants are emitted with their blocks.
+source marked for real blocks; those variants are emitted with their blocks
+(in 1.40, which has no instance names, the members are named directly).
 
 Codes of our own, beside the engine's float 1, vec2-4 2-4, mat2 5, mat3 8,
 mat4 11, int 14, ivec2-4 15-17, uint 18, uvec2-4 19-21 and sampler2D 40:
@@ -78,6 +82,7 @@ import tempfile
 import zlib
 
 REAL_BLOCKS_MARK = "// ek-shader: real-uniform-blocks"
+DIALECTS_MARK = re.compile(r"^//[ \t]*ek-shader:[ \t]*dialects[ \t]+(.*)$", re.MULTILINE)
 
 STAGES = {"vert": 0, "frag": 4, "comp": 5}
 # (version, GLSL ES) in the order the variants are written.
@@ -230,7 +235,24 @@ def translate(tools, spirv, version, es, keep_blocks):
                "--no-420pack-extension"]
     if not keep_blocks:
         command.append("--glsl-emit-ubo-as-plain-uniforms")
-    return run(command)
+    text = run(command)
+    return without_instance_names(text) if keep_blocks and (version, es) == (140, False) else text
+
+
+def without_instance_names(text):
+    """GLSL 1.40 has uniform blocks but no instance names: the blocks lose
+    theirs and their members are named directly, which must then name nothing
+    else."""
+    blocks = re.findall(r"\buniform\s+\w+\s*\{([^}]*)\}\s*(\w+)\s*;", text)
+    for body, instance in blocks:
+        for member in re.findall(r"(\w+)\s*(?:\[[^\]]*\])?\s*;", body):
+            # Outside the declaration, the member may appear only after "instance.".
+            uses = re.findall(r"(\w+\.)?\b%s\b" % member, text.replace(body, ""))
+            if any(prefix != instance + "." for prefix in uses):
+                raise PackError("GLSL 1.40: the block member %s is also another name" % member)
+        text = re.sub(r"(\}\s*)%s(\s*;)" % instance, r"\1\2", text)
+        text = re.sub(r"\b%s\." % instance, "", text)
+    return text
 
 
 def read_with_includes(path):
@@ -242,6 +264,24 @@ def read_with_includes(path):
     return re.sub(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"[^\n]*$',
                   lambda match: read_with_includes(os.path.join(folder, match.group(1))),
                   source, flags=re.MULTILINE)
+
+
+def chosen_variants(source, stage):
+    """The (version, GLSL ES) variants of the stage that the source asks for."""
+    variants = COMPUTE_VARIANTS if stage == "comp" else GRAPHICS_VARIANTS
+    marks = DIALECTS_MARK.findall(source)
+    if not marks:
+        return variants
+    if stage == "comp" or len(marks) > 1:
+        raise PackError("one dialects line, and only for vertex and fragment stages")
+    names = {("%des" % version if es and version != 100 else str(version)): (version, es)
+             for version, es in variants}
+    asked = marks[0].split()
+    unknown = [name for name in asked if name not in names]
+    if unknown or not asked:
+        raise PackError("unknown dialects %s (known: %s)" % (" ".join(unknown) or "(none)",
+                                                            " ".join(names)))
+    return [variant for variant in variants if any(names[name] == variant for name in asked)]
 
 
 def pack(tools, source_path):
@@ -256,7 +296,7 @@ def pack(tools, source_path):
         run([tools.glslang, "-G", "-S", stage, "-o", spirv, source_path])
         reflection = json.loads(run([tools.spirv_cross, spirv, "--reflect"]))
         variants = []
-        for version, es in COMPUTE_VARIANTS if stage == "comp" else GRAPHICS_VARIANTS:
+        for version, es in chosen_variants(source, stage):
             keep_blocks = real_blocks and (version, es) in REAL_BLOCK_VERSIONS
             text = translate(tools, spirv, version, es, keep_blocks)
             variants.append((version, es, text, VARIANT_UNIFORM_BLOCKS if keep_blocks else 0))

@@ -21,6 +21,8 @@ enum EEk3DAttribute : uint32_t {
     Ek3DAttributePositions = 1,
     Ek3DAttributeTexCoords = 2,
     Ek3DAttributeNormals = 4,
+    Ek3DAttributeBones = 8,
+    Ek3DAttributeTangents = 16,
 };
 
 // Geometry type numbers, shared with the layer types of a 3D scene.

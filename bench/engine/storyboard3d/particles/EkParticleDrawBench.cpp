@@ -6,23 +6,17 @@
 // once stable ("created") and atlas builds ("atlases").
 #include "engine/storyboard3d/particles/EkParticleEmitter.h"
 
-#include "engine/effects/color/EkBuiltinColorEffect.h"
-#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
-#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
+#include "bench/engine/storyboard3d/EkFrameBenchRig.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/effects/geometry/EkBuiltinGeometryEffect.h"
 #include "engine/render/api/XraContext.h"
-#include "engine/render/frames/EkGpuVideoFrameAllocator.h"
-#include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/storyboard3d/EkBuiltinStoryboard3DEffect.h"
 #include "engine/storyboard3d/EkParticleSystemEffectDesc.h"
 #include "engine/storyboard3d/particles/EkParticleSystemContext.h"
 #include "engine/storyboard3d/particles/render/EkParticleSystem.h"
 #include "engine/storyboard3d/particles/render/EkParticleVertices.h"
-#include "tests/engine/render/opengl/XraOglTestContext.h"
 #include "tests/support/EkBuildPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -85,60 +79,9 @@ void BM_ParticleVertices_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleVertices_Memcpy)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// A render thread with the effects registered, frames of 1280 x 720, and a
-// one-texel read that waits for the GPU's work.
-struct SFrameRig {
-    XraOglTestContext gl{EkOpenGLCoreProfile};
-    IEkVideoFrameAllocator* hostAllocator = nullptr;
-    IEkVideoFrameAllocator* gpuAllocator = nullptr;
-    IEkVideoEffectResourceManager* manager = nullptr;
-    IEkVideoFrame* input = nullptr;
-    IEkVideoFrame* output = nullptr;
-
-    SFrameRig()
-    {
-        static const bool registered = [] {
-            EkRegisterBuiltinVideoEffects({EkBuiltinColorEffectRows(),
-                                           EkBuiltinGeometryEffectRows(),
-                                           EkBuiltinStoryboard3DEffectRows()});
-            return true;
-        }();
-        (void)registered;
-        if (!gl)
-            return;
-        EkCreateHostVideoFrameAllocator(0, &hostAllocator);
-        EkCreateGpuVideoFrameAllocator(256ull << 20, false, true, &gpuAllocator);
-        CreateVideoEffectResourceManager(hostAllocator, gpuAllocator, true, &manager);
-        gpuAllocator->AllocateVideoFrame(12, {1280, 720, 0, 0}, {1, 1}, {1, 1}, 0, &input);
-        gpuAllocator->AllocateVideoFrame(12, {1280, 720, 0, 0}, {1, 1}, {1, 1}, 0, &output);
-    }
-    ~SFrameRig()
-    {
-        for (IEkVideoFrame* frame : {input, output})
-            if (frame)
-                frame->Release();
-        if (manager) {
-            manager->Shutdown();
-            manager->Release();
-        }
-        for (IEkVideoFrameAllocator* allocator : {hostAllocator, gpuAllocator})
-            if (allocator) {
-                allocator->Shutdown();
-                allocator->Release();
-            }
-    }
-    bool ready() const { return manager && input && output; }
-    void finish()
-    {
-        uint8_t texel[4];
-        gl->DownloadTexture(output->GetTexture(), texel, 4, 0, 0, 1, 1, 0, 0);
-        benchmark::DoNotOptimize(texel);
-    }
-};
-
 void BM_ParticleFrame720p_Ek(benchmark::State& state)
 {
-    SFrameRig rig;
+    SEkFrameBenchRig rig;
     if (!rig.ready())
         return state.SkipWithError("no render context");
     const std::string folder = EkBuildPath("EK_BENCH_BINARY_DIR");
@@ -184,13 +127,7 @@ BENCHMARK(BM_ParticleFrame720p_Ek)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ParticleFrame720p_Copy(benchmark::State& state)
 {
-    SFrameRig rig;
-    if (!rig.ready())
-        return state.SkipWithError("no render context");
-    for (auto _ : state) {
-        EkCopyGpuVideoFrame(rig.input, rig.output, rig.manager);
-        rig.finish();
-    }
+    EkRunFullFrameCopyBench(state);
 }
 BENCHMARK(BM_ParticleFrame720p_Copy)->Arg(10000)->Unit(benchmark::kMillisecond);
 
