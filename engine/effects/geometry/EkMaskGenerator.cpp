@@ -9,6 +9,7 @@
 #include "engine/effects/geometry/EkMaskGeneratorContext.h"
 #include "engine/effects/geometry/EkMaskRegionParams.h"
 #include "engine/effects/geometry/EkShapeMask.h"
+#include "engine/effects/geometry/EkStoryboardParamIds.h"
 #include "engine/render/api/XraContext.h"
 
 #include <utility>
@@ -16,13 +17,6 @@
 namespace {
 
 using Param = CEkMaskGeneratorDesc::Param;
-
-// The storyboard's parameters the text mask sets.
-enum EStoryboardParam : int32_t {
-    StoryboardDescription = 110,
-    StoryboardNoBackground = 300,
-    StoryboardIsCaption = 500,
-};
 
 // Draws the mask over the frame below it: rgb = mask.rgb x (1 - mask.a) +
 // frame.rgb x mask.a, alpha = mask.a.
@@ -129,10 +123,9 @@ IEkEffectSettings* CEkMaskGenerator::textMaskSettings(IEkEffectSettings* setting
     IEkEffectSettings* values = nullptr;
     if (!m_storyboardEffect || EkFailed(m_storyboardEffect->CreateSettings(&values)) || !values)
         return nullptr;
-    values->SetStringVal(StoryboardDescription,
-                         settings->GetStringVal(Param::ParamTextMaskDescription));
-    values->SetBooleanVal(StoryboardNoBackground, true);
-    values->SetBooleanVal(StoryboardIsCaption, settings->GetBooleanVal(Param::ParamIsCaption));
+    values->SetStringVal(EkStoryboardText, settings->GetStringVal(Param::ParamTextMaskDescription));
+    values->SetBooleanVal(EkStoryboardNoBackground, true);
+    values->SetBooleanVal(EkStoryboardIsCaption, settings->GetBooleanVal(Param::ParamIsCaption));
     return values;
 }
 

@@ -19,6 +19,9 @@ import sys
 
 import numpy as np
 
+# The samplers of the warp effects' reference, which sits beside this one.
+from EkWarpEffectReference import linear, nearest
+
 F = np.float32
 
 
@@ -26,28 +29,6 @@ def grid(w, h):
     u = ((np.arange(w, dtype=F) + F(0.5)) / F(w))[None, :].repeat(h, 0)
     v = ((np.arange(h, dtype=F) + F(0.5)) / F(h))[:, None].repeat(w, 1)
     return u, v
-
-
-def nearest(tex, u, v):
-    h, w = tex.shape[:2]
-    xi = np.clip(np.floor(u * F(w)).astype(int), 0, w - 1)
-    yi = np.clip(np.floor(v * F(h)).astype(int), 0, h - 1)
-    return tex[yi, xi]
-
-
-def linear(tex, u, v):
-    h, w = tex.shape[:2]
-    x = u.astype(np.float64) * w - 0.5
-    y = v.astype(np.float64) * h - 0.5
-    x0 = np.floor(x).astype(int)
-    y0 = np.floor(y).astype(int)
-    fx = (x - x0)[..., None]
-    fy = (y - y0)[..., None]
-    xa, xb = np.clip(x0, 0, w - 1), np.clip(x0 + 1, 0, w - 1)
-    ya, yb = np.clip(y0, 0, h - 1), np.clip(y0 + 1, 0, h - 1)
-    top = tex[ya, xa] * (1 - fx) + tex[ya, xb] * fx
-    bottom = tex[yb, xa] * (1 - fx) + tex[yb, xb] * fx
-    return top * (1 - fy) + bottom * fy
 
 
 def blend(values, width, height, p):

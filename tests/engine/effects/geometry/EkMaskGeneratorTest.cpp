@@ -4,9 +4,9 @@
 #include "engine/effects/geometry/EkMaskGenerator.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/geometry/EkShapeMask.h"
-#include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
+#include "tests/engine/effects/geometry/EkShapeMaskReference.h"
 #include "tests/engine/render/worker/EkWorkerTestSupport.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -16,27 +16,6 @@ using Desc = CEkMaskGeneratorDesc;
 
 constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 36;
-
-SEkMaskRegion ellipseRegion()
-{
-    SEkMaskRegion region;
-    region.shape = SEkMaskRegion::Ellipse;
-    region.ellipseCenterX = -0.1f;
-    region.ellipseCenterY = 0.05f;
-    region.ellipseA = 0.45f;
-    region.ellipseB = 0.3f;
-    region.ellipseAngle = 30.0f;
-    return region;
-}
-
-SEkMaskRegion polygonRegion()
-{
-    SEkMaskRegion region;
-    region.points = {-0.5f, -0.4f, 0.5f, -0.4f, 0.5f, 0.4f, -0.5f, 0.4f};
-    region.rotation = 20.0f;
-    region.translationX = 0.1f;
-    return region;
-}
 
 // The region options both effects share.
 struct SRegionCase {
@@ -68,13 +47,7 @@ protected:
     {
         IEkVideoEffect* made = effect("mask generator");
         if (made && withDependents)
-            for (const char* name : {"storyboard", "shape mask"}) {
-                IEkVideoEffect* dependent = nullptr;
-                EXPECT_EQ(EkCreateVideoEffect(name, m_manager, true, &dependent), EkOk) << name;
-                made->AddDependentEffect(CEkByteArray(name), dependent);
-                if (dependent)
-                    dependent->Release();
-            }
+            EkAttachDependents(made, m_manager, {"storyboard", "shape mask"});
         return made;
     }
     IEkEffectContext* contextOf(IEkVideoEffect* of)
@@ -97,7 +70,7 @@ protected:
     void setRegions(IEkEffectSettings* values, int32_t id)
     {
         auto* regions = new CEkMaskGeneratorRegionInfo();
-        regions->regions() = {ellipseRegion(), polygonRegion()};
+        regions->regions() = {EkTestEllipseRegion(), EkTestPolygonRegion()};
         values->SetArbDataVal(id, regions);
         regions->release();
     }
@@ -220,12 +193,7 @@ TEST_F(EkMaskGeneratorTest, TextPathThatCannotRenderCopiesTheInputAndFails)
     ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, refusing, true, &manager), EkOk);
     IEkVideoEffect* starved = nullptr;
     ASSERT_EQ(EkCreateVideoEffect("mask generator", manager, true, &starved), EkOk);
-    for (const char* name : {"storyboard", "shape mask"}) {
-        IEkVideoEffect* dependent = nullptr;
-        ASSERT_EQ(EkCreateVideoEffect(name, manager, true, &dependent), EkOk);
-        starved->AddDependentEffect(CEkByteArray(name), dependent);
-        dependent->Release();
-    }
+    EkAttachDependents(starved, manager, {"storyboard", "shape mask"});
     IEkVideoFrame* input = source();
     IEkVideoFrame* out = output();
     EkLogCapture log;
