@@ -3,6 +3,7 @@
 // still gives when a step of the text path cannot be taken.
 #include "engine/effects/geometry/EkMaskGenerator.h"
 #include "engine/effects/framework/EkEffectContext.h"
+#include "engine/effects/geometry/EkMaskGeneratorContext.h"
 #include "engine/effects/geometry/EkShapeMask.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
@@ -146,12 +147,18 @@ TEST_F(EkMaskGeneratorTest, TextPathKeepsTheInputWhereTheMaskIsOpaque)
     // The regions are ignored while a text is set.
     setRegions(values, Desc::ParamRegionInfo);
     IEkEffectContext* context = contextOf(masks);
+    auto* own = dynamic_cast<CEkMaskGeneratorContext*>(context);
+    ASSERT_TRUE(own);
+    // The preload makes the storyboard context that the renders then use.
     masks->PreloadResources(context, values, nullptr, false);
+    IEkEffectContext* storyboardContext = own->ensureStoryboardContext(nullptr);
+    EXPECT_TRUE(storyboardContext);
     const EkRgbaImage expected = EkTestSourcePicture(kWidth, kHeight);
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
         IEkVideoFrame* input = source(format);
         IEkVideoFrame* out = output(format);
         ASSERT_EQ(masks->Render(&input, 1, out, values, context, 0), EkOk);
+        EXPECT_EQ(own->ensureStoryboardContext(nullptr), storyboardContext);
         const EkRgbaImage drawn = picture(out);
         // The input on the left, transparent black on the right; the
         // column at the edge of the mask is left out.
