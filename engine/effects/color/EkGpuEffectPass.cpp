@@ -86,25 +86,32 @@ CXraBuffer* EkStandardQuad(CEkCommonGpuPrograms* programs, int32_t variant, CXra
 
 void EkWriteTwoCoordinateQuad(CXraBuffer* vertices, bool firstBottomUp, bool secondBottomUp)
 {
+    EkWriteMultiCoordinateQuad(vertices, {firstBottomUp, secondBottomUp});
+}
+
+void EkWriteMultiCoordinateQuad(CXraBuffer* vertices, std::initializer_list<bool> bottomUps)
+{
     CXraContext* context = CXraContext::GetCurrentContext();
-    if (!vertices || !context)
+    if (!vertices || !context || bottomUps.size() > kEkQuadMaxTextures)
         return;
     // Corners top-left, bottom-left, top-right, bottom-right; v runs down the
     // picture for a top-down texture and up it for a bottom-up one.
-    float data[24];
+    const size_t stride = 2 + 2 * bottomUps.size();
+    float data[4 * (2 + 2 * kEkQuadMaxTextures)];
     for (int32_t corner = 0; corner < 4; ++corner) {
         const float* position = context->GetScreenQuadCorner(corner);
         const float u = corner >= 2 ? 1.0f : 0.0f;
         const bool bottom = (corner & 1) != 0;
-        float* vertex = data + corner * 6;
+        float* vertex = data + size_t(corner) * stride;
         vertex[0] = position[0];
         vertex[1] = position[1];
-        vertex[2] = u;
-        vertex[3] = bottom != firstBottomUp ? 1.0f : 0.0f;
-        vertex[4] = u;
-        vertex[5] = bottom != secondBottomUp ? 1.0f : 0.0f;
+        for (bool bottomUp : bottomUps) {
+            vertex += 2;
+            vertex[0] = u;
+            vertex[1] = bottom != bottomUp ? 1.0f : 0.0f;
+        }
     }
-    vertices->UploadData(0, data, int32_t(sizeof(data)));
+    vertices->UploadData(0, data, int32_t(4 * stride * sizeof(float)));
 }
 
 CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap,

@@ -8,7 +8,9 @@
 #include "engine/render/api/XraSampler.h"
 #include "engine/render/api/XraShaderResourceBindings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CEkCommonGpuPrograms;
@@ -73,6 +75,10 @@ CXraBuffer* EkStandardQuad(CEkCommonGpuPrograms* programs, int32_t variant, CXra
 // coordinate), each coordinate pair upright for its own texture's
 // orientation, into `vertices` at offset 0.
 void EkWriteTwoCoordinateQuad(CXraBuffer* vertices, bool firstBottomUp, bool secondBottomUp);
+// The same for up to four textures: each vertex holds the screen corner, then
+// one coordinate pair per texture in the order given.
+constexpr size_t kEkQuadMaxTextures = 4;
+void EkWriteMultiCoordinateQuad(CXraBuffer* vertices, std::initializer_list<bool> bottomUps);
 
 // A counted sampler of the current context's cache: no mipmaps unless
 // `mipmapFilter`, the same wrap in every direction. Null without a context.

@@ -65,8 +65,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkOpticalCompensation, CEkOpticalCompensationDesc>(
         "optical compensation"),
     EkBuiltinVideoEffectRow<CEkShapeMask, CEkShapeMaskDesc>("shape mask"),
-    EkBuiltinVideoDescriptorRow<CEkMaskGeneratorDesc>("mask generator"),
-    EkBuiltinVideoDescriptorRow<CEkBlendWithMaskDesc>("blend with mask"),
+    EkBuiltinVideoEffectRow<CEkMaskGenerator, CEkMaskGeneratorDesc>("mask generator"),
+    EkBuiltinVideoEffectRow<CEkBlendWithMask, CEkBlendWithMaskDesc>("blend with mask"),
     EkBuiltinVideoDescriptorRow<CEkGeneralWarpEffectDesc>("general warp"),
     EkBuiltinVideoDescriptorRow<CEkSpecificWarpEffectDesc>("specific warp"),
     EkBuiltinVideoDescriptorRow<CEkPanoramicMappingDesc>("panoramic mapping"),

@@ -9,23 +9,12 @@
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/effects/geometry/EkGpuPositionerContext.h"
 #include "engine/effects/geometry/EkGpuPositionerFrames.h"
+#include "engine/effects/geometry/EkStoryboardParamIds.h"
 
 namespace {
 
 using Param = CEkGpuPositionerDesc::Param;
 
-// Parameters of the storyboard effects that the slots set.
-enum EStoryboardParam : int32_t {
-    StoryboardFile = 100,
-    StoryboardText = 110,
-    StoryboardResourceDir = 120,
-    StoryboardNoBackground = 300,
-    StoryboardBackgroundKind = 310,
-    StoryboardBackgroundColor = 320,
-    Storyboard3DResourceDir = 150,
-    Storyboard3DBackgroundColor = 200,
-    Storyboard3DDrawBackgroundImage = 250,
-};
 constexpr uint32_t kColorBackground = 1;
 constexpr int32_t kImageSlot = 5;
 
@@ -166,12 +155,12 @@ EkResult CEkGpuPositioner::renderSlot(IEkVideoFrame* input, IEkVideoFrame* targe
     values.object->SetSdrToHdrGain(settings->GetSdrToHdrGain());
     if (drawColor) {
         if (threeD) {
-            values.object->SetColorVal(Storyboard3DBackgroundColor, color);
+            values.object->SetColorVal(EkStoryboard3DBackgroundColor, color);
         }
         else {
-            values.object->SetBooleanVal(StoryboardNoBackground, false);
-            values.object->SetMenuVal(StoryboardBackgroundKind, kColorBackground);
-            values.object->SetColorVal(StoryboardBackgroundColor, color);
+            values.object->SetBooleanVal(EkStoryboardNoBackground, false);
+            values.object->SetMenuVal(EkStoryboardBackgroundKind, kColorBackground);
+            values.object->SetColorVal(EkStoryboardBackgroundColor, color);
         }
     }
     IEkEffectContext* slotContext =
@@ -192,22 +181,22 @@ IEkEffectSettings* CEkGpuPositioner::buildStoryboardSettings(IEkVideoEffect* sto
     IEkEffectSettings* settings = nullptr;
     if (EkFailed(storyboard->CreateSettings(&settings)) || !settings)
         return nullptr;
-    settings->SetStringVal(threeD ? Storyboard3DResourceDir : StoryboardResourceDir,
+    settings->SetStringVal(threeD ? EkStoryboard3DResourceDir : EkStoryboardResourceDir,
                            resourceFolder);
     if (threeD) {
         if (!file.isEmpty())
-            settings->SetStringVal(StoryboardFile, file);
+            settings->SetStringVal(EkStoryboardFile, file);
         else
             ekCritical("Stroyboard 3D effect can not support 'description string'!");
-        settings->SetBooleanVal(Storyboard3DDrawBackgroundImage, false);
-        settings->SetColorVal(Storyboard3DBackgroundColor, SEkColor());
+        settings->SetBooleanVal(EkStoryboard3DDrawBackgroundImage, false);
+        settings->SetColorVal(EkStoryboard3DBackgroundColor, SEkColor());
         return settings;
     }
     if (!file.isEmpty())
-        settings->SetStringVal(StoryboardFile, file);
+        settings->SetStringVal(EkStoryboardFile, file);
     else
-        settings->SetStringVal(StoryboardText, text);
-    settings->SetBooleanVal(StoryboardNoBackground, true);
+        settings->SetStringVal(EkStoryboardText, text);
+    settings->SetBooleanVal(EkStoryboardNoBackground, true);
     return settings;
 }
 

@@ -38,31 +38,6 @@ SEkGpuProgramDesc maskBlendProgram()
     return desc;
 }
 
-// The settings' region object, held for one call.
-class CRegionInfoHold {
-public:
-    explicit CRegionInfoHold(IEkEffectSettings* settings)
-    {
-        settings->GetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, &m_data);
-    }
-    ~CRegionInfoHold()
-    {
-        if (m_data)
-            m_data->release();
-    }
-    CRegionInfoHold(const CRegionInfoHold&) = delete;
-    CRegionInfoHold& operator=(const CRegionInfoHold&) = delete;
-
-    bool held() const { return m_data != nullptr; }
-    const CEkMaskGeneratorRegionInfo* regions() const
-    {
-        return dynamic_cast<const CEkMaskGeneratorRegionInfo*>(m_data);
-    }
-
-private:
-    CEkFxArbitraryData* m_data = nullptr;
-};
-
 } // namespace
 
 CEkShapeMaskDesc::CEkShapeMaskDesc(const char* name)
@@ -101,7 +76,7 @@ CEkShapeMask::CEkShapeMask()
 bool CEkShapeMask::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                               IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (CRegionInfoHold(settings).held())
+    if (CEkMaskRegionInfoHold(settings, CEkShapeMaskDesc::ParamRegionInfo).held())
         return false;
     *inputIndex = 0;
     return true;
@@ -161,7 +136,7 @@ EkResult CEkShapeMask::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFr
     params.inverse = settings->GetBooleanVal(CEkShapeMaskDesc::ParamInverseRegion);
     params.featherCompensation =
         settings->GetBooleanVal(CEkShapeMaskDesc::ParamFeatherCompensation);
-    const CRegionInfoHold regions(settings);
+    const CEkMaskRegionInfoHold regions(settings, CEkShapeMaskDesc::ParamRegionInfo);
     params.regionInfo = regions.regions();
     params.timelineCoordinates = settings->GetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem)
                                              .compare(CEkString("timeline"), CaseInsensitive) == 0

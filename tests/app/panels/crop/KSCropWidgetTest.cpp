@@ -487,12 +487,9 @@ TEST_F(KSCropWidgetTest, TheCroppedRightHalfIsPlacedAsFfmpegCropsScalesAndPadsIt
     const QImage expected(QString::fromStdString(reference));
     ASSERT_EQ(expected.size(), QSize(1280, 720));
     render.save(QString(EkBuildPath("EK_TEST_BINARY_DIR")) + "/look_crop_render_right_half.png");
-    // The positioner places the right half in the middle of the frame. The
-    // mask generator's renderer has not landed, so the left quarter still
-    // shows what the mask will black out: only the placed half is compared.
-    const QRect placed(320, 0, 640, 720);
-    EXPECT_GE(EkLumaPsnr(EkBt709Luma(render.copy(placed)), EkBt709Luma(expected.copy(placed))),
-              30.0);
+    // The positioner places the right half in the middle of the frame and
+    // the mask generator blacks out what lies beside it.
+    EXPECT_GE(EkLumaPsnr(EkBt709Luma(render), EkBt709Luma(expected)), 30.0);
 }
 
 TEST_F(KSCropWidgetTest, TheTitleBarDragsTheFramelessDialog)

@@ -8,6 +8,7 @@
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
 #include "tests/engine/effects/geometry/EkPositionerStandIns.h"
 #include "tests/support/EkPythonSession.h"
 #include "tests/support/EkTestFolders.h"
@@ -70,14 +71,9 @@ protected:
     IEkVideoEffect* positioner()
     {
         IEkVideoEffect* made = effect("gpu_positioner");
-        for (const char* name : {"fast blur", "gpu_resizer", "gpu_compositor", "storyboard",
-                                 "storyboard3d", "shape mask"}) {
-            IEkVideoEffect* dependent = nullptr;
-            EXPECT_EQ(EkCreateVideoEffect(name, m_manager, true, &dependent), EkOk) << name;
-            made->AddDependentEffect(CEkByteArray(name), dependent);
-            if (dependent)
-                dependent->Release();
-        }
+        EkAttachDependents(made, m_manager,
+                           {"fast blur", "gpu_resizer", "gpu_compositor", "storyboard",
+                            "storyboard3d", "shape mask"});
         return made;
     }
 

@@ -16,6 +16,33 @@
 #include <string>
 #include <vector>
 
+// A turned, scaled and moved rectangle in normalised device coordinates.
+inline SEkMaskRegion EkTestPolygonRegion()
+{
+    SEkMaskRegion region;
+    region.shape = SEkMaskRegion::Polygon;
+    region.points = {-0.5f, -0.4f, 0.5f, -0.4f, 0.5f, 0.4f, -0.5f, 0.4f};
+    region.scaleX = 0.8f;
+    region.scaleY = 0.9f;
+    region.rotation = 20.0f;
+    region.translationX = 0.1f;
+    return region;
+}
+
+// A turned ellipse in normalised device coordinates.
+inline SEkMaskRegion EkTestEllipseRegion(float cx = -0.1f, float cy = 0.05f, float a = 0.45f,
+                                         float b = 0.3f)
+{
+    SEkMaskRegion region;
+    region.shape = SEkMaskRegion::Ellipse;
+    region.ellipseCenterX = cx;
+    region.ellipseCenterY = cy;
+    region.ellipseA = a;
+    region.ellipseB = b;
+    region.ellipseAngle = 30.0f;
+    return region;
+}
+
 // What the reference draws: the output size and the effect's settings.
 struct SEkShapeMaskScene {
     int32_t width = 96;

@@ -9,27 +9,15 @@ namespace {
 
 using Desc = CEkShapeMaskDesc;
 
-SEkMaskRegion polygonRegion()
-{
-    SEkMaskRegion region;
-    region.shape = SEkMaskRegion::Polygon;
-    region.points = {-0.5f, -0.4f, 0.5f, -0.4f, 0.5f, 0.4f, -0.5f, 0.4f};
-    region.scaleX = 0.8f;
-    region.scaleY = 0.9f;
-    region.rotation = 20.0f;
-    region.translationX = 0.1f;
-    return region;
-}
-
-// A closed blob of four curved segments, anti-clockwise.
 // The same rectangle given clockwise.
 SEkMaskRegion clockwisePolygonRegion()
 {
-    SEkMaskRegion region = polygonRegion();
+    SEkMaskRegion region = EkTestPolygonRegion();
     region.points = {-0.5f, 0.4f, 0.5f, 0.4f, 0.5f, -0.4f, -0.5f, -0.4f};
     return region;
 }
 
+// A closed blob of four curved segments, anti-clockwise.
 SEkMaskRegion bezierRegion()
 {
     SEkMaskRegion region;
@@ -40,18 +28,6 @@ SEkMaskRegion bezierRegion()
     region.anchorX = 0.1f;
     region.rotation = -15.0f;
     region.translationY = -0.1f;
-    return region;
-}
-
-SEkMaskRegion ellipseRegion(float cx = -0.1f, float cy = 0.05f, float a = 0.45f, float b = 0.3f)
-{
-    SEkMaskRegion region;
-    region.shape = SEkMaskRegion::Ellipse;
-    region.ellipseCenterX = cx;
-    region.ellipseCenterY = cy;
-    region.ellipseA = a;
-    region.ellipseB = b;
-    region.ellipseAngle = 30.0f;
     return region;
 }
 
@@ -77,7 +53,7 @@ SMaskCase maskCase(const char* name, std::vector<SEkMaskRegion> regions, float f
 // Full-resolution pixel regions, centred, for an output at a proxy scale.
 SMaskCase timelineCase(const char* name, int32_t width, int32_t height, int32_t num, int32_t den)
 {
-    SEkMaskRegion ellipse = ellipseRegion(20.0f, -10.0f, 40.0f, 25.0f);
+    SEkMaskRegion ellipse = EkTestEllipseRegion(20.0f, -10.0f, 40.0f, 25.0f);
     SEkMaskRegion polygon;
     polygon.points = {-60.0f, -30.0f, 10.0f, -35.0f, 0.0f, 30.0f};
     polygon.rotation = 10.0f;
@@ -95,22 +71,24 @@ SMaskCase timelineCase(const char* name, int32_t width, int32_t height, int32_t 
 std::vector<SMaskCase> maskCases()
 {
     std::vector<SMaskCase> cases = {
-        maskCase("PolygonHardEdge", {polygonRegion()}, 0.0f, false),
-        maskCase("PolygonFeathered", {polygonRegion()}, 40.0f, true),
+        maskCase("PolygonHardEdge", {EkTestPolygonRegion()}, 0.0f, false),
+        maskCase("PolygonFeathered", {EkTestPolygonRegion()}, 40.0f, true),
         maskCase("PolygonClockwise", {clockwisePolygonRegion()}, 40.0f, true),
         maskCase("BezierCompensated", {bezierRegion()}, 0.0f, true),
         maskCase("BezierFeathered", {bezierRegion()}, 40.0f, false),
-        maskCase("EllipseHardEdge", {ellipseRegion()}, 0.0f, false),
-        maskCase("EllipseCompensated", {ellipseRegion()}, 0.0f, true),
-        maskCase("EllipseFeatherToCentre", {ellipseRegion(0.0f, 0.0f, 0.3f, 0.2f)}, 250.0f, true),
-        maskCase("EllipseWideFeather", {ellipseRegion(0.0f, 0.0f, 0.2f, 0.15f)}, 500.0f, true),
-        maskCase("InnerIntensity", {polygonRegion()}, 40.0f, true),
-        maskCase("Inverse", {ellipseRegion()}, 40.0f, true),
+        maskCase("EllipseHardEdge", {EkTestEllipseRegion()}, 0.0f, false),
+        maskCase("EllipseCompensated", {EkTestEllipseRegion()}, 0.0f, true),
+        maskCase("EllipseFeatherToCentre", {EkTestEllipseRegion(0.0f, 0.0f, 0.3f, 0.2f)}, 250.0f,
+                 true),
+        maskCase("EllipseWideFeather", {EkTestEllipseRegion(0.0f, 0.0f, 0.2f, 0.15f)}, 500.0f,
+                 true),
+        maskCase("InnerIntensity", {EkTestPolygonRegion()}, 40.0f, true),
+        maskCase("Inverse", {EkTestEllipseRegion()}, 40.0f, true),
         maskCase("KeepRgb", {bezierRegion()}, 40.0f, true),
-        maskCase("InverseKeepRgb", {polygonRegion()}, 40.0f, false),
-        maskCase("HalfFloat", {ellipseRegion()}, 40.0f, true),
+        maskCase("InverseKeepRgb", {EkTestPolygonRegion()}, 40.0f, false),
+        maskCase("HalfFloat", {EkTestEllipseRegion()}, 40.0f, true),
         maskCase("HalfFloatInverseKeepRgb", {bezierRegion()}, 40.0f, true),
-        maskCase("NdcIgnoresProxyScale", {ellipseRegion()}, 40.0f, true),
+        maskCase("NdcIgnoresProxyScale", {EkTestEllipseRegion()}, 40.0f, true),
         timelineCase("TimelineHalfProxy", 96, 64, 1, 2),
         // 97 x 64 at 2/3 is 145.5 x 96 at full resolution.
         timelineCase("TimelineTwoThirdsProxy", 97, 64, 2, 3),
@@ -220,8 +198,9 @@ TEST_F(EkShapeMaskTest, OverlappingRegionsTakeTheMaximum)
 {
     // Two and three regions, with max blending and through intermediate frames.
     const std::vector<std::vector<SEkMaskRegion>> unions = {
-        {ellipseRegion(), polygonRegion()},
-        {ellipseRegion(), polygonRegion(), ellipseRegion(0.4f, -0.3f, 0.3f, 0.3f)}};
+        {EkTestEllipseRegion(), EkTestPolygonRegion()},
+        {EkTestEllipseRegion(), EkTestPolygonRegion(),
+         EkTestEllipseRegion(0.4f, -0.3f, 0.3f, 0.3f)}};
     for (bool maskedMinMax : {false, true}) {
         oglContext()->SetFeatureMaskedForTesting(XraFeatureBlendMinMax, maskedMinMax);
         for (const auto& regions : unions) {
@@ -271,8 +250,8 @@ TEST_F(EkShapeMaskTest, IntermediateFramesThatCannotBeHadFailTheRender)
         IEkVideoFrame* input = frame(EK_PIXFMT_TEXTURE_RGBA8, 32, 24, {1, 1});
         IEkVideoFrame* output = frame(EK_PIXFMT_TEXTURE_RGBA8, 32, 24, {1, 1});
         SEkShapeMaskScene one, two;
-        one.regions = {ellipseRegion()};
-        two.regions = {ellipseRegion(), polygonRegion()};
+        one.regions = {EkTestEllipseRegion()};
+        two.regions = {EkTestEllipseRegion(), EkTestPolygonRegion()};
         EkLogCapture log;
         const EkResult inverted = mask->Render(
             &input, 1, output, maskSettings(mask, one, true, false, "ndc"), nullptr, 0);
