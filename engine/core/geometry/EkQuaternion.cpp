@@ -40,8 +40,15 @@ void CEkQuaternion::getEulerAngles(const CEkQuaternion& q, float* pitch, float* 
     float xw = q.x * q.scalar, yw = q.y * q.scalar, zw = q.z * q.scalar;
     const float lengthSquared = xx + yy + zz + q.scalar * q.scalar;
     if (!isFuzzyZero(lengthSquared - 1.0f) && !isFuzzyZero(lengthSquared)) {
-        for (float* product : {&xx, &yy, &zz, &xy, &xz, &yz, &xw, &yw, &zw})
-            *product /= lengthSquared;
+        xx /= lengthSquared;
+        yy /= lengthSquared;
+        zz /= lengthSquared;
+        xy /= lengthSquared;
+        xz /= lengthSquared;
+        yz /= lengthSquared;
+        xw /= lengthSquared;
+        yw /= lengthSquared;
+        zw /= lengthSquared;
     }
     // Rounding can carry a unit quaternion's sine just past 1; clamped so
     // that a straight-up pitch is reported as such rather than as NaN.
@@ -76,9 +83,16 @@ CEkQuaternion CEkQuaternion::normalized(const CEkQuaternion& q)
     case EkUnitLengthCase::Divide:
         break;
     }
-    const double length = std::sqrt(squared);
-    return {float(q.scalar / length), float(q.x / length), float(q.y / length),
-            float(q.z / length)};
+    // Summed in double for small quaternions; divided in float. Set field by
+    // field: built as one aggregate, the compiler packs the four quotients
+    // through the stack, several times slower.
+    const float length = float(std::sqrt(squared));
+    CEkQuaternion unit;
+    unit.scalar = q.scalar / length;
+    unit.x = q.x / length;
+    unit.y = q.y / length;
+    unit.z = q.z / length;
+    return unit;
 }
 
 CEkQuaternion CEkQuaternion::rotationTo(const CEkVector3D& from, const CEkVector3D& to)

@@ -91,6 +91,8 @@ private:
     // The slot's descriptor, generated and uploaded on first use.
     bool ensureSlot(Slot slot);
     bool copySlot(Slot slot, SEk3DVertexBufferDescriptor& descriptor);
+    static bool storeTexCoords(SEk3DVertexBufferDescriptor& descriptor, const float* texCoords,
+                               uint32_t count, bool newBuffer);
     void removeEntry(Recency::iterator entry);
     void evictUnusedFiles();
 

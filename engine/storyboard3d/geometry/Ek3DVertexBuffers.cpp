@@ -212,16 +212,17 @@ bool writeTexCoords(CXraContext* context, CXraBuffer* buffer, const float* texCo
 bool CEk3DGeometryCache::updateTexCoords(SEk3DVertexBufferDescriptor& descriptor,
                                          const float* texCoords, uint32_t count)
 {
-    if (!(descriptor.attributes & Ek3DAttributeTexCoords))
-        return true;
-    if (!acceptsTexCoords(descriptor, count))
-        return false;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    return context && writeTexCoords(context, descriptor.texCoordBuffer.Get(), texCoords, count);
+    return storeTexCoords(descriptor, texCoords, count, false);
 }
 
 bool CEk3DGeometryCache::replaceTexCoords(SEk3DVertexBufferDescriptor& descriptor,
                                           const float* texCoords, uint32_t count)
+{
+    return storeTexCoords(descriptor, texCoords, count, true);
+}
+
+bool CEk3DGeometryCache::storeTexCoords(SEk3DVertexBufferDescriptor& descriptor,
+                                        const float* texCoords, uint32_t count, bool newBuffer)
 {
     if (!(descriptor.attributes & Ek3DAttributeTexCoords))
         return true;
@@ -230,6 +231,8 @@ bool CEk3DGeometryCache::replaceTexCoords(SEk3DVertexBufferDescriptor& descripto
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return false;
+    if (!newBuffer)
+        return writeTexCoords(context, descriptor.texCoordBuffer.Get(), texCoords, count);
     CXraRef<CXraBuffer> buffer = createBuffer(context, XraBufferVertex, uint64_t(count) * 8);
     if (!buffer || !writeTexCoords(context, buffer.Get(), texCoords, count))
         return false;

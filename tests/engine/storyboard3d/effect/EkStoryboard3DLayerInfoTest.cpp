@@ -1,36 +1,18 @@
 // Layer infos of every kind: geometry type, bounds, meshes, and the layers
 // that give none.
+#include "tests/engine/storyboard3d/EkCaftoolTestSequence.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DLayerFixture.h"
 #include "tests/engine/storyboard3d/geometry/EkGeometryFileTestFiles.h"
-#include "tests/support/EkBuildPaths.h"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class EkStoryboard3DLayerInfoTest : public EkStoryboard3DLayerFixture {
 protected:
-    // caftool takes seconds to start, so its sequence (four frames of 20 x
-    // 10) is made once for the suite, in a folder of this process.
-    static void SetUpTestSuite()
-    {
-        const std::string folder = sequenceFolder();
-        std::filesystem::create_directories(folder);
-        std::string command = "convert -delay 7 -size 20x10";
-        for (int32_t i = 0; i < 4; ++i)
-            command += " 'xc:rgb(" + std::to_string(60 * i) + ",255,0)'";
-        ASSERT_EQ(system((command + " 'gif:" + folder + "/in.gif'").c_str()), 0);
-        ASSERT_EQ(system((std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder + "/in.gif' '" +
-                          folder + "' >/dev/null 2>&1")
-                             .c_str()),
-                  0);
-    }
-    static std::string sequenceFolder()
-    {
-        return EkTestBinaryDir() + "/layer-info-sequence-" + std::to_string(getpid());
-    }
+    static void SetUpTestSuite() { EkWriteCaftoolSequence(sequenceFolder()); }
+    static std::string sequenceFolder() { return EkCaftoolSequenceFolder("layer-info-sequence"); }
 
     // The pictures and geometry file the descriptions name.
     void writeSources()
