@@ -1,7 +1,5 @@
 #include "engine/core/geometry/EkQuaternion.h"
 
-#include "engine/core/geometry/EkUnitLength.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -69,30 +67,6 @@ void CEkQuaternion::getEulerAngles(const CEkQuaternion& q, float* pitch, float* 
     *pitch = p * kRadiansToDegrees;
     *yaw = y * kRadiansToDegrees;
     *roll = r * kRadiansToDegrees;
-}
-
-CEkQuaternion CEkQuaternion::normalized(const CEkQuaternion& q)
-{
-    const double squared =
-        double(q.scalar) * q.scalar + double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z;
-    switch (EkUnitLengthCaseOf(squared)) {
-    case EkUnitLengthCase::AlreadyUnit:
-        return q;
-    case EkUnitLengthCase::NoDirection:
-        return {0.0f, 0.0f, 0.0f, 0.0f};
-    case EkUnitLengthCase::Divide:
-        break;
-    }
-    // Summed in double for small quaternions; divided in float. Set field by
-    // field: built as one aggregate, the compiler packs the four quotients
-    // through the stack, several times slower.
-    const float length = float(std::sqrt(squared));
-    CEkQuaternion unit;
-    unit.scalar = q.scalar / length;
-    unit.x = q.x / length;
-    unit.y = q.y / length;
-    unit.z = q.z / length;
-    return unit;
 }
 
 CEkQuaternion CEkQuaternion::rotationTo(const CEkVector3D& from, const CEkVector3D& to)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/geometry/EkUnitLength.h"
 #include "engine/core/geometry/EkVector3D.h"
+
+#include <cmath>
 
 // A rotation as scalar and vector parts; used as given, not normalised.
 // Angles are in degrees: pitch turns about x, yaw about y, roll about z.
@@ -24,3 +27,21 @@ struct CEkQuaternion {
     // turn about an axis across `from` when they are opposite.
     static CEkQuaternion rotationTo(const CEkVector3D& from, const CEkVector3D& to);
 };
+
+// Inline: bone chains normalise in tight loops.
+inline CEkQuaternion CEkQuaternion::normalized(const CEkQuaternion& q)
+{
+    const double squared =
+        double(q.scalar) * q.scalar + double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z;
+    switch (EkUnitLengthCaseOf(squared)) {
+    case EkUnitLengthCase::AlreadyUnit:
+        return q;
+    case EkUnitLengthCase::NoDirection:
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    case EkUnitLengthCase::Divide:
+        break;
+    }
+    // Summed in double for small quaternions; divided in float.
+    const float length = float(std::sqrt(squared));
+    return {q.scalar / length, q.x / length, q.y / length, q.z / length};
+}
