@@ -11,20 +11,22 @@ namespace {
 
 class EkStoryboard3DLayerInfoTest : public EkStoryboard3DLayerFixture {
 protected:
-    static void SetUpTestSuite() { EkWriteCaftoolSequence(sequenceFolder()); }
-    static std::string sequenceFolder() { return EkCaftoolSequenceFolder("layer-info-sequence"); }
-
-    // The pictures and geometry file the descriptions name.
+    // The picture and geometry file the descriptions name.
     void writeSources()
     {
         picture("still.png", 320, 180);
-        std::filesystem::copy_file(sequenceFolder() + "/customimage.caf", m_folder + "/waves.caf");
         std::filesystem::copy_file(EkWriteCgeCase("two-frames"), m_folder + "/shape.cge");
     }
 };
 
+// caftool takes seconds to start: only this suite waits for its sequence.
+class EkStoryboard3DCafLayerInfoTest : public EkStoryboard3DLayerFixture {
+protected:
+    static void SetUpTestSuite() { EkWriteCaftoolSequence(sequenceFolder()); }
+    static std::string sequenceFolder() { return EkCaftoolSequenceFolder("layer-info-sequence"); }
+};
+
 const char* const kSources = "<imageSource id='png' path='still.png'/>"
-                             "<imageSource id='caf' path='waves.caf'/>"
                              "<imageSource id='in' path=':1'/>"
                              "<imageSource id='lost' path='missing.png'/>";
 
@@ -78,20 +80,6 @@ TEST_F(EkStoryboard3DLayerInfoTest, EveryKindHasItsTypeBoundsAndMesh)
          {-640, 640, -360, 360, 0, 0},
          false,
          7},
-        {"CafPlane",
-         "<layer id='L' geometryType='plane' source='caf'/>",
-         false,
-         0,
-         {-10, 10, -5, 5, 0, 0},
-         false,
-         3},
-        {"CafPlaneFromTheContextCache",
-         "<layer id='L' geometryType='plane' source='caf'/>",
-         true,
-         0,
-         {-10, 10, -5, 5, 0, 0},
-         false,
-         3},
         {"Cube",
          params("cube", param("width", "200") + param("height", "100") + param("depth", "50")),
          false,
@@ -138,7 +126,6 @@ TEST_F(EkStoryboard3DLayerInfoTest, EveryKindHasItsTypeBoundsAndMesh)
          7},
     };
     m_context3D->ensureImageCache();
-    m_context3D->ensureCafCache();
     for (const SKindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CEkStoryboard3DLayerInfo> made =
@@ -234,4 +221,26 @@ TEST_F(EkStoryboard3DLayerInfoTest, CacheThatCannotBuildAMeshGivesNoInfo)
     EXPECT_EQ(m_effect->createLayerInfo(m_frame, nullptr, cube), nullptr);
     ASSERT_TRUE(m_context->MakeCurrent());
     EXPECT_NE(m_effect->createLayerInfo(m_frame, nullptr, cube), nullptr);
+}
+
+TEST_F(EkStoryboard3DCafLayerInfoTest, CafPlaneIsAsLargeAsItsFrames)
+{
+    std::filesystem::copy_file(sequenceFolder() + "/customimage.caf", m_folder + "/waves.caf");
+    const std::string plane = "<layer id='L' geometryType='plane' source='caf'/>";
+    const std::string sources = "<imageSource id='caf' path='waves.caf'/>";
+    m_context3D->ensureCafCache();
+    // Frames of 20 x 10 pixels on an input 720 high in a scene 720 high; from
+    // the effect's sequence textures, then from the context's frame cache,
+    // at a time past the end (repeating).
+    for (const bool withContext : {false, true}) {
+        SCOPED_TRACE(withContext);
+        m_frame.time = withContext ? 5000.7 : 0.0;
+        const std::unique_ptr<CEkStoryboard3DLayerInfo> made = info(plane, sources, withContext);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->geometryType(), 0);
+        EXPECT_EQ(made->bounds, (SEk3DBoundingBox{-10, 10, -5, 5, 0, 0}));
+    }
+    // A sequence that is not there draws nothing.
+    EXPECT_EQ(info(plane, "<imageSource id='caf' path='gone.caf'/>"), nullptr);
+    EXPECT_EQ(info(plane, "<imageSource id='caf' path='gone.caf'/>", true), nullptr);
 }
