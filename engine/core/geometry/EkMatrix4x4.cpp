@@ -1,5 +1,6 @@
 #include "engine/core/geometry/EkMatrix4x4.h"
 
+#include "engine/core/geometry/EkQuaternion.h"
 #include "engine/core/geometry/EkTransform.h"
 
 #include <algorithm>

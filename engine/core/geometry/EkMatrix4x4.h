@@ -4,6 +4,7 @@
 #include "engine/core/geometry/EkVector3D.h"
 
 class CEkTransform;
+struct CEkQuaternion;
 
 // The upper 3x3 of a 4x4 matrix, column-major.
 struct CEkMatrix3x3 {

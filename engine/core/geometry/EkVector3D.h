@@ -31,6 +31,10 @@ public:
         return crossProduct(a, b).normalized();
     }
 
+    friend CEkVector3D operator+(const CEkVector3D& a, const CEkVector3D& b)
+    {
+        return CEkVector3D(a.m_x + b.m_x, a.m_y + b.m_y, a.m_z + b.m_z);
+    }
     friend CEkVector3D operator-(const CEkVector3D& a, const CEkVector3D& b)
     {
         return CEkVector3D(a.m_x - b.m_x, a.m_y - b.m_y, a.m_z - b.m_z);
@@ -53,12 +57,4 @@ struct CEkVector4D {
     float y = 0.0f;
     float z = 0.0f;
     float w = 0.0f;
-};
-
-// A rotation as scalar and vector parts; used as given, not normalised.
-struct CEkQuaternion {
-    float scalar = 1.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
 };

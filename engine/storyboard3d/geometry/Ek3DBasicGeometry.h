@@ -16,7 +16,8 @@ enum EEk3DTopology : uint32_t {
 
 enum EEk3DIndexType : uint32_t { IndexUInt16 = 0, IndexUInt32 = 1 };
 
-// Attribute bits of a mesh; positions are always present.
+// Attribute bits of a mesh; positions are always present. Generated meshes
+// and geometry files have no bones or tangents; imported models may.
 enum EEk3DAttribute : uint32_t {
     Ek3DAttributePositions = 1,
     Ek3DAttributeTexCoords = 2,

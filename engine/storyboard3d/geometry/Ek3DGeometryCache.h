@@ -68,6 +68,10 @@ public:
     // Rewrites the texture coordinates, `count` (u, v) pairs, one per vertex.
     static bool updateTexCoords(SEk3DVertexBufferDescriptor& descriptor, const float* texCoords,
                                 uint32_t count);
+    // The same into a new buffer that replaces this descriptor's, so that the
+    // copies it was shared with keep theirs.
+    static bool replaceTexCoords(SEk3DVertexBufferDescriptor& descriptor, const float* texCoords,
+                                 uint32_t count);
 
     // For tests and benchmarks: the file entries resident now and one's use count.
     size_t geometryFileCount() const { return m_files.size(); }
@@ -87,6 +91,8 @@ private:
     // The slot's descriptor, generated and uploaded on first use.
     bool ensureSlot(Slot slot);
     bool copySlot(Slot slot, SEk3DVertexBufferDescriptor& descriptor);
+    static bool storeTexCoords(SEk3DVertexBufferDescriptor& descriptor, const float* texCoords,
+                               uint32_t count, bool newBuffer);
     void removeEntry(Recency::iterator entry);
     void evictUnusedFiles();
 

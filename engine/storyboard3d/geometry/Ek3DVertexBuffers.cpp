@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kExtraAttribute8 = 8;
-constexpr uint32_t kExtraAttribute16 = 16;
-
 CXraRef<CXraBuffer> createBuffer(CXraContext* context, int32_t usage, uint64_t size)
 {
     if (size > uint64_t(INT_MAX))
@@ -76,9 +73,9 @@ bool SEk3DVertexBufferDescriptor::isPopulated() const
         return false;
     if ((attributes & Ek3DAttributeTexCoords) && !texCoordBuffer)
         return false;
-    if ((attributes & kExtraAttribute8) && !extraBuffer8)
+    if ((attributes & Ek3DAttributeBones) && !boneBuffer)
         return false;
-    if ((attributes & kExtraAttribute16) && !extraBuffer16)
+    if ((attributes & Ek3DAttributeTangents) && !tangentBuffer)
         return false;
     return !indexed || indexBuffer;
 }
@@ -182,11 +179,12 @@ void CEk3DGeometryCache::releaseVertexBuffers(SEk3DVertexBufferDescriptor& descr
     descriptor = SEk3DVertexBufferDescriptor();
 }
 
-bool CEk3DGeometryCache::updateTexCoords(SEk3DVertexBufferDescriptor& descriptor,
-                                         const float* texCoords, uint32_t count)
+namespace {
+
+// Whether `count` texture coordinates fit the descriptor's buffer (logged
+// when not).
+bool acceptsTexCoords(const SEk3DVertexBufferDescriptor& descriptor, uint32_t count)
 {
-    if (!(descriptor.attributes & Ek3DAttributeTexCoords))
-        return true;
     if (!descriptor.texCoordBuffer) {
         ekCritical() << "Input texcoord vertices buffer is invalid!!";
         return false;
@@ -195,13 +193,49 @@ bool CEk3DGeometryCache::updateTexCoords(SEk3DVertexBufferDescriptor& descriptor
         ekCritical() << "Input vertices count is not valid!!";
         return false;
     }
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return false;
-    void* data = mapWhole(context, descriptor.texCoordBuffer.Get());
+    return true;
+}
+
+bool writeTexCoords(CXraContext* context, CXraBuffer* buffer, const float* texCoords,
+                    uint32_t count)
+{
+    void* data = mapWhole(context, buffer);
     if (!data)
         return false;
     std::memcpy(data, texCoords, size_t(count) * 8);
     context->UnmapBuffer(data);
+    return true;
+}
+
+} // namespace
+
+bool CEk3DGeometryCache::updateTexCoords(SEk3DVertexBufferDescriptor& descriptor,
+                                         const float* texCoords, uint32_t count)
+{
+    return storeTexCoords(descriptor, texCoords, count, false);
+}
+
+bool CEk3DGeometryCache::replaceTexCoords(SEk3DVertexBufferDescriptor& descriptor,
+                                          const float* texCoords, uint32_t count)
+{
+    return storeTexCoords(descriptor, texCoords, count, true);
+}
+
+bool CEk3DGeometryCache::storeTexCoords(SEk3DVertexBufferDescriptor& descriptor,
+                                        const float* texCoords, uint32_t count, bool newBuffer)
+{
+    if (!(descriptor.attributes & Ek3DAttributeTexCoords))
+        return true;
+    if (!acceptsTexCoords(descriptor, count))
+        return false;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return false;
+    if (!newBuffer)
+        return writeTexCoords(context, descriptor.texCoordBuffer.Get(), texCoords, count);
+    CXraRef<CXraBuffer> buffer = createBuffer(context, XraBufferVertex, uint64_t(count) * 8);
+    if (!buffer || !writeTexCoords(context, buffer.Get(), texCoords, count))
+        return false;
+    descriptor.texCoordBuffer = std::move(buffer);
     return true;
 }

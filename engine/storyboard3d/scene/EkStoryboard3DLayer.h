@@ -20,6 +20,9 @@ public:
         ImportedModel = 6
     };
 
+    enum ShadingMode : int32_t { NoShading = 0, StandardShading = 1 };
+    enum TextureMappingMode : int32_t { DefaultMapping = 0, CropMapping = 1 };
+
     explicit CEkStoryboard3DLayer(CEkStoryboard3DScene* owner);
     ~CEkStoryboard3DLayer() override;
 

@@ -163,6 +163,16 @@ TEST_F(Ek3DGeometryCacheTest, PopulatingTwiceIsRefusedAndTexCoordsNeedEveryVerte
     broken.attributes = 1;
     EXPECT_TRUE(CEk3DGeometryCache::updateTexCoords(broken, flipped, 4)) << "nothing to update";
 
+    // Bones and tangents need buffers of their own once the attributes name them.
+    SEk3DVertexBufferDescriptor skinned = descriptor;
+    skinned.attributes |= Ek3DAttributeBones | Ek3DAttributeTangents;
+    EXPECT_FALSE(skinned.isPopulated());
+    skinned.boneBuffer = skinned.positionNormalBuffer;
+    EXPECT_FALSE(skinned.isPopulated());
+    skinned.tangentBuffer = skinned.positionNormalBuffer;
+    EXPECT_TRUE(skinned.isPopulated());
+    skinned = SEk3DVertexBufferDescriptor();
+
     CEk3DGeometryCache::releaseVertexBuffers(descriptor);
     EXPECT_FALSE(descriptor.isPopulated());
     EXPECT_EQ(descriptor.vertexCount, 0u);

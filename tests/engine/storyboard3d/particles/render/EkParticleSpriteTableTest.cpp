@@ -6,13 +6,11 @@
 
 #include "engine/media/caf/EkCafReader.h"
 #include "engine/storyboard3d/particles/render/EkParticleSpriteTable.h"
+#include "tests/engine/storyboard3d/EkCaftoolTestSequence.h"
 #include "tests/engine/storyboard3d/particles/render/EkParticleRenderRig.h"
-#include "tests/support/EkBuildPaths.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -113,22 +111,8 @@ class EkParticleSequenceTableTest : public EkParticleSpriteTableTest {
 protected:
     // The caftool sequence (four frames of 20 x 10) the CAF cases share:
     // caftool takes seconds to start, so it runs once for the suite.
-    static void SetUpTestSuite()
-    {
-        const std::string folder = sequenceFolder();
-        std::filesystem::create_directories(folder);
-        std::string command = "convert -delay 7 -size 20x10";
-        for (int32_t i = 0; i < 4; ++i)
-            command += " 'xc:rgb(" + std::to_string(60 * i) + ",255,0)'";
-        ASSERT_TRUE(EkRunQuietly(command + " 'gif:" + folder + "/in.gif'"));
-        ASSERT_TRUE(EkRunQuietly(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + folder +
-                                 "/in.gif' '" + folder + "'"));
-    }
-    // One folder per process: CTest runs the cases side by side.
-    static std::string sequenceFolder()
-    {
-        return EkTestBinaryDir() + "/particle-sequence-" + std::to_string(getpid());
-    }
+    static void SetUpTestSuite() { EkWriteCaftoolSequence(sequenceFolder()); }
+    static std::string sequenceFolder() { return EkCaftoolSequenceFolder("particle-sequence"); }
     static std::string sequence() { return sequenceFolder() + "/customimage.caf"; }
 };
 
