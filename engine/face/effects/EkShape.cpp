@@ -117,8 +117,12 @@ EkResult CEkShape::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame*
     const EkResult copied = EkCopyGpuVideoFrame(inputs[0], output, resourceManager());
     if (EkFailed(copied))
         return copied;
+    // A caller that skipped the identity test still gets the input alone,
+    // not a figure of negative size.
+    uint32_t identityInput = 0;
     auto* shapeContext = dynamic_cast<CEkShapeContext*>(context);
-    if (!shapeContext || !m_pathRenderer)
+    if (!shapeContext || !m_pathRenderer ||
+        isIdentity(inputs, 1, settings, context, 0, &identityInput))
         return EkOk;
     shapeContext->updatePath(settings);
     const CEkGraphicsPath* path = shapeContext->path();
