@@ -1,7 +1,8 @@
-// "segmentation edge" on llvmpipe: the ring around an opaque disk against the
-// edge formula over the dependent blur's own picture of the alpha, the flat
-// inputs that give nothing, the identity, half-float gain and a missing blur.
+// "segmentation edge" on llvmpipe: the ring around an opaque disk against a
+// numpy reference (the Gaussian of "gaussian blur" and the edge formula), the
+// flat inputs that give nothing, the identity, half-float gain and a missing blur.
 #include "engine/face/effects/EkSegmentation.h"
+#include "tests/engine/effects/color/EkColorEffectReference.h"
 #include "tests/engine/face/effects/EkFaceEffectTestRig.h"
 
 namespace {
@@ -44,19 +45,23 @@ protected:
         values->SetColorVal(CEkSegmentationEdgeDesc::ParamColor, color);
         return values;
     }
-    // The formula over the blur's picture of the input's alpha, in the
-    // format the effect blurs in (the output's).
+    // numpy's blur of the input's alpha, stored as the effect stores it (in
+    // the output's format), and the edge formula over it.
     EkRgbaImage reference(int32_t format, const EkRgbaImage& input, float width,
                           const float color[3])
     {
         EkRgbaImage alpha;
         for (size_t i = 3; i < input.size(); i += 4)
             alpha.insert(alpha.end(), {input[i], input[i], input[i], input[i]});
-        IEkEffectSettings* values = settings(blur());
-        values->SetFloatVal(100, width);
-        const EkRgbaImage blurred = picture(
-            renderOver(blur(), gpuFrame(format, EkCentredRect(kWidth, kHeight), alpha, true),
-                       values, nullptr));
+        const bool eightBit = format == EK_PIXFMT_TEXTURE_RGBA8;
+        EkRgbaImage blurred = EkColorEffectReference("gauss", alpha, kWidth, kHeight,
+                                                     EkJson({{"radius", width},
+                                                             {"width", kWidth},
+                                                             {"height", kHeight},
+                                                             {"eightBit", eightBit}}));
+        for (float& value : blurred)
+            value = eightBit ? std::floor(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f) / 255.0f
+                             : EkHalfToFloat(EkFloatToHalf(value));
         EkRgbaImage expected;
         for (size_t i = 0; i < input.size(); i += 4) {
             const float t = std::clamp(1.0f - input[i + 3], 0.0f, 1.0f);
