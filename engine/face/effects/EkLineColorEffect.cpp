@@ -1,6 +1,7 @@
 #include "engine/face/effects/EkLineColorEffect.h"
 
 #include "engine/effects/color/EkEffectWorkFrame.h"
+#include "engine/effects/color/EkFullFramePass.h"
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkCountedReferences.h"
@@ -112,12 +113,7 @@ EkResult CEkLineColorEffect::drawGradient(IEkVideoEffect* shape, IEkVideoFrame* 
     if (EkFailed(shape->CreateSettings(&values.object)) || !values.object)
         return EkErrUnexpected;
     // A rectangle over the whole frame, wherever the frame sits on the canvas.
-    SEkImagePosition rect;
-    SEkRational pixelAspectRatio, proxyScale;
-    gradient->GetImagePosition(&rect);
-    gradient->GetPixelAspectRatio(&pixelAspectRatio);
-    gradient->GetProxyScale(&proxyScale);
-    const SEkRect bounds = EkVideoFrameRectToScaledBounds(rect, pixelAspectRatio, proxyScale);
+    const SEkRect bounds = EkVideoFrameScaledBounds(gradient);
     values.object->SetFloatVal(CEkShapeDesc::ParamCenterX, (bounds.left + bounds.right) * 0.5);
     values.object->SetFloatVal(CEkShapeDesc::ParamCenterY, (bounds.top + bounds.bottom) * 0.5);
     values.object->SetFloatVal(CEkShapeDesc::ParamWidth, bounds.right - bounds.left);
@@ -148,22 +144,17 @@ EkResult CEkLineColorEffect::drawLines(IEkVideoFrame* input, IEkVideoFrame* grad
         writer.WriteFloat(
             flag(settings->GetMenuVal(CEkLineColorEffectDesc::ParamPostprocessType) == 1));
     });
-    SEkImagePosition rect;
-    output->GetImagePosition(&rect);
-    SEkGpuEffectPass pass;
-    pass.pipeline = m_program.pipeline(variant);
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, inputTexture,
-                                               m_samplers[0].Get()),
-        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, gradientTexture,
-                                               m_samplers[1].Get())};
     CEkCommonGpuPrograms* programs =
         resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
-    pass.vertices = EkStandardQuad(programs, variant, gradientTexture);
-    pass.target = output->GetTexture();
-    pass.width = rect.width;
-    pass.height = rect.height;
+    // The quad shows G upright; the input is read through the matrix.
+    SEkGpuEffectPass pass =
+        EkFullFramePass(programs, variant, m_program.pipeline(variant), m_uniforms.Get(),
+                        XraStageFragmentBit, gradient, m_samplers[1].Get(), output);
+    pass.bindings = {pass.bindings[0],
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, inputTexture,
+                                                            m_samplers[0].Get()),
+                     SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, gradientTexture,
+                                                            m_samplers[1].Get())};
     if (EkFailed(EkRunGpuEffectPass(pass)))
         return fail("Line color could not draw!", input, output);
     return EkOk;

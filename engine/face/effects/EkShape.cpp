@@ -131,11 +131,8 @@ EkResult CEkShape::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame*
         return EkOk;
 
     SEkImagePosition rect;
-    SEkRational pixelAspectRatio, proxyScale;
     output->GetImagePosition(&rect);
-    output->GetPixelAspectRatio(&pixelAspectRatio);
-    output->GetProxyScale(&proxyScale);
-    const SEkRect bounds = EkVideoFrameRectToScaledBounds(rect, pixelAspectRatio, proxyScale);
+    const SEkRect bounds = EkVideoFrameScaledBounds(output);
     CEkMatrix4x4 projection;
     projection.ortho(bounds.left, bounds.right, bounds.bottom, bounds.top, -1.0f, 1.0f);
     const bool antialias = settings->GetBooleanVal(CEkShapeDesc::ParamAntialiasing);
