@@ -7,6 +7,7 @@
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/face/effects/EkFiniteColorParam.h"
 #include "engine/face/effects/EkShape.h"
 #include "engine/face/effects/EkWrappingEffectContext.h"
 #include "engine/render/api/XraContext.h"
@@ -132,8 +133,7 @@ EkResult CEkLineColorEffect::drawLines(IEkVideoFrame* input, IEkVideoFrame* grad
     CXraTexture* inputTexture = input->GetTexture();
     CXraTexture* gradientTexture = gradient->GetTexture();
     const bool sameWayUp = EkIsBottomUp(inputTexture) == EkIsBottomUp(gradientTexture);
-    SEkColor color;
-    settings->GetColorVal(CEkLineColorEffectDesc::ParamColor, &color);
+    const SEkColor color = EkFiniteColorParam(settings, CEkLineColorEffectDesc::ParamColor);
     const auto flag = [&](bool on) { return on ? 1.0f : 0.0f; };
     EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);

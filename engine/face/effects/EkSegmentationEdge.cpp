@@ -6,6 +6,7 @@
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/face/effects/EkFiniteColorParam.h"
 #include "engine/face/effects/EkSegmentation.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
@@ -67,8 +68,7 @@ EkResult CEkSegmentationEdge::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
     if (EkFailed(blurAlpha(alpha.object, blurred.object, width)))
         return copyInputAfterFailure("Segmentation edge could not blur the alpha!", input, output);
 
-    SEkColor color;
-    settings->GetColorVal(CEkSegmentationEdgeDesc::ParamColor, &color);
+    const SEkColor color = EkFiniteColorParam(settings, CEkSegmentationEdgeDesc::ParamColor);
     // Half-float output carries HDR: the edge is as bright as the SDR white it sits in.
     const float gain =
         variant == 1 && settings->GetSdrToHdrGain() > 1.0f ? settings->GetSdrToHdrGain() : 1.0f;

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/EkTransform.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/face/effects/EkFiniteColorParam.h"
 #include "engine/face/effects/EkShapeContext.h"
 #include "engine/face/effects/EkShapeDescriptions.h"
 #include "engine/render/api/XraContext.h"
@@ -24,8 +25,7 @@ SEkPathFill fillOf(IEkEffectSettings* settings)
         EkParseShapeGradient(settings->GetStringVal(CEkShapeDesc::ParamGradientDesc), &fill);
         return fill;
     }
-    SEkColor color;
-    settings->GetColorVal(CEkShapeDesc::ParamColor, &color);
+    const SEkColor color = EkFiniteColorParam(settings, CEkShapeDesc::ParamColor);
     fill.red = color.red;
     fill.green = color.green;
     fill.blue = color.blue;

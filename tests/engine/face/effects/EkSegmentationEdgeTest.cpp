@@ -176,3 +176,21 @@ TEST_F(EkSegmentationEdgeTest, OnePixelFrameRenders)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkSegmentationEdgeTest, ColourComponentsThatAreNoNumbersReadZero)
+{
+    IEkVideoEffect* edge = edgeEffect();
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, EkCentredRect(kWidth, kHeight),
+                                    diskPicture(12.0f), true);
+    const EkRgbaImage out = picture(
+        renderOver(edge, input, edgeSettings(edge, 6.0f, {NAN, 1.0f, INFINITY, 1.0f}), nullptr));
+    for (size_t i = 0; i < out.size(); i += 4) {
+        ASSERT_EQ(out[i], 0.0f) << i / 4;
+        ASSERT_EQ(out[i + 2], 0.0f) << i / 4;
+        ASSERT_TRUE(std::isfinite(out[i + 1]) && std::isfinite(out[i + 3])) << i / 4;
+    }
+}
+
+} // namespace
