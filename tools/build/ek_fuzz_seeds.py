@@ -521,6 +521,14 @@ SEEDS['caf_frame_index'] = {
     'longest-time': caf_frame_time((2147483647, 1), 30, 2, 2000, 2 ** 63 - 1, b''),
 }
 
+# The "shape" effect: a path description, a line break, a gradient description.
+SEEDS['shape_descriptions'] = {
+    'triangle': b'M(0,0);L(100,0);L(100,100);L(0,0)\n(0,0);(100,0);(1,0,0,1|0|0,0,1,1|1)',
+    'curves': b'm(0,0);q(1,2,3,4);c(1,2,3,4,5,6);L (1,2);L(1,2,3)\n(5,6);(7,8)',
+    'unreadable': b'M(a,b);C(1e39,-1e39,nan,inf,,);;X\n(1e39,nan);(,);(1,1,1,1,1|x|1|)',
+    'truncated': b'M(0,0);L(5\n(0,0);(1',
+}
+
 
 def main():
     root = sys.argv[1]

@@ -4,16 +4,17 @@
 #include "engine/face/effects/EkLineColorEffect.h"
 #include "engine/face/effects/EkLineRefinerEffect.h"
 #include "engine/face/effects/EkSegmentation.h"
+#include "engine/face/effects/EkSegmentationEdge.h"
 #include "engine/face/effects/EkShape.h"
 
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkLineRefinerEffectDesc>("line refiner"),
-    EkBuiltinVideoDescriptorRow<CEkLineColorEffectDesc>("line color"),
-    EkBuiltinVideoDescriptorRow<CEkShapeDesc>("shape"),
+    EkBuiltinVideoEffectRow<CEkLineRefinerEffect, CEkLineRefinerEffectDesc>("line refiner"),
+    EkBuiltinVideoEffectRow<CEkLineColorEffect, CEkLineColorEffectDesc>("line color"),
+    EkBuiltinVideoEffectRow<CEkShape, CEkShapeDesc>("shape"),
     EkBuiltinVideoDescriptorRow<CEkSegmentationDesc>("segmentation"),
-    EkBuiltinVideoDescriptorRow<CEkSegmentationEdgeDesc>("segmentation edge"),
+    EkBuiltinVideoEffectRow<CEkSegmentationEdge, CEkSegmentationEdgeDesc>("segmentation edge"),
     EkBuiltinVideoDescriptorRow<CEkHumanMaskEffectDesc>("human mask"),
 };
 

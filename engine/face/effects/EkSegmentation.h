@@ -24,8 +24,7 @@ protected:
 };
 
 // "segmentation edge": a soft coloured edge around the opaque region of its
-// input, blurred outwards by its "gaussian blur". The renderer has not landed
-// yet; the row makes the descriptor only.
+// input, blurred outwards by its "gaussian blur" (CEkSegmentationEdge).
 class CEkSegmentationEdgeDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkBaseGPUVideoEffect.h"
+
+#include <memory>
+
+class CEkPathRenderer;
 
 // "shape": one filled vector shape (rectangle, ellipse or path) over the input. The built path
-// lives in an effect context that comes with the renderer, which has not landed yet; the row makes
-// the descriptor only.
+// lives in the effect context (CEkShapeContext).
 class CEkShapeDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -33,5 +37,29 @@ public:
     int32_t getFlags() override { return 0xE7; }
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
+};
+
+// Copies the input, then fills the context's path over it, placed by the
+// model transform and filled with the colour or gradient, through the
+// vector path renderer (multisampled when antialiased).
+class CEkShape : public CEkBaseGPUVideoEffect {
+public:
+    CEkShape();
+    ~CEkShape() override;
+
+protected:
+    bool isIdentity(IEkVideoFrame** inputs, uint32_t count, IEkEffectSettings* settings,
+                    IEkEffectContext* context, int32_t renderMode, uint32_t* inputIndex) override;
+    void buildPipelines() override;
+    EkResult InitRenderer() override;
+    void releaseRenderer() override;
+    EkResult renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, IEkEffectContext* context,
+                          int32_t renderMode) override;
+    void releaseCachedResources() override;
+
+private:
+    std::unique_ptr<CEkPathRenderer> m_pathRenderer;
 };

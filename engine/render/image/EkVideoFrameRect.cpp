@@ -134,3 +134,13 @@ bool EkIsSameVideoFrameRect(const SEkImagePosition& a, const SEkImagePosition& b
     return a.width == b.width && a.height == b.height && a.centerX == b.centerX &&
            a.centerY == b.centerY;
 }
+
+SEkRect EkVideoFrameScaledBounds(IEkVideoFrame* frame)
+{
+    SEkImagePosition rect;
+    SEkRational pixelAspectRatio, proxyScale;
+    frame->GetImagePosition(&rect);
+    frame->GetPixelAspectRatio(&pixelAspectRatio);
+    frame->GetProxyScale(&proxyScale);
+    return EkVideoFrameRectToScaledBounds(rect, pixelAspectRatio, proxyScale);
+}

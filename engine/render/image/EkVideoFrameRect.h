@@ -45,3 +45,6 @@ SEkImagePosition EkMapFrameRectToRender(const SEkImagePosition& rect,
                                         const SEkRational& renderProxyScale);
 
 bool EkIsSameVideoFrameRect(const SEkImagePosition& a, const SEkImagePosition& b);
+
+// The scaled bounds of a frame's own rectangle, pixel aspect ratio and proxy scale.
+SEkRect EkVideoFrameScaledBounds(IEkVideoFrame* frame);

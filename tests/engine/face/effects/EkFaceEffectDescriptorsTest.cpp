@@ -1,6 +1,5 @@
 // The descriptors of the line art effects, the "shape" they fill with, the
-// segmentation effects and the human mask, against their parameter tables,
-// before their renderers land.
+// segmentation effects and the human mask, against their parameter tables.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkHumanMaskLandmarks.h"
 #include "tests/support/EkArbitraryDataCases.h"
@@ -29,13 +28,15 @@ TEST_P(EkFaceEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
     EkExpectEngineDescriptorAsTabled(GetParam());
 }
 
-TEST_P(EkFaceEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
-{
-    EkExpectEffectNotImplemented(GetParam().name);
-}
-
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkFaceEffectDescriptorsTest,
                          ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
+
+TEST(EkFaceEffectRefusalTest, EffectsWithoutARendererAreRefused)
+{
+    EkRegisterBuiltinEffectsOnce();
+    for (const char* name : {"segmentation", "human mask"})
+        EkExpectEffectNotImplemented(name);
+}
 
 TEST(EkFaceEffectDataTest, HumanMaskLandmarksStartAsANewObject)
 {
