@@ -14,6 +14,7 @@
 #include "engine/render/api/XraMappedBuffer.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
+#include "engine/render/image/EkVideoFrameRect.h"
 
 #include <cmath>
 
@@ -176,7 +177,7 @@ EkResult CEkGpuPositioner::copyIntoMultisampleBuffer(IEkVideoFrame* target,
     CXraGraphicsPipelineState* pipeline = plainProgram(key);
     if (!pipeline || !m_plainVertices || !m_plainUniforms)
         return EkErrUnexpected;
-    const SEkRect bounds = EkPositionerScaledBounds(target);
+    const SEkRect bounds = EkVideoFrameScaledBounds(target);
     CEkMatrix4x4 projection;
     projection.ortho(bounds.left, bounds.right, bounds.bottom, bounds.top, -1.0f, 1.0f);
     const CEkMatrix4x4& correction = context->GetClipSpaceCorrectionMatrix();
@@ -240,13 +241,13 @@ EkResult CEkGpuPositioner::positionedDraw(const SPositionedDraw& draw)
 
     const SEkImagePosition rect = rectOf(draw.target);
     writeUniforms(m_uniforms.Get(),
-                  EkPositionerMvp(EkPositionerScaledBounds(draw.target), draw.transform,
+                  EkPositionerMvp(EkVideoFrameScaledBounds(draw.target), draw.transform,
                                   context->GetClipSpaceCorrectionMatrix()),
                   rect.width, rect.height, draw.transform.opacity);
     CXraTexture* texture = draw.frame->GetTexture();
     const float top = EkIsBottomUp(texture) ? 1.0f : 0.0f, bottom = 1.0f - top;
     const CEkPointF texCoords[4] = {{0, top}, {0, bottom}, {1, top}, {1, bottom}};
-    writeMesh(EkPositionerScaledBounds(draw.frame), texCoords,
+    writeMesh(EkVideoFrameScaledBounds(draw.frame), texCoords,
               {1.0f / float(rect.width), 1.0f / float(rect.height)});
 
     SXraColorAttachment attachment = SXraColorAttachment::FromTexture(draw.target->GetTexture());
@@ -302,7 +303,7 @@ EkResult CEkGpuPositioner::wrappedDraw(IEkVideoFrame* frame, IEkVideoFrame* targ
     transform.scaleX = float(settings->GetFloatVal(Param::ParamScaleX));
     transform.scaleY = float(settings->GetFloatVal(Param::ParamScaleY));
     transform.rotation = float(settings->GetFloatVal(Param::ParamRotation));
-    const SEkRect output = EkPositionerScaledBounds(target);
+    const SEkRect output = EkVideoFrameScaledBounds(target);
     SEkImagePosition frameRect;
     SEkRational ratio;
     frame->GetImagePosition(&frameRect);

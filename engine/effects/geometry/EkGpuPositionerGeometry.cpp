@@ -27,16 +27,6 @@ bool intersectWithRay(const CEkPointF& point, const CEkPointF& direction, const 
 
 } // namespace
 
-SEkRect EkPositionerScaledBounds(IEkVideoFrame* frame)
-{
-    SEkImagePosition rect;
-    SEkRational ratio, proxy;
-    frame->GetImagePosition(&rect);
-    frame->GetPixelAspectRatio(&ratio);
-    frame->GetProxyScale(&proxy);
-    return EkVideoFrameRectToScaledBounds(rect, ratio, proxy);
-}
-
 SEkPositionerFit EkPositionerFit(const SEkRect& frame, int32_t displayRotation,
                                  const SEkRect& output, int32_t fill, float pan, float scan)
 {

@@ -14,9 +14,6 @@
 // turned background, the texture coordinates of a wrapped draw and the
 // time window of an animation slot. Bounds are canvas bounds, y up.
 
-// A frame's rectangle on the canvas, scaled by its pixel aspect ratio and proxy scale.
-SEkRect EkPositionerScaledBounds(IEkVideoFrame* frame);
-
 // How a frame is fitted to the canvas (menu "Fill Mode"); None keeps its size.
 enum EEkPositionerFill : int32_t {
     EkPositionerFillNone = -1,

@@ -75,8 +75,8 @@ EkResult CEkGpuPositioner::drawBackground(IEkVideoFrame* input, IEkVideoFrame* o
         frames.keep(resized);
         if (settings->GetBooleanVal(Param::ParamBackgroundRotation)) {
             const float rotation = float(settings->GetFloatVal(Param::ParamRotation));
-            const float cover = EkPositionerCoverScale(EkPositionerScaledBounds(input),
-                                                       EkPositionerScaledBounds(resized), rotation);
+            const float cover = EkPositionerCoverScale(EkVideoFrameScaledBounds(input),
+                                                       EkVideoFrameScaledBounds(resized), rotation);
             SPositionedDraw draw;
             draw.frame = input;
             draw.target = resized;
@@ -232,8 +232,8 @@ EkResult CEkGpuPositioner::preparePositionedDraw(IEkVideoFrame* frame, IEkVideoF
                 scan = 1.0f;
             }
         }
-        fit = EkPositionerFit(EkPositionerScaledBounds(frame), frame->GetDisplayRotation(),
-                              EkPositionerScaledBounds(target), fill, pan, scan);
+        fit = EkPositionerFit(EkVideoFrameScaledBounds(frame), frame->GetDisplayRotation(),
+                              EkVideoFrameScaledBounds(target), fill, pan, scan);
     }
     SEkPositionerTransform& transform = draw.transform;
     transform.scaleX = float(settings->GetFloatVal(Param::ParamScaleX)) * fit.scaleX;

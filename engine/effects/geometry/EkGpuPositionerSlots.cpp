@@ -10,6 +10,7 @@
 #include "engine/effects/geometry/EkGpuPositionerContext.h"
 #include "engine/effects/geometry/EkGpuPositionerFrames.h"
 #include "engine/effects/geometry/EkStoryboardParamIds.h"
+#include "engine/render/image/EkVideoFrameRect.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ EkResult CEkGpuPositioner::renderSlot(IEkVideoFrame* input, IEkVideoFrame* targe
         }
         // The image is a still scene: it is shown at the window's start.
         time = window.start;
-        const SEkRect bounds = EkPositionerScaledBounds(target);
+        const SEkRect bounds = EkVideoFrameScaledBounds(target);
         text = context->backgroundImageDescription(
             path, int32_t(bounds.right - bounds.left), int32_t(bounds.top - bounds.bottom),
             float(settings->GetFloatVal(Param::ParamBackgroundImagePan)), &folder);

@@ -224,6 +224,11 @@ TEST_F(EkLutTest, UnusableTablesCopyTheInput)
         {odd, ""},
         {junk, "Failed to load image file " + junk + "\n"},
     };
+    // The program is built once before the logs are read: building it may log
+    // about the process-wide program binary cache, which is not this effect's.
+    const std::string usable = file("identity5.xslut");
+    script("identity 5 '" + usable + "'");
+    applyLut(input, usable);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EkLogCapture log;
