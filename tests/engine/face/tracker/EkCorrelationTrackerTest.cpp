@@ -218,8 +218,17 @@ TEST_F(EkCorrelationTrackerTest, BadBoxesAndImagesAreRefusedWithoutUpdate)
     EXPECT_EQ(tracker.init(nullptr, kFrameWidth, kFrameHeight, kBox), 0);
     EXPECT_EQ(tracker.track(nullptr, kFrameWidth, kFrameHeight, box), 0);
     EXPECT_EQ(tracker.track(pixels.data(), 50, 30, box), 0) << "box outside a smaller image";
+    // Grey values that are not numbers (or below -1, where the logarithm
+    // fails) give a response that is not trusted.
+    std::vector<float> broken = pixels;
+    std::fill_n(broken.begin() + 20 * kFrameWidth, 10 * kFrameWidth,
+                std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(track(tracker, broken, box), 0) << "not a number";
+    std::fill(broken.begin(), broken.end(), -5.0f);
+    EXPECT_EQ(track(tracker, broken, box), 0) << "below -1";
     EXPECT_EQ(box.left, 1);
     EXPECT_EQ(tracker.box().left, 100) << "a refused init or track keeps the last box";
+    EXPECT_EQ(track(tracker, pixels, box), 1) << "and tracking carries on";
 }
 
 // A move that would leave the image is a loss, not a moved box; the same
