@@ -61,6 +61,10 @@ public:
     CEkFloatMatrix reshape(int newChannels, int newRows) const;
     CEkFloatMatrix transposed() const;
     CEkFloatMatrix copyRegion(const SEkMatRect& rect) const;
+    // One-channel correlation with a horizontal then a vertical kernel over
+    // the fully covered region; the rest of the same-sized result is 0.
+    CEkFloatMatrix separableFilter(const CEkFloatMatrix& kernelX,
+                                   const CEkFloatMatrix& kernelY) const;
 
     float* ptr(int row, int col) const
     {

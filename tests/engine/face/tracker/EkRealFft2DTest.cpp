@@ -1,11 +1,10 @@
 #include "engine/face/tracker/EkRealFft2D.h"
 #include "engine/face/math/EkFloatMatrix.h"
-#include "tests/support/EkTestProcess.h"
+#include "tests/engine/face/tracker/EkFloatFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -14,16 +13,6 @@ namespace {
 struct Shape {
     int rows, cols;
 };
-
-std::vector<float> readFloats(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<float> values;
-    float v;
-    while (file.read(reinterpret_cast<char*>(&v), sizeof v))
-        values.push_back(v);
-    return values;
-}
 
 // numpy writes, per shape, the input and its rfft2 (rfft for one row or
 // column) as raw float32 files in the build tree.
@@ -43,9 +32,7 @@ void writeReferences(const std::vector<Shape>& shapes, const std::string& folder
         "    X = np.fft.rfft(x.ravel()) if r == 1 or c == 1 else "
         "np.fft.rfft2(x.astype(np.float64))\n"
         "    X.astype(np.complex64).tofile(f'{folder}/out_{r}x{c}.f32')\n";
-    int status = -1;
-    EkReadCommandOutput(EkPythonCommand(script, "'" + folder + "'"), &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(EkRunPythonInFolder(script, folder));
 }
 
 float tolerance(int rows, int cols)
@@ -58,8 +45,8 @@ void checkShape(EkRealFft2DPlan& plan, const Shape& s, const std::string& folder
 {
     const std::string name = std::to_string(s.rows) + "x" + std::to_string(s.cols);
     SCOPED_TRACE(name);
-    std::vector<float> input = readFloats(folder + "/in_" + name + ".f32");
-    const std::vector<float> reference = readFloats(folder + "/out_" + name + ".f32");
+    std::vector<float> input = EkReadFloatFile(folder + "/in_" + name + ".f32");
+    const std::vector<float> reference = EkReadFloatFile(folder + "/out_" + name + ".f32");
     ASSERT_EQ(input.size(), size_t(s.rows) * s.cols);
     const bool single = s.rows == 1 || s.cols == 1;
     const int halfCols = (single ? std::max(s.rows, s.cols) : s.cols) / 2 + 1;
