@@ -41,7 +41,7 @@ const SEkAssimpOpenMode* findOpenMode(const char* mode)
 
 bool CEkAssimpIOSystem::Exists(const char* file) const
 {
-    return CEkFile::exists(CEkString::fromUtf8(file, -1));
+    return CEkFile::exists(CEkString::fromUtf8(CEkByteArray(file)));
 }
 
 char CEkAssimpIOSystem::getOsSeparator() const
@@ -54,7 +54,7 @@ Assimp::IOStream* CEkAssimpIOSystem::Open(const char* file, const char* mode)
     const SEkAssimpOpenMode* openMode = findOpenMode(mode);
     if (!openMode)
         return nullptr;
-    const CEkString name = CEkString::fromUtf8(file, -1);
+    const CEkString name = CEkString::fromUtf8(CEkByteArray(file));
     auto engineFile = std::make_unique<CEkFile>(name);
     if (!engineFile->open(openMode->mode)) {
         ekCritical() << "Failed to open 3D scene file " << name << " due to "

@@ -107,7 +107,7 @@ bool CEkStoryboard3DModel::load(const CEkString& path, const Options* options)
     }
     m_aiScene = m_importer->ReadFile(path.toUtf8().constData(), steps);
     if (!m_aiScene) {
-        ekDebug() << "Assimp scene import failed" << m_importer->GetErrorString();
+        ekDebug() << "Assimp scene import failed: " << m_importer->GetErrorString();
         clear();
         return false;
     }
