@@ -258,7 +258,7 @@ TEST(EkStoryboard3DModel, BadFilesFailToLoadAndKeepNothing)
 // Counts are in elements, as Assimp's readers expect; writing modes truncate.
 TEST(EkAssimpIOSystem, ReadsAndWritesElementsAndTruncatesOnWrite)
 {
-    const std::string path = EkTestFolder() + "/stream.bin";
+    const std::string path = EkFreshTestFolder() + "/stream.bin";
     CEkAssimpIOSystem system;
     EXPECT_EQ(system.getOsSeparator(), '/');
     EXPECT_FALSE(system.Exists(path.c_str()));
