@@ -64,12 +64,11 @@ def model():
     return document, blob
 
 
-def write_glb(path, document, blob):
+def glb(document, blob):
     text = pad(json.dumps(document).encode(), b" ")
     body = struct.pack("<II", len(text), 0x4E4F534A) + text
     body += struct.pack("<II", len(blob), 0x004E4942) + blob
-    with open(path, "wb") as out:
-        out.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
+    return struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body
 
 
 def write_gltf(folder, document, blob):
@@ -81,7 +80,7 @@ def write_gltf(folder, document, blob):
         out.write(blob)
 
 
-def write_strip(path, triangles):
+def strip(triangles):
     quads = (triangles + 1) // 2
     lines = []
     for i in range(quads + 1):
@@ -90,17 +89,19 @@ def write_strip(path, triangles):
         q = t // 2
         a, b, c, d = 2 * q + 1, 2 * q + 2, 2 * q + 3, 2 * q + 4
         lines.append("f %d %d %d\n" % ((a, c, b) if t % 2 == 0 else (b, c, d)))
-    with open(path, "w") as out:
-        out.write("".join(lines))
+    return "".join(lines).encode()
 
 
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     document, blob = model()
-    write_glb(os.path.join(folder, "skinned.glb"), document, blob)
+    with open(os.path.join(folder, "skinned.glb"), "wb") as out:
+        out.write(glb(document, blob))
     write_gltf(folder, document, blob)
-    write_strip(os.path.join(folder, "strip.obj"), 21846)
+    with open(os.path.join(folder, "strip.obj"), "wb") as out:
+        out.write(strip(21846))
 
 
-main()
+if __name__ == "__main__":
+    main()
