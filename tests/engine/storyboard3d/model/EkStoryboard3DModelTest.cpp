@@ -1,6 +1,7 @@
 #include "engine/storyboard3d/model/EkStoryboard3DModel.h"
 #include "engine/storyboard3d/model/EkAssimpIOSystem.h"
 #include "engine/storyboard3d/model/EkStoryboard3DBoneData.h"
+#include "engine/storyboard3d/model/EkStoryboard3DModelOptions.h"
 
 #include "tests/engine/io/resources/EkResourceTestTrees.h"
 #include "tests/support/EkBuildPaths.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -357,4 +359,68 @@ TEST(EkStoryboard3DBoneData, ZeroWeightsTakeNoSlotAndCancellingWeightsStay)
 
     SkinnedMesh none({});
     EXPECT_EQ(none.record.boneData, nullptr);
+}
+
+TEST(EkStoryboard3DModelOptions, WrapModesAndLoopRanges)
+{
+    const auto modes = EkParseAnimationWrapModes(CEkString::fromLatin1(
+        " walk ,repeat:run,mirror[5;2;1]:jump, mirror:idle,constant:fly,linear:swim,other:"
+        "dive,repeat[-3;100;-1]:wave,repeat[1;2]:walk,constant:,repeat:lone:a,b,c"));
+    const struct {
+        const char* name;
+        int32_t mode;
+        double start, end;
+        int32_t count;
+    } cases[] = {
+        {"walk", 1, 0, 0, 0}, {"run", 2, 5, 6, 1},  {"jump", 1, 0, 0, 0},   {"idle", 0, 0, 0, 0},
+        {"fly", 3, 0, 0, 0},  {"swim", 1, 0, 0, 0}, {"dive", 1, 0, 100, 0}, {"wave", 1, 0, 0, 0},
+    };
+    EXPECT_EQ(modes.size(), std::size(cases));
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        const auto found = modes.find(CEkString::fromLatin1(expected.name));
+        ASSERT_NE(found, modes.end());
+        EXPECT_EQ(found->second.wrapMode, expected.mode);
+        EXPECT_DOUBLE_EQ(found->second.loopStart, expected.start);
+        EXPECT_DOUBLE_EQ(found->second.loopEnd, expected.end);
+        EXPECT_EQ(found->second.loopCount, expected.count);
+    }
+}
+
+TEST(EkStoryboard3DModelOptions, ReflectivitiesKeepTheFirstOfEachPath)
+{
+    const auto reflectivities = EkParseModelReflectivities(
+        CEkString::fromLatin1(" a.png ,0.5:b.png,x:a.png,0.9:c.png,1,2:,0.3:d.png,0.25"));
+    ASSERT_EQ(reflectivities.size(), 2u);
+    EXPECT_FLOAT_EQ(reflectivities.at(CEkString::fromLatin1("a.png")), 0.5f);
+    EXPECT_FLOAT_EQ(reflectivities.at(CEkString::fromLatin1("d.png")), 0.25f);
+}
+
+// The option texts reach the animation records; a companion file is read
+// beside the model, and an invalid one is reported.
+TEST(EkStoryboard3DModel, OptionsAndCompanionFile)
+{
+    const std::string path = writeFixtures() + "/skinned.glb";
+    const CEkStoryboard3DModel::Options options{CEkString::fromLatin1("tex.png,0.5"),
+                                                CEkString::fromLatin1("move,mirror[10;20;3]")};
+    std::ofstream(path + ".json") << "{\"materials\": []}";
+    {
+        CEkStoryboard3DModel model(text(path), &options, 0);
+        ASSERT_NE(model.aiScene(), nullptr);
+        EXPECT_TRUE(model.companion().isObject());
+        EXPECT_EQ(model.reflectivities().size(), 1u);
+        const SEkStoryboard3DSceneAnimation& move = *model.animations().front();
+        EXPECT_EQ(move.wrapMode, 2);
+        EXPECT_DOUBLE_EQ(move.loopStart, 10.0);
+        EXPECT_DOUBLE_EQ(move.loopEnd, 20.0);
+        EXPECT_EQ(move.loopCount, 3);
+    }
+    std::ofstream(path + ".json") << "{\"materials\": [";
+    EkLogCapture log;
+    EkSetLogFilterLevel(3);
+    CEkStoryboard3DModel model(text(path), nullptr, 0);
+    ASSERT_NE(model.aiScene(), nullptr);
+    EXPECT_TRUE(model.companion().isNull());
+    EXPECT_TRUE(log.contains("3D model companion file: " + path + ".json is invalid!"))
+        << log.text();
 }
