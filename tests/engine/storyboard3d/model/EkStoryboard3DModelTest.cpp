@@ -121,6 +121,11 @@ TEST(EkStoryboard3DModel, RecordsOfTheSkinnedModel)
     ASSERT_EQ(model->meshes().count(shared), 1u);
     EXPECT_EQ(model->meshes().at(shared).node, copyA);
     EXPECT_EQ(model->meshes().at(shared).boneData, nullptr);
+    // Only targets named for avatars or virtual anchors are registered.
+    const auto& targets = model->meshes().at(shared).morphTargets;
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets.begin()->first, CEkByteArray("avatar_smile"));
+    EXPECT_TRUE(model->hasMorphTargets());
     // Rest pose from the decomposed local transforms.
     EXPECT_FLOAT_EQ(copyA->restTranslation.x(), 2.0f);
     EXPECT_FLOAT_EQ(copyB->restScale.y(), 2.0f);

@@ -1,6 +1,7 @@
 """Writes the model import fixtures into the folder given as argument:
 skinned.glb and skinned.gltf + skinned.bin (one skinned mesh with bones
-"point_12" and "point_12a", one unskinned mesh used by two nodes, one
+"point_12" and "point_12a", one unskinned mesh used by two nodes with
+the morph targets "avatar_smile" and "blink", one
 animation), and strip.obj (21846 triangles, one more than fits 16-bit
 indices)."""
 import json
@@ -35,6 +36,8 @@ def model():
     identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
     bind = add(struct.pack("<32f", *(identity * 2)), 5126, "MAT4", 2)
     times = add(struct.pack("<2f", 0, 1), 5126, "SCALAR", 2, min=[0], max=[1])
+    moves3 = add(struct.pack("<9f", 0, 0, 1, 0, 0, 1, 0, 0, 1), 5126, "VEC3", 3,
+                 min=[0, 0, 1], max=[0, 0, 1])
     moves = add(struct.pack("<6f", 0, 0, 0, 0, 1, 0), 5126, "VEC3", 2)
     document = {
         "asset": {"version": "2.0"},
@@ -51,7 +54,9 @@ def model():
         "meshes": [
             {"primitives": [{"attributes": {"POSITION": position, "JOINTS_0": joints,
                                             "WEIGHTS_0": weights}, "indices": indices}]},
-            {"primitives": [{"attributes": {"POSITION": position}, "indices": indices}]},
+            {"primitives": [{"attributes": {"POSITION": position}, "indices": indices,
+                             "targets": [{"POSITION": moves3}, {"POSITION": moves3}]}],
+             "weights": [0, 0], "extras": {"targetNames": ["avatar_smile", "blink"]}},
         ],
         "skins": [{"joints": [4, 5], "inverseBindMatrices": bind}],
         "animations": [{"name": "move", "samplers": [
