@@ -41,3 +41,5 @@ if(EK_PYTHON3)
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(EK_PYTHON3 ${Python3_EXECUTABLE})
+# 3D model import (Debian's Assimp 5.2).
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)

@@ -530,6 +530,29 @@ SEEDS['shape_descriptions'] = {
 }
 
 
+def storyboard3d_model_seeds():
+    """The model import fixtures of the tests, behind the byte that picks the
+    file kind (0 ".glb", 1 ".gltf", 2 ".obj", 3 ".fbx")."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests',
+                                    'engine', 'storyboard3d', 'model'))
+    import base64
+    import json
+    import ek_model_fixtures as fixtures
+    document, blob = fixtures.model()
+    glb = fixtures.glb(document, blob)
+    document['buffers'][0]['uri'] = ('data:application/octet-stream;base64,' +
+                                     base64.b64encode(blob).decode())
+    return {
+        'skinned-glb': b'\0' + glb,
+        'skinned-gltf': b'\1' + json.dumps(document).encode(),
+        'strip-obj': b'\2' + fixtures.strip(8),
+        'truncated-glb': b'\0' + glb[:len(glb) // 2],
+    }
+
+
+SEEDS['storyboard3d_model'] = storyboard3d_model_seeds()
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():
