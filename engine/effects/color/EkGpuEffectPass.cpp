@@ -86,25 +86,7 @@ CXraBuffer* EkStandardQuad(CEkCommonGpuPrograms* programs, int32_t variant, CXra
 
 void EkWriteTwoCoordinateQuad(CXraBuffer* vertices, bool firstBottomUp, bool secondBottomUp)
 {
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!vertices || !context)
-        return;
-    // Corners top-left, bottom-left, top-right, bottom-right; v runs down the
-    // picture for a top-down texture and up it for a bottom-up one.
-    float data[24];
-    for (int32_t corner = 0; corner < 4; ++corner) {
-        const float* position = context->GetScreenQuadCorner(corner);
-        const float u = corner >= 2 ? 1.0f : 0.0f;
-        const bool bottom = (corner & 1) != 0;
-        float* vertex = data + corner * 6;
-        vertex[0] = position[0];
-        vertex[1] = position[1];
-        vertex[2] = u;
-        vertex[3] = bottom != firstBottomUp ? 1.0f : 0.0f;
-        vertex[4] = u;
-        vertex[5] = bottom != secondBottomUp ? 1.0f : 0.0f;
-    }
-    vertices->UploadData(0, data, int32_t(sizeof(data)));
+    EkWriteCoordinateQuad(vertices, {firstBottomUp, secondBottomUp});
 }
 
 CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap,
@@ -123,4 +105,27 @@ EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVid
     ekCritical("%s video effect=%s", why, effectName);
     EkCopyGpuVideoFrame(input, output, manager);
     return EkErrUnexpected;
+}
+
+void EkWriteCoordinateQuad(CXraBuffer* vertices, std::initializer_list<bool> bottomUps)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!vertices || !context || bottomUps.size() > size_t(kEkMaxQuadCoordinates))
+        return;
+    // Corners top-left, bottom-left, top-right, bottom-right; v runs down the
+    // picture for a top-down texture and up it for a bottom-up one.
+    float data[4 * 2 * (1 + kEkMaxQuadCoordinates)];
+    size_t written = 0;
+    for (int32_t corner = 0; corner < 4; ++corner) {
+        const float* position = context->GetScreenQuadCorner(corner);
+        const float u = corner >= 2 ? 1.0f : 0.0f;
+        const bool bottom = (corner & 1) != 0;
+        data[written++] = position[0];
+        data[written++] = position[1];
+        for (const bool bottomUp : bottomUps) {
+            data[written++] = u;
+            data[written++] = bottom != bottomUp ? 1.0f : 0.0f;
+        }
+    }
+    vertices->UploadData(0, data, int32_t(written * sizeof(float)));
 }

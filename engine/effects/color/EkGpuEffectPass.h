@@ -9,6 +9,7 @@
 #include "engine/render/api/XraShaderResourceBindings.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CEkCommonGpuPrograms;
@@ -84,3 +85,9 @@ CXraRef<CXraSampler> EkEffectSampler(uint32_t slot, int32_t filter, int32_t wrap
 // frame is always produced, and answers EkErrUnexpected.
 EkResult EkCopyInputAfterFailure(const char* why, const char* effectName, IEkVideoFrame* input,
                                  IEkVideoFrame* output, IEkVideoEffectResourceManager* manager);
+
+// Writes four vertices of a screen corner followed by one texture coordinate
+// for each texture, upright for its orientation (bottom-up when true), into
+// `vertices` at offset 0; nothing for more than kEkMaxQuadCoordinates.
+constexpr int32_t kEkMaxQuadCoordinates = 3;
+void EkWriteCoordinateQuad(CXraBuffer* vertices, std::initializer_list<bool> bottomUps);

@@ -12,8 +12,6 @@
 namespace {
 
 const SEkEngineDescriptorCase kDescriptors[] = {
-    {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
-    {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"definition", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"chromatic aberration", "flags 0xe3, inputs 1..1, progress 0", "gaussian blur"},
     {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -67,6 +65,8 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"glitter", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"particle blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"beauty", "flags 0xe3, inputs 1..1, progress 0", "lut, sharpen"},
+    {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
+    {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
 class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
