@@ -14,6 +14,8 @@
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
+#include <cmath>
+
 void CEkEdgeDesc::defineParameters()
 {
     defineStringParam(ParamType, EkFxStringOther, CEkString());
@@ -216,10 +218,15 @@ void CEkEdge::edgeStage(IEkVideoFrame* input, IEkVideoFrame* target, IEkEffectSe
         writer.WriteFloat(threshold);
         writer.WriteFloat(smoothEdge);
     });
+    // Whole steps between pictures of one size land every tap on a texel
+    // centre, where nearest sampling reads what linear sampling reads, at
+    // about half the cost on the CPU rasteriser.
+    const bool onTexels = step.sameSize && width == std::floor(width);
+    CXraSampler* sampler = onTexels ? m_nearestSamplers[0].Get() : m_linearSampler.Get();
     CEkGpuEffectProgram& program = roberts ? m_robertsPrograms[keep] : m_sobelPrograms[keep];
     SEkGpuEffectPass pass =
         EkFullFramePass(commonPrograms(), variant, program.pipeline(variant), m_uniforms.Get(),
-                        XraStageFragmentBit, source, m_linearSampler.Get(), target);
+                        XraStageFragmentBit, source, sampler, target);
     pass.loadAction = XraLoadKeep; // the copy stays underneath
     EkRunGpuEffectPass(pass);
 }

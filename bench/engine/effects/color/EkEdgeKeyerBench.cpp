@@ -14,32 +14,13 @@
 #include "engine/effects/color/EkEdge.h"
 #include "engine/effects/color/EkMasterKeyer.h"
 
-#include <iterator>
-
 namespace {
 
 using namespace ek_gpu_bench;
 
-// ffmpeg's first testsrc2 frame at 1080p as RGBA floats, as the reference
-// side's still frames hold it.
 const EkRgbaImage& testPicture()
 {
-    static const EkRgbaImage picture = [] {
-        const std::string path = BenchFolder("edge_keyer") + "/testsrc2.rgba";
-        BenchRun("ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -f rawvideo "
-                 "-pix_fmt rgba '" +
-                 path + "'");
-        std::ifstream file(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        if (bytes.size() != size_t(kWidth) * kHeight * 4)
-            return grey();
-        EkRgbaImage pixels;
-        pixels.reserve(bytes.size());
-        for (const char byte : bytes)
-            pixels.push_back(uint8_t(byte) / 255.0f);
-        return pixels;
-    }();
+    static const EkRgbaImage picture = testsrcPicture("edge_keyer");
     return picture;
 }
 
