@@ -206,6 +206,9 @@ TEST_F(EkEdgeTest, PicturesMatchNumpy)
         {"sobel", 0.8, 0.1, 2.0, {0.2f, 0.9f, 0.4f, 1.0f}, false, true},
         {"roberts", 0.5, 0.05, 1.0, {1.0f, 1.0f, 1.0f, 1.0f}, true, true},
         {"roberts", 0.2, 0.0, 3.0, {0.0f, 0.3f, 1.0f, 1.0f}, false, false},
+        // Between texels, sampled bilinearly; a gain of 1 keeps the GPU's
+        // coarser filter weights within the tolerance.
+        {"sobel", 0.1, 0.0, 1.5, {1.0f, 1.0f, 1.0f, 1.0f}, true, false},
     };
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
     for (const auto& c : cases) {
