@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +283,26 @@ inline void reportObjectsOver1000Frames(const char* name, SScene& scene,
         render();
     std::printf("%s: pool textures %d -> %d, context objects %zu -> %zu\n", name, textures,
                 scene.poolTextures(), objects, scene.context->GetLiveResourceCount());
+}
+
+// The first frame of testsrc2 at 1080p, the picture ffmpeg's side filters,
+// made in the bench folder `folder`; grey when it cannot be made.
+inline EkRgbaImage testsrcPicture(const std::string& folder)
+{
+    const std::string path = BenchFolder(folder) + "/testsrc2.rgba";
+    BenchRun("ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -f rawvideo "
+             "-pix_fmt rgba '" +
+             path + "'");
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (bytes.size() != size_t(kWidth) * kHeight * 4)
+        return grey();
+    EkRgbaImage picture;
+    picture.reserve(bytes.size());
+    for (const char byte : bytes)
+        picture.push_back(uint8_t(byte) / 255.0f);
+    return picture;
 }
 
 } // namespace ek_gpu_bench

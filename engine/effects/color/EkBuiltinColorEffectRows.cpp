@@ -59,8 +59,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkDenoise, CEkDenoiseDesc>("denoise"),
     EkBuiltinVideoEffectRow<CEkTangentField, CEkTangentFieldDesc>("tangent field"),
     EkBuiltinVideoEffectRow<CEkCartoon, CEkCartoonDesc>("cartoon"),
-    EkBuiltinVideoDescriptorRow<CEkEdgeDesc>("edge"),
-    EkBuiltinVideoDescriptorRow<CEkMasterKeyerDesc>("master keyer"),
+    EkBuiltinVideoEffectRow<CEkEdge, CEkEdgeDesc>("edge"),
+    EkBuiltinVideoEffectRow<CEkMasterKeyer, CEkMasterKeyerDesc>("master keyer"),
     EkBuiltinVideoEffectRow<CEkDefinition, CEkDefinitionDesc>("definition"),
     EkBuiltinVideoEffectRow<CEkChromaticAberration, CEkChromaticAberrationDesc>(
         "chromatic aberration"),

@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinColorEffectRowsTest, ::testing::ValuesIn
 TEST(EkBuiltinColorEffectRowsRendererTest, ADescriptorOnlyRowRefusesTheEffect)
 {
     EkRegisterColorAndGeometryEffectsOnce();
-    EkExpectEffectNotImplemented("master keyer");
+    // Every row of this library renders by now; the geometry library, registered beside it,
+    // still has descriptor-only rows.
+    EkExpectEffectNotImplemented("panoramic mapping");
 }
 
 } // namespace

@@ -136,7 +136,15 @@ protected:
                             const std::string& parameters, const SetValues& set, float largest,
                             const std::string& what, float mostly = 0.0f)
     {
-        IEkVideoEffect* of = effect(effectName);
+        expectMatchesNumpy(effect(effectName), kind, source, width, height, parameters, set,
+                           largest, what, mostly);
+    }
+    // The same for an effect made by the test.
+    void expectMatchesNumpy(IEkVideoEffect* of, const std::string& kind, const EkRgbaImage& source,
+                            int32_t width, int32_t height, const std::string& parameters,
+                            const SetValues& set, float largest, const std::string& what,
+                            float mostly = 0.0f)
+    {
         ASSERT_TRUE(of);
         for (const SEkTestFormat& format : kEkTestFormats) {
             EkRgbaImage stored = source;

@@ -1,6 +1,5 @@
 // The descriptors of the colour, blur and stylise effects against their
-// parameter tables, as the application catalogue reads them before the
-// renderers land.
+// parameter tables, as the application catalogue reads them.
 #include "engine/effects/color/EkBasicCC.h"
 #include "engine/effects/color/EkFxValueArray.h"
 #include "engine/effects/color/EkVideoEcho.h"
@@ -11,30 +10,12 @@
 
 namespace {
 
-const SEkEngineDescriptorCase kDescriptors[] = {
-    {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
-    {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
-};
-
 class EkColorEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
 protected:
     void SetUp() override { EkRegisterColorAndGeometryEffectsOnce(); }
 };
 
-TEST_P(EkColorEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
-{
-    EkExpectEngineDescriptorAsTabled(GetParam());
-}
-
-TEST_P(EkColorEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
-{
-    EkExpectEffectNotImplemented(GetParam().name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Descriptors, EkColorEffectDescriptorsTest,
-                         ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
-
-// The effects of the tables whose renderers have landed.
+// Every effect of the tables renders.
 const SEkEngineDescriptorCase kRendered[] = {
     {"fast blur", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"basicimageadjust", "flags 0xe3, inputs 1..1, progress 0", "none"},
@@ -67,17 +48,17 @@ const SEkEngineDescriptorCase kRendered[] = {
     {"definition", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter"},
     {"fill color", "flags 0xe3, inputs 1..1, progress 0", "none"},
     {"texture style", "flags 0xe3, inputs 1..1, progress 0", "none"},
+    {"edge", "flags 0xe3, inputs 1..1, progress 0", "bilateral filter, gaussian blur"},
+    {"master keyer", "flags 0xe3, inputs 1..1, progress 0", "none"},
 };
 
-class EkRenderedColorEffectDescriptorsTest : public EkColorEffectDescriptorsTest {};
-
-TEST_P(EkRenderedColorEffectDescriptorsTest, DefinesItsTable)
+TEST_P(EkColorEffectDescriptorsTest, DefinesItsTable)
 {
     EkExpectEngineDescriptorAsTabled(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rendered, EkRenderedColorEffectDescriptorsTest,
-                         ::testing::ValuesIn(kRendered), EkEngineDescriptorTestName);
+INSTANTIATE_TEST_SUITE_P(Rendered, EkColorEffectDescriptorsTest, ::testing::ValuesIn(kRendered),
+                         EkEngineDescriptorTestName);
 
 TEST(EkBasicCCDescTest, GroupIdsSkipTwoThousandAndTwentyOneHundred)
 {

@@ -30,25 +30,6 @@ const char* const kDarken =
     "<param name='hardRight' value='60'/>"
     "<param name='softRight' value='90'/></effect>";
 
-// The first frame of testsrc2 at 1080p, the picture ffmpeg's side filters;
-// grey when it cannot be made.
-EkRgbaImage testsrcPicture()
-{
-    const std::string path = BenchFolder("hue") + "/testsrc2.rgba";
-    BenchRun("ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080 -frames:v 1 -f rawvideo "
-             "-pix_fmt rgba '" +
-             path + "'");
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (bytes.size() != size_t(kWidth) * kHeight * 4)
-        return grey();
-    EkRgbaImage picture;
-    for (const char byte : bytes)
-        picture.push_back(uint8_t(byte) / 255.0f);
-    return picture;
-}
-
 // The filter with one parsed effect, a 1080p input and an output frame.
 struct SHueScene {
     SScene scene;
@@ -67,7 +48,7 @@ struct SHueScene {
         filter->buildPipelines();
         instance =
             std::make_unique<CEkStoryboardEffectInstanceContext>(effect.get(), nullptr, nullptr);
-        input = scene.frame(testsrcPicture());
+        input = scene.frame(testsrcPicture("hue"));
         output = scene.frame({});
     }
     ~SHueScene()
