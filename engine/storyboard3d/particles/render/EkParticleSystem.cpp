@@ -8,7 +8,6 @@
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
-#include "engine/effects/geometry/EkGpuPositionerGeometry.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraMappedBuffer.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -329,7 +328,7 @@ bool CEkParticleSystem::writeFrameUniforms(IEkVideoFrame* input, IEkVideoFrame* 
     if (!m_frameUniforms || width <= 0.0f || height <= 0.0f)
         return false;
     // The scene covers the input, centred on it; the output shows a part.
-    const SEkRect in = EkPositionerScaledBounds(input), out = EkPositionerScaledBounds(output);
+    const SEkRect in = EkVideoFrameScaledBounds(input), out = EkVideoFrameScaledBounds(output);
     const float scale = std::max((in.right - in.left) / width, (in.top - in.bottom) / height);
     const float sceneLeft = (in.left + in.right - width * scale) / 2.0f;
     const float sceneBottom = (in.bottom + in.top - height * scale) / 2.0f;
@@ -372,7 +371,7 @@ EkResult CEkParticleSystem::copyInputToOutput(IEkVideoFrame* input, IEkVideoFram
         programs->drawTexture2D(EkCommonProgramVariant(variant));
     if (!entry.pipeline || !entry.uniforms)
         return EkErrGpuResource;
-    const SEkRect in = EkPositionerScaledBounds(input), out = EkPositionerScaledBounds(output);
+    const SEkRect in = EkVideoFrameScaledBounds(input), out = EkVideoFrameScaledBounds(output);
     const CEkMatrix4x4 matrix = projection(out.left, out.right, out.bottom, out.top);
     if (!EkWriteUniforms(entry.uniforms.Get(), 0, kCopyUniformBytes,
                          [&](CXraUniformBlockWriter& writer) {
