@@ -68,8 +68,9 @@ TEST_F(EkLocalContrastBadInputTest, ExtremeValuesStayFinite)
         for (size_t i = 0; i < result.size(); ++i) {
             ASSERT_TRUE(std::isfinite(result[i]))
                 << item.effect << ", " << item.what << ", value " << i;
-            if (source[i - i % 4 + 3] == 0.0f)
+            if (source[i - i % 4 + 3] == 0.0f) {
                 ASSERT_EQ(result[i], 0.0f) << item.effect << ", " << item.what << ", value " << i;
+            }
         }
     }
 }

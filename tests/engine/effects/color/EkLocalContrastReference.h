@@ -28,8 +28,9 @@ protected:
         IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
         uint32_t passed = 7;
         const bool answer = of->IsIdentity(&input, 1, values, nullptr, 0, &passed);
-        if (answer)
+        if (answer) {
             EXPECT_EQ(passed, 0u);
+        }
         return answer;
     }
 

@@ -135,8 +135,9 @@ TEST_F(EkMasterKeyerTest, SpillRemovalLowersGreenOnTheEdge)
     for (int32_t x = 0; x < 8; ++x) {
         const size_t i = size_t(8 + x) * 4;
         EXPECT_FLOAT_EQ(plain[i + 1], picture[i + 1]) << x;
-        if (x >= 3)
+        if (x >= 3) {
             EXPECT_LT(removed[i + 1], picture[i + 1] - 0.01f) << "column " << x;
+        }
         EXPECT_FLOAT_EQ(removed[i + 3], plain[i + 3]) << "the matte is the same";
     }
 }
@@ -169,10 +170,11 @@ TEST_F(EkMasterKeyerTest, ShrinkErodesADiscByTheKernel)
             const float after = eroded[size_t(y * width + x) * 4 + 3];
             const float d = distance(x, y);
             EXPECT_EQ(before, d <= 10.0f ? 1.0f : 0.0f) << x << "," << y;
-            if (d <= 7.17f)
+            if (d <= 7.17f) {
                 EXPECT_EQ(after, 1.0f) << x << "," << y;
-            else if (d > 9.0f)
+            } else if (d > 9.0f) {
                 EXPECT_LT(after, 0.5f) << x << "," << y;
+            }
         }
     const std::string json = EkJson({{"mode", 0},
                                      {"softness", 0},

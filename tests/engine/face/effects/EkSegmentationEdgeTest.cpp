@@ -121,8 +121,9 @@ TEST_F(EkSegmentationEdgeTest, WidthWithinATenThousandthOfZeroIsAnIdentity)
                                    &index),
                   c.identity)
             << c.width;
-        if (c.identity)
+        if (c.identity) {
             EXPECT_EQ(index, 0u);
+        }
     }
     // The smallest width that renders blurs next to nothing: only the rim shows.
     const EkRgbaImage out =
