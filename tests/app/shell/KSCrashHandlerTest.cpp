@@ -20,8 +20,9 @@ namespace {
 constexpr char kChildSignal[] = "KS_CRASH_CHILD_SIGNAL";
 constexpr char kChildFolder[] = "KS_CRASH_CHILD_DOCUMENTS";
 
-// The crashing function the dump must name; kept out of line.
-extern "C" __attribute__((noinline)) void KSCrashTestWriteThroughNull()
+// The crashing function the dump must name; kept out of line. The undefined
+// behaviour sanitizer would stop the deliberate write before the signal.
+extern "C" __attribute__((noinline, no_sanitize("undefined"))) void KSCrashTestWriteThroughNull()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;

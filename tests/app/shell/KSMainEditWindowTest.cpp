@@ -40,7 +40,10 @@ class KSReceiverCount : public QObject {
 public:
     static int of(const QObject* sender, const char* signal)
     {
-        return static_cast<const KSReceiverCount*>(sender)->receivers(signal);
+        // A pointer to the protected member, formed where it is accessible,
+        // calls it on any QObject without a downcast to a type it is not.
+        int (QObject::*receivers)(const char*) const = &KSReceiverCount::receivers;
+        return (sender->*receivers)(signal);
     }
 };
 

@@ -39,8 +39,14 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$home")"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 290)) click 1
 sleep 2
-alive
-edit=$(other_window "$home")
+# A loaded machine (or a sanitizer build) takes a while to build the edit
+# window: wait for it.
+for i in $(seq 30); do
+    alive
+    edit=$(other_window "$home")
+    [ -n "$edit" ] && break
+    sleep 1
+done
 [ -n "$edit" ] || fail "no edit window after Start"
 
 sleep 17
@@ -52,7 +58,7 @@ cp "$drafts/$id/project.xml" "$work/first.xml" || fail "no project file for $id"
 
 # The home window is back with one tile: its black cover is the only black
 # area of the window.
-home=$(timeout 10 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
+home=$(timeout 30 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
 [ -n "$home" ] || fail "the home window did not come back"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$home")"

@@ -28,8 +28,14 @@ echo "$pixel" | grep -qi '#1B1B1C' || fail "home window colour: $pixel"
 # Start is the big button in the window's upper half.
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 290)) click 1
 sleep 2
-kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"
-edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
+# A loaded machine (or a sanitizer build) takes a while to build the edit
+# window: wait for it to replace the home window.
+for i in $(seq 30); do
+    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"
+    edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
+    [ -n "$edit" ] && [ "$edit" != "$home" ] && break
+    sleep 1
+done
 [ -n "$edit" ] && [ "$edit" != "$home" ] || fail "no edit window"
 eval "$(xdotool getwindowgeometry --shell "$edit")"
 screen=$(xdotool getdisplaygeometry)

@@ -11,6 +11,7 @@
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ TEST_F(KSVideoTrackTest, RefusedStickersChangeNothing)
     ASSERT_FALSE(id.isEmpty());
     const int64_t end = timeline->engineTimeline()->getDuration();
     ASSERT_GT(end, 0);
+    // The background clip can make the timeline endless: no later time then.
+    const int64_t pastEnd =
+        end <= std::numeric_limits<int64_t>::max() - kSecond ? end + kSecond : end;
     const struct {
         const char* why;
         int64_t inPoint;
@@ -140,7 +144,7 @@ TEST_F(KSVideoTrackTest, RefusedStickersChangeNothing)
     } refused[] = {
         {"in point below 0", -1, kSecond, id},
         {"in point at the end", end, kSecond, id},
-        {"in point past the end", end + kSecond, kSecond, id},
+        {"in point past the end", pastEnd, kSecond, id},
         {"duration 0", 0, 0, id},
         {"negative duration", 0, -kSecond, id},
         {"package not installed", 0, kSecond, "5eed0999-1234-4abc-8def-000000000999"},
