@@ -340,8 +340,9 @@ TEST_F(KSVideoTrackTest, RefusedCaptionsChangeNothing)
             continue;
         EXPECT_EQ(track->addCaption("No", r.inPoint, r.duration), nullptr);
         // The engine lets modular captions start past the timeline's end.
-        if (r.inPoint != end)
+        if (r.inPoint != end) {
             EXPECT_EQ(track->addModularCaption("No", r.inPoint, r.duration), nullptr);
+        }
     }
     EXPECT_EQ(track->captionCount(), 0);
     EXPECT_EQ(track->compoundCaptionCount(), 0);

@@ -298,16 +298,24 @@ def check(path, file_pictures):
     if frame["halfFloat"]:
         # Half floats keep 11 significant bits: above 1 the steps grow.
         difference = difference / np.maximum(1.0, np.abs(expected))
-    difference = difference[keep]
-    if difference.size == 0:
-        return False, "no pixel to compare"
-    worst = float(difference.max())
+    result = verdict(expected, actual, difference, keep, frame["tolerance"], 0.995)
+    return result if result else (False, "no pixel to compare")
+
+
+def verdict(expected, actual, difference, keep, tolerance, least_within):
+    """(passed, text) over the kept pixels, or None when none is kept: no
+    difference above `tolerance` and at least `least_within` of the pixels
+    within half of it."""
+    kept = difference[keep]
+    if kept.size == 0:
+        return None
+    worst = float(kept.max())
     # The engine's values are single-precision steps: a step apart is within.
     slack = 1e-5
-    within = float(np.mean(np.all(difference <= frame["tolerance"] / 2 + slack, axis=-1)))
+    within = float(np.mean(np.all(kept <= tolerance / 2 + slack, axis=-1)))
     text = ("compared %d pixels: worst %.5f, %.2f %% within %.5f" %
-            (int(keep.sum()), worst, within * 100.0, frame["tolerance"] / 2))
-    if worst > frame["tolerance"] + slack or within < 0.995:
+            (int(keep.sum()), worst, within * 100.0, tolerance / 2))
+    if worst > tolerance + slack or within < least_within:
         worst_at = np.unravel_index(np.argmax(np.abs(expected - actual).max(axis=-1) * keep),
                                     keep.shape)
         return False, text + "; worst pixel (x %d, y %d): expected %s, drawn %s" % (
@@ -315,7 +323,8 @@ def check(path, file_pictures):
     return True, text
 
 
-def main():
+def check_all(check):
+    """Checks every frame description named on the command line; the exit code."""
     file_pictures = {}
     failed = 0
     for path in sys.argv[1:]:
@@ -326,4 +335,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check_all(check))

@@ -91,31 +91,10 @@ def check(path, file_pictures):
     expected, excluded = render(frame, file_pictures)
     actual = ref.read_raw(frame["actual"], frame["width"], frame["height"])
     keep = ~excluded
-    difference = np.abs(expected - actual)[keep]
-    if difference.size == 0:
-        return True, "every pixel lies on an edge"
-    worst = float(difference.max())
-    slack = 1e-5
-    within = float(np.mean(np.all(difference <= frame["tolerance"] / 2 + slack, axis=-1)))
-    text = ("compared %d pixels: worst %.5f, %.2f %% within %.5f" %
-            (int(keep.sum()), worst, within * 100.0, frame["tolerance"] / 2))
-    if worst > frame["tolerance"] + slack or within < 0.99:
-        at = np.unravel_index(np.argmax(np.abs(expected - actual).max(axis=-1) * keep),
-                              keep.shape)
-        return False, text + "; worst pixel (x %d, y %d): expected %s, drawn %s" % (
-            at[1], at[0], expected[at], actual[at])
-    return True, text
-
-
-def main():
-    file_pictures = {}
-    failed = 0
-    for path in sys.argv[1:]:
-        passed, text = check(path, file_pictures)
-        print("%s: %s %s" % (path, "ok" if passed else "FAILED", text))
-        failed += not passed
-    return 1 if failed or len(sys.argv) < 2 else 0
+    result = ref.verdict(expected, actual, np.abs(expected - actual), keep, frame["tolerance"],
+                         0.99)
+    return result if result else (True, "every pixel lies on an edge")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(ref.check_all(check))
