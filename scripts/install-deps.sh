@@ -55,6 +55,11 @@ PACKAGES=(
     # face maths: the linear-algebra reference of the float matrix tests and
     # the single-precision FFT beside which the 2-D real FFT is benchmarked
     python3-scipy libfftw3-dev
+    # public-domain photographs for the face tests, and the tool that writes
+    # the head models' meshes as FBX
+    python3-skimage assimp-utils
+    # the by-hand comparison of our face boxes with OpenCV's Haar cascade
+    python3-opencv opencv-data
     # clang: the fuzz build's compiler, and the test that keeps the engine's
     # sources compiling with it
     clang
