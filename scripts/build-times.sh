@@ -4,7 +4,7 @@
 # compile time per kind of source, the slowest tests, and CTest's time.
 #
 #   scripts/build-times.sh [--jobs N] [--rev REV] [--cold] [--cache-dir DIR]
-#                          [--cmake-args ARGS] [--keep]
+#                          [--cmake-args ARGS] [--cores LIST] [--keep]
 #
 #   --jobs N         cores to pin the build and the tests to, and JOBS (default 2)
 #   --rev REV        commit to clone (default HEAD; uncommitted changes are not seen)
@@ -12,6 +12,8 @@
 #                    folder, or DIR emptied when --cache-dir is given)
 #   --cache-dir DIR  compiler cache to use and keep (default: the user's own)
 #   --cmake-args A   passed to make as CMAKE_ARGS (e.g. -DEK_PCH=OFF)
+#   --cores LIST     the cores to pin to, as taskset takes them (default the first
+#                    N), so that a timing run can stay off cores others are using
 #   --keep           keep the clone and its build folder
 #
 # The cache across clones, as CI sees it: a cold run, then a second one in
@@ -26,6 +28,7 @@ cold=0
 cache_dir=
 cmake_args=
 keep=0
+cpus=
 while (($#)); do
     case "$1" in
         --jobs) jobs=$2; shift 2 ;;
@@ -33,6 +36,7 @@ while (($#)); do
         --cold) cold=1; shift ;;
         --cache-dir) cache_dir=$2; shift 2 ;;
         --cmake-args) cmake_args=$2; shift 2 ;;
+        --cores) cpus=$2; shift 2 ;;
         --keep) keep=1; shift ;;
         -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "build-times: unknown option $1 (see --help)" >&2; exit 2 ;;
@@ -75,7 +79,7 @@ git clone --quiet --no-checkout "$repo" "$work/src"
 git -C "$work/src" checkout --quiet --detach "$commit"
 cd "$work/src"
 
-cpus="0-$((jobs - 1))"
+cpus=${cpus:-0-$((jobs - 1))}
 pinned=(taskset -c "$cpus")
 log=$work/build.log
 echo "build-times: $(git log -1 --format='%h %s' | cut -c1-70)"
