@@ -1,7 +1,7 @@
 // Model files reach the 3D storyboard from asset packages: importing any
 // bytes through the engine's file bridge must give consistent records or a
-// refusal, never a crash. The first byte picks the file kind, the rest is the
-// file.
+// refusal, and updating what was imported must not crash. The first byte picks the file kind, the
+// rest is the file.
 #include "engine/core/text/EkString.h"
 #include "engine/storyboard3d/model/EkStoryboard3DModel.h"
 
@@ -44,5 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EkFuzzCheck(mesh.second.node != nullptr && mesh.first->mNumFaces <= 21845);
         checkBoneData(mesh.second);
     }
+    // Whatever keys and tree the file holds, updates evaluate and simulate it.
+    SEkStoryboard3DPhysicsState physics;
+    for (const double time : {0.0, 20.0, 500.0})
+        model.update(nullptr, CEkMatrix4x4(), CEkString::fromLatin1("[default]"), time, time,
+                     &physics, nullptr, nullptr, nullptr, nullptr, nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
+#include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
 
 void CEkStoryboard3DDesc::defineParameters()
 {
@@ -39,6 +40,12 @@ void CEkStoryboard3DDesc::defineParameters()
     defineBooleanParam(ParamAbsoluteResourcePath, false);
     defineBooleanParam(ParamClearCacheOnLoad, true);
     defineBooleanParam(ParamUpdateFbxCompanionFile, false);
+}
+
+EkResult CEkStoryboard3DDesc::createEffectContext(IEkEffectContext** context)
+{
+    *context = new CEkStoryboard3DEffectContext(this);
+    return EkOk;
 }
 
 void CEkStoryboard3DDesc::CreateArbitraryData(int32_t id, CEkFxArbitraryData** data)

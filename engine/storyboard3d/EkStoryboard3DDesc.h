@@ -3,8 +3,8 @@
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
 
 // "storyboard3d": renders a 3D storyboard scene over one input (a filter)
-// or two (a transition, driven by progress 300). The renderer has not landed
-// yet; the row makes the descriptor only.
+// or two (a transition, driven by progress 300). Its contexts keep the
+// description, models and preloaded pictures of one use.
 class CEkStoryboard3DDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -49,5 +49,7 @@ public:
     void CreateArbitraryData(int32_t id, CEkFxArbitraryData** data) override;
 
 protected:
+    // A new CEkStoryboard3DEffectContext.
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };

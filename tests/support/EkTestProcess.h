@@ -25,13 +25,19 @@ inline std::string EkReadCommandOutput(const std::string& command, int* status =
     return output;
 }
 
+// `text` as one single-quoted shell word.
+inline std::string EkShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // A shell command that runs `script` with the reference python3, followed by
 // `arguments` (already quoted as the shell needs).
 inline std::string EkPythonCommand(const std::string& script, const std::string& arguments = {})
 {
-    std::string quoted = "'";
-    for (char c : script)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
-    return EkTestPython() + " -c " + quoted + (arguments.empty() ? "" : " " + arguments);
+    return EkTestPython() + " -c " + EkShellQuoted(script) +
+           (arguments.empty() ? "" : " " + arguments);
 }

@@ -547,11 +547,43 @@ def storyboard3d_model_seeds():
         'skinned-gltf': b'\1' + json.dumps(document).encode(),
         'strip-obj': b'\2' + fixtures.strip(8),
         'truncated-glb': b'\0' + glb[:len(glb) // 2],
+        'pivot-fbx': b'\3' + fixtures.pivot_fbx().encode(),
+        'slide-fbx': b'\3' + fixtures.slide_fbx().encode(),
     }
 
 
 SEEDS['storyboard3d_model'] = storyboard3d_model_seeds()
 
+
+def pdm_model_seeds():
+    """Our head, quad and eyeball models, and the ways a model file breaks."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import numpy as np
+    import ek_make_face_models as models
+
+    def model(*records):
+        return b''.join(models.record(r) for r in records)
+
+    head, basis, variances = models.head_model()
+    empty = np.zeros((0, 0))
+    mean = models.planar(head).reshape(-1, 1)
+    quad = models.planar(models.QUAD).reshape(-1, 1)
+    whole = model(mean, basis, variances)
+    return {
+        'head': whole,
+        'quad': model(quad, empty, empty),
+        'eyeball-centres': model(models.planar(models.EYEBALL_CENTRES).reshape(-1, 1), empty,
+                                 empty),
+        'coincident': model(np.zeros((12, 1)), empty, empty),
+        'cut-values': whole[:len(whole) // 2],
+        'cut-header': whole[:8],
+        'negative-rows': struct.pack('<iii', -3, 1, 5) + whole[12:],
+        'claims-too-much': struct.pack('<iii', 0x7fffffff, 0x7fffffff, 5) + whole[12:],
+        'tiny-variance': model(quad, np.ones((12, 1)), np.full((1, 1), 1e-30)),
+    }
+
+
+SEEDS['pdm_model'] = pdm_model_seeds()
 
 def main():
     root = sys.argv[1]

@@ -1,22 +1,35 @@
 #pragma once
 
+#include "engine/core/geometry/EkColor.h"
 #include "engine/core/text/EkHash.h"
 #include "engine/core/text/EkString.h"
 #include "engine/project/params/EkFxArbitraryData.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
 
-// The five texture files of one material variant; the 3D storyboard effect
-// assigns each slot its role.
+// One material's override: its textures (paths used as written), colours
+// and surface values.
 struct SEkMaterialTextureSet {
-    std::array<CEkString, 5> paths;
+    int32_t index = -1;
+    CEkString name;
+    CEkString diffuseTexture;
+    CEkString reflectionTexture;
+    CEkString normalTexture;
+    CEkString specularTexture;
+    SEkColor diffuseColor{1.0f, 1.0f, 1.0f, 1.0f};
+    SEkColor specularColor{1.0f, 1.0f, 1.0f, 1.0f};
+    SEkColor ambientColor{0.0f, 0.0f, 0.0f, 1.0f};
+    SEkColor emissiveColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float shininess = 20.0f;
+    float reflectivity = 0.0f;
+    float opacity = 1.0f;
 };
 
-// The texture sets of the materials of a 3D storyboard scene, by material
-// name, each material's sets in index order.
+// Material overrides of the models of a 3D storyboard scene: by a key that
+// prefixes a model file's base name, each model's overrides by material
+// index.
 class CEkStoryboard3DMaterialInfo : public CEkFxArbitraryData {
 public:
     struct NameHash {

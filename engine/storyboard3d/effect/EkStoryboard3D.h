@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/core/kernel/EkResult.h"
 #include "engine/storyboard3d/geometry/Ek3DGeometryCache.h"
+#include "engine/storyboard3d/renderer/EkStoryboard3DRenderResources.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CEkEffectImageTextureCache;
 class CEkEffectSequenceTextureCache;
@@ -49,6 +54,32 @@ public:
     static void writeSurfaceControlPoints(const CEkStoryboard3DLayerInfo& info,
                                           CXraUniformBlockWriter& writer);
 
+    // Builds the renderer's fixed resources on the render thread (the
+    // context current) and forgets the built-in face model handles.
+    EkResult InitRenderer();
+    // Drops the pipeline sets and shared uniform buffers until next use.
+    void trimRendererCaches() { m_renderResources.trim(); }
+
+    // What the preloading of a frame asks for: the pass's multisampling and
+    // depth attachment.
+    struct SPreloadRequest {
+        bool multisample = false;
+        bool depthTest = false;
+    };
+    using PipelineKindKeys =
+        std::vector<std::pair<EkStoryboard3DProgramKind, SEkStoryboard3DPipelineKey>>;
+    // Appends the program kind and key of a layer of an imported model, so
+    // that its pipelines exist before the first frame; nothing for other
+    // layers or when the model does not load. A realtime context's models
+    // are read only once its preloading is done.
+    void collectScenePipelineKeys(CEkStoryboard3DEffectContext* context,
+                                  const SPreloadRequest& request, CEkStoryboard3DLayer* layer,
+                                  PipelineKindKeys& out);
+
+    CEkStoryboard3DRenderResources& renderResources() { return m_renderResources; }
+    // Per built-in fake-face model type, the handle the registry gave; -1
+    // while none is registered.
+    std::array<int32_t, 6>& builtinModelHandles() { return m_builtinModelHandles; }
     CEk3DGeometryCache& geometryManager() { return m_geometryManager; }
     CEkEffectImageTextureCache& imageTextureCache() { return *m_imageTextureCache; }
     CEkEffectSequenceTextureCache& sequenceTextureCache() { return *m_sequenceTextureCache; }
@@ -67,6 +98,8 @@ private:
     CEk3DGeometryCache m_geometryManager;
     std::unique_ptr<CEkEffectImageTextureCache> m_imageTextureCache;
     std::unique_ptr<CEkEffectSequenceTextureCache> m_sequenceTextureCache;
+    CEkStoryboard3DRenderResources m_renderResources;
+    std::array<int32_t, 6> m_builtinModelHandles{{-1, -1, -1, -1, -1, -1}};
 };
 
 // True when the transform turns triangles over (reverses their winding), so

@@ -35,4 +35,9 @@ struct SEkStoryboard3DFrameState {
     // In draw order.
     std::vector<std::unique_ptr<CEkStoryboard3DLayerInfo>> layers;
     CXraContext* renderContext = nullptr;
+    // The pass draws into a multisampled target, has a depth attachment, and
+    // writes its colour into slot 1 (RGBA16F) rather than 0 (RGBA8).
+    bool multisample = false;
+    bool depthTest = false;
+    int32_t colorBufferSlot = 0;
 };

@@ -3,6 +3,9 @@
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/io/files/EkFile.h"
+#include "engine/project/effects/EkStoryboard3DMaterialInfo.h"
+#include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
+#include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
 #include "engine/storyboard3d/model/EkAssimpIOSystem.h"
 #include "engine/storyboard3d/model/EkStoryboard3DBoneData.h"
 #include "engine/storyboard3d/model/EkStoryboard3DModelOptions.h"
@@ -24,10 +27,14 @@ constexpr unsigned kImportSteps = aiProcess_CalcTangentSpace | aiProcess_JoinIde
                                   aiProcess_Triangulate | aiProcess_RemoveComponent |
                                   aiProcess_GenSmoothNormals | aiProcess_SortByPType;
 
-// Assimp's matrices are row-major, as the matrix's array constructor takes them.
+// Assimp's matrices are row-major, as the matrix's array constructor takes
+// them. The flags are narrowed to what the values hold, so that the products
+// and inverses of every update take their short paths.
 CEkMatrix4x4 EkMatrixFromAiMatrix(const aiMatrix4x4& matrix)
 {
-    return CEkMatrix4x4(&matrix.a1);
+    CEkMatrix4x4 result(&matrix.a1);
+    result.optimize();
+    return result;
 }
 
 CEkString nameOf(const aiString& name)
@@ -122,12 +129,16 @@ bool CEkStoryboard3DModel::load(const CEkString& path, const Options* options)
     buildBones();
     for (unsigned i = 0; i < m_aiScene->mNumAnimations; ++i)
         addAnimation(m_aiScene->mAnimations[i]);
+    buildMaterials();
+    loadBonePhysics(path);
     return true;
 }
 
 void CEkStoryboard3DModel::clear()
 {
+    m_bonePhysics.clear();
     m_animations.clear();
+    m_materials.clear();
     m_meshes.clear();
     m_nodes.clear();
     m_aiScene = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/geometry/EkColor.h"
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/geometry/EkQuaternion.h"
 #include "engine/core/geometry/EkVector3D.h"
@@ -92,4 +93,27 @@ struct SEkStoryboard3DSceneMesh {
     // One record per vertex; null when the mesh has no bone records.
     std::unique_ptr<SEkStoryboard3DVertexBones[], SEkStoryboard3DBoneDataDeleter> boneData;
     std::map<CEkByteArray, const aiAnimMesh*> morphTargets;
+};
+
+// One texture of a material. Map modes are Assimp's: 0 wrap, 1 clamp,
+// 2 mirror, 3 decal.
+struct SEkStoryboard3DSceneTextureSlot {
+    CEkString path; // empty: no texture
+    int32_t mapModeU = 0;
+    int32_t mapModeV = 0;
+    float reflectivity = 1.0f; // of the reflection slot only
+    bool isSequence = false;   // a ".caf" image sequence
+};
+
+// A material of the model, from its own properties or its companion file.
+struct SEkStoryboard3DSceneMaterial {
+    enum Slot { Diffuse = 0, Reflection = 1, Normal = 2, Specular = 3, SlotCount = 4 };
+
+    SEkStoryboard3DSceneTextureSlot textureSlots[SlotCount];
+    SEkColor diffuseColor{1.0f, 1.0f, 1.0f, 1.0f};
+    SEkColor specularColor{1.0f, 1.0f, 1.0f, 1.0f};
+    SEkColor ambientColor{0.0f, 0.0f, 0.0f, 1.0f};
+    SEkColor emissiveColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float shininess = 20.0f; // at least 0.01
+    float opacity = 1.0f;
 };

@@ -202,7 +202,7 @@ TEST(EkFxArbitraryData, FaceMakeupAndSceneDataStepAndCannotCopy)
          [](bool filled) {
              auto* data = new CEkStoryboard3DMaterialInfo;
              if (filled)
-                 data->materials()[CEkString("skin")][0].paths[4] = CEkString("skin.png");
+                 data->materials()[CEkString("skin")][0].diffuseTexture = CEkString("skin.png");
              return data;
          },
          [](CEkFxArbitraryData* d) {

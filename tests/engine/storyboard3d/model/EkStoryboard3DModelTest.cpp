@@ -4,6 +4,7 @@
 #include "engine/storyboard3d/model/EkStoryboard3DModelOptions.h"
 
 #include "tests/engine/io/resources/EkResourceTestTrees.h"
+#include "tests/engine/storyboard3d/model/EkModelTestFixtures.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
@@ -30,23 +31,9 @@ namespace fs = std::filesystem;
 // Assimp's own import with the model's steps and default file system.
 constexpr unsigned kModelImportSteps = 0x80DB;
 
-std::string writeFixtures()
-{
-    const std::string folder = EkTestFolder() + "/models";
-    const std::string command =
-        EkTestPython() + " '" + EkBuildPath("EK_MODEL_FIXTURES") + "' '" + folder + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return folder;
-}
-
-CEkString text(const std::string& value)
-{
-    return CEkString::fromUtf8(value.c_str(), int(value.size()));
-}
-
 std::unique_ptr<CEkStoryboard3DModel> loadModel(const std::string& path, uint32_t flags = 0)
 {
-    return std::make_unique<CEkStoryboard3DModel>(text(path), nullptr, flags);
+    return std::make_unique<CEkStoryboard3DModel>(EkModelText(path), nullptr, flags);
 }
 
 size_t countNodes(const aiNode* node)
@@ -76,15 +63,15 @@ const SEkStoryboard3DSceneBone* findBone(const CEkStoryboard3DModel& model, cons
 // counts Assimp checks; the records match Assimp's own import.
 TEST(EkStoryboard3DModel, GlbAndGltfWithBinLoadWithAssimpsOwnRecordCounts)
 {
-    const std::string folder = writeFixtures();
+    const std::string folder = EkWriteModelFixtures();
     for (const char* name : {"skinned.glb", "skinned.gltf", "strip.obj"}) {
         SCOPED_TRACE(name);
         const std::string path = folder + "/" + name;
         const auto model = loadModel(path);
         ASSERT_NE(model->aiScene(), nullptr);
         ASSERT_NE(model->importer(), nullptr);
-        EXPECT_EQ(model->modelPath(), text(path));
-        EXPECT_EQ(model->modelDir(), text(folder + "/"));
+        EXPECT_EQ(model->modelPath(), EkModelText(path));
+        EXPECT_EQ(model->modelDir(), EkModelText(folder + "/"));
 
         Assimp::Importer reference;
         reference.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, 3);
@@ -110,7 +97,7 @@ TEST(EkStoryboard3DModel, GlbAndGltfWithBinLoadWithAssimpsOwnRecordCounts)
 
 TEST(EkStoryboard3DModel, RecordsOfTheSkinnedModel)
 {
-    const auto model = loadModel(writeFixtures() + "/skinned.glb");
+    const auto model = loadModel(EkWriteModelFixtures() + "/skinned.glb");
     ASSERT_NE(model->aiScene(), nullptr);
     // The mesh of the two copies has one record, owned by the first copy.
     const SEkStoryboard3DSceneNode* copyA = model->findNode(CEkString::fromLatin1("copyA"));
@@ -166,7 +153,7 @@ TEST(EkStoryboard3DModel, RecordsOfTheSkinnedModel)
 TEST(EkStoryboard3DModel, LandmarkBonesBindOnlyWholeNumbers)
 {
     const auto model =
-        loadModel(writeFixtures() + "/skinned.glb", CEkStoryboard3DModel::LandmarkBones);
+        loadModel(EkWriteModelFixtures() + "/skinned.glb", CEkStoryboard3DModel::LandmarkBones);
     const SEkStoryboard3DSceneBone* bound = findBone(*model, "point_12");
     const SEkStoryboard3DSceneBone* unbound = findBone(*model, "point_12a");
     ASSERT_TRUE(bound && unbound);
@@ -177,12 +164,12 @@ TEST(EkStoryboard3DModel, LandmarkBonesBindOnlyWholeNumbers)
 
 TEST(EkStoryboard3DModel, ASecondLoadOfThePathKeepsTheRecords)
 {
-    const std::string path = writeFixtures() + "/skinned.gltf";
+    const std::string path = EkWriteModelFixtures() + "/skinned.gltf";
     const auto model = loadModel(path);
     ASSERT_NE(model->aiScene(), nullptr);
     const struct aiScene* scene = model->aiScene();
     const SEkStoryboard3DSceneNode* root = model->findNode(CEkString::fromLatin1("root"));
-    EXPECT_TRUE(model->load(text(path), nullptr));
+    EXPECT_TRUE(model->load(EkModelText(path), nullptr));
     EXPECT_EQ(model->aiScene(), scene);
     EXPECT_EQ(model->findNode(CEkString::fromLatin1("root")), root);
 
@@ -195,7 +182,7 @@ TEST(EkStoryboard3DModel, ASecondLoadOfThePathKeepsTheRecords)
 
 TEST(EkStoryboard3DModel, MeshesSplitAt21845TrianglesWithout32BitIndices)
 {
-    const std::string path = writeFixtures() + "/strip.obj";
+    const std::string path = EkWriteModelFixtures() + "/strip.obj";
     const auto split = loadModel(path);
     ASSERT_NE(split->aiScene(), nullptr);
     unsigned triangles = 0;
@@ -215,7 +202,7 @@ TEST(EkStoryboard3DModel, MeshesSplitAt21845TrianglesWithout32BitIndices)
 TEST(EkStoryboard3DModel, LoadsFromAResourceBundle)
 {
     const fs::path source = EkResourceTest::scratchFolder("model-bundle");
-    const std::string fixtures = writeFixtures();
+    const std::string fixtures = EkWriteModelFixtures();
     for (const char* name : {"skinned.gltf", "skinned.bin"})
         fs::copy_file(fixtures + "/" + name, source / "ek_model_test" / name,
                       (fs::create_directories(source / "ek_model_test"),
@@ -234,7 +221,7 @@ TEST(EkStoryboard3DModel, LoadsFromAResourceBundle)
 // Files Assimp cannot read leave the model empty with the importer's reason.
 TEST(EkStoryboard3DModel, BadFilesFailToLoadAndKeepNothing)
 {
-    const std::string folder = writeFixtures();
+    const std::string folder = EkWriteModelFixtures();
     std::ifstream in(folder + "/skinned.glb", std::ios::binary);
     const std::string glb((std::istreambuf_iterator<char>(in)), {});
     const struct {
@@ -252,13 +239,13 @@ TEST(EkStoryboard3DModel, BadFilesFailToLoadAndKeepNothing)
         std::ofstream(path, std::ios::binary) << bad.content;
         EkLogCapture log;
         EkSetLogFilterLevel(3); // every level, debug included
-        CEkStoryboard3DModel model(text(path), nullptr, 0);
+        CEkStoryboard3DModel model(EkModelText(path), nullptr, 0);
         EXPECT_TRUE(log.contains("Assimp scene import failed"));
         EXPECT_EQ(model.aiScene(), nullptr);
         EXPECT_EQ(model.importer(), nullptr);
         EXPECT_TRUE(model.modelPath().isEmpty());
         EXPECT_TRUE(model.nodes().empty());
-        EXPECT_FALSE(model.load(text(path), nullptr));
+        EXPECT_FALSE(model.load(EkModelText(path), nullptr));
     }
 }
 
@@ -405,12 +392,12 @@ TEST(EkStoryboard3DModelOptions, ReflectivitiesKeepTheFirstOfEachPath)
 // beside the model, and an invalid one is reported.
 TEST(EkStoryboard3DModel, OptionsAndCompanionFile)
 {
-    const std::string path = writeFixtures() + "/skinned.glb";
+    const std::string path = EkWriteModelFixtures() + "/skinned.glb";
     const CEkStoryboard3DModel::Options options{CEkString::fromLatin1("tex.png,0.5"),
                                                 CEkString::fromLatin1("move,mirror[10;20;3]")};
     std::ofstream(path + ".json") << "{\"materials\": []}";
     {
-        CEkStoryboard3DModel model(text(path), &options, 0);
+        CEkStoryboard3DModel model(EkModelText(path), &options, 0);
         ASSERT_NE(model.aiScene(), nullptr);
         EXPECT_TRUE(model.companion().isObject());
         EXPECT_EQ(model.reflectivities().size(), 1u);
@@ -423,7 +410,7 @@ TEST(EkStoryboard3DModel, OptionsAndCompanionFile)
     std::ofstream(path + ".json") << "{\"materials\": [";
     EkLogCapture log;
     EkSetLogFilterLevel(3);
-    CEkStoryboard3DModel model(text(path), nullptr, 0);
+    CEkStoryboard3DModel model(EkModelText(path), nullptr, 0);
     ASSERT_NE(model.aiScene(), nullptr);
     EXPECT_TRUE(model.companion().isNull());
     EXPECT_TRUE(log.contains("3D model companion file: " + path + ".json is invalid!"))

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/face/detector/EkLandmarkFitting.h"
+#include "engine/face/math/EkFloatMatrix.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Fits one point distribution model (mean 3D shape, linear shape basis and
+// per-mode variances) to 2D landmarks through a pinhole camera: pose by
+// regularised Gauss-Newton, then the shape. The pose is kept per face (or
+// hand) id between frames. Points inside the fitting are planar: all x, then
+// all y, then all z.
+class CEkLandmarkFittingContext {
+public:
+    // Model types: 0 the 106-point head, 1..3 eye, eyebrow and mouth, 4 the
+    // hand quad, 5 the eyeball centres, 6 the eyeball contours.
+    enum { HeadModel = 0, QuadModel = 4, EyeballCentreModel = 5, EyeballContourModel = 6 };
+
+    CEkLandmarkFittingContext();
+
+    // Reads the model of `type` from the engine's resources. False, with a
+    // critical log line, when it is missing or malformed.
+    bool loadModel(int type);
+    // The same from a given model file (the type still picks the yaw weights).
+    bool loadModelFile(int type, const char* path);
+
+    // Fits one face: points2D holds the model's K points as x, y pairs in
+    // pixels, weights at least K values, initialAngles three radians and
+    // imageSize width and height. points3D receives the K fitted model points
+    // as x, y, z triples, translation and rotation three floats each. Nothing
+    // is written, and the state is kept, when the points cannot be fitted
+    // (no model, a non-finite point, all points on one spot or line).
+    void fitFace(std::vector<float>& points3D, float translation[3], float rotation[3],
+                 SEkLandmarkFitState& state, const std::vector<float>& points2D,
+                 const std::vector<float>& weights, const float initialAngles[3],
+                 const uint32_t imageSize[2], const SEkLandmarkFittingOptions& options);
+
+    // The steps of a fit, open for their tests.
+    CEkFloatMatrix calcShape3D(const CEkFloatMatrix& parameters) const;
+    CEkFloatMatrix calcShape2D(const CEkFloatMatrix& parameters, const float pose[6],
+                               const SEkCameraIntrinsics& camera) const;
+    void computeJacobian(const CEkFloatMatrix& parameters, const float pose[6],
+                         const SEkCameraIntrinsics& camera, CEkFloatMatrix& J,
+                         CEkFloatMatrix& Jt) const;
+    void computeRigidJacobian(const CEkFloatMatrix& parameters, const float pose[6],
+                              const SEkCameraIntrinsics& camera, CEkFloatMatrix& J,
+                              CEkFloatMatrix& Jt) const;
+    // Sets the pose from the points' bounding box (see fitFace for force).
+    // False, state kept, for a box or model of no size.
+    bool initPose(const CEkFloatMatrix& points, const float initialAngles[3],
+                  const SEkCameraIntrinsics& camera, SEkLandmarkFitState& state, bool force);
+    void optimise(SEkLandmarkFitState& state, CEkFloatMatrix& shapeParameters,
+                  const CEkFloatMatrix& points, const std::vector<float>& weights, bool rigid,
+                  int iterations, const SEkCameraIntrinsics& camera) const;
+    void updateParameters(const CEkFloatMatrix& delta, CEkFloatMatrix& shapeParameters,
+                          float pose[6]) const;
+
+    // Seed of the SVD that keeps each rotation update orthonormal; the
+    // construction time by default.
+    void setSvdSeed(uint32_t seed) { svdSeed = seed; }
+
+    CEkFloatMatrix meanShape;   // 3K x 1
+    CEkFloatMatrix basis;       // 3K x f
+    CEkFloatMatrix eigenValues; // 1 x f
+    // Minimum x, minimum y, width and height of the mean shape.
+    float extents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool extentsValid = false;
+    int type = 0;
+    std::map<int32_t, SEkLandmarkFitState> faceStates;
+
+private:
+    void computeExtents();
+    // Fills the six pose columns of J and its first shapeColumns shape columns.
+    void fillJacobian(const CEkFloatMatrix& parameters, const float pose[6],
+                      const SEkCameraIntrinsics& camera, CEkFloatMatrix& J, int shapeColumns) const;
+    int pointCount() const { return meanShape.rows / 3; }
+
+    uint32_t svdSeed;
+};

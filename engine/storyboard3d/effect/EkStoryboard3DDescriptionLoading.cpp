@@ -1,0 +1,107 @@
+#include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
+
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+#include "engine/storyboard/EkStoryboardObjectRegistry.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DSceneEnvironment.h"
+
+namespace {
+
+// The outcome of reading a description document.
+struct SParsedDescription {
+    // The scene of the first "storyboard3d" element; null without one.
+    CEkStoryboard3DScene* scene = nullptr;
+    // The document is not well formed: nothing of it may be kept.
+    bool failed = false;
+};
+
+SParsedDescription parseDescription(CEkStoryboard3DSceneEnvironment* registry,
+                                    CEkXmlStreamReader& reader, double durationMs, bool transition)
+{
+    SParsedDescription parsed;
+    while (!reader.atEnd() && !parsed.scene) {
+        if (reader.readNext() != CEkXmlStreamReader::StartElement)
+            continue;
+        if (CEkLatin1String("storyboard3d") == reader.name())
+            parsed.scene = CEkStoryboard3DScene::create(registry, reader, durationMs, transition);
+        else
+            reader.skipCurrentElement();
+    }
+    if (reader.error() != CEkXmlStreamReader::ErrorNone) {
+        ekCritical() << "Failed to parse the 3D storyboard description: " << reader.errorString();
+        delete parsed.scene;
+        parsed.scene = nullptr;
+        parsed.failed = true;
+    }
+    return parsed;
+}
+
+} // namespace
+
+void CEkStoryboard3DEffectContext::loadDescriptionFile(CEkStoryboard3DSceneEnvironment* registry,
+                                                       const CEkString& path, double durationMs,
+                                                       bool transition, bool clearCache)
+{
+    m_sceneRegistry = registry;
+    if (m_fromFile && path == m_descriptionPath)
+        return;
+    releaseDescription(clearCache);
+    m_fromFile = true;
+    if (!registry)
+        return;
+
+    const auto remember = [this, &path](CEkStoryboard3DScene* description) {
+        m_description = description;
+        m_descriptionPath = path;
+        m_descriptionFolder = CEkFileInfo(path).path();
+    };
+    if (CEkStoryboard3DScene* shared = registry->scenes->acquire(path)) {
+        remember(shared);
+        return;
+    }
+    if (!CEkFileInfo::exists(path)) {
+        ekCritical() << "Description file " << path << " doesn't exists!";
+        return;
+    }
+    CEkFile file(path);
+    if (!file.open(CEkIODevice::ReadOnly)) {
+        ekCritical() << "Failed to open file " << path << " due to " << file.errorString();
+        return;
+    }
+    CEkXmlStreamReader reader(&file);
+    const SParsedDescription parsed = parseDescription(registry, reader, durationMs, transition);
+    file.close();
+    if (parsed.failed)
+        return;
+    if (!parsed.scene) {
+        // Refused (logged); the path is remembered, so the file is not read
+        // again while it is asked for.
+        registry->scenes->add(path, nullptr);
+        remember(nullptr);
+        return;
+    }
+    // A context of another render thread may have entered the same path
+    // meanwhile: then its description is taken and ours is deleted.
+    remember(registry->scenes->addOrAcquire(path, parsed.scene));
+}
+
+void CEkStoryboard3DEffectContext::loadDescriptionString(CEkStoryboard3DSceneEnvironment* registry,
+                                                         const CEkString& text, double durationMs,
+                                                         bool transition, bool clearCache)
+{
+    m_sceneRegistry = registry;
+    if (!m_fromFile && text == m_descriptionText)
+        return;
+    releaseDescription(clearCache);
+    m_fromFile = false;
+    CEkXmlStreamReader reader(text);
+    const SParsedDescription parsed = parseDescription(registry, reader, durationMs, transition);
+    if (parsed.failed)
+        return;
+    m_description = parsed.scene;
+    m_descriptionText = text;
+}
