@@ -1,13 +1,23 @@
 #include "engine/face/tracker/EkRealFft2D.h"
 
 #include "engine/face/math/EkFloatMatrix.h"
-#include "engine/face/tracker/EkFft.h"
+#include "engine/face/tracker/EkFftKernels.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
+
+// Both passes transform kEkFftLanes rows (or columns) at once, each lane of
+// a vector holding one of them: rows and columns are gathered into lanes
+// and scattered back, and every butterfly in between is a vector operation.
+// Columns 0 and C/2 of the row spectra are real, so one complex transform
+// carries both (the first as real, the second as imaginary part), which
+// leaves C/2 column transforms, a whole number of blocks from C = 16 on.
 
 namespace {
+
+using namespace EkFftKernels;
+using Lanes = EkFftLanes;
+constexpr int kLanes = kEkFftLanes;
 
 template <typename Config, typename Alloc>
 Config* cachedConfig(Config*& config, int& cachedLength, int length, Alloc alloc)
@@ -20,25 +30,148 @@ Config* cachedConfig(Config*& config, int& cachedLength, int length, Alloc alloc
     return config;
 }
 
-// Column runs are gathered into (and scattered from) a contiguous buffer: on
-// the stack for the usual tracker windows, on the heap for longer columns.
-class CEkColumnBuffer {
-public:
-    explicit CEkColumnBuffer(int complexValues)
-    {
-        if (complexValues > kStackValues) {
-            m_heap.resize(2 * static_cast<size_t>(complexValues));
-            m_data = m_heap.data();
+const float* halfTwiddles(const EkFftConfigReal* config)
+{
+    return config->half ? config->half->twiddles : nullptr;
+}
+
+// The lanes of complex value k of the sequences held at rows (or runs)
+// first .. first + count - 1 of a matrix whose rows are `step` floats apart;
+// lanes past count are 0.
+Cx<Lanes> gatherLanes(const float* first, long step, int count)
+{
+    Cx<Lanes> value{Lanes{}, Lanes{}};
+    for (int b = 0; b < count; ++b) {
+        value.re[b] = first[b * step];
+        value.im[b] = first[b * step + 1];
+    }
+    return value;
+}
+
+void scatterLanes(Cx<Lanes> value, float* first, long step, int count)
+{
+    for (int b = 0; b < count; ++b) {
+        first[b * step] = value.re[b];
+        first[b * step + 1] = value.im[b];
+    }
+}
+
+// The half spectra of `count` rows from `first` on into the work matrix.
+void forwardRows(const EkFftConfigReal* config, const float* input, float* work, int count,
+                 Lanes* x, Lanes* y)
+{
+    const long C = config->n;
+    const long M = C / 2;
+    float* lanes = reinterpret_cast<float*>(x);
+    // Float j of a row is the real (even j) or imaginary part of pair j / 2.
+    for (long j = 0; j < C; ++j)
+        for (int b = 0; b < kLanes; ++b)
+            lanes[j * kLanes + b] = b < count ? input[b * C + j] : 0.0f;
+    forward<Lanes>(M, halfTwiddles(config), x, y);
+    realSplit<Lanes>(M, config->splitTwiddles, x, [&](long k, Cx<Lanes> value) {
+        scatterLanes(value, work + 2 * k, 2 * C, count);
+    });
+}
+
+// The opposite of forwardRows: work rows to `count` output rows.
+void inverseRows(const EkFftConfigReal* config, const float* work, float* output, int count,
+                 Lanes* x, Lanes* y)
+{
+    const long C = config->n;
+    const long M = C / 2;
+    realMerge<Lanes>(
+        M, config->splitTwiddles,
+        [&](long k) { return gatherLanes(work + 2 * k, 2 * C, count); }, 1.0f / M, x);
+    forward<Lanes>(M, halfTwiddles(config), x, y);
+    const float* lanes = reinterpret_cast<const float*>(x);
+    for (int b = 0; b < count; ++b)
+        for (long j = 0; j < C; ++j)
+            output[b * C + j] = j % 2 == 0 ? lanes[j * kLanes + b] : -lanes[j * kLanes + b];
+}
+
+// Column transforms t = first .. first + count - 1 of the C/2 that a 2-D
+// transform of C columns runs: t = 0 is columns 0 and C/2 together, t > 0
+// is column t.
+struct SColumnBlock {
+    int first;
+    int count;
+    int halfCols; // C/2
+    int rows;     // R
+};
+
+// Forward: work columns to output runs.
+void forwardColumns(const SColumnBlock& block, const EkFftConfigComplex* config, const float* work,
+                    float* output, Lanes* x, Lanes* y)
+{
+    const long R = block.rows, C = 2L * block.halfCols;
+    for (long r = 0; r < R; ++r) {
+        const float* row = work + 2 * C * r;
+        Cx<Lanes> value = gatherLanes(row + 2L * block.first, 2, block.count);
+        if (block.first == 0) {
+            value.re[0] = row[0];
+            value.im[0] = row[C];
+        }
+        put(x, r, value);
+    }
+    forward<Lanes>(R, config->twiddles, x, y);
+    for (long k = 0; k < R; ++k)
+        scatterLanes(at(x, k), output + 2L * block.first * R + 2 * k, 2 * R, block.count);
+    if (block.first != 0)
+        return;
+    // Lane 0 holds A + iB for the transforms A of column 0 and B of column
+    // C/2, both of real values, so A[k] and B[k] follow from the lane at k
+    // and at R - k.
+    float* runA = output;
+    float* runB = output + 2 * R * block.halfCols;
+    const float* lanes = reinterpret_cast<const float*>(x);
+    const auto lane = [&](long k) {
+        return Cx<float>{lanes[2 * k * kLanes], lanes[(2 * k + 1) * kLanes]};
+    };
+    for (long k = 0; k < R; ++k) {
+        const Cx<float> z = lane(k);
+        const Cx<float> mirror = conj(lane((R - k) % R));
+        const Cx<float> sum = scaled(z + mirror, 0.5f);
+        const Cx<float> difference = scaled(z - mirror, 0.5f);
+        put<float>(runA, k, sum);
+        put<float>(runB, k, {difference.im, -difference.re});
+    }
+}
+
+// Inverse: output runs to work columns, scaled by 1 / R.
+void inverseColumns(const SColumnBlock& block, const EkFftConfigComplex* config,
+                    const float* spectrum, float* work, Lanes* x, Lanes* y)
+{
+    const long R = block.rows, C = 2L * block.halfCols;
+    const float scale = 1.0f / R;
+    for (long k = 0; k < R; ++k)
+        put(x, k,
+            scaled(conj(gatherLanes(spectrum + 2L * block.first * R + 2 * k, 2 * R, block.count)),
+                   scale));
+    if (block.first == 0) {
+        // Lane 0 carries column 0 as real and column C/2 as imaginary part:
+        // the transform A + iB of their Hermitian parts, whose inverses are
+        // the real parts the row pass reads.
+        const float* runA = spectrum;
+        const float* runB = spectrum + 2 * R * block.halfCols;
+        for (long k = 0; k < R; ++k) {
+            const long m = (R - k) % R;
+            const Cx<float> a = scaled(at<float>(runA, k) + conj(at<float>(runA, m)), 0.5f);
+            const Cx<float> b = scaled(at<float>(runB, k) + conj(at<float>(runB, m)), 0.5f);
+            x[2 * k][0] = (a.re - b.im) * scale;
+            x[2 * k + 1][0] = -(a.im + b.re) * scale;
         }
     }
-    float* data() { return m_data; }
-
-private:
-    static constexpr int kStackValues = 132;
-    float m_stack[2 * kStackValues];
-    std::vector<float> m_heap;
-    float* m_data = m_stack;
-};
+    forward<Lanes>(R, config->twiddles, x, y);
+    for (long r = 0; r < R; ++r) {
+        float* row = work + 2 * C * r;
+        const Cx<Lanes> value = conj(at(x, r));
+        scatterLanes(value, row + 2L * block.first, 2, block.count);
+        if (block.first == 0) {
+            put<float>(row, 0, {value.re[0], 0.0f});
+            put<float>(row, block.halfCols, {value.im[0], 0.0f});
+        }
+    }
+}
 
 } // namespace
 
@@ -47,6 +180,7 @@ EkRealFft2DPlan::~EkRealFft2DPlan()
     free(m_row);
     free(m_column);
     free(m_single);
+    free(m_lanes);
 }
 
 EkFftConfigReal* EkRealFft2DPlan::rowConfig(int length)
@@ -64,6 +198,20 @@ EkFftConfigReal* EkRealFft2DPlan::singleConfig(int length)
     return cachedConfig(m_single, m_singleLength, length, EkFftAllocReal);
 }
 
+float* EkRealFft2DPlan::laneBuffers(int rows, int cols)
+{
+    // Two buffers (the transform's ping-pong), each a row of C reals or a
+    // column of R complex values in every lane.
+    const size_t floats =
+        2 * static_cast<size_t>(std::max(cols, 2 * rows)) * static_cast<size_t>(kLanes);
+    if (floats > m_laneFloats || !m_lanes) {
+        free(m_lanes);
+        m_lanes = static_cast<float*>(aligned_alloc(sizeof(Lanes), floats * sizeof(float)));
+        m_laneFloats = m_lanes ? floats : 0;
+    }
+    return m_lanes;
+}
+
 bool EkRealFft2D(EkRealFft2DPlan& plan, CEkFloatMatrix input, CEkFloatMatrix& work,
                  CEkFloatMatrix& output)
 {
@@ -75,22 +223,17 @@ bool EkRealFft2D(EkRealFft2DPlan& plan, CEkFloatMatrix input, CEkFloatMatrix& wo
         return EkFftRealForward(plan.singleConfig(std::max(R, C)), input.data, output.data);
     EkFftConfigReal* rows = plan.rowConfig(C);
     EkFftConfigComplex* columns = plan.columnConfig(R);
-    if (work.empty() || !rows || !columns)
+    if (work.empty() || !rows || !columns || !columns->supported || (C & (C - 1)) != 0)
         return false;
-    for (int r = 0; r < R; ++r)
-        if (!EkFftRealForward(rows, input.ptr(r, 0), work.ptr(r, 0)))
-            return false;
-    CEkColumnBuffer column(R);
-    float* gathered = column.data();
-    for (int c = 0; c <= C / 2; ++c) {
-        for (int r = 0; r < R; ++r) {
-            const float* value = work.ptr(r, c);
-            gathered[2 * r] = value[0];
-            gathered[2 * r + 1] = value[1];
-        }
-        if (!EkFftComplexForward(columns, gathered, output.data + 2L * R * c))
-            return false;
-    }
+    Lanes* x = reinterpret_cast<Lanes*>(plan.laneBuffers(R, C));
+    if (!x)
+        return false;
+    Lanes* y = x + std::max(C, 2 * R);
+    for (int r = 0; r < R; r += kLanes)
+        forwardRows(rows, input.ptr(r, 0), work.ptr(r, 0), std::min(kLanes, R - r), x, y);
+    for (int t = 0; t < C / 2; t += kLanes)
+        forwardColumns({t, std::min(kLanes, C / 2 - t), C / 2, R}, columns, work.data, output.data,
+                       x, y);
     return true;
 }
 
@@ -105,21 +248,16 @@ bool EkRealFft2DInverse(EkRealFft2DPlan& plan, CEkFloatMatrix spectrum, CEkFloat
         return EkFftRealInverse(plan.singleConfig(std::max(R, C)), spectrum.data, output.data);
     EkFftConfigReal* rows = plan.rowConfig(C);
     EkFftConfigComplex* columns = plan.columnConfig(R);
-    if (work.empty() || !rows || !columns)
+    if (work.empty() || !rows || !columns || !columns->supported || (C & (C - 1)) != 0)
         return false;
-    CEkColumnBuffer column(R);
-    float* transformed = column.data();
-    for (int c = 0; c <= C / 2; ++c) {
-        if (!EkFftComplexInverse(columns, spectrum.data + 2L * R * c, transformed))
-            return false;
-        for (int r = 0; r < R; ++r) {
-            float* value = work.ptr(r, c);
-            value[0] = transformed[2 * r];
-            value[1] = transformed[2 * r + 1];
-        }
-    }
-    for (int r = 0; r < R; ++r)
-        if (!EkFftRealInverse(rows, work.ptr(r, 0), output.ptr(r, 0)))
-            return false;
+    Lanes* x = reinterpret_cast<Lanes*>(plan.laneBuffers(R, C));
+    if (!x)
+        return false;
+    Lanes* y = x + std::max(C, 2 * R);
+    for (int t = 0; t < C / 2; t += kLanes)
+        inverseColumns({t, std::min(kLanes, C / 2 - t), C / 2, R}, columns, spectrum.data,
+                       work.data, x, y);
+    for (int r = 0; r < R; r += kLanes)
+        inverseRows(rows, work.ptr(r, 0), output.ptr(r, 0), std::min(kLanes, R - r), x, y);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class CEkFloatMatrix;
 struct EkFftConfigComplex;
 struct EkFftConfigReal;
@@ -16,6 +18,9 @@ public:
     EkFftConfigReal* rowConfig(int length);
     EkFftConfigComplex* columnConfig(int length);
     EkFftConfigReal* singleConfig(int length);
+    // The aligned buffers the 2-D passes transform blocks of rows and
+    // columns in; grown only for larger sides, so a call allocates nothing.
+    float* laneBuffers(int rows, int cols);
 
 private:
     EkFftConfigReal* m_row = nullptr;
@@ -24,6 +29,8 @@ private:
     int m_columnLength = 0;
     EkFftConfigReal* m_single = nullptr;
     int m_singleLength = 0;
+    float* m_lanes = nullptr;
+    size_t m_laneFloats = 0;
 };
 
 // Forward 2-D transform of R x C reals (power-of-two sides). Each row's half
