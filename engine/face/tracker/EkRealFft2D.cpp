@@ -2,6 +2,7 @@
 
 #include "engine/face/math/EkFloatMatrix.h"
 #include "engine/face/tracker/EkFftKernels.h"
+#include "engine/face/tracker/EkFftLaneTranspose.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace EkFftKernels;
+using namespace EkFftLaneTranspose;
 using Lanes = EkFftLanes;
 constexpr int kLanes = kEkFftLanes;
 
@@ -30,47 +32,29 @@ Config* cachedConfig(Config*& config, int& cachedLength, int length, Alloc alloc
     return config;
 }
 
+// The vectors in each of the two lane buffers.
+int laneVectors(int rows, int cols)
+{
+    return std::max(cols + 2, 2 * rows);
+}
+
 const float* halfTwiddles(const EkFftConfigReal* config)
 {
     return config->half ? config->half->twiddles : nullptr;
 }
 
-// The lanes of complex value k of the sequences held at rows (or runs)
-// first .. first + count - 1 of a matrix whose rows are `step` floats apart;
-// lanes past count are 0.
-Cx<Lanes> gatherLanes(const float* first, long step, int count)
-{
-    Cx<Lanes> value{Lanes{}, Lanes{}};
-    for (int b = 0; b < count; ++b) {
-        value.re[b] = first[b * step];
-        value.im[b] = first[b * step + 1];
-    }
-    return value;
-}
-
-void scatterLanes(Cx<Lanes> value, float* first, long step, int count)
-{
-    for (int b = 0; b < count; ++b) {
-        first[b * step] = value.re[b];
-        first[b * step + 1] = value.im[b];
-    }
-}
-
-// The half spectra of `count` rows from `first` on into the work matrix.
+// The half spectra of `count` rows from `input` on into the work matrix.
 void forwardRows(const EkFftConfigReal* config, const float* input, float* work, int count,
                  Lanes* x, Lanes* y)
 {
     const long C = config->n;
     const long M = C / 2;
-    float* lanes = reinterpret_cast<float*>(x);
     // Float j of a row is the real (even j) or imaginary part of pair j / 2.
-    for (long j = 0; j < C; ++j)
-        for (int b = 0; b < kLanes; ++b)
-            lanes[j * kLanes + b] = b < count ? input[b * C + j] : 0.0f;
+    rowsToLanes(input, C, count, C, reinterpret_cast<float*>(x));
     forward<Lanes>(M, halfTwiddles(config), x, y);
-    realSplit<Lanes>(M, config->splitTwiddles, x, [&](long k, Cx<Lanes> value) {
-        scatterLanes(value, work + 2 * k, 2 * C, count);
-    });
+    realSplit<Lanes>(M, config->splitTwiddles, x,
+                     [y](long k, Cx<Lanes> value) { put(y, k, value); });
+    lanesToRows(reinterpret_cast<const float*>(y), C + 2, false, work, 2 * C, count);
 }
 
 // The opposite of forwardRows: work rows to `count` output rows.
@@ -79,14 +63,11 @@ void inverseRows(const EkFftConfigReal* config, const float* work, float* output
 {
     const long C = config->n;
     const long M = C / 2;
+    rowsToLanes(work, 2 * C, count, C + 2, reinterpret_cast<float*>(y));
     realMerge<Lanes>(
-        M, config->splitTwiddles,
-        [&](long k) { return gatherLanes(work + 2 * k, 2 * C, count); }, 1.0f / M, x);
+        M, config->splitTwiddles, [y](long k) { return at(y, k); }, 1.0f / M, x);
     forward<Lanes>(M, halfTwiddles(config), x, y);
-    const float* lanes = reinterpret_cast<const float*>(x);
-    for (int b = 0; b < count; ++b)
-        for (long j = 0; j < C; ++j)
-            output[b * C + j] = j % 2 == 0 ? lanes[j * kLanes + b] : -lanes[j * kLanes + b];
+    lanesToRows(reinterpret_cast<const float*>(x), C, true, output, C, count);
 }
 
 // Column transforms t = first .. first + count - 1 of the C/2 that a 2-D
@@ -106,7 +87,7 @@ void forwardColumns(const SColumnBlock& block, const EkFftConfigComplex* config,
     const long R = block.rows, C = 2L * block.halfCols;
     for (long r = 0; r < R; ++r) {
         const float* row = work + 2 * C * r;
-        Cx<Lanes> value = gatherLanes(row + 2L * block.first, 2, block.count);
+        Cx<Lanes> value = rowValuesToLanes(row + 2L * block.first, block.count);
         if (block.first == 0) {
             value.re[0] = row[0];
             value.im[0] = row[C];
@@ -114,8 +95,8 @@ void forwardColumns(const SColumnBlock& block, const EkFftConfigComplex* config,
         put(x, r, value);
     }
     forward<Lanes>(R, config->twiddles, x, y);
-    for (long k = 0; k < R; ++k)
-        scatterLanes(at(x, k), output + 2L * block.first * R + 2 * k, 2 * R, block.count);
+    lanesToRows(reinterpret_cast<const float*>(x), 2 * R, false, output + 2L * block.first * R,
+                2 * R, block.count);
     if (block.first != 0)
         return;
     // Lane 0 holds A + iB for the transforms A of column 0 and B of column
@@ -143,10 +124,10 @@ void inverseColumns(const SColumnBlock& block, const EkFftConfigComplex* config,
 {
     const long R = block.rows, C = 2L * block.halfCols;
     const float scale = 1.0f / R;
+    rowsToLanes(spectrum + 2L * block.first * R, 2 * R, block.count, 2 * R,
+                reinterpret_cast<float*>(x));
     for (long k = 0; k < R; ++k)
-        put(x, k,
-            scaled(conj(gatherLanes(spectrum + 2L * block.first * R + 2 * k, 2 * R, block.count)),
-                   scale));
+        put(x, k, scaled(conj(at(x, k)), scale));
     if (block.first == 0) {
         // Lane 0 carries column 0 as real and column C/2 as imaginary part:
         // the transform A + iB of their Hermitian parts, whose inverses are
@@ -165,7 +146,7 @@ void inverseColumns(const SColumnBlock& block, const EkFftConfigComplex* config,
     for (long r = 0; r < R; ++r) {
         float* row = work + 2 * C * r;
         const Cx<Lanes> value = conj(at(x, r));
-        scatterLanes(value, row + 2L * block.first, 2, block.count);
+        lanesToRowValues(value, row + 2L * block.first, block.count);
         if (block.first == 0) {
             put<float>(row, 0, {value.re[0], 0.0f});
             put<float>(row, block.halfCols, {value.im[0], 0.0f});
@@ -200,10 +181,10 @@ EkFftConfigReal* EkRealFft2DPlan::singleConfig(int length)
 
 float* EkRealFft2DPlan::laneBuffers(int rows, int cols)
 {
-    // Two buffers (the transform's ping-pong), each a row of C reals or a
-    // column of R complex values in every lane.
+    // Two buffers (the transform's ping-pong), each a row's half spectrum
+    // (C + 2 reals) or a column of R complex values in every lane.
     const size_t floats =
-        2 * static_cast<size_t>(std::max(cols, 2 * rows)) * static_cast<size_t>(kLanes);
+        2 * static_cast<size_t>(laneVectors(rows, cols)) * static_cast<size_t>(kLanes);
     if (floats > m_laneFloats || !m_lanes) {
         free(m_lanes);
         m_lanes = static_cast<float*>(aligned_alloc(sizeof(Lanes), floats * sizeof(float)));
@@ -228,7 +209,7 @@ bool EkRealFft2D(EkRealFft2DPlan& plan, CEkFloatMatrix input, CEkFloatMatrix& wo
     Lanes* x = reinterpret_cast<Lanes*>(plan.laneBuffers(R, C));
     if (!x)
         return false;
-    Lanes* y = x + std::max(C, 2 * R);
+    Lanes* y = x + laneVectors(R, C);
     for (int r = 0; r < R; r += kLanes)
         forwardRows(rows, input.ptr(r, 0), work.ptr(r, 0), std::min(kLanes, R - r), x, y);
     for (int t = 0; t < C / 2; t += kLanes)
@@ -253,7 +234,7 @@ bool EkRealFft2DInverse(EkRealFft2DPlan& plan, CEkFloatMatrix spectrum, CEkFloat
     Lanes* x = reinterpret_cast<Lanes*>(plan.laneBuffers(R, C));
     if (!x)
         return false;
-    Lanes* y = x + std::max(C, 2 * R);
+    Lanes* y = x + laneVectors(R, C);
     for (int t = 0; t < C / 2; t += kLanes)
         inverseColumns({t, std::min(kLanes, C / 2 - t), C / 2, R}, columns, spectrum.data,
                        work.data, x, y);
