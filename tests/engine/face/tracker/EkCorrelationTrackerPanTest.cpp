@@ -35,10 +35,11 @@ const SPanCase kPanCases[] = {
      512, 512, 120,
      // The lower face and neck: inside every frame of the pan.
      {160, 124, 223, 187},
-     // The first filter is learnt from one random warp of the first window.
-     // About one warp in twenty leaves the first response on this picture
-     // below the trust threshold, a few more start the box 3 px off: the
-     // seed is one of the usual warps (a time stamp, as the default takes).
+     // The first filter is learnt from one random warp of the first window,
+     // and how far that warp moves the content is where the box starts
+     // from. Of 200 time-stamp seeds (as the default takes) 185 follow
+     // within 2 px, 14 follow 3 px off and one loses the first frame: the
+     // seed is one of the usual time stamps.
      1781000000},
     {"smoothed noise",
      "import numpy as np, sys\n"

@@ -26,15 +26,15 @@ extern "C" void* malloc(size_t size)
 }
 #endif
 
-// Once the plan holds its configurations, a transform pair over windows of
-// up to 132 rows allocates nothing.
+// Once the plan holds its configurations, a transform pair allocates
+// nothing, also for columns longer than 132 values.
 TEST(EkRealFft2D, AllocatesNothingOnceThePlanIsBuilt)
 {
 #if !EK_COUNT_ALLOCATIONS
     GTEST_SKIP() << "allocation counting needs the system allocator, not " EK_TEST_SANITIZER "'s";
 #else
     for (const auto& shape : {std::pair<int, int>{128, 128}, std::pair<int, int>{64, 256},
-                              std::pair<int, int>{32, 16}}) {
+                              std::pair<int, int>{32, 16}, std::pair<int, int>{512, 64}}) {
         CEkFloatMatrix input, work, spectrum, back;
         input.create(shape.first, shape.second, 1);
         for (long i = 0; i < input.count(); ++i)
