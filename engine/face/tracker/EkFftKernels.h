@@ -6,7 +6,7 @@
 // sequence of interleaved complex values, or EkFftLanes for kEkFftLanes
 // sequences side by side, where element j holds the real parts of all lanes
 // in one vector and their imaginary parts in the next. The lanes let the
-// 2-D passes transform eight rows or columns in each vector instruction.
+// 2-D passes transform four rows or columns in each vector instruction.
 
 #include "engine/face/tracker/EkFft.h"
 
@@ -29,6 +29,8 @@ struct EkFftConfigReal {
     float* scratch;           // N/2 complex values
 };
 
+// One SSE register: wider generic vectors are split by the compiler, and
+// their scalar broadcasts go through memory.
 constexpr int kEkFftLanes = 4;
 typedef float EkFftLanes __attribute__((vector_size(kEkFftLanes * sizeof(float))));
 

@@ -12,7 +12,7 @@
 // and scattered back, and every butterfly in between is a vector operation.
 // Columns 0 and C/2 of the row spectra are real, so one complex transform
 // carries both (the first as real, the second as imaginary part), which
-// leaves C/2 column transforms, a whole number of blocks from C = 16 on.
+// leaves C/2 column transforms, a whole number of blocks from C = 8 on.
 
 namespace {
 
