@@ -1,9 +1,11 @@
 #include "engine/face/tracker/EkRealFft2D.h"
 #include "engine/face/math/EkFloatMatrix.h"
 #include "tests/engine/face/tracker/EkFloatFiles.h"
+#include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -102,6 +104,48 @@ TEST(EkRealFft2D, AgreesWithNumpyAndInvertsForEveryPowerOfTwo)
     EkRealFft2DPlan plan;
     for (const Shape& s : shapes)
         checkShape(plan, s, folder);
+}
+
+// Half spectra that no real matrix has (imaginary parts in the columns of
+// bins 0 and C/2 that do not mirror): the inverse is numpy's irfft2, the
+// complex inverse of every column, then real inverses of the rows, which
+// read only the real parts of bins 0 and C/2.
+TEST(EkRealFft2D, InverseOfAnyHalfSpectrumAgreesWithNumpy)
+{
+    const std::vector<Shape> shapes = {{2, 2}, {2, 8}, {16, 2}, {8, 16}, {64, 32}, {128, 256}};
+    const std::string folder = EkTestFolder();
+    std::ostringstream list;
+    for (const Shape& s : shapes)
+        list << "(" << s.rows << "," << s.cols << "),";
+    ASSERT_TRUE(EkRunPythonInFolder(
+        "import numpy as np, sys\n"
+        "for r, c in [" +
+            list.str() +
+            "]:\n"
+            "    g = np.random.default_rng(r * 4096 + c)\n"
+            "    S = (g.uniform(-1, 1, (r, c // 2 + 1)) + 1j * g.uniform(-1, 1, (r, c // 2 + 1)))\n"
+            "    S = S.astype(np.complex64)\n"
+            "    S.T.copy().tofile(f'{sys.argv[1]}/spectrum_{r}x{c}.f32')\n"
+            "    x = np.fft.irfft2(S.astype(np.complex128), s=(r, c))\n"
+            "    x.astype(np.float32).tofile(f'{sys.argv[1]}/real_{r}x{c}.f32')\n",
+        folder));
+    EkRealFft2DPlan plan;
+    for (const Shape& s : shapes) {
+        const std::string name = std::to_string(s.rows) + "x" + std::to_string(s.cols);
+        SCOPED_TRACE(name);
+        const std::vector<float> runs = EkReadFloatFile(folder + "/spectrum_" + name + ".f32");
+        const std::vector<float> expected = EkReadFloatFile(folder + "/real_" + name + ".f32");
+        ASSERT_EQ(runs.size(), size_t(s.rows) * (s.cols / 2 + 1) * 2);
+        ASSERT_EQ(expected.size(), size_t(s.rows) * s.cols);
+        CEkFloatMatrix spectrum, work, back;
+        spectrum.zeros(s.cols, s.rows, 2);
+        std::copy(runs.begin(), runs.end(), spectrum.data);
+        work.create(s.rows, s.cols, 2);
+        back.create(s.rows, s.cols, 1);
+        ASSERT_TRUE(EkRealFft2DInverse(plan, spectrum, work, back));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR(back.data[i], expected[i], 1e-6f) << "value " << i;
+    }
 }
 
 TEST(EkRealFft2D, OneRowOfSixteenWritesNineValues)
