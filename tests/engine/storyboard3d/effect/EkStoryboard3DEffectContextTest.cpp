@@ -9,6 +9,7 @@
 #include <assimp/scene.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -212,7 +213,8 @@ TEST_F(EkStoryboard3DEffectContextTest, DescriptionsAreParsedOnlyWhenTheyChange)
 }
 
 // Without a "storyboard3d" element: no description, one refusal, not read
-// again. Missing and malformed files are read again on the next call.
+// again. Missing, unopenable and malformed files are read again on the next
+// call.
 TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
 {
     write("other.xml", "<other><storyboard/></other>");
@@ -231,6 +233,18 @@ TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
     EXPECT_EQ(m_context3D->description(), nullptr);
     layerFile("later.xml");
     m_context3D->loadDescriptionFile(&m_environment, later, -1.0, false, true);
+    EXPECT_NE(m_context3D->description(), nullptr);
+
+    // A path that cannot be opened as a file (a folder) is tried again too.
+    const CEkString unreadable = text(path("unreadable.xml"));
+    std::filesystem::create_directory(path("unreadable.xml"));
+    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
+    EXPECT_TRUE(m_log.contains("Failed to open file ")) << m_log.text();
+    EXPECT_EQ(m_context3D->description(), nullptr);
+    EXPECT_EQ(m_environment.scenes->useCount(unreadable), 0);
+    std::filesystem::remove(path("unreadable.xml"));
+    layerFile("unreadable.xml");
+    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
     EXPECT_NE(m_context3D->description(), nullptr);
 
     write("broken.xml", "<storyboard3d><objectTable><camera id='C'/>");
