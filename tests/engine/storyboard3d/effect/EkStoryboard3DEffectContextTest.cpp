@@ -334,6 +334,39 @@ TEST_F(EkStoryboard3DEffectContextTest, TrimmingKeepsFifteenModelsAndEveryAvatar
     EXPECT_EQ(m_context3D->cachedModelCount(), 0u);
 }
 
+// One bone-physics state per model with definitions and instance number,
+// kept while the model stays cached.
+TEST_F(EkStoryboard3DEffectContextTest, PhysicsStatesPerModelAndInstance)
+{
+    writeModelFixtures();
+    const auto found = models(m_context3D, modelLayer("P", "chain.gltf") +
+                                               modelLayer("S", "skinned.glb"));
+    ASSERT_TRUE(found[0] && found[1]);
+    ASSERT_FALSE(found[0]->bonePhysics().empty());
+    EXPECT_EQ(m_context3D->physicsModelCount(), 1u);
+    EXPECT_EQ(m_context3D->physicsState(*found[1], -1), nullptr) << "no definitions";
+    SEkStoryboard3DPhysicsState* first = m_context3D->physicsState(*found[0], -1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->chains.empty());
+    EXPECT_EQ(first->lastTime, 0.0);
+    EXPECT_EQ(m_context3D->physicsState(*found[0], -1), first);
+    EXPECT_NE(m_context3D->physicsState(*found[0], 3), first);
+
+    // The chain model is evicted first by trimming: its states go with it.
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = "model_" + std::to_string(10 + i) + ".obj";
+        writeTriangles(name, 1);
+        ASSERT_NE(models(m_context3D, modelLayer("L", name)).front(), nullptr);
+    }
+    m_context3D->releaseDescription(false);
+    EXPECT_EQ(m_context3D->cachedModelCount(), 15u);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 0u);
+    EXPECT_NE(models(m_context3D, modelLayer("P", "chain.gltf")).front(), nullptr);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 1u);
+    m_context3D->releaseDescription(true);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 0u);
+}
+
 // 16-bit indices up to 0xFFFE indices where 32-bit ones exist; without them
 // 16-bit whenever the vertices fit, so that the mesh is drawn at all.
 TEST_F(EkStoryboard3DEffectContextTest, IndexWidthFollowsIndexCountAndDevice)
