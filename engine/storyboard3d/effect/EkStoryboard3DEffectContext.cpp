@@ -110,6 +110,7 @@ void CEkStoryboard3DEffectContext::releaseDescription(bool full)
         for (auto& entry : m_meshBuffers)
             EkReleaseStoryboard3DMeshBuffers(entry.second);
         m_meshBuffers.clear();
+        m_physicsStates.clear();
         m_sceneCache.clear();
     }
     else {
@@ -139,6 +140,7 @@ void CEkStoryboard3DEffectContext::evictModel(
         EkReleaseStoryboard3DMeshBuffers(buffers->second);
         m_meshBuffers.erase(buffers);
     }
+    m_physicsStates.erase(entry->second.get());
     m_sceneCache.erase(entry);
 }
 
@@ -204,5 +206,19 @@ CEkStoryboard3DEffectContext::getScene(SEkStoryboardEffectInfo* geometryParams,
     auto model = std::make_unique<CEkStoryboard3DModel>(path, &options, flags);
     if (!model->importer() || !model->aiScene())
         return nullptr;
+    if (!model->bonePhysics().empty())
+        m_physicsStates[model.get()];
     return m_sceneCache.emplace(path, std::move(model)).first->second.get();
+}
+
+SEkStoryboard3DPhysicsState*
+CEkStoryboard3DEffectContext::physicsState(const CEkStoryboard3DModel& model, int32_t instance)
+{
+    const auto states = m_physicsStates.find(&model);
+    if (states == m_physicsStates.end())
+        return nullptr;
+    std::unique_ptr<SEkStoryboard3DPhysicsState>& state = states->second[instance];
+    if (!state)
+        state = std::make_unique<SEkStoryboard3DPhysicsState>();
+    return state.get();
 }

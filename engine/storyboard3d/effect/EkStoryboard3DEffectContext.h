@@ -19,6 +19,7 @@ class CEkStoryboard3DScene;
 class CEkStoryboard3DSceneEnvironment;
 class CEkStoryboardImageCache;
 class SEkStoryboard3DPreloader;
+struct SEkStoryboard3DPhysicsState;
 struct SEkStoryboard3DSceneMesh;
 struct SEkStoryboardEffectInfo;
 struct aiMesh;
@@ -92,6 +93,13 @@ public:
                                    bool instanceFlag);
     size_t cachedModelCount() const { return m_sceneCache.size(); }
 
+    // The bone-physics state of a cached model for one instance number,
+    // created empty on first use and kept while the model stays cached;
+    // null for a model this context did not import with bone-physics
+    // definitions.
+    SEkStoryboard3DPhysicsState* physicsState(const CEkStoryboard3DModel& model, int32_t instance);
+    size_t physicsModelCount() const { return m_physicsStates.size(); }
+
     // The GPU buffers of an imported mesh, made on first request on the
     // render thread; null (logged) without a current render context or when
     // a buffer cannot be made or mapped. `created` tells a first request.
@@ -128,6 +136,9 @@ private:
     friend class SEkStoryboard3DPreloader;
 
     using MeshBufferMap = std::unordered_map<const aiMesh*, SEk3DVertexBufferDescriptor>;
+    using PhysicsStateMap =
+        std::unordered_map<const CEkStoryboard3DModel*,
+                           std::map<int32_t, std::unique_ptr<SEkStoryboard3DPhysicsState>>>;
 
     void storeDescription(CEkStoryboard3DScene* description);
     CEkStoryboard3DModel* getBuiltinModel(int32_t type, uint32_t importFlags, bool instanceFlag);
@@ -153,6 +164,8 @@ private:
     std::array<int32_t, 6>* m_builtinModelHandles = nullptr; // the effect's
     // By full path; eviction walks it in this order.
     std::map<CEkString, std::unique_ptr<CEkStoryboard3DModel>> m_sceneCache;
+    // Only models imported with bone-physics definitions have an entry.
+    PhysicsStateMap m_physicsStates;
     MeshBufferMap m_meshBuffers;
     std::unique_ptr<CEkStoryboardImageCache> m_imageCache;
     std::unique_ptr<CEkCafCacheManager> m_cafCache;

@@ -62,22 +62,19 @@ CEkStoryboard3DScene* CEkStoryboard3DSceneEnvironment::acquireSceneFile(const CE
 {
     if (CEkStoryboard3DScene* shared = scenes->acquire(path))
         return shared;
-    CEkStoryboard3DScene* scene = nullptr;
+    // Nothing is registered for a file that cannot be read: the next call
+    // reads it again, so a description that appears later is picked up.
     if (!CEkFileInfo::exists(path)) {
         ekCritical() << "Description file " << path << " doesn't exists!";
+        return nullptr;
     }
-    else {
-        CEkFile file(path);
-        if (file.open(CEkIODevice::ReadOnly)) {
-            CEkXmlStreamReader reader(&file);
-            scene = EkReadStoryboard3DScene(this, reader, effectDuration, twoInputs);
-        }
-        else {
-            ekCritical() << "Failed to open file " << path << " due to " << file.errorString();
-        }
+    CEkFile file(path);
+    if (!file.open(CEkIODevice::ReadOnly)) {
+        ekCritical() << "Failed to open file " << path << " due to " << file.errorString();
+        return nullptr;
     }
-    if (!scene)
-        scene = new CEkStoryboard3DScene(this, effectDuration);
+    CEkXmlStreamReader reader(&file);
+    CEkStoryboard3DScene* scene = EkReadStoryboard3DScene(this, reader, effectDuration, twoInputs);
     // Another user may have read the same path meanwhile; then its scene wins.
     return scenes->addOrAcquire(path, scene);
 }

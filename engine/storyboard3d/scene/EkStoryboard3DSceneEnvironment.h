@@ -30,9 +30,9 @@ public:
     int32_t blendingModeFromName(const CEkString& name);
 
     // The scene of a description file with one more use, read only when no
-    // user holds it. A missing or unreadable file is logged and gives an
-    // empty (invalid) scene, registered like any other so that it is not
-    // retried every frame. Give it back with releaseScene.
+    // user holds it. A missing or unreadable file is logged and gives null;
+    // nothing is registered, so the next call tries the file again. Give a
+    // scene back with releaseScene.
     CEkStoryboard3DScene* acquireSceneFile(const CEkString& path, double effectDuration,
                                            bool twoInputs);
     void releaseScene(CEkStoryboard3DScene* scene);

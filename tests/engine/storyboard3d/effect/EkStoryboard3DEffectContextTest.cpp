@@ -9,6 +9,7 @@
 #include <assimp/scene.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -212,7 +213,8 @@ TEST_F(EkStoryboard3DEffectContextTest, DescriptionsAreParsedOnlyWhenTheyChange)
 }
 
 // Without a "storyboard3d" element: no description, one refusal, not read
-// again. Missing and malformed files are read again on the next call.
+// again. Missing, unopenable and malformed files are read again on the next
+// call.
 TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
 {
     write("other.xml", "<other><storyboard/></other>");
@@ -231,6 +233,18 @@ TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
     EXPECT_EQ(m_context3D->description(), nullptr);
     layerFile("later.xml");
     m_context3D->loadDescriptionFile(&m_environment, later, -1.0, false, true);
+    EXPECT_NE(m_context3D->description(), nullptr);
+
+    // A path that cannot be opened as a file (a folder) is tried again too.
+    const CEkString unreadable = text(path("unreadable.xml"));
+    std::filesystem::create_directory(path("unreadable.xml"));
+    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
+    EXPECT_TRUE(m_log.contains("Failed to open file ")) << m_log.text();
+    EXPECT_EQ(m_context3D->description(), nullptr);
+    EXPECT_EQ(m_environment.scenes->useCount(unreadable), 0);
+    std::filesystem::remove(path("unreadable.xml"));
+    layerFile("unreadable.xml");
+    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
     EXPECT_NE(m_context3D->description(), nullptr);
 
     write("broken.xml", "<storyboard3d><objectTable><camera id='C'/>");
@@ -318,6 +332,39 @@ TEST_F(EkStoryboard3DEffectContextTest, TrimmingKeepsFifteenModelsAndEveryAvatar
     // "Clear Cache On Load" releases every model.
     m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, true);
     EXPECT_EQ(m_context3D->cachedModelCount(), 0u);
+}
+
+// One bone-physics state per model with definitions and instance number,
+// kept while the model stays cached.
+TEST_F(EkStoryboard3DEffectContextTest, PhysicsStatesPerModelAndInstance)
+{
+    writeModelFixtures();
+    const auto found = models(m_context3D, modelLayer("P", "chain.gltf") +
+                                               modelLayer("S", "skinned.glb"));
+    ASSERT_TRUE(found[0] && found[1]);
+    ASSERT_FALSE(found[0]->bonePhysics().empty());
+    EXPECT_EQ(m_context3D->physicsModelCount(), 1u);
+    EXPECT_EQ(m_context3D->physicsState(*found[1], -1), nullptr) << "no definitions";
+    SEkStoryboard3DPhysicsState* first = m_context3D->physicsState(*found[0], -1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->chains.empty());
+    EXPECT_EQ(first->lastTime, 0.0);
+    EXPECT_EQ(m_context3D->physicsState(*found[0], -1), first);
+    EXPECT_NE(m_context3D->physicsState(*found[0], 3), first);
+
+    // The chain model is evicted first by trimming: its states go with it.
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = "model_" + std::to_string(10 + i) + ".obj";
+        writeTriangles(name, 1);
+        ASSERT_NE(models(m_context3D, modelLayer("L", name)).front(), nullptr);
+    }
+    m_context3D->releaseDescription(false);
+    EXPECT_EQ(m_context3D->cachedModelCount(), 15u);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 0u);
+    EXPECT_NE(models(m_context3D, modelLayer("P", "chain.gltf")).front(), nullptr);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 1u);
+    m_context3D->releaseDescription(true);
+    EXPECT_EQ(m_context3D->physicsModelCount(), 0u);
 }
 
 // 16-bit indices up to 0xFFFE indices where 32-bit ones exist; without them

@@ -170,21 +170,23 @@ TEST_F(EkStoryboard3DBonePhysicsTest, SameTimeJumpBackOrOverASecondRebuildsTheCh
     update(model.get(), 0, &state, movedRight(0));
     update(model.get(), 20, &state, movedRight(20));
     ASSERT_FALSE(showsAnimatedPose(*model));
+    constexpr double kStep = 1000.0 / 60.0;
     struct Step {
         double time;
         bool rebuilt;
+        double accumulated;
     };
     // The same time rebuilds; 990 ms later runs 59 steps; over a second
-    // later or back in time rebuilds.
-    for (const Step step : {Step{20, true}, Step{1010, false}, Step{2010.5, true}, Step{1000, true},
-                            Step{1990, false}}) {
+    // later or back in time rebuilds; exactly a second later runs the most
+    // an update can, 60 steps, over what the last one left.
+    for (const Step step :
+         {Step{20, true, 0.0}, Step{1010, false, 990.0 - 59 * kStep}, Step{2010.5, true, 0.0},
+          Step{1000, true, 0.0}, Step{1990, false, 990.0 - 59 * kStep},
+          Step{2990, false, 990.0 + 1000.0 - 119 * kStep}}) {
         update(model.get(), step.time, &state, movedRight(step.time));
         EXPECT_EQ(state.lastTime, step.time);
         EXPECT_EQ(showsAnimatedPose(*model), step.rebuilt) << step.time;
-        if (step.rebuilt)
-            EXPECT_EQ(state.accumulated, 0.0) << step.time;
-        else
-            EXPECT_NEAR(state.accumulated, 990.0 - 59 * 1000.0 / 60.0, 1e-6) << step.time;
+        EXPECT_NEAR(state.accumulated, step.accumulated, 1e-6) << step.time;
         EXPECT_EQ(state.chains.size(), 2u);
     }
 }

@@ -279,14 +279,21 @@ TEST_F(EkStoryboard3DSceneFixture, FileScenesAreSharedByPathAndParsedOnce)
     EXPECT_EQ(environment.scenes->size(), 0);
 }
 
-TEST_F(EkStoryboard3DSceneFixture, MissingFileGivesARegisteredEmptyScene)
+TEST_F(EkStoryboard3DSceneFixture, MissingFileIsNotRegisteredAndIsReadOnceItExists)
 {
-    const CEkString key((EkFreshTestFolder() + "/absent.xml").c_str());
+    const std::string path = EkFreshTestFolder() + "/late.xml";
+    const CEkString key(path.c_str());
+    EXPECT_EQ(environment.acquireSceneFile(key, 1000.0, false), nullptr);
+    EXPECT_TRUE(log.contains("Description file "));
+    EXPECT_TRUE(log.contains("late.xml doesn't exists!"));
+    EXPECT_EQ(environment.scenes->size(), 0);
+
+    // Written after the failed call: the next call reads it.
+    std::ofstream(path) << objects("<camera id='C'/>" + kLayer, "sceneHeight='480'");
     CEkStoryboard3DScene* scene = environment.acquireSceneFile(key, 1000.0, false);
     ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(log.contains("Description file "));
-    EXPECT_TRUE(log.contains("absent.xml doesn't exists!"));
-    EXPECT_TRUE(scene->isInvalid());
+    EXPECT_FALSE(scene->isInvalid());
+    EXPECT_EQ(scene->sceneHeight, 480.0);
     EXPECT_EQ(environment.scenes->useCount(key), 1);
     environment.releaseScene(scene);
 }
