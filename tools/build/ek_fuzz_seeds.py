@@ -585,6 +585,16 @@ def pdm_model_seeds():
 
 SEEDS['pdm_model'] = pdm_model_seeds()
 
+SEEDS['warp_description'] = {
+    'two-points': b'<warp landmarksType="106"><controlPoint id="74" op="zoom" bias="(0,0.1,0)"'
+                  b' trans="(0.5,0.8,0)" ellipse="(1,1,0)"/><controlPoint bias="(0,0,0)"/></warp>',
+    'typed': b'<warp type="eyeSizeWarp"><controlPoint id="1" op="distortion" eclipse="(1,2,3)"/></warp>',
+    'bad-vectors': b'<warp><controlPoint bias="(1,2)"/><controlPoint trans="(1,2,3,4)"/>'
+                   b'<controlPoint ellipse="(,,)"/><controlPoint bias="1,2,3"/></warp>',
+    'nested': b'<doc><warp><controlPoint/></warp></doc>',
+    'truncated': b'<warp><controlPoint id="3" bias="(1e39,nan,-inf)"/><controlPoint',
+}
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

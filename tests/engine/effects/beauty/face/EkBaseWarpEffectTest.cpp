@@ -1,0 +1,268 @@
+// The base warp effect on llvmpipe: passes by batch, against numpy's port of
+// the two warp shaders.
+#include "tests/engine/effects/beauty/face/EkTestWarpEffect.h"
+
+#include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "tests/engine/effects/color/EkColorEffectReference.h"
+#include "tests/engine/effects/framework/EkTestEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr int32_t kWidth = 160;
+constexpr int32_t kHeight = 120;
+constexpr int32_t kBytes = 12;
+constexpr int32_t kHalf = 13;
+
+// A smooth grid: brightness waves of 8 pixels across and down, colours that
+// tell left from right and top from bottom.
+EkRgbaImage gridPicture()
+{
+    EkRgbaImage pixels;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const float lines = 0.25f * (2.0f - std::cos(float(x) * 0.785398f) -
+                                         std::cos(float(y) * 0.785398f));
+            pixels.insert(pixels.end(), {lines, float(x) / kWidth, float(y) / kHeight, 1.0f});
+        }
+    return pixels;
+}
+
+// Warp points at random places with random ellipses, pushes and lenses.
+SEkWarpMesh randomPoints(int distortions, int zooms, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    SEkWarpMesh mesh;
+    for (int k = 0; k < distortions + zooms; ++k) {
+        const bool zoom = k >= distortions;
+        const float position[2] = {uniform(-0.7f, 0.7f), uniform(-0.7f, 0.7f)};
+        const float ellipse[3] = {uniform(0.15f, 0.35f), uniform(0.7f, 1.4f), uniform(-1.5f, 1.5f)};
+        float parameters[4] = {uniform(-0.02f, 0.02f), uniform(-0.02f, 0.02f), 0.0f, 0.0f};
+        if (zoom) {
+            // The lens of a zoom from 0.9 to 0.95 at full strength.
+            const float o1 = 0.9f, o2 = 0.95f, u = 1.0f - o1, t = o2 * o2;
+            const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+            std::copy(lens, lens + 4, parameters);
+        }
+        mesh.append(position, zoom ? EkWarpOpZoom : EkWarpOpDistortion, parameters, ellipse);
+    }
+    return mesh;
+}
+
+std::string pointsJson(const SEkWarpMesh& mesh, bool eightBit)
+{
+    std::ostringstream json;
+    json.precision(9);
+    json << "{\"eightBit\": " << (eightBit ? "true" : "false") << ", \"points\": [";
+    for (size_t k = 0; k < mesh.size(); ++k) {
+        json << (k ? ", [" : "[") << mesh.positions[2 * k] << ", " << mesh.positions[2 * k + 1];
+        for (int i = 0; i < 4; ++i)
+            json << ", " << mesh.parameters[4 * k + i];
+        for (int i = 0; i < 3; ++i)
+            json << ", " << mesh.ellipses[3 * k + i];
+        json << ", " << mesh.ops[k] << "]";
+    }
+    json << "]}";
+    return json.str();
+}
+
+class EkBaseWarpEffectTest : public EkGpuEffectTestRig {
+protected:
+    void SetUp() override
+    {
+        EkGpuEffectTestRig::SetUp();
+        IEkVideoEffect* made = nullptr;
+        ASSERT_EQ((EkCreateBuiltinVideoEffect<EkTestWarpEffect, EkTestEffectDesc<0x01, 1, 1>>(
+                      "test warp", m_manager, true, &made)),
+                  EkOk);
+        m_objects.push_back(made);
+        warp = static_cast<EkTestWarpEffect*>(made);
+        with = settings(made);
+        context = new CEkWarpEffectContext(nullptr);
+        context->landmarksType = EkWarpLandmarks106;
+        m_objects.push_back(static_cast<IEkWarpEffectContext*>(context));
+    }
+
+    // The effect's picture of the grid stored as given; the passes it took
+    // are in warp->passes.
+    EkRgbaImage render(const SEkWarpMesh& mesh, int32_t format, bool bottomUp,
+                       const EkRgbaImage& source = gridPicture())
+    {
+        warp->useFixedMesh = true;
+        warp->fixedMesh = mesh;
+        warp->passes.clear();
+        IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        warp->output = output;
+        EXPECT_EQ(warp->Render(&input, 1, output, with, context, 0), EkOk);
+        return picture(output);
+    }
+
+    std::vector<EkRgbaImage> numpy(const std::vector<std::string>& cases)
+    {
+        std::string list = "[";
+        for (const std::string& one : cases)
+            list += (list.size() > 1 ? ", " : "") + one;
+        const size_t pixels = size_t(kWidth) * kHeight;
+        const EkRgbaImage all = EkNumpyPictureReference(
+            std::string(EkBuildPath("EK_FACE_WARP_SCRIPTS")) + "/EkFaceWarpReference.py", "warp",
+            gridPicture(), kWidth, kHeight, list + "]", pixels * cases.size());
+        std::vector<EkRgbaImage> pictures;
+        for (size_t i = 0; i < cases.size(); ++i)
+            pictures.emplace_back(all.begin() + long(i * pixels * 4),
+                                  all.begin() + long((i + 1) * pixels * 4));
+        return pictures;
+    }
+
+    EkTestWarpEffect* warp = nullptr;
+    IEkEffectSettings* with = nullptr;
+    CEkWarpEffectContext* context = nullptr;
+};
+
+using SPass = EkTestWarpEffect::SPass;
+
+std::vector<std::tuple<bool, int32_t, bool>> shape(const std::vector<SPass>& passes)
+{
+    std::vector<std::tuple<bool, int32_t, bool>> out;
+    for (const SPass& p : passes)
+        out.emplace_back(p.zoom, p.batch, p.intoOutput);
+    return out;
+}
+
+// Point counts against the passes they take and numpy's picture.
+TEST_F(EkBaseWarpEffectTest, BatchesMatchNumpy)
+{
+    struct Case {
+        const char* name;
+        int distortions, zooms;
+        int32_t format;
+        bool bottomUp;
+        std::vector<std::tuple<bool, int32_t, bool>> passes; // zoom, batch, into the output
+    };
+    const Case cases[] = {
+        {"7 distortions", 7, 0, kBytes, true, {{false, 10, true}}},
+        {"7 distortions, upside down", 7, 0, kBytes, false, {{false, 10, true}}},
+        {"63 distortions", 63, 0, kBytes, true, {{false, 50, false}, {false, 20, true}}},
+        {"120 + 30, upside down", 120, 30, kBytes, false,
+         {{false, 50, false}, {false, 50, false}, {false, 20, false}, {true, 30, true}}},
+        {"7 zooms, upside down", 0, 7, kBytes, false, {{true, 10, true}}},
+        {"7 + 7 half float", 7, 7, kHalf, true, {{false, 10, false}, {true, 10, true}}},
+    };
+    std::vector<std::string> parameters;
+    std::vector<EkRgbaImage> pictures;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const SEkWarpMesh mesh = randomPoints(c.distortions, c.zooms, unsigned(i + 1));
+        pictures.push_back(render(mesh, c.format, c.bottomUp));
+        EXPECT_EQ(shape(warp->passes), c.passes) << c.name;
+        for (const SPass& pass : warp->passes)
+            EXPECT_EQ(pass.variant, c.format == kHalf ? 1 : 0) << c.name;
+        parameters.push_back(pointsJson(mesh, c.format == kBytes));
+    }
+    const std::vector<EkRgbaImage> references = numpy(parameters);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EkExpectCodesWithin(pictures[i], references[i], 2.0f, 2.0f, true, cases[i].name);
+}
+
+// At its own centre a distortion point moves the picture by a quarter of its push.
+TEST_F(EkBaseWarpEffectTest, DotAtAControlPointMovesByAQuarterOfThePush)
+{
+    EkRgbaImage dot(size_t(kWidth) * kHeight * 4, 0.0f);
+    const int32_t cx = 60, cy = 70; // pixels from the top-left
+    for (int32_t y = cy - 1; y <= cy; ++y)
+        for (int32_t x = cx - 1; x <= cx; ++x)
+            std::fill_n(&dot[(size_t(y) * kWidth + size_t(x)) * 4], 4, 1.0f);
+    SEkWarpMesh mesh;
+    const float centre[2] = {float(cx) / kWidth * 2 - 1, 1 - float(cy) / kHeight * 2};
+    const float push[4] = {0.4f, -0.2f, 0, 0}; // 32 and 12 pixels
+    const float ellipse[3] = {0.6f, 1.0f, 0.0f};
+    mesh.append(centre, EkWarpOpDistortion, push, ellipse);
+    const EkRgbaImage moved = render(mesh, kHalf, true, dot);
+    double sum = 0, sx = 0, sy = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const float v = moved[(size_t(y) * kWidth + size_t(x)) * 4];
+            sum += v;
+            sx += v * (x + 0.5);
+            sy += v * (y + 0.5);
+        }
+    ASSERT_GT(sum, 0.5);
+    EXPECT_NEAR(sx / sum, cx + 0.25 * 0.4 * kWidth / 2, 0.5);
+    EXPECT_NEAR(sy / sum, cy + 0.25 * 0.2 * kHeight / 2, 0.5);
+}
+
+TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
+{
+    for (bool bottomUp : {true, false}) {
+        warp->active = false;
+        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), render({}, kBytes, bottomUp));
+        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), picture(gpuFrame(
+            kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+        EXPECT_TRUE(warp->passes.empty());
+        warp->active = true;
+        // Points of other ops only, or none: no pass, a copy.
+        SEkWarpMesh other;
+        const float p[2] = {0, 0}, z[4] = {0.1f, 0.1f, 0, 0}, e[3] = {0.3f, 1, 0};
+        other.append(p, 5, z, e);
+        const EkRgbaImage copied = render(other, kBytes, bottomUp);
+        EXPECT_TRUE(warp->passes.empty());
+        EXPECT_EQ(copied, render({}, kBytes, bottomUp));
+        EXPECT_EQ(copied, picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+    }
+}
+
+TEST_F(EkBaseWarpEffectTest, GridIsUploadedOncePerRenderer)
+{
+    render(randomPoints(3, 0, 1), kBytes, true);
+    CXraBuffer* grid = warp->gridVertexBuffer();
+    ASSERT_NE(grid, nullptr);
+    render(randomPoints(60, 3, 2), kHalf, false);
+    EXPECT_EQ(warp->gridVertexBuffer(), grid);
+    static_cast<IEkVideoEffect*>(warp)->ReleaseRenderer();
+    EXPECT_EQ(warp->gridVertexBuffer(), nullptr);
+    render(randomPoints(3, 0, 1), kBytes, true);
+    EXPECT_NE(warp->gridVertexBuffer(), nullptr);
+}
+
+TEST_F(EkBaseWarpEffectTest, ZeroRadiusPointsMoveNothing)
+{
+    SEkWarpMesh mesh = randomPoints(4, 4, 5);
+    for (size_t k = 0; k < mesh.size(); ++k)
+        mesh.ellipses[3 * k] = 0.0f;
+    const EkRgbaImage warped = render(mesh, kBytes, true);
+    EXPECT_EQ(warp->passes.size(), 2u);
+    EkExpectCodesWithin(warped, gridPicture(), 1.0f, 1.0f, true, "zero radius");
+}
+
+} // namespace
+
+namespace {
+
+// A lens centred exactly on a texel: its centre keeps its own colour (the
+// offset's limit there) instead of dividing 0 by 0.
+TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
+{
+    const int32_t x = 81, y = 57; // pixels from the top-left
+    SEkWarpMesh mesh;
+    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1, 1 - (float(y) + 0.5f) / kHeight * 2};
+    const float o1 = 0.6f, o2 = 0.8f, u = 1 - o1, t = o2 * o2;
+    const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    const float ellipse[3] = {0.3f, 1.0f, 0.0f};
+    mesh.append(centre, EkWarpOpZoom, lens, ellipse);
+    for (bool bottomUp : {true, false}) {
+        const EkRgbaImage zoomed = render(mesh, kHalf, bottomUp);
+        const EkRgbaImage source = gridPicture();
+        const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(zoomed[at + c], source[at + c], 2e-3f) << bottomUp << " " << c;
+    }
+}
+
+} // namespace
