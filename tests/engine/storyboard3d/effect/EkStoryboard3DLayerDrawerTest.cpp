@@ -62,16 +62,18 @@ protected:
         }
         return draws;
     }
-    void drawPlain(CEkStoryboard3DLayerInfo& info, CXraGraphicsRenderTarget* into)
+    // The layer with its texture, by default the white one.
+    void drawPlain(CEkStoryboard3DLayerInfo& info, CXraGraphicsRenderTarget* into,
+                   CXraTexture* texture = nullptr)
     {
         CEkStoryboard3DRenderResources& resources = m_effect->renderResources();
+        CXraSampler* sampler = texture ? resources.linearSampler() : resources.nearestSampler();
+        if (!texture)
+            texture = resources.whiteTexture();
         if (info.sceneLayer->shadingMode == CEkStoryboard3DLayer::StandardShading)
-            m_drawer->drawStandardShadingLayer(m_frame, nullptr, info, into,
-                                               resources.whiteTexture(),
-                                               resources.nearestSampler());
+            m_drawer->drawStandardShadingLayer(m_frame, nullptr, info, into, texture, sampler);
         else
-            m_drawer->drawNoShadingLayer(m_frame, nullptr, info, into, resources.whiteTexture(),
-                                         resources.nearestSampler());
+            m_drawer->drawNoShadingLayer(m_frame, nullptr, info, into, texture, sampler);
     }
 };
 
@@ -199,20 +201,24 @@ TEST_F(EkStoryboard3DLayerDrawerTest, CulledFacesFollowTheLayerAndTheTransform)
         std::string params;
         bool lit;
         int32_t faces;
+        bool mirrored;
     };
+    // Textured, so that each face shows where it is.
+    IEkVideoFrame* input = sourceFrame(kWidth, kHeight, true);
+    ASSERT_NE(input, nullptr);
     const std::string turned = param("rotY", 40) + param("rotX", 25);
     const SCase cases[] = {
         // Back faces show through the translucent front ones.
-        {"BothFacesBackFirst", "drawBack='true'", turned + param("opacity", 0.5), false, 3},
+        {"BothFacesBackFirst", "drawBack='true'", turned + param("opacity", 0.5), false, 3, false},
         // The inside of the box, lit from the camera: the back faces' normals
         // are turned towards it.
         {"BackFacesLitFromInside", "drawFront='false' drawBack='true' shadingMode='standard'",
-         turned + param("ambientR", 0.1), true, 2},
+         turned + param("ambientR", 0.1), true, 2, false},
         // A mirrored box still shows its outside.
         {"MirroredKeepsTheOutside", "", turned + param("scaleX", -1) + param("opacity", 0.7),
-         false, 1},
+         false, 1, true},
         {"MirroredBackFaces", "drawFront='false' drawBack='true'",
-         turned + param("scaleX", -1) + param("scaleZ", 1.5), false, 2},
+         turned + param("scaleX", -1) + param("scaleZ", 1.5), false, 2, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +229,15 @@ TEST_F(EkStoryboard3DLayerDrawerTest, CulledFacesFollowTheLayerAndTheTransform)
             "<light id='E' type='point'><paramSet>" + param("transZ", 1000) + "</paramSet></light>");
         auto cube = infoOf(made.layers.front());
         ASSERT_NE(cube, nullptr);
-        drawPlain(*cube, target(false).Get());
+        for (const SEk3DGeometryInstance& subObject : subObjects(*cube))
+            EXPECT_EQ(EkIsMirroredTransform(m_frame.view * cube->sceneLayer->worldTransform *
+                                            subObject.modelMatrix),
+                      c.mirrored);
+        drawPlain(*cube, target(false).Get(), input->GetTexture());
         SEkReferenceDraw look;
+        look.texture = sourceBytes(kWidth, kHeight);
+        look.textureWidth = kWidth;
+        look.textureHeight = kHeight;
         look.lit = c.lit;
         look.faces = c.faces;
         look.material[2] = 0.4f;
