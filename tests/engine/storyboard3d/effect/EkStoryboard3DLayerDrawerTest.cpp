@@ -429,3 +429,62 @@ TEST_F(EkStoryboard3DLayerDrawerTest, LightsBecomeEyeSpaceUniforms)
     EXPECT_EQ(turned.types[1], 0);
     EXPECT_NEAR(turned.colors[1][0], 1.0f, 1e-6);
 }
+
+TEST_F(EkStoryboard3DLayerDrawerTest, SurfacePatchesMatchTheRasteriser)
+{
+    // A flat patch whose top edge leans back: drawn by the surface programs
+    // from its control points, expected as the two triangles of its corners.
+    IEkVideoFrame* input = sourceFrame(kWidth, kHeight, false);
+    ASSERT_NE(input, nullptr);
+    const float corners[4][3] = {
+        {-640, -360, 0}, {640, -360, 0}, {-640, 360, -300}, {640, 360, -300}};
+    const CEkVector3D normal =
+        CEkVector3D::crossProduct({1280, 0, 0}, {0, 720, -300}).normalized();
+    std::vector<float> vertices, uvs;
+    for (int i = 0; i < 4; ++i) {
+        vertices.insert(vertices.end(), {corners[i][0], corners[i][1], corners[i][2], normal.x(),
+                                         normal.y(), normal.z()});
+        uvs.insert(uvs.end(), {float(i % 2), float(i / 2)});
+    }
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    const auto buffer = [&](int32_t usage, const void* data, size_t size) {
+        auto made = CXraRef<CXraBuffer>::Adopt(
+            m_context->CreateBuffer(usage, XraBufferUpdateStatic, int32_t(size)));
+        made->UploadData(0, data, int32_t(size));
+        return made;
+    };
+    SEkReferenceDraw look;
+    look.mesh.indexed = true;
+    look.mesh.vertexCount = 4;
+    look.mesh.indexCount = 6;
+    look.mesh.positionNormalBuffer = buffer(XraBufferVertex, vertices.data(), vertices.size() * 4);
+    look.mesh.texCoordBuffer = buffer(XraBufferVertex, uvs.data(), uvs.size() * 4);
+    look.mesh.indexBuffer = buffer(XraBufferIndex, indices, sizeof indices);
+    m_context->CommitBufferUploads();
+    look.texture = sourceBytes(kWidth, kHeight);
+    look.textureWidth = kWidth;
+    look.textureHeight = kHeight;
+    // A directional light turned down onto the patch, along its normal.
+    look.lights = {"directional 0 -0.5 -1 1 0.9 0.8"};
+
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "standard shading" : "no shading");
+        CEkStoryboard3DScene& made = scene(
+            layerElement("S", "bilinearSurface", lit ? "shadingMode='standard'" : "",
+                         param("upperLeftZ", -300) + param("upperRightZ", -300),
+                         param("ambientG", 0.2) + param("specularR", 0.3) + param("specularG", 0) +
+                             param("specularB", 0)) +
+            "<light id='D' type='directional'><paramSet>" + param("rotX", -26.565051) +
+            param("colorG", 0.9) + param("colorB", 0.8) + "</paramSet></light>");
+        auto surface = infoOf(made.layers.front());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_TRUE(surface->usesSurfaceProgram);
+        drawPlain(*surface, target(false).Get(), input->GetTexture());
+        look.lit = lit;
+        look.material = {1, 1, 1, 0.3f, 0, 0, 0, 0.2f, 0, 0, 0, 0, 20, 1};
+        look.model = made.layers.front()->worldTransform;
+        const SEkReferenceResult result = compare({look}, false);
+        EXPECT_LE(result.maxDifference, 3);
+        EXPECT_GT(result.covered, 20000);
+    }
+}
