@@ -204,3 +204,64 @@ TEST_F(EkStoryboard3DSceneMeshDrawTest, ThirtyTwoBitIndicesNeedTheDevice)
     }
     gl->SetFeatureMaskedForTesting(kFeatureUint32Indices, false);
 }
+
+TEST_F(EkStoryboard3DSceneMeshDrawTest, LitMaterialsMatchTheRasteriser)
+{
+    // The cube with normals, and tangents along x for the advanced programs.
+    auto litCube = info(
+        "<layer id='N' geometryType='cube' shadingMode='standard'><geometryParamSet>"
+        "<param name='width' value='300'/><param name='height' value='300'/>"
+        "<param name='depth' value='300'/></geometryParamSet><paramSet>"
+        "<param name='rotY' value='30'/><param name='rotX' value='20'/>"
+        "<param name='glossiness' value='8'/></paramSet></layer>"
+        "<light id='P' type='point'><paramSet><param name='transX' value='300'/>"
+        "<param name='transY' value='200'/><param name='transZ' value='700'/></paramSet></light>");
+    ASSERT_NE(litCube, nullptr);
+    m_frame.lights = m_scenes.back()->lights;
+    auto& single = static_cast<CEkStoryboard3DSingleMeshLayerInfo&>(*litCube);
+    SEk3DVertexBufferDescriptor mesh = single.mesh;
+    const std::vector<float> tangents(size_t(mesh.vertexCount) * 3, 0.0f);
+    std::vector<float> alongX = tangents;
+    for (size_t v = 0; v < alongX.size(); v += 3)
+        alongX[v] = 1.0f;
+    mesh.tangentBuffer = CXraRef<CXraBuffer>::Adopt(m_context->CreateBuffer(
+        XraBufferVertex, XraBufferUpdateStatic, int32_t(alongX.size() * 4)));
+    mesh.tangentBuffer->UploadData(0, alongX.data(), int32_t(alongX.size() * 4));
+    mesh.attributes |= Ek3DAttributeTangents;
+    m_context->CommitBufferUploads();
+    // A flat normal map and a full specular map leave the standard look.
+    auto flatNormals = m_context.texture(XraFormatRGBA8, 1, 1, {0.5f, 0.5f, 1.0f, 1.0f});
+    auto fullSpecular = m_context.texture(XraFormatRGBA8, 1, 1, {1.0f, 1.0f, 1.0f, 1.0f});
+
+    for (const bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced ? "advanced" : "standard");
+        SEkStoryboard3DSceneMaterial material;
+        material.diffuseColor = {0.7f, 0.5f, 0.3f, 1.0f};
+        material.specularColor = {0.4f, 0.4f, 0.2f, 1.0f};
+        material.ambientColor = {0.1f, 0.0f, 0.1f, 1.0f};
+        material.emissiveColor = {0.05f, 0.1f, 0.0f, 1.0f};
+        material.shininess = 8.0f;
+        material.opacity = advanced ? 0.8f : 1.0f;
+        SEkStoryboard3DMeshDrawRequest request;
+        request.material = material;
+        request.modelMatrix = single.transform;
+        CEkStoryboard3DSceneLayerInfo meshLayer(litCube->sceneLayer, 0.0, request, mesh);
+        if (advanced) {
+            meshLayer.textureSlots[SEkStoryboard3DSceneMaterial::Normal].path = "flat.png";
+            meshLayer.textureSlots[SEkStoryboard3DSceneMaterial::Normal].texture = flatNormals;
+            meshLayer.textureSlots[SEkStoryboard3DSceneMaterial::Specular].path = "full.png";
+            meshLayer.textureSlots[SEkStoryboard3DSceneMaterial::Specular].texture = fullSpecular;
+        }
+        m_drawer->drawSceneLayer(m_frame, nullptr, meshLayer, target(false).Get());
+        SEkReferenceDraw look;
+        look.mesh = mesh;
+        look.model = litCube->sceneLayer->worldTransform * single.transform;
+        look.lit = true;
+        look.material = {0.7f, 0.5f, 0.3f, 0.4f, 0.4f, 0.2f, 0.1f, 0.0f, 0.1f, 0.05f, 0.1f, 0.0f,
+                         8.0f, material.opacity};
+        look.lights = {"point 300 200 700 1 1 1 0 0 1"};
+        const SEkReferenceResult result = compare({look}, false);
+        EXPECT_LE(result.maxDifference, 3);
+        EXPECT_GT(result.covered, 5000);
+    }
+}
