@@ -1,4 +1,5 @@
 #include "engine/render/api/XraBuffer.h"
+#include "engine/render/api/XraMappingRefusal.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/storyboard3d/model/EkStoryboard3DMeshLayer.h"
 #include "engine/storyboard3d/model/EkStoryboard3DModelSkinning.h"
@@ -263,5 +264,58 @@ TEST_F(EkStoryboard3DSceneMeshDrawTest, LitMaterialsMatchTheRasteriser)
         const SEkReferenceResult result = compare({look}, false);
         EXPECT_LE(result.maxDifference, 3);
         EXPECT_GT(result.covered, 5000);
+    }
+}
+
+TEST_F(EkStoryboard3DSceneMeshDrawTest, UnmappableBlocksAbandonTheDrawWithTheirMessage)
+{
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
+                                    EkRgbaImage(size_t(kWidth * kHeight * 4), 1.0f), true);
+    SEkStoryboard3DSceneMaterial material;
+    auto unlit = meshInfo(material, cubeMesh());
+    struct SCase {
+        const char* message;
+        std::function<void(CXraGraphicsRenderTarget*)> draw;
+    };
+    CEkStoryboard3DRenderResources& resources = m_effect->renderResources();
+    const SCase cases[] = {
+        {"Map vertex stage ubo buffer failed when draw no shading layer in storyboard3d.",
+         [&](CXraGraphicsRenderTarget* into) {
+             m_cube->sceneLayer->shadingMode = 0;
+             m_drawer->drawNoShadingLayer(m_frame, nullptr, *m_cube, into,
+                                          resources.whiteTexture(), resources.nearestSampler());
+         }},
+        {"Map vertex stage ubo buffer failed when draw standard shading layer in storyboard3d.",
+         [&](CXraGraphicsRenderTarget* into) {
+             m_drawer->drawStandardShadingLayer(m_frame, nullptr, *m_cube, into,
+                                                resources.whiteTexture(),
+                                                resources.nearestSampler());
+         }},
+        {"Map vertex stage ubo buffer failed when draw 3d scene no shading layer in storyboard3d.",
+         [&](CXraGraphicsRenderTarget* into) {
+             unlit->sceneLayer->shadingMode = 0;
+             m_drawer->drawSceneLayer(m_frame, nullptr, *unlit, into);
+         }},
+        {"Map vertex stage ubo buffer failed when draw standard shading 3d scene layer in "
+         "storyboard3d.",
+         [&](CXraGraphicsRenderTarget* into) {
+             unlit->sceneLayer->shadingMode = 1;
+             m_drawer->drawSceneLayer(m_frame, nullptr, *unlit, into);
+         }},
+        {" Can't map ubo buffer, when draw src image in storyboard3d!",
+         [&](CXraGraphicsRenderTarget* into) { m_drawer->drawSourceImage(m_frame, input, into); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        clearPicture();
+        m_log.clear();
+        XraSetMappingRefusedForTesting(true);
+        c.draw(target(false).Get());
+        XraSetMappingRefusedForTesting(false);
+        EXPECT_TRUE(m_log.contains(c.message));
+        EXPECT_TRUE(blank(pixels()));
+        // The next frame draws again.
+        c.draw(target(false).Get());
+        EXPECT_FALSE(blank(pixels()));
     }
 }
