@@ -1,15 +1,38 @@
 #pragma once
 
 #include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/core/geometry/EkRational.h"
 #include "engine/core/geometry/EkRect.h"
+#include "engine/core/text/EkHash.h"
 #include "engine/core/text/EkString.h"
+#include "engine/media/frames/EkVideoFrameRef.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DLayerInfo.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CEkStoryboard3DCamera;
+class CEkStoryboard3DLight;
 class CXraContext;
+
+struct SEkStoryboard3DNameHash {
+    size_t operator()(const CEkString& name) const { return EkHashString(name); }
+};
+
+// Where a frame lies on the canvas and how its pixels are scaled.
+struct SEkStoryboard3DFrameGeometry {
+    SEkImagePosition rect;
+    SEkRational pixelAspectRatio{1, 1};
+    SEkRational proxyScale{1, 1};
+
+    bool operator==(const SEkStoryboard3DFrameGeometry& other) const
+    {
+        return rect.width == other.rect.width && rect.height == other.rect.height &&
+               rect.centerX == other.rect.centerX && rect.centerY == other.rect.centerY &&
+               pixelAspectRatio == other.pixelAspectRatio && proxyScale == other.proxyScale;
+    }
+};
 
 // What one render call of the 3D storyboard effect works from: the canvas,
 // the scene time, the camera matrices and the layer infos to draw. Built at
@@ -40,4 +63,18 @@ struct SEkStoryboard3DFrameState {
     bool multisample = false;
     bool depthTest = false;
     int32_t colorBufferSlot = 0;
+
+    // What the layer and source-image draws read besides.
+    // The scene's lights, at most three, in order.
+    std::vector<CEkStoryboard3DLight*> lights;
+    // By scene layer id: the opacity factor of the layer's texture control.
+    std::unordered_map<CEkString, float, SEkStoryboard3DNameHash> opacityFactors;
+    // By texture path: the recoloured texture frame that replaces it.
+    std::unordered_map<CEkString, CEkVideoFrameRef, SEkStoryboard3DNameHash> recoloredTextures;
+    // Colour gain of SDR pictures drawn into an RGBA16F output.
+    float sdrGain = 1.0f;
+    int32_t outputFormat = 12; // pixel format id of the output
+    // Input and output frames: rectangle, pixel aspect ratio, proxy scale.
+    SEkStoryboard3DFrameGeometry inputFrame;
+    SEkStoryboard3DFrameGeometry outputFrame;
 };
