@@ -20,9 +20,11 @@ constexpr int32_t kLanes = 4; // output channels per block of B and C
 // channels over a reduction of 256, tens of microseconds of one core, well
 // above what waking a worker costs.
 constexpr int64_t kMinimumTaskMultiplyAdds = int64_t(1) << 20;
-// The panels that every tile of one sweep runs against stay within a
-// second-level cache of 1 MiB or more, beside the tiles.
-constexpr int64_t kSweepBytes = int64_t(512) << 10;
+// The panels that every tile of one sweep runs against: about a first-level
+// cache's worth. Larger sweeps (128 and 512 KiB, for the second-level
+// cache) measured 10% and 80% slower on 1024 x 256 x 1024, repacking the
+// tiles once per sweep costs about 1/48 of the multiply.
+constexpr int64_t kSweepBytes = int64_t(48) << 10;
 
 // The sizes of one Strassen level over a product.
 struct SplitSizes {
@@ -136,7 +138,10 @@ CXnErrorCode CXnStrassenMatrixComputer::Encode(const Operand& a, const Operand& 
                                                const float* bias, const float* post, int32_t depth,
                                                bool constantRight)
 {
-    if (depth < m_maximumDepth && XnStrassenSplitPays(a.extent, b.extent, a.blocks, c.blocks))
+    // The split's additions are memory-bound; against the panel multiply they
+    // cost more than the products they save, so only the exact path splits.
+    if (!m_wide && depth < m_maximumDepth &&
+        XnStrassenSplitPays(a.extent, b.extent, a.blocks, c.blocks))
         return EncodeLevel(a, b, c, bias, post, depth, constantRight);
     return EncodeDirect(a, b, c, bias, post, constantRight);
 }

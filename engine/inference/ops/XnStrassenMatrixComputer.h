@@ -20,10 +20,11 @@ class CXnCpuBackend;
 //   B {ceil(h/4), l, 4}: (k, channel y) at (y/4) * sB + 4k + y % 4
 //   C {ceil(h/4), e, 4}: (column x, channel y) at (y/4) * sC + 4x + y % 4
 //   bias {ceil(h/4), 1, 4}
-// Large products are split recursively by the Winograd form of Strassen's
-// algorithm (seven half-size products, fifteen block additions) while the
-// saved multiplications outweigh the extra additions; the rest goes to the
-// 12-column tile multiply.
+// On the exact path large products are split recursively by the Winograd
+// form of Strassen's algorithm (seven half-size products, fifteen block
+// additions) while the saved multiplications outweigh the extra additions;
+// the rest goes to the 12-column tile multiply. The wide path multiplies
+// directly against panels of B (XnPanelKernels.h).
 class CXnStrassenMatrixComputer : public CXnRefCountedObjBase {
 public:
     // With `multithreaded` every job runs as the backend's thread count of
