@@ -359,26 +359,42 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Ope
                           },
                           packTasks});
     }
-    XnPlannedBuffer packing(m_backend, {tasks, int32_t(l), kTile});
+    const int64_t panelBytes = std::max<int64_t>(1, l) * int64_t(kXnPanelChannels * sizeof(float));
+    const int64_t sweepPanels = std::max<int64_t>(1, kSweepBytes / panelBytes);
+    // With one sweep each tile is packed right before its multiply, while it
+    // is still in the first-level cache. With several, every tile is packed
+    // once up front, so that the sweeps read packed tiles in order instead
+    // of gathering them from the strided left matrix again and again.
+    const bool packAhead = sweepPanels < panelCount;
+    XnPlannedBuffer packing(m_backend, {packAhead ? int32_t(tileCount) : tasks, int32_t(l), kTile});
     if (!packing.acquired())
         return CXnErrorCode::OutOfMemory;
     float* areas = packing.data();
+    const uint64_t sourceStride = uint64_t(a.stride / kLanes);
+    const auto packTile = [=](float* area, int64_t i) {
+        PackTileE12(area, a.data + 4 * kTile * i, uint64_t(std::min<int64_t>(kTile, e - kTile * i)),
+                    uint64_t(l), sourceStride);
+    };
+    if (packAhead) {
+        m_jobs.push_back({[=](int32_t t) {
+                              for (int64_t i = t; i < tileCount; i += tasks)
+                                  packTile(areas + i * l * kTile, i);
+                          },
+                          tasks});
+    }
     const bool hasPost = post != nullptr;
     const std::array<float, 4> clamp =
         hasPost ? std::array<float, 4>{post[0], post[1], post[2], post[3]} : std::array<float, 4>{};
-    const uint64_t sourceStride = uint64_t(a.stride / kLanes);
-    const int64_t panelBytes = std::max<int64_t>(1, l) * int64_t(kXnPanelChannels * sizeof(float));
-    const int64_t sweepPanels = std::max<int64_t>(1, kSweepBytes / panelBytes);
     m_jobs.push_back({[=](int32_t t) {
-                          float* area = areas + t * l * kTile;
                           const float* postStep = hasPost ? clamp.data() : nullptr;
                           for (int64_t p0 = 0; p0 < panelCount; p0 += sweepPanels) {
                               const int64_t first = 4 * p0;
                               const int64_t sweepBlocks = std::min(blocks - first, 4 * sweepPanels);
                               for (int64_t i = t; i < tileCount; i += tasks) {
                                   const int64_t columns = std::min<int64_t>(kTile, e - kTile * i);
-                                  PackTileE12(area, a.data + 4 * kTile * i, uint64_t(columns),
-                                              uint64_t(l), sourceStride);
+                                  float* area = areas + (packAhead ? i : t) * l * kTile;
+                                  if (!packAhead)
+                                      packTile(area, i);
                                   MatMulTilePanels(c.data + first * c.stride + 4 * kTile * i,
                                                    uint64_t(c.stride), area, uint64_t(columns),
                                                    uint64_t(columns),
