@@ -106,9 +106,11 @@ CXnErrorCode CXnConvolution1x1Strassen::OnResize(const std::vector<CXnTensor*>& 
         resultMatrix = m_transformedOutput = result->data();
         m_preTransform = ChoosePreTransform(input, output);
     }
+    const int32_t threads = XnWorthwhileTasks(
+        columns * input.channels * int64_t(output.blocks()) * 4, cpu->ThreadCount());
     const CXnErrorCode code =
-        EncodeUnits(XnSplitUnits(columns, output.blocks(), cpu->ThreadCount()), leftMatrix,
-                    resultMatrix, columns, input.channels, output.blocks());
+        EncodeUnits(XnSplitUnits(columns, output.blocks(), threads), leftMatrix, resultMatrix,
+                    columns, input.channels, output.blocks());
     cpu->GetAllocator(CXnStorageKind::Dynamic)->EndGroups();
     return code;
 }
@@ -147,7 +149,7 @@ CXnErrorCode CXnConvolution1x1Strassen::EncodeUnits(const XnUnitSplit& split, fl
         m_units.back()->computer = computer;
         allocator->BeginGroup();
         const CXnErrorCode code = computer->OnEncode({input.get(), weight.get(), bias.get()},
-                                                     {output.get()}, post.data());
+                                                     {output.get()}, post.data(), true);
         allocator->EndGroup();
         if (code != CXnErrorCode::NoError)
             return code;

@@ -1,7 +1,9 @@
 #include "engine/inference/ops/XnConvolutionTiledExecutor.h"
 
 #include "engine/inference/ops/XnPlannedBuffer.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
+#include "engine/inference/ops/kernels/XnPanelKernels.h"
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnTensor.h"
@@ -25,6 +27,7 @@ struct TiledPlan {
     float* outputData;
     const float* weights;
     const float* biases;
+    const float* panels; // the weights as panels on the wide path, else null
     float* columns;
     float* packing;
     int32_t tasks;
@@ -51,7 +54,11 @@ struct TiledPlan {
                 PackTileE12(packed, area, uint64_t(kTile * positions), uint64_t(input.channels),
                             uint64_t(kTile * positions));
                 float* tile = destination + 4 * x0;
-                if (count == kTile)
+                if (panels)
+                    MatMulTilePanels(tile, uint64_t(output.plane()) * 4, packed, kTile,
+                                     uint64_t(count), panels, uint64_t(reduction),
+                                     uint64_t(output.blocks()), post.data(), biases);
+                else if (count == kTile)
                     MatMulTileFull(tile, packed, weights, parameters.data(), post.data(), biases);
                 else
                     MatMulTileRemain(tile, packed, weights, uint64_t(count), parameters.data(),
@@ -105,24 +112,36 @@ CXnErrorCode CXnConvolutionTiledExecutorBasic::OnResize(const std::vector<CXnTen
     XnPlannedBuffer packing(backend(), {threads, positions * input.channels, kTile});
     if (!columns.acquired() || !packing.acquired())
         return CXnErrorCode::OutOfMemory;
+    // The weights are constant for the executor's life: the wide path lays
+    // them out as panels once per resize.
+    const uint64_t reduction = uint64_t(positions) * uint64_t(input.channels);
+    const auto* weights = static_cast<const float*>(inputs[1]->host);
+    m_panels.clear();
+    if (XnWideKernelsActive()) {
+        const uint64_t blocks = uint64_t(output.blocks());
+        m_panels.resize(XnPanelFloats(reduction, blocks));
+        PackPanelsB16(m_panels.data(), weights, reduction, blocks, reduction * 4, 0,
+                      (blocks + 3) / 4);
+    }
 
-    TiledPlan plan{m_geometry,
-                   m_padX,
-                   m_padY,
-                   input,
-                   output,
-                   inputs[0]->dim[0].stride,
-                   outputs[0]->dim[0].stride,
-                   static_cast<const float*>(inputs[0]->host),
-                   static_cast<float*>(outputs[0]->host),
-                   static_cast<const float*>(inputs[1]->host),
-                   inputs.size() > 2 ? static_cast<const float*>(inputs[2]->host) : nullptr,
-                   columns.data(),
-                   packing.data(),
-                   0,
-                   {4 * kTile, uint64_t(positions) * uint64_t(input.channels),
-                    uint64_t(output.channels), uint64_t(output.plane() * 16), 0, 0},
-                   GetPostParameters()};
+    TiledPlan plan{
+        m_geometry,
+        m_padX,
+        m_padY,
+        input,
+        output,
+        inputs[0]->dim[0].stride,
+        outputs[0]->dim[0].stride,
+        static_cast<const float*>(inputs[0]->host),
+        static_cast<float*>(outputs[0]->host),
+        weights,
+        inputs.size() > 2 ? static_cast<const float*>(inputs[2]->host) : nullptr,
+        m_panels.empty() ? nullptr : m_panels.data(),
+        columns.data(),
+        packing.data(),
+        0,
+        {4 * kTile, reduction, uint64_t(output.channels), uint64_t(output.plane() * 16), 0, 0},
+        GetPostParameters()};
     plan.tasks = int32_t(std::min<int64_t>(threads, plan.tileCount()));
     m_jobs.push_back({[plan](int32_t t) { plan.Run(t); }, plan.tasks});
     return CXnErrorCode::NoError;

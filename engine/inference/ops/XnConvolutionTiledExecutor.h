@@ -11,7 +11,9 @@
 // their input windows gathered into a column buffer (im2col), packed into one
 // tile of the matrix multiply and multiplied with the packed weights, the
 // multiply adding the bias and clamping. Tiles are dealt out to the pool.
-// Inputs {input, packed weights, biases} (no bias with two inputs), NC4HW4.
+// Inputs {input, packed weights, biases} (no bias with two inputs), NC4HW4;
+// the weights are read at resize (the wide path lays them out as panels
+// then), so they must not change between resize and execution.
 class CXnConvolutionTiledExecutorBasic : public CXnCpuConvolution {
 public:
     using CXnCpuConvolution::CXnCpuConvolution;
@@ -28,6 +30,7 @@ protected:
 
 private:
     std::vector<XnThreadTask> m_jobs;
+    std::vector<float> m_panels;
 };
 
 // Packs the weights and biases once, then hands the work to the inner

@@ -2,6 +2,8 @@
 
 #include "engine/inference/ops/XnPlannedBuffer.h"
 #include "engine/inference/ops/XnWinogradGenerator.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
+#include "engine/inference/ops/kernels/XnPanelKernels.h"
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnTensor.h"
@@ -29,6 +31,7 @@ struct WinogradPlan {
     XnPlaneExtents input, output;
     const float* weights;
     const float* biases;
+    const float* panels; // per plane, the weights as panels on the wide path, else null
     float* cache;
     float* windows;
     float* packing;
@@ -41,6 +44,10 @@ struct WinogradPlan {
     int64_t tileCount() const { return int64_t(tilesWide()) * ((output.height + unit - 1) / unit); }
     int64_t groupCount() const { return (tileCount() + kTile - 1) / kTile; }
     int64_t area() const { return int64_t(alpha) * alpha; }
+    int64_t planePanels() const
+    {
+        return int64_t(XnPanelFloats(uint64_t(input.channels), uint64_t(output.blocks())));
+    }
     int64_t cacheSlice() const
     {
         return kTile * int64_t(input.blocks() + output.blocks()) * area() * 4;
@@ -65,7 +72,11 @@ struct WinogradPlan {
                             uint64_t(input.blocks()) * 4, uint64_t(g));
                 float* c = products + xy * output.blocks() * g * 4;
                 const float* b = planeWeights + xy * weightPlane;
-                if (g == kTile)
+                if (panels)
+                    MatMulTilePanels(c, uint64_t(g) * 4, packed, uint64_t(g), uint64_t(g),
+                                     panels + xy * planePanels(), uint64_t(input.channels),
+                                     uint64_t(output.blocks()), nullptr, nullptr);
+                else if (g == kTile)
                     MatMulTileFull(c, packed, b, fullParameters.data(), nullptr, nullptr);
                 else
                     MatMulTileRemain(c, packed, b, uint64_t(g), partialParameters.data(), nullptr,
@@ -224,6 +235,19 @@ CXnErrorCode CXnConvolutionWinograd::OnResize(const std::vector<CXnTensor*>& inp
     if (!cache.acquired() || !packing.acquired() || !windows.acquired())
         return CXnErrorCode::OutOfMemory;
 
+    // The transformed weights are constant: the wide path lays each plane
+    // out as panels once per resize.
+    m_panels.clear();
+    if (XnWideKernelsActive()) {
+        const uint64_t l = uint64_t(input.channels), blocks = uint64_t(output.blocks());
+        const uint64_t planeFloats = XnPanelFloats(l, blocks);
+        m_panels.resize(planeFloats * uint64_t(area));
+        for (int32_t xy = 0; xy < area; ++xy)
+            PackPanelsB16(m_panels.data() + xy * planeFloats,
+                          m_packed.weightData() +
+                              int64_t(xy) * output.blocks() * input.channels * 4,
+                          l, blocks, l * 4, 0, (blocks + 3) / 4);
+    }
     WinogradPlan plan{m_unit,
                       m_alpha,
                       m_padX,
@@ -232,6 +256,7 @@ CXnErrorCode CXnConvolutionWinograd::OnResize(const std::vector<CXnTensor*>& inp
                       output,
                       m_packed.weightData(),
                       static_cast<const float*>(m_packed.biases()->host),
+                      m_panels.empty() ? nullptr : m_panels.data(),
                       cache.data(),
                       windows.data(),
                       packing.data(),

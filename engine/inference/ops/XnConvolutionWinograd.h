@@ -53,4 +53,5 @@ private:
     XnWinogradTransform m_sourceTransform;
     XnWinogradTransform m_destTransform;
     std::vector<XnThreadTask> m_jobs;
+    std::vector<float> m_panels;
 };

@@ -3,6 +3,7 @@
 #include "engine/inference/ops/XnCpuOpSupport.h"
 #include "engine/inference/ops/XnPlannedBuffer.h"
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
 #include "engine/inference/runtime/XnModel_generated.h"
 #include "engine/inference/runtime/XnOpType.h"
@@ -95,7 +96,15 @@ CXnErrorCode CXnCpuMatMul::OnResize(const std::vector<CXnTensor*>& inputs,
     float* bPacked = packedB.data();
     const auto* bData = static_cast<const float*>(b->host);
     const unsigned char transposeB = m_transposeB;
-    m_prePasses.push_back({[=](int32_t) { PackC4ByLayout(bPacked, bData, n, k, transposeB); }, 1});
+    const auto packB = [=](int32_t) { PackC4ByLayout(bPacked, bData, n, k, transposeB); };
+    // A constant B is ready now: the wide path lays it out for good while
+    // encoding and never reads the packed copy again. The exact path reads
+    // the copy, which lives in memory that other ops reuse, at every run.
+    const bool constantB = b->usage == CXnTensorUsage::Constant;
+    if (constantB)
+        packB(0);
+    if (!constantB || !XnWideKernelsActive())
+        m_prePasses.push_back({packB, 1});
 
     XnPlannedBuffer packedA(backend(), {kBlocks, m, 4});
     XnPlannedBuffer packedC(backend(), {nBlocks, m, 4});
@@ -115,7 +124,7 @@ CXnErrorCode CXnCpuMatMul::OnResize(const std::vector<CXnTensor*>& inputs,
     const XnTensorHolder bView = XnMatrixView(bPacked, nBlocks, k, 4 * int64_t(k));
     const XnTensorHolder cView = XnMatrixView(cPacked, nBlocks, m, 4 * int64_t(m));
     const CXnErrorCode code =
-        m_computer->OnEncode({aView.get(), bView.get()}, {cView.get()}, nullptr);
+        m_computer->OnEncode({aView.get(), bView.get()}, {cView.get()}, nullptr, constantB);
     if (code != CXnErrorCode::NoError)
         return code;
     auto* cData = static_cast<float*>(c->host);

@@ -2,17 +2,29 @@
 
 #include "engine/inference/ops/XnPlannedBuffer.h"
 #include "engine/inference/ops/kernels/XnArithmeticKernels.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
+#include "engine/inference/ops/kernels/XnPanelKernels.h"
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
 constexpr int32_t kTile = 12; // columns of one tile of the multiply
 constexpr int32_t kLanes = 4; // output channels per block of B and C
+// The least work worth a thread of its own: about a tile against 256
+// channels over a reduction of 256, tens of microseconds of one core, well
+// above what waking a worker costs.
+constexpr int64_t kMinimumTaskMultiplyAdds = int64_t(1) << 20;
+// The panels that every tile of one sweep runs against: about a first-level
+// cache's worth. Larger sweeps (128 and 512 KiB, for the second-level
+// cache) measured 10% and 80% slower on 1024 x 256 x 1024, repacking the
+// tiles once per sweep costs about 1/48 of the multiply.
+constexpr int64_t kSweepBytes = int64_t(48) << 10;
 
 // The sizes of one Strassen level over a product.
 struct SplitSizes {
@@ -94,13 +106,26 @@ int32_t CXnStrassenMatrixComputer::TaskCount() const
     return m_multithreaded ? m_backend->ThreadCount() : 1;
 }
 
+int32_t XnWorthwhileTasks(int64_t multiplyAdds, int32_t threads)
+{
+    const int64_t worthwhile = std::max<int64_t>(1, multiplyAdds / kMinimumTaskMultiplyAdds);
+    return int32_t(std::max<int64_t>(1, std::min<int64_t>(threads, worthwhile)));
+}
+
+int32_t CXnStrassenMatrixComputer::TaskCountFor(int64_t multiplyAdds, int64_t tiles) const
+{
+    return int32_t(std::max<int64_t>(
+        1, std::min<int64_t>(XnWorthwhileTasks(multiplyAdds, TaskCount()), tiles)));
+}
+
 CXnErrorCode CXnStrassenMatrixComputer::OnEncode(const std::vector<CXnTensor*>& inputs,
                                                  const std::vector<CXnTensor*>& outputs,
-                                                 const float* post)
+                                                 const float* post, bool constantRight)
 {
+    m_wide = XnWideKernelsActive();
     const float* bias = inputs.size() > 2 ? static_cast<const float*>(inputs[2]->host) : nullptr;
     return Encode(Operand::Of(inputs[0]), Operand::Of(inputs[1]), Operand::Of(outputs[0]), bias,
-                  post, 0);
+                  post, 0, constantRight);
 }
 
 void CXnStrassenMatrixComputer::OnExecute() const
@@ -110,16 +135,21 @@ void CXnStrassenMatrixComputer::OnExecute() const
 }
 
 CXnErrorCode CXnStrassenMatrixComputer::Encode(const Operand& a, const Operand& b, const Operand& c,
-                                               const float* bias, const float* post, int32_t depth)
+                                               const float* bias, const float* post, int32_t depth,
+                                               bool constantRight)
 {
-    if (depth < m_maximumDepth && XnStrassenSplitPays(a.extent, b.extent, a.blocks, c.blocks))
-        return EncodeLevel(a, b, c, bias, post, depth);
-    return EncodeDirect(a, b, c, bias, post);
+    // The split's additions are memory-bound; against the panel multiply they
+    // cost more than the products they save, so only the exact path splits.
+    if (!m_wide && depth < m_maximumDepth &&
+        XnStrassenSplitPays(a.extent, b.extent, a.blocks, c.blocks))
+        return EncodeLevel(a, b, c, bias, post, depth, constantRight);
+    return EncodeDirect(a, b, c, bias, post, constantRight);
 }
 
 CXnErrorCode CXnStrassenMatrixComputer::EncodeLevel(const Operand& a, const Operand& b,
                                                     const Operand& c, const float* bias,
-                                                    const float* post, int32_t depth)
+                                                    const float* post, int32_t depth,
+                                                    bool constantRight)
 {
     const SplitSizes s(a.extent, a.blocks, c.blocks);
     const int32_t lSub = s.lSub, eSub = s.eSub, hSub = s.hSub, lRows = 4 * lSub;
@@ -165,7 +195,7 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeLevel(const Operand& a, const Oper
         if (!step.rows.empty())
             AddRowJob(step.rows);
         const CXnErrorCode code =
-            Encode(step.left, step.right, step.result, nullptr, nullptr, depth + 1);
+            Encode(step.left, step.right, step.result, nullptr, nullptr, depth + 1, false);
         if (code != CXnErrorCode::NoError)
             return code;
     }
@@ -179,13 +209,13 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeLevel(const Operand& a, const Oper
         const CXnErrorCode code =
             EncodeDirect(a, b.Part(2 * hSub, b.blocks - 2 * hSub, 0, b.extent),
                          c.Part(2 * hSub, s.hRest, 0, c.extent),
-                         bias ? bias + 2 * hSub * kLanes : nullptr, post);
+                         bias ? bias + 2 * hSub * kLanes : nullptr, post, constantRight);
         if (code != CXnErrorCode::NoError)
             return code;
     }
     if (s.eRest > 0) {
         return EncodeDirect(a.Part(0, a.blocks, 2 * eSub, s.eRest), b,
-                            c.Part(0, c.blocks, 2 * eSub, s.eRest), bias, post);
+                            c.Part(0, c.blocks, 2 * eSub, s.eRest), bias, post, constantRight);
     }
     return CXnErrorCode::NoError;
 }
@@ -253,11 +283,14 @@ void CXnStrassenMatrixComputer::AddBiasClampJob(const Operand& c, const float* b
 
 CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Operand& b,
                                                      const Operand& c, const float* bias,
-                                                     const float* post)
+                                                     const float* post, bool constantRight)
 {
-    const int32_t tasks = TaskCount();
+    if (m_wide)
+        return EncodePanels(a, b, c, bias, post, constantRight);
     const int64_t e = a.extent, l = b.extent;
     const int64_t tileCount = e / kTile, rest = e % kTile;
+    const int32_t tasks =
+        TaskCountFor(e * l * std::min(b.blocks, c.blocks) * kLanes, tileCount + (rest > 0));
     XnPlannedBuffer packing(m_backend, {tasks, int32_t(l), kTile});
     if (!packing.acquired())
         return CXnErrorCode::OutOfMemory;
@@ -286,6 +319,89 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Ope
                                           sourceStride);
                               MatMulTileRemain(c.data + 4 * kTile * tileCount, area, b.data, rest,
                                                parameters.data(), postStep, bias);
+                          }
+                      },
+                      tasks});
+    return CXnErrorCode::NoError;
+}
+
+CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Operand& b,
+                                                     const Operand& c, const float* bias,
+                                                     const float* post, bool constantRight)
+{
+    const int64_t e = a.extent, l = b.extent;
+    const int64_t blocks = std::min(b.blocks, c.blocks);
+    const int64_t panelCount = (blocks + 3) / 4;
+    const int64_t tileCount = (e + kTile - 1) / kTile;
+    const int32_t tasks = TaskCountFor(e * l * blocks * kLanes, tileCount);
+    const uint64_t bStride = uint64_t(b.stride);
+
+    float* panels = nullptr;
+    std::optional<XnPlannedBuffer> planned;
+    if (constantRight) {
+        m_constantPanels.emplace_back(new float[XnPanelFloats(uint64_t(l), uint64_t(blocks))]);
+        panels = m_constantPanels.back().get();
+        PackPanelsB16(panels, b.data, uint64_t(l), uint64_t(blocks), bStride, 0,
+                      uint64_t(panelCount));
+    }
+    else {
+        planned.emplace(m_backend, std::vector<int32_t>{int32_t(panelCount), int32_t(l),
+                                                        int32_t(kXnPanelChannels)});
+        if (!planned->acquired())
+            return CXnErrorCode::OutOfMemory;
+        panels = planned->data();
+        const int32_t packTasks = int32_t(std::min<int64_t>(tasks, panelCount));
+        m_jobs.push_back({[=](int32_t t) {
+                              const int64_t first = panelCount * t / packTasks;
+                              const int64_t end = panelCount * (t + 1) / packTasks;
+                              PackPanelsB16(panels, b.data, uint64_t(l), uint64_t(blocks), bStride,
+                                            uint64_t(first), uint64_t(end));
+                          },
+                          packTasks});
+    }
+    const int64_t panelBytes = std::max<int64_t>(1, l) * int64_t(kXnPanelChannels * sizeof(float));
+    const int64_t sweepPanels = std::max<int64_t>(1, kSweepBytes / panelBytes);
+    // With one sweep each tile is packed right before its multiply, while it
+    // is still in the first-level cache. With several, every tile is packed
+    // once up front, so that the sweeps read packed tiles in order instead
+    // of gathering them from the strided left matrix again and again.
+    const bool packAhead = sweepPanels < panelCount;
+    XnPlannedBuffer packing(m_backend, {packAhead ? int32_t(tileCount) : tasks, int32_t(l), kTile});
+    if (!packing.acquired())
+        return CXnErrorCode::OutOfMemory;
+    float* areas = packing.data();
+    const uint64_t sourceStride = uint64_t(a.stride / kLanes);
+    const auto packTile = [=](float* area, int64_t i) {
+        PackTileE12(area, a.data + 4 * kTile * i, uint64_t(std::min<int64_t>(kTile, e - kTile * i)),
+                    uint64_t(l), sourceStride);
+    };
+    if (packAhead) {
+        m_jobs.push_back({[=](int32_t t) {
+                              for (int64_t i = t; i < tileCount; i += tasks)
+                                  packTile(areas + i * l * kTile, i);
+                          },
+                          tasks});
+    }
+    const bool hasPost = post != nullptr;
+    const std::array<float, 4> clamp =
+        hasPost ? std::array<float, 4>{post[0], post[1], post[2], post[3]} : std::array<float, 4>{};
+    m_jobs.push_back({[=](int32_t t) {
+                          const float* postStep = hasPost ? clamp.data() : nullptr;
+                          for (int64_t p0 = 0; p0 < panelCount; p0 += sweepPanels) {
+                              const int64_t first = 4 * p0;
+                              const int64_t sweepBlocks = std::min(blocks - first, 4 * sweepPanels);
+                              for (int64_t i = t; i < tileCount; i += tasks) {
+                                  const int64_t columns = std::min<int64_t>(kTile, e - kTile * i);
+                                  float* area = areas + (packAhead ? i : t) * l * kTile;
+                                  if (!packAhead)
+                                      packTile(area, i);
+                                  MatMulTilePanels(c.data + first * c.stride + 4 * kTile * i,
+                                                   uint64_t(c.stride), area, uint64_t(columns),
+                                                   uint64_t(columns),
+                                                   panels + p0 * l * kXnPanelChannels, uint64_t(l),
+                                                   uint64_t(sweepBlocks), postStep,
+                                                   bias ? bias + kLanes * first : nullptr);
+                              }
                           }
                       },
                       tasks});

@@ -6,6 +6,7 @@
 #include "engine/inference/runtime/XnThreadPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CXnCpuBackend;
@@ -19,10 +20,11 @@ class CXnCpuBackend;
 //   B {ceil(h/4), l, 4}: (k, channel y) at (y/4) * sB + 4k + y % 4
 //   C {ceil(h/4), e, 4}: (column x, channel y) at (y/4) * sC + 4x + y % 4
 //   bias {ceil(h/4), 1, 4}
-// Large products are split recursively by the Winograd form of Strassen's
-// algorithm (seven half-size products, fifteen block additions) while the
-// saved multiplications outweigh the extra additions; the rest goes to the
-// 12-column tile multiply.
+// On the exact path large products are split recursively by the Winograd
+// form of Strassen's algorithm (seven half-size products, fifteen block
+// additions) while the saved multiplications outweigh the extra additions;
+// the rest goes to the 12-column tile multiply. The wide path multiplies
+// directly against panels of B (XnPanelKernels.h).
 class CXnStrassenMatrixComputer : public CXnRefCountedObjBase {
 public:
     // With `multithreaded` every job runs as the backend's thread count of
@@ -34,12 +36,20 @@ public:
     // outputs {C}; the bias is added and the result clamped to
     // [post[2], post[3]] when both a bias and `post` (4 floats) are given.
     // OutOfMemory when a temporary cannot be planned. The operands' memory
-    // must stay where it is until the last OnExecute.
+    // must stay where it is until the last OnExecute. With `constantRight`
+    // B already holds what every execution will multiply by, so the wide
+    // path lays it out into panels once, here, instead of at each execution.
+    // The path (exact or wide) is chosen here.
     CXnErrorCode OnEncode(const std::vector<CXnTensor*>& inputs,
-                          const std::vector<CXnTensor*>& outputs, const float* post);
+                          const std::vector<CXnTensor*>& outputs, const float* post,
+                          bool constantRight = false);
     // Runs the jobs in order on the backend's pool.
     void OnExecute() const;
-    void OnReset() { m_jobs.clear(); }
+    void OnReset()
+    {
+        m_jobs.clear();
+        m_constantPanels.clear();
+    }
 
 protected:
     ~CXnStrassenMatrixComputer() override = default;
@@ -49,18 +59,25 @@ private:
     struct RowOperation;
 
     CXnErrorCode Encode(const Operand& a, const Operand& b, const Operand& c, const float* bias,
-                        const float* post, int32_t depth);
+                        const float* post, int32_t depth, bool constantRight);
     CXnErrorCode EncodeLevel(const Operand& a, const Operand& b, const Operand& c,
-                             const float* bias, const float* post, int32_t depth);
+                             const float* bias, const float* post, int32_t depth,
+                             bool constantRight);
     CXnErrorCode EncodeDirect(const Operand& a, const Operand& b, const Operand& c,
-                              const float* bias, const float* post);
+                              const float* bias, const float* post, bool constantRight);
+    CXnErrorCode EncodePanels(const Operand& a, const Operand& b, const Operand& c,
+                              const float* bias, const float* post, bool constantRight);
     void AddRowJob(std::vector<RowOperation> operations);
     void AddGatherJob(const Operand& p1, const Operand& c11, const Operand& c12, const Operand& c21,
                       const Operand& c22, const RowOperation& then);
     void AddBiasClampJob(const Operand& c, const float* bias, const float* post);
     int32_t TaskCount() const;
+    int32_t TaskCountFor(int64_t multiplyAdds, int64_t tiles) const;
 
     std::vector<XnThreadTask> m_jobs;
+    // Panels of constant right matrices, laid out at encoding.
+    std::vector<std::unique_ptr<float[]>> m_constantPanels;
+    bool m_wide = false;
     const int32_t m_maximumDepth;
     const bool m_multithreaded;
     CXnCpuBackend* m_backend;
@@ -71,6 +88,11 @@ private:
 // halves exist, l is a multiple of 8 and the multiplications saved outweigh
 // the additions.
 bool XnStrassenSplitPays(int32_t e, int32_t l, int32_t lBlocks, int32_t hBlocks);
+
+// How many of `threads` tasks a product of `multiplyAdds` is worth: each
+// task gets at least a cache-sized block of work, so no thread is woken for
+// less than its waking costs.
+int32_t XnWorthwhileTasks(int64_t multiplyAdds, int32_t threads);
 
 // An operand of the computer over float memory owned elsewhere: `blocks`
 // rows of `extent` vectors of 4, row r at data + r * stride floats.

@@ -4,12 +4,12 @@
 // of the same M, N, K for the 1x1 layers (OpenBLAS set to the same thread
 // count), a plain direct loop over planar data for the depthwise layers,
 // and the Strassen split plan beside the depth-0 plan of the same product.
-// The argument is the thread count (0: the machine's), so the speed-up at T
-// threads is the time at 1 over the time at T. Each engine run also reports
-// the dynamic memory its plan holds beside the sum of its tensors, and the
-// static memory of its packed or transformed weights beside the plain
-// weights' size. The int8 convolution runs beside the same layer in float
-// on the tiled path.
+// The argument is the thread count (0: the processors the process may run
+// on), so the speed-up at T threads is the time at 1 over the time at T.
+// Each engine run also reports the dynamic memory its plan holds beside the
+// sum of its tensors, and the static memory of its packed or transformed
+// weights beside the plain weights' size. The int8 convolution runs beside
+// the same layer in float on the tiled path.
 #include "engine/inference/ops/XnConvolutionDepthwise.h"
 #include "engine/inference/ops/XnConvolutionFactory.h"
 #include "engine/inference/ops/XnCpuConvInt8.h"
@@ -50,6 +50,9 @@ constexpr Layer k3x3At28{128, 128, 3, 1, 1, 28};
 constexpr Layer kDepthwise3x3At112{128, 128, 3, 1, 1, 112, true};
 constexpr Layer kDepthwise5x5Stride2At112{128, 128, 5, 2, 2, 112, true};
 constexpr Layer k1x1At56{64, 64, 1, 1, 0, 56};
+// The thread scaling of layers with 64 channels at 112 x 112.
+constexpr Layer k3x3At112Wide{64, 64, 3, 1, 1, 112};
+constexpr Layer k1x1At112{64, 64, 1, 1, 0, 112};
 constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
 
 template <typename T>
@@ -379,5 +382,10 @@ BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)->Apply(Thre
 BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_ConvInt8_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
 BENCHMARK_CAPTURE(BM_ConvInt8_FloatTiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_112, k1x1At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_112, k1x1At112)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Ek)->Apply(ThreadCounts);
 BENCHMARK(BM_Strassen_Depth0)->Apply(ThreadCounts);

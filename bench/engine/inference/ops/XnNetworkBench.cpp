@@ -88,8 +88,7 @@ void RunNetwork(benchmark::State& state, int threads)
 
 void BM_Network_Ek(benchmark::State& state)
 {
-    RunNetwork(state,
-               state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency()));
+    RunNetwork(state, XnBenchThreads(state));
 }
 
 void BM_Network_OneThread(benchmark::State& state)

@@ -50,6 +50,7 @@ __attribute__((target("avx2,fma"))) void MultiplyColumnsWide(float* c0, float* c
                                                              uint64_t aRowStride, uint64_t l)
 {
     __m256 sums[COLUMNS];
+#pragma GCC unroll 12
     for (int x = 0; x < COLUMNS; ++x)
         sums[x] = _mm256_setzero_ps();
     for (uint64_t k = 0; k < l; ++k) {
@@ -60,6 +61,7 @@ __attribute__((target("avx2,fma"))) void MultiplyColumnsWide(float* c0, float* c
         for (int x = 0; x < COLUMNS; ++x)
             sums[x] = _mm256_fmadd_ps(_mm256_broadcast_ss(ak + x), bk, sums[x]);
     }
+#pragma GCC unroll 12
     for (int x = 0; x < COLUMNS; ++x) {
         _mm_storeu_ps(c0 + 4 * x, _mm256_castps256_ps128(sums[x]));
         _mm_storeu_ps(c1 + 4 * x, _mm256_extractf128_ps(sums[x], 1));
@@ -74,7 +76,10 @@ __attribute__((target("avx2,fma"))) void
 MultiplyFourBlocksWide(float* c, uint64_t cStride, const float* a, const float* b, uint64_t bStride,
                        uint64_t aRowStride, uint64_t l)
 {
+    // Every loop over the columns is unrolled, so that the accumulators stay
+    // in registers instead of going back to the stack at each step.
     __m256 low[N], high[N];
+#pragma GCC unroll 6
     for (int x = 0; x < N; ++x)
         low[x] = high[x] = _mm256_setzero_ps();
     for (uint64_t k = 0; k < l; ++k) {
@@ -92,6 +97,7 @@ MultiplyFourBlocksWide(float* c, uint64_t cStride, const float* a, const float* 
             high[x] = _mm256_fmadd_ps(ax, b23, high[x]);
         }
     }
+#pragma GCC unroll 6
     for (int x = 0; x < N; ++x) {
         _mm_storeu_ps(c + 4 * x, _mm256_castps256_ps128(low[x]));
         _mm_storeu_ps(c + cStride + 4 * x, _mm256_extractf128_ps(low[x], 1));

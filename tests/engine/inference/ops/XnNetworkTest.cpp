@@ -38,3 +38,28 @@ emit_cases(cases)
         }
     }
 }
+
+TEST(XnNetwork, TheSmallImageNetworkAt224By224MatchesNumpy)
+{
+    // The size the speed of the convolutions is judged at: wide enough that
+    // the products split over threads and run the whole reduction in chunks.
+    const std::vector<XnOpCase> cases = XnRunOpCaseScript(R"(
+from xn_onnx_converter import convert
+from xn_test_network import forward, network
+
+model, weights = network(7)
+x = np.random.default_rng(5).standard_normal((1, 3, 224, 224)).astype(np.float32)
+y = forward(x, weights)
+emit_cases([case(convert(model), [('x', x)], [('y', y.astype(np.float32))],
+                 tolerance=1e-4 * float(y.max() - y.min()), label='224 x 224')])
+)");
+    ASSERT_EQ(cases.size(), 1u);
+    for (const int threads : XnTestThreadCounts()) {
+        XnOpRunOptions options;
+        options.inputWidth = 224;
+        options.inputHeight = 224;
+        const XnOpRunResult result = XnRunOpCase(cases[0], threads, options);
+        EXPECT_EQ(result.code, CXnErrorCode::NoError) << threads;
+        EXPECT_EQ(XnCompareOutputs(cases[0], result), "") << threads;
+    }
+}

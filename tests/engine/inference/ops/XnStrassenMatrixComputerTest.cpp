@@ -1,4 +1,5 @@
 #include "engine/inference/ops/XnStrassenMatrixComputer.h"
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 
 #include "tests/engine/inference/ops/XnConvolutionTestSupport.h"
 
@@ -123,4 +124,19 @@ TEST(XnStrassenMatrixComputer, DirectAndSplitPlansMatchNumpy)
             ExpectNear(Multiply(p, threads, true, 5), p, factor, label + ", multithreaded");
         }
     }
+}
+
+TEST(XnStrassenMatrixComputer, TheExactPathSplitsAndStaysNearNumpy)
+{
+    // The wide path multiplies directly; the split plans are the exact path's.
+    const std::vector<Product> products = Products("[(1205, 256, 260)]");
+    ASSERT_EQ(products.size(), 1u);
+    XnForceBaselineKernels(true);
+    for (const int threads : {1, XnMachineThreads()}) {
+        ExpectNear(Multiply(products[0], threads, false, 5), products[0], 1e-4,
+                   "exact path at " + std::to_string(threads) + " threads");
+        ExpectNear(Multiply(products[0], threads, true, 5), products[0], 1e-4,
+                   "exact path at " + std::to_string(threads) + " threads, multithreaded");
+    }
+    XnForceBaselineKernels(false);
 }

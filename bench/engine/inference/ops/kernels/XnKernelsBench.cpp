@@ -2,11 +2,14 @@
 // OpenBLAS cblas_sgemm for the tile multiply (single thread and all cores,
 // OpenBLAS set to the same thread count), memcpy of the same bytes for
 // packing, a loop of std::exp for the negative exponential.
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
 #include "engine/inference/ops/kernels/XnMathKernels.h"
 #include "engine/inference/ops/kernels/XnPackKernels.h"
+#include "engine/inference/ops/kernels/XnPanelKernels.h"
 #include "engine/inference/ops/kernels/XnTileKernels.h"
 #include "engine/inference/runtime/XnThreadPool.h"
 
+#include "bench/engine/inference/ops/XnBenchSupport.h"
 #include "bench/support/EkBenchRandom.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +33,7 @@ std::vector<float> Random(size_t count)
 
 int Threads(const benchmark::State& state)
 {
-    return state.range(0) ? int(std::thread::hardware_concurrency()) : 1;
+    return state.range(0) ? XnBenchProcessors() : 1;
 }
 
 void ReportGflops(benchmark::State& state)
@@ -41,15 +44,15 @@ void ReportGflops(benchmark::State& state)
 }
 
 // The positions' inputs arrive NC4HW4 along K, the weights packed once as
-// blocks of 4 output channels; each iteration packs the tiles and multiplies.
-void BM_Sgemm_Ek(benchmark::State& state)
+// blocks of 4 output channels (or, for the panel multiply, once more as
+// panels of 16); each iteration packs the tiles and multiplies.
+template <typename Multiply>
+void RunSgemmTiles(benchmark::State& state, const Multiply& multiply)
 {
     const int threads = Threads(state);
     const std::vector<float> source = Random(size_t(kK) * kN);
-    const std::vector<float> weights = Random(size_t(kM) * kK);
     std::vector<float> packed(size_t(kN) * kK), output(size_t(kM) * kN);
     constexpr int tiles = (kN + 11) / 12;
-    const uint64_t parameters[6] = {(kN % 12) * 4, kK, kM, uint64_t(kN) * 16, 0, 0};
     CXnThreadPool pool(threads, 0);
     pool.Activate();
     for (auto _ : state) {
@@ -59,12 +62,7 @@ void BM_Sgemm_Ek(benchmark::State& state)
                               const uint64_t count = std::min<uint64_t>(12, kN - first);
                               float* tile = packed.data() + first * kK;
                               PackTileE12(tile, source.data() + first * 4, count, kK, kN);
-                              if (count == 12)
-                                  MatMulTileFull(output.data() + first * 4, tile, weights.data(),
-                                                 parameters, nullptr, nullptr);
-                              else
-                                  MatMulTileRemain(output.data() + first * 4, tile, weights.data(),
-                                                   count, parameters, nullptr, nullptr);
+                              multiply(output.data() + first * 4, tile, count);
                           }
                       },
                       threads});
@@ -72,6 +70,33 @@ void BM_Sgemm_Ek(benchmark::State& state)
     }
     pool.Deactivate();
     ReportGflops(state);
+}
+
+void BM_Sgemm_Ek(benchmark::State& state)
+{
+    const std::vector<float> weights = Random(size_t(kM) * kK);
+    const uint64_t parameters[6] = {(kN % 12) * 4, kK, kM, uint64_t(kN) * 16, 0, 0};
+    RunSgemmTiles(state, [&](float* c, const float* tile, uint64_t count) {
+        if (count == 12)
+            MatMulTileFull(c, tile, weights.data(), parameters, nullptr, nullptr);
+        else
+            MatMulTileRemain(c, tile, weights.data(), count, parameters, nullptr, nullptr);
+    });
+}
+
+void BM_SgemmPanels_Ek(benchmark::State& state)
+{
+    if (!XnWideKernelsActive()) {
+        state.SkipWithError("no AVX2 with FMA");
+        return;
+    }
+    const std::vector<float> weights = Random(size_t(kM) * kK);
+    std::vector<float> panels(XnPanelFloats(kK, kM / 4));
+    PackPanelsB16(panels.data(), weights.data(), kK, kM / 4, uint64_t(kK) * 4, 0, kM / 16);
+    RunSgemmTiles(state, [&](float* c, const float* tile, uint64_t count) {
+        MatMulTilePanels(c, uint64_t(kN) * 4, tile, count, count, panels.data(), kK, kM / 4,
+                         nullptr, nullptr);
+    });
 }
 
 void BM_Sgemm_OpenBLAS(benchmark::State& state)
@@ -163,6 +188,7 @@ void BM_ExpNeg1M_StdExp(benchmark::State& state)
 
 // Argument 0: one thread; 1: every processor.
 BENCHMARK(BM_Sgemm_Ek)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SgemmPanels_Ek)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sgemm_OpenBLAS)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackC4_Ek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PackC4_Memcpy)->Unit(benchmark::kMicrosecond);
