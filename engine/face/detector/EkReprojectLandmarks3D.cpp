@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,31 +15,74 @@ constexpr int kJawSide = 16;
 constexpr float kJawStep = 0.08f;
 constexpr float kFullTurn = 0.2f; // radians of yaw at which one side is all fitted
 
+// The camera of one face in double precision: the depth of a point in
+// normalised device coordinates sits within a few 1e-5 of 1 at the distances
+// of faces from this camera, and a single-precision inverse would move
+// points by hundredths of a pixel.
 struct SCamera {
-    CEkMatrix4x4 mvp;
-    CEkMatrix4x4 inverse;
+    double mvp[4][4];
+    double inverse[4][4];
     float width;
     float height;
 };
 
-bool finite(const CEkVector3D& v)
+// (x, y, z) through m with the perspective divide.
+void mapPoint(const double m[4][4], const double in[3], double out[3])
 {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    double v[4];
+    for (int r = 0; r < 4; ++r)
+        v[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2] + m[r][3];
+    for (int r = 0; r < 3; ++r)
+        out[r] = v[r] / v[3];
 }
 
-// Point k of a 3D list onto point k of its 2D list; false when the result
-// is not finite.
+// Gauss-Jordan with partial pivoting; false for a singular matrix.
+bool invert(const double m[4][4], double out[4][4])
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 8; ++c)
+            a[r][c] = c < 4 ? m[r][c] : (c - 4 == r ? 1.0 : 0.0);
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        if (!(std::fabs(a[pivot][c]) > 0.0))
+            return false;
+        std::swap(a[c], a[pivot]);
+        const double scale = 1.0 / a[c][c];
+        for (double& v : a[c])
+            v *= scale;
+        for (int r = 0; r < 4; ++r) {
+            if (r == c)
+                continue;
+            const double f = a[r][c];
+            for (int k = 0; k < 8; ++k)
+                a[r][k] -= f * a[c][k];
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[r][c] = a[r][c + 4];
+    return true;
+}
+
+// Point k of a 3D list onto point k of its 2D list: same depth, the 2D
+// point's device position. False, out untouched, when that is not finite.
 bool reproject(const SCamera& camera, const float* p, const float* q, float out[3])
 {
-    const float depth = camera.mvp.map(CEkVector3D(p[0], p[1], p[2])).z();
-    const CEkVector3D device(q[0] / camera.width * 2.0f - 1.0f,
-                             (1.0f - q[1] / camera.height) * 2.0f - 1.0f, depth);
-    const CEkVector3D moved = camera.inverse.map(device);
-    if (!finite(moved))
+    const double point[3] = {p[0], p[1], p[2]};
+    double device[3];
+    mapPoint(camera.mvp, point, device);
+    device[0] = double(q[0]) / camera.width * 2.0 - 1.0;
+    device[1] = (1.0 - double(q[1]) / camera.height) * 2.0 - 1.0;
+    double moved[3];
+    mapPoint(camera.inverse, device, moved);
+    if (!std::isfinite(moved[0]) || !std::isfinite(moved[1]) || !std::isfinite(moved[2]))
         return false;
-    out[0] = moved.x();
-    out[1] = moved.y();
-    out[2] = moved.z();
+    for (int axis = 0; axis < 3; ++axis)
+        out[axis] = float(moved[axis]);
     return true;
 }
 
@@ -114,13 +158,15 @@ void EkReprojectLandmarks3D(std::vector<SEkDetectedFace>& faces, const uint32_t 
     const float height = float(displaySize[1]);
     const CEkMatrix4x4 projection = EkLandmarkCameraProjection(fieldOfView, width, height);
     for (SEkDetectedFace& face : faces) {
-        SCamera camera{projection * EkPoseModelMatrix(face.headTranslation, face.headRotation),
-                       {},
-                       width,
-                       height};
-        bool invertible = false;
-        camera.inverse = camera.mvp.inverted(&invertible);
-        if (!invertible)
+        const CEkMatrix4x4 mvp =
+            projection * EkPoseModelMatrix(face.headTranslation, face.headRotation);
+        SCamera camera;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                camera.mvp[r][c] = mvp(r, c);
+        camera.width = width;
+        camera.height = height;
+        if (!invert(camera.mvp, camera.inverse))
             continue;
         reprojectHead(camera, face);
         reprojectSet(camera, face.extraLandmarks3D, face.extraLandmarks, 134);

@@ -355,7 +355,10 @@ SEkDetectedFace turnedDisplayFace(const SEkGeneratedFace& generated)
 {
     SEkDetectedFace face;
     face.id = 1;
-    face.landmarks = EkTransformPointsInverse(generated.landmarks2D, 1280, 720, 1, false, 1.0f);
+    // A quarter turn takes frame (x, y) to display (720 - y, x).
+    for (size_t k = 0; k + 1 < generated.landmarks2D.size(); k += 2)
+        face.landmarks.insert(face.landmarks.end(),
+                              {generated.landmarks2D[k + 1], 720.0f - generated.landmarks2D[k]});
     face.landmarkVisibility.assign(106, 1.0f);
     return face;
 }
@@ -370,8 +373,10 @@ TEST_F(EkBaseHumanDetectorTest, TurnedFramesFitInTheDisplaysSize)
         "\"fieldOfView\": 45}");
     ASSERT_EQ(generated.size(), 1u);
     detector->script.faces = {turnedDisplayFace(generated[0])};
-    ASSERT_EQ(EkTransformPoints(detector->script.faces[0].landmarks, 1280, 720, 1, false, 1.0f),
-              generated[0].landmarks2D);
+    const std::vector<float> display =
+        EkTransformPoints(detector->script.faces[0].landmarks, 1280, 720, 1, false, 1.0f);
+    for (size_t k = 0; k < display.size(); ++k)
+        ASSERT_NEAR(display[k], generated[0].landmarks2D[k], 1e-3f);
     SEkHumanDetectionResult result;
     SEkHumanDetectionRequest request;
     request.faceFlags = 0x3;

@@ -174,8 +174,33 @@ void expectSameRegion(const SEkMaskRegion& actual, const SEkMaskRegion& expected
         EXPECT_NEAR(a[size_t(i)], e[size_t(i)], 1e-3 * std::fabs(e[0] + e[2])) << "form " << i;
 }
 
+// Settings whose region type is read as given, past the menu's last item,
+// which stored menu values never are.
+class CUnclampedRegionType : public CEkEffectSettings {
+public:
+    CUnclampedRegionType(IEkEffectDescriptor* descriptor, uint32_t type)
+        : CEkEffectSettings(descriptor, 4), m_type(type)
+    {
+    }
+    uint32_t GetMenuVal(int32_t id) override
+    {
+        return id == Desc::ParamRegionType ? m_type : CEkEffectSettings::GetMenuVal(id);
+    }
+
+private:
+    uint32_t m_type;
+};
+
 class EkHumanMaskTest : public EkFaceEffectTestRig {
 protected:
+    // "human mask" with its "shape mask" attached, as the graph attaches it.
+    IEkVideoEffect* humanMask()
+    {
+        IEkVideoEffect* made = effect("human mask");
+        if (made)
+            made->AddDependentEffect(CEkByteArray("shape mask"), effect("shape mask"));
+        return made;
+    }
     // The effect's settings for the region type, holding `landmarks`.
     IEkEffectSettings* maskSettings(IEkVideoEffect* mask, int32_t regionType,
                                     CEkHumanMaskLandmarks* landmarks, float maskFactor = 1.0f)
@@ -201,7 +226,7 @@ protected:
     {
         SReference reference = referenceOf(c);
         ASSERT_NE(reference.landmarks, nullptr);
-        IEkVideoEffect* mask = effect("human mask");
+        IEkVideoEffect* mask = humanMask();
         IEkEffectSettings* values =
             maskSettings(mask, c.regionType, reference.landmarks, c.maskFactor);
         auto* human = dynamic_cast<CEkHumanMaskEffect*>(mask);
@@ -244,8 +269,9 @@ protected:
         }
         EXPECT_GT(compared, reference.mask.size() / 2) << c.name;
         // Every case but the empty ones probes inside, outside and across the feather.
-        if (inside && feather)
+        if (inside && feather) {
             EXPECT_GT(outside, 0u);
+        }
         RecordProperty(std::string(c.name) + " probes", std::to_string(inside) + "/" +
                                                             std::to_string(feather) + "/" +
                                                             std::to_string(outside));
@@ -301,16 +327,24 @@ INSTANTIATE_TEST_SUITE_P(Masks, EkHumanMaskCaseTest, ::testing::ValuesIn(maskCas
 
 TEST_F(EkHumanMaskTest, RegionTypesFromNineOnAreIdentities)
 {
-    IEkVideoEffect* mask = effect("human mask");
+    IEkVideoEffect* mask = humanMask();
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0});
-    for (uint32_t type : {0u, 6u, 8u, 9u}) {
-        IEkEffectSettings* values = settings(mask);
-        values->SetMenuVal(Desc::ParamRegionType, type);
+    IEkEffectDescriptor* descriptor = nullptr;
+    ASSERT_EQ(mask->GetDescriptor(&descriptor), EkOk);
+    for (uint32_t type : {0u, 6u, 8u, 9u, 12u}) {
+        auto* values = new CUnclampedRegionType(descriptor, type);
         uint32_t index = 5;
         EXPECT_EQ(mask->IsIdentity(&input, 1, values, nullptr, 0, &index), type >= 9) << type;
-        if (type >= 9)
+        if (type >= 9) {
             EXPECT_EQ(index, 0u);
+        }
+        values->Release();
     }
+    descriptor->Release();
+    // Stored menu values stop at the last type, 8, which draws.
+    IEkEffectSettings* stored = settings(mask);
+    stored->SetMenuVal(Desc::ParamRegionType, 9);
+    EXPECT_EQ(stored->GetMenuVal(Desc::ParamRegionType), 8u);
 }
 
 // Faces whose lists are too short, or hold values that are not numbers,
@@ -334,7 +368,7 @@ TEST_F(EkHumanMaskTest, FacesWithBadLandmarksAddNothing)
     shortFine.points2D.resize(40);
     landmarks->landmarks(1).faces.push_back(shortFine);
 
-    IEkVideoEffect* mask = effect("human mask");
+    IEkVideoEffect* mask = humanMask();
     auto* human = dynamic_cast<CEkHumanMaskEffect*>(mask);
     ASSERT_NE(human, nullptr);
     for (int32_t type : {0, 1, 5, 7, 8}) {
@@ -371,7 +405,7 @@ TEST_F(EkHumanMaskTest, FacesWithBadLandmarksAddNothing)
 
 TEST_F(EkHumanMaskTest, NoLandmarksRenderAnEmptyMask)
 {
-    IEkVideoEffect* mask = effect("human mask");
+    IEkVideoEffect* mask = humanMask();
     IEkVideoFrame* input =
         gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0}, EkTestSourcePicture(32, 24), false);
     for (int32_t type : {1, 4}) {
@@ -394,6 +428,9 @@ TEST_F(EkHumanMaskTest, MissingTemporaryFramesPassTheInputThrough)
     ASSERT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, refusing, true, &manager), EkOk);
     IEkVideoEffect* mask = nullptr;
     ASSERT_EQ(EkCreateVideoEffect("human mask", manager, true, &mask), EkOk);
+    IEkVideoEffect* shapeMask = nullptr;
+    ASSERT_EQ(EkCreateVideoEffect("shape mask", manager, true, &shapeMask), EkOk);
+    mask->AddDependentEffect(CEkByteArray("shape mask"), shapeMask);
     const EkRgbaImage source = EkTestSourcePicture(32, 24);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0}, source, false);
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0});
@@ -405,6 +442,7 @@ TEST_F(EkHumanMaskTest, MissingTemporaryFramesPassTheInputThrough)
     EkExpectPictureNear(picture(output), source, 1.0f / 255.0f, true, "passed through");
     values->Release();
     mask->Release();
+    shapeMask->Release();
     manager->Shutdown();
     manager->Release();
     refusing->Release();
