@@ -81,14 +81,14 @@ SEkCameraIntrinsics EkCameraFromFieldOfView(const uint32_t imageSize[2], float f
     return camera;
 }
 
-void EkFlipFittingJobAxes(SEkLandmarkFittingJob& target, const SEkLandmarkFittingJob& source)
+void EkConvertFittingRequestToGL(SEkFittingRequest& target, const SEkFittingRequest& source)
 {
     if (&target != &source)
         target = source;
-    flipAxes(target.shape3D, target.translation, target.rotation);
+    flipAxes(target.points3D, target.translation, target.rotation);
 }
 
-void EkFlipFitResultAxes(SEkWarpFaceFit& target, const SEkWarpFaceFit& source)
+void EkConvertFittedFaceToGL(SEkFittedFace& target, const SEkFittedFace& source)
 {
     if (&target != &source)
         target = source;

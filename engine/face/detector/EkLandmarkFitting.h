@@ -29,23 +29,29 @@ struct SEkLandmarkFittingOptions {
     float fieldOfView = 0.0f; // vertical, degrees
 };
 
-// One face or hand handed to a fitting context by the detector.
-struct SEkLandmarkFittingJob {
-    uint32_t id = 0;
-    std::vector<float> points;            // x, y pairs in display pixels
-    std::vector<float> visibility;        // one weight per point
-    float angles[3] = {0.0f, 0.0f, 0.0f}; // pitch, yaw, negated roll in radians
-    std::vector<float> shape3D;           // fitted x, y, z triples
+// One face or hand handed to a fitting context by the detector; the fit
+// writes the outputs in place.
+struct SEkFittingRequest {
+    int32_t faceId = 0;                      // key of the tracking state
+    std::vector<float> landmarks;            // x, y pairs in frame pixels
+    std::vector<float> weights;              // one weight per point
+    float posePrior[3] = {0.0f, 0.0f, 0.0f}; // pitch, yaw, negated roll in radians
+    std::vector<float> points3D;             // out: fitted x, y, z triples
     float translation[3] = {0.0f, 0.0f, 0.0f};
     float rotation[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // One fitted face of the warp effects.
-struct SEkWarpFaceFit {
-    int32_t id = 0;
+struct SEkFittedFace {
+    int32_t faceId = 0;
     std::vector<float> points3D; // x, y, z triples
     float translation[3] = {0.0f, 0.0f, 0.0f};
     float rotation[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct SEkFittedFaceList {
+    int32_t count = 0;
+    std::vector<SEkFittedFace> faces;
 };
 
 // R = Rx(rx) Ry(ry) Rz(rz), 3 x 3.
@@ -59,6 +65,7 @@ SEkCameraIntrinsics EkCameraFromFieldOfView(const uint32_t imageSize[2], float f
 
 // The fitting works with y down and the camera looking along +z; these copy a
 // result into the output convention (y up, camera along -z) by negating y and
-// z of every point, of the translation and of the rotation.
-void EkFlipFittingJobAxes(SEkLandmarkFittingJob& target, const SEkLandmarkFittingJob& source);
-void EkFlipFitResultAxes(SEkWarpFaceFit& target, const SEkWarpFaceFit& source);
+// z of every point and of the translation, and the rotation angles about y
+// and z.
+void EkConvertFittingRequestToGL(SEkFittingRequest& target, const SEkFittingRequest& source);
+void EkConvertFittedFaceToGL(SEkFittedFace& target, const SEkFittedFace& source);

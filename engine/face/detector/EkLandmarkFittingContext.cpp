@@ -2,6 +2,7 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkParallelRunner.h"
 #include "engine/face/detector/EkPdmModelFile.h"
 #include "engine/face/math/EkFloatMatrixOps.h"
 #include "engine/face/math/EkFloatMatrixSolve.h"

@@ -5,13 +5,23 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+class CEkParallelRunner;
+struct SEkFaceModel2DList;
 
 // Fits one point distribution model (mean 3D shape, linear shape basis and
 // per-mode variances) to 2D landmarks through a pinhole camera: pose by
 // regularised Gauss-Newton, then the shape. The pose is kept per face (or
 // hand) id between frames. Points inside the fitting are planar: all x, then
 // all y, then all z.
+//
+// The faces of one frame are fitted in parallel, one block of faces per
+// thread of a runner started on first use; results always come back in the
+// order of the input, converted to the render convention (y up, camera
+// looking along -z).
 class CEkLandmarkFittingContext {
 public:
     // Model types: 0 the 106-point head, 1..3 eye, eyebrow and mouth, 4 the
@@ -19,6 +29,10 @@ public:
     enum { HeadModel = 0, QuadModel = 4, EyeballCentreModel = 5, EyeballContourModel = 6 };
 
     CEkLandmarkFittingContext();
+    // Stops and joins the runner's threads.
+    ~CEkLandmarkFittingContext();
+    CEkLandmarkFittingContext(const CEkLandmarkFittingContext&) = delete;
+    CEkLandmarkFittingContext& operator=(const CEkLandmarkFittingContext&) = delete;
 
     // Reads the model of `type` from the engine's resources. False, with a
     // critical log line, when it is missing or malformed.
@@ -36,6 +50,28 @@ public:
                  SEkLandmarkFitState& state, const std::vector<float>& points2D,
                  const std::vector<float>& weights, const float initialAngles[3],
                  const uint32_t imageSize[2], const SEkLandmarkFittingOptions& options);
+
+    // Drops every face's tracking state: the next fit of each starts afresh.
+    void resetTracking();
+    // Starts the runner when there is none; false, with a critical log line,
+    // when it cannot be started.
+    bool ensureRunner();
+    // Threads of the runner started next (0: one per logical processor);
+    // no effect once the runner runs.
+    void setThreadCount(int count) { requestedThreads = count; }
+    // Fits every request in place. Tracking states of ids absent from the
+    // requests are dropped; an empty list drops them all. A request that
+    // cannot be fitted keeps empty outputs.
+    void fitFaces(std::vector<SEkFittingRequest>& requests, const uint32_t frameSize[2],
+                  const SEkLandmarkFittingOptions& options);
+    // Appends one fitted face per fittable face of `faces` to `out`, in input
+    // order. Nothing is fitted when the first face's point count is not the
+    // model's; faces beyond the records or with unusable landmarks are left
+    // out.
+    void fitFaceModels(SEkFittedFaceList& out, const SEkFaceModel2DList& faces,
+                       const uint32_t frameSize[2], float fieldOfView, bool fast);
+    // The requests [begin, end) that thread `index` of `threads` fits.
+    static void fittingBlock(int count, int index, int threads, int& begin, int& end);
 
     // The steps of a fit, open for their tests.
     CEkFloatMatrix calcShape3D(const CEkFloatMatrix& parameters) const;
@@ -76,6 +112,16 @@ private:
     void fillJacobian(const CEkFloatMatrix& parameters, const float pose[6],
                       const SEkCameraIntrinsics& camera, CEkFloatMatrix& J, int shapeColumns) const;
     int pointCount() const { return meanShape.rows / 3; }
+    // Removes the states of ids not in `ids`.
+    void purgeTracking(const std::vector<int32_t>& ids);
+    // The state of `id`, inserted empty when absent; map entries keep their
+    // address while others are inserted, so a worker may fit into it unlocked.
+    SEkLandmarkFitState& trackingState(int32_t id, std::mutex& lock);
+    // Runs fit(index) for every index below count on the runner's threads.
+    template <typename Fit>
+    void runBlocks(int count, Fit&& fit);
 
     uint32_t svdSeed;
+    int requestedThreads = 0;
+    std::unique_ptr<CEkParallelRunner> runner;
 };

@@ -355,18 +355,18 @@ TEST(EkLandmarkFitting, CameraFromFieldOfView)
 
 TEST(EkLandmarkFitting, AxisFlipsNegateYAndZ)
 {
-    SEkLandmarkFittingJob job;
-    job.id = 4;
-    job.points = {1.0f, 2.0f};
-    job.shape3D = {1.0f, 2.0f, 3.0f, -4.0f, -5.0f, -6.0f};
+    SEkFittingRequest job;
+    job.faceId = 4;
+    job.landmarks = {1.0f, 2.0f};
+    job.points3D = {1.0f, 2.0f, 3.0f, -4.0f, -5.0f, -6.0f};
     const float t[3] = {7.0f, 8.0f, 9.0f}, r[3] = {0.1f, 0.2f, 0.3f};
     std::copy(t, t + 3, job.translation);
     std::copy(r, r + 3, job.rotation);
-    SEkLandmarkFittingJob flipped;
-    EkFlipFittingJobAxes(flipped, job);
-    EXPECT_EQ(flipped.id, 4u);
-    EXPECT_EQ(flipped.points, job.points);
-    EXPECT_EQ(flipped.shape3D, (std::vector<float>{1.0f, -2.0f, -3.0f, -4.0f, 5.0f, 6.0f}));
+    SEkFittingRequest flipped;
+    EkConvertFittingRequestToGL(flipped, job);
+    EXPECT_EQ(flipped.faceId, 4);
+    EXPECT_EQ(flipped.landmarks, job.landmarks);
+    EXPECT_EQ(flipped.points3D, (std::vector<float>{1.0f, -2.0f, -3.0f, -4.0f, 5.0f, 6.0f}));
     EXPECT_EQ(flipped.translation[0], 7.0f);
     EXPECT_EQ(flipped.translation[1], -8.0f);
     EXPECT_EQ(flipped.translation[2], -9.0f);
@@ -375,16 +375,16 @@ TEST(EkLandmarkFitting, AxisFlipsNegateYAndZ)
     EXPECT_EQ(flipped.rotation[2], -0.3f);
 
     // In place, twice: back where it started.
-    SEkWarpFaceFit fit;
-    fit.id = -2;
-    fit.points3D = job.shape3D;
+    SEkFittedFace fit;
+    fit.faceId = -2;
+    fit.points3D = job.points3D;
     std::copy(t, t + 3, fit.translation);
     std::copy(r, r + 3, fit.rotation);
-    EkFlipFitResultAxes(fit, fit);
+    EkConvertFittedFaceToGL(fit, fit);
     EXPECT_EQ(fit.points3D[1], -2.0f);
     EXPECT_EQ(fit.rotation[2], -0.3f);
-    EkFlipFitResultAxes(fit, fit);
-    EXPECT_EQ(fit.points3D, job.shape3D);
+    EkConvertFittedFaceToGL(fit, fit);
+    EXPECT_EQ(fit.points3D, job.points3D);
     EXPECT_EQ(fit.translation[1], 8.0f);
 }
 
