@@ -19,50 +19,45 @@ struct SPointRange {
     size_t count;
 };
 
-SEkLandmarkFittingJob faceJob(const SEkDetectedFace& face, const std::vector<float>& points,
-                              const std::vector<float>& visibility, SPointRange range)
+SEkFittingRequest faceJob(const SEkDetectedFace& face, const std::vector<float>& points,
+                          const std::vector<float>& visibility, SPointRange range)
 {
-    SEkLandmarkFittingJob job;
-    job.id = face.id;
-    job.points.assign(points.begin() + long(2 * range.first),
-                      points.begin() + long(2 * (range.first + range.count)));
+    SEkFittingRequest job;
+    job.faceId = int32_t(face.id);
+    job.landmarks.assign(points.begin() + long(2 * range.first),
+                         points.begin() + long(2 * (range.first + range.count)));
     // A detector that gives no visibility counts every point as seen.
     if (visibility.size() >= range.first + range.count)
-        job.visibility.assign(visibility.begin() + long(range.first),
-                              visibility.begin() + long(range.first + range.count));
+        job.weights.assign(visibility.begin() + long(range.first),
+                           visibility.begin() + long(range.first + range.count));
     else
-        job.visibility.assign(range.count, 1.0f);
-    job.angles[0] = face.pitch * kRadiansPerDegree;
-    job.angles[1] = face.yaw * kRadiansPerDegree;
-    job.angles[2] = -face.roll * kRadiansPerDegree;
+        job.weights.assign(range.count, 1.0f);
+    job.posePrior[0] = face.pitch * kRadiansPerDegree;
+    job.posePrior[1] = face.yaw * kRadiansPerDegree;
+    job.posePrior[2] = -face.roll * kRadiansPerDegree;
     return job;
 }
 
 // Runs the jobs on one context; in image mode every fit starts afresh.
-void fitJobs(CEkLandmarkFittingContext& context, std::vector<SEkLandmarkFittingJob>& jobs,
+void fitJobs(CEkLandmarkFittingContext& context, std::vector<SEkFittingRequest>& jobs,
              const uint32_t displaySize[2], const SEkLandmarkFittingOptions& options)
 {
     if (!options.videoMode)
-        context.faceStates.clear();
-    for (SEkLandmarkFittingJob& job : jobs) {
-        SEkLandmarkFitState& state = context.faceStates[int32_t(job.id)];
-        context.fitFace(job.shape3D, job.translation, job.rotation, state, job.points,
-                        job.visibility, job.angles, displaySize, options);
-        EkFlipFittingJobAxes(job, job);
-    }
+        context.resetTracking();
+    context.fitFaces(jobs, displaySize, options);
 }
 
 // The job's shape in the head's frame, appended to `out`: the part model's
 // pose, then back through the head pose.
-void appendInHeadFrame(std::vector<float>& out, const SEkLandmarkFittingJob& job,
+void appendInHeadFrame(std::vector<float>& out, const SEkFittingRequest& job,
                        const SEkDetectedFace& face)
 {
     const CEkMatrix4x4 toHead =
         EkPoseModelMatrix(face.headTranslation, face.headRotation).inverted() *
         EkPoseModelMatrix(job.translation, job.rotation);
-    for (size_t k = 0; k + 2 < job.shape3D.size(); k += 3) {
+    for (size_t k = 0; k + 2 < job.points3D.size(); k += 3) {
         const CEkVector3D p =
-            toHead.map(CEkVector3D(job.shape3D[k], job.shape3D[k + 1], job.shape3D[k + 2]));
+            toHead.map(CEkVector3D(job.points3D[k], job.points3D[k + 1], job.points3D[k + 2]));
         out.insert(out.end(), {p.x(), p.y(), p.z()});
     }
 }
@@ -86,18 +81,18 @@ void CEkBaseHumanDetector::fitHeadPose(SEkHumanDetectionResult& result,
     if (!head || result.faces.empty() ||
         !everyFaceHas(result.faces, &SEkDetectedFace::landmarks, 212))
         return;
-    std::vector<SEkLandmarkFittingJob> jobs;
+    std::vector<SEkFittingRequest> jobs;
     for (const SEkDetectedFace& face : result.faces)
         jobs.push_back(faceJob(face, face.landmarks, face.landmarkVisibility, {0, 106}));
     fitJobs(*head, jobs, displaySize, options);
     for (size_t i = 0; i < jobs.size(); ++i) {
         // A face the fit could not take keeps its previous 3D fields.
-        if (jobs[i].shape3D.empty())
+        if (jobs[i].points3D.empty())
             continue;
         SEkDetectedFace& face = result.faces[i];
         std::copy(jobs[i].translation, jobs[i].translation + 3, face.headTranslation);
         std::copy(jobs[i].rotation, jobs[i].rotation + 3, face.headRotation);
-        face.landmarks3D = jobs[i].shape3D;
+        face.landmarks3D = jobs[i].points3D;
     }
 }
 
@@ -113,7 +108,7 @@ void CEkBaseHumanDetector::fitExtraLandmarks3D(SEkHumanDetectionResult& result,
             return;
     if (!everyFaceHas(result.faces, &SEkDetectedFace::extraLandmarks, 268))
         return;
-    std::vector<SEkLandmarkFittingJob> jobs[3];
+    std::vector<SEkFittingRequest> jobs[3];
     for (int part = 0; part < 3; ++part) {
         for (const SEkDetectedFace& face : result.faces)
             jobs[part].push_back(
@@ -138,7 +133,7 @@ void fitEyeballSet(std::vector<SEkDetectedFace>& faces, std::vector<float> SEkDe
 {
     if (!everyFaceHas(faces, points, 2 * count))
         return;
-    std::vector<SEkLandmarkFittingJob> jobs;
+    std::vector<SEkFittingRequest> jobs;
     for (const SEkDetectedFace& face : faces)
         jobs.push_back(faceJob(face, face.*points, face.*visibility, {0, count}));
     fit(jobs);
@@ -161,7 +156,7 @@ void CEkBaseHumanDetector::fitEyeballCenters3D(SEkHumanDetectionResult& result,
         return;
     fitEyeballSet(result.faces, &SEkDetectedFace::eyeballCenters,
                   &SEkDetectedFace::eyeballCenterVisibility, &SEkDetectedFace::eyeballCenters3D, 2,
-                  [&](std::vector<SEkLandmarkFittingJob>& jobs) {
+                  [&](std::vector<SEkFittingRequest>& jobs) {
                       fitJobs(*context, jobs, displaySize, options);
                   });
 }
@@ -175,7 +170,7 @@ void CEkBaseHumanDetector::fitEyeballContours3D(SEkHumanDetectionResult& result,
         return;
     fitEyeballSet(result.faces, &SEkDetectedFace::eyeballContours,
                   &SEkDetectedFace::eyeballContourVisibility, &SEkDetectedFace::eyeballContours3D,
-                  38, [&](std::vector<SEkLandmarkFittingJob>& jobs) {
+                  38, [&](std::vector<SEkFittingRequest>& jobs) {
                       fitJobs(*context, jobs, displaySize, options);
                   });
 }
@@ -187,17 +182,17 @@ void CEkBaseHumanDetector::fitHandPose(SEkHumanDetectionResult& result,
     CEkLandmarkFittingContext* quad = fittingContext(QuadSlot);
     if (!quad || result.hands.empty())
         return;
-    std::vector<SEkLandmarkFittingJob> jobs;
+    std::vector<SEkFittingRequest> jobs;
     for (const SEkDetectedHand& hand : result.hands) {
-        SEkLandmarkFittingJob job;
-        job.id = hand.id;
-        job.points = EkHandSquare(hand.rect);
-        job.visibility.assign(4, 1.0f);
+        SEkFittingRequest job;
+        job.faceId = int32_t(hand.id);
+        job.landmarks = EkHandSquare(hand.rect);
+        job.weights.assign(4, 1.0f);
         jobs.push_back(std::move(job));
     }
     fitJobs(*quad, jobs, displaySize, options);
     for (size_t i = 0; i < jobs.size(); ++i) {
-        if (jobs[i].shape3D.empty())
+        if (jobs[i].points3D.empty())
             continue;
         std::copy(jobs[i].translation, jobs[i].translation + 3, result.hands[i].translation);
         std::copy(jobs[i].rotation, jobs[i].rotation + 3, result.hands[i].rotation);

@@ -24,16 +24,16 @@ SEkDetectedFace fittedFace(const SEkGeneratedFace& generated)
     EXPECT_TRUE(head.loadModel(CEkLandmarkFittingContext::HeadModel));
     head.setSvdSeed(3);
     SEkLandmarkFitState state;
-    SEkLandmarkFittingJob job;
+    SEkFittingRequest job;
     SEkLandmarkFittingOptions options;
     options.fieldOfView = kFieldOfView;
     const float angles[3] = {0, 0, 0};
-    head.fitFace(job.shape3D, job.translation, job.rotation, state, generated.landmarks2D,
+    head.fitFace(job.points3D, job.translation, job.rotation, state, generated.landmarks2D,
                  std::vector<float>(106, 1.0f), angles, generated.imageSize, options);
-    EkFlipFittingJobAxes(job, job);
+    EkConvertFittingRequestToGL(job, job);
     SEkDetectedFace face;
     face.landmarks = generated.landmarks2D;
-    face.landmarks3D = job.shape3D;
+    face.landmarks3D = job.points3D;
     std::copy(job.translation, job.translation + 3, face.headTranslation);
     std::copy(job.rotation, job.rotation + 3, face.headRotation);
     return face;
