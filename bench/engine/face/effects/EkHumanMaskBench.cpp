@@ -94,10 +94,13 @@ void BM_HumanMaskFaceSkinTwoFaces_Ek(benchmark::State& state)
         return;
     }
     CEkHumanMaskLandmarks* landmarks = twoFaces();
-    const SWork work{"human mask", 1, [&](IEkEffectSettings* values) {
+    const SWork work{"human mask",
+                     1,
+                     [&](IEkEffectSettings* values) {
                          values->SetMenuVal(CEkHumanMaskEffectDesc::ParamRegionType, kFaceSkin);
                          values->SetArbDataVal(CEkHumanMaskEffectDesc::ParamLandmarks, landmarks);
-                     }};
+                     },
+                     {"shape mask"}};
     const SPrepared prepared = prepare(scene, work);
     landmarks->release();
     timeFrames(state, [&] {
@@ -120,6 +123,12 @@ void BM_HumanMaskFaceSkinTwoFaces_ImageMagick(benchmark::State& state)
                                 " \\( " + entryDrawing(*effect, desc->entries[1], *landmarks) +
                                 " \\) -compose Lighten -composite -negate null:";
     landmarks->release();
+    // The feathers ImageMagick draws, for the report.
+    std::string label;
+    for (size_t at = command.find("-blur"); at != std::string::npos;
+         at = command.find("-blur", at + 1))
+        label += command.substr(at, command.find(' ', at + 6) - at) + " ";
+    state.SetLabel(label);
     const std::string empty = "convert -size 1920x1080 xc:black null:";
     for (auto _ : state) {
         const auto seconds = [](const std::string& run) {
