@@ -403,6 +403,37 @@ TEST_F(EkHumanMaskTest, FacesWithBadLandmarksAddNothing)
     landmarks->release();
 }
 
+// The open mouth is measured against the mouth's width: a face whose 3D
+// points give no width has no ratio, and no region, rather than a division
+// by zero.
+TEST(EkHumanMaskMouth, AMouthWithoutWidthAddsNoRegion)
+{
+    CEkHumanMaskContourTable contours;
+    EkBuildHumanMaskContourTable(contours);
+    const SEkHumanMaskContour& mouth = *contours.at(kEkHumanMaskOpenMouthContour);
+    SEkHumanMaskGeometry geometry;
+    geometry.width = 100.0f;
+    geometry.height = 100.0f;
+    auto* landmarks = new CEkHumanMaskLandmarks();
+    SEkHumanMaskFace face;
+    for (int k = 0; k < 106; ++k)
+        face.points2D.insert(face.points2D.end(), {float(k % 10) * 10.0f, float(k / 10) * 10.0f});
+    face.points3D.assign(318, 0.0f);
+    landmarks->landmarks(0).faces = {face};
+    auto* regions = new CEkMaskGeneratorRegionInfo();
+    EkAddHumanMaskContourRegions(*regions, mouth, *landmarks, geometry);
+    EXPECT_TRUE(regions->regions().empty());
+    // Opened: the inner lips 98 and 102 a fifth of the corners' distance apart.
+    face.points3D[3 * 84] = -5.0f;
+    face.points3D[3 * 90] = 5.0f;
+    face.points3D[3 * 102 + 1] = -2.0f;
+    landmarks->landmarks(0).faces = {face};
+    EkAddHumanMaskContourRegions(*regions, mouth, *landmarks, geometry);
+    EXPECT_EQ(regions->regions().size(), 1u);
+    regions->release();
+    landmarks->release();
+}
+
 TEST_F(EkHumanMaskTest, NoLandmarksRenderAnEmptyMask)
 {
     IEkVideoEffect* mask = humanMask();
