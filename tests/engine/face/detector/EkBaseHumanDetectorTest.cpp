@@ -395,6 +395,50 @@ TEST_F(EkBaseHumanDetectorTest, TurnedFramesFitInTheDisplaysSize)
     }
 }
 
+// The eyeball centres are fitted by their own model, expressed in the head's
+// frame and re-projected onto their detections; a face without them blocks
+// the step for the whole frame.
+TEST_F(EkBaseHumanDetectorTest, EyeballCentresFollowTheirDetections)
+{
+    const std::vector<SEkGeneratedFace> generated = EkGenerateFaces(
+        "{\"rotation\": [5, 10, 0], \"translation\": [10, 20, 700], \"imageSize\": [1280, 720], "
+        "\"fieldOfView\": 45}");
+    ASSERT_EQ(generated.size(), 1u);
+    SEkDetectedFace face;
+    face.id = 3;
+    face.landmarks = generated[0].landmarks2D;
+    // The eye centres of the 106-point set, 74 and 77.
+    for (int k : {74, 77})
+        face.eyeballCenters.insert(face.eyeballCenters.end(), {face.landmarks[size_t(2 * k)],
+                                                               face.landmarks[size_t(2 * k + 1)]});
+    SEkHumanDetectionRequest request;
+    request.faceFlags = 0x2 | 0x10;
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        SEkDetectedFace second = face;
+        second.id = 4;
+        if (blocked)
+            second.eyeballCenters.clear();
+        detector->script.faces = {face, second};
+        SEkHumanDetectionResult result;
+        ASSERT_TRUE(detector->Detect(result, frames.make(1280, 720), request));
+        const SEkDetectedFace& fitted = result.faces[0];
+        if (blocked) {
+            EXPECT_TRUE(fitted.eyeballCenters3D.empty());
+            continue;
+        }
+        ASSERT_EQ(fitted.eyeballCenters3D.size(), 6u);
+        const CEkMatrix4x4 mvp = EkLandmarkCameraProjection(45.0f, 1280.0f, 720.0f) *
+                                 EkPoseModelMatrix(fitted.headTranslation, fitted.headRotation);
+        for (int k = 0; k < 2; ++k) {
+            const float* p = &fitted.eyeballCenters3D[size_t(3 * k)];
+            const CEkVector3D d = mvp.map(CEkVector3D(p[0], p[1], p[2]));
+            EXPECT_NEAR((d.x() + 1.0f) * 640.0f, fitted.eyeballCenters[size_t(2 * k)], 0.01f);
+            EXPECT_NEAR((1.0f - d.y()) * 360.0f, fitted.eyeballCenters[size_t(2 * k + 1)], 0.01f);
+        }
+    }
+}
+
 // In image mode every fit starts afresh, so the same frame gives the same
 // pose; in video mode the second fit carries on from the first.
 TEST(EkBaseHumanDetectorFitting, ImageModeRepeatsAndVideoModeContinues)
