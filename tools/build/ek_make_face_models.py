@@ -158,8 +158,12 @@ def ee_model():
     identities = identities - q @ (q.T @ identities)
     u, s, _ = np.linalg.svd(identities, full_matrices=False)
     basis = np.column_stack([expressions, u[:, :IDENTITY_MODES] * s[:IDENTITY_MODES]])
-    # Expression coefficients are 0 at rest and 1 at full strength.
-    variances = np.concatenate([np.full(EXPRESSION_MODES, 0.25), np.ones(IDENTITY_MODES)])
+    # Expression coefficients are 0 at rest and 1 at full strength. The
+    # variances only damp the fit's steps (1 / variance is added to the normal
+    # equations), and the fit stops after a step or two once the shape
+    # settles: a weak prior lets those steps reach the coefficients of a face
+    # the model can make exactly.
+    variances = np.full(EXPRESSION_MODES + IDENTITY_MODES, 100.0)
     return face, basis, variances
 
 

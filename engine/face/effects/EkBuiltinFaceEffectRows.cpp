@@ -15,7 +15,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkShape, CEkShapeDesc>("shape"),
     EkBuiltinVideoDescriptorRow<CEkSegmentationDesc>("segmentation"),
     EkBuiltinVideoEffectRow<CEkSegmentationEdge, CEkSegmentationEdgeDesc>("segmentation edge"),
-    EkBuiltinVideoDescriptorRow<CEkHumanMaskEffectDesc>("human mask"),
+    EkBuiltinVideoEffectRow<CEkHumanMaskEffect, CEkHumanMaskEffectDesc>("human mask"),
 };
 
 } // namespace

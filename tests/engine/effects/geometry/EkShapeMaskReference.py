@@ -148,8 +148,8 @@ def segment_distance(px, py, a, b):
     return np.hypot(px - (a[0] + t * ab[0]), py - (a[1] + t * ab[1]))
 
 
-def main():
-    p = json.loads(sys.argv[1])
+def render(p):
+    """The mask of the regions of p and where it may be compared."""
     w, h = p["width"], p["height"]
     py, px = np.mgrid[0:h, 0:w].astype(np.float64) + 0.5
     mask = np.zeros((h, w))
@@ -171,6 +171,11 @@ def main():
         for ring in (o, i):
             for a in range(n):
                 valid &= segment_distance(px, py, ring[a], ring[(a + 1) % n]) > 1.0
+    return mask, valid
+
+
+def main():
+    mask, valid = render(json.loads(sys.argv[1]))
     with open(sys.argv[2], "wb") as out:
         out.write(mask.astype(np.float32).tobytes())
         out.write(valid.astype(np.float32).tobytes())

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, EkFaceEffectDescriptorsTest,
 TEST(EkFaceEffectRefusalTest, EffectsWithoutARendererAreRefused)
 {
     EkRegisterBuiltinEffectsOnce();
-    for (const char* name : {"segmentation", "human mask"})
-        EkExpectEffectNotImplemented(name);
+    EkExpectEffectNotImplemented("segmentation");
 }
 
 TEST(EkFaceEffectDataTest, HumanMaskLandmarksStartAsANewObject)

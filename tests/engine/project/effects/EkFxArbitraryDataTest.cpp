@@ -1,7 +1,7 @@
 #include "engine/project/params/EkFxArbitraryData.h"
 
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "engine/project/params/EkExpressionVarCtx.h"
+#include "engine/project/effects/EkFaceLandmarks2D.h"
 #include "engine/project/effects/EkHumanMaskLandmarks.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
@@ -10,6 +10,7 @@
 #include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
 #include "engine/project/effects/EkStoryboard3DSceneAnimInfo.h"
 #include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
+#include "engine/project/params/EkExpressionVarCtx.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -166,12 +167,12 @@ TEST(EkFxArbitraryData, FaceMakeupAndSceneDataStepAndCannotCopy)
          [](bool filled) {
              auto* data = new CEkHumanMaskLandmarks;
              if (filled)
-                 data->landmarks(1).push_back({1.0f, 2.0f});
+                 data->landmarks(1).faces.push_back({{1.0f, 2.0f}, {}, {}});
              return data;
          },
          [](CEkFxArbitraryData* d) {
              auto* mask = static_cast<CEkHumanMaskLandmarks*>(d);
-             return mask->landmarks(0).size() + mask->landmarks(1).size();
+             return mask->landmarks(0).faces.size() + mask->landmarks(1).faces.size();
          }},
         {"makeup layers",
          [](bool filled) {
