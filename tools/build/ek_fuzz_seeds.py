@@ -585,6 +585,13 @@ def pdm_model_seeds():
 
 SEEDS['pdm_model'] = pdm_model_seeds()
 
+# The face networks take a model buffer behind one byte that picks the
+# network, the landmark scheme and the version: the model buffer seeds serve,
+# for each network.
+SEEDS['face_networks'] = {
+    f'{name}-{selector:02x}': bytes([selector]) + data
+    for name, data in SEEDS['model_buffer'].items() for selector in (0x00, 0x0d, 0x4a)}
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

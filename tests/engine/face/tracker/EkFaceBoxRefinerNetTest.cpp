@@ -73,7 +73,8 @@ TEST_F(EkFaceBoxRefinerNetTest, ConstructionStatusesAndAreaFactor)
     auto later = make(WithLandmarks, {1, 1, 0}, EkFaceLandmarkScheme::Points240, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(later->landmarkOutputName(), "");
-    EXPECT_EQ(make(NoBoxes, k112, k106, &status) && status == 3, true);
+    auto noBoxes = make(NoBoxes, k112, k106, &status);
+    EXPECT_EQ(status, 3);
     const std::vector<uint8_t> truncated(model(Colour).begin(), model(Colour).begin() + 64);
     CEkFaceBoxRefinerNet broken(truncated.data(), truncated.size(), &status,
                                 XSFaceHandleConfig{}, k112, 0.4f, 0.075f, 0.5f, k106);
