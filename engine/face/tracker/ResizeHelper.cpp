@@ -60,7 +60,9 @@ private:
     EkcImageView pad(EkcImageWorkBuffer& canvas, EkcImageWorkBuffer& scaled,
                      const EkNetworkPlacement& p, int32_t format, int32_t bytesPerPixel)
     {
-        canvas.setLayout(format, p.networkWidth, p.networkHeight);
+        // A canvas whose allocation failed at init keeps no layout to write.
+        if (!canvas.setLayout(format, p.networkWidth, p.networkHeight))
+            return canvas.view();
         const EkcImageView image = scaled.view();
         EkCopyRowsPadded(canvas.planes().planes[0], p.networkHeight, canvas.planes().lineSizes[0],
                          image.planes.planes[0], image.width, image.height,

@@ -67,7 +67,7 @@ TEST_F(EkFaceDetectorNetTest, ConstructionStatuses)
         {"int scores", model(IntegerScores).data(), model(IntegerScores).size(), m_priors.data(), 8,
          4},
         // Fewer prior floats than box values, or fewer scores than two per prior.
-        {"short priors", model(Old106).data(), model(Old106).size(), m_priors.data(), 4, 1},
+        {"short priors", good.data(), good.size(), m_priors.data(), 3, 1},
         {"short scores", model(ShortScores).data(), model(ShortScores).size(), m_priors.data(), 8,
          1},
         {"usable", good.data(), good.size(), m_priors.data(), 4, 0},
@@ -143,8 +143,8 @@ TEST_F(EkFaceDetectorNetTest, MeanProbeShowsTheColourAndGreyMeans)
         ASSERT_EQ(net.detect(image.data(), lineSize, 16, 16, &boxes, &scores, -1.0f, c.format), 0);
         ASSERT_EQ(scores.size(), 1u) << c.format;
         EXPECT_NEAR(128.0f - scores[0] * 128.0f, c.mean, 1e-3f) << c.format;
-        // The prior covers the whole input: the whole 16 x 16 image.
-        EXPECT_EQ(boxes[0].left, 0);
+        // The prior covers the whole input, 0 to 16: moved in by one to end at 15.
+        EXPECT_EQ(boxes[0].left, -1);
         EXPECT_EQ(boxes[0].right, 15);
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -30,17 +31,12 @@ inline const char* EkFfmpegPixelFormat(int32_t format)
     }
 }
 
-// One frame of a lavfi source graph, filtered by `filters` (may be empty),
-// in the format at the size the filters give.
-inline SEkTestFrame EkFfmpegFrame(const std::string& source, const std::string& filters,
-                                  int32_t format, int32_t width, int32_t height)
+// Lays ffmpeg's raw output out as an image of the format and size; empty
+// when the byte count does not match.
+inline SEkTestFrame EkRawFrame(const std::string& output, int32_t format, int32_t width,
+                               int32_t height)
 {
     SEkTestFrame frame;
-    const std::string graph = source + ",format=" + EkFfmpegPixelFormat(format) +
-                              (filters.empty() ? "" : "," + filters);
-    const std::string output = EkReadCommandOutput(
-        "ffmpeg -v error -nostdin -f lavfi -i " + EkShellQuoted(graph) +
-        " -frames:v 1 -f rawvideo -pix_fmt " + EkFfmpegPixelFormat(format) + " -");
     frame.bytes.assign(output.begin(), output.end());
     const size_t needed = EkcImageBufferSize(format, uint32_t(width), uint32_t(height), 1);
     if (frame.bytes.size() != needed)
@@ -51,6 +47,43 @@ inline SEkTestFrame EkFfmpegFrame(const std::string& source, const std::string& 
     frame.view.width = width;
     frame.view.height = height;
     return frame;
+}
+
+// One frame of a lavfi source graph, filtered by `filters` (may be empty),
+// in the format at the size the filters give.
+inline SEkTestFrame EkFfmpegFrame(const std::string& source, const std::string& filters,
+                                  int32_t format, int32_t width, int32_t height)
+{
+    const std::string graph = source + ",format=" + EkFfmpegPixelFormat(format) +
+                              (filters.empty() ? "" : "," + filters);
+    return EkRawFrame(EkReadCommandOutput("ffmpeg -v error -nostdin -f lavfi -i " +
+                                          EkShellQuoted(graph) + " -frames:v 1 -f rawvideo -pix_fmt " +
+                                          EkFfmpegPixelFormat(format) + " -"),
+                      format, width, height);
+}
+
+// A frame's own bytes through ffmpeg's filters (read from standard input),
+// out in the same format at the size the filters give.
+inline SEkTestFrame EkFfmpegFiltered(const SEkTestFrame& frame, const std::string& filters,
+                                     int32_t width, int32_t height)
+{
+    char path[] = "/tmp/ek_face_frame_XXXXXX";
+    const int descriptor = mkstemp(path);
+    if (descriptor < 0)
+        return SEkTestFrame();
+    const bool written = write(descriptor, frame.bytes.data(), frame.bytes.size()) ==
+                         ssize_t(frame.bytes.size());
+    close(descriptor);
+    const char* format = EkFfmpegPixelFormat(frame.view.format);
+    const std::string output =
+        written ? EkReadCommandOutput(
+                      "ffmpeg -v error -nostdin -f rawvideo -pix_fmt " + std::string(format) +
+                      " -s " + std::to_string(frame.view.width) + "x" +
+                      std::to_string(frame.view.height) + " -i " + path + " -vf " +
+                      EkShellQuoted(filters) + " -frames:v 1 -f rawvideo -pix_fmt " + format + " -")
+                : std::string();
+    unlink(path);
+    return EkRawFrame(output, frame.view.format, width, height);
 }
 
 // The largest difference between plane 0 of two images over a rectangle of

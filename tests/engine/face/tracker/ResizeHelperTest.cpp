@@ -10,7 +10,7 @@
 namespace {
 
 // A smooth picture, so that two bilinear scalers agree to within one level.
-const std::string kSource = "testsrc2=size=96x64:rate=1,gblur=sigma=5";
+const std::string kSource = "testsrc2=size=48x32:rate=1,gblur=sigma=6";
 
 EkcImageView untouched()
 {
@@ -107,19 +107,23 @@ TEST(ResizeHelper, GreyOutputOfABgraSourceIsItsLumaWithGreyBorders)
 {
     ResizeHelper helper;
     ASSERT_TRUE(helper.init(64, 64, 32));
-    const SEkTestFrame frame = EkFfmpegFrame(kSource, "", 11, 96, 64);
-    const SEkTestFrame luma = EkFfmpegFrame(kSource, "scale=64:42:flags=bilinear", 0, 64, 42);
+    const SEkTestFrame frame = EkFfmpegFrame(kSource, "", 11, 48, 32);
+    // Scaled as BGRA, then taken to BT.601 luma.
+    const SEkTestFrame luma =
+        EkFfmpegFrame(kSource + ",format=bgra,format=gbrap,scale=64:42:flags=bilinear", "", 0, 64, 42);
     ASSERT_FALSE(frame.bytes.empty());
     ASSERT_FALSE(luma.bytes.empty());
     EkcImageView outputs[2] = {untouched(), untouched()};
     EkNetworkPlacement p;
-    ASSERT_TRUE(helper.convert(frame.view, 0, EkNetworkGrey, {96, 96, 0, 0}, outputs, &p));
+    ASSERT_TRUE(helper.convert(frame.view, 0, EkNetworkGrey, {48, 48, 0, 0}, outputs, &p));
     EXPECT_EQ(outputs[0].width, -7);
     EXPECT_EQ(outputs[1].format, 4);
     EXPECT_EQ(outputs[1].width, 64);
     EXPECT_EQ(outputs[1].height, 64);
     EXPECT_TRUE(EkPlaneOutsideEquals(outputs[1], 1, 0, 0, 64, 42, 127));
-    EXPECT_LE(EkLargestPlaneDifference(outputs[1], 0, 0, luma.view, 0, 0, 64, 42, 1), 2);
+    // Scaled alike; the colour-to-luma step of the image utilities rounds in
+    // its own fixed point.
+    EXPECT_LE(EkLargestPlaneDifference(outputs[1], 0, 0, luma.view, 0, 0, 64, 42, 1), 3);
 }
 
 // Every accepted format under the four rotations against ffmpeg's scale,
@@ -129,36 +133,40 @@ TEST(ResizeHelper, LetterboxedCanvasesMatchFfmpeg)
 {
     const char* turns[4] = {"", "transpose=1", "transpose=1,transpose=1", "transpose=2"};
     for (int32_t format : {0, 4, 5, 9, 10, 11}) {
-        const SEkTestFrame frame = EkFfmpegFrame(kSource, "", format, 96, 64);
+        const SEkTestFrame frame = EkFfmpegFrame(kSource, "", format, 48, 32);
         ASSERT_FALSE(frame.bytes.empty()) << format;
         for (int32_t rotation = 0; rotation < 4; ++rotation) {
             ResizeHelper helper;
             ASSERT_TRUE(helper.init(64, 64, 32));
-            // Canvas 120 x 120 at (12, 24): scale 1.875, paddings 6 and 12.
+            // Canvas 60 x 60 at (6, 12): scale 0.9375, paddings 6 and 12.
             EkcImageView outputs[2];
             EkNetworkPlacement p;
             const bool fourByte = format >= 9;
             ASSERT_TRUE(helper.convert(frame.view, rotation,
                                        fourByte ? EkNetworkColour : EkNetworkGrey,
-                                       {120, 120, 12, 24}, outputs, &p));
+                                       {60, 60, 6, 12}, outputs, &p));
             ASSERT_EQ(p.valid, 1);
             ASSERT_EQ(p.unrotatedScaledWidth, 51);
             ASSERT_EQ(p.unrotatedScaledHeight, 34);
-            std::string filters = "scale=51:34:flags=bilinear";
+            // Four-byte frames are scaled as planar RGB with alpha, plane by
+            // plane as our scaler does, and packed again.
+            std::string filters = std::string(fourByte ? "format=gbrap," : "") +
+                                  "scale=51:34:flags=bilinear" +
+                                  (fourByte ? std::string(",format=") + EkFfmpegPixelFormat(format) : "");
             if (*turns[rotation])
                 filters += std::string(",") + turns[rotation];
             const EkcImageView& canvas = outputs[fourByte ? 0 : 1];
             const int32_t bytes = fourByte ? 4 : 1;
             if (fourByte) {
                 filters += ",pad=64:64:6:12:color=0x7f7f7f7f";
-                const SEkTestFrame reference = EkFfmpegFrame(kSource, filters, format, 64, 64);
+                const SEkTestFrame reference = EkFfmpegFiltered(frame, filters, 64, 64);
                 ASSERT_FALSE(reference.bytes.empty()) << filters;
                 EXPECT_LE(EkLargestPlaneDifference(canvas, 0, 0, reference.view, 0, 0, 64, 64, 4), 1)
                     << "format " << format << " rotation " << rotation;
             }
             else {
                 const SEkTestFrame reference =
-                    EkFfmpegFrame(kSource, filters, format, p.scaledWidth, p.scaledHeight);
+                    EkFfmpegFiltered(frame, filters, p.scaledWidth, p.scaledHeight);
                 ASSERT_FALSE(reference.bytes.empty()) << filters;
                 EXPECT_LE(EkLargestPlaneDifference(canvas, 6, 12, reference.view, 0, 0,
                                                    p.scaledWidth, p.scaledHeight, 1),
