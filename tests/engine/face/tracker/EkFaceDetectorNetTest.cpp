@@ -8,7 +8,16 @@
 
 namespace {
 
-enum Network { Old106, MeanColour, MeanGrey, NoScores, IntegerScores, WrongInput, ShortScores };
+enum Network {
+    Old106,
+    MeanColour,
+    MeanGrey,
+    NoScores,
+    IntegerScores,
+    WrongInput,
+    ShortScores,
+    Failing
+};
 
 class EkFaceDetectorNetTest : public ::testing::Test {
 protected:
@@ -25,6 +34,7 @@ emit_networks([
     network('input_image', 3, 16, 16, [('boxes', zeros), ('scores', integer())]),
     network('image', 3, 16, 16, [('boxes', zeros), ('scores', constant([0, 1, 0, 1]))]),
     network('input_image', 3, 16, 16, [('boxes', zeros), ('scores', constant([0, 1]))]),
+    failing('input_image', 3, 16, 16, ['boxes', 'scores']),
 ])
 )");
     }
@@ -46,7 +56,7 @@ const XSFaceHandleConfig kVideoMode{1, 1, 2, 0};
 
 TEST_F(EkFaceDetectorNetTest, ConstructionStatuses)
 {
-    ASSERT_EQ(s_networks.size(), 7u);
+    ASSERT_EQ(s_networks.size(), 8u);
     const std::vector<uint8_t>& good = model(MeanColour);
     const std::vector<uint8_t> garbage(64, 0x5A);
     struct Case {
@@ -165,6 +175,13 @@ TEST_F(EkFaceDetectorNetTest, DetectionStatusesLeaveTheOutputsAlone)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].left, 1);
     EXPECT_EQ(scores, std::vector<float>({0.25f}));
+
+    // A session that cannot be prepared fails its runs.
+    CEkFaceDetectorNet failing(model(Failing).data(), model(Failing).size(), m_priors.data(), 8,
+                               kImageMode, k130, EkFaceLandmarkScheme::Points106, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(failing.detect(image.data(), 64, 16, 16, &boxes, &scores, 0.5f, 10), 12);
+    EXPECT_EQ(boxes.size(), 1u);
 
     // The first prior scores 0.9, the second 0.2: one face over the input.
     ASSERT_EQ(net.detect(image.data(), 64, 32, 16, &boxes, &scores, 0.5f, 10), 0);

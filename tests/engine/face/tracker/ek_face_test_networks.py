@@ -7,6 +7,7 @@ each [1, N, 1, 1]:
 - mean(weights, biases): the same convolution with each weight spread over
   the input channels, then a global average: weight * (mean input value) + bias;
 - integer(): an int32 output (input > input), for the element-type checks.
+failing() makes a network whose runs fail.
 
     buffer = network('input_image', 3, 8, 8, [('boxes', constant([...])), ...])
 """
@@ -62,6 +63,19 @@ def network(input_name, channels, height, width, outputs, dynamic=False):
         nodes, 'face test network',
         [helper.make_tensor_value_info(input_name, TensorProto.FLOAT, shape)], values,
         initializers)
+    return convert(helper.make_model(graph, opset_imports=[helper.make_opsetid('', 11)]))
+
+
+def failing(input_name, channels, height, width, output_names):
+    """Outputs that reshape the input to a size it cannot have: the session is
+    made, but it cannot be prepared, so every run fails."""
+    nodes = [helper.make_node('Reshape', [input_name, 'shape'], [name]) for name in output_names]
+    graph = helper.make_graph(
+        nodes, 'failing face test network',
+        [helper.make_tensor_value_info(input_name, TensorProto.FLOAT,
+                                       [1, channels, height, width])],
+        [helper.make_tensor_value_info(name, TensorProto.FLOAT, None) for name in output_names],
+        [numpy_helper.from_array(np.array([7, 5], np.int64), 'shape')])
     return convert(helper.make_model(graph, opset_imports=[helper.make_opsetid('', 11)]))
 
 
