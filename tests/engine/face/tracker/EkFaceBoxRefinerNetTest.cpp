@@ -203,3 +203,18 @@ TEST_F(EkFaceBoxRefinerNetTest, WindowsReachingOutOfTheFrameArePaddedWithZeros)
     EXPECT_EQ(row[45], 0);
     EXPECT_EQ(row[46], 0);
 }
+
+TEST_F(EkFaceBoxRefinerNetTest, WindowsLargerThanTheFrameGiveNoBox)
+{
+    int32_t status = -1;
+    auto net = make(AboveThreshold, k112, k106, &status);
+    ASSERT_EQ(status, 0);
+    // A 40 x 40 frame and a 41-pixel box reaching out of it: its padded crop
+    // (48 pixels) would not fit.
+    const std::vector<uint8_t> small(40 * 40, 200);
+    bool valid = true;
+    SEkFaceBox refined{-1, -1, -1, -1};
+    EXPECT_EQ(net->refine(small.data(), 40, 40, 40, 1, {-5, -5, 35, 35}, &valid, &refined, 4), 0);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(refined.left, -1.0f);
+}
