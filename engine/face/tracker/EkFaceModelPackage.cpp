@@ -123,13 +123,18 @@ const CEkByteArray* EkFaceModelPackageBytes(const CEkString& path)
 
 int32_t EkLoadFaceModelPackage(const CEkString& path, bool imageMode, SEkFaceModelPackage* out)
 {
-    *out = SEkFaceModelPackage();
     const CEkByteArray* bytes = EkFaceModelPackageBytes(path);
-    if (bytes == nullptr)
+    if (bytes == nullptr) {
+        *out = SEkFaceModelPackage();
         return EkFacePackageInvalid;
-    const EkFaceModelPackage* root =
-        ek::face::GetEkFaceModelPackage(reinterpret_cast<const uint8_t*>(bytes->constData()));
+    }
+    return EkReadFaceModelPackage(reinterpret_cast<const uint8_t*>(bytes->constData()), imageMode, out);
+}
 
+int32_t EkReadFaceModelPackage(const uint8_t* verified, bool imageMode, SEkFaceModelPackage* out)
+{
+    *out = SEkFaceModelPackage();
+    const EkFaceModelPackage* root = ek::face::GetEkFaceModelPackage(verified);
     out->version = {root->version()->major(), root->version()->minor(), root->version()->patch()};
     if (!imageMode && root->refiner() != nullptr)
         out->trackingMethod = 1;

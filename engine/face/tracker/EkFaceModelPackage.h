@@ -57,3 +57,7 @@ const CEkByteArray* EkFaceModelPackageBytes(const CEkString& path);
 // unreadable or invalid package, a missing data vector of a used model, or a
 // missing extra landmark model that the scheme and version require.
 int32_t EkLoadFaceModelPackage(const CEkString& path, bool imageMode, SEkFaceModelPackage* out);
+
+// The same over package bytes that passed EkVerifyFaceModelPackage and
+// outlive `out`, whose priors point into them.
+int32_t EkReadFaceModelPackage(const uint8_t* verified, bool imageMode, SEkFaceModelPackage* out);
