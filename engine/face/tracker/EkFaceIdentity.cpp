@@ -2,6 +2,7 @@
 
 #include "engine/face/tracker/EkFaceDetections.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -69,4 +70,47 @@ SEkFaceTrackerPlacement EkFaceTrackerPlacement(const SEkFaceBox& box)
     placement.level = (w > 128 || h > 128) ? 3 : ((w > 64 || h > 64) ? 2 : 1);
     placement.box = EkFaceTrackerBoxOnLevel(box, placement.level);
     return placement;
+}
+
+std::vector<SEkMergedFace> EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
+                                            const std::map<uint64_t, SEkFaceBox>& published,
+                                            bool keepPublishedBox, uint64_t* nextId)
+{
+    const std::vector<int64_t> matches = EkMatchFaceBoxes(boxes, published);
+    std::vector<SEkMergedFace> faces(boxes.size());
+    uint64_t unmatched = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SEkMergedFace& face = faces[i];
+        face.isNew = matches[i] < 0;
+        face.id = face.isNew ? *nextId + unmatched++ : uint64_t(matches[i]);
+        face.box = (!face.isNew && keepPublishedBox) ? published.at(face.id) : boxes[i];
+    }
+    *nextId += unmatched;
+    return faces;
+}
+
+void EkFilterDetectedFaces(std::vector<SEkFaceIntBox>* boxes, std::vector<float>* scores, int32_t maxFaces,
+                           const SEkFaceSizeLimits& limits)
+{
+    const size_t keep = std::min(boxes->size(), size_t(std::max(maxFaces, 0)));
+    boxes->resize(keep);
+    scores->resize(std::min(scores->size(), keep));
+    size_t kept = 0;
+    for (size_t i = 0; i < boxes->size(); ++i) {
+        const SEkFaceIntBox& box = (*boxes)[i];
+        if (float(box.bottom - box.top) * limits.verticalScale < float(limits.minHeight) ||
+            float(box.right - box.left) * limits.horizontalScale < float(limits.minWidth))
+            continue;
+        (*boxes)[kept] = box;
+        if (i < scores->size())
+            (*scores)[kept] = (*scores)[i];
+        ++kept;
+    }
+    boxes->resize(kept);
+    scores->resize(std::min(scores->size(), kept));
+}
+
+float EkFaceAreaRatio(const SEkFaceIntBox& box, float detectorArea)
+{
+    return float(box.right - box.left) * float(box.bottom - box.top) / detectorArea;
 }

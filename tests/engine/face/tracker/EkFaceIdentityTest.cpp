@@ -68,3 +68,47 @@ TEST(EkFaceIdentity, TrackerLevelFollowsTheFaceSize)
     EXPECT_EQ(full.width(), 200);
     EXPECT_EQ(full.left, 10);
 }
+
+TEST(EkFaceIdentity, IdsAreKeptOrNewAndNeverReused)
+{
+    // Faces 0 and 1 were published; 0 has left, 1 stays, two new faces come.
+    const std::map<uint64_t, SEkFaceBox> published{{0, {0, 0, 50, 50}}, {1, {100, 0, 150, 50}}};
+    const std::vector<SEkFaceBox> boxes{{300, 0, 350, 50}, {102, 1, 152, 51}, {200, 0, 250, 50}};
+    uint64_t nextId = 2;
+    const std::vector<SEkMergedFace> faces = EkMergeFaceBoxes(boxes, published, false, &nextId);
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(faces[0].id, 2u);
+    EXPECT_TRUE(faces[0].isNew);
+    EXPECT_EQ(faces[1].id, 1u);
+    EXPECT_FALSE(faces[1].isNew);
+    EXPECT_EQ(faces[1].box.left, 102);
+    EXPECT_EQ(faces[2].id, 3u);
+    EXPECT_EQ(nextId, 4u);
+    // The box refiner goes on from the published box of a kept face.
+    const std::vector<SEkMergedFace> refined = EkMergeFaceBoxes(boxes, published, true, &nextId);
+    EXPECT_EQ(refined[1].box.left, 100);
+    EXPECT_EQ(refined[0].id, 4u);
+    EXPECT_EQ(nextId, 6u);
+}
+
+TEST(EkFaceIdentity, DetectionsAreCutToMaxFacesThenToTheMinimumSize)
+{
+    // Best first: a 40-pixel face, a 20-pixel face, a 50-pixel face; the
+    // frame is twice the detector size.
+    const std::vector<SEkFaceIntBox> detected{{0, 0, 40, 40}, {50, 0, 70, 20}, {100, 0, 150, 50}};
+    const std::vector<float> detectedScores{0.9f, 0.8f, 0.75f};
+    const SEkFaceSizeLimits limits{2, 2, 60, 60};
+    struct Case {
+        int32_t maxFaces;
+        std::vector<float> scores;
+    };
+    for (const Case& c : {Case{3, {0.9f, 0.75f}}, Case{1, {0.9f}}, Case{2, {0.9f}}, Case{0, {}}, Case{-1, {}}}) {
+        SCOPED_TRACE(c.maxFaces);
+        std::vector<SEkFaceIntBox> boxes = detected;
+        std::vector<float> scores = detectedScores;
+        EkFilterDetectedFaces(&boxes, &scores, c.maxFaces, limits);
+        EXPECT_EQ(scores, c.scores);
+        EXPECT_EQ(boxes.size(), c.scores.size());
+    }
+    EXPECT_FLOAT_EQ(EkFaceAreaRatio({0, 0, 128, 96}, 256 * 96), 0.5f);
+}
