@@ -1,5 +1,7 @@
 #include "engine/face/tracker/EkFaceTiling.h"
 
+#include "engine/face/tracker/EkFaceTrackerRecords.h"
+
 #include <algorithm>
 
 SEkFaceTiles EkFaceTiles(int32_t width, int32_t height, int32_t rotation, int32_t detectorWidth,
@@ -34,4 +36,21 @@ SEkFaceTiles EkFaceTiles(int32_t width, int32_t height, int32_t rotation, int32_
         tiles.starts.push_back(p);
     }
     return tiles;
+}
+
+void EkFaceMoveRecordFromTile(XSFaceInfo& face, int32_t tileLeft, int32_t tileTop)
+{
+    face.left += tileLeft;
+    face.right += tileLeft;
+    face.top += tileTop;
+    face.bottom += tileTop;
+    const auto move = [&](float* points, int count) {
+        for (int i = 0; i < count; ++i) {
+            points[2 * i] += float(tileLeft);
+            points[2 * i + 1] += float(tileTop);
+        }
+    };
+    move(face.landmarks, 106);
+    if (face.hasExtraLandmarks)
+        move(face.extraLandmarks, 134);
 }

@@ -15,3 +15,8 @@ struct SEkFaceTiles {
 };
 SEkFaceTiles EkFaceTiles(int32_t width, int32_t height, int32_t rotation, int32_t detectorWidth,
                          int32_t detectorHeight);
+
+// Moves a tile's record into the picture: rectangle, landmarks and (when it
+// has them) extra landmarks shift by the tile's top-left corner.
+struct XSFaceInfo;
+void EkFaceMoveRecordFromTile(XSFaceInfo& face, int32_t tileLeft, int32_t tileTop);

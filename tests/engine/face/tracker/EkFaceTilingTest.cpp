@@ -1,5 +1,8 @@
 #include "engine/face/tracker/EkFaceTiling.h"
 
+#include "engine/face/tracker/EkFaceDetections.h"
+#include "engine/face/tracker/EkFaceTrackerRecords.h"
+
 #include <gtest/gtest.h>
 
 TEST(EkFaceTiling, ElongatedPicturesAreCutIntoOverlappingTiles)
@@ -36,4 +39,37 @@ TEST(EkFaceTiling, ElongatedPicturesAreCutIntoOverlappingTiles)
             EXPECT_EQ(tiles.landscape, c.width >= c.height);
         }
     }
+}
+
+TEST(EkFaceTiling, AFaceAcrossTwoTilesIsReportedOnce)
+{
+    // Tiles of 330 at 0 and 221 in a 1000 x 250 picture; one face at
+    // x = 250..320 lies in both, another only in the second.
+    XSFaceInfo inFirst;
+    inFirst.left = 250;
+    inFirst.right = 320;
+    inFirst.top = 40;
+    inFirst.bottom = 110;
+    inFirst.landmarks[0] = 260;
+    XSFaceInfo inSecond = inFirst;
+    inSecond.left -= 221;
+    inSecond.right -= 221;
+    inSecond.landmarks[0] -= 221;
+    inSecond.hasExtraLandmarks = 1;
+    inSecond.extraLandmarks[0] = 5;
+    XSFaceInfo onlySecond;
+    onlySecond.left = 200;
+    onlySecond.right = 280;
+    onlySecond.bottom = 80;
+    EkFaceMoveRecordFromTile(inSecond, 221, 0);
+    EkFaceMoveRecordFromTile(onlySecond, 221, 0);
+    EXPECT_EQ(inSecond.left, 250);
+    EXPECT_EQ(inSecond.landmarks[0], 260);
+    EXPECT_EQ(inSecond.extraLandmarks[0], 226);
+
+    std::vector<XSFaceInfo> reported;
+    EkSuppressOverlappingFaces({inFirst, inSecond, onlySecond}, &reported);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0].left, 250);
+    EXPECT_EQ(reported[1].left, 421);
 }
