@@ -1,5 +1,8 @@
 #include "engine/face/tracker/EkFaceModelPackage.h"
 
+#include "engine/face/tracker/EkFaceDetectorNet.h"
+#include "engine/face/tracker/EkFaceLandmarkNet.h"
+
 #include "tests/engine/face/tracker/EkFacePackageFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,7 @@ for field in ('version', 'detector', 'landmark', 'priors'):
     write_package(at('no-' + field), omit=(field,), **models)
 for field in ('detector', 'landmark', 'priors'):
     write_package(at('no-data-' + field), omit_data=(field,), **models)
+write_package(at('corrupt-archive'), version=(1, 1, 3), scramble_override=False, **models)
 write_package(at('no-data-refiner'), refiner=REFINER, omit_data=('refiner',), **models)
 )"));
     }
@@ -120,6 +124,24 @@ TEST_F(EkFaceModelPackageTest, OnlyVersionsThatSaySoAreUnscrambled)
         EXPECT_TRUE(package.detectorModel.isEmpty());
         EXPECT_TRUE(package.landmarkModel.isEmpty());
     }
+}
+
+TEST_F(EkFaceModelPackageTest, ACorruptNestedArchiveGivesTheNetworksCreationCode)
+{
+    // The archives of this 1.1.3 package are stored plain, so unscrambling
+    // corrupts them: loading succeeds with empty model buffers, and each
+    // network refuses its empty model with its own creation code.
+    SEkFaceModelPackage package;
+    ASSERT_EQ(load("corrupt-archive", &package), 0);
+    ASSERT_TRUE(package.detectorModel.isEmpty());
+    int32_t status = 0;
+    CEkFaceDetectorNet detector(package.detectorModel.constData(), uint64_t(package.detectorModel.size()),
+                                package.priors, package.priorCount, XSFaceHandleConfig{}, package.version,
+                                package.scheme, &status);
+    EXPECT_EQ(status, EkFaceDetectorNoInterpreter);
+    CEkFaceLandmarkNet landmarks(package.landmarkModel.constData(), uint64_t(package.landmarkModel.size()),
+                                 XSFaceHandleConfig{}, package.version, package.scheme, &status);
+    EXPECT_NE(status, 0);
 }
 
 TEST_F(EkFaceModelPackageTest, RefinerTracksInVideoModeOnly)
