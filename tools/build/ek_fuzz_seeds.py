@@ -595,6 +595,37 @@ SEEDS['warp_description'] = {
     'truncated': b'<warp><controlPoint id="3" bias="(1e39,nan,-inf)"/><controlPoint',
 }
 
+# The face networks take a model buffer behind one byte that picks the
+# network, the landmark scheme and the version: the model buffer seeds serve,
+# for each network.
+SEEDS['face_networks'] = {
+    f'{name}-{selector:02x}': bytes([selector]) + data
+    for name, data in SEEDS['model_buffer'].items() for selector in (0x00, 0x0d, 0x4a)}
+
+
+def face_package_seeds():
+    """Packages of the package writer: whole ones in each scheme, stored and
+    deflated, and ones missing the fields the verifier requires."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import ek_face_package_writer as writer
+    model = bytes(range(256)) * 2
+    models = dict(detector=model, landmark=model[::-1], priors=[0.5] * 8)
+    return {
+        'v1.0.3': writer.package_bytes(version=(1, 0, 3), **models),
+        'v1.2.2-refiner': writer.package_bytes(version=(1, 2, 2), refiner=model,
+                                               alternate_priors=[0.25] * 4, **models),
+        '240-extra': writer.package_bytes(version=(1, 0, 3), scheme='240', extra_landmark=model,
+                                          **models),
+        'stored': writer.package_bytes(deflate=False, **models),
+        'no-version': writer.package_bytes(omit=('version',), **models),
+        'no-data': writer.package_bytes(omit_data=('detector',), **models),
+        'short': b'\x08\x00\x00\x00',
+    }
+
+
+SEEDS['face_package'] = face_package_seeds()
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

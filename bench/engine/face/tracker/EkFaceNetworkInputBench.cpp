@@ -1,0 +1,117 @@
+// Network input preparation of the face networks. Converters at 256 x 256
+// (_Rgba, _Argb, _Bgra, _Bytes) beside a memcpy of their output (_Memcpy3,
+// the three-channel floats; _Memcpy1, the one-channel floats): target at
+// most 2 times the copy. Letterboxing 1280 x 720 RGBA into 256 x 256
+// (_Letterbox) beside libswscale's bilinear scale to the same 256 x 144
+// (_Sws): target at most 1 times.
+#include "engine/face/tracker/EkTensorConverters.h"
+#include "engine/face/tracker/ResizeHelper.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 256;
+const float kMean[3] = {127.0f, 127.0f, 127.0f};
+const float kScale[3] = {0.0078125f, 0.0078125f, 0.0078125f};
+
+std::vector<uint8_t> Pixels(size_t count)
+{
+    std::vector<uint8_t> pixels(count);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = uint8_t((i * 2654435761u) >> 24);
+    return pixels;
+}
+
+template <void (*Convert)(const uint8_t*, int32_t, int32_t, int32_t, float*, const float*,
+                          const float*)>
+void BM_Converter(benchmark::State& state)
+{
+    const std::vector<uint8_t> pixels = Pixels(kSide * kSide * 4);
+    std::vector<float> tensor(kSide * kSide * 3);
+    for (auto _ : state) {
+        Convert(pixels.data(), kSide * 4, kSide, kSide, tensor.data(), kMean, kScale);
+        benchmark::DoNotOptimize(tensor.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(tensor.size() * 4));
+}
+
+void BM_Converter_Bytes(benchmark::State& state)
+{
+    const std::vector<uint8_t> pixels = Pixels(kSide * kSide);
+    std::vector<float> tensor(kSide * kSide);
+    for (auto _ : state) {
+        EkBytesToTensor(pixels.data(), kSide, kSide, kSide, tensor.data(), 127.5f, 0.0078125f);
+        benchmark::DoNotOptimize(tensor.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(tensor.size() * 4));
+}
+
+// A copy of the converter's output: channels floats per pixel.
+void BM_Converter_Memcpy(benchmark::State& state)
+{
+    const size_t bytes = size_t(kSide) * kSide * size_t(state.range(0)) * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_Letterbox_Ek(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels = Pixels(1280 * 720 * 4);
+    EkcImageView source;
+    source.planes.planes[0] = pixels.data();
+    source.planes.lineSizes[0] = 1280 * 4;
+    source.format = 10;
+    source.width = 1280;
+    source.height = 720;
+    ResizeHelper helper;
+    helper.init(kSide, kSide, 32);
+    EkcImageView outputs[2];
+    EkNetworkPlacement placement;
+    for (auto _ : state) {
+        helper.convert(source, 0, EkNetworkColour, {1280, 1280, 0, 0}, outputs, &placement);
+        benchmark::DoNotOptimize(outputs[0].planes.planes[0]);
+    }
+}
+
+void BM_Letterbox_Sws(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels = Pixels(1280 * 720 * 4);
+    std::vector<uint8_t> scaled(kSide * 144 * 4);
+    SwsContext* context = sws_getContext(1280, 720, AV_PIX_FMT_RGBA, kSide, 144, AV_PIX_FMT_RGBA,
+                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const uint8_t* sourcePlanes[1] = {pixels.data()};
+    const int sourceLines[1] = {1280 * 4};
+    uint8_t* targetPlanes[1] = {scaled.data()};
+    const int targetLines[1] = {kSide * 4};
+    for (auto _ : state) {
+        sws_scale(context, sourcePlanes, sourceLines, 0, 720, targetPlanes, targetLines);
+        benchmark::DoNotOptimize(scaled.data());
+    }
+    sws_freeContext(context);
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorRGBA)->Name("BM_Converter_Rgba");
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorARGB)->Name("BM_Converter_Argb");
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorBGRA)->Name("BM_Converter_Bgra");
+BENCHMARK(BM_Converter_Memcpy)->Arg(3)->Name("BM_Converter_Memcpy3");
+BENCHMARK(BM_Converter_Bytes);
+BENCHMARK(BM_Converter_Memcpy)->Arg(1)->Name("BM_Converter_Memcpy1");
+BENCHMARK(BM_Letterbox_Ek)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Letterbox_Sws)->Unit(benchmark::kMicrosecond);

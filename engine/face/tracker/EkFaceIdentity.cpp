@@ -1,0 +1,116 @@
+#include "engine/face/tracker/EkFaceIdentity.h"
+
+#include "engine/face/tracker/EkFaceDetections.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+bool inside(const SEkFaceBox& inner, const SEkFaceBox& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+} // namespace
+
+std::vector<int64_t> EkMatchFaceBoxes(const std::vector<SEkFaceBox>& boxes,
+                                      const std::map<uint64_t, SEkFaceBox>& published, float low,
+                                      float containment)
+{
+    std::vector<int64_t> matches(boxes.size(), -1);
+    std::set<uint64_t> taken;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        float best = -1.0f;
+        int64_t candidate = -1;
+        for (const auto& [id, old] : published) {
+            if (taken.count(id) != 0)
+                continue;
+            const float iou = EkBoxIoU(boxes[i], old);
+            if ((inside(boxes[i], old) || inside(old, boxes[i])) && iou < containment) {
+                candidate = -1;
+                best = -1.0f;
+                break;
+            }
+            if (iou > best) {
+                best = iou;
+                candidate = int64_t(id);
+            }
+        }
+        if (candidate >= 0 && best > low) {
+            matches[i] = candidate;
+            taken.insert(uint64_t(candidate));
+        }
+    }
+    return matches;
+}
+
+SEkTrackerBox EkFaceTrackerBoxOnLevel(const SEkFaceBox& box, int32_t level)
+{
+    const int left = int(box.left);
+    const int top = int(box.top);
+    const int w = int(box.right - box.left);
+    const int h = int(box.bottom - box.top);
+    // Level n is 2^(n-1) times smaller; sizes round up as the level images do.
+    const int scale = level == 3 ? 4 : (level == 2 ? 2 : 1);
+    SEkTrackerBox out;
+    out.left = left / scale;
+    out.top = top / scale;
+    out.right = out.left + (w + scale - 1) / scale - 1;
+    out.bottom = out.top + (h + scale - 1) / scale - 1;
+    return out;
+}
+
+SEkFaceTrackerPlacement EkFaceTrackerPlacement(const SEkFaceBox& box)
+{
+    const int w = int(box.right - box.left);
+    const int h = int(box.bottom - box.top);
+    SEkFaceTrackerPlacement placement;
+    placement.level = (w > 128 || h > 128) ? 3 : ((w > 64 || h > 64) ? 2 : 1);
+    placement.box = EkFaceTrackerBoxOnLevel(box, placement.level);
+    return placement;
+}
+
+std::vector<SEkMergedFace> EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
+                                            const std::map<uint64_t, SEkFaceBox>& published,
+                                            bool keepPublishedBox, uint64_t* nextId)
+{
+    const std::vector<int64_t> matches = EkMatchFaceBoxes(boxes, published);
+    std::vector<SEkMergedFace> faces(boxes.size());
+    uint64_t unmatched = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SEkMergedFace& face = faces[i];
+        face.isNew = matches[i] < 0;
+        face.id = face.isNew ? *nextId + unmatched++ : uint64_t(matches[i]);
+        face.box = (!face.isNew && keepPublishedBox) ? published.at(face.id) : boxes[i];
+    }
+    *nextId += unmatched;
+    return faces;
+}
+
+void EkFilterDetectedFaces(std::vector<SEkFaceIntBox>* boxes, std::vector<float>* scores, int32_t maxFaces,
+                           const SEkFaceSizeLimits& limits)
+{
+    const size_t keep = std::min(boxes->size(), size_t(std::max(maxFaces, 0)));
+    boxes->resize(keep);
+    scores->resize(std::min(scores->size(), keep));
+    size_t kept = 0;
+    for (size_t i = 0; i < boxes->size(); ++i) {
+        const SEkFaceIntBox& box = (*boxes)[i];
+        if (float(box.bottom - box.top) * limits.verticalScale < float(limits.minHeight) ||
+            float(box.right - box.left) * limits.horizontalScale < float(limits.minWidth))
+            continue;
+        (*boxes)[kept] = box;
+        if (i < scores->size())
+            (*scores)[kept] = (*scores)[i];
+        ++kept;
+    }
+    boxes->resize(kept);
+    scores->resize(std::min(scores->size(), kept));
+}
+
+float EkFaceAreaRatio(const SEkFaceIntBox& box, float detectorArea)
+{
+    return float(box.right - box.left) * float(box.bottom - box.top) / detectorArea;
+}

@@ -1,0 +1,71 @@
+#include "engine/face/tracker/EkFaceImageScaling.h"
+
+#include "engine/render/image/EkImageConverter.h"
+#include "engine/render/image/EkImageOrientation.h"
+#include "engine/render/image/EkImageScaler.h"
+
+
+namespace {
+
+// BT.601 limited range, as video frames of unknown colour come.
+constexpr int kMatrix = 1;
+constexpr int kFullRange = 0;
+
+bool scale(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t format,
+           int32_t width, int32_t height, CEkFaceImageBuffer* target, int32_t targetWidth,
+           int32_t targetHeight)
+{
+    target->setImage(format, targetWidth, targetHeight);
+    return EkcScaleImage(converter, &source, format, uint32_t(width), uint32_t(height),
+                         &target->planes(), format, uint32_t(targetWidth),
+                         uint32_t(targetHeight), kMatrix, kFullRange);
+}
+
+bool convert(SEkImageConverter* converter, const CEkFaceImageBuffer& source,
+             CEkFaceImageBuffer* target, int32_t targetFormat)
+{
+    target->setImage(targetFormat, source.width(), source.height());
+    return EkcConvertImage(converter, &source.planes(), source.format(), uint32_t(source.width()),
+                           uint32_t(source.height()), &target->planes(), targetFormat, kMatrix,
+                           kFullRange);
+}
+
+// Scales into the intermediate, then rotates into the target.
+bool scaleThenRotate(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t format,
+                     int32_t width, int32_t height, int angle, int32_t scaledWidth,
+                     int32_t scaledHeight, const SEkScaleRotateBuffers& buffers,
+                     CEkFaceImageBuffer* target)
+{
+    if (!scale(converter, source, format, width, height, buffers.intermediate, scaledWidth,
+               scaledHeight))
+        return false;
+    const bool quarter = angle == 90 || angle == 270;
+    target->setImage(format, quarter ? scaledHeight : scaledWidth,
+                     quarter ? scaledWidth : scaledHeight);
+    return EkcRotateImage(&buffers.intermediate->planes(), format, uint32_t(scaledWidth),
+                          uint32_t(scaledHeight), &target->planes(), false, false, angle);
+}
+
+} // namespace
+
+bool EkScaleAndRotate(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t format,
+                      int32_t width, int32_t height, int angle, int32_t scaledWidth,
+                      int32_t scaledHeight, bool colour, bool grey,
+                      const SEkScaleRotateBuffers& buffers)
+{
+    if (!colour && !grey)
+        return true;
+    const bool fourByte = EkIsFourBytePixelFormat(format);
+    // The image that is scaled and rotated; the other one is converted from it.
+    CEkFaceImageBuffer* primary = fourByte ? buffers.colour : buffers.grey;
+    const bool done =
+        angle == 0 ? scale(converter, source, format, width, height, primary, scaledWidth,
+                           scaledHeight)
+                   : scaleThenRotate(converter, source, format, width, height, angle, scaledWidth,
+                                     scaledHeight, buffers, primary);
+    if (!done)
+        return false;
+    if (fourByte)
+        return !grey || convert(converter, *buffers.colour, buffers.grey, 4);
+    return !colour || convert(converter, *buffers.grey, buffers.colour, 10);
+}
