@@ -11,7 +11,7 @@ namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
-    EkBuiltinVideoDescriptorRow<CEkInflationEffectDesc>("inflation"),
+    EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
     EkBuiltinVideoDescriptorRow<CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoDescriptorRow<CEkNeatEffectDesc>("neat"),
     EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
