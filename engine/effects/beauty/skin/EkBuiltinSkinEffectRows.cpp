@@ -13,7 +13,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
     EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
     EkBuiltinVideoDescriptorRow<CEkFreckleEffectDesc>("freckle"),
-    EkBuiltinVideoDescriptorRow<CEkNeatEffectDesc>("neat"),
+    EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
     EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
     EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),
 };

@@ -5,7 +5,8 @@
 
 INPUT holds WIDTH x HEIGHT premultiplied RGBA pixels as 32-bit floats, top
 row first; OUTPUT receives the effect's picture the same way. PARAMETERS is
-a JSON object. KIND is "inflation" ("radius", "inverse"). Intermediate
+a JSON object. KIND is "inflation" ("radius", "inverse") or "neat"
+("intensity", "threshold", "blurRadius"; the detail image is not blurred). Intermediate
 pictures are stored as the GPU stores them: 8-bit when "eightBit" is true,
 else half floats.
 """
@@ -18,6 +19,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "color"))
 from EkColorEffectReference import bilinear, nearest, store  # noqa: E402
+from EkDetailReference import highpass  # noqa: E402
 
 
 def inflation_kernel(radius):
@@ -65,11 +67,47 @@ def inflation(picture, q):
     return inflation_pass(t, r, n, h, weights, inverse, False, whole, eight)
 
 
+def skin_key(c):
+    grey = c[..., 0] * 0.2126 + c[..., 1] * 0.7152 + c[..., 2] * 0.0722
+
+    def smoothstep(e0, e1, x):
+        t = np.clip((x - e0) / (e1 - e0), 0.0, 1.0)
+        return t * t * (3 - 2 * t)
+    return smoothstep(0.2, 0.4, c[..., 0]) * (1 - smoothstep(0.6, 0.99, grey))
+
+
+def eight_bit_sample(picture, xs, ys, eight):
+    s = bilinear(picture, xs, ys)
+    return np.floor(s * 255.0 + 0.5) / 255.0 if eight else s
+
+
+def neat(picture, q):
+    h, w = picture.shape[:2]
+    w2, h2 = max(1, w // 2), max(1, h // 2)
+    eight = q["eightBit"]
+    # The half-size copy samples the middle of each 2 x 2 block.
+    xs = (np.arange(w2) + 0.5) * w / w2 - 0.5
+    ys = (np.arange(h2) + 0.5) * h / h2 - 0.5
+    small = store(eight_bit_sample(picture, xs, ys, eight), eight)
+    m = min(w2, h2)
+    p400 = q["blurRadius"]
+    radius = (1 - p400) * (m / 90) + p400 * (m / 30)
+    detail = store(highpass(small, {"radius": radius, "threshold": q["threshold"],
+                                    "eightBit": eight}), eight)
+    dx = (np.arange(w) + 0.5) * w2 / w - 0.5
+    dy = (np.arange(h) + 0.5) * h2 / h - 0.5
+    hp = 1 - eight_bit_sample(detail, dx, dy, eight)[..., :3]
+    colour = picture[..., :3]
+    final = colour + 2 * hp - 1
+    key = (q["intensity"] * 0.45 * skin_key(picture))[..., None]
+    return np.concatenate([colour * (1 - key) + final * key, picture[..., 3:4]], axis=-1)
+
+
 def main():
     kind, source, target, width, height, parameters = sys.argv[1:7]
     picture = np.fromfile(source, dtype=np.float32).astype(np.float64)
     picture = picture.reshape(int(height), int(width), 4)
-    effect = {"inflation": inflation}[kind]
+    effect = {"inflation": inflation, "neat": neat}[kind]
     effect(picture, json.loads(parameters)).astype(np.float32).tofile(target)
 
 
