@@ -12,7 +12,7 @@ namespace {
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
     EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
-    EkBuiltinVideoDescriptorRow<CEkFreckleEffectDesc>("freckle"),
+    EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
     EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
     EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),

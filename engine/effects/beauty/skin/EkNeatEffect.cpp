@@ -1,5 +1,6 @@
 #include "engine/effects/beauty/skin/EkNeatEffect.h"
 
+#include "engine/effects/beauty/skin/EkDependentRender.h"
 #include "engine/effects/beauty/skin/EkScaledCopyPass.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
 #include "engine/effects/color/EkGaussianBlur.h"
@@ -61,13 +62,7 @@ EkResult CEkNeatEffect::InitRenderer()
     m_uniforms = makeUniformBuffer(kUniformBytes);
     if (!m_nearestSampler || !m_linearSampler || !m_uniforms)
         return EkErrUnexpected;
-    for (const char* name : {kHighpass, kGaussianBlur}) {
-        SEkCountedHolder<IEkVideoEffect> dependent;
-        GetDependentEffect(CEkByteArray(name), &dependent.object);
-        if (!dependent.object)
-            return EkErrUnexpected;
-    }
-    return EkOk;
+    return EkHasDependentEffects(*this, {kHighpass, kGaussianBlur}) ? EkOk : EkErrUnexpected;
 }
 
 void CEkNeatEffect::releaseOwnObjects()
@@ -75,20 +70,6 @@ void CEkNeatEffect::releaseOwnObjects()
     m_nearestSampler.Reset();
     m_linearSampler.Reset();
     m_uniforms.Reset();
-}
-
-template <typename Set>
-EkResult CEkNeatEffect::runDependent(const char* name, IEkVideoFrame* source,
-                                     IEkVideoFrame* target, Set&& set)
-{
-    SEkCountedHolder<IEkVideoEffect> dependent;
-    GetDependentEffect(CEkByteArray(name), &dependent.object);
-    SEkCountedHolder<IEkEffectSettings> values;
-    if (!dependent.object || EkFailed(dependent.object->CreateSettings(&values.object)) ||
-        !values.object)
-        return EkErrUnexpected;
-    set(values.object);
-    return dependent.object->Render(&source, 1, target, values.object, nullptr, 0);
 }
 
 EkResult CEkNeatEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -128,7 +109,7 @@ EkResult CEkNeatEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
     if (EkFailed(result))
         return fail(result);
     const double radius = highpassRadius(rect.width, rect.height, blurRadius);
-    result = runDependent(kHighpass, small.object, detail.object, [&](IEkEffectSettings* v) {
+    result = EkRenderDependentEffect(*this, kHighpass, {small.object}, detail.object, [&](IEkEffectSettings* v) {
         v->SetFloatVal(CEkHighpassDesc::ParamRadius, radius);
         v->SetFloatVal(CEkHighpassDesc::ParamSurfaceBlurThresh, threshold);
     });
@@ -140,7 +121,7 @@ EkResult CEkNeatEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         result = EkAllocateWorkFrame(resourceManager(), output, format, half, &blurred.object);
         if (EkFailed(result))
             return fail(result);
-        result = runDependent(kGaussianBlur, detail.object, blurred.object,
+        result = EkRenderDependentEffect(*this, kGaussianBlur, {detail.object}, blurred.object,
                               [&](IEkEffectSettings* v) {
                                   v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, detailBlur);
                               });

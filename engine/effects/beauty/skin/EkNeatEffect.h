@@ -44,10 +44,6 @@ protected:
                           IEkEffectSettings* settings, int32_t variant) override;
 
 private:
-    // Runs a dependent effect on one input with the parameters `set` gives.
-    template <typename Set>
-    EkResult runDependent(const char* name, IEkVideoFrame* source, IEkVideoFrame* target,
-                          Set&& set);
     EkResult overlay(IEkVideoFrame* input, IEkVideoFrame* detail, IEkVideoFrame* output,
                      float intensity, int32_t variant);
 
