@@ -54,6 +54,11 @@ void EkcKeepSmallComponents(const SEkImagePlanes* source, const SEkImagePlanes* 
     if (width < 3 || height < 3)
         return;
 
+    // Which first bytes count as bright, compared as floats once per value.
+    bool bright[256];
+    for (int value = 0; value < 256; ++value)
+        bright[value] = !(float(value) < low || float(value) > high);
+
     // Labels of the interior; the border keeps label 0 so it never joins.
     std::vector<uint32_t> labels(size_t(width) * height, 0);
     CRegionLabels regions;
@@ -62,8 +67,7 @@ void EkcKeepSmallComponents(const SEkImagePlanes* source, const SEkImagePlanes* 
         uint32_t* row = labels.data() + size_t(y) * width;
         const uint32_t* above = row - width;
         for (uint32_t x = 1; x + 1 < width; ++x) {
-            const float value = in[4 * size_t(x)];
-            if (value < low || value > high)
+            if (!bright[in[4 * size_t(x)]])
                 continue;
             uint32_t label = 0;
             for (const uint32_t neighbour : {row[x - 1], above[x], above[x - 1]})
@@ -77,13 +81,14 @@ void EkcKeepSmallComponents(const SEkImagePlanes* source, const SEkImagePlanes* 
     for (uint32_t& label : labels)
         if (label)
             ++counts[label = regions.root(label)];
+    // Label 0 (background) is never kept.
+    std::vector<uint32_t> kept(regions.size(), 0);
+    for (size_t label = 1; label < kept.size(); ++label)
+        kept[label] = counts[label] >= minimumSize && counts[label] <= maximumSize ? ~0u : 0u;
     for (uint32_t y = 1; y + 1 < height; ++y) {
         uint8_t* out = EkcImageRow(destination, 0, y);
         const uint32_t* row = labels.data() + size_t(y) * width;
-        for (uint32_t x = 1; x + 1 < width; ++x) {
-            const uint32_t count = counts[row[x]];
-            if (row[x] && count >= minimumSize && count <= maximumSize)
-                std::memset(out + 4 * size_t(x), 0xFF, 4);
-        }
+        for (uint32_t x = 1; x + 1 < width; ++x)
+            std::memcpy(out + 4 * size_t(x), &kept[row[x]], 4);
     }
 }
