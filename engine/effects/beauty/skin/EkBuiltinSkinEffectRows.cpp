@@ -11,9 +11,9 @@ namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
-    EkBuiltinVideoDescriptorRow<CEkInflationEffectDesc>("inflation"),
-    EkBuiltinVideoDescriptorRow<CEkFreckleEffectDesc>("freckle"),
-    EkBuiltinVideoDescriptorRow<CEkNeatEffectDesc>("neat"),
+    EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
+    EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
+    EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
     EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
     EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),
 };

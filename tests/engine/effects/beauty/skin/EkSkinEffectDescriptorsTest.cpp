@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const SEkEngineDescriptorCase kDescriptors[] = {
@@ -28,9 +30,24 @@ TEST_P(EkSkinEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
     EkExpectEngineDescriptorAsTabled(GetParam());
 }
 
-TEST_P(EkSkinEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
+// The effects whose renderers have landed.
+bool rendered(const std::string& name)
 {
-    EkExpectEffectNotImplemented(GetParam().name);
+    return name == "inflation" || name == "neat" || name == "freckle";
+}
+
+TEST_P(EkSkinEffectDescriptorsTest, EffectFactoryRefusesMissingPointersOrAwaitsItsRenderer)
+{
+    const char* name = GetParam().name;
+    if (!rendered(name)) {
+        EkExpectEffectNotImplemented(name);
+        return;
+    }
+    // No out pointer, or no resource manager (flag 0x10 is clear): refused.
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect(name, nullptr, false, nullptr), EkErrNullPointer) << name;
+    EXPECT_EQ(EkCreateVideoEffect(name, nullptr, false, &effect), EkErrNullPointer) << name;
+    EXPECT_EQ(effect, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkSkinEffectDescriptorsTest,
