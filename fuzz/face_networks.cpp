@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t selector = data[0];
-    const uint8_t* model = data + 1;
-    const uint64_t length = size - 1;
+    // Model buffers are read in place and need the alignment a package's
+    // bytes have: copied off the odd offset behind the selector.
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    const uint8_t* model = bytes.data();
+    const uint64_t length = bytes.size();
     const int network = selector % 3;
     const EkFaceLandmarkScheme scheme =
         (selector & 4) ? EkFaceLandmarkScheme::Points240 : EkFaceLandmarkScheme::Points106;
