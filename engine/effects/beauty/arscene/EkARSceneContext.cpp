@@ -1,0 +1,210 @@
+#include "engine/effects/beauty/arscene/EkARSceneContext.h"
+
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkReadWriteLocker.h"
+#include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
+#include "engine/effects/beauty/arscene/EkARSceneDescription.h"
+#include "engine/effects/beauty/arscene/EkARSceneDescriptionRegistry.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+
+CEkARSceneContext::CEkARSceneContext(IEkEffectDescriptor* descriptor)
+    : CEkBaseEffectContext(descriptor), m_eventManager(new CEkARSceneEventManager(*this))
+{
+}
+
+CEkARSceneContext::~CEkARSceneContext() { releaseResources(); }
+
+void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instance, const CEkString& path,
+                                        bool* changed)
+{
+    if (changed)
+        *changed = false;
+    {
+        CEkWriteLocker lock(&m_lock);
+        if (m_reloadRequest)
+            m_reloadRequest = false;
+        else if (path == m_descriptionPath)
+            return;
+    }
+    if (changed)
+        *changed = true;
+    releaseDescription();
+    m_registry = instance.registry;
+    m_audioManager = instance.audioManager;
+    sceneStartTime = -1;
+    if (m_eventManager)
+        m_eventManager->setDescription(nullptr);
+    if (m_audioManager)
+        m_audioManager->loadAudioList({}, CEkString());
+    m_triggerStates.clearEffectStates();
+    m_triggerStates.clearAnimationStates();
+    if (path.isEmpty() || !m_registry)
+        return;
+
+    if (CEkARSceneDescription* shared = m_registry->acquire(path)) {
+        m_description = shared;
+    } else {
+        CEkFile file(path);
+        if (!file.open(CEkIODevice::ReadOnly)) {
+            ekCritical() << "Failed to open AR scene description file " << path << " due to " << file.errorString();
+            return;
+        }
+        CEkXmlStreamReader reader(&file);
+        CEkARSceneDescription* parsed = EkReadARSceneDocument(m_registry.get(), reader);
+        file.close();
+        if (!parsed)
+            return;
+        // Another context of the instance may have entered the same file meanwhile.
+        m_description = m_registry->addOrAcquire(path, parsed);
+        if (!m_description)
+            return;
+    }
+    m_descriptionPath = path;
+    m_sceneDirectory = CEkFileInfo(path).path();
+    setUp();
+}
+
+void CEkARSceneContext::setUp()
+{
+    if (m_eventManager)
+        m_eventManager->setDescription(m_description);
+    if (m_audioManager)
+        m_audioManager->loadAudioList(m_description->audios, m_sceneDirectory);
+    m_triggerStates.rebuildEffectStates(m_description);
+    m_triggerStates.rebuildAnimationStates(m_description);
+}
+
+void CEkARSceneContext::releaseDescription()
+{
+    if (!m_description)
+        return;
+    if (m_eventManager)
+        m_eventManager->setDescription(nullptr);
+    m_registry->release(m_description);
+    m_description = nullptr;
+    m_descriptionPath = CEkString();
+}
+
+void CEkARSceneContext::clearCachedResources()
+{
+    resetTriggerStates();
+    sceneStartTime = -1;
+}
+
+void CEkARSceneContext::releaseResources()
+{
+    releaseDescription();
+    m_eventManager.reset();
+    m_triggerStates.clearEffectStates();
+    m_triggerStates.clearAnimationStates();
+    m_registry.reset();
+}
+
+void CEkARSceneContext::SetDetectorMode(int32_t mode)
+{
+    CEkWriteLocker lock(&m_lock);
+    m_detectorMode = mode;
+}
+
+void CEkARSceneContext::SetDetectorSwitch(bool on)
+{
+    CEkWriteLocker lock(&m_lock);
+    m_detectorSwitch = on;
+}
+
+void CEkARSceneContext::RequestTrackingReset()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_trackingResetRequest = true;
+}
+
+void CEkARSceneContext::RequestSkinColorReset()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_skinColorResetRequest = true;
+}
+
+void CEkARSceneContext::RequestReload()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_reloadRequest = true;
+}
+
+int32_t CEkARSceneContext::detectorMode() const
+{
+    CEkReadLocker lock(&m_lock);
+    return m_detectorMode;
+}
+
+bool CEkARSceneContext::detectorSwitch() const
+{
+    CEkReadLocker lock(&m_lock);
+    return m_detectorSwitch;
+}
+
+namespace {
+
+bool take(bool& flag)
+{
+    const bool was = flag;
+    flag = false;
+    return was;
+}
+
+} // namespace
+
+bool CEkARSceneContext::takeTrackingResetRequest()
+{
+    CEkWriteLocker lock(&m_lock);
+    return take(m_trackingResetRequest);
+}
+
+bool CEkARSceneContext::takeSkinColorResetRequest()
+{
+    CEkWriteLocker lock(&m_lock);
+    return take(m_skinColorResetRequest);
+}
+
+SEkARSceneEffectState* CEkARSceneContext::effectState(const CEkString& name, int32_t target)
+{
+    return m_triggerStates.effectState(name, target);
+}
+
+void CEkARSceneContext::setEffectDisabled(const CEkString& name, const std::vector<int32_t>& targets, bool disabled,
+                                          int32_t time)
+{
+    m_triggerStates.setEffectDisabled(name, targets, disabled, time);
+}
+
+void CEkARSceneContext::changeAnimation(const CEkString& name, const std::vector<int32_t>& targets,
+                                        const CEkString& object, const CEkString& animation, int32_t offset)
+{
+    m_triggerStates.changeAnimation(name, targets, object, animation, offset);
+}
+
+void CEkARSceneContext::switchEmitter(const CEkARSceneEffect&, const CEkString&, bool, int32_t)
+{
+    // Emitters live in the particle sub-contexts, which the effect instance
+    // creates; until it does, there is nothing to switch.
+}
+
+void CEkARSceneContext::playAudio(const CEkString& name, int32_t loopCount)
+{
+    if (m_audioManager)
+        m_audioManager->play(name, loopCount);
+}
+
+void CEkARSceneContext::stopMusic(const CEkString& name)
+{
+    if (m_audioManager)
+        m_audioManager->stopMusic(name);
+}
+
+void CEkARSceneContext::resetTriggerStates()
+{
+    m_triggerStates.rebuildEffectStates(m_description);
+    m_triggerStates.rebuildAnimationStates(m_description);
+}
