@@ -595,6 +595,20 @@ SEEDS['warp_description'] = {
     'truncated': b'<warp><controlPoint id="3" bias="(1e39,nan,-inf)"/><controlPoint',
 }
 
+SEEDS['ar_scene_description'] = {
+    'full': b'<arscene faceDetection="1" noseTip="0,1"><effect2D name="a" source="a.xml" regions="0,,1"/>'
+            b'<effect3D name="h" source="h.xml" animation="x:y:z" perFaceStateControl="1"/>'
+            b'<particle name="p" source_90="p.xml"><emitter name="e" type="actInc"/></particle>'
+            b'<sound name="s" source="s.wav"/><eventTable><event type="actInc" actType="blink">'
+            b'<trigger type="fxOn" target="a|h" index="1,2" timeout="50"/></event>'
+            b'<event type="timer" time="0" period="100" count="2"><trigger type="changeAnimation" '
+            b'target="h" animation="x:w"/><event type="gestureOn" gestureType="ok">'
+            b'<trigger type="emitterOn" target="p" emitter="e"/></event></event></eventTable></arscene>',
+    'escape': b'<arscene><effect2D source="../../etc/x"/><music name="m" source="/abs.mp3"/></arscene>',
+    'nested': b'<doc><arscene/></doc>',
+    'truncated': b'<arscene><eventTable><event type="timer" time="-4"><trigger type="playSound" target="',
+}
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():
