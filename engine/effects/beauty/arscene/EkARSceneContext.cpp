@@ -39,8 +39,8 @@ void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instan
         m_eventManager->setDescription(nullptr);
     if (m_audioManager)
         m_audioManager->loadAudioList({}, CEkString());
-    m_triggerStates.clearEffectStates();
-    m_triggerStates.clearAnimationStates();
+    triggerStates().clearEffectStates();
+    triggerStates().clearAnimationStates();
     if (path.isEmpty() || !m_registry)
         return;
 
@@ -64,6 +64,7 @@ void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instan
     }
     m_descriptionPath = path;
     m_sceneDirectory = CEkFileInfo(path).path();
+    setScene(m_description);
     setUp();
 }
 
@@ -73,8 +74,7 @@ void CEkARSceneContext::setUp()
         m_eventManager->setDescription(m_description);
     if (m_audioManager)
         m_audioManager->loadAudioList(m_description->audios, m_sceneDirectory);
-    m_triggerStates.rebuildEffectStates(m_description);
-    m_triggerStates.rebuildAnimationStates(m_description);
+    resetTriggerStates();
 }
 
 void CEkARSceneContext::releaseDescription()
@@ -83,6 +83,7 @@ void CEkARSceneContext::releaseDescription()
         return;
     if (m_eventManager)
         m_eventManager->setDescription(nullptr);
+    setScene(nullptr);
     m_registry->release(m_description);
     m_description = nullptr;
     m_descriptionPath = CEkString();
@@ -98,8 +99,8 @@ void CEkARSceneContext::releaseResources()
 {
     releaseDescription();
     m_eventManager.reset();
-    m_triggerStates.clearEffectStates();
-    m_triggerStates.clearAnimationStates();
+    triggerStates().clearEffectStates();
+    triggerStates().clearAnimationStates();
     m_registry.reset();
 }
 
@@ -168,29 +169,6 @@ bool CEkARSceneContext::takeSkinColorResetRequest()
     return take(m_skinColorResetRequest);
 }
 
-SEkARSceneEffectState* CEkARSceneContext::effectState(const CEkString& name, int32_t target)
-{
-    return m_triggerStates.effectState(name, target);
-}
-
-void CEkARSceneContext::setEffectDisabled(const CEkString& name, const std::vector<int32_t>& targets, bool disabled,
-                                          int32_t time)
-{
-    m_triggerStates.setEffectDisabled(name, targets, disabled, time);
-}
-
-void CEkARSceneContext::changeAnimation(const CEkString& name, const std::vector<int32_t>& targets,
-                                        const CEkString& object, const CEkString& animation, int32_t offset)
-{
-    m_triggerStates.changeAnimation(name, targets, object, animation, offset);
-}
-
-void CEkARSceneContext::switchEmitter(const CEkARSceneEffect&, const CEkString&, bool, int32_t)
-{
-    // Emitters live in the particle sub-contexts, which the effect instance
-    // creates; until it does, there is nothing to switch.
-}
-
 void CEkARSceneContext::playAudio(const CEkString& name, int32_t loopCount)
 {
     if (m_audioManager)
@@ -201,10 +179,4 @@ void CEkARSceneContext::stopMusic(const CEkString& name)
 {
     if (m_audioManager)
         m_audioManager->stopMusic(name);
-}
-
-void CEkARSceneContext::resetTriggerStates()
-{
-    m_triggerStates.rebuildEffectStates(m_description);
-    m_triggerStates.rebuildAnimationStates(m_description);
 }

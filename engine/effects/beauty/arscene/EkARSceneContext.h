@@ -2,7 +2,7 @@
 
 #include "engine/core/text/EkString.h"
 #include "engine/effects/beauty/arscene/EkARSceneEventManager.h"
-#include "engine/effects/beauty/arscene/EkARSceneTriggerStates.h"
+#include "engine/effects/beauty/arscene/EkARSceneStatesTriggerTarget.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
 
 #include <QReadWriteLock>
@@ -25,7 +25,7 @@ struct SEkARSceneInstanceServices {
 // The state kept per context of the "ar scene" effect: the loaded scene
 // description, its event manager and trigger states, and the values an
 // embedding application sets from any thread.
-class CEkARSceneContext : public CEkBaseEffectContext, private IEkARSceneTriggerTarget {
+class CEkARSceneContext : public CEkBaseEffectContext, private CEkARSceneStatesTriggerTarget {
 public:
     explicit CEkARSceneContext(IEkEffectDescriptor* descriptor);
 
@@ -37,7 +37,7 @@ public:
     const CEkString& descriptionPath() const { return m_descriptionPath; }
     const CEkString& sceneDirectory() const { return m_sceneDirectory; }
     CEkARSceneEventManager* eventManager() { return m_eventManager.get(); }
-    CEkARSceneTriggerStates& triggerStates() { return m_triggerStates; }
+    using CEkARSceneStatesTriggerTarget::triggerStates;
     int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
 
     // Values of the embedding application, guarded by the lock.
@@ -60,16 +60,9 @@ private:
     void releaseDescription();
     void setUp();
 
-    // Trigger actions of the event manager.
-    SEkARSceneEffectState* effectState(const CEkString& name, int32_t target) override;
-    void setEffectDisabled(const CEkString& name, const std::vector<int32_t>& targets, bool disabled,
-                           int32_t time) override;
-    void changeAnimation(const CEkString& name, const std::vector<int32_t>& targets, const CEkString& object,
-                         const CEkString& animation, int32_t offset) override;
-    void switchEmitter(const CEkARSceneEffect& effect, const CEkString& emitter, bool on, int32_t target) override;
+    // Sounds of the event manager's triggers go to the instance's audio.
     void playAudio(const CEkString& name, int32_t loopCount) override;
     void stopMusic(const CEkString& name) override;
-    void resetTriggerStates() override;
 
     std::shared_ptr<CEkARSceneDescriptionRegistry> m_registry;
     CEkARSceneAudioManager* m_audioManager = nullptr;
@@ -77,7 +70,6 @@ private:
     CEkString m_descriptionPath;
     CEkString m_sceneDirectory;
     std::unique_ptr<CEkARSceneEventManager> m_eventManager;
-    CEkARSceneTriggerStates m_triggerStates;
 
     mutable QReadWriteLock m_lock;
     int32_t m_detectorMode = 40;

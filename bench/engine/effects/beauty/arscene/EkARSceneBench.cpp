@@ -1,7 +1,7 @@
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescriptionRegistry.h"
 #include "engine/effects/beauty/arscene/EkARSceneEventManager.h"
-#include "engine/effects/beauty/arscene/EkARSceneTriggerStates.h"
+#include "engine/effects/beauty/arscene/EkARSceneStatesTriggerTarget.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 
 #include <QString>
@@ -66,25 +66,6 @@ void BM_QtTokenScan(benchmark::State& state)
 }
 BENCHMARK(BM_QtTokenScan)->Unit(benchmark::kMicrosecond);
 
-class CStates : public IEkARSceneTriggerTarget {
-public:
-    SEkARSceneEffectState* effectState(const CEkString& n, int32_t t) override { return states.effectState(n, t); }
-    void setEffectDisabled(const CEkString& n, const std::vector<int32_t>& t, bool d, int32_t time) override
-    {
-        states.setEffectDisabled(n, t, d, time);
-    }
-    void changeAnimation(const CEkString& n, const std::vector<int32_t>& t, const CEkString& o, const CEkString& a,
-                         int32_t offset) override
-    {
-        states.changeAnimation(n, t, o, a, offset);
-    }
-    void switchEmitter(const CEkARSceneEffect&, const CEkString&, bool, int32_t) override {}
-    void playAudio(const CEkString&, int32_t) override {}
-    void stopMusic(const CEkString&) override {}
-    void resetTriggerStates() override {}
-    CEkARSceneTriggerStates states;
-};
-
 // 100 events (the first 100 of the scene) and 5 faces whose scores swing.
 void BM_UpdateEvents(benchmark::State& state)
 {
@@ -95,9 +76,9 @@ void BM_UpdateEvents(benchmark::State& state)
     for (size_t i = 100; i < description->events.size(); ++i)
         delete description->events[i];
     description->events.resize(100);
-    CStates target;
-    target.states.rebuildEffectStates(description.get());
-    target.states.rebuildAnimationStates(description.get());
+    CEkARSceneStatesTriggerTarget target;
+    target.setScene(description.get());
+    target.resetTriggerStates();
     CEkARSceneEventManager manager(target);
     manager.setDescription(description.get());
     SEkARSceneEventFrame frame;

@@ -1,7 +1,7 @@
 // The event table run over scripted frame timelines; a recording target
 // logs every action the triggers take.
 #include "engine/effects/beauty/arscene/EkARSceneEventManager.h"
-#include "engine/effects/beauty/arscene/EkARSceneTriggerStates.h"
+#include "engine/effects/beauty/arscene/EkARSceneStatesTriggerTarget.h"
 #include "tests/engine/effects/beauty/arscene/EkARSceneDescriptionDump.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -13,17 +13,13 @@
 namespace {
 
 // Trigger states are the real ones; everything else is logged as "time action".
-class CRecordingTarget : public IEkARSceneTriggerTarget {
+class CRecordingTarget : public CEkARSceneStatesTriggerTarget {
 public:
-    SEkARSceneEffectState* effectState(const CEkString& name, int32_t target) override
-    {
-        return states.effectState(name, target);
-    }
     void setEffectDisabled(const CEkString& name, const std::vector<int32_t>& targets, bool disabled,
                            int32_t time) override
     {
         log(std::string(disabled ? "off " : "on ") + EkARSceneText(name) + ids(targets));
-        states.setEffectDisabled(name, targets, disabled, time);
+        CEkARSceneStatesTriggerTarget::setEffectDisabled(name, targets, disabled, time);
     }
     void changeAnimation(const CEkString& name, const std::vector<int32_t>& targets, const CEkString& object,
                          const CEkString& animation, int32_t offset) override
@@ -44,8 +40,7 @@ public:
     void resetTriggerStates() override
     {
         log("reset states");
-        states.rebuildEffectStates(description);
-        states.rebuildAnimationStates(description);
+        CEkARSceneStatesTriggerTarget::resetTriggerStates();
     }
 
     void log(const std::string& action) { actions.push_back(std::to_string(time) + " " + action); }
@@ -57,8 +52,6 @@ public:
         return text + "]";
     }
 
-    const CEkARSceneDescription* description = nullptr;
-    CEkARSceneTriggerStates states;
     std::vector<std::string> actions;
     int32_t time = 0;
 };
@@ -70,7 +63,7 @@ protected:
         description.reset(EkParseARScene(registry, ("<arscene>" + effects + "<eventTable>" + events +
                                                     "</eventTable></arscene>").c_str()));
         ASSERT_TRUE(description);
-        target.description = description.get();
+        target.setScene(description.get());
         target.resetTriggerStates();
         target.actions.clear();
         manager.setDescription(description.get());
