@@ -101,7 +101,34 @@ void CEkARSceneContext::releaseResources()
     m_eventManager.reset();
     triggerStates().clearEffectStates();
     triggerStates().clearAnimationStates();
+    m_builtInSceneEffects.clear();
     m_registry.reset();
+}
+
+void CEkARSceneContext::ensureBuiltInSceneEffect(int32_t kind)
+{
+    std::unique_ptr<CEkARSceneEffect>& effect = m_builtInSceneEffects[kind];
+    if (effect)
+        return;
+    switch (kind) {
+    case 0:
+        effect.reset(new CEkARSceneEffectMakeup(nullptr));
+        break;
+    case 1:
+        effect.reset(new CEkARSceneEffectSkinColor(nullptr));
+        break;
+    case 3:
+        effect.reset(new CEkARSceneEffectCustomAvatar(nullptr));
+        break;
+    default:
+        break;
+    }
+}
+
+CEkARSceneEffect* CEkARSceneContext::builtInSceneEffect(int32_t kind) const
+{
+    const auto found = m_builtInSceneEffects.find(kind);
+    return found == m_builtInSceneEffects.end() ? nullptr : found->second.get();
 }
 
 void CEkARSceneContext::SetDetectorMode(int32_t mode)

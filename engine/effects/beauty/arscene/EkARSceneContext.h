@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class CEkARSceneAudioManager;
 class CEkARSceneDescription;
 class CEkARSceneDescriptionRegistry;
+class CEkARSceneEffect;
 
 // What a context needs of the "ar scene" instance it loads for. The
 // registry is shared: a context keeps the one its description came from
@@ -38,6 +40,10 @@ public:
     const CEkString& sceneDirectory() const { return m_sceneDirectory; }
     CEkARSceneEventManager* eventManager() { return m_eventManager.get(); }
     using CEkARSceneStatesTriggerTarget::triggerStates;
+    // The scene effects used while no description is loaded: makeup (0),
+    // skin colour (1) and custom avatar (3); other kinds stay empty.
+    void ensureBuiltInSceneEffect(int32_t kind);
+    CEkARSceneEffect* builtInSceneEffect(int32_t kind) const;
     int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
 
     // Values of the embedding application, guarded by the lock.
@@ -70,6 +76,7 @@ private:
     CEkString m_descriptionPath;
     CEkString m_sceneDirectory;
     std::unique_ptr<CEkARSceneEventManager> m_eventManager;
+    std::unordered_map<int32_t, std::unique_ptr<CEkARSceneEffect>> m_builtInSceneEffects;
 
     mutable QReadWriteLock m_lock;
     int32_t m_detectorMode = 40;

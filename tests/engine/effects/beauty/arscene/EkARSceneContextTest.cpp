@@ -109,6 +109,29 @@ TEST_F(EkARSceneContextTest, AHeldDescriptionOutlivesItsInstancesRegistry)
     EXPECT_FALSE(log.contains("have not been destroyed yet"));
 }
 
+TEST_F(EkARSceneContextTest, BuiltInSceneEffectsSurviveLoads)
+{
+    CEkARSceneContext* context = makeContext();
+    struct SCase {
+        int32_t kind;
+        int32_t effectKind; // -1: an empty entry
+    };
+    for (const SCase& c : {SCase{0, EkSceneEffectMakeup}, SCase{1, EkSceneEffectSkinColor},
+                           SCase{3, EkSceneEffectCustomAvatar}, SCase{2, -1}}) {
+        context->ensureBuiltInSceneEffect(c.kind);
+        const CEkARSceneEffect* effect = context->builtInSceneEffect(c.kind);
+        EXPECT_EQ(effect ? effect->kind : -1, c.effectKind) << c.kind;
+        if (effect) {
+            EXPECT_FALSE(effect->owner);
+        }
+    }
+    const CEkARSceneEffect* makeup = context->builtInSceneEffect(0);
+    context->ensureBuiltInSceneEffect(0);
+    context->loadDescription(instance, path("missing.xml"));
+    EXPECT_EQ(context->builtInSceneEffect(0), makeup);
+    context->Release();
+}
+
 TEST_F(EkARSceneContextTest, RequestsAreTakenOnceAndSetFromAnyThread)
 {
     CEkARSceneContext* context = makeContext();
