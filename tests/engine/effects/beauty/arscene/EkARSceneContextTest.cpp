@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -28,7 +29,7 @@ protected:
     void write(const std::string& name, const std::string& text)
     {
         const std::string path = folder + "/" + name;
-        std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << text;
     }
     CEkString path(const char* name) const { return CEkString((folder + "/" + name).c_str()); }
