@@ -626,6 +626,20 @@ def face_package_seeds():
 SEEDS['face_package'] = face_package_seeds()
 
 
+SEEDS['ar_scene_description'] = {
+    'full': b'<arscene faceDetection="1" noseTip="0,1"><effect2D name="a" source="a.xml" regions="0,,1"/>'
+            b'<effect3D name="h" source="h.xml" animation="x:y:z" perFaceStateControl="1"/>'
+            b'<particle name="p" source_90="p.xml"><emitter name="e" type="actInc"/></particle>'
+            b'<sound name="s" source="s.wav"/><eventTable><event type="actInc" actType="blink">'
+            b'<trigger type="fxOn" target="a|h" index="1,2" timeout="50"/></event>'
+            b'<event type="timer" time="0" period="100" count="2"><trigger type="changeAnimation" '
+            b'target="h" animation="x:w"/><event type="gestureOn" gestureType="ok">'
+            b'<trigger type="emitterOn" target="p" emitter="e"/></event></event></eventTable></arscene>',
+    'escape': b'<arscene><effect2D source="../../etc/x"/><music name="m" source="/abs.mp3"/></arscene>',
+    'nested': b'<doc><arscene/></doc>',
+    'truncated': b'<arscene><eventTable><event type="timer" time="-4"><trigger type="playSound" target="',
+}
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

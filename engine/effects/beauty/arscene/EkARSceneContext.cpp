@@ -1,0 +1,209 @@
+#include "engine/effects/beauty/arscene/EkARSceneContext.h"
+
+#include "engine/core/log/EkDebug.h"
+#include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkReadWriteLocker.h"
+#include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
+#include "engine/effects/beauty/arscene/EkARSceneDescription.h"
+#include "engine/effects/beauty/arscene/EkARSceneDescriptionRegistry.h"
+#include "engine/io/files/EkFile.h"
+#include "engine/io/files/EkFileInfo.h"
+#include "engine/io/xml/EkXmlStreamReader.h"
+
+CEkARSceneContext::CEkARSceneContext(IEkEffectDescriptor* descriptor)
+    : CEkBaseEffectContext(descriptor), m_eventManager(new CEkARSceneEventManager(*this))
+{
+}
+
+CEkARSceneContext::~CEkARSceneContext() { releaseResources(); }
+
+void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instance, const CEkString& path,
+                                        bool* changed)
+{
+    if (changed)
+        *changed = false;
+    {
+        CEkWriteLocker lock(&m_lock);
+        if (m_reloadRequest)
+            m_reloadRequest = false;
+        else if (path == m_descriptionPath)
+            return;
+    }
+    if (changed)
+        *changed = true;
+    releaseDescription();
+    m_registry = instance.registry;
+    m_audioManager = instance.audioManager;
+    sceneStartTime = -1;
+    if (m_eventManager)
+        m_eventManager->setDescription(nullptr);
+    if (m_audioManager)
+        m_audioManager->loadAudioList({}, CEkString());
+    triggerStates().clearEffectStates();
+    triggerStates().clearAnimationStates();
+    if (path.isEmpty() || !m_registry)
+        return;
+
+    if (CEkARSceneDescription* shared = m_registry->acquire(path)) {
+        m_description = shared;
+    } else {
+        CEkFile file(path);
+        if (!file.open(CEkIODevice::ReadOnly)) {
+            ekCritical() << "Failed to open AR scene description file " << path << " due to " << file.errorString();
+            return;
+        }
+        CEkXmlStreamReader reader(&file);
+        CEkARSceneDescription* parsed = EkReadARSceneDocument(m_registry.get(), reader);
+        file.close();
+        if (!parsed)
+            return;
+        // Another context of the instance may have entered the same file meanwhile.
+        m_description = m_registry->addOrAcquire(path, parsed);
+        if (!m_description)
+            return;
+    }
+    m_descriptionPath = path;
+    m_sceneDirectory = CEkFileInfo(path).path();
+    setScene(m_description);
+    setUp();
+}
+
+void CEkARSceneContext::setUp()
+{
+    if (m_eventManager)
+        m_eventManager->setDescription(m_description);
+    if (m_audioManager)
+        m_audioManager->loadAudioList(m_description->audios, m_sceneDirectory);
+    resetTriggerStates();
+}
+
+void CEkARSceneContext::releaseDescription()
+{
+    if (!m_description)
+        return;
+    if (m_eventManager)
+        m_eventManager->setDescription(nullptr);
+    setScene(nullptr);
+    m_registry->release(m_description);
+    m_description = nullptr;
+    m_descriptionPath = CEkString();
+}
+
+void CEkARSceneContext::clearCachedResources()
+{
+    resetTriggerStates();
+    sceneStartTime = -1;
+}
+
+void CEkARSceneContext::releaseResources()
+{
+    releaseDescription();
+    m_eventManager.reset();
+    triggerStates().clearEffectStates();
+    triggerStates().clearAnimationStates();
+    m_builtInSceneEffects.clear();
+    m_registry.reset();
+}
+
+void CEkARSceneContext::ensureBuiltInSceneEffect(int32_t kind)
+{
+    std::unique_ptr<CEkARSceneEffect>& effect = m_builtInSceneEffects[kind];
+    if (effect)
+        return;
+    switch (kind) {
+    case 0:
+        effect.reset(new CEkARSceneEffectMakeup(nullptr));
+        break;
+    case 1:
+        effect.reset(new CEkARSceneEffectSkinColor(nullptr));
+        break;
+    case 3:
+        effect.reset(new CEkARSceneEffectCustomAvatar(nullptr));
+        break;
+    default:
+        break;
+    }
+}
+
+CEkARSceneEffect* CEkARSceneContext::builtInSceneEffect(int32_t kind) const
+{
+    const auto found = m_builtInSceneEffects.find(kind);
+    return found == m_builtInSceneEffects.end() ? nullptr : found->second.get();
+}
+
+void CEkARSceneContext::SetDetectorMode(int32_t mode)
+{
+    CEkWriteLocker lock(&m_lock);
+    m_detectorMode = mode;
+}
+
+void CEkARSceneContext::SetDetectorSwitch(bool on)
+{
+    CEkWriteLocker lock(&m_lock);
+    m_detectorSwitch = on;
+}
+
+void CEkARSceneContext::RequestTrackingReset()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_trackingResetRequest = true;
+}
+
+void CEkARSceneContext::RequestSkinColorReset()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_skinColorResetRequest = true;
+}
+
+void CEkARSceneContext::RequestReload()
+{
+    CEkWriteLocker lock(&m_lock);
+    m_reloadRequest = true;
+}
+
+int32_t CEkARSceneContext::detectorMode() const
+{
+    CEkReadLocker lock(&m_lock);
+    return m_detectorMode;
+}
+
+bool CEkARSceneContext::detectorSwitch() const
+{
+    CEkReadLocker lock(&m_lock);
+    return m_detectorSwitch;
+}
+
+namespace {
+
+bool take(bool& flag)
+{
+    const bool was = flag;
+    flag = false;
+    return was;
+}
+
+} // namespace
+
+bool CEkARSceneContext::takeTrackingResetRequest()
+{
+    CEkWriteLocker lock(&m_lock);
+    return take(m_trackingResetRequest);
+}
+
+bool CEkARSceneContext::takeSkinColorResetRequest()
+{
+    CEkWriteLocker lock(&m_lock);
+    return take(m_skinColorResetRequest);
+}
+
+void CEkARSceneContext::playAudio(const CEkString& name, int32_t loopCount)
+{
+    if (m_audioManager)
+        m_audioManager->play(name, loopCount);
+}
+
+void CEkARSceneContext::stopMusic(const CEkString& name)
+{
+    if (m_audioManager)
+        m_audioManager->stopMusic(name);
+}

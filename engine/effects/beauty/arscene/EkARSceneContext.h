@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/core/text/EkString.h"
+#include "engine/effects/beauty/arscene/EkARSceneEventManager.h"
+#include "engine/effects/beauty/arscene/EkARSceneStatesTriggerTarget.h"
+#include "engine/effects/framework/EkBaseEffectContext.h"
+
+#include <QReadWriteLock>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class CEkARSceneAudioManager;
+class CEkARSceneDescription;
+class CEkARSceneDescriptionRegistry;
+class CEkARSceneEffect;
+
+// What a context needs of the "ar scene" instance it loads for. The
+// registry is shared: a context keeps the one its description came from
+// alive for as long as it holds that description, even past the instance.
+struct SEkARSceneInstanceServices {
+    std::shared_ptr<CEkARSceneDescriptionRegistry> registry;
+    CEkARSceneAudioManager* audioManager = nullptr;
+};
+
+// The state kept per context of the "ar scene" effect: the loaded scene
+// description, its event manager and trigger states, and the values an
+// embedding application sets from any thread.
+class CEkARSceneContext : public CEkBaseEffectContext, private CEkARSceneStatesTriggerTarget {
+public:
+    explicit CEkARSceneContext(IEkEffectDescriptor* descriptor);
+
+    // Loads path unless it is the loaded one and no reload was requested.
+    // changed tells whether anything was dropped or loaded.
+    void loadDescription(const SEkARSceneInstanceServices& instance, const CEkString& path, bool* changed = nullptr);
+
+    const CEkARSceneDescription* description() const { return m_description; }
+    const CEkString& descriptionPath() const { return m_descriptionPath; }
+    const CEkString& sceneDirectory() const { return m_sceneDirectory; }
+    CEkARSceneEventManager* eventManager() { return m_eventManager.get(); }
+    using CEkARSceneStatesTriggerTarget::triggerStates;
+    // The scene effects used while no description is loaded: makeup (0),
+    // skin colour (1) and custom avatar (3); other kinds stay empty.
+    void ensureBuiltInSceneEffect(int32_t kind);
+    CEkARSceneEffect* builtInSceneEffect(int32_t kind) const;
+    int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
+
+    // Values of the embedding application, guarded by the lock.
+    void SetDetectorMode(int32_t mode);
+    void SetDetectorSwitch(bool on);
+    void RequestTrackingReset();
+    void RequestSkinColorReset();
+    void RequestReload();
+    int32_t detectorMode() const;
+    bool detectorSwitch() const;
+    bool takeTrackingResetRequest();
+    bool takeSkinColorResetRequest();
+
+protected:
+    ~CEkARSceneContext() override;
+    void releaseResources() override;
+    void clearCachedResources() override;
+
+private:
+    void releaseDescription();
+    void setUp();
+
+    // Sounds of the event manager's triggers go to the instance's audio.
+    void playAudio(const CEkString& name, int32_t loopCount) override;
+    void stopMusic(const CEkString& name) override;
+
+    std::shared_ptr<CEkARSceneDescriptionRegistry> m_registry;
+    CEkARSceneAudioManager* m_audioManager = nullptr;
+    CEkARSceneDescription* m_description = nullptr; // one registry use while held
+    CEkString m_descriptionPath;
+    CEkString m_sceneDirectory;
+    std::unique_ptr<CEkARSceneEventManager> m_eventManager;
+    std::unordered_map<int32_t, std::unique_ptr<CEkARSceneEffect>> m_builtInSceneEffects;
+
+    mutable QReadWriteLock m_lock;
+    int32_t m_detectorMode = 40;
+    bool m_trackingResetRequest = false;
+    bool m_skinColorResetRequest = false;
+    bool m_reloadRequest = false;
+    bool m_detectorSwitch = false;
+};
