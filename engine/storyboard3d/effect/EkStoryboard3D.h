@@ -149,14 +149,8 @@ public:
     {
         return m_renderBuffers.textureAt(slot);
     }
-    // For tests: makes every depth buffer allocation fail, or keeps the
-    // deeper formats out as a device without them would.
+    // For tests: makes every depth buffer allocation fail.
     void failDepthBuffersForTesting(bool fail) { m_failDepthBuffers = fail; }
-    void allowDepthFormatsForTesting(bool depth24, bool depth32F)
-    {
-        m_allowDepth24 = depth24;
-        m_allowDepth32F = depth32F;
-    }
 
 protected:
     bool isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*, IEkEffectContext*, int32_t,
@@ -219,8 +213,6 @@ private:
     CEkStoryboard3DLayerDrawer m_layerDrawer{*this};
     std::array<int32_t, 6> m_builtinModelHandles{{-1, -1, -1, -1, -1, -1}};
     bool m_failDepthBuffers = false;
-    bool m_allowDepth24 = true;
-    bool m_allowDepth32F = true;
 };
 
 // True when the transform turns triangles over (reverses their winding), so

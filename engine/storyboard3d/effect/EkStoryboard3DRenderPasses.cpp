@@ -72,11 +72,16 @@ CXraRenderBuffer* CEkStoryboard3D::depthBuffer(const SEkStoryboard3DFrameState& 
         return nullptr;
     const SEkStoryboard3DCapabilities& caps = m_renderResources.capabilities();
     uint32_t slot = Depth16Slot;
-    if (caps.supportsDepth32F && m_allowDepth32F &&
-        !(frame.multisample && caps.multisampledRenderToTexture))
+    switch (EkStoryboard3DDepthFormat(caps, frame.multisample)) {
+    case XraFormatD32F:
         slot = Depth32FSlot;
-    else if (caps.supportsDepth24 && m_allowDepth24)
+        break;
+    case XraFormatD24:
         slot = Depth24Slot;
+        break;
+    default:
+        break;
+    }
     if (frame.multisample)
         ++slot;
     if (!m_renderBuffers.ensureTexture(slot, uint32_t(frame.outputFrame.rect.width),

@@ -45,6 +45,14 @@ protected:
         m_settings->SetTimes(500000, 0, 2000000);
     }
 
+    void TearDown() override
+    {
+        // A context gives its description back to the effect's registry.
+        for (IEkEffectContext* each : m_contexts)
+            each->Release();
+        EkGpuEffectTestRig::TearDown();
+    }
+
     CEkStoryboard3D* storyboard() { return dynamic_cast<CEkStoryboard3D*>(m_effect); }
 
     // A context of the effect: realtime ones are preloaded on its thread.
@@ -53,7 +61,7 @@ protected:
         IEkEffectContext* made = nullptr;
         EXPECT_EQ(m_effect->CreateContext(realtime, &made), EkOk);
         if (made)
-            m_objects.push_back(made);
+            m_contexts.push_back(made);
         return dynamic_cast<CEkStoryboard3DEffectContext*>(made);
     }
 
@@ -101,6 +109,7 @@ protected:
                                    with, 0, frame);
     }
 
+    std::vector<IEkEffectContext*> m_contexts;
     IEkVideoEffect* m_effect = nullptr;
     IEkEffectSettings* m_settings = nullptr;
     std::string m_folder = EkFreshTestFolder();

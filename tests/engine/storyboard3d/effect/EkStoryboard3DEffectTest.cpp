@@ -157,15 +157,23 @@ TEST_P(EkStoryboard3DBufferTest, PassesTakeTheirBuffers)
 {
     const SBufferCase& c = GetParam();
     describe(EkStoryboard3DSceneText(kWhitePlane, c.antiAliasing ? "antiAliasing='true'" : ""));
-    storyboard()->allowDepthFormatsForTesting(c.depth24, c.depth32F);
     IEkVideoFrame* in = input();
     IEkVideoFrame* out = output(c.outputFormat);
-    ASSERT_EQ(render({in}, out, context()), EkOk);
-    const SEkStoryboard3DCapabilities& caps = storyboard()->renderResources().capabilities();
+    // The first frame brings the renderer up; then the device loses the
+    // deeper formats the case leaves out.
+    CEkStoryboard3DEffectContext* used = context();
+    ASSERT_EQ(render({in}, out, used), EkOk);
+    CEkStoryboard3DRenderResources& resources = storyboard()->renderResources();
+    SEkStoryboard3DCapabilities caps = resources.capabilities();
     if ((c.depthFormat == XraFormatD24 && !caps.supportsDepth24) ||
         (c.depthFormat == XraFormatD32F && !caps.supportsDepth32F) ||
         (c.antiAliasing && caps.noMultisampling))
         GTEST_SKIP() << "the device lacks the format";
+    caps.supportsDepth24 = caps.supportsDepth24 && c.depth24;
+    caps.supportsDepth32F = caps.supportsDepth32F && c.depth32F;
+    resources.setCapabilitiesForTesting(caps);
+    resources.trim();
+    ASSERT_EQ(render({in}, out, used), EkOk);
     CXraRenderBuffer* depth = storyboard()->renderBufferAt(c.depthSlot);
     ASSERT_NE(depth, nullptr);
     EXPECT_EQ(depth->GetFormat(), c.depthFormat);
@@ -182,7 +190,7 @@ TEST_P(EkStoryboard3DBufferTest, PassesTakeTheirBuffers)
     // Resolved or not, the plane shows the input.
     EXPECT_LE(EkMaxDifference255(picture(out), picture(in)), 3);
     // Buffers are kept from frame to frame.
-    ASSERT_EQ(render({in}, out, context()), EkOk);
+    ASSERT_EQ(render({in}, out, used), EkOk);
     EXPECT_EQ(storyboard()->renderBufferAt(c.depthSlot), depth);
 }
 
@@ -269,6 +277,7 @@ TEST_F(EkStoryboard3DEffectTest, FaceMatricesNeedSixteenFloatsEach)
         pose[i] = i % 5 == 0 ? 2.0f : 0.0f;
         adjustment[i] = i % 5 == 0 ? 1.0f : 0.0f;
     }
+    pose[15] = 1.0f;
     pose[12] = 10.0f;       // column-major: translation x
     adjustment[13] = 20.0f; // translation y
     m_settings->SetFloatArray(Desc::ParamFacePoseMatrix, pose, 16);
