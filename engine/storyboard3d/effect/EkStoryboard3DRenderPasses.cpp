@@ -40,7 +40,7 @@ void setClearColor(CXraGraphicsRenderTarget* target, const SEkColor& color)
     target->clearColor[3] = color.alpha;
 }
 
-// A pass that draws nothing: its load actions clear, its end resolves.
+// A pass that draws nothing: its load actions clear.
 bool runEmptyPass(CXraGraphicsRenderTarget* target)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
@@ -183,15 +183,19 @@ EkResult CEkStoryboard3D::renderEffect(IEkVideoFrame** inputs, uint32_t count,
     TargetRef layerTarget = makeTarget(color, depth, implicitMultisample);
     layerTarget->colorLoadAction = XraLoadKeep;
     layerTarget->depthLoadAction = XraLoadKeep;
-    for (const std::unique_ptr<CEkStoryboard3DLayerInfo>& info : frame.layers)
-        drawLayer(frame, context, *info, layerTarget.Get());
+    // The multisampled colour buffer is resolved into the output by the
+    // passes of the last layer (a pass resolves only when it drew).
+    TargetRef lastTarget = layerTarget;
     if (separateColorBuffer) {
         SXraColorAttachment resolved;
         setupColorAttachment(frame, output, resolved, true);
-        TargetRef target = makeTarget(resolved, nullptr, 0);
-        target->colorLoadAction = XraLoadKeep;
-        runEmptyPass(target.Get());
+        lastTarget = makeTarget(resolved, depth, implicitMultisample);
+        lastTarget->colorLoadAction = XraLoadKeep;
+        lastTarget->depthLoadAction = XraLoadKeep;
     }
+    for (size_t j = 0; j < frame.layers.size(); ++j)
+        drawLayer(frame, context, *frame.layers[j],
+                  j + 1 == frame.layers.size() ? lastTarget.Get() : layerTarget.Get());
     return EkOk;
 }
 

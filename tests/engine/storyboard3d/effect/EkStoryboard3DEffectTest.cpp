@@ -304,14 +304,14 @@ TEST_F(EkStoryboard3DEffectTest, FaceMatricesNeedSixteenFloatsEach)
 }
 
 // A realtime context shows the input until its preloading is done, then
-// the scene (an untextured plane: white).
+// the scene: a white picture as tall as the input, filling the view.
 TEST_F(EkStoryboard3DEffectTest, RealtimeContextShowsTheInputUntilPreloaded)
 {
     describe(EkStoryboard3DSceneText("<layer id='P' geometryType='plane' source='pic'/>", "",
                                      "<imageSource id='pic' path='white.png'/>"));
     ASSERT_EQ(
-        std::system(
-            ("convert -size 32x18 xc:white 'png:" + m_folder + "/white.png' 2>/dev/null").c_str()),
+        std::system(("convert -size 320x180 xc:white 'png:" + m_folder + "/white.png' 2>/dev/null")
+                        .c_str()),
         0);
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
     CEkStoryboard3DEffectContext* live = context(true);
