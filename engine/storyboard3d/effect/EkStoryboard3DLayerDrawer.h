@@ -1,13 +1,11 @@
 #pragma once
 
-#include "engine/core/text/EkString.h"
 #include "engine/render/api/XraRef.h"
 #include "engine/storyboard3d/renderer/EkStoryboard3DPipelineKey.h"
 
 #include <cstdint>
 #include <functional>
 #include <utility>
-#include <memory>
 
 class CEkStoryboard3D;
 class CEkStoryboard3DEffectContext;
@@ -19,7 +17,6 @@ class CXraSampler;
 class CXraTexture;
 struct IEkVideoFrame;
 struct SEk3DVertexBufferDescriptor;
-struct SEkColor;
 struct SEkStoryboard3DFrameState;
 struct SEkStoryboard3DPipelineSet;
 
@@ -27,8 +24,7 @@ struct SEkStoryboard3DPipelineSet;
 // lit, and the meshes of imported models) and its source image, each
 // sub-object encoded and committed on its own after its uniform blocks were
 // written. Owned by the effect and used on its render thread with the
-// render context current; its recolouring filters are made on first use
-// and kept until release().
+// render context current.
 class CEkStoryboard3DLayerDrawer {
 public:
     // A culling pass of a sub-object: back faces first, then front faces.
@@ -62,10 +58,6 @@ public:
     // The source frame over the input bounds of the target.
     void drawSourceImage(const SEkStoryboard3DFrameState& frame, IEkVideoFrame* source,
                          CXraGraphicsRenderTarget* target);
-    // Stores in the frame's recoloured textures the cached texture of `path`
-    // filled with `color` ("fillColor") or offset by it ("colorOffset").
-    void recolorTexture(SEkStoryboard3DFrameState& frame, CEkStoryboard3DEffectContext* context,
-                        const CEkString& path, const SEkColor& color, bool offset);
 
     // The draw of one mesh inside an open graphics pass: the back pass when
     // the layer draws back faces, then the front pass, with the culling
@@ -80,11 +72,14 @@ public:
     std::pair<CXraTexture*, CXraSampler*> getMaterialTexture(CEkStoryboard3DSceneLayerInfo& info,
                                                              int32_t slot);
 
-    // Drops the recolouring filters.
-    void release();
-
 private:
-    struct SRecolorFilters;
+    // The per-sub-object frame: one committed command buffer drawing `mesh`
+    // on the target; `failure` is logged when encoding cannot begin.
+    void encodeSubObject(const SEkStoryboard3DFrameState& frame, CXraGraphicsRenderTarget* target,
+                         const SEkStoryboard3DPipelineSet& pipelines,
+                         const CEkStoryboard3DLayerInfo& info,
+                         const SEk3DVertexBufferDescriptor& mesh, uint32_t streamMask,
+                         bool mirrored, const BindingCallback& bind, const char* failure);
+
     CEkStoryboard3D& m_effect;
-    std::unique_ptr<SRecolorFilters> m_recolorFilters;
 };
