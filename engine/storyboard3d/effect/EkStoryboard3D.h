@@ -123,11 +123,6 @@ public:
     void refreshSceneTextures(SEkStoryboard3DFrameState& frame,
                               CEkStoryboard3DEffectContext* context,
                               CEkStoryboard3DSceneLayerInfo& info);
-    // Recolours the diffuse texture as the texture-control and texture
-    // infos ask.
-    void applySceneTextureControls(SEkStoryboard3DFrameState& frame,
-                                   CEkStoryboard3DEffectContext* context,
-                                   CEkStoryboard3DSceneLayerInfo& info);
     // The attachment the layer passes draw into: the output texture, or a
     // multisampled colour buffer resolved into it when `resolve`.
     bool setupColorAttachment(SEkStoryboard3DFrameState& frame, IEkVideoFrame* output,

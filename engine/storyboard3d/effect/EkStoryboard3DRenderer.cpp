@@ -68,7 +68,6 @@ void CEkStoryboard3D::releaseRenderer()
     m_sequenceTextureCache->clear();
     m_renderBuffers.releaseAll();
     m_renderResources.trim();
-    m_layerDrawer.release();
     for (int32_t& handle : m_builtinModelHandles) {
         if (handle >= 0)
             EkStoryboard3DFakeFaceRegistry()->unregisterModel(threadCheck(), handle);

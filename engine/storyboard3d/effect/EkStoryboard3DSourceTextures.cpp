@@ -1,14 +1,11 @@
 // The pictures of a frame: image sources of simple layers and the material
 // textures of imported models, brought into the effect's texture caches.
-#include "engine/core/geometry/EkColor.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/media/caf/EkCafCacheManager.h"
-#include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
 #include "engine/storyboard/effects/EkStoryboardImageCache.h"
-#include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
 #include "engine/storyboard3d/effect/EkStoryboard3D.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DFrameState.h"
@@ -58,13 +55,6 @@ int64_t sequenceTimeUs(double timeMs)
 bool isHalfFloat(const CXraTexture* texture)
 {
     return texture && texture->GetFormat() == XraFormatRGBA16F;
-}
-
-// The last path component.
-CEkString fileNameOf(const CEkString& path)
-{
-    const int32_t slash = path.lastIndexOf(CEkChar('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 } // namespace
@@ -137,7 +127,6 @@ void CEkStoryboard3D::prepareSourceTextures(IEkVideoFrame** inputs,
         if (info->geometryType() == CEkStoryboard3DLayer::ImportedModel) {
             auto& mesh = static_cast<CEkStoryboard3DSceneLayerInfo&>(*info);
             refreshSceneTextures(frame, context, mesh);
-            applySceneTextureControls(frame, context, mesh);
             if (halfFloatOutput)
                 info->colorGain = frame.sdrGain;
             continue;
@@ -178,34 +167,5 @@ void CEkStoryboard3D::refreshSceneTextures(SEkStoryboard3DFrameState& frame,
         }
         // The drawing fetches the texture again from the cache.
         CXraRef<CXraTexture>::Adopt(fileTexture(context, slot.path));
-    }
-}
-
-void CEkStoryboard3D::applySceneTextureControls(SEkStoryboard3DFrameState& frame,
-                                                CEkStoryboard3DEffectContext* context,
-                                                CEkStoryboard3DSceneLayerInfo& info)
-{
-    const CEkStoryboard3DSceneLayerInfo::STextureSlot& diffuse =
-        info.textureSlots[SEkStoryboard3DSceneMaterial::Diffuse];
-    if (diffuse.isSequence)
-        return;
-    // The first recolouring of a texture in a frame stands, so the
-    // texture-control entry wins over the texture info.
-    if (const CEkStoryboard3DSceneTexControlInfo* controls = frame.texControlInfo.get()) {
-        const auto control = controls->controls().find(info.sceneLayer->id);
-        if (control != controls->controls().end())
-            m_layerDrawer.recolorTexture(frame, context, diffuse.path, control->second.color,
-                                         false);
-    }
-    const CEkStoryboard3DTextureInfo* textures = frame.textureInfo.get();
-    if (!textures)
-        return;
-    const CEkString name = fileNameOf(diffuse.path);
-    for (const auto& entry : textures->entries) {
-        if (name.startsWith(entry.first)) {
-            m_layerDrawer.recolorTexture(frame, context, diffuse.path, entry.second,
-                                         textures->mode == 1);
-            return;
-        }
     }
 }
