@@ -4,12 +4,14 @@
 #include "engine/storyboard3d/EkParticleSystemEffectDesc.h"
 #include "engine/storyboard3d/EkStoryboard3DDesc.h"
 #include "engine/storyboard3d/EkToneWeightTexture.h"
+#include "engine/storyboard3d/effect/EkStoryboard3D.h"
 #include "engine/storyboard3d/particles/render/EkParticleSystem.h"
 
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkStoryboard3DDesc>("storyboard3d"),
+    {"storyboard3d", EkCreateBuiltinVideoEffectDescriptor<CEkStoryboard3DDesc>,
+     EkCreateStoryboard3DEffect},
     EkBuiltinVideoEffectRow<CEkParticleSystem, CEkParticleSystemEffectDesc>("particle"),
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/geometry/EkColor.h"
 #include "engine/core/text/EkHash.h"
 #include "engine/core/text/EkString.h"
 #include "engine/project/params/EkFxArbitraryData.h"
@@ -13,6 +14,14 @@ struct SEkSceneTexControl {
     CEkString path;
     CEkString slot;
     std::vector<float> values;
+    // The path is used as written rather than under the asset folder.
+    bool absolutePath = false;
+    // Fills the layer's diffuse texture.
+    SEkColor color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Multiplies the layer's opacity.
+    float opacityFactor = 1.0f;
+    // Replaces the layer's blending mode (the storyboard-3D blending ids).
+    int32_t blendingMode = 0;
 };
 
 // The texture controls of a 3D storyboard scene, by name.

@@ -46,20 +46,6 @@ bool textureSize(CXraTexture* texture, int32_t& width, int32_t& height)
 
 } // namespace
 
-CEkStoryboard3D::CEkStoryboard3D(IEkVideoEffectResourceManager* manager)
-    : m_imageTextureCache(
-          std::make_unique<CEkEffectImageTextureCache>(manager, kImageTextureCacheCapacity)),
-      m_sequenceTextureCache(
-          std::make_unique<CEkEffectSequenceTextureCache>(manager, kSequenceTextureCacheCapacity))
-{
-}
-
-CEkStoryboard3D::~CEkStoryboard3D()
-{
-    m_imageTextureCache->release();
-    m_sequenceTextureCache->release();
-}
-
 bool CEkStoryboard3D::sourcePictureSize(const SEkStoryboard3DFrameState& frame,
                                         CEkStoryboard3DEffectContext* context,
                                         const CEkStoryboard3DImageSource& source, int32_t& width,

@@ -6,13 +6,23 @@
 #include "engine/core/text/EkHash.h"
 #include "engine/core/text/EkString.h"
 #include "engine/media/frames/EkVideoFrameRef.h"
+#include "engine/project/effects/EkStoryboard3DMaterialInfo.h"
+#include "engine/project/effects/EkStoryboard3DSceneAnimInfo.h"
+#include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
+#include "engine/render/api/XraRef.h"
+#include "engine/render/api/XraTexture.h"
+#include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
+#include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DLayerInfo.h"
+#include "engine/storyboard3d/model/EkStoryboard3DCountedRef.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class CEkStoryboard3DCamera;
+class CEkStoryboard3DImageSource;
 class CEkStoryboard3DLight;
 class CXraContext;
 
@@ -32,6 +42,16 @@ struct SEkStoryboard3DFrameGeometry {
                rect.centerX == other.rect.centerX && rect.centerY == other.rect.centerY &&
                pixelAspectRatio == other.pixelAspectRatio && proxyScale == other.proxyScale;
     }
+};
+
+// A picture an image source shows this frame. `frame` holds the counted
+// reference that keeps `texture` alive when it is an input frame; textures
+// of the effect's caches carry their own reference.
+struct SEkStoryboard3DSourceTexture {
+    CEkString path;
+    CXraRef<CXraTexture> texture;
+    CEkVideoFrameRef frame;
+    bool halfFloat = false;
 };
 
 // What one render call of the 3D storyboard effect works from: the canvas,
@@ -63,6 +83,17 @@ struct SEkStoryboard3DFrameState {
     bool multisample = false;
     bool depthTest = false;
     int32_t colorBufferSlot = 0;
+    // Draw only the background colour and the first input.
+    bool passThrough = false;
+    // The effect was called with two inputs.
+    bool isTransition = false;
+    std::map<const CEkStoryboard3DImageSource*, SEkStoryboard3DSourceTexture> sourceTextures;
+    // The object parameters of this frame; null when unset.
+    CEkStoryboard3DCountedRef<CEkStoryboard3DSceneAnimInfo> sceneAnimInfo;
+    CEkStoryboard3DCountedRef<CEkStoryboard3DSceneTexControlInfo> texControlInfo;
+    CEkStoryboard3DCountedRef<CEkStoryboard3DMaterialInfo> materialInfo;
+    CEkStoryboard3DCountedRef<CEkStoryboard3DTextureInfo> textureInfo;
+    CEkStoryboard3DCountedRef<CEkStoryboard3DBoneOpInfo> boneOpInfo;
 
     // What the layer and source-image draws read besides.
     // The scene's lights, at most three, in order.

@@ -227,11 +227,7 @@ bool CEkStoryboard3DRenderResources::makePipelines(EkStoryboard3DProgramKind kin
                                                    SEkStoryboard3DPipelineSet& set)
 {
     const bool multisample = key.multisample && !m_caps.noMultisampling;
-    int32_t depthFormat = -1;
-    if (key.depthTest)
-        depthFormat = m_caps.supportsDepth24    ? XraFormatD24
-                      : m_caps.supportsDepth32F ? XraFormatD32F
-                                                : XraFormatD16;
+    const int32_t depthFormat = key.depthTest ? EkStoryboard3DDepthFormat(m_caps, multisample) : -1;
     const int32_t flags = multisample && m_caps.multisampledRenderToTexture
                               ? XraRenderTargetMultisampledRenderToTexture
                               : 0;
@@ -323,4 +319,12 @@ CEkStoryboard3DRenderResources::getSourceImagePipeline(bool halfFloatOutput, boo
     if (cached && !cached->IsValid())
         cached.Reset();
     return cached.Get();
+}
+
+int32_t EkStoryboard3DDepthFormat(const SEkStoryboard3DCapabilities& caps, bool multisample)
+{
+    // A multisampled render into a texture takes no 32-bit float depth.
+    if (caps.supportsDepth32F && !(multisample && caps.multisampledRenderToTexture))
+        return XraFormatD32F;
+    return caps.supportsDepth24 ? XraFormatD24 : XraFormatD16;
 }

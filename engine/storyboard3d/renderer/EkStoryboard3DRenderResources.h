@@ -33,6 +33,10 @@ struct SEkStoryboard3DCapabilities {
     static SEkStoryboard3DCapabilities read(const CXraContext& context);
 };
 
+// The depth format of a pass and of its pipelines: 32-bit float, else 24,
+// else 16 bits.
+int32_t EkStoryboard3DDepthFormat(const SEkStoryboard3DCapabilities& caps, bool multisample);
+
 // The two pipelines of a layer (one per culled face) and the shared uniform
 // buffers its program reads. Holds counted references.
 struct SEkStoryboard3DPipelineSet {
@@ -82,6 +86,9 @@ public:
     CXraSampler* getSampler(int32_t addressS, int32_t addressT, int32_t slot);
 
     const SEkStoryboard3DCapabilities& capabilities() const { return m_caps; }
+    // For tests: a device that lacks some of what this one has. Pipelines
+    // made before keep their formats; trim() drops them.
+    void setCapabilitiesForTesting(const SEkStoryboard3DCapabilities& caps) { m_caps = caps; }
     CXraTexture* whiteTexture() const { return m_whiteTexture.Get(); }
     CXraTexture* clearTexture() const { return m_clearTexture.Get(); }
     CXraSampler* nearestSampler() const { return m_nearestSampler.Get(); }

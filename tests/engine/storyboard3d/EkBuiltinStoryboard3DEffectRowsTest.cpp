@@ -69,17 +69,13 @@ TEST_P(EkBuiltinStoryboard3DEffectRowsTest, DescriptorAnswersAsTheEffectDefinesT
     EkExpectDescriptorRow(GetParam());
 }
 
-TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedUntilItsRendererLandsOrWithoutManager)
+// Both effects draw, but only with a resource manager: their flags lack 0x10.
+TEST_P(EkBuiltinStoryboard3DEffectRowsTest, EffectIsRefusedWithoutManager)
 {
-    if (std::string(GetParam().name) != "particle") {
-        EkExpectEffectNotImplemented(GetParam().name);
-        return;
-    }
-    // "particle" draws, but only with a resource manager: its flags lack 0x10.
     IEkVideoEffect* effect = nullptr;
-    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(EkCreateVideoEffect(GetParam().name, nullptr, false, &effect), EkErrNullPointer);
     EXPECT_EQ(effect, nullptr);
-    EXPECT_EQ(EkCreateVideoEffect("particle", nullptr, false, nullptr), EkErrNullPointer);
+    EXPECT_EQ(EkCreateVideoEffect(GetParam().name, nullptr, false, nullptr), EkErrNullPointer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinStoryboard3DEffectRowsTest, ::testing::ValuesIn(kRows),

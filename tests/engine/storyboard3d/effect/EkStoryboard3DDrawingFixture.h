@@ -78,7 +78,9 @@ protected:
         if (depth && !m_depth) {
             SXraRenderBufferDesc desc;
             desc.kind = XraRenderBufferDepthStencil;
-            desc.format = XraFormatD24;
+            // The format the layer pipelines are made for.
+            desc.format =
+                EkStoryboard3DDepthFormat(m_effect->renderResources().capabilities(), false);
             desc.size = {kWidth, kHeight};
             m_depth = CXraRef<CXraRenderBuffer>::Adopt(m_context->CreateRenderBuffer(desc));
         }
@@ -176,10 +178,9 @@ protected:
             const SEkReferenceDraw& draw = draws[i];
             const std::string n = std::to_string(i);
             saveMesh(draw.mesh, folder, n);
-            text << "draw\nmesh positions" << n << " normals" << n << " uvs" << n << " indices"
-                 << n << " 4\nmodel"
-                 << matrix(draw.model) << "\nshading " << (draw.lit ? "standard" : "none")
-                 << "\nfaces " << draw.faces << "\nmaterial";
+            text << "draw\nmesh positions" << n << " normals" << n << " uvs" << n << " indices" << n
+                 << " 4\nmodel" << matrix(draw.model) << "\nshading "
+                 << (draw.lit ? "standard" : "none") << "\nfaces " << draw.faces << "\nmaterial";
             for (float value : draw.material)
                 text << " " << value;
             text << "\n";
@@ -193,8 +194,8 @@ protected:
         }
         std::ofstream(folder + "/case.txt") << text.str();
         int status = -1;
-        const std::string output = EkRunPythonScript(
-            EkBuildPath("EK_STORYBOARD3D_LAYER_REFERENCE"), {folder}, &status);
+        const std::string output =
+            EkRunPythonScript(EkBuildPath("EK_STORYBOARD3D_LAYER_REFERENCE"), {folder}, &status);
         EXPECT_EQ(status, 0) << output;
         SEkReferenceResult result;
         std::istringstream words(output);
@@ -247,13 +248,15 @@ private:
                     uint32_t index = 0;
                     std::memcpy(&index, &raw[i * 4], 4);
                     indices.push_back(index);
-                } else {
+                }
+                else {
                     uint16_t index = 0;
                     std::memcpy(&index, &raw[i * 2], 2);
                     indices.push_back(index);
                 }
             }
-        } else {
+        }
+        else {
             for (uint32_t i = 0; i < mesh.vertexCount; ++i)
                 indices.push_back(i);
         }
@@ -276,5 +279,4 @@ private:
         save("uvs" + n, uvs.data(), uvs.size() * 4);
         save("indices" + n, indices.data(), indices.size() * 4);
     }
-
 };
