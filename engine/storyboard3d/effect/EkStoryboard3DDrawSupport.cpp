@@ -86,15 +86,21 @@ void CEkStoryboard3DBindingHolder::bind(CXraCommandBuffer& commands,
     commands.SetShaderResourceBindings(m_current.Get());
 }
 
-bool EkStoryboard3DEncodePass(CXraContext* context, CXraGraphicsRenderTarget* target,
+bool EkStoryboard3DEncodePass(const SEkStoryboard3DFrameState& frame,
+                              CXraGraphicsRenderTarget* target,
                               const std::function<void(CXraCommandBuffer&)>& draw)
 {
+    CXraContext* context = frame.renderContext;
     CXraCommandBuffer* commands = context ? context->BeginCommandEncoding(0) : nullptr;
     if (!commands)
         return false;
-    const SXraSize size = XraComputeRenderTargetSize(target);
+    const SEkImagePosition& output = frame.outputFrame.rect;
+    const SXraSize whole = XraComputeRenderTargetSize(target);
+    const bool outputKnown = output.width > 0 && output.height > 0;
+    const float width = float(outputKnown ? output.width : whole.width);
+    const float height = float(outputKnown ? output.height : whole.height);
     commands->BeginGraphicsPass(target, 0);
-    commands->SetViewport({0.0f, 0.0f, float(size.width), float(size.height), 0.0f, 1.0f});
+    commands->SetViewport({0.0f, 0.0f, width, height, 0.0f, 1.0f});
     draw(*commands);
     commands->EndGraphicsPass();
     context->EndCommandEncoding();

@@ -76,10 +76,14 @@ private:
     CXraRef<CXraShaderResourceBindings> m_current;
 };
 
-// Begins command encoding, opens a graphics pass on the target with a
-// viewport over all of it (depth 0..1), runs `draw`, closes the pass and
-// ends the encoding, which commits. False when encoding cannot begin.
-bool EkStoryboard3DEncodePass(CXraContext* context, CXraGraphicsRenderTarget* target,
+// Begins command encoding on the frame's render context, opens a graphics
+// pass on the target with a viewport over the output's size (depth 0..1),
+// runs `draw`, closes the pass and ends the encoding, which commits. Render
+// buffers are allocated in coarse steps, so the target may be larger than
+// the output: a viewport over all of it would stretch the picture. False
+// when encoding cannot begin.
+bool EkStoryboard3DEncodePass(const SEkStoryboard3DFrameState& frame,
+                              CXraGraphicsRenderTarget* target,
                               const std::function<void(CXraCommandBuffer&)>& draw);
 
 // The sub-objects of one layer draw into the same target, one pass each:

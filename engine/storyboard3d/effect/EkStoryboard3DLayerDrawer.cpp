@@ -296,7 +296,7 @@ void CEkStoryboard3DLayerDrawer::encodeSubObject(const SEkStoryboard3DFrameState
                                                  const BindingCallback& bind, const char* failure)
 {
     const bool encoded =
-        EkStoryboard3DEncodePass(frame.renderContext, target, [&](CXraCommandBuffer& commands) {
+        EkStoryboard3DEncodePass(frame, target, [&](CXraCommandBuffer& commands) {
             drawSubObject(commands, pipelines, info, mesh, streamMask, mirrored, bind);
         });
     if (!encoded)

@@ -80,7 +80,7 @@ void CEkStoryboard3DLayerDrawer::drawSourceImage(const SEkStoryboard3DFrameState
         .block(1, resources.sourceFragmentUniformBuffer())
         .texture(2, texture, sampler);
     CEkStoryboard3DBindingHolder holder(context);
-    const bool encoded = EkStoryboard3DEncodePass(context, target, [&](CXraCommandBuffer& commands) {
+    const bool encoded = EkStoryboard3DEncodePass(frame, target, [&](CXraCommandBuffer& commands) {
         commands.SetGraphicsPipelineState(pipeline);
         float vertices[20];
         quad(frame.inputBounds, texture->GetOrientation() == XraOrientationBottomUp, vertices);
