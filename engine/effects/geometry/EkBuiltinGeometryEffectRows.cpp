@@ -69,7 +69,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkBlendWithMask, CEkBlendWithMaskDesc>("blend with mask"),
     EkBuiltinVideoDescriptorRow<CEkGeneralWarpEffectDesc>("general warp"),
     EkBuiltinVideoDescriptorRow<CEkSpecificWarpEffectDesc>("specific warp"),
-    EkBuiltinVideoDescriptorRow<CEkPanoramicMappingDesc>("panoramic mapping"),
+    EkBuiltinVideoEffectRow<CEkPanoramicMapping, CEkPanoramicMappingDesc>("panoramic mapping"),
 };
 
 } // namespace

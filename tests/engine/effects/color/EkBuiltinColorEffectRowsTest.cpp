@@ -31,7 +31,7 @@ TEST(EkBuiltinColorEffectRowsRendererTest, ADescriptorOnlyRowRefusesTheEffect)
     EkRegisterColorAndGeometryEffectsOnce();
     // Every row of this library renders by now; the geometry library, registered beside it,
     // still has descriptor-only rows.
-    EkExpectEffectNotImplemented("panoramic mapping");
+    EkExpectEffectNotImplemented("specific warp");
 }
 
 } // namespace

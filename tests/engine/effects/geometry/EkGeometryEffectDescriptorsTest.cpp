@@ -14,7 +14,6 @@ namespace {
 const SEkEngineDescriptorCase kDescriptors[] = {
     {"general warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
     {"specific warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
-    {"panoramic mapping", "flags 0xc3, inputs 2..2, progress 0", "none"},
 };
 
 // Descriptors whose effects render already.
@@ -42,6 +41,7 @@ const SEkEngineDescriptorCase kRenderedDescriptors[] = {
     {"set alpha", "flags 0xe1, inputs 2..2, progress 0", "none"},
     {"mask generator", "flags 0x47, inputs 1..1, progress 0", "storyboard, shape mask"},
     {"blend with mask", "flags 0x43, inputs 3..3, progress 0", "none"},
+    {"panoramic mapping", "flags 0xc3, inputs 2..2, progress 0", "none"},
 };
 
 class EkGeometryEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
