@@ -74,14 +74,19 @@ SPanoramicUniforms frameUniforms(IEkEffectSettings* settings)
 {
     using Desc = CEkPanoramicMappingDesc;
     const auto value = [settings](int32_t id) { return float(settings->GetFloatVal(id)); };
-    const int32_t ids[] = {Desc::ParamMinX,          Desc::ParamMinY,
-                           Desc::ParamMaxX,          Desc::ParamMaxY,
-                           Desc::ParamCenterPolarAngle, Desc::ParamCenterAzimuthAngle,
-                           Desc::ParamPolarAngleRange,  Desc::ParamOrthoAngleRange,
-                           Desc::ParamScaleX,        Desc::ParamScaleY,
+    const int32_t ids[] = {Desc::ParamMinX,
+                           Desc::ParamMinY,
+                           Desc::ParamMaxX,
+                           Desc::ParamMaxY,
+                           Desc::ParamCenterPolarAngle,
+                           Desc::ParamCenterAzimuthAngle,
+                           Desc::ParamPolarAngleRange,
+                           Desc::ParamOrthoAngleRange,
+                           Desc::ParamScaleX,
+                           Desc::ParamScaleY,
                            Desc::ParamRotation};
-    const bool finite =
-        std::all_of(std::begin(ids), std::end(ids), [&](int32_t id) { return std::isfinite(value(id)); });
+    const bool finite = std::all_of(std::begin(ids), std::end(ids),
+                                    [&](int32_t id) { return std::isfinite(value(id)); });
     SPanoramicUniforms u;
     u.view = viewRotation(value(Desc::ParamCenterPolarAngle), value(Desc::ParamCenterAzimuthAngle),
                           value(Desc::ParamRotation));
@@ -172,17 +177,17 @@ EkResult CEkPanoramicMapping::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
         u.panoramaGain = EkIsHalfFloatFrame(inputs[0]) ? 1.0f : gain;
         u.pictureGain = EkIsHalfFloatFrame(inputs[1]) ? 1.0f : gain;
     }
-    const int32_t written = EkWriteUniforms(
-        m_uniformBuffer.buffer(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteMat4(u.view);
-            writer.WriteVec2(u.minCoord[0], u.minCoord[1]);
-            writer.WriteVec2(u.maxCoord[0], u.maxCoord[1]);
-            writer.WriteVec2(u.scale[0], u.scale[1]);
-            writer.WriteFloat(u.polarRange);
-            writer.WriteFloat(u.orthoRange);
-            writer.WriteFloat(u.panoramaGain);
-            writer.WriteFloat(u.pictureGain);
-        });
+    const int32_t written = EkWriteUniforms(m_uniformBuffer.buffer(), 0, kUniformBytes,
+                                            [&](CXraUniformBlockWriter& writer) {
+                                                writer.WriteMat4(u.view);
+                                                writer.WriteVec2(u.minCoord[0], u.minCoord[1]);
+                                                writer.WriteVec2(u.maxCoord[0], u.maxCoord[1]);
+                                                writer.WriteVec2(u.scale[0], u.scale[1]);
+                                                writer.WriteFloat(u.polarRange);
+                                                writer.WriteFloat(u.orthoRange);
+                                                writer.WriteFloat(u.panoramaGain);
+                                                writer.WriteFloat(u.pictureGain);
+                                            });
     // The previous frame's camera must not be drawn again.
     if (!written) {
         ekCritical("Panoramic mapping cannot write its uniforms!");
@@ -193,13 +198,12 @@ EkResult CEkPanoramicMapping::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
     inputs[0]->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = m_program.pipeline(variant);
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit,
-                                                     m_uniformBuffer.buffer()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, panorama,
-                                               m_nearestSampler.Get()),
-        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, picture,
-                                               m_linearSampler.Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit,
+                                                                  m_uniformBuffer.buffer()),
+                     SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, panorama,
+                                                            m_nearestSampler.Get()),
+                     SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, picture,
+                                                            m_linearSampler.Get())};
     pass.vertices = m_vertexBuffer.buffer();
     pass.target = output->GetTexture();
     pass.width = rect.width;

@@ -9,6 +9,8 @@ namespace {
 // Some sets look irregular (part 16 variant 2 with three items on landmark 27,
 // part 8192 variant 1 on landmark 50 where the other variants use 51); they
 // are kept as they were tuned.
+// One item a row, as the table reads.
+// clang-format off
 const SEkBuiltinWarpItem kItems[] = {
     {2, 0, 74, EkWarpOpZoom, {0.0f, 0.0f, 0.0f}, {0.7f, 0.75f, 0.0f}, {0.4f, 1.5f, 0.0f}},
     {2, 0, 77, EkWarpOpZoom, {0.0f, 0.0f, 0.0f}, {0.7f, 0.75f, 0.0f}, {0.4f, 1.5f, 0.0f}},
@@ -108,6 +110,7 @@ const SEkBuiltinWarpItem kItems[] = {
     {262144, 0, 32, EkWarpOpDistortion, {-0.0291026f, 0.104852f, 0.0f}, {0.133764f, 0.00792634f, 0.2f}, {0.185076f, 0.441433f, 356.668f}},
     {524288, 0, 43, EkWarpOpZoom, {0.0f, 0.0f, -1.0f}, {0.5f, 0.47f, 0.0f}, {1.89759f, 0.564359f, 0.0f}},
 };
+// clang-format on
 
 } // namespace
 

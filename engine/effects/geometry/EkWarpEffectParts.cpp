@@ -17,8 +17,8 @@ constexpr SEkWarpFacePart kParts[kEkWarpFacePartCount] = {
 
 // The order the parts are applied in: malar and jaw width after the face size.
 constexpr uint32_t kApplyOrder[kEkWarpFacePartCount] = {
-    2, 4, 8, 16, 32, 64, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 128, 256,
-    262144, 524288};
+    2,    4,     8,     16,    32,     64,  512, 1024,   2048,  4096,
+    8192, 16384, 32768, 65536, 131072, 128, 256, 262144, 524288};
 
 } // namespace
 

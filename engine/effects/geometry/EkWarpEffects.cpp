@@ -16,7 +16,6 @@ void CEkGeneralWarpEffectDesc::defineParameters()
     defineFloatArrayParam(EkWarpParams::ParamFacePoints);
 }
 
-
 EkResult CEkGeneralWarpEffectDesc::createEffectContext(IEkEffectContext** context)
 {
     *context = new CEkWarpEffectContext(this);

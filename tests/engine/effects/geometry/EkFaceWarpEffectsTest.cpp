@@ -254,7 +254,8 @@ TEST_F(EkFaceWarpEffectsTest, OtherLayoutsWarpOnlyPartsWithTheirOwnFiles)
     EXPECT_EQ(render(specific), m_grid) << "but no built-in items to draw";
 
     specific.settings->SetIntVal(310, kEkWarpFileVariant);
-    specific.settings->SetStringVal(480, CEkString(writeDescription("eyes68.xml", kEyeLenses68).c_str()));
+    specific.settings->SetStringVal(
+        480, CEkString(writeDescription("eyes68.xml", kEyeLenses68).c_str()));
     const EkRgbaImage warped = render(specific);
     EXPECT_GT(gapAround(warped, kLeftEyeX), 10.2f);
     EXPECT_GT(gapAround(warped, kRightEyeX), 10.2f);
@@ -275,10 +276,9 @@ TEST_F(EkFaceWarpEffectsTest, PartFilesLoadAgainAfterTheStoreIsCleared)
     specific.settings->SetFloatVal(140, 1.0);
     specific.settings->SetIntVal(310, kEkWarpFileVariant);
     specific.settings->SetStringVal(
-        480, CEkString(writeDescription(
-                           "eyes106.xml",
-                           "<warp type='eyeSizeWarp'><controlPoint id='74' op='zoom' "
-                           "trans='(0.7,0.75,0)' ellipse='(0.4,1.5,0)'/></warp>")
+        480, CEkString(writeDescription("eyes106.xml",
+                                        "<warp type='eyeSizeWarp'><controlPoint id='74' op='zoom' "
+                                        "trans='(0.7,0.75,0)' ellipse='(0.4,1.5,0)'/></warp>")
                            .c_str()));
     const EkRgbaImage first = render(specific);
     ASSERT_TRUE(specific.warpContext->controlPoints(2, kEkWarpFileVariant));
@@ -296,9 +296,9 @@ TEST_F(EkFaceWarpEffectsTest, PartFilesLoadAgainAfterTheStoreIsCleared)
 TEST_F(EkFaceWarpEffectsTest, GeneralWarpBendsTheGridAboutItsControlPoint)
 {
     using Desc = CEkGeneralWarpEffectDesc;
-    const std::string push = writeDescription(
-        "push.xml", "<warp type='general'><controlPoint id='74' op='distortion' "
-                    "trans='(0.6,0,0)' ellipse='(0.6,1,0)'/></warp>");
+    const std::string push =
+        writeDescription("push.xml", "<warp type='general'><controlPoint id='74' op='distortion' "
+                                     "trans='(0.6,0,0)' ellipse='(0.6,1,0)'/></warp>");
     for (bool uncached : {false, true}) {
         SWarp general = warp("general warp");
         general.settings->SetBooleanVal(Desc::ParamNoWarpInfoCache, uncached);

@@ -18,7 +18,7 @@ namespace {
 
 using Desc = CEkPanoramicMappingDesc;
 
-constexpr int32_t kWidth = 256, kHeight = 128;       // the panorama, 1.4 degrees a texel
+constexpr int32_t kWidth = 256, kHeight = 128; // the panorama, 1.4 degrees a texel
 constexpr int32_t kPictureWidth = 48, kPictureHeight = 40;
 
 // RGBA bytes ImageMagick writes for `drawing` as premultiplied floats.
@@ -40,10 +40,11 @@ EkRgbaImage magickPicture(const std::string& drawing, int32_t width, int32_t hei
 // Smooth colours over the whole sphere, opaque.
 EkRgbaImage panoramaPicture()
 {
-    return magickPicture("gradient:'#103070'-'#e0b040' '(' -size 128x256 gradient:'#ff0000'-'#00ff00' "
-                         "-rotate 90 ')' -compose blend -define "
-                         "compose:args=50 -composite",
-                         kWidth, kHeight);
+    return magickPicture(
+        "gradient:'#103070'-'#e0b040' '(' -size 128x256 gradient:'#ff0000'-'#00ff00' "
+        "-rotate 90 ')' -compose blend -define "
+        "compose:args=50 -composite",
+        kWidth, kHeight);
 }
 
 // A blurred card on a transparent border, with a spot left of centre and a
@@ -89,8 +90,8 @@ std::vector<SMappingCase> mappingCases()
         {"NearThePoleNarrows", with({{500, 25.0}, {600, -60.0}})},
         {"BothBottomUp", with({{500, 120.0}, {1100, -75.0}}), kEkByteFrame, kEkByteFrame,
          kEkByteFrame, true, true},
-        {"HalfFloatAllThrough", with({{500, 70.0}}), kEkHalfFrame, kEkHalfFrame, kEkHalfFrame,
-         true, false, 2.0f},
+        {"HalfFloatAllThrough", with({{500, 70.0}}), kEkHalfFrame, kEkHalfFrame, kEkHalfFrame, true,
+         false, 2.0f},
         {"ByteSourcesIntoHalfFloatTakeTheGain", with({{600, -170.0}}), kEkByteFrame, kEkHalfFrame,
          kEkHalfFrame, false, true, 2.5f},
     };
@@ -146,11 +147,11 @@ protected:
         const bool halfOut = c.outputFormat == kEkHalfFrame;
         std::ostringstream json;
         json << "{\"picture\": [" << kPictureWidth << ", " << kPictureHeight << "]"
-             << ", \"pictureBottomUp\": " << EkJsonBool(c.pictureBottomUp)
-             << ", \"panoramaGain\": "
+             << ", \"pictureBottomUp\": " << EkJsonBool(c.pictureBottomUp) << ", \"panoramaGain\": "
              << (halfOut && c.panoramaFormat == kEkByteFrame ? c.gain : 1.0f)
-             << ", \"pictureGain\": " << (halfOut && c.pictureFormat == kEkByteFrame ? c.gain : 1.0f);
-        SParams all = {{100, 0}, {200, 0},  {300, 1},  {400, 1},  {500, 90},  {600, 180},
+             << ", \"pictureGain\": "
+             << (halfOut && c.pictureFormat == kEkByteFrame ? c.gain : 1.0f);
+        SParams all = {{100, 0},  {200, 0},  {300, 1}, {400, 1},  {500, 90}, {600, 180},
                        {700, 30}, {800, 30}, {900, 1}, {1000, 1}, {1100, 0}};
         for (const auto& [id, value] : c.params)
             all[id] = value;
@@ -159,10 +160,9 @@ protected:
         json << "}";
         EkRgbaImage both = in.panorama;
         both.insert(both.end(), in.card.begin(), in.card.end());
-        return EkNumpyPictureReference(std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) +
-                                           "/EkPanoramicMappingReference.py",
-                                       "map", both, kWidth, kHeight, json.str(),
-                                       size_t(kWidth) * kHeight);
+        return EkNumpyPictureReference(
+            std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) + "/EkPanoramicMappingReference.py",
+            "map", both, kWidth, kHeight, json.str(), size_t(kWidth) * kHeight);
     }
 
     EkRgbaImage m_panorama, m_card;
@@ -205,8 +205,8 @@ TEST_F(EkPanoramicMappingTest, DefaultCameraCentresThePictureAndMirrorsAndRollsA
     // 30 degrees of 360 cover about 21 of its 256 columns, the card's
     // transparent border some of them.
     const float* middle = EkPixelAt(plain, kWidth, kWidth / 2, kHeight / 2);
-    const float* cardMiddle = EkPixelAt(in.card, kPictureWidth, kPictureWidth / 2,
-                                        kPictureHeight / 2);
+    const float* cardMiddle =
+        EkPixelAt(in.card, kPictureWidth, kPictureWidth / 2, kPictureHeight / 2);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(middle[c], cardMiddle[c], 0.1f) << "channel " << c;
     int covered = 0;
