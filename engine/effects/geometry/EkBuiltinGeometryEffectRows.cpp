@@ -4,6 +4,7 @@
 #include "engine/effects/geometry/EkCameraDistortion.h"
 #include "engine/effects/geometry/EkDistortion.h"
 #include "engine/effects/geometry/EkEmptiness.h"
+#include "engine/effects/geometry/EkGeneralWarpEffect.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/effects/geometry/EkGpuPositioner.h"
 #include "engine/effects/geometry/EkGpuResizer.h"
@@ -27,6 +28,7 @@
 #include "engine/effects/geometry/EkPointNet.h"
 #include "engine/effects/geometry/EkSetAlpha.h"
 #include "engine/effects/geometry/EkShapeMask.h"
+#include "engine/effects/geometry/EkSpecificWarpEffect.h"
 #include "engine/effects/geometry/EkTextureWarp.h"
 #include "engine/effects/geometry/EkVRRotation.h"
 #include "engine/effects/geometry/EkVignetteEffect.h"
@@ -67,9 +69,9 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkShapeMask, CEkShapeMaskDesc>("shape mask"),
     EkBuiltinVideoEffectRow<CEkMaskGenerator, CEkMaskGeneratorDesc>("mask generator"),
     EkBuiltinVideoEffectRow<CEkBlendWithMask, CEkBlendWithMaskDesc>("blend with mask"),
-    EkBuiltinVideoDescriptorRow<CEkGeneralWarpEffectDesc>("general warp"),
-    EkBuiltinVideoDescriptorRow<CEkSpecificWarpEffectDesc>("specific warp"),
-    EkBuiltinVideoDescriptorRow<CEkPanoramicMappingDesc>("panoramic mapping"),
+    EkBuiltinVideoEffectRow<CEkGeneralWarpEffect, CEkGeneralWarpEffectDesc>("general warp"),
+    EkBuiltinVideoEffectRow<CEkSpecificWarpEffect, CEkSpecificWarpEffectDesc>("specific warp"),
+    EkBuiltinVideoEffectRow<CEkPanoramicMapping, CEkPanoramicMappingDesc>("panoramic mapping"),
 };
 
 } // namespace

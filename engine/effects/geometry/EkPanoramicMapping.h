@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/effects/color/EkGpuPatternEffect.h"
 #include "engine/effects/framework/EkBaseEffectDescriptor.h"
+#include "engine/effects/framework/EkGpuBufferHolder.h"
+#include "engine/render/api/XraSampler.h"
 
 // "panoramic mapping": composites a flat picture (input 1) onto an
-// equirectangular panorama (input 0) as a virtual camera sees it. The
-// renderer has not landed yet; the row makes the descriptor only.
+// equirectangular panorama (input 0) as a virtual camera sees it.
 class CEkPanoramicMappingDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -28,4 +30,30 @@ public:
 
 protected:
     void defineParameters() override;
+};
+
+// One draw over the whole panorama: inside the parameters' rectangle each
+// texel's direction is rotated into the camera's view and the picture seen
+// there is composited over it.
+class CEkPanoramicMapping : public CEkGpuPatternEffect {
+public:
+    CEkPanoramicMapping();
+
+protected:
+    EkResult InitRenderer() override;
+    void releaseOwnObjects() override;
+    // Unlike the other pattern effects, a missing program leaves the output
+    // untouched.
+    EkResult renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, IEkEffectContext* context,
+                          int32_t renderMode) override;
+    EkResult renderPasses(IEkVideoFrame** inputs, uint32_t count, IEkVideoFrame* output,
+                          IEkEffectSettings* settings, int32_t variant) override;
+
+private:
+    CXraRef<CXraSampler> m_nearestSampler; // the panorama, texel for texel
+    CXraRef<CXraSampler> m_linearSampler;  // the picture, between its texels
+    CEkGpuBufferHolder m_uniformBuffer;
+    CEkGpuBufferHolder m_vertexBuffer;
+    CEkGpuEffectProgram m_program;
 };

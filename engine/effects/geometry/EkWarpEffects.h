@@ -13,9 +13,7 @@ enum : int32_t {
 };
 }
 
-// "general warp": one warp description file applied with one strength. The
-// renderer and the warp context have not landed yet; the row makes the
-// descriptor only.
+// "general warp": one warp description file applied with one strength.
 class CEkGeneralWarpEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -30,11 +28,12 @@ public:
 
 protected:
     void defineParameters() override;
+    // A warp context that the instances of this descriptor share.
+    EkResult createEffectContext(IEkEffectContext** context) override;
 };
 
 // "specific warp": the built-in face-part warps, each with its own strength,
-// variant and description file. The renderer and the warp context have not
-// landed yet; the row makes the descriptor only.
+// variant and description file.
 class CEkSpecificWarpEffectDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -48,4 +47,6 @@ public:
 
 protected:
     void defineParameters() override;
+    // A warp context that also remembers the parts' description files.
+    EkResult createEffectContext(IEkEffectContext** context) override;
 };

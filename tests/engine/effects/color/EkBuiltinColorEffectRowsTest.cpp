@@ -26,12 +26,17 @@ TEST_P(EkBuiltinColorEffectRowsTest, DescriptorAnswersAsTheEffectDefinesThem)
 INSTANTIATE_TEST_SUITE_P(Rows, EkBuiltinColorEffectRowsTest, ::testing::ValuesIn(kRows),
                          EkDescriptorRowTestName);
 
-TEST(EkBuiltinColorEffectRowsRendererTest, ADescriptorOnlyRowRefusesTheEffect)
+TEST(EkBuiltinColorEffectRowsRendererTest, NoRowBesideThisLibraryIsLeftUnbuilt)
 {
     EkRegisterColorAndGeometryEffectsOnce();
-    // Every row of this library renders by now; the geometry library, registered beside it,
-    // still has descriptor-only rows.
-    EkExpectEffectNotImplemented("panoramic mapping");
+    // The geometry library, registered beside this one, has no descriptor-only
+    // rows left either: its last three are no longer refused as unbuilt (here
+    // only for want of a resource manager).
+    for (const char* name : {"general warp", "specific warp", "panoramic mapping"}) {
+        IEkVideoEffect* effect = nullptr;
+        EXPECT_NE(EkCreateVideoEffect(name, nullptr, false, &effect), EkErrNotImplemented) << name;
+        EXPECT_EQ(effect, nullptr) << name;
+    }
 }
 
 } // namespace

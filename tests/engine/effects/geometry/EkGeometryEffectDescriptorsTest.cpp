@@ -1,6 +1,5 @@
 // The descriptors of the geometry effects that the application catalogue
-// wraps or that other effects render, against their tables, before their
-// renderers land.
+// wraps or that other effects render, against their tables.
 #include "engine/project/effects/EkFxArbitraryDataFaceModel2DSet.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
@@ -10,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const SEkEngineDescriptorCase kDescriptors[] = {
-    {"general warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
-    {"specific warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
-    {"panoramic mapping", "flags 0xc3, inputs 2..2, progress 0", "none"},
-};
 
 // Descriptors whose effects render already.
 const SEkEngineDescriptorCase kRenderedDescriptors[] = {
@@ -42,6 +35,9 @@ const SEkEngineDescriptorCase kRenderedDescriptors[] = {
     {"set alpha", "flags 0xe1, inputs 2..2, progress 0", "none"},
     {"mask generator", "flags 0x47, inputs 1..1, progress 0", "storyboard, shape mask"},
     {"blend with mask", "flags 0x43, inputs 3..3, progress 0", "none"},
+    {"panoramic mapping", "flags 0xc3, inputs 2..2, progress 0", "none"},
+    {"general warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
+    {"specific warp", "flags 0xe7, inputs 1..1, progress 0", "none"},
 };
 
 class EkGeometryEffectDescriptorsTest : public ::testing::TestWithParam<SEkEngineDescriptorCase> {
@@ -50,23 +46,10 @@ protected:
     void SetUp() override { EkRegisterGeometryEffectsOnce(); }
 };
 
-TEST_P(EkGeometryEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
-{
-    EkExpectEngineDescriptorAsTabled(GetParam());
-}
-
-TEST_P(EkGeometryEffectDescriptorsTest, EffectIsRefusedUntilItsRendererLands)
-{
-    EkExpectEffectNotImplemented(GetParam().name);
-}
-
 class EkGeometryRegionDataTest : public ::testing::Test {
 protected:
     void SetUp() override { EkRegisterGeometryEffectsOnce(); }
 };
-
-INSTANTIATE_TEST_SUITE_P(Descriptors, EkGeometryEffectDescriptorsTest,
-                         ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
 
 class EkRenderedGeometryEffectDescriptorsTest : public EkGeometryEffectDescriptorsTest {};
 
