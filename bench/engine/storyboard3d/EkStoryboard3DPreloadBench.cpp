@@ -60,7 +60,7 @@ void BM_FrameDuringRealtimePreload(benchmark::State& state)
         "<storyboard3d><objectTable><camera id='C'/><layer id='L' geometryType='geometryLoader' "
         "shadingMode='standard'><geometryParamSet><param name='modelFile' value='grid600.obj'/>"
         "</geometryParamSet></layer></objectTable></storyboard3d>");
-    CEkStoryboard3DSceneEnvironment environment;
+    const auto environment = std::make_shared<CEkStoryboard3DSceneEnvironment>();
     auto* context = new CEkStoryboard3DEffectContext(nullptr);
     context->setShared(true);
     context->setResourceFolder(CEkString(largeModelFolder().c_str()));
@@ -70,7 +70,7 @@ void BM_FrameDuringRealtimePreload(benchmark::State& state)
         for (auto _ : state) {
             if (context->preloadState() != CEkStoryboard3DEffectContext::Queued) {
                 context->releaseDescription(true);
-                context->loadDescriptionString(&environment, scene, -1.0, false, true);
+                context->loadDescriptionString(environment, scene, -1.0, false, true);
                 preloader.enqueue(context);
                 ++preloads;
             }

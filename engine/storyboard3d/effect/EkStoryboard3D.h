@@ -197,7 +197,8 @@ private:
     void buildLayerPipelines(CEkStoryboard3DEffectContext* context);
 
     std::unique_ptr<SEkStoryboard3DPreloader> m_preloader;
-    std::unique_ptr<CEkStoryboard3DSceneEnvironment> m_sceneRegistry;
+    // Shared with the contexts holding a description read with it.
+    std::shared_ptr<CEkStoryboard3DSceneEnvironment> m_sceneRegistry;
     IEkVideoEffectResourceManager* m_cacheManager;
     CEk3DGeometryCache m_geometryManager;
     std::unique_ptr<CEkEffectImageTextureCache> m_imageTextureCache;

@@ -42,11 +42,22 @@ SParsedDescription parseDescription(CEkStoryboard3DSceneEnvironment* registry,
 
 } // namespace
 
-void CEkStoryboard3DEffectContext::loadDescriptionFile(CEkStoryboard3DSceneEnvironment* registry,
-                                                       const CEkString& path, double durationMs,
-                                                       bool transition, bool clearCache)
+void CEkStoryboard3DEffectContext::useRegistry(
+    const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry, bool clearCache)
 {
+    if (registry == m_sceneRegistry)
+        return;
+    // A description goes back to the registry it was read with, and refers
+    // to that registry's effect types while it lives.
+    releaseDescription(clearCache);
     m_sceneRegistry = registry;
+}
+
+void CEkStoryboard3DEffectContext::loadDescriptionFile(
+    const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry, const CEkString& path,
+    double durationMs, bool transition, bool clearCache)
+{
+    useRegistry(registry, clearCache);
     if (m_fromFile && path == m_descriptionPath)
         return;
     releaseDescription(clearCache);
@@ -73,7 +84,8 @@ void CEkStoryboard3DEffectContext::loadDescriptionFile(CEkStoryboard3DSceneEnvir
         return;
     }
     CEkXmlStreamReader reader(&file);
-    const SParsedDescription parsed = parseDescription(registry, reader, durationMs, transition);
+    const SParsedDescription parsed =
+        parseDescription(registry.get(), reader, durationMs, transition);
     file.close();
     if (parsed.failed)
         return;
@@ -89,17 +101,18 @@ void CEkStoryboard3DEffectContext::loadDescriptionFile(CEkStoryboard3DSceneEnvir
     remember(registry->scenes->addOrAcquire(path, parsed.scene));
 }
 
-void CEkStoryboard3DEffectContext::loadDescriptionString(CEkStoryboard3DSceneEnvironment* registry,
-                                                         const CEkString& text, double durationMs,
-                                                         bool transition, bool clearCache)
+void CEkStoryboard3DEffectContext::loadDescriptionString(
+    const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry, const CEkString& text,
+    double durationMs, bool transition, bool clearCache)
 {
-    m_sceneRegistry = registry;
+    useRegistry(registry, clearCache);
     if (!m_fromFile && text == m_descriptionText)
         return;
     releaseDescription(clearCache);
     m_fromFile = false;
     CEkXmlStreamReader reader(text);
-    const SParsedDescription parsed = parseDescription(registry, reader, durationMs, transition);
+    const SParsedDescription parsed =
+        parseDescription(registry.get(), reader, durationMs, transition);
     if (parsed.failed)
         return;
     m_description = parsed.scene;

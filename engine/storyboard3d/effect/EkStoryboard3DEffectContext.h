@@ -55,15 +55,18 @@ public:
     bool isRealtime() { return IsShared(); }
 
     // Descriptions. A file is read once per scene registry and shared by use
-    // count; a missing, unreadable or malformed file leaves no description
-    // and is tried again on the next call. A file without a "storyboard3d"
+    // count. The context keeps the registry while it holds a description of
+    // it: the effect that made the registry may go first. A missing, unreadable or malformed file
+    // leaves no description and is tried again on the next call. A file without a "storyboard3d"
     // element leaves none either and is not read again while its path is
     // asked for. clearCache: releasing the previous description releases
     // every cached model instead of trimming the cache.
-    void loadDescriptionFile(CEkStoryboard3DSceneEnvironment* registry, const CEkString& path,
-                             double durationMs, bool transition, bool clearCache);
-    void loadDescriptionString(CEkStoryboard3DSceneEnvironment* registry, const CEkString& text,
-                               double durationMs, bool transition, bool clearCache);
+    void loadDescriptionFile(const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry,
+                             const CEkString& path, double durationMs, bool transition,
+                             bool clearCache);
+    void loadDescriptionString(const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry,
+                               const CEkString& text, double durationMs, bool transition,
+                               bool clearCache);
     // Gives the description back and drops the model caches: all of them
     // when `full`, else all but the newest kTrimmedModelCount (avatar face
     // and body models always stay).
@@ -141,6 +144,8 @@ private:
                            std::map<int32_t, std::unique_ptr<SEkStoryboard3DPhysicsState>>>;
 
     void storeDescription(CEkStoryboard3DScene* description);
+    void useRegistry(const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry,
+                     bool clearCache);
     CEkStoryboard3DModel* getBuiltinModel(int32_t type, uint32_t importFlags, bool instanceFlag);
     void trimSceneCache();
     // Frees the GPU buffers of the model's meshes and deletes it.
@@ -152,7 +157,7 @@ private:
     void preloadImage(const CEkString& path, bool sequence);
 
     bool m_fromFile = true;
-    CEkStoryboard3DSceneEnvironment* m_sceneRegistry = nullptr;
+    std::shared_ptr<CEkStoryboard3DSceneEnvironment> m_sceneRegistry;
     CEkStoryboard3DScene* m_description = nullptr;
     CEkString m_descriptionPath;
     CEkString m_descriptionFolder;

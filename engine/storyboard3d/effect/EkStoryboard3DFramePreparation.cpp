@@ -92,9 +92,9 @@ void CEkStoryboard3D::loadDescription(IEkEffectSettings* settings,
     const bool clearCache = settings->GetBooleanVal(Desc::ParamClearCacheOnLoad);
     const double duration = effectDuration(settings);
     if (!file.isEmpty())
-        context->loadDescriptionFile(m_sceneRegistry.get(), file, duration, transition, clearCache);
+        context->loadDescriptionFile(m_sceneRegistry, file, duration, transition, clearCache);
     else
-        context->loadDescriptionString(m_sceneRegistry.get(),
+        context->loadDescriptionString(m_sceneRegistry,
                                        settings->GetStringVal(Desc::ParamDescriptionString),
                                        duration, transition, clearCache);
 }
@@ -129,12 +129,16 @@ void CEkStoryboard3D::prepareFrame(IEkVideoFrame** inputs, uint32_t count, IEkVi
     frame.resourceFolder = resourceFolderOf(settings, context);
     context->setResourceFolder(frame.resourceFolder);
 
+    // Every context imports with this effect's device flags and built-in
+    // models; one queued on the preloader is left alone while its worker
+    // may read them.
+    const bool queued = context->preloadState() == CEkStoryboard3DEffectContext::Queued;
+    if (!queued)
+        context->setRendererFlags(m_renderResources.capabilities().supportsUint32Indices,
+                                  threadCheck(), &m_builtinModelHandles);
     if (context->isRealtime() && !context->isPreloaded()) {
-        if (context->preloadState() == CEkStoryboard3DEffectContext::Idle) {
-            context->setRendererFlags(m_renderResources.capabilities().supportsUint32Indices,
-                                      threadCheck(), &m_builtinModelHandles);
+        if (!queued)
             m_preloader->enqueue(context);
-        }
         return;
     }
     CEkStoryboard3DScene* scene = context->description();

@@ -50,8 +50,9 @@ void SEkStoryboard3DPreloader::enqueue(CEkStoryboard3DEffectContext* context)
         startThread();
     if (context->m_preloadState.load() != CEkStoryboard3DEffectContext::Idle)
         return;
-    if (!context->m_preloader)
-        context->m_preloader = this;
+    // The context may outlive the effect that queued it before: it belongs
+    // to the preloader queuing it now.
+    context->m_preloader = this;
     context->AddRef();
     bool wasEmpty = false;
     {

@@ -14,7 +14,7 @@
 
 CEkStoryboard3D::CEkStoryboard3D(IEkVideoEffectResourceManager* manager)
     : m_preloader(std::make_unique<SEkStoryboard3DPreloader>()),
-      m_sceneRegistry(std::make_unique<CEkStoryboard3DSceneEnvironment>()), m_cacheManager(manager),
+      m_sceneRegistry(std::make_shared<CEkStoryboard3DSceneEnvironment>()), m_cacheManager(manager),
       m_imageTextureCache(
           std::make_unique<CEkEffectImageTextureCache>(manager, kImageTextureCacheCapacity)),
       m_sequenceTextureCache(

@@ -64,7 +64,7 @@ protected:
     {
         const std::string whole = description(layers);
         CEkXmlStreamReader reader(text(whole));
-        m_scenes.emplace_back(EkReadStoryboard3DScene(&m_environment, reader, -1.0, false));
+        m_scenes.emplace_back(EkReadStoryboard3DScene(m_environment.get(), reader, -1.0, false));
         std::vector<CEkStoryboard3DModel*> found;
         for (CEkStoryboard3DLayer* layer : m_scenes.back()->layers)
             found.push_back(context->getScene(layer->geometryEffect.get(),

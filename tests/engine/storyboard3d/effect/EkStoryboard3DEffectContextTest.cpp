@@ -5,6 +5,7 @@
 #include "engine/storyboard3d/effect/EkStoryboard3DMeshBuffers.h"
 #include "engine/storyboard3d/geometry/Ek3DBasicGeometry.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DContextFixture.h"
+#include "tests/engine/storyboard3d/effect/EkStoryboard3DTestFakeFaceRegistry.h"
 
 #include <assimp/scene.h>
 
@@ -56,37 +57,6 @@ void fillThenRefuseMappings(const CEkStoryboard3DModel& model, const SEkStoryboa
                                        tangents, bones);
     XraSetMappingRefusedForTesting(true);
 }
-
-// The built-in models of the face tracker as the detector pool will give
-// them: handles per type, models imported from a file of the test's.
-class CTestFakeFaceRegistry : public IEkStoryboard3DFakeFaceRegistry {
-public:
-    explicit CTestFakeFaceRegistry(const CEkString& file) : m_file(file) {}
-    bool registerModel(bool, int32_t type, int32_t& handleSlot) override
-    {
-        ++registrations;
-        if (handleSlot < 0)
-            handleSlot = 100 + type;
-        return true;
-    }
-    CEkStoryboard3DModel* getModel(int32_t handle, bool, uint32_t importFlags) override
-    {
-        lastHandle = handle;
-        lastFlags = importFlags;
-        if (!m_model)
-            m_model = std::make_unique<CEkStoryboard3DModel>(m_file, nullptr, importFlags);
-        return m_model.get();
-    }
-    void unregisterModel(bool, int32_t) override {}
-
-    int registrations = 0;
-    int32_t lastHandle = -1;
-    uint32_t lastFlags = 0;
-
-private:
-    CEkString m_file;
-    std::unique_ptr<CEkStoryboard3DModel> m_model;
-};
 
 const SEkStoryboard3DSceneMesh& firstMesh(const CEkStoryboard3DModel& model)
 {
@@ -140,16 +110,16 @@ TEST_F(EkStoryboard3DEffectContextTest, ContextsShareOneParsedDescriptionPerFile
 {
     const CEkString a = text(layerFile("a.xml"));
     auto* other = new Context(nullptr);
-    m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, true);
-    other->loadDescriptionFile(&m_environment, a, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, a, -1.0, false, true);
+    other->loadDescriptionFile(m_environment, a, -1.0, false, true);
     ASSERT_NE(m_context3D->description(), nullptr);
     EXPECT_EQ(other->description(), m_context3D->description());
-    EXPECT_EQ(m_environment.scenes->useCount(a), 2);
+    EXPECT_EQ(m_environment->scenes->useCount(a), 2);
     EXPECT_EQ(m_context3D->descriptionFolder(), text(m_folder));
     m_context3D->releaseDescription(true);
-    EXPECT_EQ(m_environment.scenes->useCount(a), 1);
+    EXPECT_EQ(m_environment->scenes->useCount(a), 1);
     other->Release();
-    EXPECT_EQ(m_environment.scenes->size(), 0);
+    EXPECT_EQ(m_environment->scenes->size(), 0);
     EXPECT_FALSE(m_log.contains("Invalid object!!!"));
 }
 
@@ -168,19 +138,19 @@ TEST_F(EkStoryboard3DEffectContextTest, ContextsLoadingAtOnceShareTheRegisteredD
         threads.emplace_back([&, context] {
             while (!go)
                 std::this_thread::yield();
-            context->loadDescriptionFile(&m_environment, a, -1.0, false, true);
+            context->loadDescriptionFile(m_environment, a, -1.0, false, true);
         });
     go = true;
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(m_environment.scenes->useCount(a), kThreads);
+    EXPECT_EQ(m_environment->scenes->useCount(a), kThreads);
     const CEkStoryboard3DScene* shared = contexts.front()->description();
     ASSERT_NE(shared, nullptr);
     for (Context* context : contexts)
         EXPECT_EQ(context->description(), shared);
     for (Context* context : contexts)
         context->Release();
-    EXPECT_EQ(m_environment.scenes->size(), 0);
+    EXPECT_EQ(m_environment->scenes->size(), 0);
     EXPECT_FALSE(m_log.contains("Invalid object!!!"));
     EXPECT_FALSE(m_log.contains("Try to add an object whose key already existed!"));
 }
@@ -191,24 +161,24 @@ TEST_F(EkStoryboard3DEffectContextTest, DescriptionsAreParsedOnlyWhenTheyChange)
 {
     const CEkString a = text(layerFile("a.xml", "sceneHeight='480'"));
     const CEkString b = text(layerFile("b.xml"));
-    m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, a, -1.0, false, true);
     EXPECT_EQ(m_context3D->description()->sceneHeight, 480.0);
-    m_context3D->loadDescriptionFile(&m_environment, b, -1.0, false, true);
-    EXPECT_EQ(m_environment.scenes->useCount(a), 0);
+    m_context3D->loadDescriptionFile(m_environment, b, -1.0, false, true);
+    EXPECT_EQ(m_environment->scenes->useCount(a), 0);
     layerFile("a.xml", "sceneHeight='240'");
-    m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, a, -1.0, false, true);
     EXPECT_EQ(m_context3D->description()->sceneHeight, 240.0);
-    EXPECT_EQ(m_environment.scenes->size(), 1);
+    EXPECT_EQ(m_environment->scenes->size(), 1);
 
     const CEkString scene = text(description("<layer id='L' geometryType='plane'/>"));
-    m_context3D->loadDescriptionString(&m_environment, scene, -1.0, false, true);
-    EXPECT_EQ(m_environment.scenes->size(), 0);
+    m_context3D->loadDescriptionString(m_environment, scene, -1.0, false, true);
+    EXPECT_EQ(m_environment->scenes->size(), 0);
     ASSERT_NE(m_context3D->description(), nullptr);
     m_context3D->description()->sceneHeight = 1.0; // marks this parse
-    m_context3D->loadDescriptionString(&m_environment, scene, -1.0, false, true);
+    m_context3D->loadDescriptionString(m_environment, scene, -1.0, false, true);
     EXPECT_EQ(m_context3D->description()->sceneHeight, 1.0);
-    m_context3D->loadDescriptionFile(&m_environment, b, -1.0, false, true);
-    m_context3D->loadDescriptionString(&m_environment, scene, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, b, -1.0, false, true);
+    m_context3D->loadDescriptionString(m_environment, scene, -1.0, false, true);
     EXPECT_EQ(m_context3D->description()->sceneHeight, 720.0);
 }
 
@@ -220,7 +190,7 @@ TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
     write("other.xml", "<other><storyboard/></other>");
     const CEkString other = text(path("other.xml"));
     for (int call = 0; call < 2; ++call)
-        m_context3D->loadDescriptionFile(&m_environment, other, -1.0, false, true);
+        m_context3D->loadDescriptionFile(m_environment, other, -1.0, false, true);
     EXPECT_EQ(m_context3D->description(), nullptr);
     const std::string log = m_log.text();
     const std::string refusal = "Try to add a null object!";
@@ -228,34 +198,34 @@ TEST_F(EkStoryboard3DEffectContextTest, BadDescriptionFilesLeaveNoDescription)
     EXPECT_EQ(log.find(refusal, log.find(refusal) + 1), std::string::npos) << log;
 
     const CEkString later = text(path("later.xml"));
-    m_context3D->loadDescriptionFile(&m_environment, later, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, later, -1.0, false, true);
     EXPECT_TRUE(m_log.contains("later.xml doesn't exists!"));
     EXPECT_EQ(m_context3D->description(), nullptr);
     layerFile("later.xml");
-    m_context3D->loadDescriptionFile(&m_environment, later, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, later, -1.0, false, true);
     EXPECT_NE(m_context3D->description(), nullptr);
 
     // A path that cannot be opened as a file (a folder) is tried again too.
     const CEkString unreadable = text(path("unreadable.xml"));
     std::filesystem::create_directory(path("unreadable.xml"));
-    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, unreadable, -1.0, false, true);
     EXPECT_TRUE(m_log.contains("Failed to open file ")) << m_log.text();
     EXPECT_EQ(m_context3D->description(), nullptr);
-    EXPECT_EQ(m_environment.scenes->useCount(unreadable), 0);
+    EXPECT_EQ(m_environment->scenes->useCount(unreadable), 0);
     std::filesystem::remove(path("unreadable.xml"));
     layerFile("unreadable.xml");
-    m_context3D->loadDescriptionFile(&m_environment, unreadable, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, unreadable, -1.0, false, true);
     EXPECT_NE(m_context3D->description(), nullptr);
 
     write("broken.xml", "<storyboard3d><objectTable><camera id='C'/>");
     const CEkString broken = text(path("broken.xml"));
-    m_context3D->loadDescriptionFile(&m_environment, broken, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, broken, -1.0, false, true);
     EXPECT_EQ(m_context3D->description(), nullptr);
     layerFile("broken.xml");
-    m_context3D->loadDescriptionFile(&m_environment, broken, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, broken, -1.0, false, true);
     EXPECT_NE(m_context3D->description(), nullptr);
 
-    m_context3D->loadDescriptionString(&m_environment, text("<storyboard3d><objectTable>"), -1.0,
+    m_context3D->loadDescriptionString(m_environment, text("<storyboard3d><objectTable>"), -1.0,
                                        false, true);
     EXPECT_EQ(m_context3D->description(), nullptr);
 }
@@ -316,12 +286,12 @@ TEST_F(EkStoryboard3DEffectContextTest, TrimmingKeepsFifteenModelsAndEveryAvatar
         layers += modelLayer("L" + std::to_string(i), name);
     }
     const CEkString a = text(layerFile("a.xml"));
-    m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, false);
+    m_context3D->loadDescriptionFile(m_environment, a, -1.0, false, false);
     for (CEkStoryboard3DModel* model : models(m_context3D, layers))
         ASSERT_NE(model, nullptr);
     ASSERT_EQ(m_context3D->cachedModelCount(), 20u);
     // Another description without "Clear Cache On Load".
-    m_context3D->loadDescriptionFile(&m_environment, text(layerFile("b.xml")), -1.0, false, false);
+    m_context3D->loadDescriptionFile(m_environment, text(layerFile("b.xml")), -1.0, false, false);
     EXPECT_EQ(m_context3D->cachedModelCount(), 15u);
     g_imports = 0;
     EkSetStoryboard3DModelImportHookForTesting(&countImport);
@@ -330,7 +300,7 @@ TEST_F(EkStoryboard3DEffectContextTest, TrimmingKeepsFifteenModelsAndEveryAvatar
                             modelLayer("C", "model_29.obj"));
     EXPECT_EQ(g_imports, 0);
     // "Clear Cache On Load" releases every model.
-    m_context3D->loadDescriptionFile(&m_environment, a, -1.0, false, true);
+    m_context3D->loadDescriptionFile(m_environment, a, -1.0, false, true);
     EXPECT_EQ(m_context3D->cachedModelCount(), 0u);
 }
 
@@ -339,8 +309,8 @@ TEST_F(EkStoryboard3DEffectContextTest, TrimmingKeepsFifteenModelsAndEveryAvatar
 TEST_F(EkStoryboard3DEffectContextTest, PhysicsStatesPerModelAndInstance)
 {
     writeModelFixtures();
-    const auto found = models(m_context3D, modelLayer("P", "chain.gltf") +
-                                               modelLayer("S", "skinned.glb"));
+    const auto found =
+        models(m_context3D, modelLayer("P", "chain.gltf") + modelLayer("S", "skinned.glb"));
     ASSERT_TRUE(found[0] && found[1]);
     ASSERT_FALSE(found[0]->bonePhysics().empty());
     EXPECT_EQ(m_context3D->physicsModelCount(), 1u);
@@ -506,7 +476,8 @@ TEST_F(EkStoryboard3DEffectContextTest, WithoutUniformBlocksNoSkinnedKindIsPrelo
         CEkStoryboard3DScene* scene = nullptr;
         {
             CEkXmlStreamReader reader(text(description(layers)));
-            m_scenes.emplace_back(EkReadStoryboard3DScene(&m_environment, reader, -1.0, false));
+            m_scenes.emplace_back(
+                EkReadStoryboard3DScene(m_environment.get(), reader, -1.0, false));
             scene = m_scenes.back().get();
         }
         m_context3D->setResourceFolder(text(m_folder + "/"));

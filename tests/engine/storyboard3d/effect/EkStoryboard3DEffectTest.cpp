@@ -3,14 +3,27 @@
 // its render passes and their buffers.
 #include "engine/render/api/XraRenderBuffer.h"
 #include "engine/render/api/XraTextureFormat.h"
+#include "engine/storyboard3d/model/EkStoryboard3DBonePhysics.h"
+#include "engine/storyboard3d/model/EkStoryboard3DMeshLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DImageSource.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DEffectRig.h"
+#include "tests/engine/storyboard3d/effect/EkStoryboard3DTestFakeFaceRegistry.h"
+#include "tests/engine/storyboard3d/model/EkModelTestFixtures.h"
 
 #include <fstream>
 
 namespace {
 
 const std::string kWhitePlane = "<layer id='P' geometryType='plane' source='in1'/>";
+
+std::string modelLayer(const std::string& file)
+{
+    return "<layer id='M' geometryType='geometryLoader'><geometryParamSet><param "
+           "name='modelFile' value='" +
+           file + "'/></geometryParamSet></layer>";
+}
 std::atomic<int> g_imports{0};
 void countImport(const CEkString&)
 {
@@ -323,6 +336,118 @@ TEST_F(EkStoryboard3DEffectTest, RealtimeContextShowsTheInputUntilPreloaded)
     EXPECT_TRUE(live->isPreloaded());
     ASSERT_EQ(render({in}, out, live), EkOk);
     EXPECT_LE(EkMaxDifference255(picture(out), EkRgbaImage(size_t(kWidth * kHeight * 4), 1.0f)), 3);
+}
+
+// The graph may drop an effect while contexts of it live on: such a context
+// is released safely later, whether its description came from a file (kept
+// by the effect's registry) or a string, and whether it was still queued on
+// the effect's preloader; meanwhile another instance can render with it.
+TEST_F(EkStoryboard3DEffectTest, ContextsOutliveTheirEffect)
+{
+    const std::string file = m_folder + "/plane.xml";
+    std::ofstream(file) << EkStoryboard3DSceneText(kWhitePlane);
+    IEkVideoFrame* in = input();
+    IEkVideoFrame* out = output();
+    for (const bool fromFile : {true, false}) {
+        for (const bool realtime : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "file " << fromFile << " realtime " << realtime);
+            m_settings->SetStringVal(Desc::ParamDescriptionFile,
+                                     CEkString(fromFile ? file.c_str() : ""));
+            describe(EkStoryboard3DSceneText(kWhitePlane));
+            for (const bool renderedElsewhere : {false, true}) {
+                IEkVideoEffect* gone = nullptr;
+                ASSERT_EQ(EkCreateVideoEffect("storyboard3d", m_manager, true, &gone), EkOk);
+                IEkEffectContext* kept = nullptr;
+                ASSERT_EQ(gone->CreateContext(realtime, &kept), EkOk);
+                std::vector<IEkVideoFrame*> frames{in};
+                EXPECT_EQ(gone->Render(frames.data(), 1, out, m_settings, kept, 0), EkOk);
+                gone->Release();
+                if (renderedElsewhere) {
+                    auto* context3D = dynamic_cast<CEkStoryboard3DEffectContext*>(kept);
+                    ASSERT_EQ(render({in}, out, context3D), EkOk);
+                    context3D->waitForPreload();
+                    ASSERT_EQ(render({in}, out, context3D), EkOk);
+                    EXPECT_LE(EkMaxDifference255(picture(out), picture(in)), 3);
+                }
+                kept->Release();
+            }
+        }
+    }
+}
+
+// The bone physics of a model layer carries over from frame to frame in the
+// context's state of the model for the instance number of parameter 1050;
+// parameter 1400 leaves every state alone.
+TEST_F(EkStoryboard3DEffectTest, ModelLayersKeepTheirBonePhysicsPerInstance)
+{
+    describe(EkStoryboard3DSceneText(modelLayer("chain.gltf")));
+    m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(EkWriteModelFixtures().c_str()));
+    CEkStoryboard3DEffectContext* used = context();
+    IEkVideoFrame* in = input();
+    CEkString folder;
+    const auto update = [&](int64_t at, int32_t instance, bool noPhysics) {
+        m_settings->SetTimes(at, 0, 2000000);
+        m_settings->SetIntVal(Desc::ParamPhysicsInstance, instance);
+        m_settings->SetBooleanVal(Desc::ParamNoBonePhysics, noPhysics);
+        SEkStoryboard3DFrameState frame;
+        prepare({in}, used, frame);
+        EXPECT_FALSE(frame.layers.empty());
+        folder = frame.resourceFolder;
+        return frame.time;
+    };
+    const auto state = [&](int32_t instance) {
+        CEkStoryboard3DModel* model = used->getScene(
+            used->description()->layers.front()->geometryEffect.get(), folder, true, true);
+        EXPECT_NE(model, nullptr);
+        return model ? used->physicsState(*model, instance) : nullptr;
+    };
+
+    const double first = update(500000, -1, false);
+    SEkStoryboard3DPhysicsState* unnumbered = state(-1);
+    ASSERT_NE(unnumbered, nullptr);
+    EXPECT_FALSE(unnumbered->chains.empty());
+    EXPECT_EQ(unnumbered->lastTime, first);
+    const double second = update(600000, -1, false);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(state(-1), unnumbered);
+    EXPECT_EQ(unnumbered->lastTime, second);
+
+    const double third = update(700000, 3, false);
+    EXPECT_EQ(state(3)->lastTime, third);
+    EXPECT_EQ(unnumbered->lastTime, second);
+
+    update(800000, 3, true);
+    EXPECT_EQ(state(3)->lastTime, third);
+    EXPECT_EQ(unnumbered->lastTime, second);
+}
+
+// A model imported without its own textures shows the image of parameter
+// 1300 (under the resource folder) as the diffuse texture of every mesh; a
+// ".caf" image is a sequence.
+TEST_F(EkStoryboard3DEffectTest, UntexturedModelsTakeTheDefaultDiffuseImage)
+{
+    const std::string fixtures = EkWriteModelFixtures();
+    CTestFakeFaceRegistry registry(CEkString((fixtures + "/skinned.glb").c_str()));
+    EkInstallStoryboard3DFakeFaceRegistry(&registry);
+    describe(EkStoryboard3DSceneText(modelLayer("default-fake-face.fbx")));
+    m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
+    CEkStoryboard3DEffectContext* used = context();
+    IEkVideoFrame* in = input();
+    for (const char* image : {"skin.png", "skin.CAF"}) {
+        SCOPED_TRACE(image);
+        m_settings->SetStringVal(Desc::ParamDefaultDiffuseImage, CEkString(image));
+        SEkStoryboard3DFrameState frame;
+        prepare({in}, used, frame);
+        ASSERT_GE(frame.layers.size(), 2u) << "every mesh of the model";
+        for (const auto& layer : frame.layers) {
+            ASSERT_EQ(layer->geometryType(), 6);
+            const auto& diffuse = static_cast<CEkStoryboard3DSceneLayerInfo&>(*layer)
+                                      .textureSlots[SEkStoryboard3DSceneMaterial::Diffuse];
+            EXPECT_EQ(diffuse.path, frame.resourceFolder + CEkString(image));
+            EXPECT_EQ(diffuse.isSequence, std::string(image) == "skin.CAF");
+        }
+    }
+    EkInstallStoryboard3DFakeFaceRegistry(nullptr);
 }
 
 // A model that fails to import is skipped and asked for again next frame.

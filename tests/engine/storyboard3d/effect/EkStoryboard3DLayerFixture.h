@@ -48,7 +48,7 @@ protected:
                                  "</objectTable><imageSourceTable>" + sources +
                                  "</imageSourceTable></storyboard3d>";
         CEkXmlStreamReader reader(CEkString(text.c_str()));
-        m_scenes.emplace_back(EkReadStoryboard3DScene(&m_environment, reader, -1.0, false));
+        m_scenes.emplace_back(EkReadStoryboard3DScene(m_environment.get(), reader, -1.0, false));
         CEkStoryboard3DScene& scene = *m_scenes.back();
         scene.updateTransforms(0.0, 16.0f / 9.0f, nullptr);
         m_frame.camera = scene.viewCamera;
@@ -89,7 +89,8 @@ protected:
     }
 
     std::string m_folder = EkFreshTestFolder();
-    CEkStoryboard3DSceneEnvironment m_environment;
+    std::shared_ptr<CEkStoryboard3DSceneEnvironment> m_environment =
+        std::make_shared<CEkStoryboard3DSceneEnvironment>();
     std::vector<std::unique_ptr<CEkStoryboard3DScene>> m_scenes;
     std::unique_ptr<CEkStoryboard3D> m_effect;
     CEkStoryboard3DEffectContext* m_context3D = nullptr;

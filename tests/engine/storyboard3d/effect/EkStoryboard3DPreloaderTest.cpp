@@ -125,7 +125,7 @@ protected:
             "<storyboard3d><objectTable><camera id='C'/>" + modelLayer("L", model) +
             "<layer id='P' geometryType='plane' source='png'/></objectTable><imageSourceTable>"
             "<imageSource id='png' path='still.png'/></imageSourceTable></storyboard3d>";
-        context->loadDescriptionString(&m_environment, text(scene), -1.0, false, true);
+        context->loadDescriptionString(m_environment, text(scene), -1.0, false, true);
         EXPECT_NE(context->description(), nullptr);
         m_contexts.push_back(context);
         return context;
@@ -191,7 +191,7 @@ TEST_F(EkStoryboard3DPreloaderTest, RemovedContextsLeaveTheQueue)
     // The worker is inside the first context's import when it is released.
     gate().reset();
     first->releaseDescription(true);
-    first->loadDescriptionString(&m_environment, text(description(modelLayer("L", "two.obj"))),
+    first->loadDescriptionString(m_environment, text(description(modelLayer("L", "two.obj"))),
                                  -1.0, false, true);
     m_preloader->enqueue(first);
     gate().waitForArrivals(1);
