@@ -141,7 +141,14 @@ void CEkStoryboard3D::updateSceneLayer(SEkStoryboard3DFrameState& frame,
         model->hasMorphTargets() ? EkStoryboard3DObjectParam<CEkStoryboard3DMorphingInfo>(
                                        settings, Desc::ParamMorphingInfo)
                                  : nullptr;
-    model->update(&draw, root, animation, frame.time, draw.animationTime, nullptr, morphing,
+    // The context keeps one state per model and instance number, so that the
+    // swinging carries over from frame to frame; null for a model without
+    // bone-physics definitions.
+    SEkStoryboard3DPhysicsState* physics =
+        settings->GetBooleanVal(Desc::ParamNoBonePhysics)
+            ? nullptr
+            : context->physicsState(*model, settings->GetIntVal(Desc::ParamPhysicsInstance));
+    model->update(&draw, root, animation, frame.time, draw.animationTime, physics, morphing,
                   frame.materialInfo.get(), frame.boneOpInfo.get(), landmarkPoint,
                   addSceneMeshLayer);
 
