@@ -14,7 +14,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
     EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
-    EkBuiltinVideoDescriptorRow<CEkLocalHighlightEffectDesc>("local highlight"),
+    EkBuiltinVideoEffectRow<CEkLocalHighlightEffect, CEkLocalHighlightEffectDesc>("local highlight"),
     EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),
 };
 

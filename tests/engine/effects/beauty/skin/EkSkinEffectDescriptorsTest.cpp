@@ -33,7 +33,7 @@ TEST_P(EkSkinEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
 // The effects whose renderers have landed.
 bool rendered(const std::string& name)
 {
-    return name == "inflation" || name == "neat" || name == "freckle";
+    return name == "inflation" || name == "neat" || name == "freckle" || name == "local highlight";
 }
 
 TEST_P(EkSkinEffectDescriptorsTest, EffectFactoryRefusesMissingPointersOrAwaitsItsRenderer)
