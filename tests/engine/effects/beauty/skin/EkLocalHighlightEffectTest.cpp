@@ -290,25 +290,34 @@ TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
         }
 }
 
-TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayTransparent)
+TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
 {
-    // The middle of the band (where the gloss is strongest) is transparent;
-    // its colour cannot be divided by an alpha of 0.
+    // The middle of the band, where the gloss is strongest, holds light
+    // (colour without coverage, alpha 0): its colour cannot be divided by
+    // its alpha, so it is left alone.
     EkRgbaImage source = speckledLips(kWidth, kHeight);
-    for (int32_t y = 60; y < 72; ++y)
-        for (int32_t x = 20; x < 108; ++x)
-            std::fill_n(source.begin() + (y * kWidth + x) * 4, 4, 0.0f);
+    const auto inPatch = [](int32_t x, int32_t y) { return y >= 60 && y < 72 && x >= 20 && x < 108; };
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            if (inPatch(x, y))
+                source[size_t((y * kWidth + x) * 4 + 3)] = 0.0f;
     CEkStoryboard3DFakeFaceLandmarks* lips = face(mouthFace());
     for (const SEkTestFormat& format : kEkTestFormats) {
         const EkRgbaImage result = rendered(composite("local highlight"), source, kWidth, kHeight,
                                             format.format, true, values(lips, 1.0f));
         ASSERT_EQ(result.size(), source.size());
-        for (int32_t y = 60; y < 72; ++y)
-            for (int32_t x = 20; x < 108; ++x)
-                for (int32_t c = 0; c < 4; ++c)
-                    ASSERT_EQ(result[size_t((y * kWidth + x) * 4 + c)], 0.0f)
-                        << format.name << " " << x << "," << y;
-        EXPECT_NE(result, source) << format.name;
+        size_t changedOutside = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                for (int32_t c = 0; c < 4; ++c) {
+                    const size_t i = size_t((y * kWidth + x) * 4 + c);
+                    ASSERT_TRUE(std::isfinite(result[i]));
+                    if (inPatch(x, y))
+                        ASSERT_NEAR(result[i], source[i], 1e-3f) << format.name << " " << x << "," << y;
+                    else
+                        changedOutside += std::fabs(result[i] - source[i]) > 1e-3f;
+                }
+        EXPECT_GT(changedOutside, 0u) << format.name;
     }
 }
 
