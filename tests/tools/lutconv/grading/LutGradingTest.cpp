@@ -87,7 +87,7 @@ TEST(LutGrading, CartoonResourceReadsBackItsGrading)
             }
 }
 
-TEST(LutGrading, BeautyTablesAreTheirGradingsWithTheirLooks)
+TEST(LutGrading, BundledTablesAreTheirGradingsWithTheirLooks)
 {
     const struct {
         const char* name;
@@ -96,12 +96,15 @@ TEST(LutGrading, BeautyTablesAreTheirGradingsWithTheirLooks)
         // does not say.
         int warmth, greenness, lift;
     } tables[] = {
-        {"preprocess", 1, kAny, kAny},
-        {"whiten", 0, 0, 1},
-        {"redden", 1, -1, kAny},
+        {"beauty_preprocess", 1, kAny, kAny},
+        {"beauty_whiten", 0, 0, 1},
+        {"beauty_redden", 1, -1, kAny},
+        // Eyes: lighter, colours kept; teeth: less yellow, lighter.
+        {"brighten_eyes", 0, 0, 1},
+        {"whiten_teeth", -1, kAny, 1},
     };
     for (const auto& table : tables) {
-        const std::string name = std::string("beauty_") + table.name;
+        const std::string name = table.name;
         LutGrading grading;
         ASSERT_EQ(LutReadGrading(QString(EkBuildPath("EK_LUT_GRADINGS")) + "/" +
                                      QString::fromStdString(name) + ".grading",
