@@ -15,7 +15,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
     EkBuiltinVideoEffectRow<CEkLocalHighlightEffect, CEkLocalHighlightEffectDesc>("local highlight"),
-    EkBuiltinVideoDescriptorRow<CEkAdvancedBeautyDesc>("advanced beauty"),
+    EkBuiltinVideoEffectRow<CEkAdvancedBeauty, CEkAdvancedBeautyDesc>("advanced beauty"),
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 // The descriptors of the beauty effects on skin against their parameter
-// tables, with their dependents resolved, before their renderers land.
+// tables, with their dependents resolved, and their effect factories.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
 #include "tests/support/EkArbitraryDataCases.h"
@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 
 namespace {
 
@@ -30,19 +29,9 @@ TEST_P(EkSkinEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
     EkExpectEngineDescriptorAsTabled(GetParam());
 }
 
-// The effects whose renderers have landed.
-bool rendered(const std::string& name)
-{
-    return name == "inflation" || name == "neat" || name == "freckle" || name == "local highlight";
-}
-
-TEST_P(EkSkinEffectDescriptorsTest, EffectFactoryRefusesMissingPointersOrAwaitsItsRenderer)
+TEST_P(EkSkinEffectDescriptorsTest, EffectFactoryRefusesMissingPointers)
 {
     const char* name = GetParam().name;
-    if (!rendered(name)) {
-        EkExpectEffectNotImplemented(name);
-        return;
-    }
     // No out pointer, or no resource manager (flag 0x10 is clear): refused.
     IEkVideoEffect* effect = nullptr;
     EXPECT_EQ(EkCreateVideoEffect(name, nullptr, false, nullptr), EkErrNullPointer) << name;
