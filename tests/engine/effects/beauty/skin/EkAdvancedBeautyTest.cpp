@@ -6,22 +6,12 @@
 #include "engine/effects/beauty/skin/EkAdvancedBeauty.h"
 #include "engine/effects/beauty/skin/EkNeatEffect.h"
 #include "engine/effects/color/EkLut.h"
-#include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/face/effects/EkHumanMaskEffect.h"
-#include "engine/project/effects/EkHumanMaskLandmarks.h"
-#include "tests/engine/effects/beauty/skin/EkRecordingFrameAllocator.h"
 #include "tests/engine/effects/beauty/skin/EkSkinEffectTestRig.h"
+#include "tests/engine/effects/beauty/skin/EkSkinTestFaces.h"
 #include "tests/support/EkLogCapture.h"
-#include "tests/support/EkPythonSession.h"
-#include "tests/support/EkTestFolders.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -29,44 +19,6 @@ using Desc = CEkAdvancedBeautyDesc;
 using Allocation = EkRecordingFrameAllocator::SAllocation;
 
 constexpr int32_t kWidth = 192, kHeight = 144;
-
-std::vector<float> floats(const QJsonValue& value)
-{
-    std::vector<float> out;
-    for (const QJsonValue& v : value.toArray())
-        out.push_back(float(v.toDouble()));
-    return out;
-}
-
-// Our reference head facing the camera, posed and projected for a frame of
-// kWidth x kHeight at the human mask's field of view by the human mask's
-// numpy reference; the 106-point set only.
-CEkHumanMaskLandmarks* referenceFace()
-{
-    const std::string folder = EkTestFolder();
-    const std::string json = folder + "/advanced-beauty-face.json";
-    int status = 0;
-    const std::string log = EkRunPythonScript(
-        std::string(EkBuildPath("EK_FACE_EFFECT_SCRIPTS")) + "/EkHumanMaskReference.py",
-        {"{\"width\": " + std::to_string(kWidth) + ", \"height\": " + std::to_string(kHeight) +
-             ", \"fov\": 45, \"regionType\": 0, \"maskFactor\": 1, \"sets\": [true, false], "
-             "\"faces\": [{\"x\": -5, \"y\": 5, \"z\": -420, \"yaw\": 0, \"mouthOpen\": 1}]}",
-         json, folder + "/advanced-beauty-mask.f32", EkBuildPath("EK_FACE_TOOLS"),
-         EkBuildPath("EK_SHAPE_MASK_SCRIPTS")},
-        &status);
-    EXPECT_EQ(status, 0) << log;
-    std::ifstream in(json);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
-    auto* landmarks = new CEkHumanMaskLandmarks();
-    for (const QJsonValue& face : document["sets"].toArray()[0].toArray()) {
-        const QJsonObject object = face.toObject();
-        const std::vector<float> model = floats(object["model"]);
-        landmarks->landmarks(0).faces.push_back(
-            {floats(object["points2D"]), floats(object["points3D"]), CEkMatrix4x4(model.data())});
-    }
-    return landmarks;
-}
 
 struct SSettingsCase {
     const char* name;
@@ -90,21 +42,8 @@ protected:
     {
         EkSkinEffectTest::SetUp();
         if (!s_face)
-            s_face = referenceFace();
+            s_face = EkReferenceHumanMaskFace(kWidth, kHeight);
         ASSERT_FALSE(s_face->landmarks(0).faces.empty());
-    }
-    void TearDown() override
-    {
-        // Before their manager goes.
-        for (IEkVideoEffect* made : m_recordedEffects)
-            made->Release();
-        if (m_recordingManager) {
-            m_recordingManager->Shutdown();
-            m_recordingManager->Release();
-        }
-        if (m_recorder)
-            m_recorder->Release();
-        EkSkinEffectTest::TearDown();
     }
     static void TearDownTestSuite()
     {
@@ -123,22 +62,6 @@ protected:
             v->SetFloatVal(Desc::ParamBrightenEyes, c.eyes);
             v->SetFloatVal(Desc::ParamWhitenTeeth, c.teeth);
         };
-    }
-
-    // "advanced beauty" whose own frames are recorded; its dependents use
-    // the rig's manager.
-    IEkVideoEffect* recordedBeauty()
-    {
-        if (!m_recordingManager) {
-            m_recorder = new EkRecordingFrameAllocator(m_gpuAllocator);
-            EXPECT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_recorder, true,
-                                                       &m_recordingManager),
-                      EkOk);
-        }
-        IEkVideoEffect* made = nullptr;
-        EXPECT_EQ(EkCreateVideoEffect("advanced beauty", m_recordingManager, true, &made), EkOk);
-        m_recordedEffects.push_back(made);
-        return withDependents(made, "advanced beauty");
     }
 
     // One dependent rendered by the test into a new frame.
@@ -217,9 +140,6 @@ protected:
     static constexpr SEkImagePosition kFull = {kWidth, kHeight, 0, 0};
     static constexpr SEkImagePosition kHalf = {kWidth / 2, kHeight / 2, 0, 0};
     static CEkHumanMaskLandmarks* s_face;
-    EkRecordingFrameAllocator* m_recorder = nullptr;
-    IEkVideoEffectResourceManager* m_recordingManager = nullptr;
-    std::vector<IEkVideoEffect*> m_recordedEffects;
 };
 
 CEkHumanMaskLandmarks* EkAdvancedBeautyTest::s_face = nullptr;
@@ -269,7 +189,7 @@ TEST_F(EkAdvancedBeautyTest, SettingsEqualTheDependentsChainedByHand)
             IEkVideoFrame* input = gpuFrame(format.format, kFull, source, true);
             const EkRgbaImage expected = byHand(c, input, format.format);
 
-            IEkVideoEffect* made = recordedBeauty();
+            IEkVideoEffect* made = recorded("advanced beauty");
             IEkEffectSettings* v = settings(made);
             values(c)(v);
             IEkVideoFrame* out = gpuFrame(format.format, kFull);
@@ -334,7 +254,7 @@ TEST_F(EkAdvancedBeautyTest, WithoutAFaceOrAnythingToDoTheInputStays)
                  {"weight not a number", {"", NAN, 0, 0, 0, 0, 0, 0}, true, true},
                  {"strength not a number", {"", 1, 0, 0, 0, NAN, 0, 0}, true, true}};
     for (const auto& c : cases) {
-        IEkVideoEffect* made = recordedBeauty();
+        IEkVideoEffect* made = recorded("advanced beauty");
         IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, kFull);
         IEkEffectSettings* v = settings(made);
         values(c.values, c.withFace ? s_face : nullptr)(v);

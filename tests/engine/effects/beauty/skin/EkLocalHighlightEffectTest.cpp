@@ -5,6 +5,7 @@
 #include "engine/effects/beauty/skin/EkLocalHighlightMesh.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
 #include "tests/engine/effects/beauty/skin/EkSkinEffectTestRig.h"
+#include "tests/engine/effects/beauty/skin/EkSkinTestFaces.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <cmath>
@@ -16,36 +17,11 @@ namespace {
 using Desc = CEkLocalHighlightEffectDesc;
 
 constexpr int32_t kWidth = 128, kHeight = 96;
-constexpr float kFieldOfView = 20.4079f;
-// The face's depth in front of the camera and its half width.
-constexpr float kDepth = 10.0f, kFaceHalfWidth = 1.5f;
-
-// 104 points (x, y, z): 0 and 32 at the sides of the face, the outer mouth
-// ring 84 to 95 from the left corner over the top and back along the
-// bottom, the inner ring 96 to 103 the same way; the rest at the origin.
-std::vector<float> mouthFace()
-{
-    std::vector<float> points(104 * 3, 0.0f);
-    const auto set = [&](int32_t i, float x, float y) {
-        points[size_t(i) * 3] = x;
-        points[size_t(i) * 3 + 1] = y;
-        points[size_t(i) * 3 + 2] = -kDepth;
-    };
-    set(0, -kFaceHalfWidth, 0.0f);
-    set(32, kFaceHalfWidth, 0.0f);
-    const float pi = float(M_PI);
-    for (int32_t k = 0; k < 12; ++k)
-        set(84 + k, 1.3f * std::cos(pi - float(k) * pi / 6), -0.5f + 0.7f * std::sin(pi - float(k) * pi / 6));
-    for (int32_t k = 0; k < 8; ++k)
-        set(96 + k, 0.8f * std::cos(pi - float(k) * pi / 4), -0.5f + 0.25f * std::sin(pi - float(k) * pi / 4));
-    return points;
-}
-
 // Half the clip-space width of the face as the camera sees it.
 float expectedHalfWidth(int32_t width, int32_t height)
 {
-    const float focal = 1.0f / std::tan(kFieldOfView * float(M_PI) / 360.0f);
-    return focal * kFaceHalfWidth / (kDepth * float(width) / float(height));
+    const float focal = 1.0f / std::tan(kEkMouthFieldOfView * float(M_PI) / 360.0f);
+    return focal * kEkMouthFaceHalfWidth / (kEkMouthFaceDepth * float(width) / float(height));
 }
 
 // Lip red with lighter specks of a fixed pseudo-random pattern, opaque.
@@ -119,7 +95,7 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
 {
     SEkMouthBand band;
     const CEkMatrix4x4 identity;
-    ASSERT_TRUE(EkProjectMouthBand(mouthFace(), kFieldOfView, kWidth, kHeight, identity, identity,
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
                                    &band));
     EXPECT_NEAR(band.halfFaceWidth, expectedHalfWidth(kWidth, kHeight), 1e-5f);
     ASSERT_EQ(band.vertices.size(), 60u);
@@ -128,9 +104,9 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     EXPECT_EQ(band.vertices[3 * 5 + 2], -1.0f);
     EXPECT_EQ(band.vertices[3 * 16 + 2], 1.0f);
     // Vertex 6 is the right outer corner: x = focal / aspect * 1.3 / depth.
-    EXPECT_NEAR(band.vertices[3 * 6], expectedHalfWidth(kWidth, kHeight) * 1.3f / kFaceHalfWidth,
+    EXPECT_NEAR(band.vertices[3 * 6], expectedHalfWidth(kWidth, kHeight) * 1.3f / kEkMouthFaceHalfWidth,
                 1e-5f);
-    EXPECT_NEAR(band.vertices[3 * 6 + 1], expectedHalfWidth(kWidth, kWidth) * -0.5f / kFaceHalfWidth,
+    EXPECT_NEAR(band.vertices[3 * 6 + 1], expectedHalfWidth(kWidth, kWidth) * -0.5f / kEkMouthFaceHalfWidth,
                 1e-5f);
     // The blur radius: the half width squared, times 64.
     EXPECT_DOUBLE_EQ(CEkLocalHighlightEffect::blurRadius(0.5f), 16.0);
@@ -139,34 +115,34 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     CEkMatrix4x4 correction;
     correction.scale(1.0f, -1.0f);
     SEkMouthBand corrected;
-    ASSERT_TRUE(EkProjectMouthBand(mouthFace(), kFieldOfView, kWidth, kHeight, identity,
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight, identity,
                                    correction, &corrected));
     EXPECT_EQ(corrected.halfFaceWidth, band.halfFaceWidth);
     EXPECT_FLOAT_EQ(corrected.vertices[1], -band.vertices[1]);
 
     // Fewer than 104 points, or a mouth point that is not a number: no band.
-    std::vector<float> shortFace = mouthFace();
+    std::vector<float> shortFace = EkMouthBandFace();
     shortFace.resize(103 * 3 + 2);
-    EXPECT_FALSE(EkProjectMouthBand(shortFace, kFieldOfView, kWidth, kHeight, identity, identity,
+    EXPECT_FALSE(EkProjectMouthBand(shortFace, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
                                     &band));
     EXPECT_TRUE(band.vertices.empty());
     for (const int32_t point : {0, 32, 90, 103}) {
-        std::vector<float> nanFace = mouthFace();
+        std::vector<float> nanFace = EkMouthBandFace();
         nanFace[size_t(point) * 3 + 1] = NAN;
-        EXPECT_FALSE(EkProjectMouthBand(nanFace, kFieldOfView, kWidth, kHeight, identity, identity,
+        EXPECT_FALSE(EkProjectMouthBand(nanFace, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
                                         &band))
             << point;
     }
     // Points the band does not read may be anything.
-    std::vector<float> otherNan = mouthFace();
+    std::vector<float> otherNan = EkMouthBandFace();
     otherNan[50 * 3] = NAN;
-    EXPECT_TRUE(EkProjectMouthBand(otherNan, kFieldOfView, kWidth, kHeight, identity, identity,
+    EXPECT_TRUE(EkProjectMouthBand(otherNan, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
                                    &band));
 }
 
 TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestAlone)
 {
-    CEkStoryboard3DFakeFaceLandmarks* lips = face(mouthFace());
+    CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     const double radius = CEkLocalHighlightEffect::blurRadius(expectedHalfWidth(kWidth, kHeight));
     const std::string blurFile = EkTestFolder() + "/local-highlight-blur.f32";
     for (const SEkTestFormat& format : kEkTestFormats)
@@ -183,7 +159,7 @@ TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestA
                 .write(reinterpret_cast<const char*>(blurred.data()),
                        std::streamsize(blurred.size() * sizeof(float)));
             const std::string parameters =
-                "{\"points\": " + jsonList(mouthFace()) + ", \"fov\": " + std::to_string(kFieldOfView) +
+                "{\"points\": " + jsonList(EkMouthBandFace()) + ", \"fov\": " + std::to_string(kEkMouthFieldOfView) +
                 ", \"model\": [], \"strength\": 0.8, \"margin\": 0.75, \"blurred\": \"" + blurFile +
                 "\", \"blurWidth\": " + std::to_string(kWidth / 2) +
                 ", \"blurHeight\": " + std::to_string(kHeight / 2) + ", \"eightBit\": true}";
@@ -229,7 +205,7 @@ TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestA
 
 TEST_F(EkLocalHighlightEffectTest, ModelArraysOtherThanSixteenFloatsAreIgnored)
 {
-    CEkStoryboard3DFakeFaceLandmarks* lips = face(mouthFace());
+    CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     const EkRgbaImage source = speckledLips(kWidth, kHeight);
     const auto draw = [&](std::vector<float> model) {
         return rendered(composite("local highlight"), source, kWidth, kHeight,
@@ -259,9 +235,9 @@ TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
         values(nullptr, 1.0f)(v);
         EXPECT_EQ(render(made, {input}, v, {kWidth, kHeight}), input);
     }
-    std::vector<float> shortFace = mouthFace();
+    std::vector<float> shortFace = EkMouthBandFace();
     shortFace.resize(103 * 3);
-    std::vector<float> nanMouth = mouthFace();
+    std::vector<float> nanMouth = EkMouthBandFace();
     nanMouth[95 * 3] = NAN;
     // Missing or unreadable mouths keep the picture; parameters that are
     // not numbers are refused, with a copy of the input in the output.
@@ -270,11 +246,11 @@ TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
         std::vector<float> points;
         float strength, fieldOfView;
         bool refused;
-    } cases[] = {{"103 points", shortFace, 1.0f, kFieldOfView, false},
-                 {"a mouth point not a number", nanMouth, 1.0f, kFieldOfView, false},
-                 {"strength 0", mouthFace(), 0.0f, kFieldOfView, false},
-                 {"strength not a number", mouthFace(), NAN, kFieldOfView, true},
-                 {"field of view not a number", mouthFace(), 1.0f, NAN, true}};
+    } cases[] = {{"103 points", shortFace, 1.0f, kEkMouthFieldOfView, false},
+                 {"a mouth point not a number", nanMouth, 1.0f, kEkMouthFieldOfView, false},
+                 {"strength 0", EkMouthBandFace(), 0.0f, kEkMouthFieldOfView, false},
+                 {"strength not a number", EkMouthBandFace(), NAN, kEkMouthFieldOfView, true},
+                 {"field of view not a number", EkMouthBandFace(), 1.0f, NAN, true}};
     for (const auto& c : cases)
         for (const SEkTestFormat& format : kEkTestFormats) {
             const std::string what = std::string(c.what) + " " + format.name;
@@ -301,7 +277,7 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
         for (int32_t x = 0; x < kWidth; ++x)
             if (inPatch(x, y))
                 source[size_t((y * kWidth + x) * 4 + 3)] = 0.0f;
-    CEkStoryboard3DFakeFaceLandmarks* lips = face(mouthFace());
+    CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     for (const SEkTestFormat& format : kEkTestFormats) {
         const EkRgbaImage result = rendered(composite("local highlight"), source, kWidth, kHeight,
                                             format.format, true, values(lips, 1.0f));
@@ -325,7 +301,7 @@ TEST_F(EkLocalHighlightEffectTest, RefusedFramesOrAMissingBlurLeaveACopy)
 {
     const EkRgbaImage source = speckledLips(kWidth, kHeight);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
-    CEkStoryboard3DFakeFaceLandmarks* lips = face(mouthFace());
+    CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     for (const bool withFrames : {false, true}) {
         // Without frames the blur frame is refused; with frames but no
         // dependents the blur is missing.

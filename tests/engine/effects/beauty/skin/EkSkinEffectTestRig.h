@@ -4,6 +4,8 @@
 // registered (the skin effects drive dependents of other libraries), and the
 // numpy references of EkSkinReference.py.
 #include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "tests/engine/effects/beauty/skin/EkRecordingFrameAllocator.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
 
 class EkSkinEffectTest : public EkCorrectionEffectTest {
@@ -13,6 +15,19 @@ protected:
         // First, so that the rig's own registration of fewer rows is refused.
         EkRegisterBuiltinEffectsOnce();
         EkCorrectionEffectTest::SetUp();
+    }
+    void TearDown() override
+    {
+        // Before their manager goes.
+        for (IEkVideoEffect* made : m_recordedEffects)
+            made->Release();
+        if (m_recordingManager) {
+            m_recordingManager->Shutdown();
+            m_recordingManager->Release();
+        }
+        if (m_recorder)
+            m_recorder->Release();
+        EkCorrectionEffectTest::TearDown();
     }
     // The effect with one instance of each dependent its descriptor names
     // attached, as the streaming processor attaches them.
@@ -32,6 +47,22 @@ protected:
             made->AddDependentEffect(dependent, composite(dependent.constData()));
         return made;
     }
+    // The effect with its dependents, its own frames taken through
+    // `m_recorder`; the dependents use the rig's manager.
+    IEkVideoEffect* recorded(const char* name)
+    {
+        if (!m_recordingManager) {
+            m_recorder = new EkRecordingFrameAllocator(m_gpuAllocator);
+            EXPECT_EQ(CreateVideoEffectResourceManager(m_hostAllocator, m_recorder, true,
+                                                       &m_recordingManager),
+                      EkOk);
+        }
+        IEkVideoEffect* made = nullptr;
+        EXPECT_EQ(EkCreateVideoEffect(name, m_recordingManager, true, &made), EkOk) << name;
+        if (made)
+            m_recordedEffects.push_back(made);
+        return withDependents(made, name);
+    }
     EkRgbaImage numpyReference(const std::string& kind, const EkRgbaImage& picture, int32_t width,
                                int32_t height, const std::string& parameters) override
     {
@@ -39,6 +70,10 @@ protected:
                                            "/EkSkinReference.py",
                                        kind, picture, width, height, parameters);
     }
+
+    EkRecordingFrameAllocator* m_recorder = nullptr;
+    IEkVideoEffectResourceManager* m_recordingManager = nullptr;
+    std::vector<IEkVideoEffect*> m_recordedEffects;
 };
 
 // An opaque picture, top row first: skin (0.85, 0.6, 0.5) with fine detail
