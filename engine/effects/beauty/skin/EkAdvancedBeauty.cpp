@@ -88,8 +88,7 @@ struct CEkAdvancedBeauty::SRender {
     SEkAdvancedBeautyPlan plan;
 };
 
-CEkAdvancedBeauty::CEkAdvancedBeauty()
-    : CEkGpuPatternEffect({}), m_maskSumProgram(maskSumProgram())
+CEkAdvancedBeauty::CEkAdvancedBeauty() : CEkGpuPatternEffect({}), m_maskSumProgram(maskSumProgram())
 {
 }
 
@@ -101,15 +100,15 @@ SEkAdvancedBeautyPlan CEkAdvancedBeauty::plan(IEkEffectSettings* settings)
                                   Desc::ParamRemoveNasolabialFolds};
     for (size_t i = 0; i < 3; ++i)
         plan.weights[i] = 0.8f * floatValue(settings, weightIds[i]);
-    const auto table = [&](int32_t strengthId, int32_t region, int32_t pathId, const char* bundled) {
+    const auto table = [&](int32_t strengthId, int32_t region, int32_t pathId,
+                           const char* bundled) {
         const CEkString path = settings->GetStringVal(pathId);
         return SEkAdvancedBeautyPlan::STableStage{floatValue(settings, strengthId), region,
                                                   path.isEmpty() ? CEkString(bundled) : path};
     };
-    plan.tables = {table(Desc::ParamBrightenEyes, kEyesRegion, Desc::ParamBrightenEyesLutFile,
-                         kEyesTable),
-                   table(Desc::ParamWhitenTeeth, kTeethRegion, Desc::ParamWhitenTeethLutFile,
-                         kTeethTable)};
+    plan.tables = {
+        table(Desc::ParamBrightenEyes, kEyesRegion, Desc::ParamBrightenEyesLutFile, kEyesTable),
+        table(Desc::ParamWhitenTeeth, kTeethRegion, Desc::ParamWhitenTeethLutFile, kTeethTable)};
     return plan;
 }
 
@@ -155,8 +154,8 @@ EkResult CEkAdvancedBeauty::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVi
     output->GetImagePosition(&rect);
     render.half = {std::max(1, rect.width / 2), std::max(1, rect.height / 2), 0, 0};
     if (!render.plan.finite())
-        return copyInputAfterFailure("Advanced beauty has a parameter that is not a number!",
-                                     input, output);
+        return copyInputAfterFailure("Advanced beauty has a parameter that is not a number!", input,
+                                     output);
     const CEkSkinObjectParam<CEkHumanMaskLandmarks> face(settings,
                                                          CEkAdvancedBeautyDesc::ParamFace);
     render.face = face.get();
@@ -171,8 +170,8 @@ EkResult CEkAdvancedBeauty::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVi
     if (smoothing) {
         IEkVideoFrame* target = output;
         if (tables) {
-            const EkResult allocated = EkAllocateWorkFrameLike(resourceManager(), output,
-                                                               &smoothed.object);
+            const EkResult allocated =
+                EkAllocateWorkFrameLike(resourceManager(), output, &smoothed.object);
             if (EkFailed(allocated))
                 return keepSource(input, output, resourceManager(), allocated);
             target = smoothed.object;
@@ -194,13 +193,13 @@ EkResult CEkAdvancedBeauty::smooth(const SRender& render, IEkVideoFrame* source,
     SEkCountedHolder<IEkVideoFrame> neat, mask;
     EkResult result = EkAllocateWorkFrameLike(resourceManager(), render.output, &neat.object);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kNeat, {source}, neat.object,
-                                         [](IEkEffectSettings* v) {
-                                             v->SetFloatVal(CEkNeatEffectDesc::ParamIntensity, 1.0);
-                                             v->SetFloatVal(CEkNeatEffectDesc::ParamDetailsIntensity, 0.3);
-                                             v->SetFloatVal(CEkNeatEffectDesc::ParamBlurThresh, 0.4);
-                                             v->SetFloatVal(CEkNeatEffectDesc::ParamBlurRadius, 0.6);
-                                         });
+        result =
+            EkRenderDependentEffect(*this, kNeat, {source}, neat.object, [](IEkEffectSettings* v) {
+                v->SetFloatVal(CEkNeatEffectDesc::ParamIntensity, 1.0);
+                v->SetFloatVal(CEkNeatEffectDesc::ParamDetailsIntensity, 0.3);
+                v->SetFloatVal(CEkNeatEffectDesc::ParamBlurThresh, 0.4);
+                v->SetFloatVal(CEkNeatEffectDesc::ParamBlurRadius, 0.6);
+            });
     if (EkSucceeded(result))
         result = regionMask(render, source, &mask.object);
     if (EkSucceeded(result))
@@ -238,21 +237,20 @@ EkResult CEkAdvancedBeauty::regionMask(const SRender& render, IEkVideoFrame* sou
 }
 
 EkResult CEkAdvancedBeauty::drawMask(const SRender& render, IEkVideoFrame* source,
-                                     int32_t regionKind, const float* factor,
-                                     IEkVideoFrame** mask)
+                                     int32_t regionKind, const float* factor, IEkVideoFrame** mask)
 {
     using Mask = CEkHumanMaskEffectDesc;
     SEkCountedHolder<IEkVideoFrame> drawn;
     EkResult result = EkAllocateWorkFrame(resourceManager(), render.output, EK_PIXFMT_TEXTURE_RGBA8,
                                           render.half, &drawn.object);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kHumanMask, {source}, drawn.object,
-                                         [&](IEkEffectSettings* v) {
-                                             v->SetMenuVal(Mask::ParamRegionType, uint32_t(regionKind));
-                                             v->SetArbDataVal(Mask::ParamLandmarks, render.face);
-                                             if (factor)
-                                                 v->SetFloatVal(Mask::ParamMaskFactor, *factor);
-                                         });
+        result = EkRenderDependentEffect(
+            *this, kHumanMask, {source}, drawn.object, [&](IEkEffectSettings* v) {
+                v->SetMenuVal(Mask::ParamRegionType, uint32_t(regionKind));
+                v->SetArbDataVal(Mask::ParamLandmarks, render.face);
+                if (factor)
+                    v->SetFloatVal(Mask::ParamMaskFactor, *factor);
+            });
     if (EkSucceeded(result))
         *mask = drawn.take();
     return result;
@@ -299,15 +297,16 @@ EkResult CEkAdvancedBeauty::tableStage(const SRender& render,
     SEkCountedHolder<IEkVideoFrame> graded, mask;
     EkResult result = EkAllocateWorkFrameLike(resourceManager(), render.output, &graded.object);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kLut, {source}, graded.object,
-                                         [&](IEkEffectSettings* v) {
-                                             v->SetStringVal(CEkLutDesc::ParamDataFilePath, stage.path);
-                                             v->SetFloatVal(CEkLutDesc::ParamIntensity, stage.strength);
-                                         });
+        result = EkRenderDependentEffect(
+            *this, kLut, {source}, graded.object, [&](IEkEffectSettings* v) {
+                v->SetStringVal(CEkLutDesc::ParamDataFilePath, stage.path);
+                v->SetFloatVal(CEkLutDesc::ParamIntensity, stage.strength);
+            });
     if (EkSucceeded(result))
         result = drawMask(render, source, stage.regionKind, nullptr, &mask.object);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kBlendWithMask, {source, graded.object, mask.object},
-                                         target, [](IEkEffectSettings*) {});
+        result =
+            EkRenderDependentEffect(*this, kBlendWithMask, {source, graded.object, mask.object},
+                                    target, [](IEkEffectSettings*) {});
     return EkFailed(result) ? keepSource(source, target, resourceManager(), result) : EkOk;
 }

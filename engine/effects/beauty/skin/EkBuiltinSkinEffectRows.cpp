@@ -14,7 +14,8 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
     EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),
-    EkBuiltinVideoEffectRow<CEkLocalHighlightEffect, CEkLocalHighlightEffectDesc>("local highlight"),
+    EkBuiltinVideoEffectRow<CEkLocalHighlightEffect, CEkLocalHighlightEffectDesc>(
+        "local highlight"),
     EkBuiltinVideoEffectRow<CEkAdvancedBeauty, CEkAdvancedBeautyDesc>("advanced beauty"),
 };
 

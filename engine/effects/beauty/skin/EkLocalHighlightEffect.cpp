@@ -129,8 +129,7 @@ EkResult CEkLocalHighlightEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
         return result;
     };
     SEkCountedHolder<IEkVideoFrame> blurred;
-    const SEkImagePosition half = {std::max(1, rect.width / 2), std::max(1, rect.height / 2), 0,
-                                   0};
+    const SEkImagePosition half = {std::max(1, rect.width / 2), std::max(1, rect.height / 2), 0, 0};
     // Eight bits whatever the output: only its difference from the picture
     // is looked at.
     EkResult result = EkAllocateWorkFrame(resourceManager(), output, EK_PIXFMT_TEXTURE_RGBA8, half,
@@ -138,10 +137,9 @@ EkResult CEkLocalHighlightEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
     if (EkFailed(result))
         return fail(result);
     const double radius = blurRadius(band.halfFaceWidth);
-    result = EkRenderDependentEffect(*this, kGaussianBlur, {input}, blurred.object,
-                                     [&](IEkEffectSettings* v) {
-                                         v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, radius);
-                                     });
+    result = EkRenderDependentEffect(
+        *this, kGaussianBlur, {input}, blurred.object,
+        [&](IEkEffectSettings* v) { v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, radius); });
     if (EkFailed(result))
         return fail(result);
     result = EkCopyGpuVideoFrame(input, output, resourceManager());
@@ -176,12 +174,11 @@ EkResult CEkLocalHighlightEffect::drawBand(IEkVideoFrame* input, IEkVideoFrame* 
     SEkGpuEffectPass pass;
     pass.pipeline = m_bandProgram.pipeline(variant);
     const uint32_t stages = XraStageVertexBit | XraStageFragmentBit;
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, stages, m_uniforms.Get()),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
-                                               m_nearestSampler.Get()),
-        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, blurred->GetTexture(),
-                                               m_linearSampler.Get())};
+    pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, stages, m_uniforms.Get()),
+                     SXraShaderResourceBinding::MakeTexture(
+                         1, XraStageFragmentBit, input->GetTexture(), m_nearestSampler.Get()),
+                     SXraShaderResourceBinding::MakeTexture(
+                         2, XraStageFragmentBit, blurred->GetTexture(), m_linearSampler.Get())};
     pass.vertices = m_vertices.buffer();
     pass.indices = m_indices.buffer();
     pass.count = kEkMouthBandIndexCount;

@@ -8,10 +8,14 @@ const float kEkMouthBandIntensities[kEkMouthBandVertexCount] = {
     0.0f,  -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f,
     -1.0f, -1.0f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f};
 
+// clang-format off
+// Upper lip from point 84 to the right corner, then the lower lip back to it.
 const uint16_t kEkMouthBandIndices[kEkMouthBandIndexCount] = {
-    0,  1,  12, 12, 1,  13, 1,  13, 2,  13, 2,  14, 2,  14, 3,  14, 3,  15, 3,  15,
-    4,  15, 4,  5,  15, 5,  16, 5,  16, 6,  0,  11, 12, 12, 11, 19, 11, 19, 10, 19,
-    10, 18, 10, 18, 9,  18, 9,  17, 9,  17, 8,  17, 8,  7,  17, 7,  16, 7,  16, 6};
+    0, 1, 12,   12, 1, 13,   1, 13, 2,    13, 2, 14,   2, 14, 3,
+    14, 3, 15,  3, 15, 4,    15, 4, 5,    15, 5, 16,   5, 16, 6,
+    0, 11, 12,  12, 11, 19,  11, 19, 10,  19, 10, 18,  10, 18, 9,
+    18, 9, 17,  9, 17, 8,    17, 8, 7,    17, 7, 16,   7, 16, 6};
+// clang-format on
 
 namespace {
 

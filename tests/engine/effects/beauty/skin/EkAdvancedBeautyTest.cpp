@@ -79,12 +79,13 @@ protected:
     IEkVideoFrame* mask(IEkVideoFrame* source, int32_t kind, const float* factor)
     {
         using Mask = CEkHumanMaskEffectDesc;
-        return step("human mask", {source}, EK_PIXFMT_TEXTURE_RGBA8, kHalf, [&](IEkEffectSettings* v) {
-            v->SetMenuVal(Mask::ParamRegionType, uint32_t(kind));
-            v->SetArbDataVal(Mask::ParamLandmarks, s_face);
-            if (factor)
-                v->SetFloatVal(Mask::ParamMaskFactor, *factor);
-        });
+        return step("human mask", {source}, EK_PIXFMT_TEXTURE_RGBA8, kHalf,
+                    [&](IEkEffectSettings* v) {
+                        v->SetMenuVal(Mask::ParamRegionType, uint32_t(kind));
+                        v->SetArbDataVal(Mask::ParamLandmarks, s_face);
+                        if (factor)
+                            v->SetFloatVal(Mask::ParamMaskFactor, *factor);
+                    });
     }
     IEkVideoFrame* blend(IEkVideoFrame* a, IEkVideoFrame* b, IEkVideoFrame* m, int32_t format)
     {
@@ -150,7 +151,8 @@ EkRgbaImage beautyPicture(int32_t format)
     EkRgbaImage pixels = EkTestSourcePicture(kWidth, kHeight);
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i % 4 != 3)
-            pixels[i] = std::round((0.5f * pixels[i] + 0.5f * EkSkinTestPicture(1, 1)[i % 4]) * 255) / 255;
+            pixels[i] =
+                std::round((0.5f * pixels[i] + 0.5f * EkSkinTestPicture(1, 1)[i % 4]) * 255) / 255;
     if (format == EK_PIXFMT_TEXTURE_RGBA16F)
         for (float& value : pixels)
             value = EkHalfToFloat(EkFloatToHalf(value));

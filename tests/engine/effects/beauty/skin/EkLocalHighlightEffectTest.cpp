@@ -95,8 +95,8 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
 {
     SEkMouthBand band;
     const CEkMatrix4x4 identity;
-    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
-                                   &band));
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight,
+                                   identity, identity, &band));
     EXPECT_NEAR(band.halfFaceWidth, expectedHalfWidth(kWidth, kHeight), 1e-5f);
     ASSERT_EQ(band.vertices.size(), 60u);
     // Point 84 (vertex 0) at intensity 0, the outer ring -1, the inner +1.
@@ -104,10 +104,10 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     EXPECT_EQ(band.vertices[3 * 5 + 2], -1.0f);
     EXPECT_EQ(band.vertices[3 * 16 + 2], 1.0f);
     // Vertex 6 is the right outer corner: x = focal / aspect * 1.3 / depth.
-    EXPECT_NEAR(band.vertices[3 * 6], expectedHalfWidth(kWidth, kHeight) * 1.3f / kEkMouthFaceHalfWidth,
-                1e-5f);
-    EXPECT_NEAR(band.vertices[3 * 6 + 1], expectedHalfWidth(kWidth, kWidth) * -0.5f / kEkMouthFaceHalfWidth,
-                1e-5f);
+    EXPECT_NEAR(band.vertices[3 * 6],
+                expectedHalfWidth(kWidth, kHeight) * 1.3f / kEkMouthFaceHalfWidth, 1e-5f);
+    EXPECT_NEAR(band.vertices[3 * 6 + 1],
+                expectedHalfWidth(kWidth, kWidth) * -0.5f / kEkMouthFaceHalfWidth, 1e-5f);
     // The blur radius: the half width squared, times 64.
     EXPECT_DOUBLE_EQ(CEkLocalHighlightEffect::blurRadius(0.5f), 16.0);
 
@@ -115,29 +115,29 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     CEkMatrix4x4 correction;
     correction.scale(1.0f, -1.0f);
     SEkMouthBand corrected;
-    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight, identity,
-                                   correction, &corrected));
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight,
+                                   identity, correction, &corrected));
     EXPECT_EQ(corrected.halfFaceWidth, band.halfFaceWidth);
     EXPECT_FLOAT_EQ(corrected.vertices[1], -band.vertices[1]);
 
     // Fewer than 104 points, or a mouth point that is not a number: no band.
     std::vector<float> shortFace = EkMouthBandFace();
     shortFace.resize(103 * 3 + 2);
-    EXPECT_FALSE(EkProjectMouthBand(shortFace, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
-                                    &band));
+    EXPECT_FALSE(EkProjectMouthBand(shortFace, kEkMouthFieldOfView, kWidth, kHeight, identity,
+                                    identity, &band));
     EXPECT_TRUE(band.vertices.empty());
     for (const int32_t point : {0, 32, 90, 103}) {
         std::vector<float> nanFace = EkMouthBandFace();
         nanFace[size_t(point) * 3 + 1] = NAN;
-        EXPECT_FALSE(EkProjectMouthBand(nanFace, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
-                                        &band))
+        EXPECT_FALSE(EkProjectMouthBand(nanFace, kEkMouthFieldOfView, kWidth, kHeight, identity,
+                                        identity, &band))
             << point;
     }
     // Points the band does not read may be anything.
     std::vector<float> otherNan = EkMouthBandFace();
     otherNan[50 * 3] = NAN;
-    EXPECT_TRUE(EkProjectMouthBand(otherNan, kEkMouthFieldOfView, kWidth, kHeight, identity, identity,
-                                   &band));
+    EXPECT_TRUE(EkProjectMouthBand(otherNan, kEkMouthFieldOfView, kWidth, kHeight, identity,
+                                   identity, &band));
 }
 
 TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestAlone)
@@ -147,25 +147,29 @@ TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestA
     const std::string blurFile = EkTestFolder() + "/local-highlight-blur.f32";
     for (const SEkTestFormat& format : kEkTestFormats)
         for (const bool bottomUp : {true, false}) {
-            const std::string what = std::string(format.name) + (bottomUp ? " bottom-up" : " top-down");
+            const std::string what =
+                std::string(format.name) + (bottomUp ? " bottom-up" : " top-down");
             // As the frame holds it.
             EkRgbaImage source = speckledLips(kWidth, kHeight);
             if (!format.eightBit)
                 for (float& value : source)
                     value = EkHalfToFloat(EkFloatToHalf(value));
-            IEkVideoFrame* input = gpuFrame(format.format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+            IEkVideoFrame* input =
+                gpuFrame(format.format, {kWidth, kHeight, 0, 0}, source, bottomUp);
             const EkRgbaImage blurred = halfBlur(input, radius);
             std::ofstream(blurFile, std::ios::binary)
                 .write(reinterpret_cast<const char*>(blurred.data()),
                        std::streamsize(blurred.size() * sizeof(float)));
             const std::string parameters =
-                "{\"points\": " + jsonList(EkMouthBandFace()) + ", \"fov\": " + std::to_string(kEkMouthFieldOfView) +
+                "{\"points\": " + jsonList(EkMouthBandFace()) +
+                ", \"fov\": " + std::to_string(kEkMouthFieldOfView) +
                 ", \"model\": [], \"strength\": 0.8, \"margin\": 0.75, \"blurred\": \"" + blurFile +
                 "\", \"blurWidth\": " + std::to_string(kWidth / 2) +
                 ", \"blurHeight\": " + std::to_string(kHeight / 2) + ", \"eightBit\": true}";
             const EkRgbaImage reference = EkNumpyPictureReference(
                 std::string(EkBuildPath("EK_SKIN_EFFECT_SCRIPTS")) + "/EkSkinReference.py",
-                "local highlight", source, kWidth, kHeight, parameters, size_t(2 * kWidth * kHeight));
+                "local highlight", source, kWidth, kHeight, parameters,
+                size_t(2 * kWidth * kHeight));
             IEkVideoEffect* made = composite("local highlight");
             IEkEffectSettings* v = settings(made);
             values(lips, 0.8f)(v);
@@ -230,7 +234,8 @@ TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
     // No face object: the identity, the input itself.
     {
         IEkVideoEffect* made = composite("local highlight");
-        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
+        IEkVideoFrame* input =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
         IEkEffectSettings* v = settings(made);
         values(nullptr, 1.0f)(v);
         EXPECT_EQ(render(made, {input}, v, {kWidth, kHeight}), input);
@@ -272,7 +277,9 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
     // (colour without coverage, alpha 0): its colour cannot be divided by
     // its alpha, so it is left alone.
     EkRgbaImage source = speckledLips(kWidth, kHeight);
-    const auto inPatch = [](int32_t x, int32_t y) { return y >= 60 && y < 72 && x >= 20 && x < 108; };
+    const auto inPatch = [](int32_t x, int32_t y) {
+        return y >= 60 && y < 72 && x >= 20 && x < 108;
+    };
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             if (inPatch(x, y))
@@ -289,7 +296,8 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
                     const size_t i = size_t((y * kWidth + x) * 4 + c);
                     ASSERT_TRUE(std::isfinite(result[i]));
                     if (inPatch(x, y))
-                        ASSERT_NEAR(result[i], source[i], 1e-3f) << format.name << " " << x << "," << y;
+                        ASSERT_NEAR(result[i], source[i], 1e-3f)
+                            << format.name << " " << x << "," << y;
                     else
                         changedOutside += std::fabs(result[i] - source[i]) > 1e-3f;
                 }
@@ -300,19 +308,21 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
 TEST_F(EkLocalHighlightEffectTest, RefusedFramesOrAMissingBlurLeaveACopy)
 {
     const EkRgbaImage source = speckledLips(kWidth, kHeight);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
     CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     for (const bool withFrames : {false, true}) {
         // Without frames the blur frame is refused; with frames but no
         // dependents the blur is missing.
-        IEkVideoEffect* made = withFrames ? effect("local highlight")
-                                          : withDependents(effectWithoutFrames("local highlight"),
-                                                           "local highlight");
+        IEkVideoEffect* made =
+            withFrames ? effect("local highlight")
+                       : withDependents(effectWithoutFrames("local highlight"), "local highlight");
         IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0});
         IEkEffectSettings* v = settings(made);
         values(lips, 1.0f)(v);
         EXPECT_TRUE(EkFailed(made->Render(&input, 1, out, v, nullptr, 0))) << withFrames;
-        EkExpectPictureNear(picture(out), source, 1e-3f, true, withFrames ? "no blur" : "no frames");
+        EkExpectPictureNear(picture(out), source, 1e-3f, true,
+                            withFrames ? "no blur" : "no frames");
     }
 }
 

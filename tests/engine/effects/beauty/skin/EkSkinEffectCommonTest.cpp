@@ -49,11 +49,18 @@ protected:
     static std::vector<SEffect> effects()
     {
         return {
-            {"inflation", [](IEkEffectSettings* v) { v->SetFloatVal(CEkInflationEffectDesc::ParamRadius, 6.0); }},
-            {"freckle", [](IEkEffectSettings* v) { v->SetIntVal(CEkFreckleEffectDesc::ParamLevel, 2); }},
-            {"neat", [](IEkEffectSettings* v) { v->SetFloatVal(CEkNeatEffectDesc::ParamIntensity, 1.0); }},
+            {"inflation",
+             [](IEkEffectSettings* v) {
+                 v->SetFloatVal(CEkInflationEffectDesc::ParamRadius, 6.0);
+             }},
+            {"freckle",
+             [](IEkEffectSettings* v) { v->SetIntVal(CEkFreckleEffectDesc::ParamLevel, 2); }},
+            {"neat",
+             [](IEkEffectSettings* v) { v->SetFloatVal(CEkNeatEffectDesc::ParamIntensity, 1.0); }},
             {"local highlight",
-             [](IEkEffectSettings* v) { v->SetArbDataVal(CEkLocalHighlightEffectDesc::ParamFace, s_mouthFace); }},
+             [](IEkEffectSettings* v) {
+                 v->SetArbDataVal(CEkLocalHighlightEffectDesc::ParamFace, s_mouthFace);
+             }},
             {"advanced beauty",
              [](IEkEffectSettings* v) {
                  using Desc = CEkAdvancedBeautyDesc;

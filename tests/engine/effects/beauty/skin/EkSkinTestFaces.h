@@ -39,9 +39,11 @@ inline std::vector<float> EkMouthBandFace()
     set(32, kEkMouthFaceHalfWidth, 0.0f);
     const float pi = float(M_PI);
     for (int32_t k = 0; k < 12; ++k)
-        set(84 + k, 1.3f * std::cos(pi - float(k) * pi / 6), -0.5f + 0.7f * std::sin(pi - float(k) * pi / 6));
+        set(84 + k, 1.3f * std::cos(pi - float(k) * pi / 6),
+            -0.5f + 0.7f * std::sin(pi - float(k) * pi / 6));
     for (int32_t k = 0; k < 8; ++k)
-        set(96 + k, 0.8f * std::cos(pi - float(k) * pi / 4), -0.5f + 0.25f * std::sin(pi - float(k) * pi / 4));
+        set(96 + k, 0.8f * std::cos(pi - float(k) * pi / 4),
+            -0.5f + 0.25f * std::sin(pi - float(k) * pi / 4));
     return points;
 }
 
@@ -77,9 +79,9 @@ inline CEkHumanMaskLandmarks* EkReferenceHumanMaskFace(int32_t width, int32_t he
     for (const QJsonValue& face : document["sets"].toArray()[0].toArray()) {
         const QJsonObject object = face.toObject();
         const std::vector<float> model = EkJsonFloats(object["model"]);
-        landmarks->landmarks(0).faces.push_back(
-            {EkJsonFloats(object["points2D"]), EkJsonFloats(object["points3D"]), CEkMatrix4x4(model.data())});
+        landmarks->landmarks(0).faces.push_back({EkJsonFloats(object["points2D"]),
+                                                 EkJsonFloats(object["points3D"]),
+                                                 CEkMatrix4x4(model.data())});
     }
     return landmarks;
 }
-
