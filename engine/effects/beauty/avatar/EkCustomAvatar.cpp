@@ -1,11 +1,20 @@
 #include "engine/effects/beauty/avatar/EkCustomAvatar.h"
 
 #include "engine/effects/beauty/avatar/EkCustomAvatarAlignmentInfo.h"
+#include "engine/effects/beauty/avatar/EkCustomAvatarContext.h"
 
 void CEkCustomAvatarDesc::CreateArbitraryData(int32_t id, CEkFxArbitraryData** data)
 {
     if (data)
         *data = id == ParamAlignmentInfo ? new CEkCustomAvatarAlignmentInfo() : nullptr;
+}
+
+EkResult CEkCustomAvatarDesc::createEffectContext(IEkEffectContext** context)
+{
+    if (!context)
+        return EkErrNullPointer;
+    *context = new CEkCustomAvatarContext(this);
+    return EkOk;
 }
 
 void CEkCustomAvatarDesc::defineParameters()

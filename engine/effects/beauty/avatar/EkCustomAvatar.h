@@ -33,5 +33,6 @@ public:
     void CreateArbitraryData(int32_t id, CEkFxArbitraryData** data) override;
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };
