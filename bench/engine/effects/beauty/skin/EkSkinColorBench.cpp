@@ -34,15 +34,15 @@ void skinColorBenchmark(benchmark::State& state, bool estimating)
         return;
     }
     const EkRgbaImage picture = testsrcPicture(kFolder);
-    const SPrepared prepared =
-        prepare(scene,
-                {"skin color", 1,
-                 [](IEkEffectSettings* values) {
-                     values->SetBooleanVal(Desc::ParamAutoAdjust, false);
-                     values->SetIntVal(Desc::ParamSelectedColor, 3);
-                 },
-                 {"lut"}},
-                picture);
+    const SPrepared prepared = prepare(scene,
+                                       {"skin color",
+                                        1,
+                                        [](IEkEffectSettings* values) {
+                                            values->SetBooleanVal(Desc::ParamAutoAdjust, false);
+                                            values->SetIntVal(Desc::ParamSelectedColor, 3);
+                                        },
+                                        {"lut"}},
+                                       picture);
     CEkFaceLandmarks2D* face = benchFace();
     prepared.settings->SetArbDataVal(Desc::ParamFaceLandmarks, face);
     face->release();
