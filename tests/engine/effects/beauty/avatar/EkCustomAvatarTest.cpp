@@ -4,10 +4,14 @@
 #include "engine/effects/beauty/avatar/EkCustomAvatar.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkTestPaths.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -170,6 +174,68 @@ TEST_F(EkCustomAvatarTest, ThePreloadStartsOnceForAllLaterScenes)
     // The package's camera and light lead the scene.
     EXPECT_LT(scene.find("avatarKey"), scene.find("id=\"face\"")) << scene;
     EXPECT_NE(scene.find("avatarCamera"), std::string::npos) << scene;
+}
+
+// The rigged test avatar exported to FBX by assimp, and a part naming it.
+std::string avatarPart(const std::string& folder)
+{
+    const std::string script = EkBuildPath("EK_AVATAR_FIXTURE");
+    const std::string make = EkTestPython() + " '" + script + "' '" + folder + "'";
+    EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    // ASCII FBX: assimp reads its own binary FBX back only in part.
+    const std::string exported =
+        "assimp export '" + folder + "/avatar.gltf' '" + folder + "/avatar.fbx' -ffbxa > /dev/null";
+    EXPECT_EQ(std::system(exported.c_str()), 0) << exported;
+    const std::string path = folder + "/avatar.xml";
+    writeFile(path, "<storyboard3d><objectTable><layer id='avatar' geometryType='geometryLoader'>"
+                    "<geometryParamSet><param name='modelFile' value='avatar.fbx'/>"
+                    "</geometryParamSet></layer></objectTable></storyboard3d>");
+    return path;
+}
+
+// The centre of the red marker's pixels, (-1, -1) when none shows.
+std::array<float, 2> markerCentre(const EkRgbaImage& picture, int32_t width)
+{
+    double x = 0.0, y = 0.0;
+    size_t count = 0;
+    for (size_t i = 0; i < picture.size(); i += 4)
+        if (picture[i] > 0.5f && picture[i + 1] < 0.25f && picture[i + 2] < 0.25f) {
+            x += double((i / 4) % size_t(width));
+            y += double((i / 4) / size_t(width));
+            ++count;
+        }
+    return count ? std::array<float, 2>{float(x / count), float(y / count)}
+                 : std::array<float, 2>{-1.0f, -1.0f};
+}
+
+TEST_F(EkCustomAvatarTest, TheHeadFollowsTheScriptedPoseInBodyFixedMode)
+{
+    // The pose turns the neck by 0.9 of its roll: the marker above the neck
+    // moves left for a turn to the left and right for one to the right.
+    const int32_t width = 320, height = 240;
+    const std::string part = avatarPart(m_folder);
+    IEkVideoEffect* of = avatar();
+    IEkEffectSettings* values = settings(of);
+    values->SetStringVal(Desc::ParamModelFile, CEkString(part.c_str()));
+    values->SetBooleanVal(Desc::ParamFaceTracking, true);
+    values->SetBooleanVal(Desc::ParamBodyFixed, true);
+    values->SetIntVal(Desc::ParamFaceIndex, 0);
+    values->SetTimes(0, 0, 1000000);
+    CEkCustomAvatarContext* shared = context(false);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    filled(width, height, {0.0f, 0.0f, 0.0f, 1.0f}), true);
+    std::map<int, std::array<float, 2>> centres;
+    for (const int degrees : {0, 30, -30}) {
+        CEkMatrix4x4 pose;
+        pose.rotate(float(degrees), 0.0f, 0.0f, 1.0f);
+        values->SetFloatArray(Desc::ParamFacePose, pose.constData(), 16);
+        centres[degrees] = markerCentre(renderOnce(of, input, values, shared), width);
+        ASSERT_GE(centres[degrees][0], 0.0f) << degrees << " degrees: no marker drawn";
+    }
+    EXPECT_LT(centres[30][0], centres[0][0] - 4.0f);
+    EXPECT_GT(centres[-30][0], centres[0][0] + 4.0f);
+    // Turned either way by the same angle, the marker stays level.
+    EXPECT_NEAR(centres[30][1], centres[-30][1], 1.0f);
 }
 
 } // namespace
