@@ -2,6 +2,7 @@
 #include "engine/effects/beauty/avatar/EkCustomAvatar.h"
 
 #include "engine/effects/beauty/avatar/EkAvatarBoneOperations.h"
+#include "engine/effects/beauty/avatar/EkAvatarMaterialColors.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
@@ -12,9 +13,6 @@
 namespace {
 
 using Desc = CEkCustomAvatarDesc;
-
-constexpr int32_t kMaterialGroups = 9;
-constexpr float kZero = 0.00001f;
 
 // The 16 pose values stored column after column; the identity when there
 // are not 16 of them or one is not a number.
@@ -93,18 +91,5 @@ void CEkCustomAvatar::collectFrameInfo(IEkVideoFrame* output, IEkEffectSettings*
 
     info->materialColors = new CEkStoryboard3DTextureInfo();
     info->materialColors->mode = 1;
-    for (int32_t group = 0; group < kMaterialGroups; ++group) {
-        SEkColor color;
-        settings->GetColorVal(Desc::ParamMaterialColor + 100 * group, &color);
-        if (!(std::fabs(color.alpha) > kZero))
-            continue;
-        const SEkColor premultiplied{color.red * color.alpha, color.green * color.alpha,
-                                     color.blue * color.alpha, color.alpha};
-        if (group == kMaterialGroups - 1)
-            info->background = {premultiplied.red, premultiplied.green, premultiplied.blue,
-                                premultiplied.alpha};
-        const CEkString prefix = EkAvatarMaterialPrefix(group);
-        if (!prefix.isEmpty())
-            info->materialColors->entries.emplace_back(prefix, premultiplied);
-    }
+    EkCollectAvatarMaterialColors(settings, info->materialColors, &info->background);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestPaths.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,21 @@ TEST_F(EkCustomAvatarTest, TheHeadFollowsTheScriptedPoseInBodyFixedMode)
         values->SetFloatArray(Desc::ParamFacePose, pose.constData(), 16);
         centres[degrees] = markerCentre(renderOnce(of, input, values, shared), width);
         ASSERT_GE(centres[degrees][0], 0.0f) << degrees << " degrees: no marker drawn";
+    }
+    // Without a face, or with a pose that is not a number, the neck stays.
+    CEkMatrix4x4 turned;
+    turned.rotate(30.0f, 0.0f, 0.0f, 1.0f);
+    values->SetFloatArray(Desc::ParamFacePose, turned.constData(), 16);
+    values->SetIntVal(Desc::ParamFaceIndex, -1);
+    const std::array<float, 2> noFace = markerCentre(renderOnce(of, input, values, shared), width);
+    values->SetIntVal(Desc::ParamFaceIndex, 0);
+    std::vector<float> nan(16, std::nanf(""));
+    values->SetFloatArray(Desc::ParamFacePose, nan.data(), 16);
+    const std::array<float, 2> nanPose = markerCentre(renderOnce(of, input, values, shared), width);
+    for (const auto& [what, centre] :
+         {std::make_pair("no face", noFace), std::make_pair("NaN pose", nanPose)}) {
+        EXPECT_NEAR(centre[0], centres[0][0], 0.5f) << what;
+        EXPECT_NEAR(centre[1], centres[0][1], 0.5f) << what;
     }
     EXPECT_LT(centres[30][0], centres[0][0] - 4.0f);
     EXPECT_GT(centres[-30][0], centres[0][0] + 4.0f);
