@@ -81,36 +81,20 @@ CEkCustomAvatarContext::readPartPaths(IEkEffectSettings* settings) const
 void CEkCustomAvatarContext::updateParts(IEkCustomAvatarOwner* owner, IEkEffectSettings* settings,
                                          bool* changed)
 {
+    const bool updated = m_parts.update(readPartPaths(settings), owner->partRegistry(),
+                                        [&](int32_t slot, const CEkString& path) {
+                                            auto* made = new SEkCustomAvatarPart();
+                                            made->registry = owner->partRegistry().get();
+                                            made->slot = slot;
+                                            made->path = path;
+                                            made->folder = CEkFileInfo(path).path();
+                                            made->description.open(path, true);
+                                            return made;
+                                        });
     if (changed)
-        *changed = false;
-    const std::array<CEkString, kPartSlots> paths = readPartPaths(settings);
-    if (paths == m_partPaths)
+        *changed = updated;
+    if (!updated)
         return;
-    if (changed)
-        *changed = true;
-    for (int32_t slot = 0; slot < kPartSlots; ++slot) {
-        const CEkString& path = paths[size_t(slot)];
-        if (path == m_partPaths[size_t(slot)])
-            continue;
-        releasePart(slot);
-        m_partRegistry = owner->partRegistry();
-        if (!path.isEmpty()) {
-            SEkCustomAvatarPart* part = m_partRegistry->acquire(path);
-            if (!part) {
-                auto* made = new SEkCustomAvatarPart();
-                made->registry = m_partRegistry.get();
-                made->slot = slot;
-                made->path = path;
-                made->folder = CEkFileInfo(path).path();
-                made->description.open(path, true);
-                // Another user may have entered the same path meanwhile.
-                part = m_partRegistry->addOrAcquire(path, made);
-            }
-            m_parts[size_t(slot)] = part;
-            m_partOwners[size_t(slot)] = m_partRegistry;
-        }
-        m_partPaths[size_t(slot)] = path;
-    }
     assembleScene(owner);
     startPreload(owner);
 }
@@ -122,7 +106,7 @@ void CEkCustomAvatarContext::assembleScene(IEkCustomAvatarOwner* owner)
          {owner->lightDescription(), owner->cameraDescription()})
         if (attachment && !attachment->objects.empty())
             scene.merge(*attachment);
-    for (SEkCustomAvatarPart* part : m_parts)
+    for (SEkCustomAvatarPart* part : m_parts.objects())
         if (part)
             scene.merge(part->description);
     m_sceneDescription = scene.toXml();
@@ -154,42 +138,27 @@ void CEkCustomAvatarContext::startPreload(IEkCustomAvatarOwner* owner)
 void CEkCustomAvatarContext::updateMaterials(IEkCustomAvatarOwner* owner,
                                              IEkEffectSettings* settings, bool* changed)
 {
-    if (changed)
-        *changed = false;
     std::array<CEkString, kMaterialSlots> paths;
     for (int32_t slot = 0; slot < kMaterialSlots; ++slot)
         paths[size_t(slot)] = settings->GetStringVal(materialParam(slot));
-    if (paths == m_materialPaths)
-        return;
+    const bool updated = m_materials.update(paths, owner->materialRegistry(),
+                                            [&](int32_t slot, const CEkString& path) {
+                                                auto* made = new SEkCustomAvatarMaterialSet();
+                                                made->registry = owner->materialRegistry().get();
+                                                made->slot = slot;
+                                                EkLoadAvatarMaterialSet(path, made);
+                                                return made;
+                                            });
     if (changed)
-        *changed = true;
-    for (int32_t slot = 0; slot < kMaterialSlots; ++slot) {
-        const CEkString& path = paths[size_t(slot)];
-        if (path == m_materialPaths[size_t(slot)])
-            continue;
-        releaseMaterial(slot);
-        m_materialRegistry = owner->materialRegistry();
-        if (!path.isEmpty()) {
-            SEkCustomAvatarMaterialSet* set = m_materialRegistry->acquire(path);
-            if (!set) {
-                auto* made = new SEkCustomAvatarMaterialSet();
-                made->registry = m_materialRegistry.get();
-                made->slot = slot;
-                EkLoadAvatarMaterialSet(path, made);
-                set = m_materialRegistry->addOrAcquire(path, made);
-            }
-            m_materials[size_t(slot)] = set;
-            m_materialOwners[size_t(slot)] = m_materialRegistry;
-        }
-        m_materialPaths[size_t(slot)] = path;
-    }
-    rebuildMaterialInfo();
+        *changed = updated;
+    if (updated)
+        rebuildMaterialInfo();
 }
 
 void CEkCustomAvatarContext::rebuildMaterialInfo()
 {
     auto* info = new CEkStoryboard3DMaterialInfo();
-    for (const SEkCustomAvatarMaterialSet* set : m_materials) {
+    for (const SEkCustomAvatarMaterialSet* set : m_materials.objects()) {
         if (!set || set->materials.empty())
             continue;
         // The lower slot's material of an index stays.
@@ -208,35 +177,15 @@ bool CEkCustomAvatarContext::isPreloadFinished() const
     return context && context->isPreloaded();
 }
 
-void CEkCustomAvatarContext::releasePart(int32_t slot)
-{
-    m_partPaths[size_t(slot)] = CEkString();
-    if (SEkCustomAvatarPart* part = m_parts[size_t(slot)])
-        m_partOwners[size_t(slot)]->put(part);
-    m_parts[size_t(slot)] = nullptr;
-    m_partOwners[size_t(slot)].reset();
-}
-
-void CEkCustomAvatarContext::releaseMaterial(int32_t slot)
-{
-    m_materialPaths[size_t(slot)] = CEkString();
-    if (SEkCustomAvatarMaterialSet* set = m_materials[size_t(slot)])
-        m_materialOwners[size_t(slot)]->put(set);
-    m_materials[size_t(slot)] = nullptr;
-    m_materialOwners[size_t(slot)].reset();
-}
-
 void CEkCustomAvatarContext::releaseParts()
 {
-    for (int32_t slot = 0; slot < kPartSlots; ++slot)
-        releasePart(slot);
+    m_parts.releaseAll();
     m_sceneDescription = CEkByteArray();
 }
 
 void CEkCustomAvatarContext::releaseMaterials()
 {
-    for (int32_t slot = 0; slot < kMaterialSlots; ++slot)
-        releaseMaterial(slot);
+    m_materials.releaseAll();
     if (m_materialInfo)
         m_materialInfo->release();
     m_materialInfo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/effects/beauty/avatar/EkCustomAvatarParts.h"
+#include "engine/effects/beauty/avatar/EkCustomAvatarSlots.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
 
 #include <array>
@@ -56,11 +57,11 @@ public:
     IEkEffectContext* preloadContext() const { return m_preload; }
     bool isPreloadFinished() const;
     // The part of a slot, or null.
-    const SEkCustomAvatarPart* part(int32_t slot) const { return m_parts[size_t(slot)]; }
-    const CEkString& partPath(int32_t slot) const { return m_partPaths[size_t(slot)]; }
+    const SEkCustomAvatarPart* part(int32_t slot) const { return m_parts.object(size_t(slot)); }
+    const CEkString& partPath(int32_t slot) const { return m_parts.path(size_t(slot)); }
     const SEkCustomAvatarMaterialSet* materialSet(int32_t slot) const
     {
-        return m_materials[size_t(slot)];
+        return m_materials.object(size_t(slot));
     }
 
 protected:
@@ -75,20 +76,12 @@ private:
     void assembleScene(IEkCustomAvatarOwner* owner);
     void startPreload(IEkCustomAvatarOwner* owner);
     void rebuildMaterialInfo();
-    void releasePart(int32_t slot);
-    void releaseMaterial(int32_t slot);
     void releaseParts();
     void releaseMaterials();
 
-    std::shared_ptr<EkCustomAvatarPartRegistry> m_partRegistry;
     CEkByteArray m_sceneDescription;
-    std::array<CEkString, kPartSlots> m_partPaths;
-    std::array<SEkCustomAvatarPart*, kPartSlots> m_parts{};
-    std::array<std::shared_ptr<EkCustomAvatarPartRegistry>, kPartSlots> m_partOwners;
-    std::shared_ptr<EkCustomAvatarMaterialRegistry> m_materialRegistry;
+    CEkCustomAvatarSlots<SEkCustomAvatarPart, kPartSlots> m_parts;
     CEkStoryboard3DMaterialInfo* m_materialInfo = nullptr; // one reference
-    std::array<CEkString, kMaterialSlots> m_materialPaths;
-    std::array<SEkCustomAvatarMaterialSet*, kMaterialSlots> m_materials{};
-    std::array<std::shared_ptr<EkCustomAvatarMaterialRegistry>, kMaterialSlots> m_materialOwners;
+    CEkCustomAvatarSlots<SEkCustomAvatarMaterialSet, kMaterialSlots> m_materials;
     IEkEffectContext* m_preload = nullptr; // one reference
 };
