@@ -157,6 +157,20 @@ TEST_F(EkCustomAvatarTest, FaceTrackingWithoutAFaceCopiesTheSource)
                         "no face");
 }
 
+TEST_F(EkCustomAvatarTest, PreloadingReadsThePackageAndBuildsTheScene)
+{
+    IEkVideoEffect* of = avatar();
+    IEkEffectSettings* values = settings(of);
+    CEkCustomAvatarContext* shared = context(true);
+    values->SetStringVal(Desc::ParamModelFile, CEkString(emptyPart(m_folder, "face").c_str()));
+    const SEkEffectOutputSpec spec{32, 24};
+    of->PreloadResources(shared, values, &spec, false);
+    EXPECT_TRUE(shared->preloadContext());
+    const std::string scene = shared->sceneDescription().constData();
+    EXPECT_NE(scene.find("avatarCamera"), std::string::npos) << scene;
+    EXPECT_NE(scene.find("id=\"face\""), std::string::npos) << scene;
+}
+
 TEST_F(EkCustomAvatarTest, ThePreloadStartsOnceForAllLaterScenes)
 {
     IEkVideoEffect* of = avatar();
