@@ -5,7 +5,7 @@
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkCustomAvatarDesc>("custom avatar"),
+    EkBuiltinVideoEffectRow<CEkCustomAvatar, CEkCustomAvatarDesc>("custom avatar"),
 };
 
 } // namespace

@@ -4,13 +4,14 @@
 #include "engine/effects/beauty/skin/EkInflationEffect.h"
 #include "engine/effects/beauty/skin/EkLocalHighlightEffect.h"
 #include "engine/effects/beauty/skin/EkNeatEffect.h"
+#include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkSkinColorAdjustDesc>("skin color"),
+    EkBuiltinVideoEffectRow<CEkSkinColorAdjust, CEkSkinColorAdjustDesc>("skin color"),
     EkBuiltinVideoEffectRow<CEkInflationEffect, CEkInflationEffectDesc>("inflation"),
     EkBuiltinVideoEffectRow<CEkFreckleEffect, CEkFreckleEffectDesc>("freckle"),
     EkBuiltinVideoEffectRow<CEkNeatEffect, CEkNeatEffectDesc>("neat"),

@@ -1,5 +1,15 @@
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 
+#include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
+
+EkResult CEkSkinColorAdjustDesc::createEffectContext(IEkEffectContext** context)
+{
+    if (!context)
+        return EkErrNullPointer;
+    *context = new CEkSkinColorAdjustContext(this);
+    return EkOk;
+}
+
 void CEkSkinColorAdjustDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
 {
     if (names)

@@ -4,8 +4,8 @@
 
 // "skin color": changes the tone of the skin, either through a fixed colour
 // table handed to the "lut" sub-effect or by an adjustment that falls off
-// with the colour distance from the skin colour estimated on the face. The
-// renderer has not landed yet; the row makes the descriptor only.
+// with the colour distance from the skin colour estimated on the face. Its
+// context keeps that estimate for every instance of the descriptor.
 class CEkSkinColorAdjustDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -24,5 +24,6 @@ public:
     void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 };

@@ -1,5 +1,5 @@
 // The descriptor of "custom avatar" against its parameter table, with its
-// "storyboard3d" resolved, before its renderer lands.
+// "storyboard3d" resolved; its effect needs a resource manager.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/beauty/avatar/EkCustomAvatarAlignmentInfo.h"
 #include "tests/support/EkArbitraryDataCases.h"
@@ -9,12 +9,15 @@
 
 namespace {
 
-TEST(EkCustomAvatarDescTest, DefinesItsTableAndResolvesItsStoryboard)
+TEST(EkCustomAvatarDescTest, DefinesItsTableAndNeedsAManager)
 {
     EkRegisterBuiltinEffectsOnce();
     EkExpectEngineDescriptorAsTabled(
         {"custom avatar", "flags 0xe7, inputs 1..1, progress 0", "storyboard3d"});
-    EkExpectEffectNotImplemented("custom avatar");
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect("custom avatar", nullptr, false, nullptr), EkErrNullPointer);
+    EXPECT_EQ(EkCreateVideoEffect("custom avatar", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(effect, nullptr);
 }
 
 TEST(EkCustomAvatarDescTest, AlignmentStartsAsNineZeros)

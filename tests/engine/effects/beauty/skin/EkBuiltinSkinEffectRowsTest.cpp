@@ -1,5 +1,5 @@
 // The descriptor of "skin color": its parameter table and its dependent
-// "lut".
+// "lut"; its effect needs a resource manager.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "tests/support/EkEffectDescriptorText.h"
 #include "tests/support/EkLogCapture.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndRefusedEffect)
+TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndEffectWithoutManager)
 {
     EkRegisterBuiltinEffectsOnce();
     EkLogCapture log;
@@ -21,7 +21,10 @@ TEST(EkBuiltinSkinEffectRowsTest, SkinColorDescriptorAndRefusedEffect)
                            "400 bool false\n",
                            "lut"});
     EXPECT_FALSE(log.contains("Failed to create effect descriptor")) << log.text();
-    EkExpectEffectNotImplemented("skin color");
+    IEkVideoEffect* effect = nullptr;
+    EXPECT_EQ(EkCreateVideoEffect("skin color", nullptr, false, nullptr), EkErrNullPointer);
+    EXPECT_EQ(EkCreateVideoEffect("skin color", nullptr, false, &effect), EkErrNullPointer);
+    EXPECT_EQ(effect, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,366 @@
+#include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
+
+#include "engine/effects/beauty/skin/EkDependentRender.h"
+#include "engine/effects/beauty/skin/EkScaledCopyPass.h"
+#include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
+#include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
+#include "engine/effects/color/EkEffectWorkFrame.h"
+#include "engine/effects/color/EkGpuEffectPass.h"
+#include "engine/effects/color/EkGpuUniforms.h"
+#include "engine/effects/color/EkLut.h"
+#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/render/frames/EkVideoFrame.h"
+#include "engine/render/image/EkPixelFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Desc = CEkSkinColorAdjustDesc;
+
+// vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
+constexpr int32_t kUniformBytes = 56;
+constexpr int32_t kPatchVertexBytes = 64;
+
+const std::array<float, 3> kGrey = {0.5f, 0.5f, 0.5f};
+
+// Colour = source + destination x (1 - source colour), alpha = source +
+// destination x (1 - source alpha); drawn into a cleared target it is the
+// source itself.
+SEkGpuProgramDesc adjustProgram()
+{
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", "SkinColorAdjust");
+    desc.blend.enable = 1;
+    desc.blend.srcColorFactor = XraBlendOne;
+    desc.blend.dstColorFactor = XraBlendOneMinusSrcColor;
+    desc.blend.srcAlphaFactor = XraBlendOne;
+    desc.blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
+    return desc;
+}
+
+} // namespace
+
+CEkSkinColorAdjust::CEkSkinColorAdjust()
+    : CEkGpuPatternEffect({&m_sampleProgram, &m_adjustProgram}),
+      m_sampleProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "GetSkinColor")),
+      m_adjustProgram(adjustProgram()), m_districts(EkMakeSkinColorDistricts())
+{
+}
+
+CEkSkinColorAdjust::~CEkSkinColorAdjust()
+{
+    if (m_landmarks)
+        m_landmarks->release();
+}
+
+CEkString CEkSkinColorAdjust::tableForSelectedColor(int32_t selectedColor)
+{
+    switch (selectedColor) {
+    case 0:
+        return CEkString(":/skincolor/Moisturize.png");
+    case 6:
+        return tableForKind(1);
+    case 7:
+        return tableForKind(2);
+    case 8:
+        return tableForKind(0);
+    default:
+        return CEkString();
+    }
+}
+
+CEkString CEkSkinColorAdjust::tableForKind(int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return CEkString(":/skincolor/Nature.png");
+    case 1:
+        return CEkString(":/skincolor/fair.xslut");
+    case 2:
+        return CEkString(":/skincolor/bronze.png");
+    default:
+        return CEkString();
+    }
+}
+
+bool CEkSkinColorAdjust::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
+                                    IEkEffectContext*, int32_t, uint32_t* inputIndex)
+{
+    return identityWhenZero(settings, {Desc::ParamIntensity}, inputIndex);
+}
+
+EkResult CEkSkinColorAdjust::InitRenderer()
+{
+    const EkResult base = initPatternRenderer();
+    if (EkFailed(base))
+        return base;
+    m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
+    m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
+    return m_nearestSampler && m_linearSampler ? EkOk : EkErrUnexpected;
+}
+
+void CEkSkinColorAdjust::releaseOwnObjects()
+{
+    m_nearestSampler.Reset();
+    m_linearSampler.Reset();
+    m_patchVertices.Reset();
+    m_uniforms.Reset();
+}
+
+EkResult CEkSkinColorAdjust::renderEffect(IEkVideoFrame** inputs, uint32_t count,
+                                          IEkVideoFrame* output, IEkEffectSettings* settings,
+                                          IEkEffectContext* context, int32_t renderMode)
+{
+    // Without a context of its own kind every frame estimates afresh.
+    m_context = dynamic_cast<CEkSkinColorAdjustContext*>(context);
+    const EkResult result =
+        CEkGpuPatternEffect::renderEffect(inputs, count, output, settings, context, renderMode);
+    m_context = nullptr;
+    return result;
+}
+
+EkResult CEkSkinColorAdjust::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
+                                          IEkEffectSettings* settings, int32_t variant)
+{
+    IEkVideoFrame* input = inputs[0];
+    const int32_t selected = settings->GetIntVal(Desc::ParamSelectedColor);
+    const bool automatic = settings->GetBooleanVal(Desc::ParamAutoAdjust);
+    if (!automatic && !tableForSelectedColor(selected).isEmpty())
+        return renderTable(input, output, tableForSelectedColor(selected),
+                           settings->GetFloatVal(Desc::ParamIntensity));
+
+    std::array<float, 3> color = kGrey;
+    if (m_context && !settings->GetBooleanVal(Desc::ParamEstimateAgain) &&
+        m_context->hasCachedColor()) {
+        color = m_context->cachedColor();
+    }
+    else {
+        const EkResult result = estimate(input, output, settings, &color);
+        if (EkFailed(result))
+            return result;
+        if (m_context)
+            m_context->setCachedColor(color);
+    }
+    return adjust(input, output, settings, color, variant);
+}
+
+EkResult CEkSkinColorAdjust::renderTable(IEkVideoFrame* input, IEkVideoFrame* output,
+                                         const CEkString& path, double intensity)
+{
+    const EkResult result =
+        EkRenderDependentEffect(*this, "lut", {input}, output, [&](IEkEffectSettings* values) {
+            values->SetStringVal(CEkLutDesc::ParamDataFilePath, path);
+            values->SetFloatVal(CEkLutDesc::ParamIntensity, intensity);
+        });
+    // Whatever stops the table, a frame is produced.
+    if (result == EkErrUnexpected)
+        return copyInputAfterFailure("Skin color has no \"lut\" to draw its table with!", input,
+                                     output);
+    return result;
+}
+
+EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* output,
+                                      IEkEffectSettings* settings, std::array<float, 3>* color)
+{
+    *color = kGrey;
+    CEkFxArbitraryData* data = nullptr;
+    settings->GetArbDataVal(Desc::ParamFaceLandmarks, &data);
+    auto* face = dynamic_cast<CEkFaceLandmarks2D*>(data);
+    if (!face) {
+        if (data)
+            data->release();
+        m_faceFound = false;
+        return EkOk;
+    }
+    m_faceFound = true;
+    if (m_landmarks)
+        m_landmarks->release();
+    m_landmarks = face; // the reference taken above
+    m_landmarkCoordinates.clear();
+    for (const SEkLandmark2D& point : face->landmarks())
+        m_landmarkCoordinates.insert(m_landmarkCoordinates.end(), {point.x, point.y});
+    // Other point schemes have no cheeks to find: grey rather than no colour.
+    if (face->landmarks().size() != kEkSkinColorLandmarkCount)
+        return EkOk;
+
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    const int32_t format = input->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F
+                               ? EK_PIXFMT_TEXTURE_RGBA16F
+                               : EK_PIXFMT_TEXTURE_RGBA8;
+    const std::array<SEkSkinColorPatch, 2> patches =
+        EkSkinColorPatches(face->landmarks(), rect.width, rect.height);
+    uint8_t bytes[2][4] = {};
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const EkResult result = samplePatch(input, rect.width, format, patches[i], bytes[i]);
+        if (EkFailed(result))
+            return result;
+    }
+    const double w1 = patches[0].weight, w2 = patches[1].weight;
+    const double divisor = bytes[0][3] * w1 + bytes[1][3] * w2;
+    // Patches without a mid-tone pixel give no colour: grey rather than NaN.
+    if (!(divisor > 0.0))
+        return EkOk;
+    for (size_t c = 0; c < 3; ++c)
+        (*color)[c] = float((bytes[0][c] * w1 + bytes[1][c] * w2) / divisor);
+    return EkOk;
+}
+
+EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side, int32_t format,
+                                         const SEkSkinColorPatch& patch, uint8_t bytes[4])
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return EkErrNoRenderContext;
+    SEkCountedHolder<IEkVideoFrame> square;
+    EkResult result =
+        EkAllocateWorkFrame(resourceManager(), input, format,
+                            {std::max(1, side), std::max(1, side), 0, 0}, &square.object);
+    if (EkFailed(result))
+        return result;
+    const int32_t variant = EkGpuEffectVariant(square.object);
+    if (!m_sampleProgram.build(variant))
+        return EkErrUnexpected;
+    if (!m_patchVertices)
+        m_patchVertices = CXraRef<CXraBuffer>::Adopt(
+            context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kPatchVertexBytes));
+    if (!m_patchVertices)
+        return EkErrGpuResource;
+    const std::array<float, 16> vertices =
+        EkSkinColorPatchVertices(patch, EkIsBottomUp(input->GetTexture()));
+    m_patchVertices->UploadData(0, vertices.data(), kPatchVertexBytes);
+
+    SEkGpuEffectPass pass;
+    pass.pipeline = m_sampleProgram.pipeline(variant);
+    pass.bindings = {SXraShaderResourceBinding::MakeTexture(
+        1, XraStageFragmentBit, input->GetTexture(), m_nearestSampler.Get())};
+    pass.vertices = m_patchVertices.Get();
+    pass.target = square.object->GetTexture();
+    pass.width = pass.height = std::max(1, side);
+    result = EkRunGpuEffectPass(pass);
+    if (EkFailed(result))
+        return result;
+
+    SEkCountedHolder<IEkVideoFrame> pixel, host;
+    result = reduceToOnePixel(square.object, &pixel.object);
+    if (EkSucceeded(result))
+        result = EkConvertVideoFrame(pixel.object, resourceManager(), EK_PIXFMT_RGBA, &host.object);
+    if (EkFailed(result))
+        return result;
+    SEkImagePlanes planes;
+    if (EkFailed(host.object->GetHostPlanes(&planes)) || !planes.planes[0])
+        return EkErrUnexpected;
+    std::copy_n(planes.planes[0], 4, bytes);
+    return EkOk;
+}
+
+EkResult CEkSkinColorAdjust::reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame)
+{
+    SEkImagePosition rect;
+    square->GetImagePosition(&rect);
+    std::vector<int32_t> sides = EkSkinColorReductionSides(rect.width);
+    if (sides.empty())
+        sides.push_back(1);
+    square->AddRef();
+    SEkCountedHolder<IEkVideoFrame> current;
+    current.object = square;
+    for (const int32_t side : sides) {
+        // The steps keep half floats, so that rounding at every halving does
+        // not bias the mean; the last pixel is the 8-bit one read back.
+        const int32_t format = side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
+        SEkCountedHolder<IEkVideoFrame> next;
+        EkResult result = EkAllocateWorkFrame(resourceManager(), square, format, {side, side, 0, 0},
+                                              &next.object);
+        if (EkSucceeded(result))
+            result = EkRunGpuEffectPass(
+                EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object), current.object,
+                                 m_linearSampler.Get(), next.object));
+        if (EkFailed(result))
+            return result;
+        std::swap(current.object, next.object);
+    }
+    *frame = current.take();
+    return EkOk;
+}
+
+EkResult CEkSkinColorAdjust::adjust(IEkVideoFrame* input, IEkVideoFrame* output,
+                                    IEkEffectSettings* settings, const std::array<float, 3>& color,
+                                    int32_t variant)
+{
+    const double intensity = settings->GetFloatVal(Desc::ParamIntensity);
+    if (!settings->GetBooleanVal(Desc::ParamAutoAdjust))
+        return drawAdjustment(input, output, color, settings->GetIntVal(Desc::ParamSelectedColor),
+                              float(intensity), variant);
+    if (std::fabs(intensity) <= 1e-12) {
+        EkCopyGpuVideoFrame(input, output, resourceManager());
+        return EkOk;
+    }
+    const uint32_t district = std::min<uint32_t>(settings->GetMenuVal(Desc::ParamDistrict),
+                                                 kEkSkinColorDistrictCount - 1);
+    const SEkSkinColorDistrict& table = m_districts[district];
+    const SEkSkinColorRule& rule =
+        table.rules[size_t(EkChooseSkinColorSlot(table, color.data()).slot)];
+    if (rule.useColorTable)
+        return renderTable(input, output, tableForKind(rule.tableKind), rule.strength);
+    return drawAdjustment(input, output, color, rule.presetType, float(rule.strength), variant);
+}
+
+EkResult CEkSkinColorAdjust::drawAdjustment(IEkVideoFrame* input, IEkVideoFrame* output,
+                                            const std::array<float, 3>& color, int32_t presetType,
+                                            float scaleFactor, int32_t variant)
+{
+    // Without a preset the shader's step is undefined: the frame stays as it is.
+    if (!EkIsSkinColorPreset(presetType)) {
+        EkCopyGpuVideoFrame(input, output, resourceManager());
+        return EkOk;
+    }
+    CXraContext* context = CXraContext::GetCurrentContext();
+    CXraBuffer* quad = EkStandardQuad(commonPrograms(), variant, input->GetTexture());
+    if (!context || !quad)
+        return copyInputAfterFailure("Skin color has no quad to draw with!", input, output);
+    if (!m_uniforms)
+        m_uniforms = makeUniformBuffer(kUniformBytes);
+    SEkSkinColorPreset preset = EkSkinColorPresetOf(presetType);
+    // Without a face the whole frame counts as skin, with no tone contrast.
+    if (!m_faceFound) {
+        preset.enhanceFactor = 0.0f;
+        preset.iwRGB = 100.0f;
+    }
+    if (!m_uniforms ||
+        !EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteVec3(color[0], color[1], color[2]);
+            writer.WriteFloat(scaleFactor);
+            writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1], preset.rgbGamma[2]);
+            writer.WriteFloat(preset.enhanceFactor);
+            writer.WriteFloat(preset.iwRGB);
+            writer.WriteFloat(preset.stepLB);
+            writer.WriteFloat(preset.stepUB);
+            writer.WriteFloat(preset.ifSmooth);
+            writer.WriteFloat(0.0f); // lightGamma
+            writer.WriteFloat(preset.blackLight);
+        }))
+        return copyInputAfterFailure("Skin color could not write its constants!", input, output);
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    SEkGpuEffectPass pass;
+    pass.pipeline = m_adjustProgram.pipeline(variant);
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_uniforms.Get()),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
+                                               m_nearestSampler.Get())};
+    pass.vertices = quad;
+    pass.target = output->GetTexture();
+    pass.width = rect.width;
+    pass.height = rect.height;
+    // The pipeline blends with the target: whatever the output held before
+    // must not show through.
+    pass.loadAction = XraLoadClear;
+    if (EkFailed(EkRunGpuEffectPass(pass)))
+        return copyInputAfterFailure("Skin color could not draw!", input, output);
+    return EkOk;
+}

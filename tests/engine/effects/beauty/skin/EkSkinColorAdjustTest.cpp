@@ -1,0 +1,363 @@
+// "skin color" on llvmpipe: the adjustment against numpy, fixed tables and
+// district rules through "lut", the estimate on a drawn face and its cache,
+// and the grey, copy and cleared-target answers to unusable input.
+#include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
+#include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
+#include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
+#include "engine/effects/color/EkLut.h"
+#include "tests/engine/effects/beauty/skin/EkSkinEffectTestRig.h"
+
+#include <cmath>
+
+namespace {
+
+using Desc = CEkSkinColorAdjustDesc;
+
+// The cheeks of the drawn face.
+constexpr uint8_t kCheek[3] = {200, 150, 120};
+
+// A face drawn over testsrc2 (alpha falling to 0.5 on the left): two flat
+// cheek squares of kCheek around (w/4, h/2) and (3w/4, h/2), side h/3;
+// with `spots`, every other pixel of every other row of each cheek is a
+// shadow or a highlight, which the estimate must leave out.
+EkRgbaImage drawnFace(int32_t width, int32_t height, bool spots)
+{
+    EkRgbaImage pixels = EkTestSourcePicture(width, height, 0.5f);
+    const int32_t half = height / 6;
+    for (const int32_t cx : {width / 4, 3 * width / 4})
+        for (int32_t y = height / 2 - half; y < height / 2 + half; ++y)
+            for (int32_t x = cx - half; x < cx + half; ++x) {
+                float* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                const bool spot = spots && x % 2 == 0 && y % 2 == 0;
+                const float value = (x / 2 + y / 2) % 2 ? 250.0f : 12.0f;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = (spot ? value : float(kCheek[c])) / 255.0f;
+                p[3] = 1.0f;
+            }
+    return pixels;
+}
+
+// 106 landmarks whose cheek pairs span the drawn cheeks (0.85 of the span
+// stays inside them).
+CEkFaceLandmarks2D* faceOf(int32_t width, int32_t height, size_t count = 106)
+{
+    auto* face = new CEkFaceLandmarks2D();
+    face->landmarks().resize(count);
+    if (count == 106) {
+        const float half = float(height / 6), y = float(height / 2);
+        face->landmarks()[6] = {float(width / 4) - half, y};
+        face->landmarks()[82] = {float(width / 4) + half, y};
+        face->landmarks()[83] = {float(3 * width / 4), y - half};
+        face->landmarks()[26] = {float(3 * width / 4), y + half};
+    }
+    return face;
+}
+
+class EkSkinColorAdjustTest : public EkSkinEffectTest {
+protected:
+    EkRgbaImage numpyReference(const std::string& kind, const EkRgbaImage& picture, int32_t width,
+                               int32_t height, const std::string& parameters) override
+    {
+        return EkNumpyPictureReference(std::string(EkBuildPath("EK_SKIN_EFFECT_SCRIPTS")) +
+                                           "/EkSkinColorReference.py",
+                                       kind, picture, width, height, parameters);
+    }
+    void TearDown() override
+    {
+        if (m_face)
+            m_face->release();
+        if (m_context)
+            m_context->Release();
+        EkSkinEffectTest::TearDown();
+    }
+
+    // The settings carry this face from now on.
+    void withFace(IEkEffectSettings* values, int32_t width, int32_t height, size_t count = 106)
+    {
+        if (m_face)
+            m_face->release();
+        m_face = faceOf(width, height, count);
+        values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+    }
+    // The shared context of the descriptor, as the graph hands it over.
+    CEkSkinColorAdjustContext* sharedContext()
+    {
+        if (!m_context) {
+            IEkEffectDescriptor* descriptor = nullptr;
+            EXPECT_EQ(EkCreateVideoEffectDescriptor("skin color", &descriptor), EkOk);
+            EXPECT_EQ(descriptor->CreateContext(true, &m_context), EkOk);
+            descriptor->Release();
+        }
+        return dynamic_cast<CEkSkinColorAdjustContext*>(m_context);
+    }
+    // One render of `of` from `input` into a new output with the context.
+    EkResult renderWithContext(IEkVideoEffect* of, IEkVideoFrame* input, IEkEffectSettings* values,
+                               IEkVideoFrame** out = nullptr)
+    {
+        SEkImagePosition rect;
+        input->GetImagePosition(&rect);
+        IEkVideoFrame* output = gpuFrame(input->GetPixelFormat(), rect);
+        if (out)
+            *out = output;
+        return of->Render(&input, 1, output, values, sharedContext(), 0);
+    }
+    // The picture "lut" draws with the table at the intensity.
+    EkRgbaImage lutPicture(const EkRgbaImage& source, int32_t width, int32_t height, int32_t format,
+                           const CEkString& table, double intensity)
+    {
+        return rendered(effect("lut"), source, width, height, format, true,
+                        [&](IEkEffectSettings* v) {
+                            v->SetStringVal(CEkLutDesc::ParamDataFilePath, table);
+                            v->SetFloatVal(CEkLutDesc::ParamIntensity, intensity);
+                        });
+    }
+
+    CEkFaceLandmarks2D* m_face = nullptr;
+    IEkEffectContext* m_context = nullptr;
+};
+
+std::string adjustParameters(const float color[3], int32_t preset, float scale, bool faceFound)
+{
+    std::string json = "{\"skinColor\": [" + std::to_string(color[0]) + ", " +
+                       std::to_string(color[1]) + ", " + std::to_string(color[2]) +
+                       "], \"preset\": " + std::to_string(preset) +
+                       ", \"scaleFactor\": " + std::to_string(scale) +
+                       ", \"faceFound\": " + (faceFound ? "true" : "false") + "}";
+    json.pop_back();
+    return json;
+}
+
+TEST_F(EkSkinColorAdjustTest, PresetsMatchNumpyWithAndWithoutAFace)
+{
+    // Manual mode: the selected colour is the preset, the intensity its
+    // strength. The drawn cheeks are the estimate; without a face the colour
+    // is grey and every pixel counts as skin.
+    const int32_t width = 64, height = 36;
+    const EkRgbaImage source = drawnFace(width, height, false);
+    const float cheek[3] = {kCheek[0] / 255.0f, kCheek[1] / 255.0f, kCheek[2] / 255.0f};
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    IEkVideoEffect* skin = composite("skin color");
+    for (const bool face : {true, false})
+        for (int32_t preset = 1; preset <= 5; ++preset) {
+            expectMatchesNumpy(
+                skin, "adjust", source, width, height,
+                adjustParameters(face ? cheek : grey, preset, 0.8f, face),
+                [&](IEkEffectSettings* v) {
+                    v->SetBooleanVal(Desc::ParamAutoAdjust, false);
+                    v->SetIntVal(Desc::ParamSelectedColor, preset);
+                    v->SetFloatVal(Desc::ParamIntensity, 0.8);
+                    if (face)
+                        withFace(v, width, height);
+                },
+                2.0f, "preset " + std::to_string(preset) + (face ? " face" : " no face"));
+        }
+}
+
+TEST_F(EkSkinColorAdjustTest, AutomaticModeUsesTheNearestRuleOfTheDistrict)
+{
+    // Grey in district 2 is nearest slot 4: preset 5 at strength 1, whatever
+    // the intensity.
+    const int32_t width = 64, height = 36;
+    const EkRgbaImage source = drawnFace(width, height, false);
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    expectMatchesNumpy(
+        composite("skin color"), "adjust", source, width, height,
+        adjustParameters(grey, 5, 1.0f, false),
+        [&](IEkEffectSettings* v) {
+            v->SetMenuVal(Desc::ParamDistrict, 2);
+            v->SetFloatVal(Desc::ParamIntensity, 0.3);
+        },
+        2.0f, "district 2");
+
+    // Grey in district 0 is nearest a table rule: "lut" draws it.
+    const SEkSkinColorRule rule =
+        EkMakeSkinColorDistricts()[0]
+            .rules[size_t(EkChooseSkinColorSlot(EkMakeSkinColorDistricts()[0], grey).slot)];
+    ASSERT_TRUE(rule.useColorTable);
+    for (const SEkTestFormat& format : kEkTestFormats) {
+        const EkRgbaImage result =
+            rendered(composite("skin color"), source, width, height, format.format, true,
+                     [](IEkEffectSettings* v) { v->SetMenuVal(Desc::ParamDistrict, 0); });
+        EkExpectPictureNear(result,
+                            lutPicture(source, width, height, format.format,
+                                       CEkSkinColorAdjust::tableForKind(rule.tableKind),
+                                       rule.strength),
+                            1e-6f, false, std::string("district 0 ") + format.name);
+    }
+}
+
+TEST_F(EkSkinColorAdjustTest, FixedTablesGoThroughLut)
+{
+    const int32_t width = 48, height = 32;
+    const EkRgbaImage source = drawnFace(width, height, false);
+    const struct {
+        int32_t selected;
+        const char* table;
+    } cases[] = {{0, ":/skincolor/Moisturize.png"},
+                 {6, ":/skincolor/fair.xslut"},
+                 {7, ":/skincolor/bronze.png"},
+                 {8, ":/skincolor/Nature.png"}};
+    for (const auto& c : cases)
+        for (const SEkTestFormat& format : kEkTestFormats) {
+            const EkRgbaImage result =
+                rendered(composite("skin color"), source, width, height, format.format, true,
+                         [&](IEkEffectSettings* v) {
+                             v->SetBooleanVal(Desc::ParamAutoAdjust, false);
+                             v->SetIntVal(Desc::ParamSelectedColor, c.selected);
+                             v->SetFloatVal(Desc::ParamIntensity, 0.5);
+                         });
+            const EkRgbaImage expected =
+                lutPicture(source, width, height, format.format, CEkString(c.table), 0.5);
+            EkExpectPictureNear(result, expected, 1e-6f, false,
+                                std::string(c.table) + " " + format.name);
+            // The table is there and does something.
+            EXPECT_LT(EkPsnr(result, source), 60.0) << c.table;
+        }
+}
+
+TEST_F(EkSkinColorAdjustTest, NearZeroIntensityIsAnIdentityAndNoPresetCopies)
+{
+    const int32_t width = 48, height = 32;
+    const EkRgbaImage source = drawnFace(width, height, false);
+    IEkVideoEffect* skin = composite("skin color");
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
+    IEkEffectSettings* values = settings(skin);
+    values->SetFloatVal(Desc::ParamIntensity, 0.000001);
+    uint32_t index = 7;
+    EXPECT_TRUE(skin->IsIdentity(&input, 1, values, nullptr, 0, &index));
+    EXPECT_EQ(index, 0u);
+    values->SetFloatVal(Desc::ParamIntensity, 0.5);
+    EXPECT_FALSE(skin->IsIdentity(&input, 1, values, nullptr, 0, &index));
+
+    // Selected colour 9 has no preset: the frame is copied, even into an
+    // output that held something else.
+    for (const SEkTestFormat& format : kEkTestFormats) {
+        IEkVideoFrame* in = gpuFrame(format.format, {width, height, 0, 0}, source, true);
+        IEkVideoFrame* out = gpuFrame(format.format, {width, height, 0, 0},
+                                      EkRgbaImage(width * height * 4, 1.0f), true);
+        values->SetBooleanVal(Desc::ParamAutoAdjust, false);
+        values->SetIntVal(Desc::ParamSelectedColor, 9);
+        ASSERT_EQ(skin->Render(&in, 1, out, values, nullptr, 0), EkOk);
+        EkExpectPictureNear(picture(out), source, format.eightBit ? 1e-6f : 1e-3f, false,
+                            std::string("preset 9 ") + format.name);
+    }
+}
+
+TEST_F(EkSkinColorAdjustTest, TheAdjustmentIgnoresWhatTheOutputHeld)
+{
+    // The pass blends with its target; a white target must not show.
+    const int32_t width = 48, height = 32;
+    const EkRgbaImage source = drawnFace(width, height, false);
+    IEkVideoEffect* skin = composite("skin color");
+    IEkEffectSettings* values = settings(skin);
+    values->SetBooleanVal(Desc::ParamAutoAdjust, false);
+    values->SetIntVal(Desc::ParamSelectedColor, 3);
+    IEkVideoFrame* in = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
+    IEkVideoFrame* clean = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    EkRgbaImage(width * height * 4, 0.0f), true);
+    IEkVideoFrame* white = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    EkRgbaImage(width * height * 4, 1.0f), true);
+    ASSERT_EQ(skin->Render(&in, 1, clean, values, nullptr, 0), EkOk);
+    ASSERT_EQ(skin->Render(&in, 1, white, values, nullptr, 0), EkOk);
+    EkExpectPictureNear(picture(white), picture(clean), 1e-6f, false, "over white");
+}
+
+TEST_F(EkSkinColorAdjustTest, EstimateIsTheCheekColourWithoutShadowsAndHighlights)
+{
+    // At 1280 x 720 the patches are drawn over 1280 x 1280 squares and
+    // reduced through 11 frames.
+    const int32_t width = 1280, height = 720;
+    for (const SEkTestFormat& format : kEkTestFormats) {
+        IEkVideoEffect* skin = composite("skin color");
+        IEkEffectSettings* values = settings(skin);
+        values->SetBooleanVal(Desc::ParamAutoAdjust, false);
+        values->SetIntVal(Desc::ParamSelectedColor, 2);
+        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+        withFace(values, width, height);
+        IEkVideoFrame* input =
+            gpuFrame(format.format, {width, height, 0, 0}, drawnFace(width, height, true), true);
+        ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << format.name;
+        const std::array<float, 3> color = sharedContext()->cachedColor();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(color[size_t(c)], kCheek[c] / 255.0f, 1.0f / 255.0f)
+                << format.name << " channel " << c;
+    }
+}
+
+TEST_F(EkSkinColorAdjustTest, UnusableFacesGiveGrey)
+{
+    // Another landmark scheme, and cheeks with nothing but shadows and
+    // highlights, give grey rather than a colour of NaN.
+    const int32_t width = 96, height = 54;
+    EkRgbaImage dark = drawnFace(width, height, false);
+    for (size_t i = 0; i < dark.size(); i += 4)
+        dark[i] = dark[i + 1] = dark[i + 2] = 0.02f;
+    const struct {
+        const char* what;
+        EkRgbaImage picture;
+        size_t points;
+    } cases[] = {{"68 points", drawnFace(width, height, false), 68}, {"no mid-tones", dark, 106}};
+    for (const auto& c : cases) {
+        IEkVideoEffect* skin = composite("skin color");
+        IEkEffectSettings* values = settings(skin);
+        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+        withFace(values, width, height, c.points);
+        IEkVideoFrame* input =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, c.picture, true);
+        IEkVideoFrame* out = nullptr;
+        ASSERT_EQ(renderWithContext(skin, input, values, &out), EkOk) << c.what;
+        EXPECT_EQ(sharedContext()->cachedColor(), (std::array<float, 3>{0.5f, 0.5f, 0.5f}))
+            << c.what;
+        for (float value : picture(out))
+            ASSERT_TRUE(std::isfinite(value)) << c.what;
+    }
+}
+
+TEST_F(EkSkinColorAdjustTest, TheCachedColourHoldsUntilAskedAgain)
+{
+    // A frame without a face caches grey; later frames with a face keep
+    // using it until parameter 400 asks for a new estimate.
+    const int32_t width = 96, height = 54;
+    IEkVideoEffect* skin = composite("skin color");
+    IEkEffectSettings* values = settings(skin);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    drawnFace(width, height, false), true);
+    const std::array<float, 3> grey = {0.5f, 0.5f, 0.5f};
+    const std::array<float, 3> cheek = {kCheek[0] / 255.0f, kCheek[1] / 255.0f, kCheek[2] / 255.0f};
+    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
+    EXPECT_EQ(sharedContext()->cachedColor(), grey);
+    withFace(values, width, height);
+    IEkVideoFrame* cached = nullptr;
+    ASSERT_EQ(renderWithContext(skin, input, values, &cached), EkOk);
+    EXPECT_EQ(sharedContext()->cachedColor(), grey);
+    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
+    EXPECT_EQ(sharedContext()->cachedColor(), cheek);
+
+    // Another instance of the descriptor reads the same cache, and a cache
+    // of exactly black counts as none.
+    values->SetBooleanVal(Desc::ParamEstimateAgain, false);
+    ASSERT_EQ(renderWithContext(composite("skin color"), input, values), EkOk);
+    EXPECT_EQ(sharedContext()->cachedColor(), cheek);
+    sharedContext()->setCachedColor({0.0f, 0.0f, 0.0f});
+    values->SetArbDataVal(Desc::ParamFaceLandmarks, nullptr);
+    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
+    EXPECT_EQ(sharedContext()->cachedColor(), grey);
+}
+
+TEST_F(EkSkinColorAdjustTest, RefusedWorkFramesEndTheRenderWithTheirCode)
+{
+    const int32_t width = 48, height = 32;
+    IEkVideoEffect* skin = effectWithoutFrames("skin color");
+    IEkEffectSettings* values = settings(skin);
+    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    withFace(values, width, height);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    drawnFace(width, height, false), true);
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0});
+    const EkResult result = skin->Render(&input, 1, out, values, nullptr, 0);
+    EXPECT_TRUE(EkFailed(result));
+    EXPECT_NE(result, EkErrUnexpected);
+}
+
+} // namespace
