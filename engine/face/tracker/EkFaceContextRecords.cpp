@@ -227,7 +227,7 @@ int32_t CEkFaceContextImpl::buildExtendedRecord(const SEkFaceBox& normalised, ui
     float confidence = 0;
     int32_t code = m_landmarks->predictCentred(grey.planes.planes[0], grey.planes.lineSizes[0],
                                                square.left, square.top, factor, record->landmarks,
-                                               kEkFaceLandmarkValues, m_workingFormat, &confidence);
+                                               kEkFaceLandmarkValues, grey.format, &confidence);
     if (code != 0)
         return code;
     record->score = confidence;
@@ -236,7 +236,7 @@ int32_t CEkFaceContextImpl::buildExtendedRecord(const SEkFaceBox& normalised, ui
         code = m_extraLandmarks->predictCentred(grey.planes.planes[0], grey.planes.lineSizes[0],
                                                 square.left, square.top, factor,
                                                 record->extraLandmarks, kEkFaceExtraLandmarkValues,
-                                                m_workingFormat, &ignored);
+                                                grey.format, &ignored);
         if (code != 0)
             return code;
         record->hasExtraLandmarks = 1;
