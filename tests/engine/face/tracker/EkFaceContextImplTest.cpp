@@ -50,3 +50,158 @@ TEST_F(EkFaceContextImplTest, MovingFacesAreFollowedWithTheirIdsInEveryPixelForm
             }
         }
 }
+
+namespace {
+
+// The first frame (1-based) that reports a face, 0 when none does.
+size_t firstFrameWithFaces(const std::vector<SEkTrackedFrame>& run)
+{
+    for (size_t i = 0; i < run.size(); ++i)
+        if (!run[i].faces.empty())
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(EkFaceContextImplTest, DetectionsRunEveryIntervalFramesUntilAFaceIsFound)
+{
+    // Three frames without a face, then a face: it is found by the next
+    // detection and reported from the frame after it.
+    EkTestFaceFrames truth(3);
+    for (int i = 0; i < 10; ++i)
+        truth.push_back({cellFace(1, 2)});
+    const std::vector<SEkTestFrame> frames = video(truth);
+    ASSERT_EQ(frames.size(), truth.size());
+    struct Case {
+        int32_t interval;
+        size_t firstReported;
+    };
+    // Detections on frames 1, 9, ... (interval 8; -1 means 8), every frame
+    // (0), or 1, 3, 5, ... (2).
+    for (const Case c : {Case{8, 10}, Case{-1, 10}, Case{0, 5}, Case{2, 6}}) {
+        CEkTestTracker tracker("video103");
+        ASSERT_EQ(tracker.code, 0);
+        XSFaceHandleSetDetectionInterval(&tracker.slot, c.interval);
+        EXPECT_EQ(firstFrameWithFaces(EkTrackFrames(&tracker.slot, frames)), c.firstReported)
+            << "interval " << c.interval;
+    }
+}
+
+TEST_F(EkFaceContextImplTest, AFaceThatLeftIsForgottenAtEveryInterval)
+{
+    EkTestFaceFrames truth;
+    for (int i = 0; i < 6; ++i)
+        truth.push_back({cellFace(2, 1)});
+    truth.resize(36);
+    const std::vector<SEkTestFrame> frames = video(truth);
+    ASSERT_EQ(frames.size(), truth.size());
+    for (const int32_t interval : {8, 4, 2, 1, 0}) {
+        CEkTestTracker tracker("video122");
+        ASSERT_EQ(tracker.code, 0);
+        XSFaceHandleSetDetectionInterval(&tracker.slot, interval);
+        const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+        EXPECT_EQ(run[5].faces.size(), 1u) << "interval " << interval;
+        for (size_t i = 23; i < run.size(); ++i)
+            EXPECT_TRUE(run[i].faces.empty()) << "interval " << interval << " frame " << i + 1;
+    }
+}
+
+TEST_F(EkFaceContextImplTest, ASizeChangeReportsNothingAndDetectsAtTheNewSize)
+{
+    CEkTestTracker tracker("video103");
+    ASSERT_EQ(tracker.code, 0);
+    const std::vector<SEkTestFrame> large =
+        video(EkTestFaceFrames(3, {{320, 360, 639, 539}}), 0, 1280, 720);
+    const std::vector<SEkTestFrame> small =
+        video(EkTestFaceFrames(3, {{160, 180, 319, 269}}), 0, 640, 360);
+    ASSERT_EQ(large.size(), 3u);
+    ASSERT_EQ(small.size(), 3u);
+    const std::vector<SEkTrackedFrame> before = EkTrackFrames(&tracker.slot, large);
+    EXPECT_EQ(before[2].faces.size(), 1u);
+    const std::vector<SEkTrackedFrame> after = EkTrackFrames(&tracker.slot, small);
+    EXPECT_EQ(after[0].code, 0);
+    EXPECT_TRUE(after[0].faces.empty());
+    ASSERT_EQ(after[1].faces.size(), 1u);
+    EXPECT_GT(EkRecordIoU(after[1].faces[0], {160, 180, 319, 269}), 0.5f);
+    EXPECT_EQ(after[1].faces[0].id, before[2].faces[0].id);
+}
+
+TEST_F(EkFaceContextImplTest, ARotationChangeIsDetectedAgainAndMappedToTheFrame)
+{
+    // The same face seen upright, then in a frame turned by 90 degrees:
+    // from the frame after the change its rectangle is where it is drawn.
+    const SEkTestFace face = cellFace(1, 0);
+    const std::vector<SEkTestFrame> frames = video(EkTestFaceFrames(4, {face}));
+    CEkTestTracker tracker("video122");
+    ASSERT_EQ(tracker.code, 0);
+    const std::vector<SEkTrackedFrame> upright = EkTrackFrames(&tracker.slot, frames);
+    ASSERT_EQ(upright[3].faces.size(), 1u);
+    const std::vector<SEkTrackedFrame> turned = EkTrackFrames(&tracker.slot, frames, 1);
+    for (size_t i = 1; i < turned.size(); ++i) {
+        ASSERT_EQ(turned[i].faces.size(), 1u);
+        EXPECT_GT(EkRecordIoU(turned[i].faces[0], face), 0.5f) << "frame " << i + 5;
+    }
+}
+
+TEST_F(EkFaceContextImplTest, ClosedEyesAreSnappedShutUnlessTheHeadIsTurned)
+{
+    const std::vector<SEkTestFrame> frames = video(EkTestFaceFrames(3, {cellFace(1, 1)}));
+    struct Case {
+        const char* package;
+        bool snapped;
+    };
+    // The 1.0.3 network gives no pose (angle 0); "tilted122" gives 25 degrees.
+    for (const Case c : {Case{"video103", true}, Case{"video122", true}, Case{"tilted122", false}}) {
+        CEkTestTracker tracker(c.package);
+        ASSERT_EQ(tracker.code, 0);
+        const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+        ASSERT_EQ(run[2].faces.size(), 1u) << c.package;
+        const float* p = run[2].faces[0].landmarks;
+        for (const auto& [a, b] : {std::pair{53, 57}, {54, 56}, {72, 73}, {59, 63}, {60, 62}, {75, 76}}) {
+            const bool equal = p[2 * a] == p[2 * b] && p[2 * a + 1] == p[2 * b + 1];
+            EXPECT_EQ(equal, c.snapped) << c.package << " points " << a << ", " << b;
+        }
+    }
+}
+
+TEST_F(EkFaceContextImplTest, AWorkerFailureIsReportedAndTheTrackerGoesOn)
+{
+    // The landmark network that tightens detected boxes cannot take the
+    // colour crops (code 5): each
+    // detection that finds the face fails once, a detection without a face
+    // succeeds and the tracker reports normally again.
+    EkTestFaceFrames truth(2, {cellFace(1, 1)});
+    truth.resize(6);
+    const std::vector<SEkTestFrame> frames = video(truth);
+    CEkTestTracker tracker("failing103");
+    ASSERT_EQ(tracker.code, 0);
+    XSFaceHandleSetDetectionInterval(&tracker.slot, 0);
+    const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+    EXPECT_EQ(run[0].code, 5);
+    EXPECT_EQ(run[1].code, 5);
+    for (size_t i = 2; i < run.size(); ++i) {
+        EXPECT_EQ(run[i].code, 0) << "frame " << i + 1;
+        EXPECT_TRUE(run[i].faces.empty());
+    }
+}
+
+TEST_F(EkFaceContextImplTest, DestroyRightAfterADetectionOrTheStart)
+{
+    // The worker may still hold its job when the tracker goes: destruction
+    // waits for the thread and frees everything once.
+    const std::vector<SEkTestFrame> frames = video(EkTestFaceFrames(1, {cellFace(0, 0)}));
+    for (int i = 0; i < 10; ++i) {
+        XSFaceHandle slot = nullptr;
+        const XSFaceHandleConfig config{1, 1, 2, 0};
+        ASSERT_EQ(XSFaceHandleCreate(&slot, CEkFaceTrackerKit::instance().package("video103").c_str(),
+                                     &config),
+                  0);
+        std::vector<XSFaceInfo> faces;
+        if (i % 2 == 0) {
+            EXPECT_EQ(XSFaceHandleDetect(&slot, frames[0].view.planes, 320, 320, 10, 0, &faces), 0);
+        }
+        XSFaceHandleDestroy(&slot);
+        EXPECT_EQ(slot, nullptr);
+    }
+}

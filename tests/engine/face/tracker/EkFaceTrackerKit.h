@@ -77,7 +77,8 @@ inline std::string EkFaceTestNetworkPoints(bool centred)
 // - "tilted122": the same with a first pose angle of 25 degrees;
 // - "crowd103": 1.0.3 with a 192 x 160 detector of 6 x 5 cells;
 // - "tiny122": 1.2.2 whose first prior is a 12-pixel box in cell 0;
-// - "failing103": 1.0.3 whose landmark network fails to run.
+// - "failing103": 1.0.3 whose landmark network takes one channel while the
+//   detector takes three, so that its runs on colour crops fail.
 class CEkFaceTrackerKit {
 public:
     static CEkFaceTrackerKit& instance()
@@ -161,7 +162,7 @@ private:
             "  network('input_image', 3, 32, 32, [('landmarks', constant(" + centred + ")),\n"
             "      ('angles', constant([25, 0, 0])), ('scores', constant([0, 2]))]),\n"
             "  regions('face/Placeholder', 3, 160, 192, 6, 5, old, 4.0, biases),\n"
-            "  failing('input_image', 3, 32, 32, ['landmark_1/output']),\n"
+            "  network('input_image', 1, 32, 32, [('landmark_1/output', constant(" + points + "))]),\n"
             "])\n");
         if (networks.size() != 7)
             return false;
