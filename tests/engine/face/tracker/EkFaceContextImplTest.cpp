@@ -28,7 +28,8 @@ TEST_F(EkFaceContextImplTest, MovingFacesAreFollowedWithTheirIdsInEveryPixelForm
     // Two faces drift right by half a pixel a frame; detections return them
     // to their cells, trackers follow them between.
     EkTestFaceFrames truth;
-    for (int i = 0; i < 30; ++i)
+    // 20 frames: two re-detections after 8 tracked frames each.
+    for (int i = 0; i < 20; ++i)
         truth.push_back({cellFace(1, 1, i / 2, 1), cellFace(2, 3, i / 2, 2)});
     for (const char* package : {"video103", "video122"})
         for (const int32_t format : {0, 4, 5, 9, 10, 11}) {
@@ -168,9 +169,9 @@ TEST_F(EkFaceContextImplTest, ClosedEyesAreSnappedShutUnlessTheHeadIsTurned)
 TEST_F(EkFaceContextImplTest, AWorkerFailureIsReportedAndTheTrackerGoesOn)
 {
     // The landmark network that tightens detected boxes cannot take the
-    // colour crops (code 5): each
-    // detection that finds the face fails once, a detection without a face
-    // succeeds and the tracker reports normally again.
+    // colour crops (code 5): each detection that finds the face fails once,
+    // a detection without a face succeeds and the tracker reports normally
+    // again.
     EkTestFaceFrames truth(2, {cellFace(1, 1)});
     truth.resize(6);
     const std::vector<SEkTestFrame> frames = video(truth);

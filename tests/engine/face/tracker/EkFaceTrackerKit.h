@@ -161,7 +161,7 @@ private:
             "      ('angles', constant([0, 0, 0])), ('scores', constant([0, 2]))]),\n"
             "  network('input_image', 3, 32, 32, [('landmarks', constant(" + centred + ")),\n"
             "      ('angles', constant([25, 0, 0])), ('scores', constant([0, 2]))]),\n"
-            "  regions('face/Placeholder', 3, 160, 192, 6, 5, old, 4.0, biases),\n"
+            "  regions('face/Placeholder', 3, 160, 192, 6, 5, old, 4.0, [-0.4 - 0.01 * k for k in range(30)]),\n"
             "  network('input_image', 1, 32, 32, [('landmark_1/output', constant(" + points + "))]),\n"
             "])\n");
         if (networks.size() != 7)
