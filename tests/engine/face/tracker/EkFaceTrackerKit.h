@@ -77,6 +77,8 @@ inline std::string EkFaceTestNetworkPoints(bool centred)
 // - "tilted122": the same with a first pose angle of 25 degrees;
 // - "crowd103": 1.0.3 with a 192 x 160 detector of 6 x 5 cells;
 // - "tiny122": 1.2.2 whose first prior is a 12-pixel box in cell 0;
+// - "corrupt103": 1.0.3 whose archives are scrambled though the version says
+//   they are not, so that none unpacks;
 // - "failing103": 1.0.3 whose landmark network takes one channel while the
 //   detector takes three, so that its runs on colour crops fail.
 class CEkFaceTrackerKit {
@@ -180,6 +182,8 @@ private:
             "              landmark=net('lm103'), priors=cells(4, 4))\n"
             "write_package(at('failing103.pkg'), version=(1, 0, 3), detector=net('det103'),\n"
             "              landmark=net('lmfail'), priors=cells(4, 4))\n"
+            "write_package(at('corrupt103.pkg'), version=(1, 0, 3), detector=net('det103'),\n"
+            "              landmark=net('lm103'), priors=cells(4, 4), scramble_override=True)\n"
             "write_package(at('crowd103.pkg'), version=(1, 0, 3), detector=net('crowd'),\n"
             "              landmark=net('lm103'), priors=cells(6, 5))\n"
             "for name, landmark in (('video122', 'lm122'), ('tilted122', 'lm122tilted')):\n"

@@ -2,7 +2,11 @@
 
 #include "tests/engine/face/tracker/EkFaceTrackerRun.h"
 
+#include "engine/face/tracker/EkFaceDetectorNet.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -119,4 +123,33 @@ TEST_F(XSFaceHandleTest, DestroyEmptiesTheSlotOnce)
     EXPECT_EQ(slot, nullptr);
     XSFaceHandleDestroy(&slot);
     EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(XSFaceHandleTest, ACorruptNestedArchiveGivesTheDetectorsCreationCode)
+{
+    // The detector is the first network created: over an empty model
+    // buffer it refuses with its own code, which create returns.
+    int32_t expected = 0;
+    const float priors[4] = {0.5f, 0.5f, 1, 1};
+    CEkFaceDetectorNet empty(CEkByteArray().constData(), 0, priors, 4, XSFaceHandleConfig(),
+                             EkFaceModelVersion{1, 0, 3}, EkFaceLandmarkScheme::Points106, &expected);
+    ASSERT_NE(expected, 0);
+    CEkTestTracker tracker("corrupt103");
+    EXPECT_EQ(tracker.code, expected);
+    EXPECT_EQ(tracker.slot, nullptr);
+}
+
+TEST_F(XSFaceHandleTest, TrackersOnOnePathReadItsFileOnce)
+{
+    const std::string original = CEkFaceTrackerKit::instance().package("video122");
+    const std::string copy = original + ".shared";
+    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
+    const XSFaceHandleConfig config;
+    XSFaceHandle first = nullptr, second = nullptr;
+    ASSERT_EQ(XSFaceHandleCreate(&first, copy.c_str(), &config), 0);
+    std::filesystem::remove(copy);
+    EXPECT_EQ(XSFaceHandleCreate(&second, copy.c_str(), &config), 0);
+    EXPECT_NE(second, nullptr);
+    XSFaceHandleDestroy(&first);
+    XSFaceHandleDestroy(&second);
 }
