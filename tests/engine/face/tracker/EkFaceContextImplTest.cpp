@@ -206,3 +206,24 @@ TEST_F(EkFaceContextImplTest, DestroyRightAfterADetectionOrTheStart)
         EXPECT_EQ(slot, nullptr);
     }
 }
+
+TEST_F(EkFaceContextImplTest, TheBoxRefinerTracksWhenThePackageHasOne)
+{
+    // The refiner keeps a face while its window is bright and loses it when
+    // the face has gone; the next detection finds nothing.
+    EkTestFaceFrames truth(12, {cellFace(2, 1)});
+    truth.resize(24);
+    const std::vector<SEkTestFrame> frames = video(truth);
+    CEkTestTracker tracker("refiner122");
+    ASSERT_EQ(tracker.code, 0);
+    EXPECT_EQ(tracker.slot->package().trackingMethod, 1);
+    const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+    for (size_t i = 1; i < 12; ++i) {
+        ASSERT_EQ(run[i].code, 0);
+        ASSERT_EQ(run[i].faces.size(), 1u) << "frame " << i + 1;
+        EXPECT_EQ(run[i].faces[0].id, 0);
+        EXPECT_GT(EkRecordIoU(run[i].faces[0], truth[i][0]), 0.5f) << "frame " << i + 1;
+    }
+    for (size_t i = 20; i < run.size(); ++i)
+        EXPECT_TRUE(run[i].faces.empty()) << "frame " << i + 1;
+}

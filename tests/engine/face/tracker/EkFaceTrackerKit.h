@@ -76,6 +76,8 @@ inline std::string EkFaceTestNetworkPoints(bool centred)
 //   pipeline with pose and confidence), 4 x 4 cells;
 // - "tilted122": the same with a first pose angle of 25 degrees;
 // - "crowd103": 1.0.3 with a 192 x 160 detector of 6 x 5 cells;
+// - "refiner122": "video122" with a box refiner that keeps a bright window's
+//   box and refuses a dark one;
 // - "tiny122": 1.2.2 whose first prior is a 12-pixel box in cell 0;
 // - "corrupt103": 1.0.3 whose archives are scrambled though the version says
 //   they are not, so that none unpacks;
@@ -165,10 +167,16 @@ private:
             "      ('angles', constant([25, 0, 0])), ('scores', constant([0, 2]))]),\n"
             "  regions('face/Placeholder', 3, 160, 192, 6, 5, old, 4.0, [-0.4 - 0.01 * k for k in range(30)]),\n"
             "  network('input_image', 1, 32, 32, [('landmark_1/output', constant(" + points + "))]),\n"
+            // Regressions that take the window (the box and its 0.075
+            // margins) back to the box.
+            "  network('input_data', 1, 16, 16, [('y_bbox_pred', constant(\n"
+            "      [0.075 / 1.15, 0.075 / 1.15, -0.075 / 1.15, -0.075 / 1.15])),\n"
+            "      ('y_cls_prob', mean([-1, 1, 0], [0.5, 0.5, 0]))]),\n"
             "])\n");
-        if (networks.size() != 7)
+        if (networks.size() != 8)
             return false;
-        const char* names[] = {"det103", "lm103", "det122", "lm122", "lm122tilted", "crowd", "lmfail"};
+        const char* names[] = {"det103", "lm103",  "det122", "lm122",
+                               "lm122tilted", "crowd", "lmfail", "refiner"};
         for (size_t i = 0; i < networks.size(); ++i) {
             std::ofstream out(m_files.path(names[i]), std::ios::binary);
             out.write(reinterpret_cast<const char*>(networks[i].data()), std::streamsize(networks[i].size()));
@@ -189,6 +197,9 @@ private:
             "for name, landmark in (('video122', 'lm122'), ('tilted122', 'lm122tilted')):\n"
             "    write_package(at(name + '.pkg'), version=(1, 2, 2), detector=net('det122'),\n"
             "                  landmark=net(landmark), priors=cells(4, 4), scheme='106')\n"
+            "write_package(at('refiner122.pkg'), version=(1, 2, 2), detector=net('det122'),\n"
+            "              landmark=net('lm122'), priors=cells(4, 4), scheme='106',\n"
+            "              refiner=net('refiner'))\n"
             "tiny = cells(4, 4)\n"
             "tiny[:4] = [12 / 256, 12 / 256, 12 / 256, 12 / 256]\n"
             "write_package(at('tiny122.pkg'), version=(1, 2, 2), detector=net('det122'),\n"
