@@ -65,6 +65,9 @@ public:
 
     void setDetectionInterval(uint32_t frames) { m_schedule.setDetectionInterval(frames); }
     void setMaxFaces(int32_t faces) { m_parameters.maxFaces = faces; }
+    // Tracked frames between forced detections (8); 0 never forces one,
+    // which measurements of pure tracking frames use.
+    void setRedetectionInterval(uint32_t frames) { m_schedule.setRedetectionInterval(frames); }
 
     const SEkFaceTrackerParameters& parameters() const { return m_parameters; }
     const SEkFaceModelPackage& package() const { return m_package; }
