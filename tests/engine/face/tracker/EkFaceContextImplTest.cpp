@@ -227,3 +227,29 @@ TEST_F(EkFaceContextImplTest, TheBoxRefinerTracksWhenThePackageHasOne)
     for (size_t i = 20; i < run.size(); ++i)
         EXPECT_TRUE(run[i].faces.empty()) << "frame " << i + 1;
 }
+
+TEST_F(EkFaceContextImplTest, FormatAndSizeChangesMidStreamKeepWorking)
+{
+    // Frames of other formats and sizes in turn: every frame succeeds, a
+    // size change reports nothing once, and the face is found again.
+    struct Step {
+        int32_t format;
+        int32_t side;
+    };
+    const Step steps[] = {{10, 320}, {0, 320}, {9, 160}, {5, 320}, {11, 640}};
+    CEkTestTracker tracker("video103");
+    ASSERT_EQ(tracker.code, 0);
+    XSFaceHandleSetDetectionInterval(&tracker.slot, 0);
+    for (const Step& step : steps) {
+        const int cell = step.side / 4;
+        const std::vector<SEkTestFrame> frames = video(
+            EkTestFaceFrames(3, {{cell, cell, 2 * cell - 1, 2 * cell - 1}}), step.format, step.side,
+            step.side);
+        ASSERT_EQ(frames.size(), 3u);
+        const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+        for (const SEkTrackedFrame& frame : run)
+            EXPECT_EQ(frame.code, 0) << "format " << step.format << " side " << step.side;
+        ASSERT_EQ(run[2].faces.size(), 1u) << "format " << step.format << " side " << step.side;
+        EXPECT_GT(EkRecordIoU(run[2].faces[0], {cell, cell, 2 * cell - 1, 2 * cell - 1}), 0.5f);
+    }
+}
