@@ -98,17 +98,8 @@ int32_t CEkFaceContextImpl::detectTiled(const SEkImagePlanes& planes, int32_t wi
 int32_t CEkFaceContextImpl::prepareStillInput(const SEkImagePlanes& planes, int32_t width,
                                               int32_t height, int32_t format, int32_t rotation)
 {
-    if (m_package.letterboxInput) {
-        float factor = 1;
-        if (!m_letterbox.prepareImage(planes, width, height, format, rotation, !m_greyMode,
-                                      m_greyMode, &factor))
-            return 14;
-        m_verticalScale = m_horizontalScale = factor;
-        const CEkFaceImageBuffer& canvas = m_greyMode ? m_letterbox.greyCanvas() : m_letterbox.colourCanvas();
-        m_workingFormat = canvas.format();
-        m_colourInputPlanes = canvas.planes();
-        return 0;
-    }
+    if (m_package.letterboxInput)
+        return letterboxFrame(planes, width, height, format, rotation, m_greyMode) ? 0 : 14;
     return prepareDetectorInput(planes, width, height, format, rotation, &m_workingFormat,
                                 !m_greyMode) == 0
                ? 0
@@ -120,13 +111,8 @@ int32_t CEkFaceContextImpl::detectImage(const SEkImagePlanes& planes, int32_t wi
                                         std::vector<XSFaceInfo>* faces)
 {
     faces->clear();
-    const bool quarter = rotation == 90 || rotation == 270;
-    m_framePlanes = planes;
-    m_frameFormat = format;
-    m_frame = {width, height, rotation};
-    m_verticalScale = float(quarter ? width : height) / float(m_detectorHeight);
-    m_horizontalScale = float(quarter ? height : width) / float(m_detectorWidth);
-    m_workingFormat = EkIsFourBytePixelFormat(format) ? (m_greyMode ? 4 : format) : (m_greyMode ? format : 10);
+    describeFrame(planes, width, height, format, rotation, true);
+    m_workingFormat = EkFaceWorkingFormat(format, m_greyMode);
     int32_t code = prepareStillInput(planes, width, height, format, rotation);
     std::vector<SEkFaceIntBox> boxes;
     std::vector<float> scores;

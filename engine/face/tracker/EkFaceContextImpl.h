@@ -94,6 +94,14 @@ private:
                                  bool needColour);
     int32_t prepareFrameInput(EkFaceFrameJob job, const SEkImagePlanes& planes, int32_t width,
                               int32_t height, int32_t format, int32_t rotation);
+    // Stores the frame; stretched input scales the upright frame to the
+    // detector.
+    void describeFrame(const SEkImagePlanes& planes, int32_t width, int32_t height, int32_t format,
+                       int32_t rotation, bool stretchScales);
+    // The whole frame letterboxed into the detector input; the scales and
+    // the working format follow the canvas.
+    bool letterboxFrame(const SEkImagePlanes& planes, int32_t width, int32_t height, int32_t format,
+                        int32_t rotation, bool greyOut);
     void fillFullSizeGrey();
     void trackFaces();
     // Puts the face's correlation tracker on the box (worker's merge).
@@ -132,6 +140,9 @@ private:
     SEkFaceBox scaled(const SEkFaceBox& box) const;
     int32_t contentWidth() const;
     int32_t contentHeight() const;
+    // The frame's size turned upright.
+    int32_t uprightWidth() const;
+    int32_t uprightHeight() const;
     bool landmarkCropGrows() const;
 
     // Package and networks.

@@ -59,6 +59,16 @@ int32_t CEkFaceContextImpl::contentHeight() const
     return m_package.letterboxInput ? m_letterbox.contentHeight() : m_detectorHeight;
 }
 
+int32_t CEkFaceContextImpl::uprightWidth() const
+{
+    return m_frame.rotation == 90 || m_frame.rotation == 270 ? m_frame.height : m_frame.width;
+}
+
+int32_t CEkFaceContextImpl::uprightHeight() const
+{
+    return m_frame.rotation == 90 || m_frame.rotation == 270 ? m_frame.width : m_frame.height;
+}
+
 bool CEkFaceContextImpl::landmarkCropGrows() const
 {
     return !(m_package.version < EkFaceModelVersion{1, 2, 0}) ||
@@ -136,12 +146,9 @@ int32_t CEkFaceContextImpl::buildBasicRecord(const SEkFaceBox& normalised, uint6
                 source = outer;
             }
         }
-        const bool quarter = m_frame.rotation == 90 || m_frame.rotation == 270;
-        const int32_t uprightWidth = quarter ? m_frame.height : m_frame.width;
-        const int32_t uprightHeight = quarter ? m_frame.width : m_frame.height;
         if (landmarkCropGrows())
             crop = truncated(EkFaceBoxToFrame(
-                EkFaceExpandBox(uprightWidth, uprightHeight, scaled(source), kLandmarkCropGrowth),
+                EkFaceExpandBox(uprightWidth(), uprightHeight(), scaled(source), kLandmarkCropGrowth),
                 m_frame));
         else
             crop = rounded(EkFaceBoxToFrame(scaled(source), m_frame));
@@ -183,13 +190,10 @@ int32_t CEkFaceContextImpl::buildExtendedRecord(const SEkFaceBox& normalised, ui
         *usable = false;
         return 0;
     }
-    const bool quarter = m_frame.rotation == 90 || m_frame.rotation == 270;
-    const int32_t uprightWidth = quarter ? m_frame.height : m_frame.width;
-    const int32_t uprightHeight = quarter ? m_frame.width : m_frame.height;
     const auto previous = m_lastCropBoxes.find(id);
     const bool hasPrevious = video && previous != m_lastCropBoxes.end();
     SEkFaceIntBox square, clipped;
-    EkFaceSquareCrop(uprightWidth, uprightHeight, scaled(normalised), kSquareCropMargin, hasPrevious,
+    EkFaceSquareCrop(uprightWidth(), uprightHeight(), scaled(normalised), kSquareCropMargin, hasPrevious,
                      hasPrevious ? previous->second : SEkFaceIntBox(), &square, &clipped);
     SEkFaceIntBox frameCrop = EkFaceAlignBoxInside(EkFaceBoxToFrame(clipped, m_frame));
     const SEkFaceIntBox alignedUpright = EkFaceBoxToUpright(frameCrop, m_frame);

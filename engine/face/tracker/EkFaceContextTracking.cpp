@@ -16,14 +16,6 @@ bool acceptedFormat(int32_t format)
     return format == 0 || format == 4 || format == 5 || format == 9 || format == 10 || format == 11;
 }
 
-// The detector input's pixel format for a frame's format.
-int32_t workingFormatOf(int32_t format, bool greyMode)
-{
-    if (greyMode)
-        return EkIsFourBytePixelFormat(format) ? 4 : format;
-    return EkIsFourBytePixelFormat(format) ? format : 10;
-}
-
 } // namespace
 
 int32_t CEkFaceContextImpl::processFrame(const SEkImagePlanes& planes, int32_t width, int32_t height,
@@ -36,21 +28,14 @@ int32_t CEkFaceContextImpl::processFrame(const SEkImagePlanes& planes, int32_t w
     if (m_config.imageMode != 0)
         return detectTiled(planes, width, height, format, rotation, faces);
 
-    m_workingFormat = workingFormatOf(format, m_greyMode);
+    m_workingFormat = EkFaceWorkingFormat(format, m_greyMode);
     bool workerBusy = !m_worker->workerMutex.try_lock();
     if (!workerBusy)
         m_worker->workerMutex.unlock();
     SEkFaceFrameDecision decision;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_framePlanes = planes;
-        m_frameFormat = format;
-        m_frame = {width, height, rotation};
-        const bool quarter = rotation == 90 || rotation == 270;
-        if (!m_package.letterboxInput) {
-            m_verticalScale = float(quarter ? width : height) / float(m_detectorHeight);
-            m_horizontalScale = float(quarter ? height : width) / float(m_detectorWidth);
-        }
+        describeFrame(planes, width, height, format, rotation, !m_package.letterboxInput);
         decision = m_schedule.next(width, height, rotation, workerBusy, !m_trackedIds.empty());
         if (decision.clearPublished)
             m_worker->publishedBoxes.clear();
@@ -81,15 +66,8 @@ int32_t CEkFaceContextImpl::prepareFrameInput(EkFaceFrameJob job, const SEkImage
 {
     const bool correlation = m_trackingMethod == 0;
     if (m_package.letterboxInput) {
-        const bool greyOut = m_greyMode || correlation;
-        float factor = 1;
-        if (!m_letterbox.prepareImage(planes, width, height, format, rotation, !m_greyMode, greyOut,
-                                      &factor))
+        if (!letterboxFrame(planes, width, height, format, rotation, m_greyMode || correlation))
             return 14;
-        m_verticalScale = m_horizontalScale = factor;
-        const CEkFaceImageBuffer& canvas = m_greyMode ? m_letterbox.greyCanvas() : m_letterbox.colourCanvas();
-        m_workingFormat = canvas.format();
-        m_colourInputPlanes = canvas.planes();
     } else {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         const bool needColour = job == EkFaceFrameJob::Detection || !correlation;
@@ -129,6 +107,33 @@ int32_t CEkFaceContextImpl::prepareDetectorInput(const SEkImagePlanes& planes, i
     if (m_greyMode)
         *workingFormat = m_detectorInput.format();
     return 0;
+}
+
+void CEkFaceContextImpl::describeFrame(const SEkImagePlanes& planes, int32_t width, int32_t height,
+                                       int32_t format, int32_t rotation, bool stretchScales)
+{
+    m_framePlanes = planes;
+    m_frameFormat = format;
+    m_frame = {width, height, rotation};
+    if (stretchScales) {
+        m_verticalScale = float(uprightHeight()) / float(m_detectorHeight);
+        m_horizontalScale = float(uprightWidth()) / float(m_detectorWidth);
+    }
+}
+
+bool CEkFaceContextImpl::letterboxFrame(const SEkImagePlanes& planes, int32_t width, int32_t height,
+                                        int32_t format, int32_t rotation, bool greyOut)
+{
+    float factor = 1;
+    if (!m_letterbox.prepareImage(planes, width, height, format, rotation, !m_greyMode, greyOut,
+                                  &factor))
+        return false;
+    m_verticalScale = m_horizontalScale = factor;
+    const CEkFaceImageBuffer& canvas =
+        m_greyMode ? m_letterbox.greyCanvas() : m_letterbox.colourCanvas();
+    m_workingFormat = canvas.format();
+    m_colourInputPlanes = canvas.planes();
+    return true;
 }
 
 void CEkFaceContextImpl::fillFullSizeGrey()
