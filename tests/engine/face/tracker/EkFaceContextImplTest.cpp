@@ -25,12 +25,15 @@ protected:
 
 TEST_F(EkFaceContextImplTest, MovingFacesAreFollowedWithTheirIdsInEveryPixelFormat)
 {
-    // Two faces drift right by half a pixel a frame; detections return them
-    // to their cells, trackers follow them between.
+    // Two faces drift right by half a pixel a frame, the second turning its
+    // head; detections return them to their cells, trackers follow them
+    // between. 20 frames: two re-detections after 8 tracked frames each.
     EkTestFaceFrames truth;
-    // 20 frames: two re-detections after 8 tracked frames each.
-    for (int i = 0; i < 20; ++i)
-        truth.push_back({cellFace(1, 1, i / 2, 1), cellFace(2, 3, i / 2, 2)});
+    for (int i = 0; i < 20; ++i) {
+        SEkTestFace turning = cellFace(2, 3, i / 2, 2);
+        turning.yaw = -15.0f + 1.5f * float(i);
+        truth.push_back({cellFace(1, 1, i / 2, 1), turning});
+    }
     for (const char* package : {"video103", "video122"})
         for (const int32_t format : {0, 4, 5, 9, 10, 11}) {
             SCOPED_TRACE(std::string(package) + " format " + std::to_string(format));
