@@ -256,3 +256,27 @@ TEST_F(EkFaceContextImplTest, FormatAndSizeChangesMidStreamKeepWorking)
         EXPECT_GT(EkRecordIoU(run[2].faces[0], {cell, cell, 2 * cell - 1, 2 * cell - 1}), 0.5f);
     }
 }
+
+TEST_F(EkFaceContextImplTest, TheExtendedSchemeAddsTheExtraPoints)
+{
+    const SEkTestFace face = cellFace(2, 1);
+    const std::vector<SEkTestFrame> frames = video(EkTestFaceFrames(3, {face}));
+    CEkTestTracker tracker("video240");
+    ASSERT_EQ(tracker.code, 0);
+    ASSERT_TRUE(tracker.slot->package().extraLandmarkNetwork);
+    const std::vector<SEkTrackedFrame> run = EkTrackFrames(&tracker.slot, frames);
+    ASSERT_EQ(run[2].code, 0);
+    ASSERT_EQ(run[2].faces.size(), 1u);
+    const XSFaceInfo& record = run[2].faces[0];
+    EXPECT_EQ(record.hasExtraLandmarks, 1);
+    EXPECT_EQ(record.poseValid, 1);
+    // Confidence from the landmark network's (0, 2) classes.
+    EXPECT_NEAR(record.score, 0.8808f, 1e-3f);
+    // The extra points run down a diagonal of the face's crop, in order.
+    for (int k = 1; k < 134; ++k) {
+        EXPECT_GT(record.extraLandmarks[2 * k], record.extraLandmarks[2 * k - 2]);
+        EXPECT_LT(record.extraLandmarks[2 * k + 1], record.extraLandmarks[2 * k - 1]);
+    }
+    EXPECT_GT(record.extraLandmarks[0], float(face.left) - 16);
+    EXPECT_LT(record.extraLandmarks[2 * 133], float(face.right) + 16);
+}

@@ -78,6 +78,8 @@ inline std::string EkFaceTestNetworkPoints(bool centred)
 // - "crowd103": 1.0.3 with a 192 x 160 detector of 6 x 5 cells;
 // - "refiner122": "video122" with a box refiner that keeps a bright window's
 //   box and refuses a dark one;
+// - "video240": scheme "240" at 1.0.3 (letterboxed, the extended pipeline
+//   with the extra landmark network's 134 points on a diagonal);
 // - "tiny122": 1.2.2 whose first prior is a 12-pixel box in cell 0;
 // - "corrupt103": 1.0.3 whose archives are scrambled though the version says
 //   they are not, so that none unpacks;
@@ -172,11 +174,15 @@ private:
             "  network('input_data', 1, 16, 16, [('y_bbox_pred', constant(\n"
             "      [0.075 / 1.15, 0.075 / 1.15, -0.075 / 1.15, -0.075 / 1.15])),\n"
             "      ('y_cls_prob', mean([-1, 1, 0], [0.5, 0.5, 0]))]),\n"
+            "  network('input_image', 3, 32, 32, [('landmarks', constant(" + centred + ")),\n"
+            "      ('scores', constant([0, 2])), ('angles', constant([0, 0, 0]))]),\n"
+            "  network('input_image', 3, 32, 32, [('extra_landmarks', constant(\n"
+            "      [v for k in range(134) for v in (-0.5 + k / 134, 0.5 - k / 134)]))]),\n"
             "])\n");
-        if (networks.size() != 8)
+        if (networks.size() != 10)
             return false;
-        const char* names[] = {"det103", "lm103",  "det122", "lm122",
-                               "lm122tilted", "crowd", "lmfail", "refiner"};
+        const char* names[] = {"det103", "lm103",  "det122", "lm122", "lm122tilted",
+                               "crowd",  "lmfail", "refiner", "lm240", "extra240"};
         for (size_t i = 0; i < networks.size(); ++i) {
             std::ofstream out(m_files.path(names[i]), std::ios::binary);
             out.write(reinterpret_cast<const char*>(networks[i].data()), std::streamsize(networks[i].size()));
@@ -200,6 +206,9 @@ private:
             "write_package(at('refiner122.pkg'), version=(1, 2, 2), detector=net('det122'),\n"
             "              landmark=net('lm122'), priors=cells(4, 4), scheme='106',\n"
             "              refiner=net('refiner'))\n"
+            "write_package(at('video240.pkg'), version=(1, 0, 3), detector=net('det122'),\n"
+            "              landmark=net('lm240'), priors=cells(4, 4), scheme='240',\n"
+            "              extra_landmark=net('extra240'))\n"
             "tiny = cells(4, 4)\n"
             "tiny[:4] = [12 / 256, 12 / 256, 12 / 256, 12 / 256]\n"
             "write_package(at('tiny122.pkg'), version=(1, 2, 2), detector=net('det122'),\n"
