@@ -131,9 +131,11 @@ TEST(LutGrading, BundledTablesAreTheirGradingsWithTheirLooks)
                               sign(2 * int(grey[1]) - int(grey[0]) - int(grey[2])),
                               sign(int(grey[1]) - 128)};
         const int expected[3] = {table.warmth, table.greenness, table.lift};
-        for (int i = 0; i < 3; ++i)
-            if (expected[i] != kAny)
+        for (int i = 0; i < 3; ++i) {
+            if (expected[i] != kAny) {
                 EXPECT_EQ(signs[i], expected[i]) << name << " look " << i;
+            }
+        }
     }
 }
 
