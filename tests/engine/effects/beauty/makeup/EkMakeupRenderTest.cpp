@@ -1,0 +1,158 @@
+// The makeup effect's frame on llvmpipe: selection, identity, the pass chain
+// and the lip mask over a drawn face.
+#include "tests/engine/effects/beauty/makeup/EkMakeupRenderRig.h"
+#include "tests/support/EkLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+bool isRed(const float* pixel)
+{
+    return pixel[0] > 0.9f && pixel[1] < 0.2f && pixel[2] < 0.2f;
+}
+bool changed(const float* a, const float* b)
+{
+    return std::fabs(a[0] - b[0]) > 2.0f / 255 || std::fabs(a[1] - b[1]) > 2.0f / 255 ||
+           std::fabs(a[2] - b[2]) > 2.0f / 255;
+}
+
+TEST_F(EkMakeupRenderTest, ARegionalLipLayerPaintsTheLipsOnly)
+{
+    m_package.write("sb.xml", redStoryboard());
+    m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
+        <effect id="lip"><effect2D id="paint" source="sb.xml" regional="yes"/></effect></makeup>)"));
+    setFace();
+    const EkRgbaImage source = drawnFace();
+    const EkRgbaImage result = renderMakeup(source);
+    ASSERT_EQ(result.size(), source.size());
+    int inside = 0, coloured = 0, outside = 0, touched = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            if (insideLips(x + 0.5f, y + 0.5f, 0.0f)) {
+                ++inside;
+                coloured += isRed(&result[at]);
+            }
+            else if (!insideLips(x + 0.5f, y + 0.5f, 20.0f)) {
+                ++outside;
+                touched += changed(&result[at], &source[at]);
+            }
+        }
+    ASSERT_GT(inside, 1000) << "the lips are drawn large enough to count";
+    EXPECT_GE(coloured, inside * 95 / 100) << coloured << " of " << inside;
+    EXPECT_LT(touched, outside / 100) << touched << " of " << outside;
+}
+
+TEST_F(EkMakeupRenderTest, WithoutAFaceOf106PointsTheInputIsCopied)
+{
+    m_package.write("sb.xml", redStoryboard());
+    m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
+        <effect id="lip"><effect2D id="paint" source="sb.xml"/></effect></makeup>)"));
+    const EkRgbaImage source = drawnFace();
+    for (int32_t count : {-1, 68, 0}) {
+        SCOPED_TRACE(count);
+        if (count >= 0)
+            setFace(count);
+        EkExpectPictureNear(renderMakeup(source), source, 1.0f / 255, true, "copied");
+    }
+    setFace();
+    EXPECT_TRUE(isRed(&renderMakeup(source)[0])); // a plain 2D layer covers the frame
+}
+
+TEST_F(EkMakeupRenderTest, SkippedLastLayersCopyWhatTheChainMade)
+{
+    m_package.write("sb.xml", redStoryboard());
+    setFace();
+    const EkRgbaImage source = drawnFace();
+    struct Case {
+        const char* name;
+        const char* layers;
+        bool red;
+    };
+    const Case cases[] = {
+        {"one layer", "<effect2D source='sb.xml'/>", true},
+        {"red, then a warp at intensity 0",
+         "<effect2D source='sb.xml'/><distortion source='w.xml' intensity='0'/>", true},
+        {"only a highlight at intensity 0", "<highlight intensity='0'/>", false},
+        {"a 3D layer whose scene is missing", "<effect3D source='none.xml'/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_values->SetStringVal(
+            Desc::ParamPartFile,
+            m_package.write(std::string(c.name) + ".xml", std::string("<makeup><effect id='lip'>") +
+                                                              c.layers + "</effect></makeup>"));
+        const EkRgbaImage result = renderMakeup(source);
+        if (c.red)
+            EXPECT_TRUE(isRed(&result[0]));
+        else
+            EkExpectPictureNear(result, source, 1.0f / 255, true, "copied");
+    }
+}
+
+TEST_F(EkMakeupRenderTest, IdentityAndSelectionFollowTheParameters)
+{
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    uint32_t index = 9;
+    const auto identity = [&] {
+        return m_makeup->IsIdentity(&input, 1, m_values, m_makeupContext, 0, &index);
+    };
+    EXPECT_TRUE(identity()); // no path, no custom makeup
+    EXPECT_EQ(index, 0u);
+    m_values->SetStringVal(Desc::ParamPartFile + 100, CEkString("brow.xml"));
+    EXPECT_FALSE(identity());
+    m_values->SetFloatVal(Desc::ParamIntensity, 0.000005);
+    EXPECT_TRUE(identity());
+    m_values->SetFloatVal(Desc::ParamIntensity, 0.00002);
+    EXPECT_FALSE(identity());
+    m_values->SetIntVal(Desc::ParamCustomEnabledFlag, 511);
+    EXPECT_TRUE(identity()); // every part custom, and no custom makeup given
+
+    // The whole look wins over the part file of the same part.
+    m_values->SetIntVal(Desc::ParamCustomEnabledFlag, 1); // lip custom, but none was ever given
+    const CEkString whole = m_package.write("whole.xml", R"(<makeup>
+        <effect id="eyebrow"><highlight id="from whole"/></effect>
+        <effect id="lip"><highlight id="lip"/></effect></makeup>)");
+    const CEkString brow = m_package.write("brow.xml", R"(<makeup>
+        <effect id="eyebrow"><highlight id="from part"/></effect></makeup>)");
+    m_values->SetStringVal(Desc::ParamPartFile + 100, brow);
+    auto* makeup = dynamic_cast<CEkMakeup*>(m_makeup);
+    auto* context = dynamic_cast<CEkMakeupContext*>(m_makeupContext);
+    std::vector<SEkMakeupEffectRef> refs = makeup->selectEffects(context, m_values);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].effect->layers[0]->id, CEkString("from part"));
+    m_values->SetStringVal(Desc::ParamWholeLookFile, whole);
+    refs = makeup->selectEffects(context, m_values);
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(refs[0].effect->id, CEkString("lip")); // lips are visited before eyebrows
+    EXPECT_EQ(refs[1].effect->layers[0]->id, CEkString("from whole"));
+    EXPECT_EQ(refs[1].slot, 0);
+}
+
+// The context keeps the descriptions of an instance that is gone: the
+// instance's cache lives on with them (run under ASan by the sanitizer build).
+TEST_F(EkMakeupRenderTest, TheContextOutlivesTheInstanceThatLoaded)
+{
+    IEkVideoEffect* first = nullptr;
+    ASSERT_EQ(EkCreateVideoEffect("makeup", m_manager, true, &first), EkOk);
+    m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
+        <effect id="lip"><highlight/></effect></makeup>)"));
+    dynamic_cast<CEkMakeup*>(first)->selectEffects(dynamic_cast<CEkMakeupContext*>(m_makeupContext),
+                                                   m_values);
+    auto* context = dynamic_cast<CEkMakeupContext*>(m_makeupContext);
+    ASSERT_TRUE(context->description(1));
+    first->Release();
+    EXPECT_TRUE(context->description(1)->findEffect(CEkString("lip")));
+    // Another instance takes over: the old description goes back to the old cache.
+    m_values->SetStringVal(Desc::ParamPartFile, CEkString());
+    m_values->SetStringVal(Desc::ParamPartFile + 100, m_package.write("brow.xml", R"(<makeup>
+        <effect id="eyebrow"><highlight/></effect></makeup>)"));
+    dynamic_cast<CEkMakeup*>(m_makeup)->selectEffects(context, m_values);
+    EXPECT_FALSE(context->description(1));
+    EXPECT_TRUE(context->description(2));
+}
+
+} // namespace
