@@ -1,5 +1,10 @@
 // The makeup effect's frame on llvmpipe: selection, identity, the pass chain
 // and the lip mask over a drawn face.
+#include "engine/io/files/EkFile.h"
+#include "engine/project/effects/EkMakeupEffectInfo.h"
+#include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
+#include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupRenderRig.h"
 #include "tests/support/EkLogCapture.h"
 
@@ -153,6 +158,41 @@ TEST_F(EkMakeupRenderTest, TheContextOutlivesTheInstanceThatLoaded)
     dynamic_cast<CEkMakeup*>(m_makeup)->selectEffects(context, m_values);
     EXPECT_FALSE(context->description(1));
     EXPECT_TRUE(context->description(2));
+}
+
+// Custom 3D layers draw their part's own scene from the engine's resources:
+// the shared context prepares it once per part.
+TEST_F(EkMakeupRenderTest, CustomSceneContextsLoadThePartsOwnScene)
+{
+    for (const char* part : kEkMakeupPartNames) {
+        CEkFile scene(CEkLatin1String(":/ar/makeup/") + CEkString(part) + CEkLatin1String(".xml"));
+        EXPECT_TRUE(scene.open(CEkIODevice::ReadOnly)) << part;
+    }
+    auto* info = new CEkMakeupEffectInfo();
+    auto entry = std::make_unique<SEkMakeupLayer>();
+    entry->name = CEkString("lip");
+    auto record = std::make_unique<SEkMakeupItem>();
+    record->path = CEkString("tex.png");
+    entry->items.push_back(std::move(record));
+    info->layers().push_back(std::move(entry));
+    m_values->SetArbDataVal(Desc::ParamCustomInfo, info);
+    info->release();
+    m_values->SetIntVal(Desc::ParamCustomEnabledFlag, 1);
+    setFace();
+    renderMakeup(drawnFace());
+    auto* context = dynamic_cast<CEkMakeupContext*>(m_makeupContext);
+    ASSERT_TRUE(context->customDescription());
+    const SEkCustomMakeupEffect* lip = context->customDescription()->findEffect(CEkString("lip"));
+    ASSERT_TRUE(lip);
+    auto* scene = dynamic_cast<CEkStoryboard3DEffectContext*>(
+        context->customLayerContext(lip->layers[0].get()));
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->description());
+    ASSERT_EQ(scene->description()->layers.size(), 1u);
+    EXPECT_EQ(scene->description()->layers[0]->id, CEkString("lip"));
+    renderMakeup(drawnFace()); // builds the custom makeup again, not its context
+    lip = context->customDescription()->findEffect(CEkString("lip"));
+    EXPECT_EQ(context->customLayerContext(lip->layers[0].get()), scene);
 }
 
 } // namespace
