@@ -85,7 +85,7 @@ CEkString CEkMakeup::colorKeyPrefix(int32_t part)
 {
     if (part < 0 || part >= kEkMakeupPartCount)
         return CEkString();
-    return CEkLatin1String("makeup_") + CEkString(kEkMakeupPartNames[part]) + CEkLatin1String("_");
+    return CEkLatin1String("makeup_") + EkMakeupPartName(part) + CEkLatin1String("_");
 }
 
 EkResult CEkMakeup::InitRenderer()
@@ -161,11 +161,12 @@ std::vector<SEkMakeupEffectRef> CEkMakeup::selectEffects(CEkMakeupContext* conte
     std::vector<SEkMakeupEffectRef> refs;
     if (!context || !settings)
         return refs;
+    refs.reserve(kEkMakeupPartCount);
     context->update(*this, settings);
     const int32_t customBits = settings->GetIntVal(CEkMakeupDesc::ParamCustomEnabledFlag);
     const SEkCustomMakeupDescription* custom = context->customDescription();
     for (int32_t part : partVisitingOrder()) {
-        const CEkString name(kEkMakeupPartNames[part]);
+        const CEkString& name = EkMakeupPartName(part);
         SEkMakeupEffectRef ref;
         if ((customBits & (1 << part)) && custom) {
             ref.customEffect = custom->findEffect(name);

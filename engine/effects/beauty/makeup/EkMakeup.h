@@ -53,7 +53,7 @@ struct SEkMakeupEffectRef {
 
 // Draws nothing itself: every layer is a pass of one of its sub-effects,
 // chained from the input to the output. Its context loads the descriptions.
-class CEkMakeup : public CEkBaseGPUVideoEffect, private IEkMakeupContextHost {
+class CEkMakeup : public CEkBaseGPUVideoEffect, public IEkMakeupContextHost {
 public:
     // The sub-effects, in the order of the descriptor's list.
     enum SubEffect {
@@ -93,10 +93,11 @@ protected:
                           IEkEffectSettings* settings, IEkEffectContext* context,
                           int32_t renderMode) override;
 
-private:
+    // What the context uses of the instance.
     std::shared_ptr<CEkMakeupDescriptionCache> descriptionCache() override { return m_cache; }
     IEkVideoEffect* layerSubEffect(CEkMakeupEffectLayer::Kind kind) override;
 
+private:
     // The pass chain (defined with the rendering).
     void drawPackageEffect(SEkMakeupFrameState& state, const SEkMakeupEffectRef& ref,
                            IEkVideoFrame* source, IEkVideoFrame* destination);

@@ -20,6 +20,13 @@ using Desc = CEkMakeupDesc;
 constexpr int64_t kPrepareEnd = 1000000;
 const char* const kCustomSceneFolder = ":/ar/makeup";
 
+// Unchanged parameters hand back the text the slot keeps, shared: most
+// updates compare no characters.
+bool sameText(const CEkString& a, const CEkString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 } // namespace
 
 CEkMakeupContext::CEkMakeupContext(IEkEffectDescriptor* descriptor)
@@ -42,21 +49,20 @@ void CEkMakeupContext::update(IEkMakeupContextHost& host, IEkEffectSettings* set
     if (!settings)
         return;
     const CEkString wholeLook = settings->GetStringVal(Desc::ParamWholeLookFile);
-    std::array<CEkString, kEkMakeupSlotCount> ids;
-    ids[0] = wholeLook;
-    if (wholeLook.isEmpty()) {
-        for (int32_t slot = 1; slot < kEkMakeupSlotCount; ++slot)
-            ids[size_t(slot)] = settings->GetStringVal(Desc::ParamPartFile + 100 * (slot - 1));
-    }
     // The part slots are emptied before the whole look loads, so that
     // unloading them cannot take contexts of the whole look's layers along.
     bool anyChanged = false;
-    for (int32_t slot = 1; slot <= kEkMakeupSlotCount; ++slot) {
-        const int32_t loaded = slot % kEkMakeupSlotCount;
-        bool changed = false;
-        loadPackage(host, loaded, ids[size_t(loaded)], &changed);
+    bool changed = false;
+    for (int32_t slot = 1; slot < kEkMakeupSlotCount; ++slot) {
+        loadPackage(host, slot,
+                    wholeLook.isEmpty()
+                        ? settings->GetStringVal(Desc::ParamPartFile + 100 * (slot - 1))
+                        : CEkString(),
+                    &changed);
         anyChanged = anyChanged || changed;
     }
+    loadPackage(host, 0, wholeLook, &changed);
+    anyChanged = anyChanged || changed;
     if (anyChanged && IsShared())
         host.clearStoryboard3DCaches();
 
@@ -77,7 +83,7 @@ void CEkMakeupContext::loadPackage(IEkMakeupContextHost& host, int32_t slot, con
     if (slot < 0 || slot >= kEkMakeupSlotCount)
         return;
     SSlot& entry = m_slots[size_t(slot)];
-    if (id == entry.packageId)
+    if (sameText(id, entry.packageId))
         return;
     if (changed)
         *changed = true;

@@ -12,6 +12,8 @@
 constexpr int32_t kEkMakeupPartCount = 9;
 constexpr int32_t kEkMakeupSlotCount = kEkMakeupPartCount + 1;
 extern const char* const kEkMakeupPartNames[kEkMakeupPartCount];
+// The same names as engine strings, made once.
+const CEkString& EkMakeupPartName(int32_t part);
 
 // Part name to number (part index or package type), filled on first lookup;
 // -1 for a name that is not a part (matched exactly).

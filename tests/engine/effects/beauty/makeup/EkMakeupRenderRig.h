@@ -10,6 +10,7 @@
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/io/tables/EkMeanFace3D.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
+#include "tests/engine/effects/beauty/makeup/EkMakeupCopyStandIn.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupTestPackage.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 
@@ -18,20 +19,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-// Stands in for a sub-effect the registry cannot make yet: copies its input.
-class CEkMakeupCopyStandIn : public CEkBaseVideoEffect {
-protected:
-    void getSupportedPixelFormats(uint32_t, std::vector<int32_t>* formats) override
-    {
-        *formats = {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F};
-    }
-    EkResult renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                          IEkEffectSettings*, IEkEffectContext*, int32_t) override
-    {
-        return EkCopyGpuVideoFrame(inputs[0], output, resourceManager());
-    }
-};
 
 class EkMakeupRenderTest : public EkGpuEffectTestRig {
 protected:
@@ -69,12 +56,7 @@ protected:
     {
         IEkVideoEffect* made = nullptr;
         if (EkFailed(EkCreateVideoEffect(name, m_manager, true, &made)) || !made) {
-            auto* standIn = new CEkMakeupCopyStandIn();
-            IEkEffectDescriptor* descriptor = nullptr;
-            EkCreateVideoEffectDescriptor(name, &descriptor);
-            standIn->bindDescriptor(descriptor, m_manager, true);
-            descriptor->Release();
-            made = standIn;
+            made = EkMakeupCopyStandIn(name, m_manager);
             m_standIns.push_back(name);
         }
         m_makeup->AddDependentEffect(CEkByteArray(name), made);
