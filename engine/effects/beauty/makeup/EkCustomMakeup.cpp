@@ -1,7 +1,6 @@
 #include "engine/effects/beauty/makeup/EkCustomMakeup.h"
 
-#include "engine/core/log/EkDebug.h"
-#include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/beauty/makeup/EkMakeupLayerIndex.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 
 #include <cmath>
@@ -48,12 +47,7 @@ bool CEkCustomMakeupEffectLayerLut::hasNoEffect() const
 
 void SEkCustomMakeupEffect::addLayer(std::unique_ptr<CEkCustomMakeupEffectLayer> layer)
 {
-    CEkCustomMakeupEffectLayer* added = layer.get();
-    layers.push_back(std::move(layer));
-    if (added->id.isEmpty())
-        return;
-    if (!layerIndex.emplace(added->id, added).second)
-        ekWarning() << "Makeup: more than one layer has the Id: " << added->id;
+    EkAddMakeupLayer(layers, layerIndex, std::move(layer));
 }
 
 std::unique_ptr<SEkCustomMakeupDescription>

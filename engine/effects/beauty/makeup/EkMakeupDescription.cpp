@@ -3,6 +3,7 @@
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescriptionCache.h"
+#include "engine/effects/beauty/makeup/EkMakeupLayerIndex.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/io/files/EkFileInfo.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
@@ -73,12 +74,7 @@ void SEkMakeupEffect::readXml(CEkXmlStreamReader& reader, int32_t packageType)
 
 void SEkMakeupEffect::addLayer(std::unique_ptr<CEkMakeupEffectLayer> layer)
 {
-    CEkMakeupEffectLayer* added = layer.get();
-    layers.push_back(std::move(layer));
-    if (added->id.isEmpty())
-        return;
-    if (!layerIndex.emplace(added->id, added).second)
-        ekWarning() << "Makeup: more than one layer has the Id: " << added->id;
+    EkAddMakeupLayer(layers, layerIndex, std::move(layer));
 }
 
 std::unique_ptr<SEkMakeupDescription> SEkMakeupDescription::load(CEkMakeupDescriptionCache* cache,

@@ -13,9 +13,8 @@
 #include "engine/effects/beauty/makeup/EkMakeup.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescription.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescriptionCache.h"
-#include "engine/io/tables/EkMeanFace3D.h"
-#include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupCopyStandIn.h"
+#include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
 
 #include <filesystem>
 
@@ -78,16 +77,38 @@ struct SMakeup {
         effect->CreateContext(true, &context);
         settings = scene.settings(effect);
         settings->SetTimes(0, 0, 1000000);
-        auto* face = new CEkStoryboard3DFakeFaceLandmarks();
-        for (int i = 0; i < EkMeanFace3D106PointCount; ++i)
-            face->values(0).insert(face->values(0).end(), EkReferenceFacePoint3D(i),
-                                   EkReferenceFacePoint3D(i) + 3);
+        CEkStoryboard3DFakeFaceLandmarks* face = EkMakeupReferenceFace();
         settings->SetArbDataVal(Desc::ParamFaceLandmarks, face);
         face->release();
-        const float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -400, 1};
-        settings->SetFloatArray(Desc::ParamPoseMatrix, pose, 16);
+        settings->SetFloatArray(Desc::ParamPoseMatrix, EkMakeupPoseAt(400.0f).data(), 16);
     }
     ~SMakeup() { context->Release(); }
+};
+
+IEkVideoFrame* frame720(SScene& scene);
+
+// A render thread with the makeup effect loading the whole look of nine
+// parts over a 720p input.
+struct SWholeLook {
+    // Every effect library, ahead of the scene's own registration of fewer rows.
+    struct SRegistered {
+        SRegistered() { EkRegisterBuiltinEffectsOnce(); }
+    } registered;
+    SScene scene;
+    std::string folder = BenchFolder(kFolder);
+    std::unique_ptr<SMakeup> makeup;
+    IEkVideoFrame* input = nullptr;
+
+    SWholeLook()
+    {
+        storyboard(folder);
+        makeup = std::make_unique<SMakeup>(scene);
+        makeup->settings->SetStringVal(Desc::ParamWholeLookFile,
+                                       CEkString(wholeLook(folder).c_str()));
+        input = frame720(scene);
+    }
+    CEkMakeup* effect() const { return dynamic_cast<CEkMakeup*>(makeup->effect); }
+    CEkMakeupContext* context() const { return dynamic_cast<CEkMakeupContext*>(makeup->context); }
 };
 
 IEkVideoFrame* frame720(SScene& scene)
@@ -115,19 +136,13 @@ bool render720(SScene& scene, IEkVideoEffect* effect, IEkVideoFrame* input,
 
 void BM_UnchangedUpdates1000(benchmark::State& state)
 {
-    EkRegisterBuiltinEffectsOnce();
-    SScene scene;
-    const std::string folder = BenchFolder(kFolder);
-    storyboard(folder);
-    SMakeup makeup(scene);
-    makeup.settings->SetStringVal(Desc::ParamWholeLookFile, CEkString(wholeLook(folder).c_str()));
-    auto* effect = dynamic_cast<CEkMakeup*>(makeup.effect);
-    auto* context = dynamic_cast<CEkMakeupContext*>(makeup.context);
-    effect->selectEffects(context, makeup.settings);
-    std::filesystem::remove(folder + "/makeup.xml"); // an update that opened it would now fail
+    SWholeLook look;
+    CEkMakeupContext* context = look.context();
+    context->update(*look.effect(), look.makeup->settings);
+    std::filesystem::remove(look.folder + "/makeup.xml"); // an update that opened it would now fail
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            context->update(*effect, makeup.settings);
+            context->update(*look.effect(), look.makeup->settings);
     }
     if (!context->description(0))
         state.SkipWithError("an unchanged update dropped the description");
@@ -135,17 +150,11 @@ void BM_UnchangedUpdates1000(benchmark::State& state)
 
 void BM_Selection1000(benchmark::State& state)
 {
-    EkRegisterBuiltinEffectsOnce();
-    SScene scene;
-    const std::string folder = BenchFolder(kFolder);
-    storyboard(folder);
-    SMakeup makeup(scene);
-    makeup.settings->SetStringVal(Desc::ParamWholeLookFile, CEkString(wholeLook(folder).c_str()));
-    auto* effect = dynamic_cast<CEkMakeup*>(makeup.effect);
-    auto* context = dynamic_cast<CEkMakeupContext*>(makeup.context);
+    SWholeLook look;
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            benchmark::DoNotOptimize(effect->selectEffects(context, makeup.settings));
+            benchmark::DoNotOptimize(
+                look.effect()->selectEffects(look.context(), look.makeup->settings));
     }
 }
 
@@ -163,15 +172,10 @@ void BM_ParseDescription(benchmark::State& state)
 
 void BM_NineParts720p_Ek(benchmark::State& state)
 {
-    EkRegisterBuiltinEffectsOnce();
-    SScene scene;
-    const std::string folder = BenchFolder(kFolder);
-    storyboard(folder);
-    SMakeup makeup(scene);
-    makeup.settings->SetStringVal(Desc::ParamWholeLookFile, CEkString(wholeLook(folder).c_str()));
-    IEkVideoFrame* input = frame720(scene);
+    SWholeLook look;
     timeFrames(state, [&] {
-        return render720(scene, makeup.effect, input, makeup.settings, makeup.context);
+        return render720(look.scene, look.makeup->effect, look.input, look.makeup->settings,
+                         look.makeup->context);
     });
 }
 
@@ -208,22 +212,22 @@ void BM_NineStoryboards720p_Alone(benchmark::State& state)
 
 void BM_FramePool(benchmark::State& state)
 {
-    EkRegisterBuiltinEffectsOnce();
-    SScene scene;
-    const std::string folder = BenchFolder(kFolder);
-    storyboard(folder);
-    SMakeup makeup(scene);
-    makeup.settings->SetStringVal(Desc::ParamWholeLookFile, CEkString(wholeLook(folder).c_str()));
-    IEkVideoFrame* input = frame720(scene);
+    SWholeLook look;
     const auto inUse = [&] {
         const SEkTextureManagerStats stats =
-            static_cast<CEkGpuVideoFrameAllocator*>(scene.allocator)->textureManager()->stats();
+            static_cast<CEkGpuVideoFrameAllocator*>(look.scene.allocator)
+                ->textureManager()
+                ->stats();
         return stats.textureCount - stats.freeCount;
     };
-    render720(scene, makeup.effect, input, makeup.settings, makeup.context);
+    const auto render = [&] {
+        return render720(look.scene, look.makeup->effect, look.input, look.makeup->settings,
+                         look.makeup->context);
+    };
+    render();
     const int32_t before = inUse();
     for (auto _ : state)
-        render720(scene, makeup.effect, input, makeup.settings, makeup.context);
+        render();
     std::printf("makeup frame pool: textures in use %d before a render, %d after\n", before,
                 inUse());
     if (inUse() != before)

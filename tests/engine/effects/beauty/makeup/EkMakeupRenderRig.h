@@ -11,6 +11,7 @@
 #include "engine/io/tables/EkMeanFace3D.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupCopyStandIn.h"
+#include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupTestPackage.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 
@@ -40,8 +41,7 @@ protected:
         ASSERT_EQ(m_makeup->CreateContext(true, &m_makeupContext), EkOk);
         m_values = settings(m_makeup);
         m_values->SetTimes(0, 0, 1000000);
-        const float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -kDistance, 1};
-        m_values->SetFloatArray(Desc::ParamPoseMatrix, pose, 16);
+        m_values->SetFloatArray(Desc::ParamPoseMatrix, EkMakeupPoseAt(kDistance).data(), 16);
     }
 
     void TearDown() override
@@ -70,11 +70,7 @@ protected:
     // The face object: our reference head's 106 points (count 106 unless told).
     void setFace(int32_t count = EkMeanFace3D106PointCount)
     {
-        auto* face = new CEkStoryboard3DFakeFaceLandmarks();
-        for (int32_t i = 0; i < count; ++i) {
-            const float* point = EkReferenceFacePoint3D(i % EkMeanFace3D106PointCount);
-            face->values(0).insert(face->values(0).end(), point, point + 3);
-        }
+        CEkStoryboard3DFakeFaceLandmarks* face = EkMakeupReferenceFace(count);
         m_values->SetArbDataVal(Desc::ParamFaceLandmarks, face);
         face->release();
     }

@@ -137,6 +137,40 @@ TEST_F(EkMakeupRenderTest, IdentityAndSelectionFollowTheParameters)
     EXPECT_EQ(refs[1].slot, 0);
 }
 
+// A highlight layer brightens the bright pixels of the lips and nothing
+// else. It needs the real "local highlight", not the stand-in.
+TEST_F(EkMakeupRenderTest, TheHighlightTouchesOnlyBrightLipPixels)
+{
+    if (isStandIn("local highlight"))
+        GTEST_SKIP() << "\"local highlight\" does not render in this build";
+    m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
+        <effect id="lip"><highlight intensity="1"/></effect></makeup>)"));
+    setFace();
+    // Bright specks every fourth pixel over the drawn lips.
+    EkRgbaImage source = drawnFace();
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            if (insideLips(x + 0.5f, y + 0.5f, 0.0f) && x % 4 == 0 && y % 4 == 0)
+                for (int32_t c = 0; c < 3; ++c)
+                    source[(size_t(y) * kWidth + x) * 4 + size_t(c)] = 0.95f;
+    const EkRgbaImage result = renderMakeup(source);
+    int brightenedSpecks = 0, darkChanged = 0, outsideChanged = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            const bool speck = source[at] > 0.9f;
+            if (!insideLips(x + 0.5f, y + 0.5f, 20.0f))
+                outsideChanged += changed(&result[at], &source[at]);
+            else if (speck)
+                brightenedSpecks += result[at + 1] > source[at + 1] + 0.01f;
+            else
+                darkChanged += changed(&result[at], &source[at]);
+        }
+    EXPECT_GT(brightenedSpecks, 0);
+    EXPECT_EQ(outsideChanged, 0);
+    EXPECT_EQ(darkChanged, 0);
+}
+
 // The context keeps the descriptions of an instance that is gone: the
 // instance's cache lives on with them (run under ASan by the sanitizer build).
 TEST_F(EkMakeupRenderTest, TheContextOutlivesTheInstanceThatLoaded)

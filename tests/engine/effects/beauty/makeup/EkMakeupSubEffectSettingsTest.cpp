@@ -13,6 +13,7 @@
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkStoryboard3DMaterialInfo.h"
 #include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
+#include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,10 @@ protected:
         EkRegisterBuiltinEffectsOnce();
         makeup = settingsOf("makeup");
         makeup->SetTimes(40000, 0, 1000000);
-        auto* face = new CEkStoryboard3DFakeFaceLandmarks();
-        for (int i = 0; i < EkMeanFace3D106PointCount; ++i)
-            face->values(0).insert(face->values(0).end(), EkReferenceFacePoint3D(i),
-                                   EkReferenceFacePoint3D(i) + 3);
+        CEkStoryboard3DFakeFaceLandmarks* face = EkMakeupReferenceFace();
         makeup->SetArbDataVal(Desc::ParamFaceLandmarks, face);
         face->release();
-        const float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, -300, 1};
-        makeup->SetFloatArray(Desc::ParamPoseMatrix, pose, 16);
+        makeup->SetFloatArray(Desc::ParamPoseMatrix, EkMakeupPoseAt(300.0f, 5.0f).data(), 16);
         description.reset(new SEkMakeupDescription(nullptr));
         description->folder = CEkString("F");
         CEkXmlStreamReader reader(CEkString(R"(<makeup>
