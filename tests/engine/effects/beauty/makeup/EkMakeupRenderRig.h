@@ -14,6 +14,7 @@
 #include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupTestPackage.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
+#include "tests/engine/storyboard/effects/EkCountingFrameAllocator.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +34,12 @@ protected:
         // First, so that the rig's own registration of fewer rows is refused.
         EkRegisterBuiltinEffectsOnce();
         EkGpuEffectTestRig::SetUp();
-        m_makeup = effect("makeup");
+        // The makeup effect and its sub-effects allocate through a counter.
+        m_counting = new EkCountingFrameAllocator(m_gpuAllocator);
+        ASSERT_EQ(
+            CreateVideoEffectResourceManager(m_hostAllocator, m_counting, true, &m_countingManager),
+            EkOk);
+        m_makeup = countedEffect("makeup");
         ASSERT_TRUE(m_makeup);
         for (const char* name : {"storyboard3d", "storyboard", "general warp", "local highlight",
                                  "lut", "shape mask", "blend with mask"})
@@ -50,13 +56,29 @@ protected:
         if (m_makeupContext)
             m_makeupContext->Release();
         EkGpuEffectTestRig::TearDown();
+        if (m_countingManager) {
+            m_countingManager->Shutdown();
+            m_countingManager->Release();
+        }
+        if (m_counting)
+            m_counting->Release();
+    }
+
+    // An effect on the counting manager, released at the end.
+    IEkVideoEffect* countedEffect(const char* name)
+    {
+        IEkVideoEffect* made = nullptr;
+        EXPECT_EQ(EkCreateVideoEffect(name, m_countingManager, true, &made), EkOk) << name;
+        if (made)
+            m_objects.push_back(made);
+        return made;
     }
 
     void attachDependent(const char* name)
     {
         IEkVideoEffect* made = nullptr;
-        if (EkFailed(EkCreateVideoEffect(name, m_manager, true, &made)) || !made) {
-            made = EkMakeupCopyStandIn(name, m_manager);
+        if (EkFailed(EkCreateVideoEffect(name, m_countingManager, true, &made)) || !made) {
+            made = EkMakeupCopyStandIn(name, m_countingManager);
             m_standIns.push_back(name);
         }
         m_makeup->AddDependentEffect(CEkByteArray(name), made);
@@ -162,6 +184,8 @@ protected:
                "' clipStart='0' clipDuration='1000'/></storyboard>";
     }
 
+    EkCountingFrameAllocator* m_counting = nullptr;
+    IEkVideoEffectResourceManager* m_countingManager = nullptr;
     IEkVideoEffect* m_makeup = nullptr;
     IEkEffectContext* m_makeupContext = nullptr;
     IEkEffectSettings* m_values = nullptr;

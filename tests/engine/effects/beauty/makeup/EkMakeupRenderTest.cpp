@@ -137,6 +137,44 @@ TEST_F(EkMakeupRenderTest, IdentityAndSelectionFollowTheParameters)
     EXPECT_EQ(refs[1].slot, 0);
 }
 
+// A layer that is its effect's last writes into the effect's destination,
+// and the last effect into the output: one layer costs no frame beyond what
+// the storyboard itself takes, each further drawn layer one.
+TEST_F(EkMakeupRenderTest, PassesWriteStraightIntoTheirDestination)
+{
+    const CEkString scene = m_package.write("sb.xml", redStoryboard());
+    setFace();
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, drawnFace(), true);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+
+    IEkVideoEffect* alone = countedEffect("storyboard");
+    IEkEffectContext* aloneContext = nullptr;
+    ASSERT_EQ(alone->CreateContext(true, &aloneContext), EkOk);
+    IEkEffectSettings* aloneValues = settings(alone);
+    aloneValues->SetStringVal(100, scene);
+    aloneValues->SetTimes(0, 0, INT64_MIN);
+    ASSERT_EQ(alone->Render(&input, 1, output, aloneValues, aloneContext, 0), EkOk); // warm
+    m_counting->allocations = 0;
+    ASSERT_EQ(alone->Render(&input, 1, output, aloneValues, aloneContext, 0), EkOk);
+    const int storyboardFrames = m_counting->allocations;
+    aloneContext->Release();
+
+    for (int layers : {1, 2, 3}) {
+        SCOPED_TRACE(layers);
+        std::string xml = "<makeup><effect id='lip'>";
+        for (int i = 0; i < layers; ++i)
+            xml += "<effect2D source='sb.xml'/>";
+        m_values->SetStringVal(Desc::ParamPartFile,
+                               m_package.write("makeup" + std::to_string(layers) + ".xml",
+                                               xml + "</effect></makeup>"));
+        ASSERT_EQ(m_makeup->Render(&input, 1, output, m_values, m_makeupContext, 0), EkOk); // loads
+        m_counting->allocations = 0;
+        ASSERT_EQ(m_makeup->Render(&input, 1, output, m_values, m_makeupContext, 0), EkOk);
+        EXPECT_EQ(m_counting->allocations, layers * storyboardFrames + layers - 1);
+    }
+}
+
 // A highlight layer brightens the bright pixels of the lips and nothing
 // else. It needs the real "local highlight", not the stand-in.
 TEST_F(EkMakeupRenderTest, TheHighlightTouchesOnlyBrightLipPixels)
