@@ -640,6 +640,21 @@ SEEDS['ar_scene_description'] = {
     'truncated': b'<arscene><eventTable><event type="timer" time="-4"><trigger type="playSound" target="',
 }
 
+SEEDS['makeup_description'] = {
+    'layers': b'<makeup><effect id="lip" textureColor="1,0.5,0"><effect3D id="m" source="m.xml">'
+              b'<materialTable><material modelFile="face.mask.fbx" source="m.json"/></materialTable>'
+              b'</effect3D><effect2D id="p" source="p.xml" regional="yes"/>'
+              b'<distortion source="w.xml" intensity="0"/><highlight intensity="0.5"/></effect>'
+              b'<effect id="eyebrow" textureColor="1,,0.5,0"><highlight/></effect></makeup>',
+    'duplicates': b'<makeup><effect id="lip"><highlight id="a"/><highlight id="a"/></effect>'
+                  b'<effect id="lip"><highlight/></effect><effect><highlight/></effect></makeup>',
+    'escape': b'<makeup><effect id="lip"><effect2D source="../x.xml"/><effect3D source="/abs.xml"/>'
+              b'</effect></makeup>',
+    'nested': b'<doc><makeup><effect id="lip"><highlight/></effect></makeup></doc>',
+    'truncated': b'<makeup><effect id="lip"><highlight/></effect><effect id="eyebrow"><effect2D source="',
+}
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

@@ -10,6 +10,9 @@ into DIR (the root of a resource bundle):
     pe/model/pdm_eyeball_contour_default.model the eyeball contours: mean, 1 mode
     pe/model/ee_106.model                      the EE model: 318 x 37
     ar/default-fake-face.fbx, ar/makeup/*-fake-face.fbx  the fake-face heads
+    ar/makeup/<part>.xml                       the 3D scenes of custom makeup:
+                                               one face-mesh layer, named after
+                                               the part, on its fake-face head
 
 Model files hold three little-endian matrix records (rows, cols, type 5,
 then row-major floats): the mean shape (3K x 1, planar: all x, all y, all
@@ -42,6 +45,14 @@ EXPRESSION_MODES = 7
 FAKE_FACES = ('ar/default-fake-face.fbx', 'ar/makeup/lip-fake-face.fbx',
               'ar/makeup/blusher-fake-face.fbx', 'ar/makeup/eyebrow-fake-face.fbx',
               'ar/makeup/eye-fake-face.fbx', 'ar/makeup/front-fake-face.fbx')
+# The head each makeup part's custom scene dresses.
+MAKEUP_SCENE_MODELS = {
+    'lip': 'lip-fake-face.fbx', 'eyebrow': 'eyebrow-fake-face.fbx',
+    'eyeshadow': 'eye-fake-face.fbx', 'eyelash': 'eye-fake-face.fbx',
+    'eyeliner': 'eye-fake-face.fbx', 'blusher': 'blusher-fake-face.fbx',
+    'shadow': 'front-fake-face.fbx', 'brighten': 'front-fake-face.fbx',
+    'eyeball': 'eye-fake-face.fbx',
+}
 
 
 def planar(points):
@@ -201,6 +212,21 @@ def write_fake_faces(root, assimp):
                            stdout=subprocess.DEVNULL)
 
 
+def write_makeup_scenes(root):
+    """The layer takes the part's name: the makeup effect's texture control
+    finds it by that name."""
+    folder = os.path.join(root, 'ar', 'makeup')
+    os.makedirs(folder, exist_ok=True)
+    for part, model in MAKEUP_SCENE_MODELS.items():
+        with open(os.path.join(folder, part + '.xml'), 'w') as f:
+            f.write("<storyboard3d duration='1000'><imageSourceTable>"
+                    "<imageSource id='in1' path=':1'/></imageSourceTable>"
+                    "<objectTable><camera id='C'/>"
+                    "<layer id='%s' geometryType='geometryLoader'><geometryParamSet>"
+                    "<param name='modelFile' value='%s'/></geometryParamSet></layer>"
+                    "</objectTable></storyboard3d>\n" % (part, model))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--output', required=True)
@@ -215,6 +241,7 @@ def main():
                 *eyeball_contour_model())
     write_model(os.path.join(models, 'ee_106.model'), *ee_model())
     write_fake_faces(args.output, args.assimp)
+    write_makeup_scenes(args.output)
     with open(args.stamp, 'w') as f:
         f.write('written\n')
 

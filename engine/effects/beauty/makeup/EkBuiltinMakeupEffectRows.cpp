@@ -5,7 +5,7 @@
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkMakeupDesc>("makeup"),
+    EkBuiltinVideoEffectRow<CEkMakeup, CEkMakeupDesc>("makeup"),
 };
 
 } // namespace

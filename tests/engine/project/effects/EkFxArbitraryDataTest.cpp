@@ -180,7 +180,8 @@ TEST(EkFxArbitraryData, FaceMakeupAndSceneDataStepAndCannotCopy)
              if (filled) {
                  auto layer = std::make_unique<SEkMakeupLayer>();
                  layer->name = CEkString("lips");
-                 layer->items.push_back(std::make_unique<SEkMakeupItem>(SEkMakeupItem{2, {}}));
+                 layer->items.push_back(std::make_unique<SEkMakeupItem>());
+                 layer->items.back()->kind = 2;
                  data->layers().push_back(std::move(layer));
              }
              return data;

@@ -1,5 +1,5 @@
 // The descriptor of "makeup" against its parameter table, with its seven
-// sub-effects resolved, before its renderer lands.
+// sub-effects resolved.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
@@ -16,7 +16,6 @@ TEST(EkMakeupDescTest, DefinesItsTableAndResolvesItsSubEffects)
     EkExpectEngineDescriptorAsTabled({"makeup", "flags 0xe7, inputs 1..1, progress 0",
                                       "storyboard3d, storyboard, general warp, local highlight, "
                                       "lut, shape mask, blend with mask"});
-    EkExpectEffectNotImplemented("makeup");
 }
 
 TEST(EkMakeupDescTest, CustomMakeupAndFaceStartAsNewObjects)
