@@ -123,6 +123,11 @@ public:
     void refreshSceneTextures(SEkStoryboard3DFrameState& frame,
                               CEkStoryboard3DEffectContext* context,
                               CEkStoryboard3DSceneLayerInfo& info);
+    // Recolours the diffuse image of a mesh layer by the texture control of
+    // its scene layer, or else by the first texture-info entry naming it.
+    void applySceneTextureControls(SEkStoryboard3DFrameState& frame,
+                                   CEkStoryboard3DEffectContext* context,
+                                   CEkStoryboard3DSceneLayerInfo& info);
     // The attachment the layer passes draw into: the output texture, or a
     // multisampled colour buffer resolved into it when `resolve`.
     bool setupColorAttachment(SEkStoryboard3DFrameState& frame, IEkVideoFrame* output,
@@ -139,6 +144,8 @@ public:
     CEkEffectImageTextureCache& imageTextureCache() { return *m_imageTextureCache; }
     CEkEffectSequenceTextureCache& sequenceTextureCache() { return *m_sequenceTextureCache; }
     CEkStoryboard3DSceneEnvironment& sceneRegistry() { return *m_sceneRegistry; }
+    // The manager the effect's caches and filters allocate from.
+    IEkVideoEffectResourceManager* cacheManager() const { return m_cacheManager; }
     // The render buffers the passes took from; for tests and benchmarks.
     CXraRenderBuffer* renderBufferAt(uint32_t slot) const
     {

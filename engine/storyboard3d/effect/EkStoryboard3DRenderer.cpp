@@ -68,6 +68,7 @@ void CEkStoryboard3D::releaseRenderer()
     m_sequenceTextureCache->clear();
     m_renderBuffers.releaseAll();
     m_renderResources.trim();
+    m_layerDrawer.releaseRecolorFilters();
     for (int32_t& handle : m_builtinModelHandles) {
         if (handle >= 0)
             EkStoryboard3DFakeFaceRegistry()->unregisterModel(threadCheck(), handle);

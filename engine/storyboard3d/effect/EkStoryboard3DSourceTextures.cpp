@@ -127,6 +127,7 @@ void CEkStoryboard3D::prepareSourceTextures(IEkVideoFrame** inputs,
         if (info->geometryType() == CEkStoryboard3DLayer::ImportedModel) {
             auto& mesh = static_cast<CEkStoryboard3DSceneLayerInfo&>(*info);
             refreshSceneTextures(frame, context, mesh);
+            applySceneTextureControls(frame, context, mesh);
             if (halfFloatOutput)
                 info->colorGain = frame.sdrGain;
             continue;
