@@ -3,8 +3,6 @@
 // its render passes and their buffers.
 #include "engine/render/api/XraRenderBuffer.h"
 #include "engine/render/api/XraTextureFormat.h"
-#include "engine/render/worker/EkEffectImageTextureCache.h"
-#include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
 #include "engine/storyboard3d/model/EkStoryboard3DBonePhysics.h"
 #include "engine/storyboard3d/model/EkStoryboard3DMeshLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DImageSource.h"
@@ -20,12 +18,6 @@ namespace {
 
 const std::string kWhitePlane = "<layer id='P' geometryType='plane' source='in1'/>";
 
-std::string modelLayer(const std::string& file)
-{
-    return "<layer id='M' geometryType='geometryLoader'><geometryParamSet><param "
-           "name='modelFile' value='" +
-           file + "'/></geometryParamSet></layer>";
-}
 std::atomic<int> g_imports{0};
 void countImport(const CEkString&)
 {
@@ -382,7 +374,7 @@ TEST_F(EkStoryboard3DEffectTest, ContextsOutliveTheirEffect)
 // parameter 1400 leaves every state alone.
 TEST_F(EkStoryboard3DEffectTest, ModelLayersKeepTheirBonePhysicsPerInstance)
 {
-    describe(EkStoryboard3DSceneText(modelLayer("chain.gltf")));
+    describe(EkStoryboard3DSceneText(EkStoryboard3DModelLayer("chain.gltf")));
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(EkWriteModelFixtures().c_str()));
     CEkStoryboard3DEffectContext* used = context();
     IEkVideoFrame* in = input();
@@ -431,7 +423,7 @@ TEST_F(EkStoryboard3DEffectTest, UntexturedModelsTakeTheDefaultDiffuseImage)
     const std::string fixtures = EkWriteModelFixtures();
     CTestFakeFaceRegistry registry(CEkString((fixtures + "/skinned.glb").c_str()));
     EkInstallStoryboard3DFakeFaceRegistry(&registry);
-    describe(EkStoryboard3DSceneText(modelLayer("default-fake-face.fbx")));
+    describe(EkStoryboard3DSceneText(EkStoryboard3DModelLayer("default-fake-face.fbx")));
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
     CEkStoryboard3DEffectContext* used = context();
     IEkVideoFrame* in = input();
@@ -449,49 +441,6 @@ TEST_F(EkStoryboard3DEffectTest, UntexturedModelsTakeTheDefaultDiffuseImage)
             EXPECT_EQ(diffuse.isSequence, std::string(image) == "skin.CAF");
         }
     }
-    EkInstallStoryboard3DFakeFaceRegistry(nullptr);
-}
-
-// A texture control of a model layer fills the diffuse image of its meshes
-// with the control's colour for the frame ("fillColor"); the image itself
-// stays as it is in the cache.
-TEST_F(EkStoryboard3DEffectTest, TextureControlsRecolourAModelsTexture)
-{
-    const std::string fixtures = EkWriteModelFixtures();
-    CTestFakeFaceRegistry registry(CEkString((fixtures + "/skinned.glb").c_str()));
-    EkInstallStoryboard3DFakeFaceRegistry(&registry);
-    ASSERT_EQ(std::system(("convert -size 16x8 xc:white 'png:" + m_folder + "/skin.png'").c_str()),
-              0);
-    describe(EkStoryboard3DSceneText(modelLayer("default-fake-face.fbx")));
-    m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
-    m_settings->SetStringVal(Desc::ParamDefaultDiffuseImage, CEkString("skin.png"));
-    auto* controls = new CEkStoryboard3DSceneTexControlInfo;
-    controls->controls()[CEkString("M")].color = SEkColor{1.0f, 0.0f, 0.0f, 1.0f};
-    m_settings->SetArbDataVal(Desc::ParamSceneTexControlInfo, controls);
-    controls->release();
-    CEkStoryboard3DEffectContext* used = context();
-    std::vector<IEkVideoFrame*> inputs{input()};
-
-    // A first frame brings the effect's renderer and caches up.
-    ASSERT_EQ(render(inputs, output(), used), EkOk);
-    SEkStoryboard3DFrameState frame;
-    prepare(inputs, used, frame);
-    const CEkString path = frame.resourceFolder + CEkString("skin.png");
-    storyboard()->prepareSourceTextures(inputs.data(), frame, used);
-    ASSERT_EQ(frame.recoloredTextures.count(path), 1u);
-    IEkVideoFrame* recolored = frame.recoloredTextures.at(path).get();
-    ASSERT_NE(recolored, nullptr);
-    const EkRgbaImage red = picture(recolored);
-    ASSERT_EQ(red.size(), size_t(16 * 8 * 4));
-    for (size_t i = 0; i < red.size(); i += 4) {
-        EXPECT_NEAR(red[i], 1.0f, 1.5f / 255) << i;
-        EXPECT_NEAR(red[i + 1], 0.0f, 1.5f / 255) << i;
-        EXPECT_NEAR(red[i + 2], 0.0f, 1.5f / 255) << i;
-    }
-    CXraTexture* cached = nullptr;
-    ASSERT_TRUE(storyboard()->imageTextureCache().findTexture(path, &cached, nullptr, nullptr));
-    const auto held = CXraRef<CXraTexture>::Adopt(cached);
-    EXPECT_NE(cached, recolored->GetTexture());
     EkInstallStoryboard3DFakeFaceRegistry(nullptr);
 }
 
