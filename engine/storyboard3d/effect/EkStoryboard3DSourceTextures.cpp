@@ -115,6 +115,7 @@ CEkStoryboard3D::sourceTexture(IEkVideoFrame** inputs, SEkStoryboard3DFrameState
     if (made.frame)
         made.texture = CXraRef<CXraTexture>(made.frame->GetTexture());
     made.halfFloat = isHalfFloat(made.texture.Get());
+    filterSourceTexture(frame, context, source, made);
     return made;
 }
 

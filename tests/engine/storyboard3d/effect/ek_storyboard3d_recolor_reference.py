@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Model textures recoloured by texture controls and texture infos, computed
+"""A picture recoloured as the storyboard's "fillColor" and "colorOffset"
+filters do (texture controls of models, filters of image sources), computed
 in numpy from the picture file.
 
     ek_storyboard3d_recolor_reference.py fill|offset R G B IN.png OUT.png
