@@ -2,10 +2,10 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/io/files/EkFileInfo.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
-#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/storyboard/EkStoryboardObjectRegistry.h"
 #include "engine/storyboard/effects/instances/EkStoryboardInstanceContextCache.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
