@@ -4,9 +4,16 @@
 #include "engine/project/effects/EkStoryboard3DMorphingInfo.h"
 #include "engine/project/effects/EkStoryboard3DSceneAnimInfo.h"
 #include "engine/project/effects/EkStoryboard3DSceneTexControlInfo.h"
+#include "engine/storyboard/effects/EkStoryboardFilterNames.h"
 #include "engine/storyboard3d/EkStoryboard3DBoneOpInfo.h"
 #include "engine/storyboard3d/EkStoryboard3DTextureInfo.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
+
+void CEkStoryboard3DDesc::GetDependentEffectNames(std::vector<CEkByteArray>* names)
+{
+    if (names)
+        *names = EkStoryboardFilterEngineEffectNames();
+}
 
 void CEkStoryboard3DDesc::defineParameters()
 {

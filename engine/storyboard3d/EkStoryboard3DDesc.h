@@ -4,7 +4,9 @@
 
 // "storyboard3d": renders a 3D storyboard scene over one input (a filter)
 // or two (a transition, driven by progress 300). Its contexts keep the
-// description, models and preloaded pictures of one use.
+// description, models and preloaded pictures of one use. The engine effects
+// behind the storyboard filters are its dependents: the filters of its
+// image sources and its texture recolouring render through them.
 class CEkStoryboard3DDesc : public CEkBaseEffectDescriptor {
 public:
     enum Param : int32_t {
@@ -43,6 +45,8 @@ public:
     int32_t getMinInputCount() override { return 1; }
     int32_t getMaxInputCount() override { return 2; }
     int32_t getProgressParamId() override { return ParamProgress; }
+    bool HasDependentEffects() override { return true; }
+    void GetDependentEffectNames(std::vector<CEkByteArray>* names) override;
 
     // A new empty object of the class the object parameter holds, with one
     // reference; null for any other id.

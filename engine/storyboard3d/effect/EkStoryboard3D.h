@@ -25,6 +25,7 @@ class CEkStoryboard3DLayer;
 class CEkStoryboard3DLayerInfo;
 class CEkStoryboard3DSceneEnvironment;
 class CEkStoryboard3DSceneLayerInfo;
+class CEkStoryboardFilterChain;
 class CXraUniformBlockWriter;
 struct IEkVideoEffectResourceManager;
 struct SEkStoryboard3DFrameState;
@@ -123,6 +124,11 @@ public:
     void refreshSceneTextures(SEkStoryboard3DFrameState& frame,
                               CEkStoryboard3DEffectContext* context,
                               CEkStoryboard3DSceneLayerInfo& info);
+    // Recolours the diffuse image of a mesh layer by the texture control of
+    // its scene layer, or else by the first texture-info entry naming it.
+    void applySceneTextureControls(SEkStoryboard3DFrameState& frame,
+                                   CEkStoryboard3DEffectContext* context,
+                                   CEkStoryboard3DSceneLayerInfo& info);
     // The attachment the layer passes draw into: the output texture, or a
     // multisampled colour buffer resolved into it when `resolve`.
     bool setupColorAttachment(SEkStoryboard3DFrameState& frame, IEkVideoFrame* output,
@@ -139,11 +145,16 @@ public:
     CEkEffectImageTextureCache& imageTextureCache() { return *m_imageTextureCache; }
     CEkEffectSequenceTextureCache& sequenceTextureCache() { return *m_sequenceTextureCache; }
     CEkStoryboard3DSceneEnvironment& sceneRegistry() { return *m_sceneRegistry; }
+    // The manager the effect's caches and filters allocate from.
+    IEkVideoEffectResourceManager* cacheManager() const { return m_cacheManager; }
     // The render buffers the passes took from; for tests and benchmarks.
     CXraRenderBuffer* renderBufferAt(uint32_t slot) const
     {
         return m_renderBuffers.textureAt(slot);
     }
+    // How many times the filters of an image source ran; for tests and
+    // benchmarks.
+    uint64_t sourceFilterRuns() const { return m_sourceFilterRuns; }
     // For tests: makes every depth buffer allocation fail.
     void failDepthBuffersForTesting(bool fail) { m_failDepthBuffers = fail; }
 
@@ -187,6 +198,13 @@ private:
                                                CEkStoryboard3DEffectContext* context,
                                                const CEkStoryboard3DImageSource& source);
     CXraTexture* fileTexture(CEkStoryboard3DEffectContext* context, const CEkString& path);
+    // Runs the source's filters over its picture; an input frame takes the
+    // result of an earlier source of this frame with the same kind and
+    // filters instead.
+    void filterSourceTexture(SEkStoryboard3DFrameState& frame,
+                             CEkStoryboard3DEffectContext* context,
+                             const CEkStoryboard3DImageSource& source,
+                             SEkStoryboard3DSourceTexture& texture);
     CXraRenderBuffer* createRenderBuffer(uint32_t slot, uint32_t width, uint32_t height);
     int32_t renderBufferMode(const SEkStoryboard3DFrameState& frame) const;
     // The depth buffer of the output size; null when it cannot be made.
@@ -203,6 +221,9 @@ private:
     CEk3DGeometryCache m_geometryManager;
     std::unique_ptr<CEkEffectImageTextureCache> m_imageTextureCache;
     std::unique_ptr<CEkEffectSequenceTextureCache> m_sequenceTextureCache;
+    // The filters of image sources; made with the renderer.
+    std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
+    uint64_t m_sourceFilterRuns = 0;
     CEkRenderTextureArray m_renderBuffers;
     CEkStoryboard3DRenderResources m_renderResources;
     // Draws with the caches and render resources above.

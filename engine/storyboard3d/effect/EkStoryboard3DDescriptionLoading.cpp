@@ -2,10 +2,12 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/io/files/EkFileInfo.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
 #include "engine/storyboard/EkStoryboardObjectRegistry.h"
+#include "engine/storyboard/effects/instances/EkStoryboardInstanceContextCache.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DSceneEnvironment.h"
 
@@ -69,6 +71,8 @@ void CEkStoryboard3DEffectContext::loadDescriptionFile(
         m_description = description;
         m_descriptionPath = path;
         m_descriptionFolder = CEkFileInfo(path).path();
+        if (description)
+            recreateFilterInstances();
     };
     if (CEkStoryboard3DScene* shared = registry->scenes->acquire(path)) {
         remember(shared);
@@ -117,4 +121,21 @@ void CEkStoryboard3DEffectContext::loadDescriptionString(
         return;
     m_description = parsed.scene;
     m_descriptionText = text;
+    if (m_description)
+        recreateFilterInstances();
+}
+
+void CEkStoryboard3DEffectContext::recreateFilterInstances()
+{
+    m_filterInstances = std::make_unique<CEkStoryboardInstanceContextCache>(
+        isRealtime(),
+        [this](const CEkByteArray& internalName, IEkEffectDescriptor** made) {
+            *made = nullptr;
+            IEkEffectDescriptor* own = nullptr;
+            if (EkFailed(GetDescriptor(&own)) || !own)
+                return;
+            own->GetDependentEffectDescriptor(internalName, made);
+            own->Release();
+        },
+        m_expressionVariables);
 }

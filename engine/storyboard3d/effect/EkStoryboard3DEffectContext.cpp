@@ -7,6 +7,7 @@
 #include "engine/storyboard/EkStoryboardEffectInfo.h"
 #include "engine/storyboard/EkStoryboardObjectRegistry.h"
 #include "engine/storyboard/effects/EkStoryboardImageCache.h"
+#include "engine/storyboard/effects/instances/EkStoryboardInstanceContextCache.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DFakeFaceRegistry.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DMeshBuffers.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DPreloader.h"
@@ -54,6 +55,12 @@ void CEkStoryboard3DEffectContext::releaseResources()
     releaseDescription(true);
     m_imageCache.reset();
     m_cafCache.reset();
+}
+
+void CEkStoryboard3DEffectContext::clearCachedResources()
+{
+    if (m_filterInstances)
+        m_filterInstances->clearAllCachedResources();
 }
 
 void CEkStoryboard3DEffectContext::setExpressionVariables(CEkExpressionVarCtx* variables)
@@ -119,6 +126,7 @@ void CEkStoryboard3DEffectContext::releaseDescription(bool full)
 
     if (!m_description)
         return;
+    m_filterInstances.reset();
     if (m_fromFile && m_sceneRegistry)
         m_sceneRegistry->scenes->put(m_description);
     else

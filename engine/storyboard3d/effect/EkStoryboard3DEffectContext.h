@@ -18,6 +18,7 @@ class CEkStoryboard3DModel;
 class CEkStoryboard3DScene;
 class CEkStoryboard3DSceneEnvironment;
 class CEkStoryboardImageCache;
+class CEkStoryboardInstanceContextCache;
 class SEkStoryboard3DPreloader;
 struct SEkStoryboard3DPhysicsState;
 struct SEkStoryboard3DSceneMesh;
@@ -72,6 +73,9 @@ public:
     // and body models always stay).
     void releaseDescription(bool full);
     CEkStoryboard3DScene* description() const { return m_description; }
+    // The instance contexts of the filters of the description's image
+    // sources, made anew for every description loaded; null without one.
+    CEkStoryboardInstanceContextCache* filterInstances() const { return m_filterInstances.get(); }
     const CEkString& descriptionPath() const { return m_descriptionPath; }
     const CEkString& descriptionFolder() const { return m_descriptionFolder; }
     const CEkString& resourceFolder() const { return m_resourceFolder; }
@@ -134,6 +138,8 @@ public:
 protected:
     ~CEkStoryboard3DEffectContext() override;
     void releaseResources() override;
+    // Lets the filters' engine effect contexts drop what they cache.
+    void clearCachedResources() override;
 
 private:
     friend class SEkStoryboard3DPreloader;
@@ -143,7 +149,9 @@ private:
         std::unordered_map<const CEkStoryboard3DModel*,
                            std::map<int32_t, std::unique_ptr<SEkStoryboard3DPhysicsState>>>;
 
-    void storeDescription(CEkStoryboard3DScene* description);
+    // Instance contexts for the filters of the new description; their
+    // engine effect contexts come from the descriptor's dependents.
+    void recreateFilterInstances();
     void useRegistry(const std::shared_ptr<CEkStoryboard3DSceneEnvironment>& registry,
                      bool clearCache);
     CEkStoryboard3DModel* getBuiltinModel(int32_t type, uint32_t importFlags, bool instanceFlag);
@@ -159,6 +167,8 @@ private:
     bool m_fromFile = true;
     std::shared_ptr<CEkStoryboard3DSceneEnvironment> m_sceneRegistry;
     CEkStoryboard3DScene* m_description = nullptr;
+    // Keyed by the description's parsed effects: goes before the description.
+    std::unique_ptr<CEkStoryboardInstanceContextCache> m_filterInstances;
     CEkString m_descriptionPath;
     CEkString m_descriptionFolder;
     CEkString m_descriptionText;

@@ -50,12 +50,6 @@ std::vector<SEk3DGeometryInstance> subObjectsOf(CEkStoryboard3DLayerInfo& info,
 
 } // namespace
 
-CEkStoryboard3DLayerDrawer::CEkStoryboard3DLayerDrawer(CEkStoryboard3D& effect) : m_effect(effect)
-{
-}
-
-CEkStoryboard3DLayerDrawer::~CEkStoryboard3DLayerDrawer() = default;
-
 void CEkStoryboard3DLayerDrawer::drawSubObject(CXraCommandBuffer& commands,
                                                const SEkStoryboard3DPipelineSet& pipelines,
                                                const CEkStoryboard3DLayerInfo& info,

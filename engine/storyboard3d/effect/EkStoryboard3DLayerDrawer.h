@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
+class CEkString;
 class CEkStoryboard3D;
 class CEkStoryboard3DEffectContext;
 class CEkStoryboard3DLayerInfo;
@@ -17,6 +19,7 @@ class CXraSampler;
 class CXraTexture;
 struct IEkVideoFrame;
 struct SEk3DVertexBufferDescriptor;
+struct SEkColor;
 struct SEkStoryboard3DFrameState;
 struct SEkStoryboard3DPipelineSet;
 
@@ -72,7 +75,21 @@ public:
     std::pair<CXraTexture*, CXraSampler*> getMaterialTexture(CEkStoryboard3DSceneLayerInfo& info,
                                                              int32_t slot);
 
+    // For this frame, the image texture of `path` filled with `color`, or
+    // offset by it: the drawing of the frame takes it in place of the
+    // texture. The first recolouring of a path in a frame stands; nothing
+    // is done while the effect's image cache lacks the texture.
+    void recolorTexture(SEkStoryboard3DFrameState& frame, CEkStoryboard3DEffectContext* context,
+                        const CEkString& path, const SEkColor& color, bool offset);
+    // Drops the recolouring filters with their renderers.
+    void releaseRecolorFilters();
+
 private:
+    struct SRecolorFilters;
+    // The "fillColor" or "colorOffset" filter, made on first use; null when
+    // it cannot be made.
+    SRecolorFilters* recolorFilters();
+
     // The per-sub-object frame: one committed command buffer drawing `mesh`
     // on the target; `failure` is logged when encoding cannot begin.
     void encodeSubObject(const SEkStoryboard3DFrameState& frame, CXraGraphicsRenderTarget* target,
@@ -82,4 +99,5 @@ private:
                          bool mirrored, const BindingCallback& bind, const char* failure);
 
     CEkStoryboard3D& m_effect;
+    std::unique_ptr<SRecolorFilters> m_recolorFilters;
 };

@@ -5,6 +5,7 @@
 #include "engine/render/api/XraRenderBuffer.h"
 #include "engine/render/worker/EkEffectImageTextureCache.h"
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
+#include "engine/storyboard/effects/chain/EkStoryboardFilterChain.h"
 #include "engine/storyboard3d/EkStoryboard3DDesc.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DFakeFaceRegistry.h"
@@ -33,6 +34,8 @@ CEkStoryboard3D::~CEkStoryboard3D()
     // The preloader's thread may still be importing into a context that
     // reads the scene registry.
     m_preloader.reset();
+    // Its filters point into the registry's effect types.
+    m_filterChain.reset();
     m_sceneRegistry.reset();
     m_imageTextureCache->release();
     m_sequenceTextureCache->release();
@@ -57,6 +60,8 @@ EkResult CEkStoryboard3D::InitRenderer()
         m_sequenceTextureCache = std::make_unique<CEkEffectSequenceTextureCache>(
             m_cacheManager, kSequenceTextureCacheCapacity);
     }
+    m_filterChain.reset(
+        EkCreateStoryboardFilterChain(this, *m_sceneRegistry->effectTypes, m_cacheManager));
     m_builtinModelHandles.fill(-1);
     return EkOk;
 }
@@ -68,6 +73,8 @@ void CEkStoryboard3D::releaseRenderer()
     m_sequenceTextureCache->clear();
     m_renderBuffers.releaseAll();
     m_renderResources.trim();
+    m_layerDrawer.releaseRecolorFilters();
+    m_filterChain.reset();
     for (int32_t& handle : m_builtinModelHandles) {
         if (handle >= 0)
             EkStoryboard3DFakeFaceRegistry()->unregisterModel(threadCheck(), handle);
@@ -86,12 +93,16 @@ void CEkStoryboard3D::buildPipelines()
     // The source image is drawn by every frame that has no scene yet.
     for (bool multisample : {false, true})
         m_renderResources.getSourceImagePipeline(false, multisample);
+    if (m_filterChain)
+        m_filterChain->buildPipelines();
 }
 
 void CEkStoryboard3D::releaseCachedResources()
 {
     m_geometryManager.releaseResources(false);
     clearTextureCaches();
+    if (m_filterChain)
+        m_filterChain->trimCaches();
     m_renderResources.trim();
 }
 

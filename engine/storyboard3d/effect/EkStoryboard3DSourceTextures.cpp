@@ -115,6 +115,7 @@ CEkStoryboard3D::sourceTexture(IEkVideoFrame** inputs, SEkStoryboard3DFrameState
     if (made.frame)
         made.texture = CXraRef<CXraTexture>(made.frame->GetTexture());
     made.halfFloat = isHalfFloat(made.texture.Get());
+    filterSourceTexture(frame, context, source, made);
     return made;
 }
 
@@ -127,6 +128,7 @@ void CEkStoryboard3D::prepareSourceTextures(IEkVideoFrame** inputs,
         if (info->geometryType() == CEkStoryboard3DLayer::ImportedModel) {
             auto& mesh = static_cast<CEkStoryboard3DSceneLayerInfo&>(*info);
             refreshSceneTextures(frame, context, mesh);
+            applySceneTextureControls(frame, context, mesh);
             if (halfFloatOutput)
                 info->colorGain = frame.sdrGain;
             continue;

@@ -18,6 +18,17 @@
 
 namespace {
 
+// The filters of image sources and the texture recolouring render through
+// the engine effects behind the storyboard filters.
+#define EK_FILTER_EFFECTS                                                                          \
+    "lut, color remap, distortion, basic cc, fast blur, gaussian blur, dir blur, zoom blur, "      \
+    "spiral blur, sharpen, shape, vignette, camera distortion, optical compensation, "             \
+    "signal generator, texture style, texture warp, noise, static frame, fill color, "             \
+    "color offset, grid, water ripple, noise wave, glitter, chromatic aberration, video echo, "    \
+    "shape mask, horror, line, multi shots, edge, liquefaction, outer glow, pixel gap fill, hdr, " \
+    "line refiner, line color, page curl, mosaic, point net, segmentation, segmentation edge, "    \
+    "particle blur, emptiness, plugin video fx"
+
 const SEkDescriptorRowCase kRows[] = {
     {"storyboard3d",
      "flags 0x7, inputs 1..2, progress 300",
@@ -49,7 +60,7 @@ const SEkDescriptorRowCase kRows[] = {
      "2200 bool false\n"
      "-1000 float array\n"
      "-1100 float array\n",
-     "none",
+     EK_FILTER_EFFECTS,
      {-1000, -1100}},
     {"particle", "flags 0x7, inputs 1..1, progress 0",
      "100 string 2\n"

@@ -13,6 +13,7 @@
 #include "tests/support/EkTestFolders.h"
 
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ EkStoryboard3DSceneText(const std::string& objects, const std::string& root = ""
     return "<storyboard3d duration='1000' " + root + "><imageSourceTable>" + sources +
            "</imageSourceTable><objectTable><camera id='C'/>" + objects +
            "</objectTable></storyboard3d>";
+}
+
+// A layer of the imported model `file`, with the id "M".
+inline std::string EkStoryboard3DModelLayer(const std::string& file)
+{
+    return "<layer id='M' geometryType='geometryLoader'><geometryParamSet><param "
+           "name='modelFile' value='" +
+           file + "'/></geometryParamSet></layer>";
 }
 
 class EkStoryboard3DEffectRig : public EkGpuEffectTestRig {
@@ -54,6 +63,14 @@ protected:
     }
 
     CEkStoryboard3D* storyboard() { return dynamic_cast<CEkStoryboard3D*>(m_effect); }
+
+    // Gives the effect the engine effects its storyboard filters render
+    // through, as the streaming graph does with the descriptor's dependents.
+    void attachFilterEffects(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            m_effect->AddDependentEffect(CEkByteArray(name), effect(name));
+    }
 
     // A context of the effect: realtime ones are preloaded on its thread.
     CEkStoryboard3DEffectContext* context(bool realtime = false)

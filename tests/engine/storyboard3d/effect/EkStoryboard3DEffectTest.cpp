@@ -18,12 +18,6 @@ namespace {
 
 const std::string kWhitePlane = "<layer id='P' geometryType='plane' source='in1'/>";
 
-std::string modelLayer(const std::string& file)
-{
-    return "<layer id='M' geometryType='geometryLoader'><geometryParamSet><param "
-           "name='modelFile' value='" +
-           file + "'/></geometryParamSet></layer>";
-}
 std::atomic<int> g_imports{0};
 void countImport(const CEkString&)
 {
@@ -380,7 +374,7 @@ TEST_F(EkStoryboard3DEffectTest, ContextsOutliveTheirEffect)
 // parameter 1400 leaves every state alone.
 TEST_F(EkStoryboard3DEffectTest, ModelLayersKeepTheirBonePhysicsPerInstance)
 {
-    describe(EkStoryboard3DSceneText(modelLayer("chain.gltf")));
+    describe(EkStoryboard3DSceneText(EkStoryboard3DModelLayer("chain.gltf")));
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(EkWriteModelFixtures().c_str()));
     CEkStoryboard3DEffectContext* used = context();
     IEkVideoFrame* in = input();
@@ -429,7 +423,7 @@ TEST_F(EkStoryboard3DEffectTest, UntexturedModelsTakeTheDefaultDiffuseImage)
     const std::string fixtures = EkWriteModelFixtures();
     CTestFakeFaceRegistry registry(CEkString((fixtures + "/skinned.glb").c_str()));
     EkInstallStoryboard3DFakeFaceRegistry(&registry);
-    describe(EkStoryboard3DSceneText(modelLayer("default-fake-face.fbx")));
+    describe(EkStoryboard3DSceneText(EkStoryboard3DModelLayer("default-fake-face.fbx")));
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
     CEkStoryboard3DEffectContext* used = context();
     IEkVideoFrame* in = input();
