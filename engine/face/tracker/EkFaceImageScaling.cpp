@@ -1,5 +1,6 @@
 #include "engine/face/tracker/EkFaceImageScaling.h"
 
+#include "engine/render/image/EkColorCoefficients.h"
 #include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkImageOrientation.h"
 #include "engine/render/image/EkImageScaler.h"
@@ -46,6 +47,36 @@ bool scaleThenRotate(SEkImageConverter* converter, const SEkImagePlanes& source,
                           uint32_t(scaledHeight), &target->planes(), false, false, angle);
 }
 
+// The luma plane of a four-byte image that the converter cannot turn into
+// format 4 (ARGB), with the converter's own coefficients; the face code
+// reads only plane 0 of its grey images.
+void lumaOfFourBytes(const CEkFaceImageBuffer& source, CEkFaceImageBuffer* target)
+{
+    SEkRgbToYuvCoefficients k;
+    EkcRgbToYuvCoefficients(kMatrix, kFullRange, &k);
+    target->setImage(4, source.width(), source.height());
+    // Byte offsets of red, green and blue in the pixel.
+    const int r = source.format() == 9 ? 1 : (source.format() == 11 ? 2 : 0);
+    const int b = source.format() == 9 ? 3 : (source.format() == 11 ? 0 : 2);
+    const int g = source.format() == 9 ? 2 : 1;
+    for (int32_t y = 0; y < source.height(); ++y) {
+        const uint8_t* in = source.planes().planes[0] + intptr_t(y) * source.planes().lineSizes[0];
+        uint8_t* out = target->planes().planes[0] + intptr_t(y) * target->planes().lineSizes[0];
+        for (int32_t x = 0; x < source.width(); ++x, in += 4)
+            out[x] = uint8_t(((in[r] * k.yr[0] + in[g] * k.yg[0] + in[b] * k.yb[0]) >> 8) +
+                             k.lumaOffset[0]);
+    }
+}
+
+bool greyOf(SEkImageConverter* converter, const CEkFaceImageBuffer& source,
+            CEkFaceImageBuffer* target)
+{
+    if (EkcFindConversionRoute(source.format(), 4))
+        return convert(converter, source, target, 4);
+    lumaOfFourBytes(source, target);
+    return true;
+}
+
 } // namespace
 
 bool EkScaleAndRotate(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t format,
@@ -66,6 +97,6 @@ bool EkScaleAndRotate(SEkImageConverter* converter, const SEkImagePlanes& source
     if (!done)
         return false;
     if (fourByte)
-        return !grey || convert(converter, *buffers.colour, buffers.grey, 4);
+        return !grey || greyOf(converter, *buffers.colour, buffers.grey);
     return !colour || convert(converter, *buffers.grey, buffers.colour, 10);
 }

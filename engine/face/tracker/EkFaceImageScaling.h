@@ -21,6 +21,16 @@ inline bool EkIsFourBytePixelFormat(int32_t format)
     return format >= 9 && format <= 11;
 }
 
+// The detector input's pixel format for a frame's format: four-byte formats
+// are kept and YUV becomes RGBA; in grey mode four-byte formats become the
+// two-plane YUV whose luma the networks read, and YUV is kept.
+inline int32_t EkFaceWorkingFormat(int32_t format, bool greyMode)
+{
+    if (greyMode)
+        return EkIsFourBytePixelFormat(format) ? 4 : format;
+    return EkIsFourBytePixelFormat(format) ? format : 10;
+}
+
 // Rotates a clockwise angle code (1, 2, 3) into degrees; anything else is 0.
 inline int EkRotationAngleOfCode(int32_t code)
 {

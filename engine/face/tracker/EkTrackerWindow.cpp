@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -71,6 +72,16 @@ bool EkCropWindow(const CEkFloatMatrix& image, const SEkTrackerBox& box, CEkFloa
 {
     if (image.empty() || !EkBoxInsideImage(box, image.cols, image.rows))
         return false;
+    const int rows = box.bottom - box.top + 1;
+    const int cols = box.right - box.left + 1;
+    // Tracking frame after frame reuses the window's own storage.
+    if (window.storage && window.storage->useCount == 1 && window.rows == rows &&
+        window.cols == cols && window.channels == image.channels) {
+        const size_t rowBytes = size_t(cols) * size_t(image.channels) * sizeof(float);
+        for (int r = 0; r < rows; ++r)
+            memcpy(window.ptr(r, 0), image.ptr(box.top + r, box.left), rowBytes);
+        return true;
+    }
     window = image.copyRegion({box.left, box.top, box.right, box.bottom});
     return !window.empty();
 }

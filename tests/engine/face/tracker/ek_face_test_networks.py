@@ -79,6 +79,46 @@ def failing(input_name, channels, height, width, output_names):
     return convert(helper.make_model(graph, opset_imports=[helper.make_opsetid('', 11)]))
 
 
+def regions(input_name, channels, height, width, cols, rows, names, weight, biases,
+            box_count=None):
+    """A detector whose prior k scores weight * (mean input of grid cell k) +
+    biases[k] as a face (0 as background), the cells of a cols x rows grid
+    in row order; its box regressions are zeros, so every found face is its
+    prior box. names: (box output, score output)."""
+    cells = cols * rows
+    box_count = cells if box_count is None else box_count
+    box_name, score_name = names
+    mix = np.zeros((2 * cells, cells, 1, 1), np.float32)
+    for k in range(cells):
+        mix[2 * k + 1, k] = weight
+    bias = np.zeros(2 * cells, np.float32)
+    bias[1::2] = np.asarray(biases, np.float32)
+    initializers = [
+        numpy_helper.from_array(np.full((1, channels, 1, 1), 1.0 / channels, np.float32), 'grey/w'),
+        numpy_helper.from_array(np.zeros(1, np.float32), 'grey/b'),
+        numpy_helper.from_array(np.array([1, cells, 1, 1], np.int64), 'flat/shape'),
+        numpy_helper.from_array(mix, 'mix/w'), numpy_helper.from_array(bias, 'mix/b'),
+        numpy_helper.from_array(np.zeros((4 * box_count, channels, 1, 1), np.float32), 'box/w'),
+        numpy_helper.from_array(np.zeros(4 * box_count, np.float32), 'box/b')]
+    nodes = [
+        helper.make_node('Conv', [input_name, 'grey/w', 'grey/b'], ['grey'], kernel_shape=[1, 1]),
+        helper.make_node('AveragePool', ['grey'], ['cells'],
+                         kernel_shape=[height // rows, width // cols],
+                         strides=[height // rows, width // cols]),
+        helper.make_node('Reshape', ['cells', 'flat/shape'], ['flat']),
+        helper.make_node('Conv', ['flat', 'mix/w', 'mix/b'], [score_name], kernel_shape=[1, 1]),
+        helper.make_node('Conv', [input_name, 'box/w', 'box/b'], ['box/conv'], kernel_shape=[1, 1]),
+        helper.make_node('GlobalMaxPool', ['box/conv'], [box_name])]
+    graph = helper.make_graph(
+        nodes, 'face region detector',
+        [helper.make_tensor_value_info(input_name, TensorProto.FLOAT,
+                                       [1, channels, height, width])],
+        [helper.make_tensor_value_info(box_name, TensorProto.FLOAT, None),
+         helper.make_tensor_value_info(score_name, TensorProto.FLOAT, None)],
+        initializers)
+    return convert(helper.make_model(graph, opset_imports=[helper.make_opsetid('', 11)]))
+
+
 def emit_networks(buffers):
     """Each buffer as a little-endian int32 length and its bytes."""
     for buffer in buffers:
