@@ -24,7 +24,8 @@ struct SEkHumanDetectorPoolSetup {
     SEkDetectorModelEntry models[kModelCount];
     // Used for a model entry whose auxiliary string is empty.
     CEkString defaultAux;
-    // A new detector with its first reference taken, or null.
+    // A new detector with its first reference taken, or null; an XS human
+    // detector when not set.
     std::function<IEkHumanDetector*()> createDetector;
     // A fake-face model read from a path with load flags, or null when it does
     // not read as a valid model; freeFakeFace deletes what it returned. The

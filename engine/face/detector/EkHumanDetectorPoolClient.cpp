@@ -2,6 +2,7 @@
 
 #include "engine/face/detector/EkHumanDetector.h"
 #include "engine/face/detector/EkHumanDetectorPool.h"
+#include "engine/face/detector/EkXSHumanDetector.h"
 #include "engine/core/thread/EkThread.h"
 
 namespace {
@@ -107,9 +108,13 @@ bool CEkHumanDetectorPoolClient::loadSlot(int slot)
         while (first < SEkHumanDetectorPoolSetup::kModelCount &&
                !(models[first].features & kModelKinds))
             ++first;
-        if (first == SEkHumanDetectorPoolSetup::kModelCount || !m_setup->createDetector)
+        if (first == SEkHumanDetectorPoolSetup::kModelCount)
             return false;
-        IEkHumanDetector* created = m_setup->createDetector();
+        IEkHumanDetector* created = nullptr;
+        if (m_setup->createDetector)
+            created = m_setup->createDetector();
+        else
+            CEkXSHumanDetector::create(&created);
         if (!created)
             return false;
         const SEkDetectorModelEntry& entry = models[first];

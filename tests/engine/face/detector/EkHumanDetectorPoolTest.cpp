@@ -1,6 +1,8 @@
 #include "engine/face/detector/EkHumanDetectorPool.h"
+#include "engine/face/detector/EkXSHumanDetector.h"
 #include "engine/storyboard3d/model/EkStoryboard3DModel.h"
 #include "tests/engine/face/detector/support/EkScriptedDetector.h"
+#include "tests/support/EkBuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +297,27 @@ TEST_F(EkHumanDetectorPoolFixture, FakeFacesLoadOnceAndAreShared)
     EXPECT_EQ(frees, 1);
     EXPECT_FALSE(CEkHumanDetectorPool::releaseFakeFaceModel(kFlag, entry));
     EXPECT_EQ(CEkHumanDetectorPool::getFakeFaceModel(entry, kFlag, 0), nullptr);
+}
+
+// A pool naming our trained packages loads XS human detectors with both
+// segmentation models, on its loader thread.
+TEST(EkHumanDetectorPoolOfPackages, LoadsXSDetectorsWithOurSegmentationModels)
+{
+    const std::string models = EkBuildPath("EK_SEGMENT_MODELS_DIR");
+    SEkHumanDetectorPoolSetup setup;
+    setup.models[0] = {0x100, CEkString((models + "/person.xsseg").c_str()), CEkString()};
+    setup.models[1] = {0x4000, CEkString((models + "/sky.xsseg").c_str()), CEkString()};
+    ASSERT_TRUE(CEkHumanDetectorPool::createPool(false, std::move(setup)));
+    int id = -1;
+    ASSERT_TRUE(CEkHumanDetectorPool::registerClient(false, id, 0));
+    IEkHumanDetector* detector = CEkHumanDetectorPool::getDetector(id, 1, false, false);
+    ASSERT_NE(detector, nullptr);
+    auto* xs = dynamic_cast<CEkXSHumanDetector*>(detector);
+    ASSERT_NE(xs, nullptr);
+    EXPECT_TRUE(xs->hasSegmentHandle(0));
+    EXPECT_TRUE(xs->hasSegmentHandle(1));
+    EXPECT_EQ(detector->GetFeatureFlags() & 0x4100, 0x4100u);
+    // Slot 1 lets the image-mode option through; none was asked for here.
+    EXPECT_TRUE(xs->videoMode());
+    CEkHumanDetectorPool::destroyPool(false);
 }
