@@ -7,11 +7,10 @@ normalised R, G, B (a 1 x 1 convolution), optionally through a sigmoid.
                                      [0.4, 0.6]), mode=0), ...])
 """
 
-import struct
-
 import numpy as np
 from onnx import TensorProto, helper, numpy_helper
 
+from ek_face_test_networks import emit_networks
 from ek_segment_package_writer import package_bytes
 from xn_onnx_converter import convert
 
@@ -52,6 +51,6 @@ def package(network, **fields):
 
 
 def emit_packages(packages):
-    """Each package as a little-endian int32 length and its bytes."""
-    for data in packages:
-        emit(struct.pack('<i', len(data)) + data)  # noqa: F821 (given by the test prelude)
+    """Each package as a little-endian int32 length and its bytes, as the
+    face test networks are emitted."""
+    emit_networks(packages)
