@@ -97,3 +97,41 @@ TEST(EkXSHumanDetectorFaces, TrackersFindFacesInTheFrameAndInRegions)
     }
     detector->Release();
 }
+
+// Without a hand tracker, hands and gestures get one placeholder hand; its
+// gesture 9 is set for the first 100 conversions with gesture bits in the
+// process and clear from the 101st on.
+TEST(EkXSHumanDetectorFaces, PlaceholderHandGestureEndsAfterAHundredConversions)
+{
+    CEkFaceTrackerKit& kit = CEkFaceTrackerKit::instance();
+    ASSERT_TRUE(kit.ready());
+    IEkHumanDetector* detector = nullptr;
+    CEkXSHumanDetector::create(&detector);
+    ASSERT_TRUE(detector->Initialize(CEkString(kit.package("video122").c_str()), CEkString(), 0x1));
+    std::vector<SEkTestFrame> frames = kit.frames(64, 64, {{}});
+    ASSERT_EQ(frames.size(), 1u);
+    IEkVideoFrame* frame = wrap(frames[0]);
+
+    // The placeholder comes with the face step's conversion.
+    SEkHumanDetectionRequest hands;
+    hands.faceFlags = 0x1;
+    hands.handFlags = 0x1;
+    SEkHumanDetectionResult result;
+    detector->Detect(result, frame, hands);
+    ASSERT_EQ(result.hands.size(), 1u);
+    EXPECT_EQ(result.hands[0].type, 1);
+    EXPECT_EQ(result.hands[0].values0, std::vector<float>(6, 1.0f));
+    EXPECT_EQ(result.hands[0].values1.size(), 30u);
+    EXPECT_EQ(result.hands[0].gestures[9], 0.0f); // no gesture bits: not counted
+
+    SEkHumanDetectionRequest gestures;
+    gestures.faceFlags = 0x1;
+    gestures.gestureFlags = 0x1;
+    for (int conversion = 1; conversion <= 101; ++conversion) {
+        detector->Detect(result, frame, gestures);
+        ASSERT_EQ(result.hands.size(), 1u);
+        EXPECT_EQ(result.hands[0].gestures[9], conversion <= 100 ? 1.0f : 0.0f) << conversion;
+    }
+    frame->Release();
+    detector->Release();
+}
