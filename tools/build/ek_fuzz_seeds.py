@@ -655,6 +655,27 @@ SEEDS['makeup_description'] = {
 }
 
 
+def segment_package_seeds():
+    """Segmentation packages of the package writer over the model buffer
+    seeds, in each mode, with short normalisation vectors and without the
+    model bytes."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import ek_segment_package_writer as writer
+    seeds = {}
+    for index, (name, model) in enumerate(sorted(SEEDS['model_buffer'].items())[:4]):
+        seeds[f'{name}-mode{index % 3}'] = writer.package_bytes(
+            model=model, input_name='input', output_name='output', mode=index % 3)
+    model = next(iter(SEEDS['model_buffer'].values()))
+    seeds['normalised'] = writer.package_bytes(model=model, mean=[1, 2, 3], scale=[0.5] * 3)
+    seeds['short-vectors'] = writer.package_bytes(model=model, mean=[1], scale=[])
+    seeds['no-model'] = writer.package_bytes(omit=('model',))
+    seeds['not-an-archive'] = writer.package_bytes(raw_model=b'PK' * 40)
+    return seeds
+
+
+SEEDS['segment_package'] = segment_package_seeds()
+
+
 def main():
     root = sys.argv[1]
     for target, seeds in SEEDS.items():

@@ -5,6 +5,7 @@
 #include "engine/face/effects/EkLineRefinerEffect.h"
 #include "engine/face/effects/EkSegmentation.h"
 #include "engine/face/effects/EkSegmentationEdge.h"
+#include "engine/face/effects/EkSegmentationEffect.h"
 #include "engine/face/effects/EkShape.h"
 
 namespace {
@@ -13,7 +14,7 @@ const SEkBuiltinVideoEffectEntry kRows[] = {
     EkBuiltinVideoEffectRow<CEkLineRefinerEffect, CEkLineRefinerEffectDesc>("line refiner"),
     EkBuiltinVideoEffectRow<CEkLineColorEffect, CEkLineColorEffectDesc>("line color"),
     EkBuiltinVideoEffectRow<CEkShape, CEkShapeDesc>("shape"),
-    EkBuiltinVideoDescriptorRow<CEkSegmentationDesc>("segmentation"),
+    EkBuiltinVideoEffectRow<CEkSegmentation, CEkSegmentationDesc>("segmentation"),
     EkBuiltinVideoEffectRow<CEkSegmentationEdge, CEkSegmentationEdgeDesc>("segmentation edge"),
     EkBuiltinVideoEffectRow<CEkHumanMaskEffect, CEkHumanMaskEffectDesc>("human mask"),
 };

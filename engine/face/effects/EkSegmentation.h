@@ -4,7 +4,7 @@
 
 // "segmentation": cuts a person or the sky out of the frame by the human
 // detector's mask, smoothed along its "tangent field" and "gaussian blur".
-// The renderer has not landed yet; the row makes the descriptor only.
+// The effect is CEkSegmentation (EkSegmentationEffect.h).
 class CEkSegmentationDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {

@@ -121,6 +121,11 @@ const float* CEkFaceNetworkSession::output(const std::string& name) const
     return tensor ? static_cast<const float*>(tensor->host) : nullptr;
 }
 
+const CXnTensor* CEkFaceNetworkSession::outputTensor(const std::string& name) const
+{
+    return m_session ? m_session->GetOutput(name.c_str()) : nullptr;
+}
+
 int64_t EkTensorElementCount(const CXnTensor* tensor)
 {
     const int64_t bytes = tensor->type.bytes();

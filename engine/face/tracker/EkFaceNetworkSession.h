@@ -62,10 +62,14 @@ public:
     bool run();
     // The float values of an output found before.
     const float* output(const std::string& name) const;
+    // The session's tensor of an output; null when there is none.
+    const CXnTensor* outputTensor(const std::string& name) const;
 
     int32_t inputWidth() const { return m_inputWidth; }
     int32_t inputHeight() const { return m_inputHeight; }
     int32_t inputChannels() const { return m_inputChannels; }
+    // The thread count the session was created with.
+    int32_t threadCount() const { return m_config.threadCount; }
 
 private:
     struct Released {

@@ -4,7 +4,9 @@ Tensors stay in NCHW (graph inputs, float or int32, become Input ops declared
 NCHW); ops that work on channel blocks (convolution, pooling, PReLU with
 several slopes) read and write NC4HW4, activations and Softmax work in the
 layout they are given, with a ConvertTensor op wherever a
-tensor crosses between the two layouts and before every graph output. Binary
+tensor crosses between the two layouts and before every graph output (to
+NCHW, or NHWC with channels_last_outputs, for callers that read an output's
+memory as interleaved channels). Binary
 operations take graph tensors only (no initializers); Transpose becomes
 Permute; Clip from 0 to 6 becomes ReLU6; Reshape, Squeeze and Unsqueeze take their shape or axes from
 attributes or initializers. Convolution weights and biases are folded into
@@ -26,7 +28,7 @@ RELU6, SOFTMAX = 70, 85
 BINARY_KINDS = {'Add': 0, 'Sub': 1, 'Mul': 2, 'Pow': 6, 'Div': 7, 'Min': 8, 'Max': 9,
                 'Greater': 10, 'Less': 12, 'Equal': 15}
 DATA_TYPES = {onnx.TensorProto.FLOAT: 1, onnx.TensorProto.INT32: 3}
-NCHW, NC4HW4 = 0, 2
+NCHW, NHWC, NC4HW4 = 0, 1, 2
 EXPLICIT, VALID, SAME = 0, 1, 2
 PACKED_SUFFIX = '#packed'
 
@@ -56,8 +58,9 @@ def _pairs(attributes, key, node, default):
 
 
 class _Converter:
-    def __init__(self, graph):
+    def __init__(self, graph, output_layout=NCHW):
         self.graph = graph
+        self.output_layout = output_layout
         self.names = []
         self.index = {}
         self.layout = {}
@@ -85,6 +88,17 @@ class _Converter:
                                params=Table('XnTensorConvertParams', destination_format=layout)))
             self.layout[converted] = layout
         return converted
+
+    def channels_last(self, name):
+        """A graph output converted to NHWC under its own ONNX name."""
+        source = self.resolve(name)
+        if source == name:
+            raise Refused(f'output {name}: its producer keeps the name, no NHWC copy can take it')
+        self.ops.append(op(CONVERT, [self.tensor(source)], [self.tensor(name)],
+                           name='convert ' + name,
+                           params=Table('XnTensorConvertParams', destination_format=NHWC)))
+        self.layout[name] = NHWC
+        return name
 
     def packed_op(self, node, op_type, params, member):
         source = self.in_layout(self.resolve(node.input[0]), NC4HW4)
@@ -230,10 +244,14 @@ class _Converter:
             if node.op_type not in handlers:
                 raise Refused(f'{node.op_type} {node.name}: no op of the same meaning')
             handlers[node.op_type](node)
-        outputs = [self.in_layout(self.resolve(value.name), NCHW) for value in self.graph.output]
+        if self.output_layout == NHWC:
+            outputs = [self.channels_last(value.name) for value in self.graph.output]
+        else:
+            outputs = [self.in_layout(self.resolve(value.name), NCHW)
+                       for value in self.graph.output]
         return model_buffer(self.ops, self.names, outputs)
 
 
-def convert(model_or_graph):
+def convert(model_or_graph, channels_last_outputs=False):
     graph = getattr(model_or_graph, 'graph', model_or_graph)
-    return _Converter(graph).run()
+    return _Converter(graph, NHWC if channels_last_outputs else NCHW).run()

@@ -7,11 +7,7 @@
 #include "engine/face/tracker/EkTensorConverters.h"
 #include "engine/face/tracker/ResizeHelper.h"
 
-#include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
+#include "bench/engine/face/EkLetterboxReference.h"
 
 #include <cstring>
 #include <vector>
@@ -22,19 +18,12 @@ constexpr int kSide = 256;
 const float kMean[3] = {127.0f, 127.0f, 127.0f};
 const float kScale[3] = {0.0078125f, 0.0078125f, 0.0078125f};
 
-std::vector<uint8_t> Pixels(size_t count)
-{
-    std::vector<uint8_t> pixels(count);
-    for (size_t i = 0; i < count; ++i)
-        pixels[i] = uint8_t((i * 2654435761u) >> 24);
-    return pixels;
-}
 
 template <void (*Convert)(const uint8_t*, int32_t, int32_t, int32_t, float*, const float*,
                           const float*)>
 void BM_Converter(benchmark::State& state)
 {
-    const std::vector<uint8_t> pixels = Pixels(kSide * kSide * 4);
+    const std::vector<uint8_t> pixels = EkBenchPixels(kSide * kSide * 4);
     std::vector<float> tensor(kSide * kSide * 3);
     for (auto _ : state) {
         Convert(pixels.data(), kSide * 4, kSide, kSide, tensor.data(), kMean, kScale);
@@ -46,7 +35,7 @@ void BM_Converter(benchmark::State& state)
 
 void BM_Converter_Bytes(benchmark::State& state)
 {
-    const std::vector<uint8_t> pixels = Pixels(kSide * kSide);
+    const std::vector<uint8_t> pixels = EkBenchPixels(kSide * kSide);
     std::vector<float> tensor(kSide * kSide);
     for (auto _ : state) {
         EkBytesToTensor(pixels.data(), kSide, kSide, kSide, tensor.data(), 127.5f, 0.0078125f);
@@ -71,7 +60,7 @@ void BM_Converter_Memcpy(benchmark::State& state)
 
 void BM_Letterbox_Ek(benchmark::State& state)
 {
-    std::vector<uint8_t> pixels = Pixels(1280 * 720 * 4);
+    std::vector<uint8_t> pixels = EkBenchPixels(1280 * 720 * 4);
     EkcImageView source;
     source.planes.planes[0] = pixels.data();
     source.planes.lineSizes[0] = 1280 * 4;
@@ -90,19 +79,7 @@ void BM_Letterbox_Ek(benchmark::State& state)
 
 void BM_Letterbox_Sws(benchmark::State& state)
 {
-    std::vector<uint8_t> pixels = Pixels(1280 * 720 * 4);
-    std::vector<uint8_t> scaled(kSide * 144 * 4);
-    SwsContext* context = sws_getContext(1280, 720, AV_PIX_FMT_RGBA, kSide, 144, AV_PIX_FMT_RGBA,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-    const uint8_t* sourcePlanes[1] = {pixels.data()};
-    const int sourceLines[1] = {1280 * 4};
-    uint8_t* targetPlanes[1] = {scaled.data()};
-    const int targetLines[1] = {kSide * 4};
-    for (auto _ : state) {
-        sws_scale(context, sourcePlanes, sourceLines, 0, 720, targetPlanes, targetLines);
-        benchmark::DoNotOptimize(scaled.data());
-    }
-    sws_freeContext(context);
+    EkBenchLetterboxSws(state);
 }
 
 } // namespace

@@ -31,12 +31,6 @@ TEST_P(EkFaceEffectDescriptorsTest, DefinesItsTableAndResolvesItsDependents)
 INSTANTIATE_TEST_SUITE_P(Descriptors, EkFaceEffectDescriptorsTest,
                          ::testing::ValuesIn(kDescriptors), EkEngineDescriptorTestName);
 
-TEST(EkFaceEffectRefusalTest, EffectsWithoutARendererAreRefused)
-{
-    EkRegisterBuiltinEffectsOnce();
-    EkExpectEffectNotImplemented("segmentation");
-}
-
 TEST(EkFaceEffectDataTest, HumanMaskLandmarksStartAsANewObject)
 {
     EkRegisterBuiltinEffectsOnce();
