@@ -38,9 +38,10 @@ void CEkParallelRunner::runWithCaller(Callback callback, void* user)
 template <typename Done>
 bool CEkParallelRunner::spinUntil(Done done) const
 {
-    if (m_spinMicroseconds <= 0)
+    const int spin = m_spinMicroseconds.load(std::memory_order_relaxed);
+    if (spin <= 0)
         return done();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(m_spinMicroseconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
     for (;;) {
         if (done())
             return true;
@@ -98,9 +99,8 @@ void CEkParallelRunnerTaskThread::run()
     CEkParallelRunner::Slot& slot = runner->m_slots[size_t(m_index)];
     uint64_t seen = runner->m_generation.load(std::memory_order_acquire);
     for (;;) {
-        runner->spinUntil([&] {
-            return runner->m_generation.load(std::memory_order_acquire) != seen;
-        });
+        runner->spinUntil(
+            [&] { return runner->m_generation.load(std::memory_order_acquire) != seen; });
         std::unique_lock<std::mutex> lock(runner->m_mutex);
         runner->m_work.wait(lock, [&] { return slot.workPending || runner->m_stop; });
         if (runner->m_stop)

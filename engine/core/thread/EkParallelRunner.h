@@ -34,7 +34,11 @@ public:
     // polls for the next one for up to `microseconds` before it sleeps, and
     // the caller polls for the pass's end as long before it sleeps. 0 (the
     // default) never polls; polling costs the cores it runs on.
-    void setSpinMicroseconds(int microseconds) { m_spinMicroseconds = microseconds; }
+    // May be called while the threads run.
+    void setSpinMicroseconds(int microseconds)
+    {
+        m_spinMicroseconds.store(microseconds, std::memory_order_relaxed);
+    }
     void shutdown();
     int threadCount() const { return int(m_slots.size()); }
 
@@ -60,7 +64,7 @@ private:
     std::atomic<int32_t> m_pending{0};
     // Counts the passes, so that polling threads see a new one without the lock.
     std::atomic<uint64_t> m_generation{0};
-    int m_spinMicroseconds = 0;
+    std::atomic<int> m_spinMicroseconds{0};
     int64_t m_passCount = 0;
     Callback m_callback = nullptr;
     void* m_user = nullptr;

@@ -31,7 +31,10 @@ CEkLandmarkFittingContext::~CEkLandmarkFittingContext()
     faceStates.clear();
 }
 
-void CEkLandmarkFittingContext::resetTracking() { faceStates.clear(); }
+void CEkLandmarkFittingContext::resetTracking()
+{
+    faceStates.clear();
+}
 
 bool CEkLandmarkFittingContext::ensureRunner()
 {
@@ -42,12 +45,12 @@ bool CEkLandmarkFittingContext::ensureRunner()
     // The calling thread fits a block of its own, so one thread needs no team.
     if (count > 1) {
         runner = std::make_unique<CEkParallelRunner>();
+        runner->setSpinMicroseconds(kRunnerSpinMicroseconds);
         if (!runner->startup(count - 1, kRunnerStackSize, EkInheritPriority)) {
             CEkMessageLogger().critical() << "Failed to startup parallel runner!";
             runner.reset();
             return false;
         }
-        runner->setSpinMicroseconds(kRunnerSpinMicroseconds);
     }
     fittingThreads = count;
     return true;

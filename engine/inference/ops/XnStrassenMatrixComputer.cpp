@@ -350,9 +350,11 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Ope
                                                      const Operand& c, const float* bias,
                                                      const float* post, bool constantRight)
 {
-    const PanelOperands operands{a.data,   a.extent, false,    kLanes,   a.stride,
+    const PanelOperands operands{a.data,   a.extent, false,
+                                 kLanes,   a.stride, // A in blocks
                                  b.data,   b.extent, std::min(b.blocks, c.blocks),
-                                 b.stride, kLanes,   c.data,   c.stride, kLanes};
+                                 b.stride, kLanes,            // B in blocks
+                                 c.data,   c.stride, kLanes}; // C in blocks
     return EncodePanelJobs(operands, bias, post, constantRight);
 }
 
@@ -360,7 +362,10 @@ CXnErrorCode CXnStrassenMatrixComputer::OnEncodeRowMajor(const float* a, const f
                                                          int32_t m, int32_t k, int32_t n,
                                                          bool constantRight)
 {
-    const PanelOperands operands{a, m, true, k, 0, b, k, n / kLanes, kLanes, n, c, kLanes, n};
+    const PanelOperands operands{
+        a, m,      true,       k,      0, // tile column x is row x of A
+        b, k,      n / kLanes, kLanes, n, // block y of B is 4 columns of its rows
+        c, kLanes, n};                    // likewise C
     return EncodePanelJobs(operands, nullptr, nullptr, constantRight);
 }
 
@@ -440,14 +445,14 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, 
                                   float* area = areas + (packAhead ? i : t) * l * kTile;
                                   if (!packAhead)
                                       packTile(area, i);
-                                  MatMulTilePanels(
-                                      operands.c + first * operands.cBlockStride +
-                                          kTile * i * operands.cColumnStride,
-                                      uint64_t(operands.cBlockStride), area, uint64_t(columns),
-                                      uint64_t(columns), panels + p0 * l * kXnPanelChannels,
-                                      uint64_t(l), uint64_t(sweepBlocks), postStep,
-                                      bias ? bias + kLanes * first : nullptr,
-                                      uint64_t(operands.cColumnStride));
+                                  MatMulTilePanels(operands.c + first * operands.cBlockStride +
+                                                       kTile * i * operands.cColumnStride,
+                                                   uint64_t(operands.cBlockStride), area,
+                                                   uint64_t(columns), uint64_t(columns),
+                                                   panels + p0 * l * kXnPanelChannels, uint64_t(l),
+                                                   uint64_t(sweepBlocks), postStep,
+                                                   bias ? bias + kLanes * first : nullptr,
+                                                   uint64_t(operands.cColumnStride));
                               }
                           }
                       },

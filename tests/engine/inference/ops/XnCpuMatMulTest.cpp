@@ -111,8 +111,8 @@ TEST(XnCpuMatMul, RowMajorOperandsGiveTheBitsOfThePackedPath)
     struct Shape {
         int32_t m, k, n;
     };
-    for (const Shape& s : {Shape{7, 5, 8}, Shape{37, 64, 28}, Shape{130, 301, 72},
-                           Shape{25, 40, 400}}) {
+    for (const Shape& s :
+         {Shape{7, 5, 8}, Shape{37, 64, 28}, Shape{130, 301, 72}, Shape{25, 40, 400}}) {
         for (const bool constant : {false, true}) {
             for (const int32_t threads : {1, 3}) {
                 SCOPED_TRACE(std::to_string(s.m) + "x" + std::to_string(s.k) + "x" +
@@ -120,8 +120,8 @@ TEST(XnCpuMatMul, RowMajorOperandsGiveTheBitsOfThePackedPath)
                              " threads " + std::to_string(threads));
                 CXnCpuBackend* backend = new CXnCpuBackend(threads, 0, 0, 0);
                 const auto matrix = [](int32_t rows, int32_t columns) {
-                    return XnTensorPtr(CXnTensor::Create({rows, columns}, CXnElementType{},
-                                                         nullptr, CXnTensorLayout::NCHW));
+                    return XnTensorPtr(CXnTensor::Create({rows, columns}, CXnElementType{}, nullptr,
+                                                         CXnTensorLayout::NCHW));
                 };
                 XnTensorPtr a = matrix(s.m, s.k), b = matrix(s.k, s.n), bt = matrix(s.n, s.k);
                 XnTensorPtr rowMajor = matrix(s.m, s.n), packed = matrix(s.m, s.n);
