@@ -425,18 +425,15 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, 
             PackTileE12(area, source, columns, uint64_t(l),
                         uint64_t(operands.aBlockStride / kLanes));
     };
-    if (packAhead) {
-        m_jobs.push_back({[=](int32_t t) {
-                              for (int64_t i = t; i < tileCount; i += tasks)
-                                  packTile(areas + i * l * kTile, i);
-                          },
-                          tasks});
-    }
     const bool hasPost = post != nullptr;
     const std::array<float, 4> clamp =
         hasPost ? std::array<float, 4>{post[0], post[1], post[2], post[3]} : std::array<float, 4>{};
     m_jobs.push_back({[=](int32_t t) {
                           const float* postStep = hasPost ? clamp.data() : nullptr;
+                          // A task packs ahead only the tiles it multiplies
+                          // itself, so no other task waits for them.
+                          for (int64_t i = t; packAhead && i < tileCount; i += tasks)
+                              packTile(areas + i * l * kTile, i);
                           for (int64_t p0 = 0; p0 < panelCount; p0 += sweepPanels) {
                               const int64_t first = 4 * p0;
                               const int64_t sweepBlocks = std::min(blocks - first, 4 * sweepPanels);
