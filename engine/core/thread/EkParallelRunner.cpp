@@ -1,5 +1,8 @@
 #include "engine/core/thread/EkParallelRunner.h"
 
+#include <chrono>
+#include <thread>
+
 CEkParallelRunner::~CEkParallelRunner()
 {
     shutdown();
@@ -12,7 +15,7 @@ bool CEkParallelRunner::startup(int count, uint32_t stackSize, EkThreadPriority 
     const int n = count < 1 ? 1 : count;
     m_stop = false;
     for (int i = 0; i < n; ++i) {
-        auto* thread = new CEkParallelRunnerTaskThread(this, i, n);
+        auto* thread = new CEkParallelRunnerTaskThread(this, i);
         thread->setStackSize(stackSize);
         m_slots.push_back({thread, false});
     }
@@ -24,14 +27,51 @@ bool CEkParallelRunner::startup(int count, uint32_t stackSize, EkThreadPriority 
 
 void CEkParallelRunner::run(Callback callback, void* user)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_callback = callback;
-    m_user = user;
-    m_pending = int32_t(m_slots.size());
-    for (Slot& slot : m_slots)
-        slot.workPending = true;
+    pass(callback, user, false);
+}
+
+void CEkParallelRunner::runWithCaller(Callback callback, void* user)
+{
+    pass(callback, user, true);
+}
+
+template <typename Done>
+bool CEkParallelRunner::spinUntil(Done done) const
+{
+    const int spin = m_spinMicroseconds.load(std::memory_order_relaxed);
+    if (spin <= 0)
+        return done();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::yield();
+    }
+}
+
+void CEkParallelRunner::pass(Callback callback, void* user, bool callerJoins)
+{
+    const int64_t threads = int64_t(m_slots.size());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callback = callback;
+        m_user = user;
+        m_passCount = threads + (callerJoins ? 1 : 0);
+        m_pending = int32_t(threads);
+        for (Slot& slot : m_slots)
+            slot.workPending = true;
+        m_generation.fetch_add(1, std::memory_order_release);
+    }
     m_work.notify_all();
-    m_done.wait(lock, [this] { return m_pending == 0; });
+    if (callerJoins && callback)
+        callback(user, threads, threads + 1);
+    if (!spinUntil([this] { return m_pending.load(std::memory_order_acquire) == 0; })) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_callback = nullptr;
     m_user = nullptr;
 }
@@ -57,21 +97,24 @@ void CEkParallelRunnerTaskThread::run()
 {
     CEkParallelRunner* runner = m_runner;
     CEkParallelRunner::Slot& slot = runner->m_slots[size_t(m_index)];
+    uint64_t seen = runner->m_generation.load(std::memory_order_acquire);
     for (;;) {
+        runner->spinUntil(
+            [&] { return runner->m_generation.load(std::memory_order_acquire) != seen; });
         std::unique_lock<std::mutex> lock(runner->m_mutex);
         runner->m_work.wait(lock, [&] { return slot.workPending || runner->m_stop; });
         if (runner->m_stop)
             return;
         slot.workPending = false;
+        seen = runner->m_generation.load(std::memory_order_relaxed);
         const CEkParallelRunner::Callback callback = runner->m_callback;
         void* user = runner->m_user;
+        const int64_t count = runner->m_passCount;
         lock.unlock();
         if (callback)
-            callback(user, m_index, m_count);
+            callback(user, m_index, count);
         lock.lock();
-        if (runner->m_pending > 0)
-            --runner->m_pending;
-        const bool last = runner->m_pending == 0;
+        const bool last = runner->m_pending > 0 && --runner->m_pending == 0;
         lock.unlock();
         if (last)
             runner->m_done.notify_all();

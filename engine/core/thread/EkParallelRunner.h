@@ -2,6 +2,7 @@
 
 #include "engine/core/thread/EkThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,19 @@ public:
     // One pass: every thread calls callback(user, index, count); returns when
     // all have. One caller at a time.
     void run(Callback callback, void* user);
+    // The same pass with the calling thread as one more member: count is
+    // threadCount() + 1 and the caller takes the last index, so a pass of n
+    // blocks wakes n - 1 threads.
+    void runWithCaller(Callback callback, void* user);
+    // For passes shorter than a thread's wake-up: after a pass each thread
+    // polls for the next one for up to `microseconds` before it sleeps, and
+    // the caller polls for the pass's end as long before it sleeps. 0 (the
+    // default) never polls; polling costs the cores it runs on.
+    // May be called while the threads run.
+    void setSpinMicroseconds(int microseconds)
+    {
+        m_spinMicroseconds.store(microseconds, std::memory_order_relaxed);
+    }
     void shutdown();
     int threadCount() const { return int(m_slots.size()); }
 
@@ -36,21 +50,30 @@ private:
         bool workPending;
     };
 
+    void pass(Callback callback, void* user, bool callerJoins);
+    // Polls `done` for up to the spin time; true once it holds.
+    template <typename Done>
+    bool spinUntil(Done done) const;
+
     bool m_started = false;
     std::vector<Slot> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_done;
     bool m_stop = false;
-    int32_t m_pending = 0;
+    std::atomic<int32_t> m_pending{0};
+    // Counts the passes, so that polling threads see a new one without the lock.
+    std::atomic<uint64_t> m_generation{0};
+    std::atomic<int> m_spinMicroseconds{0};
+    int64_t m_passCount = 0;
     Callback m_callback = nullptr;
     void* m_user = nullptr;
 };
 
 class CEkParallelRunnerTaskThread : public CEkThread {
 public:
-    CEkParallelRunnerTaskThread(CEkParallelRunner* runner, int index, int count)
-        : m_runner(runner), m_index(index), m_count(count)
+    CEkParallelRunnerTaskThread(CEkParallelRunner* runner, int index)
+        : m_runner(runner), m_index(index)
     {
     }
 
@@ -60,5 +83,4 @@ protected:
 private:
     CEkParallelRunner* m_runner;
     int m_index;
-    int m_count;
 };

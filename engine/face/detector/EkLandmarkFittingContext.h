@@ -53,8 +53,9 @@ public:
 
     // Drops every face's tracking state: the next fit of each starts afresh.
     void resetTracking();
-    // Starts the runner when there is none; false, with a critical log line,
-    // when it cannot be started.
+    // Starts the runner when there is none (with one thread fewer than the
+    // fit's, the caller being one; none for one thread); false, with a
+    // critical log line, when it cannot be started.
     bool ensureRunner();
     // Threads of the runner started next (0: one per logical processor);
     // no effect once the runner runs.
@@ -117,11 +118,13 @@ private:
     // The state of `id`, inserted empty when absent; map entries keep their
     // address while others are inserted, so a worker may fit into it unlocked.
     SEkLandmarkFitState& trackingState(int32_t id, std::mutex& lock);
-    // Runs fit(index) for every index below count on the runner's threads.
+    // Runs fit(index) for every index below count on the runner's threads
+    // and the calling one.
     template <typename Fit>
     void runBlocks(int count, Fit&& fit);
 
     uint32_t svdSeed;
     int requestedThreads = 0;
+    int fittingThreads = 0; // 0 until ensureRunner has decided
     std::unique_ptr<CEkParallelRunner> runner;
 };

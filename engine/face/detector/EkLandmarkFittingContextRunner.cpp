@@ -16,6 +16,10 @@
 namespace {
 
 constexpr uint32_t kRunnerStackSize = 131072;
+// A face fits in about 80 microseconds, no more than a sleeping thread takes
+// to wake: the team polls that long for the next pass, and the caller for
+// the end of one, before they sleep.
+constexpr int kRunnerSpinMicroseconds = 100;
 
 } // namespace
 
@@ -27,19 +31,28 @@ CEkLandmarkFittingContext::~CEkLandmarkFittingContext()
     faceStates.clear();
 }
 
-void CEkLandmarkFittingContext::resetTracking() { faceStates.clear(); }
+void CEkLandmarkFittingContext::resetTracking()
+{
+    faceStates.clear();
+}
 
 bool CEkLandmarkFittingContext::ensureRunner()
 {
-    if (runner)
+    if (fittingThreads > 0)
         return true;
-    runner = std::make_unique<CEkParallelRunner>();
-    const int count = requestedThreads > 0 ? requestedThreads : EkGetIdealThreadCount();
-    if (!runner->startup(std::max(count, 1), kRunnerStackSize, EkInheritPriority)) {
-        CEkMessageLogger().critical() << "Failed to startup parallel runner!";
-        runner.reset();
-        return false;
+    const int count =
+        std::max(requestedThreads > 0 ? requestedThreads : EkGetIdealThreadCount(), 1);
+    // The calling thread fits a block of its own, so one thread needs no team.
+    if (count > 1) {
+        runner = std::make_unique<CEkParallelRunner>();
+        runner->setSpinMicroseconds(kRunnerSpinMicroseconds);
+        if (!runner->startup(count - 1, kRunnerStackSize, EkInheritPriority)) {
+            CEkMessageLogger().critical() << "Failed to startup parallel runner!";
+            runner.reset();
+            return false;
+        }
     }
+    fittingThreads = count;
     return true;
 }
 
@@ -78,7 +91,12 @@ void CEkLandmarkFittingContext::runBlocks(int count, Fit&& fit)
         std::remove_reference_t<Fit>* fit;
         int count;
     } job{&fit, count};
-    runner->run(
+    if (!runner) {
+        for (int i = 0; i < count; ++i)
+            fit(i);
+        return;
+    }
+    runner->runWithCaller(
         [](void* user, int64_t index, int64_t threads) {
             const Job& job = *static_cast<const Job*>(user);
             int begin = 0, end = 0;

@@ -1,19 +1,30 @@
 #include "engine/face/tracker/EkTensorConverters.h"
 
+#include "engine/face/tracker/EkTensorConvertersAvx2.h"
+
+#include <atomic>
 #include <cstring>
 
 #include <emmintrin.h>
 
 namespace {
 
+std::atomic<bool> baselineForced{false};
+
+bool avx2Active()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported && !baselineForced.load(std::memory_order_relaxed);
+}
+
 // Four bytes of one pixel as floats, lanes in byte order.
 inline __m128 pixelFloats(__m128i bytes16, int pixel)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i words = pixel < 2 ? _mm_unpacklo_epi8(bytes16, zero)
-                                    : _mm_unpackhi_epi8(bytes16, zero);
-    const __m128i dwords = (pixel & 1) ? _mm_unpackhi_epi16(words, zero)
-                                       : _mm_unpacklo_epi16(words, zero);
+    const __m128i words =
+        pixel < 2 ? _mm_unpacklo_epi8(bytes16, zero) : _mm_unpackhi_epi8(bytes16, zero);
+    const __m128i dwords =
+        (pixel & 1) ? _mm_unpackhi_epi16(words, zero) : _mm_unpacklo_epi16(words, zero);
     return _mm_cvtepi32_ps(dwords);
 }
 
@@ -34,6 +45,11 @@ template <int First, int Second, int Third>
 void pixelsToTensor(const uint8_t* source, int32_t lineSize, int32_t width, int32_t height,
                     float* destination, const float mean[3], const float scale[3])
 {
+    if (avx2Active()) {
+        const int order[3] = {First, Second, Third};
+        EkPixelsToTensorAvx2(source, lineSize, width, height, destination, mean, scale, order);
+        return;
+    }
     constexpr int kOrder = _MM_SHUFFLE(0, Third, Second, First);
     const __m128 means = _mm_setr_ps(mean[0], mean[1], mean[2], 0.0f);
     const __m128 scales = _mm_setr_ps(scale[0], scale[1], scale[2], 0.0f);
@@ -59,6 +75,11 @@ void pixelsToTensor(const uint8_t* source, int32_t lineSize, int32_t width, int3
 }
 
 } // namespace
+
+void EkForceBaselineTensorConverters(bool force)
+{
+    baselineForced = force;
+}
 
 void EkPixelsToTensorRGBA(const uint8_t* source, int32_t lineSize, int32_t width, int32_t height,
                           float* destination, const float mean[3], const float scale[3])
@@ -92,13 +113,17 @@ void EkBytesToTensor(const uint8_t* source, int32_t lineSize, int32_t width, int
         // be overwritten before it is read, so it goes one by one.
         const bool disjoint = reinterpret_cast<const uint8_t*>(out + width) <= in ||
                               in + width <= reinterpret_cast<const uint8_t*>(out);
+        if (disjoint && avx2Active()) {
+            EkBytesToTensorAvx2(in, lineSize, width, 1, out, mean, scale);
+            continue;
+        }
         for (; disjoint && x + 16 <= width; x += 16) {
             const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             const __m128i low = _mm_unpacklo_epi8(bytes16, zero);
             const __m128i high = _mm_unpackhi_epi8(bytes16, zero);
-            const __m128i quarters[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                         _mm_unpacklo_epi16(high, zero),
-                                         _mm_unpackhi_epi16(high, zero)};
+            const __m128i quarters[4] = {
+                _mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
             for (int k = 0; k < 4; ++k)
                 _mm_storeu_ps(out + x + 4 * k,
                               _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(quarters[k]), means), scales));
@@ -123,7 +148,8 @@ void EkCopyRowsPadded(uint8_t* destination, int32_t destinationRows, int32_t des
             continue;
         }
         std::memset(row, fill, left);
-        std::memcpy(row + left, source + static_cast<intptr_t>(sourceRow) * sourceLineSize, content);
+        std::memcpy(row + left, source + static_cast<intptr_t>(sourceRow) * sourceLineSize,
+                    content);
         std::memset(row + left + content, fill, size_t(destinationLineSize) - left - content);
     }
 }

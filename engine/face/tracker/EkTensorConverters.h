@@ -16,6 +16,11 @@ void EkPixelsToTensorBGRA(const uint8_t* source, int32_t lineSize, int32_t width
 void EkBytesToTensor(const uint8_t* source, int32_t lineSize, int32_t width, int32_t height,
                      float* destination, float mean, float scale);
 
+// Where the processor has AVX2 the converters take eight pixels or bytes per
+// step, with the same results. Forcing the baseline makes them take the
+// SSE2 steps, for comparisons.
+void EkForceBaselineTensorConverters(bool force);
+
 // Copies a sourceRows x sourceWidth image of bytesPerPixel bytes into a
 // canvas of destinationRows rows at (leftPadding, topPadding); every other
 // byte of the canvas rows (up to the line size) becomes fill. The source must

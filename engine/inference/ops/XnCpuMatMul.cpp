@@ -89,6 +89,15 @@ CXnErrorCode CXnCpuMatMul::OnResize(const std::vector<CXnTensor*>& inputs,
     const int32_t k = a->dim[m_transposeA ? 0 : 1].extent;
     const int32_t kBlocks = (k + 3) / 4, nBlocks = (n + 3) / 4;
     const int32_t threads = PassThreads();
+    const bool constantB = b->usage == CXnTensorUsage::Constant;
+    // The wide multiply reads plain rows itself where every block of 4
+    // output channels is whole; packing A and B into blocks and C back out
+    // would only add three passes over memory.
+    if (XnWideKernelsActive() && !m_transposeA && !m_transposeB && n % 4 == 0) {
+        return m_computer->OnEncodeRowMajor(static_cast<const float*>(a->host),
+                                            static_cast<const float*>(b->host),
+                                            static_cast<float*>(c->host), m, k, n, constantB);
+    }
 
     XnPlannedBuffer packedB(backend(), {nBlocks, k, 4});
     if (!packedB.acquired())
@@ -100,7 +109,6 @@ CXnErrorCode CXnCpuMatMul::OnResize(const std::vector<CXnTensor*>& inputs,
     // A constant B is ready now: the wide path lays it out for good while
     // encoding and never reads the packed copy again. The exact path reads
     // the copy, which lives in memory that other ops reuse, at every run.
-    const bool constantB = b->usage == CXnTensorUsage::Constant;
     if (constantB)
         packB(0);
     if (!constantB || !XnWideKernelsActive())

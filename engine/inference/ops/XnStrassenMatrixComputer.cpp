@@ -325,24 +325,67 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Ope
     return CXnErrorCode::NoError;
 }
 
+// Where the panel multiply finds its operands. Column x of the tile starts
+// at a + x * aColumnStride; with aRows that column is a row of A (k
+// contiguous), else it is a vector of 4 k in blocks aBlockStride apart.
+// Block y of B, row k at b + y * bBlockStride + k * bRowStride; block y,
+// column x of C at c + y * cBlockStride + x * cColumnStride.
+struct CXnStrassenMatrixComputer::PanelOperands {
+    const float* a;
+    int64_t e;
+    bool aRows;
+    int64_t aColumnStride;
+    int64_t aBlockStride;
+    const float* b;
+    int64_t l;
+    int64_t blocks;
+    int64_t bBlockStride;
+    int64_t bRowStride;
+    float* c;
+    int64_t cBlockStride;
+    int64_t cColumnStride;
+};
+
 CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Operand& b,
                                                      const Operand& c, const float* bias,
                                                      const float* post, bool constantRight)
 {
-    const int64_t e = a.extent, l = b.extent;
-    const int64_t blocks = std::min(b.blocks, c.blocks);
+    const PanelOperands operands{a.data,   a.extent, false,
+                                 kLanes,   a.stride, // A in blocks
+                                 b.data,   b.extent, std::min(b.blocks, c.blocks),
+                                 b.stride, kLanes,            // B in blocks
+                                 c.data,   c.stride, kLanes}; // C in blocks
+    return EncodePanelJobs(operands, bias, post, constantRight);
+}
+
+CXnErrorCode CXnStrassenMatrixComputer::OnEncodeRowMajor(const float* a, const float* b, float* c,
+                                                         int32_t m, int32_t k, int32_t n,
+                                                         bool constantRight)
+{
+    const PanelOperands operands{
+        a, m,      true,       k,      0, // tile column x is row x of A
+        b, k,      n / kLanes, kLanes, n, // block y of B is 4 columns of its rows
+        c, kLanes, n};                    // likewise C
+    return EncodePanelJobs(operands, nullptr, nullptr, constantRight);
+}
+
+CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, const float* bias,
+                                                        const float* post, bool constantRight)
+{
+    const int64_t e = o.e, l = o.l, blocks = o.blocks;
     const int64_t panelCount = (blocks + 3) / 4;
     const int64_t tileCount = (e + kTile - 1) / kTile;
     const int32_t tasks = TaskCountFor(e * l * blocks * kLanes, tileCount);
-    const uint64_t bStride = uint64_t(b.stride);
+    const float* bData = o.b;
+    const uint64_t bBlockStride = uint64_t(o.bBlockStride), bRowStride = uint64_t(o.bRowStride);
 
     float* panels = nullptr;
     std::optional<XnPlannedBuffer> planned;
     if (constantRight) {
         m_constantPanels.emplace_back(new float[XnPanelFloats(uint64_t(l), uint64_t(blocks))]);
         panels = m_constantPanels.back().get();
-        PackPanelsB16(panels, b.data, uint64_t(l), uint64_t(blocks), bStride, 0,
-                      uint64_t(panelCount));
+        PackPanelsB16(panels, bData, uint64_t(l), uint64_t(blocks), bBlockStride, 0,
+                      uint64_t(panelCount), bRowStride);
     }
     else {
         planned.emplace(m_backend, std::vector<int32_t>{int32_t(panelCount), int32_t(l),
@@ -354,8 +397,9 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Ope
         m_jobs.push_back({[=](int32_t t) {
                               const int64_t first = panelCount * t / packTasks;
                               const int64_t end = panelCount * (t + 1) / packTasks;
-                              PackPanelsB16(panels, b.data, uint64_t(l), uint64_t(blocks), bStride,
-                                            uint64_t(first), uint64_t(end));
+                              PackPanelsB16(panels, bData, uint64_t(l), uint64_t(blocks),
+                                            bBlockStride, uint64_t(first), uint64_t(end),
+                                            bRowStride);
                           },
                           packTasks});
     }
@@ -370,23 +414,26 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Ope
     if (!packing.acquired())
         return CXnErrorCode::OutOfMemory;
     float* areas = packing.data();
-    const uint64_t sourceStride = uint64_t(a.stride / kLanes);
+    const PanelOperands operands = o;
     const auto packTile = [=](float* area, int64_t i) {
-        PackTileE12(area, a.data + 4 * kTile * i, uint64_t(std::min<int64_t>(kTile, e - kTile * i)),
-                    uint64_t(l), sourceStride);
+        const float* source = operands.a + kTile * i * operands.aColumnStride;
+        const auto columns = uint64_t(std::min<int64_t>(kTile, e - kTile * i));
+        if (operands.aRows)
+            PackTileE12FromRows(area, source, columns, uint64_t(l),
+                                uint64_t(operands.aColumnStride));
+        else
+            PackTileE12(area, source, columns, uint64_t(l),
+                        uint64_t(operands.aBlockStride / kLanes));
     };
-    if (packAhead) {
-        m_jobs.push_back({[=](int32_t t) {
-                              for (int64_t i = t; i < tileCount; i += tasks)
-                                  packTile(areas + i * l * kTile, i);
-                          },
-                          tasks});
-    }
     const bool hasPost = post != nullptr;
     const std::array<float, 4> clamp =
         hasPost ? std::array<float, 4>{post[0], post[1], post[2], post[3]} : std::array<float, 4>{};
     m_jobs.push_back({[=](int32_t t) {
                           const float* postStep = hasPost ? clamp.data() : nullptr;
+                          // A task packs ahead only the tiles it multiplies
+                          // itself, so no other task waits for them.
+                          for (int64_t i = t; packAhead && i < tileCount; i += tasks)
+                              packTile(areas + i * l * kTile, i);
                           for (int64_t p0 = 0; p0 < panelCount; p0 += sweepPanels) {
                               const int64_t first = 4 * p0;
                               const int64_t sweepBlocks = std::min(blocks - first, 4 * sweepPanels);
@@ -395,12 +442,14 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanels(const Operand& a, const Ope
                                   float* area = areas + (packAhead ? i : t) * l * kTile;
                                   if (!packAhead)
                                       packTile(area, i);
-                                  MatMulTilePanels(c.data + first * c.stride + 4 * kTile * i,
-                                                   uint64_t(c.stride), area, uint64_t(columns),
-                                                   uint64_t(columns),
+                                  MatMulTilePanels(operands.c + first * operands.cBlockStride +
+                                                       kTile * i * operands.cColumnStride,
+                                                   uint64_t(operands.cBlockStride), area,
+                                                   uint64_t(columns), uint64_t(columns),
                                                    panels + p0 * l * kXnPanelChannels, uint64_t(l),
                                                    uint64_t(sweepBlocks), postStep,
-                                                   bias ? bias + kLanes * first : nullptr);
+                                                   bias ? bias + kLanes * first : nullptr,
+                                                   uint64_t(operands.cColumnStride));
                               }
                           }
                       },

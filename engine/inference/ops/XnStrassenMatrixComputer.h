@@ -43,6 +43,13 @@ public:
     CXnErrorCode OnEncode(const std::vector<CXnTensor*>& inputs,
                           const std::vector<CXnTensor*>& outputs, const float* post,
                           bool constantRight = false);
+    // C = A x B for row-major A (m x k), B (k x n) and C (m x n) on the wide
+    // path, n a multiple of 4: tiles are packed straight from A's rows,
+    // panels from B's rows, and the sums stored into C's rows, with no
+    // packed copies of the matrices in between. The sums are those of
+    // OnEncode's wide path. Only where XnWideKernelsActive().
+    CXnErrorCode OnEncodeRowMajor(const float* a, const float* b, float* c, int32_t m, int32_t k,
+                                  int32_t n, bool constantRight);
     // Runs the jobs in order on the backend's pool.
     void OnExecute() const;
     void OnReset()
@@ -57,6 +64,7 @@ protected:
 private:
     struct Operand;
     struct RowOperation;
+    struct PanelOperands;
 
     CXnErrorCode Encode(const Operand& a, const Operand& b, const Operand& c, const float* bias,
                         const float* post, int32_t depth, bool constantRight);
@@ -67,6 +75,8 @@ private:
                               const float* bias, const float* post, bool constantRight);
     CXnErrorCode EncodePanels(const Operand& a, const Operand& b, const Operand& c,
                               const float* bias, const float* post, bool constantRight);
+    CXnErrorCode EncodePanelJobs(const PanelOperands& o, const float* bias, const float* post,
+                                 bool constantRight);
     void AddRowJob(std::vector<RowOperation> operations);
     void AddGatherJob(const Operand& p1, const Operand& c11, const Operand& c12, const Operand& c21,
                       const Operand& c22, const RowOperation& then);

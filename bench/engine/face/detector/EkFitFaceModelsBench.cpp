@@ -3,7 +3,8 @@
 // runner threads, each face fitted from scratch as a new face id would be.
 // The target: T threads take at most 1.5 x ceil(10 / T) / 10 of the time of
 // one thread. Run pinned to the benchmark cores (taskset -c 0-5): T above the
-// cores given measures oversubscription, not the split.
+// cores given measures oversubscription, not the split. CPU time is the
+// whole process's, the team's polling included.
 #include "engine/face/detector/EkLandmarkFittingContext.h"
 #include "engine/project/effects/EkFxArbitraryDataFaceModel2DSet.h"
 
@@ -56,6 +57,6 @@ void BM_FitFaceModels(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FitFaceModels)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

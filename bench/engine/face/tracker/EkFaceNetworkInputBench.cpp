@@ -1,7 +1,8 @@
 // Network input preparation of the face networks. Converters at 256 x 256
 // (_Rgba, _Argb, _Bgra, _Bytes) beside a memcpy of their output (_Memcpy3,
 // the three-channel floats; _Memcpy1, the one-channel floats): target at
-// most 2 times the copy. Letterboxing 1280 x 720 RGBA into 256 x 256
+// most 2 times the copy. Argument 0 runs the widest steps the processor has,
+// 1 the SSE2 baseline. Letterboxing 1280 x 720 RGBA into 256 x 256
 // (_Letterbox) beside libswscale's bilinear scale to the same 256 x 144
 // (_Sws): target at most 1 times.
 #include "engine/face/tracker/EkTensorConverters.h"
@@ -25,11 +26,13 @@ void BM_Converter(benchmark::State& state)
 {
     const std::vector<uint8_t> pixels = EkBenchPixels(kSide * kSide * 4);
     std::vector<float> tensor(kSide * kSide * 3);
+    EkForceBaselineTensorConverters(state.range(0) != 0);
     for (auto _ : state) {
         Convert(pixels.data(), kSide * 4, kSide, kSide, tensor.data(), kMean, kScale);
         benchmark::DoNotOptimize(tensor.data());
         benchmark::ClobberMemory();
     }
+    EkForceBaselineTensorConverters(false);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(tensor.size() * 4));
 }
 
@@ -37,11 +40,13 @@ void BM_Converter_Bytes(benchmark::State& state)
 {
     const std::vector<uint8_t> pixels = EkBenchPixels(kSide * kSide);
     std::vector<float> tensor(kSide * kSide);
+    EkForceBaselineTensorConverters(state.range(0) != 0);
     for (auto _ : state) {
         EkBytesToTensor(pixels.data(), kSide, kSide, kSide, tensor.data(), 127.5f, 0.0078125f);
         benchmark::DoNotOptimize(tensor.data());
         benchmark::ClobberMemory();
     }
+    EkForceBaselineTensorConverters(false);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(tensor.size() * 4));
 }
 
@@ -84,11 +89,11 @@ void BM_Letterbox_Sws(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorRGBA)->Name("BM_Converter_Rgba");
-BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorARGB)->Name("BM_Converter_Argb");
-BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorBGRA)->Name("BM_Converter_Bgra");
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorRGBA)->Name("BM_Converter_Rgba")->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorARGB)->Name("BM_Converter_Argb")->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_Converter, EkPixelsToTensorBGRA)->Name("BM_Converter_Bgra")->Arg(0)->Arg(1);
 BENCHMARK(BM_Converter_Memcpy)->Arg(3)->Name("BM_Converter_Memcpy3");
-BENCHMARK(BM_Converter_Bytes);
+BENCHMARK(BM_Converter_Bytes)->Arg(0)->Arg(1);
 BENCHMARK(BM_Converter_Memcpy)->Arg(1)->Name("BM_Converter_Memcpy1");
 BENCHMARK(BM_Letterbox_Ek)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Letterbox_Sws)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@ constexpr uint64_t kColumnsPerStep = 6;
 struct PanelStep {
     float* c;
     uint64_t cStride;
+    uint64_t cColumnStride;
     const float* a;
     uint64_t aRowStride;
     const float* panel;
@@ -62,6 +63,7 @@ __attribute__((target("avx2,fma"))) void PanelColumns(const PanelStep& s)
 {
     float* const c = s.c;
     const uint64_t cStride = s.cStride, blocks = s.blocks, aRowStride = s.aRowStride;
+    const uint64_t cColumnStride = s.cColumnStride;
     const uint64_t steps = s.k1 - s.k0;
     __m256 low[N], high[N];
 #pragma GCC unroll 6
@@ -70,8 +72,8 @@ __attribute__((target("avx2,fma"))) void PanelColumns(const PanelStep& s)
             low[x] = high[x] = _mm256_setzero_ps();
         }
         else {
-            low[x] = LoadPair(c + 4 * x, cStride, 0, blocks);
-            high[x] = LoadPair(c + 4 * x, cStride, 2, blocks);
+            low[x] = LoadPair(c + x * cColumnStride, cStride, 0, blocks);
+            high[x] = LoadPair(c + x * cColumnStride, cStride, 2, blocks);
         }
     }
     const float* bk = s.panel + kXnPanelChannels * s.k0;
@@ -104,8 +106,8 @@ __attribute__((target("avx2,fma"))) void PanelColumns(const PanelStep& s)
     }
 #pragma GCC unroll 6
     for (int x = 0; x < N; ++x) {
-        StorePair(c + 4 * x, cStride, 0, blocks, low[x]);
-        StorePair(c + 4 * x, cStride, 2, blocks, high[x]);
+        StorePair(c + x * cColumnStride, cStride, 0, blocks, low[x]);
+        StorePair(c + x * cColumnStride, cStride, 2, blocks, high[x]);
     }
 }
 
@@ -113,7 +115,7 @@ void RunColumns(PanelStep s, uint64_t columns)
 {
     for (uint64_t x = 0; x < columns; x += kColumnsPerStep) {
         PanelStep part = s;
-        part.c = s.c + 4 * x;
+        part.c = s.c + x * s.cColumnStride;
         part.a = s.a + x;
         switch (std::min(kColumnsPerStep, columns - x)) {
         case 1:
@@ -146,7 +148,8 @@ uint64_t XnPanelFloats(uint64_t l, uint64_t blocks)
 }
 
 void PackPanelsB16(float* panels, const float* b, uint64_t l, uint64_t blocks,
-                   uint64_t bBlockStride, uint64_t firstPanel, uint64_t endPanel)
+                   uint64_t bBlockStride, uint64_t firstPanel, uint64_t endPanel,
+                   uint64_t bRowStride)
 {
     for (uint64_t p = firstPanel; p < endPanel; ++p) {
         for (uint64_t k = 0; k < l; ++k) {
@@ -154,7 +157,8 @@ void PackPanelsB16(float* panels, const float* b, uint64_t l, uint64_t blocks,
             for (uint64_t j = 0; j < kBlocksPerPanel; ++j) {
                 const uint64_t y = p * kBlocksPerPanel + j;
                 if (y < blocks)
-                    std::memcpy(row + 4 * j, b + y * bBlockStride + 4 * k, 4 * sizeof(float));
+                    std::memcpy(row + 4 * j, b + y * bBlockStride + k * bRowStride,
+                                4 * sizeof(float));
                 else
                     std::memset(row + 4 * j, 0, 4 * sizeof(float));
             }
@@ -164,7 +168,7 @@ void PackPanelsB16(float* panels, const float* b, uint64_t l, uint64_t blocks,
 
 void MatMulTilePanels(float* c, uint64_t cBlockStride, const float* a, uint64_t aRowStride,
                       uint64_t columns, const float* panels, uint64_t l, uint64_t blocks,
-                      const float* post, const float* bias)
+                      const float* post, const float* bias, uint64_t cColumnStride)
 {
     const uint64_t panelCount = (blocks + kBlocksPerPanel - 1) / kBlocksPerPanel;
     // An empty reduction still writes its zeros (and the bias and clamp).
@@ -175,6 +179,7 @@ void MatMulTilePanels(float* c, uint64_t cBlockStride, const float* a, uint64_t 
             const uint64_t first = p * kBlocksPerPanel;
             const PanelStep step{c + first * cBlockStride,
                                  cBlockStride,
+                                 cColumnStride,
                                  a,
                                  aRowStride,
                                  panels + p * l * kXnPanelChannels,

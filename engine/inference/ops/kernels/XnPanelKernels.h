@@ -20,16 +20,19 @@ constexpr uint64_t kXnPanelChannels = 16;
 uint64_t XnPanelFloats(uint64_t l, uint64_t blocks);
 
 // Panels [firstPanel, endPanel) of B (block y, row k at b + y * bBlockStride
-// + 4k, strides in floats) into their place in `panels`: row k of panel p at
-// panels + (p * l + k) * 16. Lanes past the last block are zero.
+// + k * bRowStride, strides in floats: 4 for the packed blocks, the row
+// length for a row-major B) into their place in `panels`: row k of panel p
+// at panels + (p * l + k) * 16. Lanes past the last block are zero.
 void PackPanelsB16(float* panels, const float* b, uint64_t l, uint64_t blocks,
-                   uint64_t bBlockStride, uint64_t firstPanel, uint64_t endPanel);
+                   uint64_t bBlockStride, uint64_t firstPanel, uint64_t endPanel,
+                   uint64_t bRowStride = 4);
 
 // C blocks [0, blocks) of `columns` (1 to 12) columns of a packed tile (row k
 // of A at a + k * aRowStride) against panels starting at block 0: block y,
-// column x of C at c + y * cBlockStride + 4x. `post` and `bias` as in the
+// column x of C at c + y * cBlockStride + x * cColumnStride (4 for packed
+// blocks; a row-major C takes cBlockStride 4 and its row length). `post` and `bias` as in the
 // tile multiply (the bias one vector per block, used only with `post`).
 // Runs only where the wide paths are active (XnWideKernelsActive).
 void MatMulTilePanels(float* c, uint64_t cBlockStride, const float* a, uint64_t aRowStride,
                       uint64_t columns, const float* panels, uint64_t l, uint64_t blocks,
-                      const float* post, const float* bias);
+                      const float* post, const float* bias, uint64_t cColumnStride = 4);

@@ -187,6 +187,40 @@ void PackTileE12(float* dst, const float* src, uint64_t columns, uint64_t l,
     }
 }
 
+void PackTileE12FromRows(float* dst, const float* src, uint64_t columns, uint64_t l,
+                         uint64_t rowStride)
+{
+    const uint64_t full = columns / kTile * kTile;
+    // Whole vectors of 4 k only: a vector past the end of the last row would
+    // read beyond the matrix.
+    const uint64_t vectorRows = l / 4 * 4;
+    for (uint64_t t = 0; t < full; t += kTile) {
+        float* tile = dst + t * l;
+        const float* rows = src + t * rowStride;
+        for (uint64_t k0 = 0; k0 < vectorRows; k0 += 4) {
+            for (int g = 0; g < 3; ++g) {
+                const float* first = rows + 4 * g * rowStride + k0;
+                __m128 v[4] = {_mm_loadu_ps(first), _mm_loadu_ps(first + rowStride),
+                               _mm_loadu_ps(first + 2 * rowStride),
+                               _mm_loadu_ps(first + 3 * rowStride)};
+                _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+                for (int j = 0; j < 4; ++j)
+                    _mm_storeu_ps(tile + (k0 + j) * kTile + 4 * g, v[j]);
+            }
+        }
+        for (uint64_t k = vectorRows; k < l; ++k) {
+            for (uint64_t x = 0; x < uint64_t(kTile); ++x)
+                tile[k * kTile + x] = rows[x * rowStride + k];
+        }
+    }
+    const uint64_t rest = columns - full;
+    float* remainder = dst + full * l;
+    for (uint64_t k = 0; k < l; ++k) {
+        for (uint64_t x = 0; x < rest; ++x)
+            remainder[k * rest + x] = src[(full + x) * rowStride + k];
+    }
+}
+
 void MatMulTileFull(float* c, const float* a, const float* b, const uint64_t* parameters,
                     const float* post, const float* bias)
 {

@@ -22,6 +22,11 @@
 // columns as l rows of columns % 12 floats.
 void PackTileE12(float* dst, const float* src, uint64_t columns, uint64_t l,
                  uint64_t srcBlockStride);
+// The same tiles from a left matrix whose column x is a row of its own:
+// element (x, k) at src[x * rowStride + k] (a row-major A of a matrix
+// product, column x of the tile being row x of A).
+void PackTileE12FromRows(float* dst, const float* src, uint64_t columns, uint64_t l,
+                         uint64_t rowStride);
 // One full tile of 12 columns; row k of A at A + 12 * k.
 void MatMulTileFull(float* c, const float* a, const float* b, const uint64_t* parameters,
                     const float* post, const float* bias);

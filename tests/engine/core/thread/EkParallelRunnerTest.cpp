@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -64,4 +65,29 @@ TEST(EkParallelRunner, CanBeStartedAgainAfterAShutdown)
     runner.run([](void* user, int64_t, int64_t) { ++*static_cast<std::atomic<int>*>(user); },
                &calls);
     EXPECT_EQ(calls, 4);
+}
+
+TEST(EkParallelRunner, TheCallerTakesTheLastIndexWhenItJoins)
+{
+    // With and without polling between passes: n threads and the caller
+    // share a pass of n + 1 indices, the caller's being the last, and the
+    // team still sleeps, wakes and shuts down.
+    for (const int spin : {0, 200}) {
+        CEkParallelRunner runner;
+        ASSERT_TRUE(runner.startup(3, 131072, EkInheritPriority));
+        runner.setSpinMicroseconds(spin);
+        for (int round = 0; round < 4; ++round) {
+            EkPass pass{std::vector<int64_t>(4, 0), std::vector<std::thread::id>(4)};
+            runner.runWithCaller(&recordTask, &pass);
+            EXPECT_EQ(pass.counts, std::vector<int64_t>(4, 4)) << "spin " << spin;
+            EXPECT_EQ(pass.threads[3], std::this_thread::get_id());
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_NE(pass.threads[i], std::this_thread::get_id());
+                for (size_t j = 0; j < i; ++j)
+                    EXPECT_NE(pass.threads[i], pass.threads[j]);
+            }
+            if (round == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2)); // past the polling
+        }
+    }
 }

@@ -1,10 +1,14 @@
 #include "engine/inference/ops/XnCpuMatMul.h"
 
+#include "engine/inference/ops/kernels/XnKernelPaths.h"
+
 #include "tests/engine/inference/ops/XnOpSessionRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -92,5 +96,60 @@ TEST(XnCpuMatMul, AnEmptyLeftOperandGivesZeros)
             << "batched " << batched;
         execution->release();
         backend->release();
+    }
+}
+
+TEST(XnCpuMatMul, RowMajorOperandsGiveTheBitsOfThePackedPath)
+{
+    // Where N is a multiple of 4 the wide path reads A's and B's rows and
+    // stores C's rows itself; a transposed B takes the packed blocks. Both
+    // sum in the same order, so their bits agree: tiles with a remainder, a
+    // reduction past one chunk (256) and not a multiple of 4, and panels in
+    // several sweeps, with B variable and constant, on 1 and 3 threads.
+    if (!XnWideKernelsActive())
+        GTEST_SKIP() << "no AVX2/FMA here";
+    struct Shape {
+        int32_t m, k, n;
+    };
+    for (const Shape& s :
+         {Shape{7, 5, 8}, Shape{37, 64, 28}, Shape{130, 301, 72}, Shape{25, 40, 400}}) {
+        for (const bool constant : {false, true}) {
+            for (const int32_t threads : {1, 3}) {
+                SCOPED_TRACE(std::to_string(s.m) + "x" + std::to_string(s.k) + "x" +
+                             std::to_string(s.n) + " constant " + std::to_string(constant) +
+                             " threads " + std::to_string(threads));
+                CXnCpuBackend* backend = new CXnCpuBackend(threads, 0, 0, 0);
+                const auto matrix = [](int32_t rows, int32_t columns) {
+                    return XnTensorPtr(CXnTensor::Create({rows, columns}, CXnElementType{}, nullptr,
+                                                         CXnTensorLayout::NCHW));
+                };
+                XnTensorPtr a = matrix(s.m, s.k), b = matrix(s.k, s.n), bt = matrix(s.n, s.k);
+                XnTensorPtr rowMajor = matrix(s.m, s.n), packed = matrix(s.m, s.n);
+                std::mt19937 random(uint32_t(s.m * s.n));
+                std::normal_distribution<float> values;
+                auto* aData = static_cast<float*>(a->host);
+                auto* bData = static_cast<float*>(b->host);
+                auto* btData = static_cast<float*>(bt->host);
+                std::generate_n(aData, a->elementSize(), [&] { return values(random); });
+                std::generate_n(bData, b->elementSize(), [&] { return values(random); });
+                for (int32_t i = 0; i < s.k; ++i) {
+                    for (int32_t j = 0; j < s.n; ++j)
+                        btData[j * s.k + i] = bData[i * s.n + j];
+                }
+                if (constant)
+                    b->usage = bt->usage = CXnTensorUsage::Constant;
+                const auto multiply = [&](CXnTensor* right, bool transposeB, CXnTensor* c) {
+                    CXnExecution* execution = new CXnCpuMatMul(backend, false, transposeB, true);
+                    EXPECT_EQ(execution->OnResize({a.get(), right}, {c}, nullptr),
+                              CXnErrorCode::NoError);
+                    EXPECT_EQ(execution->OnExecute({a.get(), right}, {c}), CXnErrorCode::NoError);
+                    execution->release();
+                };
+                multiply(b.get(), false, rowMajor.get());
+                multiply(bt.get(), true, packed.get());
+                EXPECT_EQ(std::memcmp(rowMajor->host, packed->host, size_t(rowMajor->size())), 0);
+                backend->release();
+            }
+        }
     }
 }

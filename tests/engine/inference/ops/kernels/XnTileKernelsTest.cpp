@@ -142,3 +142,31 @@ TEST(XnTileKernels, TheWidePathStaysWithinRoundingOfTheExactOne)
         GTEST_SKIP() << "no AVX2 with FMA on this processor";
     ExpectTilesLikeNumpy(false);
 }
+
+TEST(XnTileKernels, TilesFromRowsEqualTilesFromPackedBlocks)
+{
+    // The same left matrix, once as rows (with a gap after each) and once in
+    // blocks of 4 k, packs into the same tiles: whole and partial tiles, and
+    // reductions that end inside a vector of 4.
+    const uint64_t shapes[][2] = {{1, 1}, {5, 3}, {12, 4}, {12, 7}, {29, 9}, {24, 100}, {36, 2}};
+    for (const auto& shape : shapes) {
+        const uint64_t columns = shape[0], l = shape[1];
+        SCOPED_TRACE(std::to_string(columns) + " columns, l " + std::to_string(l));
+        const uint64_t rowStride = l + 3, blockStride = columns + 2;
+        std::vector<float> rows(columns * rowStride, kUntouched);
+        std::vector<float> blocks((l + 3) / 4 * blockStride * 4, 0.0f);
+        for (uint64_t x = 0; x < columns; ++x) {
+            for (uint64_t k = 0; k < l; ++k) {
+                const float value = float(x * 1000 + k);
+                rows[x * rowStride + k] = value;
+                blocks[((k / 4) * blockStride + x) * 4 + k % 4] = value;
+            }
+        }
+        std::vector<float> fromRows(columns * l + 1, kUntouched);
+        std::vector<float> fromBlocks(columns * l + 1, kUntouched);
+        PackTileE12FromRows(fromRows.data(), rows.data(), columns, l, rowStride);
+        PackTileE12(fromBlocks.data(), blocks.data(), columns, l, blockStride);
+        EXPECT_EQ(fromRows, fromBlocks);
+        EXPECT_EQ(fromRows.back(), kUntouched);
+    }
+}
