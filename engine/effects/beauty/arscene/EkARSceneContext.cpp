@@ -2,6 +2,7 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/core/thread/EkReadWriteLocker.h"
 #include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
@@ -15,7 +16,21 @@ CEkARSceneContext::CEkARSceneContext(IEkEffectDescriptor* descriptor)
 {
 }
 
-CEkARSceneContext::~CEkARSceneContext() { releaseResources(); }
+CEkARSceneContext::~CEkARSceneContext()
+{
+    releaseResources();
+    if (m_faceInfoReceiver)
+        m_faceInfoReceiver->Release();
+    if (m_hostFrame)
+        m_hostFrame->Release();
+}
+
+EkResult CEkARSceneContext::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
+{
+    if (iid == EkIID_IEkARSceneContext)
+        return EkGetInterface(static_cast<IEkARSceneContext*>(this), object);
+    return CEkBaseEffectContext::NonDelegatingQueryInterface(iid, object);
+}
 
 void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instance, const CEkString& path,
                                         bool* changed)
@@ -129,6 +144,55 @@ CEkARSceneEffect* CEkARSceneContext::builtInSceneEffect(int32_t kind) const
 {
     const auto found = m_builtInSceneEffects.find(kind);
     return found == m_builtInSceneEffects.end() ? nullptr : found->second.get();
+}
+
+namespace {
+
+// Add first: the new object may be the held one.
+template <typename Object>
+void replaceHeld(Object*& held, Object* object)
+{
+    if (object)
+        object->AddRef();
+    if (held)
+        held->Release();
+    held = object;
+}
+
+template <typename Object>
+void lendHeld(Object* held, Object** out)
+{
+    if (!out)
+        return;
+    if (held)
+        held->AddRef();
+    *out = held;
+}
+
+} // namespace
+
+void CEkARSceneContext::SetHostFrame(IEkVideoFrame* frame)
+{
+    CEkWriteLocker lock(&m_lock);
+    replaceHeld(m_hostFrame, frame);
+}
+
+void CEkARSceneContext::SetFaceInfoReceiver(IEkARSceneFaceInfoReceiver* receiver)
+{
+    CEkWriteLocker lock(&m_lock);
+    replaceHeld(m_faceInfoReceiver, receiver);
+}
+
+void CEkARSceneContext::hostFrame(IEkVideoFrame** frame) const
+{
+    CEkReadLocker lock(&m_lock);
+    lendHeld(m_hostFrame, frame);
+}
+
+void CEkARSceneContext::faceInfoReceiver(IEkARSceneFaceInfoReceiver** receiver) const
+{
+    CEkReadLocker lock(&m_lock);
+    lendHeld(m_faceInfoReceiver, receiver);
 }
 
 void CEkARSceneContext::SetDetectorMode(int32_t mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/text/EkString.h"
+#include "engine/effects/beauty/arscene/EkARSceneContextInterface.h"
 #include "engine/effects/beauty/arscene/EkARSceneEventManager.h"
 #include "engine/effects/beauty/arscene/EkARSceneStatesTriggerTarget.h"
 #include "engine/effects/framework/EkBaseEffectContext.h"
@@ -27,9 +28,15 @@ struct SEkARSceneInstanceServices {
 // The state kept per context of the "ar scene" effect: the loaded scene
 // description, its event manager and trigger states, and the values an
 // embedding application sets from any thread.
-class CEkARSceneContext : public CEkBaseEffectContext, private CEkARSceneStatesTriggerTarget {
+class CEkARSceneContext : public CEkBaseEffectContext,
+                          public IEkARSceneContext,
+                          private CEkARSceneStatesTriggerTarget {
 public:
+    EK_DECLARE_IUNKNOWN
+
     explicit CEkARSceneContext(IEkEffectDescriptor* descriptor);
+
+    EkResult NonDelegatingQueryInterface(const SEkGuid& iid, void** object) override;
 
     // Loads path unless it is the loaded one and no reload was requested.
     // changed tells whether anything was dropped or loaded.
@@ -47,11 +54,16 @@ public:
     int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
 
     // Values of the embedding application, guarded by the lock.
-    void SetDetectorMode(int32_t mode);
-    void SetDetectorSwitch(bool on);
-    void RequestTrackingReset();
-    void RequestSkinColorReset();
-    void RequestReload();
+    void SetHostFrame(IEkVideoFrame* frame) override;
+    void SetDetectorMode(int32_t mode) override;
+    void SetFaceInfoReceiver(IEkARSceneFaceInfoReceiver* receiver) override;
+    void RequestTrackingReset() override;
+    void RequestSkinColorReset() override;
+    void SetDetectorSwitch(bool on) override;
+    void RequestReload() override;
+    // The held objects with a reference added for the caller, or null.
+    void hostFrame(IEkVideoFrame** frame) const;
+    void faceInfoReceiver(IEkARSceneFaceInfoReceiver** receiver) const;
     int32_t detectorMode() const;
     bool detectorSwitch() const;
     bool takeTrackingResetRequest();
@@ -79,6 +91,8 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<CEkARSceneEffect>> m_builtInSceneEffects;
 
     mutable QReadWriteLock m_lock;
+    IEkVideoFrame* m_hostFrame = nullptr;
+    IEkARSceneFaceInfoReceiver* m_faceInfoReceiver = nullptr;
     int32_t m_detectorMode = 40;
     bool m_trackingResetRequest = false;
     bool m_skinColorResetRequest = false;

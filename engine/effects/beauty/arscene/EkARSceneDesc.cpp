@@ -1,5 +1,7 @@
 #include "engine/effects/beauty/arscene/EkARSceneDesc.h"
 
+#include "engine/effects/beauty/arscene/EkARSceneContext.h"
+
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 
 namespace {
@@ -171,4 +173,12 @@ void CEkARSceneDesc::defineMakeup()
         defineColorParam(ParamMakeupColor + 100 * part, kNoColor);
     for (int32_t part = 0; part < 9; ++part)
         defineFloatParam(ParamMakeupIntensity + 100 * part, 1.0, 0.0, 1.0);
+}
+
+EkResult CEkARSceneDesc::createEffectContext(IEkEffectContext** context)
+{
+    if (!context)
+        return EkErrNullPointer;
+    *context = new CEkARSceneContext(this);
+    return EkOk;
 }
