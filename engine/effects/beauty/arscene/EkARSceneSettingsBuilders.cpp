@@ -262,8 +262,10 @@ void CEkARScene::makeCustomAvatarSettings(const SEkARSceneFrameState* state, int
         const SEkARSceneAvatarSlotIds& ids = kEkARSceneAvatarSlots[slot];
         const int32_t model = slot == 0 ? 100 : slot == 1 ? 150 : int32_t(100 * slot);
         copyString(values, model, ar, ids.modelFile);
-        if (ids.materialFile)
-            copyString(values, material++, ar, ids.materialFile);
+        if (ids.materialFile) {
+            copyString(values, material, ar, ids.materialFile);
+            material += 100;
+        }
     }
     for (int32_t i = 0; i <= 8; ++i)
         copyColor(values, 2200 + 100 * i, ar, kEkARSceneAvatarSkinColor + 100 * i);
