@@ -49,3 +49,18 @@ struct IEkARSceneContext : IUnknown {
 protected:
     ~IEkARSceneContext() = default;
 };
+
+// The one call the streaming filter node makes for an "ar scene" effect:
+// the host picture it holds (or none) goes to the effect's context when the
+// context answers the interface.
+inline void EkHandHostFrameToARScene(IUnknown* effectContext, IEkVideoFrame* hostFrame)
+{
+    IEkARSceneContext* scene = nullptr;
+    if (!effectContext ||
+        effectContext->QueryInterface(EkIID_IEkARSceneContext, reinterpret_cast<void**>(&scene)) <
+            0 ||
+        !scene)
+        return;
+    scene->SetHostFrame(hostFrame);
+    scene->Release();
+}

@@ -221,3 +221,40 @@ TEST(EkARSceneContextFaceTest, TheDescriptorsContextAnswersItsInterfaceAndHoldsW
 }
 
 } // namespace
+
+namespace {
+
+TEST(EkARSceneContextFaceTest, TheFilterNodesHandOverReachesOnlyAnARSceneContext)
+{
+    EkRegisterBuiltinEffectsOnce();
+    IEkEffectDescriptor* descriptor = nullptr;
+    ASSERT_EQ(EkCreateVideoEffectDescriptor("ar scene", &descriptor), EkOk);
+    IEkEffectContext* context = nullptr;
+    ASSERT_EQ(descriptor->CreateContext(false, &context), EkOk);
+    descriptor->Release();
+    auto* scene = dynamic_cast<CEkARSceneContext*>(context);
+    ASSERT_TRUE(scene);
+    IEkVideoFrame* frame = EkMakeHostFrame(32, 32);
+    ASSERT_TRUE(frame);
+
+    EkHandHostFrameToARScene(context, frame);
+    IEkVideoFrame* held = nullptr;
+    scene->hostFrame(&held);
+    EXPECT_EQ(held, frame);
+    held->Release();
+    EkHandHostFrameToARScene(context, nullptr);
+    scene->hostFrame(&held);
+    EXPECT_EQ(held, nullptr);
+
+    // Another effect's context does not answer: nothing happens.
+    auto* other = new EkARSceneTestContext;
+    EkHandHostFrameToARScene(other, frame);
+    EkHandHostFrameToARScene(nullptr, frame);
+    EXPECT_EQ(EkReferenceCount(frame), 1u);
+    other->Release();
+    context->ReleaseResources();
+    context->Release();
+    frame->Release();
+}
+
+} // namespace

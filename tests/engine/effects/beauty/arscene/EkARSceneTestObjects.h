@@ -4,6 +4,7 @@
 // pictures from the engine's host allocator and a receiver that records what
 // it hears.
 #include "engine/effects/beauty/arscene/EkARSceneContextInterface.h"
+#include "engine/effects/framework/EkBaseEffectContext.h"
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
@@ -39,6 +40,12 @@ public:
     std::vector<std::array<float, 4>> rects;
     std::vector<SEkDetectedFace> faces;
     std::vector<float> detectionTimes;
+};
+
+// The context of some other effect.
+class EkARSceneTestContext : public CEkBaseEffectContext {
+public:
+    EkARSceneTestContext() : CEkBaseEffectContext(nullptr) {}
 };
 
 // An RGBA host picture of the size, or null.
