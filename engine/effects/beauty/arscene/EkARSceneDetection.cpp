@@ -18,6 +18,9 @@
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkGpuTransform2D.h"
 #include "engine/face/detector/EkBaseHumanDetector.h"
+#include "engine/render/api/XraContext.h"
+#include "engine/render/api/XraRef.h"
+#include "engine/render/api/XraSyncObject.h"
 
 namespace {
 
@@ -27,6 +30,18 @@ constexpr char kOrientationAttribute[] = "phys-orient";
 bool mirrored(IEkVideoFrame* frame)
 {
     return frame->GetAttribute(kMirrorAttribute).toBool();
+}
+
+// Hands the commands queued so far to the GPU without waiting, so that the
+// upload and turn of the host picture run while the detector works.
+void startQueuedGpuWork()
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return;
+    const auto fence = CXraRef<CXraSyncObject>::Adopt(context->CreateSyncObject());
+    if (fence)
+        fence->Wait(0);
 }
 
 bool sameRational(const SEkRational& a, const SEkRational& b)
@@ -188,8 +203,10 @@ bool CEkARScene::runDetectionStage(IEkVideoFrame* input, IEkVideoFrame* output,
         *source = input;
     }
     if (detect) {
-        if (posted)
+        if (posted) {
+            startQueuedGpuWork();
             m_detectionReply.wait(CEkSyncEvent::kWaitForever);
+        }
         reportFaceInfo(state, context);
     }
     return true;

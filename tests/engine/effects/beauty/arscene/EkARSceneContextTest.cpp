@@ -168,14 +168,23 @@ TEST_F(EkARSceneContextTest, RequestsAreTakenOnceAndSetFromAnyThread)
 
 namespace {
 
-TEST(EkARSceneContextFaceTest, TheDescriptorsContextAnswersItsInterfaceAndHoldsWhatItIsGiven)
+// A context as the "ar scene" descriptor makes it, or null.
+IEkEffectContext* descriptorsContext()
 {
     EkRegisterBuiltinEffectsOnce();
     IEkEffectDescriptor* descriptor = nullptr;
-    ASSERT_EQ(EkCreateVideoEffectDescriptor("ar scene", &descriptor), EkOk);
     IEkEffectContext* context = nullptr;
-    ASSERT_EQ(descriptor->CreateContext(false, &context), EkOk);
-    descriptor->Release();
+    if (EkSucceeded(EkCreateVideoEffectDescriptor("ar scene", &descriptor)))
+        descriptor->CreateContext(false, &context);
+    if (descriptor)
+        descriptor->Release();
+    return context;
+}
+
+TEST(EkARSceneContextFaceTest, TheDescriptorsContextAnswersItsInterfaceAndHoldsWhatItIsGiven)
+{
+    IEkEffectContext* context = descriptorsContext();
+    ASSERT_TRUE(context);
 
     EXPECT_EQ(context->QueryInterface(EkIID_IEkARSceneContext, nullptr), EkErrNullPointer);
     IEkARSceneContext* face = nullptr;
@@ -220,18 +229,10 @@ TEST(EkARSceneContextFaceTest, TheDescriptorsContextAnswersItsInterfaceAndHoldsW
     receiver->Release();
 }
 
-} // namespace
-
-namespace {
-
 TEST(EkARSceneContextFaceTest, TheFilterNodesHandOverReachesOnlyAnARSceneContext)
 {
-    EkRegisterBuiltinEffectsOnce();
-    IEkEffectDescriptor* descriptor = nullptr;
-    ASSERT_EQ(EkCreateVideoEffectDescriptor("ar scene", &descriptor), EkOk);
-    IEkEffectContext* context = nullptr;
-    ASSERT_EQ(descriptor->CreateContext(false, &context), EkOk);
-    descriptor->Release();
+    IEkEffectContext* context = descriptorsContext();
+    ASSERT_TRUE(context);
     auto* scene = dynamic_cast<CEkARSceneContext*>(context);
     ASSERT_TRUE(scene);
     IEkVideoFrame* frame = EkMakeHostFrame(32, 32);
