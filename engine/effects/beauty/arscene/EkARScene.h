@@ -116,9 +116,9 @@ private:
     void startDetectionThread();
     // The detection stage of a render: detection inline or posted, the
     // rotation index, and the source of the passes (a counted reference).
-    // False when the render ends with the output written.
+    // False when the render ends with the output written, its result in ended.
     bool runDetectionStage(IEkVideoFrame* input, IEkVideoFrame* output, SEkARSceneFrameState& state,
-                           CEkARSceneContext* context, IEkVideoFrame** source);
+                           CEkARSceneContext* context, IEkVideoFrame** source, EkResult* ended);
 
     std::unique_ptr<CEkARSceneAudioManager> m_audioManager;
     std::shared_ptr<CEkARSceneDescriptionRegistry> m_descriptionRegistry;

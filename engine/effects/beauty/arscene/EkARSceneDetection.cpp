@@ -164,7 +164,7 @@ void CEkARScene::reportFaceInfo(const SEkARSceneFrameState& state, CEkARSceneCon
 
 bool CEkARScene::runDetectionStage(IEkVideoFrame* input, IEkVideoFrame* output,
                                    SEkARSceneFrameState& state, CEkARSceneContext* context,
-                                   IEkVideoFrame** source)
+                                   IEkVideoFrame** source, EkResult* ended)
 {
     const bool detect = state.detectionWanted;
     const bool single = state.settings->GetBooleanVal(250);
@@ -176,7 +176,7 @@ bool CEkARScene::runDetectionStage(IEkVideoFrame* input, IEkVideoFrame* output,
     SEkCountedHolder<IEkVideoFrame> host;
     context->hostFrame(&host.object);
     if (single && !host.object) {
-        EkCopyGpuVideoFrame(input, output, resourceManager());
+        *ended = EkCopyGpuVideoFrame(input, output, resourceManager());
         return false;
     }
     bool posted = false;
@@ -224,14 +224,15 @@ EkResult CEkARScene::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFram
     prepareFrameState(output, settings, context, state);
     registerContext(context);
     SEkCountedHolder<IEkVideoFrame> source;
-    if (!runDetectionStage(input, output, state, context, &source.object))
-        return EkOk;
+    EkResult ended = EkOk;
+    if (!runDetectionStage(input, output, state, context, &source.object, &ended))
+        return ended;
     if (settings->GetBooleanVal(3700)) {
         EkARSceneWriteFaceData(settings->GetStringVal(3800), state);
         return EkCopyGpuVideoFrame(input, output, resourceManager());
     }
     // The passes over the source come with the scene's rendering; until then
-    // the output shows the source, never an undrawn frame.
-    EkCopyGpuVideoFrame(source.object, output, resourceManager());
-    return EkOk;
+    // the output shows the source, never an undrawn frame, and a failed copy
+    // is reported.
+    return EkCopyGpuVideoFrame(source.object, output, resourceManager());
 }
