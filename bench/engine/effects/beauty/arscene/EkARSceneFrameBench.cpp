@@ -151,23 +151,30 @@ void BM_SingleBufferFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SingleBufferFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
 
-void BM_UploadAndTurn(benchmark::State& state)
+// Frames of an "ar scene" that detects nothing (makeup off), each waited
+// for; singleBuffer makes its source the host picture turned a quarter.
+void timeUndetectedFrames(benchmark::State& state, bool singleBuffer)
 {
     SARScene ar;
     if (!ar.scene.context || !ar.effect) {
         state.SkipWithError("no render context or effect");
         return;
     }
+    IEkVideoFrame* input = ar.gpuFrame();
     IEkVideoFrame* output = ar.gpuFrame();
     IEkEffectSettings* values = ar.scene.settings(ar.effect);
     values->SetFloatVal(11500, 0.0);
-    values->SetBooleanVal(250, true); // no detection: the upload and turn alone
+    values->SetBooleanVal(250, singleBuffer);
     ar.host->SetDisplayRotation(1);
-    IEkVideoFrame* input = ar.gpuFrame();
     for (auto _ : state) {
         ar.effect->Render(&input, 1, output, values, ar.context, 0);
         ar.waitFor(output);
     }
+}
+
+void BM_UploadAndTurn(benchmark::State& state)
+{
+    timeUndetectedFrames(state, true);
 }
 BENCHMARK(BM_UploadAndTurn)->Unit(benchmark::kMillisecond);
 
@@ -175,19 +182,7 @@ BENCHMARK(BM_UploadAndTurn)->Unit(benchmark::kMillisecond);
 // output and read back, which the two above include.
 void BM_PassesOnly(benchmark::State& state)
 {
-    SARScene ar;
-    if (!ar.scene.context || !ar.effect) {
-        state.SkipWithError("no render context or effect");
-        return;
-    }
-    IEkVideoFrame* output = ar.gpuFrame();
-    IEkEffectSettings* values = ar.scene.settings(ar.effect);
-    values->SetFloatVal(11500, 0.0);
-    IEkVideoFrame* input = ar.gpuFrame();
-    for (auto _ : state) {
-        ar.effect->Render(&input, 1, output, values, ar.context, 0);
-        ar.waitFor(output);
-    }
+    timeUndetectedFrames(state, false);
 }
 BENCHMARK(BM_PassesOnly)->Unit(benchmark::kMillisecond);
 
