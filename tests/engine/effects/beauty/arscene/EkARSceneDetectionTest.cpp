@@ -180,3 +180,45 @@ TEST_F(EkARSceneDetectionTest, ATurnedMirroredHostPictureIsStraightenedThroughTh
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EkARSceneDetectionTest, TheFrameStateFollowsTheSettingsAndTheSceneClock)
+{
+    ASSERT_EQ(made->init(), EkOk);
+    values->SetBooleanVal(4200, false);
+    values->SetFloatVal(270, 30.0);
+    values->SetStringVal(4150, CEkString("1,2,30,40"));
+    values->SetTimes(2000000, 0, 0);
+    SEkARSceneFrameState first;
+    made->prepareFrameState(output, values, arContext, first);
+    EXPECT_EQ(first.width(), 64);
+    EXPECT_EQ(first.pixelFormat, EK_PIXFMT_TEXTURE_RGBA8);
+    EXPECT_FLOAT_EQ(first.cameraFovy, 30.0f);
+    EXPECT_EQ(first.sceneTime, 0) << "the scene starts at the first frame";
+    EXPECT_FALSE(first.faceDetectionNeeded);
+    EXPECT_FALSE(first.detectionWanted);
+    EXPECT_EQ(first.detectionRegions.size(), 1u);
+    EXPECT_EQ(first.sceneDirectory, CEkString("/"));
+
+    values->SetTimes(2500000, 0, 0);
+    values->SetBooleanVal(5100, true); // custom avatar tracking faces
+    values->SetBooleanVal(5200, true);
+    values->SetBooleanVal(3600, true);
+    SEkARSceneFrameState later;
+    made->prepareFrameState(output, values, arContext, later);
+    EXPECT_EQ(later.sceneTime, 500000);
+    EXPECT_EQ(later.sceneTimeMs, 500);
+    EXPECT_TRUE(later.faceDetectionNeeded);
+    EXPECT_TRUE(later.detectionWanted);
+    EXPECT_TRUE(arContext->kindSubContexts(3)) << "the avatar's context is made";
+
+    values->SetBooleanVal(3650, true); // never detect, whatever asks
+    values->SetTimes(1000000, 0, 0);
+    SEkARSceneFrameState earlier;
+    made->prepareFrameState(output, values, arContext, earlier);
+    EXPECT_FALSE(earlier.detectionWanted);
+    EXPECT_EQ(earlier.sceneTime, 0) << "seeking before the start moves the start back";
+}
+
+} // namespace
