@@ -1,8 +1,10 @@
 #include "engine/streaming/graph/EkStreamingFilterNode.h"
 
+#include "engine/effects/beauty/arscene/EkARSceneContextInterface.h"
 #include "engine/effects/framework/EkCustomGpuVideoEffectContext.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/project/EkClipCallback.h"
+#include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/timeline/EkStreamingClip.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
@@ -62,6 +64,16 @@ SEkVideoResolution CEkStreamingFilterNode::renderGeometry(const SEkGraphFxInfo& 
 
 void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
 {
+    // An "ar scene" detects on the picture the processor found for the track.
+    if (info.engineEffect && info.name == "ar scene") {
+        IEkVideoFrame* host = nullptr;
+        if (externalContext())
+            externalContext()->QueryInterface(EkIID_IEkVideoFrame, reinterpret_cast<void**>(&host));
+        EkHandHostFrameToARScene(info.engineEffect, host);
+        if (host)
+            host->Release();
+        return;
+    }
     // A "custom gpu" renderer receives what the processor found for the
     // track (the captured frame or the frame's own object).
     if (!info.engineEffect || info.name != "custom gpu")

@@ -2,6 +2,11 @@
 
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/render/frames/EkVideoFrame.h"
+#include "engine/storyboard3d/particles/EkParticleSystemEffectContext.h"
 #include "engine/core/thread/EkReadWriteLocker.h"
 #include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
@@ -15,7 +20,21 @@ CEkARSceneContext::CEkARSceneContext(IEkEffectDescriptor* descriptor)
 {
 }
 
-CEkARSceneContext::~CEkARSceneContext() { releaseResources(); }
+CEkARSceneContext::~CEkARSceneContext()
+{
+    releaseResources();
+    if (m_faceInfoReceiver)
+        m_faceInfoReceiver->Release();
+    if (m_hostFrame)
+        m_hostFrame->Release();
+}
+
+EkResult CEkARSceneContext::NonDelegatingQueryInterface(const SEkGuid& iid, void** object)
+{
+    if (iid == EkIID_IEkARSceneContext)
+        return EkGetInterface(static_cast<IEkARSceneContext*>(this), object);
+    return CEkBaseEffectContext::NonDelegatingQueryInterface(iid, object);
+}
 
 void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instance, const CEkString& path,
                                         bool* changed)
@@ -65,11 +84,12 @@ void CEkARSceneContext::loadDescription(const SEkARSceneInstanceServices& instan
     m_descriptionPath = path;
     m_sceneDirectory = CEkFileInfo(path).path();
     setScene(m_description);
-    setUp();
+    setUp(instance);
 }
 
-void CEkARSceneContext::setUp()
+void CEkARSceneContext::setUp(const SEkARSceneInstanceServices& instance)
 {
+    createSceneSubContexts(instance);
     if (m_eventManager)
         m_eventManager->setDescription(m_description);
     if (m_audioManager)
@@ -77,8 +97,24 @@ void CEkARSceneContext::setUp()
     resetTriggerStates();
 }
 
+namespace {
+
+void cleanUpAndRelease(EkARSceneSubContextList& list)
+{
+    for (IEkEffectContext* context : list) {
+        context->ReleaseResources();
+        context->Release();
+    }
+    list.clear();
+}
+
+} // namespace
+
 void CEkARSceneContext::releaseDescription()
 {
+    for (auto& entry : m_sceneSubContexts)
+        cleanUpAndRelease(entry.second);
+    m_sceneSubContexts.clear();
     if (!m_description)
         return;
     if (m_eventManager)
@@ -89,15 +125,34 @@ void CEkARSceneContext::releaseDescription()
     m_descriptionPath = CEkString();
 }
 
+void CEkARSceneContext::forEachSubContext(const std::function<void(IEkEffectContext*)>& act)
+{
+    for (auto& entry : m_sceneSubContexts)
+        for (IEkEffectContext* context : entry.second)
+            act(context);
+    for (auto& entry : m_kindSubContexts)
+        for (IEkEffectContext* context : entry.second)
+            act(context);
+}
+
 void CEkARSceneContext::clearCachedResources()
 {
+    forEachSubContext([](IEkEffectContext* context) { context->ClearCachedResources(); });
     resetTriggerStates();
     sceneStartTime = -1;
+}
+
+void CEkARSceneContext::resetState()
+{
+    forEachSubContext([](IEkEffectContext* context) { context->ResetState(); });
 }
 
 void CEkARSceneContext::releaseResources()
 {
     releaseDescription();
+    for (auto& entry : m_kindSubContexts)
+        cleanUpAndRelease(entry.second);
+    m_kindSubContexts.clear();
     m_eventManager.reset();
     triggerStates().clearEffectStates();
     triggerStates().clearAnimationStates();
@@ -129,6 +184,55 @@ CEkARSceneEffect* CEkARSceneContext::builtInSceneEffect(int32_t kind) const
 {
     const auto found = m_builtInSceneEffects.find(kind);
     return found == m_builtInSceneEffects.end() ? nullptr : found->second.get();
+}
+
+namespace {
+
+// Add first: the new object may be the held one.
+template <typename Object>
+void replaceHeld(Object*& held, Object* object)
+{
+    if (object)
+        object->AddRef();
+    if (held)
+        held->Release();
+    held = object;
+}
+
+template <typename Object>
+void lendHeld(Object* held, Object** out)
+{
+    if (!out)
+        return;
+    if (held)
+        held->AddRef();
+    *out = held;
+}
+
+} // namespace
+
+void CEkARSceneContext::SetHostFrame(IEkVideoFrame* frame)
+{
+    CEkWriteLocker lock(&m_lock);
+    replaceHeld(m_hostFrame, frame);
+}
+
+void CEkARSceneContext::SetFaceInfoReceiver(IEkARSceneFaceInfoReceiver* receiver)
+{
+    CEkWriteLocker lock(&m_lock);
+    replaceHeld(m_faceInfoReceiver, receiver);
+}
+
+void CEkARSceneContext::hostFrame(IEkVideoFrame** frame) const
+{
+    CEkReadLocker lock(&m_lock);
+    lendHeld(m_hostFrame, frame);
+}
+
+void CEkARSceneContext::faceInfoReceiver(IEkARSceneFaceInfoReceiver** receiver) const
+{
+    CEkReadLocker lock(&m_lock);
+    lendHeld(m_faceInfoReceiver, receiver);
 }
 
 void CEkARSceneContext::SetDetectorMode(int32_t mode)
@@ -206,4 +310,94 @@ void CEkARSceneContext::stopMusic(const CEkString& name)
 {
     if (m_audioManager)
         m_audioManager->stopMusic(name);
+}
+
+const EkARSceneSubContextList* CEkARSceneContext::sceneSubContexts(const CEkARSceneEffect* effect) const
+{
+    const auto found = m_sceneSubContexts.find(effect);
+    return found == m_sceneSubContexts.end() ? nullptr : &found->second;
+}
+
+const EkARSceneSubContextList* CEkARSceneContext::kindSubContexts(int32_t kind) const
+{
+    const auto found = m_kindSubContexts.find(kind);
+    return found == m_kindSubContexts.end() ? nullptr : &found->second;
+}
+
+IEkEffectContext* CEkARSceneContext::createSubContext(IEkVideoEffect* effect) const
+{
+    IEkEffectContext* context = nullptr;
+    if (!effect || EkFailed(effect->CreateContext(const_cast<CEkARSceneContext*>(this)->IsShared(),
+                                                  &context)))
+        return nullptr;
+    return context;
+}
+
+void CEkARSceneContext::ensureKindSubContexts(const SEkARSceneInstanceServices& instance, int32_t kind)
+{
+    if (m_kindSubContexts.count(kind))
+        return;
+    EkARSceneSubContextList& list = m_kindSubContexts[kind];
+    IEkVideoEffect* effect = kind == 0   ? instance.effects.makeup
+                             : kind == 1 ? instance.effects.skinColor
+                             : kind == 3 ? instance.effects.customAvatar
+                                         : nullptr;
+    if (IEkEffectContext* context = createSubContext(effect))
+        list.push_back(context);
+}
+
+void CEkARSceneContext::createSceneSubContexts(const SEkARSceneInstanceServices& instance)
+{
+    for (const CEkARSceneEffect* effect : m_description->effects) {
+        if (m_sceneSubContexts.count(effect))
+            continue;
+        EkARSceneSubContextList& list = m_sceneSubContexts[effect];
+        IEkEffectContext* context = nullptr;
+        switch (effect->kind) {
+        case EkSceneEffect2D:
+            context = createSubContext(instance.effects.storyboard);
+            break;
+        case EkSceneEffect3D:
+            context = createSubContext(instance.effects.storyboard3D);
+            if (context && IsShared())
+                preload3DScene(instance.effects.storyboard3D, context,
+                               static_cast<const CEkARSceneEffect3D*>(effect)->source);
+            break;
+        case EkSceneEffectParticle:
+            context = createSubContext(instance.effects.particle);
+            if (context)
+                setUpParticles(context, static_cast<const CEkARSceneEffectParticle&>(*effect));
+            break;
+        case EkSceneEffectDistortion:
+            context = createSubContext(instance.effects.generalWarp);
+            break;
+        default:
+            break;
+        }
+        if (context)
+            list.push_back(context);
+    }
+}
+
+void CEkARSceneContext::preload3DScene(IEkVideoEffect* storyboard3D, IEkEffectContext* context,
+                                       const CEkString& source) const
+{
+    SEkCountedHolder<IEkEffectSettings> settings;
+    if (EkFailed(storyboard3D->CreateSettings(&settings.object)) || !settings.object)
+        return;
+    settings.object->SetStringVal(100, m_sceneDirectory + CEkString("/") + source);
+    settings.object->SetTimes(0, 0, 1000000);
+    // A render without frames in the preload mode loads the 3D scene only.
+    storyboard3D->Render(nullptr, 0, nullptr, settings.object, context, int32_t(0x80000000u));
+}
+
+void CEkARSceneContext::setUpParticles(IEkEffectContext* context, const CEkARSceneEffectParticle& effect)
+{
+    SEkCountedHolder<IEkParticleSystemEffectContext> particles;
+    if (EkFailed(context->QueryInterface(EkIID_IEkParticleSystemEffectContext,
+                                         reinterpret_cast<void**>(&particles.object))))
+        return;
+    particles.object->SetId(-1); // follows no face until a pass places it
+    for (const SEkARSceneParticleEmitter& emitter : effect.emitters)
+        particles.object->SetEmitterEnabled(emitter.name, emitter.enabled);
 }

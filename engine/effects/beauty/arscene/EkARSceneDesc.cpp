@@ -1,47 +1,13 @@
 #include "engine/effects/beauty/arscene/EkARSceneDesc.h"
 
+#include "engine/effects/beauty/arscene/EkARSceneContext.h"
+#include "engine/effects/beauty/arscene/EkARSceneParamIds.h"
+
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 
 namespace {
 
 const SEkColor kNoColor{0.0f, 0.0f, 0.0f, 0.0f};
-
-// The ids of one avatar slot; 0 where the slot has no such parameter.
-struct SEkAvatarSlotIds {
-    int32_t modelId, modelFile, materialId, materialFile, color;
-};
-
-// Face, body, hair, hat, glasses, eyeshadow, eyeliner, eyebrow, blusher, lip,
-// mustache, background.
-constexpr SEkAvatarSlotIds kAvatarSlots[] = {
-    {5500, 5600, 0, 0, 0},           {5700, 5750, 0, 0, 0},
-    {5800, 5900, 7800, 7900, 10500}, {6000, 6100, 8000, 8100, 0},
-    {6200, 6300, 8200, 8300, 0},     {6400, 6500, 8400, 8500, 9900},
-    {6600, 6700, 8600, 8700, 10000}, {6800, 6900, 8800, 8900, 10100},
-    {7000, 7100, 9000, 9100, 10200}, {7200, 7300, 9200, 9300, 10300},
-    {7400, 7500, 9400, 9500, 10400}, {7600, 7700, 9600, 9700, 10600},
-};
-constexpr int32_t kAvatarSkinColor = 9800;
-
-constexpr int32_t kWarpShapeCount = 19;
-
-// The degree id of face shape i: steps of 100 from 1600 for the first
-// seventeen, then 3276 and 3279; its strategy follows at +50 and its file at
-// +75 for the first seventeen, at +1 and +2 for the last two.
-int32_t warpDegreeId(int32_t shape)
-{
-    return shape < 17 ? 1600 + 100 * shape : 3276 + 3 * (shape - 17);
-}
-
-int32_t warpStrategyId(int32_t shape)
-{
-    return warpDegreeId(shape) + (shape < 17 ? 50 : 1);
-}
-
-int32_t warpDescriptionId(int32_t shape)
-{
-    return warpDegreeId(shape) + (shape < 17 ? 75 : 2);
-}
 
 } // namespace
 
@@ -106,10 +72,10 @@ void CEkARSceneDesc::defineBeauty()
 void CEkARSceneDesc::defineFaceShape()
 {
     defineBooleanParam(ParamBeautyShape, false);
-    for (int32_t shape = 0; shape < kWarpShapeCount; ++shape) {
-        defineFloatParam(warpDegreeId(shape), 0.0, -1.0, 1.0);
-        defineIntParam(warpStrategyId(shape), 0, 0, 2147483647);
-        defineStringParam(warpDescriptionId(shape), EkFxStringFile, CEkString());
+    for (int32_t shape = 0; shape < kEkARSceneWarpShapeCount; ++shape) {
+        defineFloatParam(EkARSceneWarpDegreeId(shape), 0.0, -1.0, 1.0);
+        defineIntParam(EkARSceneWarpStrategyId(shape), 0, 0, 2147483647);
+        defineStringParam(EkARSceneWarpDescriptionId(shape), EkFxStringFile, CEkString());
     }
 }
 
@@ -139,7 +105,7 @@ void CEkARSceneDesc::defineCustomAvatar()
     for (const int32_t id :
          {5100, 5200, 5300, 5400}) // enabled, face tracking, body fixed, no background
         defineBooleanParam(id, false);
-    for (const SEkAvatarSlotIds& slot : kAvatarSlots) {
+    for (const SEkARSceneAvatarSlotIds& slot : kEkARSceneAvatarSlots) {
         defineStringParam(slot.modelId, EkFxStringId, CEkString());
         defineStringParam(slot.modelFile, EkFxStringFile, CEkString());
         if (slot.materialId) {
@@ -149,7 +115,7 @@ void CEkARSceneDesc::defineCustomAvatar()
         if (slot.color)
             defineColorParam(slot.color, kNoColor);
     }
-    defineColorParam(kAvatarSkinColor, kNoColor);
+    defineColorParam(kEkARSceneAvatarSkinColor, kNoColor);
     for (const int32_t id : {10700, 10800, 10900}) // nose bridge, nose tip, lip thickness
         defineFloatParam(id, 0.0, -1.0, 1.0);
     for (const int32_t id : {11000, 11100, 11200}) // eye, malar and chin types
@@ -171,4 +137,12 @@ void CEkARSceneDesc::defineMakeup()
         defineColorParam(ParamMakeupColor + 100 * part, kNoColor);
     for (int32_t part = 0; part < 9; ++part)
         defineFloatParam(ParamMakeupIntensity + 100 * part, 1.0, 0.0, 1.0);
+}
+
+EkResult CEkARSceneDesc::createEffectContext(IEkEffectContext** context)
+{
+    if (!context)
+        return EkErrNullPointer;
+    *context = new CEkARSceneContext(this);
+    return EkOk;
 }

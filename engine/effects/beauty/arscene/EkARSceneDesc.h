@@ -4,8 +4,7 @@
 
 // "ar scene": the composite face effect that runs beauty, face-shape warps,
 // makeup, skin colour, a LUT, storyboards, particles and a custom avatar under
-// a loaded scene description. The renderer and its context have not landed
-// yet; the row makes the descriptor only.
+// a loaded scene description, whose context is a CEkARSceneContext.
 class CEkARSceneDesc : public CEkDependentEffectsDescriptor {
 public:
     enum Param : int32_t {
@@ -24,6 +23,7 @@ public:
     void CreateArbitraryData(int32_t id, CEkFxArbitraryData** data) override;
 
 protected:
+    EkResult createEffectContext(IEkEffectContext** context) override;
     void defineParameters() override;
 
 private:

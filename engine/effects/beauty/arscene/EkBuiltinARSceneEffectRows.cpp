@@ -1,3 +1,4 @@
+#include "engine/effects/beauty/arscene/EkARScene.h"
 #include "engine/effects/beauty/arscene/EkARSceneDesc.h"
 #include "engine/effects/beauty/arscene/EkBuiltinARSceneEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
@@ -5,7 +6,7 @@
 namespace {
 
 const SEkBuiltinVideoEffectEntry kRows[] = {
-    EkBuiltinVideoDescriptorRow<CEkARSceneDesc>("ar scene"),
+    EkBuiltinVideoEffectRow<CEkARScene, CEkARSceneDesc>("ar scene"),
 };
 
 } // namespace

@@ -3,7 +3,11 @@
 // application's values.
 #include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
 #include "engine/effects/beauty/arscene/EkARSceneContext.h"
+#include "engine/effects/EkBuiltinEffects.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "tests/engine/effects/beauty/arscene/EkARSceneDescriptionDump.h"
+#include "tests/engine/effects/beauty/arscene/EkARSceneTestObjects.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
 
@@ -158,6 +162,100 @@ TEST_F(EkARSceneContextTest, RequestsAreTakenOnceAndSetFromAnyThread)
     context->takeTrackingResetRequest();
     EXPECT_FALSE(context->takeTrackingResetRequest());
     context->Release();
+}
+
+} // namespace
+
+namespace {
+
+// A context as the "ar scene" descriptor makes it, or null.
+IEkEffectContext* descriptorsContext()
+{
+    EkRegisterBuiltinEffectsOnce();
+    IEkEffectDescriptor* descriptor = nullptr;
+    IEkEffectContext* context = nullptr;
+    if (EkSucceeded(EkCreateVideoEffectDescriptor("ar scene", &descriptor)))
+        descriptor->CreateContext(false, &context);
+    if (descriptor)
+        descriptor->Release();
+    return context;
+}
+
+TEST(EkARSceneContextFaceTest, TheDescriptorsContextAnswersItsInterfaceAndHoldsWhatItIsGiven)
+{
+    IEkEffectContext* context = descriptorsContext();
+    ASSERT_TRUE(context);
+
+    EXPECT_EQ(context->QueryInterface(EkIID_IEkARSceneContext, nullptr), EkErrNullPointer);
+    IEkARSceneContext* face = nullptr;
+    ASSERT_EQ(context->QueryInterface(EkIID_IEkARSceneContext, reinterpret_cast<void**>(&face)),
+              EkOk);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(EkReferenceCount(context), 2u);
+    auto* implementation = static_cast<CEkARSceneContext*>(face);
+
+    IEkVideoFrame* frame = EkMakeHostFrame(64, 48);
+    ASSERT_TRUE(frame);
+    face->SetHostFrame(frame);
+    EXPECT_EQ(EkReferenceCount(frame), 2u);
+    face->SetHostFrame(frame); // the frame already held: add, then release
+    EXPECT_EQ(EkReferenceCount(frame), 2u);
+    IEkVideoFrame* lent = nullptr;
+    implementation->hostFrame(&lent);
+    EXPECT_EQ(lent, frame);
+    EXPECT_EQ(EkReferenceCount(frame), 3u);
+    lent->Release();
+
+    auto* receiver = new EkRecordingFaceInfoReceiver; // one reference, ours
+    face->SetFaceInfoReceiver(receiver);
+    EXPECT_EQ(EkReferenceCount(receiver), 2u);
+    IEkARSceneFaceInfoReceiver* heard = nullptr;
+    implementation->faceInfoReceiver(&heard);
+    EXPECT_EQ(heard, receiver);
+    heard->Release();
+    face->SetFaceInfoReceiver(nullptr);
+    EXPECT_EQ(EkReferenceCount(receiver), 1u);
+    implementation->faceInfoReceiver(&heard);
+    EXPECT_EQ(heard, nullptr);
+    face->SetFaceInfoReceiver(receiver);
+
+    // The context gives both back when it goes.
+    face->Release();
+    context->ReleaseResources();
+    context->Release();
+    EXPECT_EQ(EkReferenceCount(frame), 1u);
+    EXPECT_EQ(EkReferenceCount(receiver), 1u);
+    frame->Release();
+    receiver->Release();
+}
+
+TEST(EkARSceneContextFaceTest, TheFilterNodesHandOverReachesOnlyAnARSceneContext)
+{
+    IEkEffectContext* context = descriptorsContext();
+    ASSERT_TRUE(context);
+    auto* scene = dynamic_cast<CEkARSceneContext*>(context);
+    ASSERT_TRUE(scene);
+    IEkVideoFrame* frame = EkMakeHostFrame(32, 32);
+    ASSERT_TRUE(frame);
+
+    EkHandHostFrameToARScene(context, frame);
+    IEkVideoFrame* held = nullptr;
+    scene->hostFrame(&held);
+    EXPECT_EQ(held, frame);
+    held->Release();
+    EkHandHostFrameToARScene(context, nullptr);
+    scene->hostFrame(&held);
+    EXPECT_EQ(held, nullptr);
+
+    // Another effect's context does not answer: nothing happens.
+    auto* other = new EkARSceneTestContext;
+    EkHandHostFrameToARScene(other, frame);
+    EkHandHostFrameToARScene(nullptr, frame);
+    EXPECT_EQ(EkReferenceCount(frame), 1u);
+    other->Release();
+    context->ReleaseResources();
+    context->Release();
+    frame->Release();
 }
 
 } // namespace

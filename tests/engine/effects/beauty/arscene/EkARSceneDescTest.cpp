@@ -23,7 +23,6 @@ TEST_F(EkARSceneDescTest, DefinesItsTableAndResolvesItsDependents)
         {"ar scene", "flags 0xe7, inputs 1..1, progress 0",
          "beauty, specific warp, storyboard3d, storyboard, lut, particle, general warp, "
          "shape mask, blend with mask, makeup, skin color, advanced beauty, custom avatar"});
-    EkExpectEffectNotImplemented("ar scene");
 
     IEkEffectDescriptor* descriptor = nullptr;
     ASSERT_EQ(EkCreateVideoEffectDescriptor("ar scene", &descriptor), EkOk);
