@@ -176,11 +176,9 @@ TEST_F(EkMakeupRenderTest, PassesWriteStraightIntoTheirDestination)
 }
 
 // A highlight layer brightens the bright pixels of the lips and nothing
-// else. It needs the real "local highlight", not the stand-in.
+// else.
 TEST_F(EkMakeupRenderTest, TheHighlightTouchesOnlyBrightLipPixels)
 {
-    if (isStandIn("local highlight"))
-        GTEST_SKIP() << "\"local highlight\" does not render in this build";
     m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
         <effect id="lip"><highlight intensity="1"/></effect></makeup>)"));
     setFace();
