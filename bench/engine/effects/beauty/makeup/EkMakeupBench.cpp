@@ -130,11 +130,12 @@ void BM_UnchangedUpdates1000(benchmark::State& state)
 {
     SWholeLook look;
     CEkMakeupContext* context = look.context();
-    context->update(*look.effect(), look.makeup->settings);
+    CEkMakeup& effect = *look.effect();
+    context->update(effect, look.makeup->settings);
     std::filesystem::remove(look.folder + "/makeup.xml"); // an update that opened it would now fail
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            context->update(*look.effect(), look.makeup->settings);
+            context->update(effect, look.makeup->settings);
     }
     if (!context->description(0))
         state.SkipWithError("an unchanged update dropped the description");
@@ -143,10 +144,11 @@ void BM_UnchangedUpdates1000(benchmark::State& state)
 void BM_Selection1000(benchmark::State& state)
 {
     SWholeLook look;
+    CEkMakeup* effect = look.effect();
+    CEkMakeupContext* context = look.context();
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            benchmark::DoNotOptimize(
-                look.effect()->selectEffects(look.context(), look.makeup->settings));
+            benchmark::DoNotOptimize(effect->selectEffects(context, look.makeup->settings));
     }
 }
 
