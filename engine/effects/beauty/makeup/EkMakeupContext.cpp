@@ -51,18 +51,20 @@ void CEkMakeupContext::update(IEkMakeupContextHost& host, IEkEffectSettings* set
     const CEkString wholeLook = settings->GetStringVal(Desc::ParamWholeLookFile);
     // The part slots are emptied before the whole look loads, so that
     // unloading them cannot take contexts of the whole look's layers along.
+    // Unchanged slots are passed over here: most updates change nothing.
     bool anyChanged = false;
-    bool changed = false;
-    for (int32_t slot = 1; slot < kEkMakeupSlotCount; ++slot) {
-        loadPackage(host, slot,
-                    wholeLook.isEmpty()
-                        ? settings->GetStringVal(Desc::ParamPartFile + 100 * (slot - 1))
-                        : CEkString(),
-                    &changed);
-        anyChanged = anyChanged || changed;
-    }
-    loadPackage(host, 0, wholeLook, &changed);
-    anyChanged = anyChanged || changed;
+    const auto load = [&](int32_t slot, const CEkString& id) {
+        if (sameText(id, m_slots[size_t(slot)].packageId))
+            return;
+        loadPackage(host, slot, id, nullptr);
+        anyChanged = true;
+    };
+    const CEkString none;
+    for (int32_t slot = 1; slot < kEkMakeupSlotCount; ++slot)
+        load(slot, wholeLook.isEmpty()
+                       ? settings->GetStringVal(Desc::ParamPartFile + 100 * (slot - 1))
+                       : none);
+    load(0, wholeLook);
     if (anyChanged && IsShared())
         host.clearStoryboard3DCaches();
 

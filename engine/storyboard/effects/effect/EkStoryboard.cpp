@@ -38,16 +38,13 @@ bool rendersInPlace(int32_t renderMode)
 } // namespace
 
 CEkStoryboard::CEkStoryboard()
-    : m_parseContext(std::make_unique<CEkStoryboardParseContext>()),
+    : m_parseContext(std::make_shared<CEkStoryboardParseContext>()),
       m_textLayoutCache(std::make_unique<CEkTextLayoutCache>())
 {
 }
 
 CEkStoryboard::~CEkStoryboard()
 {
-    // Contexts may still hold descriptions of the registry; the parse
-    // context goes first, as its registry reports them.
-    m_parseContext.reset();
     m_pipelines.release();
     if (m_filterChain)
         m_filterChain->releaseFilters();
@@ -204,10 +201,10 @@ void CEkStoryboard::loadDescription(CEkStoryboardEffectContext* context,
 {
     const CEkString path = settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionFile);
     if (!path.isEmpty())
-        context->loadDescriptionFile(m_parseContext.get(), path);
+        context->loadDescriptionFile(m_parseContext, path);
     else
         context->loadDescriptionString(
-            m_parseContext.get(),
+            m_parseContext,
             settings->GetStringVal(CEkStoryboardDesc::ParamDescriptionString));
 }
 

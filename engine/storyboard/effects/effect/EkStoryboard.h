@@ -129,7 +129,12 @@ public:
                         float radius, const CEkMatrix4x4& mvp, float opacity, float rgbGain,
                         int32_t blendIndex);
 
-    CEkStoryboardParseContext* parseContext() const { return m_parseContext.get(); }
+    // Shared with the contexts holding its descriptions: they may outlive
+    // this instance.
+    const std::shared_ptr<CEkStoryboardParseContext>& parseContext() const
+    {
+        return m_parseContext;
+    }
     CEkEffectImageTextureCache* imageCache() const { return m_imageCache.get(); }
     CEkEffectSequenceTextureCache* sequenceCache() const { return m_sequenceCache.get(); }
     CEkStoryboardFilterChain* filterChain() const { return m_filterChain.get(); }
@@ -282,7 +287,7 @@ private:
                        const SEkRect& maskRect, SEkShapeDraw& draw,
                        CXraRef<CXraTexture>& maskHolder);
 
-    std::unique_ptr<CEkStoryboardParseContext> m_parseContext;
+    std::shared_ptr<CEkStoryboardParseContext> m_parseContext;
     std::unique_ptr<CEkStoryboardFilterChain> m_filterChain;
     int32_t m_maxTextureSize = 4096;
     std::unique_ptr<CEkEffectImageTextureCache> m_imageCache;

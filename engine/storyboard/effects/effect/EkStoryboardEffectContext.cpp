@@ -85,8 +85,8 @@ void CEkStoryboardEffectContext::dropDescription()
     m_description = nullptr;
 }
 
-void CEkStoryboardEffectContext::loadDescriptionFile(CEkStoryboardParseContext* parseContext,
-                                                     const CEkString& path)
+void CEkStoryboardEffectContext::loadDescriptionFile(
+    const std::shared_ptr<CEkStoryboardParseContext>& parseContext, const CEkString& path)
 {
     if (m_fromFile && m_parseContext == parseContext && path == m_filePath)
         return;
@@ -151,7 +151,7 @@ SEkStoryboardDescription* CEkStoryboardEffectContext::parseDocument(CEkXmlStream
         if (CEkLatin1String("storyboard") == reader.name()) {
             // A later "storyboard" element replaces an earlier one.
             delete parsed;
-            parsed = EkParseStoryboardDescription(m_parseContext, reader, m_parseFlags);
+            parsed = EkParseStoryboardDescription(m_parseContext.get(), reader, m_parseFlags);
             if (!parsed)
                 return nullptr;
         }
@@ -161,8 +161,8 @@ SEkStoryboardDescription* CEkStoryboardEffectContext::parseDocument(CEkXmlStream
     return parsed;
 }
 
-void CEkStoryboardEffectContext::loadDescriptionString(CEkStoryboardParseContext* parseContext,
-                                                       const CEkString& text)
+void CEkStoryboardEffectContext::loadDescriptionString(
+    const std::shared_ptr<CEkStoryboardParseContext>& parseContext, const CEkString& text)
 {
     if (m_fromFile) {
         dropDescription();
@@ -216,6 +216,8 @@ void CEkStoryboardEffectContext::releaseResources()
     if (m_instanceContexts)
         m_instanceContexts->releaseAllResources();
     dropDescription();
+    // Nothing of the parse context is held any more: it may go with its effect.
+    m_parseContext.reset();
     m_filePath.clear();
     m_fileFolder.clear();
     m_descriptionText.clear();

@@ -36,7 +36,8 @@ protected:
 // effect's expression variables and the named variables. Descriptions read
 // from files are shared with the other contexts of the same parse context
 // through its registry, by path; a description text belongs to this context
-// alone. Everything but the variables is used on the effect's render thread.
+// alone. The context keeps the parse context its description came from:
+// the effect that made it may go first. Everything but the variables is used on the effect's render thread.
 class CEkStoryboardEffectContext : public CEkBaseEffectContext, public IEkStoryboardEffectContext {
 public:
     EK_DECLARE_IUNKNOWN
@@ -52,10 +53,12 @@ public:
     // context while any context holds it. A file that is missing, unreadable
     // or holds no description is logged and leaves no description; the next
     // call tries again.
-    void loadDescriptionFile(CEkStoryboardParseContext* parseContext, const CEkString& path);
+    void loadDescriptionFile(const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
+                             const CEkString& path);
     // Makes the description of the text current; the same text is not parsed
     // again, also when it held no description.
-    void loadDescriptionString(CEkStoryboardParseContext* parseContext, const CEkString& text);
+    void loadDescriptionString(const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
+                               const CEkString& text);
     // Flags of the storyboard parser for descriptions this context parses
     // (the wipe transition parses its own with the wipe flag); 0 at first.
     void setParseFlags(int flags) { m_parseFlags = flags; }
@@ -95,7 +98,7 @@ private:
 
     bool m_fromFile = true;
     int m_parseFlags = 0;
-    CEkStoryboardParseContext* m_parseContext = nullptr;
+    std::shared_ptr<CEkStoryboardParseContext> m_parseContext;
     SEkStoryboardDescription* m_description = nullptr;
     std::unique_ptr<CEkStoryboardInstanceContextCache> m_instanceContexts;
     CEkStoryboardTextLayouts m_textLayouts;

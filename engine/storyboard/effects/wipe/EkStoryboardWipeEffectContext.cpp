@@ -19,19 +19,17 @@ CEkStoryboardWipeEffectContext::~CEkStoryboardWipeEffectContext()
     m_descriptions->Release();
 }
 
-void CEkStoryboardWipeEffectContext::loadDescriptionFile(CEkStoryboardParseContext* parseContext,
-                                                         const CEkString& path)
+void CEkStoryboardWipeEffectContext::loadDescriptionFile(
+    const std::shared_ptr<CEkStoryboardParseContext>& parseContext, const CEkString& path)
 {
-    m_parseContext = parseContext;
     // The flag is known only once the descriptor has made this context.
     m_descriptions->setShared(IsShared());
     m_descriptions->loadDescriptionFile(parseContext, path);
 }
 
-void CEkStoryboardWipeEffectContext::loadDescriptionText(CEkStoryboardParseContext* parseContext,
-                                                         const CEkString& text)
+void CEkStoryboardWipeEffectContext::loadDescriptionText(
+    const std::shared_ptr<CEkStoryboardParseContext>& parseContext, const CEkString& text)
 {
-    m_parseContext = parseContext;
     m_descriptions->setShared(IsShared());
     m_descriptions->loadDescriptionString(parseContext, text);
 }

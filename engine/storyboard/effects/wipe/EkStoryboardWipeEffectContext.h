@@ -4,6 +4,8 @@
 #include "engine/effects/framework/EkBaseEffectContext.h"
 #include "engine/storyboard/effects/chain/EkHeldUnknown.h"
 
+#include <memory>
+
 class CEkExpressionVarCtx;
 class CEkFxArbitraryData;
 class CEkStoryboardEffectContext;
@@ -13,7 +15,8 @@ struct SEkStoryboardDescription;
 
 // The state of one use of "storyboard wipe": the mask description that
 // moves its inputs (from a file, shared through the parse context's
-// registry, or from a text of its own), the instance contexts of that
+// registry, which it keeps while it holds one of its descriptions, or from
+// a text of its own), the instance contexts of that
 // description's filters, the wipe's expression variables, and the contexts
 // the inner "storyboard" effect draws the mask and the overlay with. Used on
 // the effect's render thread.
@@ -24,10 +27,12 @@ public:
     // Makes the description of the file current; the same file again keeps
     // it. A missing, unreadable or unparsable file is logged and leaves no
     // description; the next call tries again.
-    void loadDescriptionFile(CEkStoryboardParseContext* parseContext, const CEkString& path);
+    void loadDescriptionFile(const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
+                             const CEkString& path);
     // Makes the description of the text current; the same text is not
     // parsed again.
-    void loadDescriptionText(CEkStoryboardParseContext* parseContext, const CEkString& text);
+    void loadDescriptionText(const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
+                             const CEkString& text);
     // The settings' variables (a CEkExpressionVarCtx) become the wipe's;
     // null empties them.
     void setExpressionVars(CEkFxArbitraryData* variables);
@@ -43,7 +48,6 @@ public:
     // The folder of the description file; empty for a text.
     const CEkString& folder() const;
     const CEkString& descriptionText() const;
-    CEkStoryboardParseContext* parseContext() const { return m_parseContext; }
     IEkEffectContext* maskContext() const { return m_maskContext.get(); }
     IEkEffectContext* overlayContext() const { return m_overlayContext.get(); }
 
@@ -59,7 +63,6 @@ private:
     // file through the registry, by text privately), its filter effects
     // resolved through this wipe's descriptor.
     CEkStoryboardEffectContext* m_descriptions;
-    CEkStoryboardParseContext* m_parseContext = nullptr;
     CEkHeldUnknown<IEkEffectContext> m_maskContext;
     CEkHeldUnknown<IEkEffectContext> m_overlayContext;
 };

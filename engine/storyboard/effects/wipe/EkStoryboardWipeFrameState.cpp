@@ -32,7 +32,7 @@ SEkRect EkStoryboardWipeSceneWindow(const SEkRect& bounds, double sceneWidth, do
 
 void EkLoadStoryboardWipeDescription(IEkEffectSettings* settings,
                                      CEkStoryboardWipeEffectContext* context,
-                                     CEkStoryboardParseContext* parseContext)
+                                     const std::shared_ptr<CEkStoryboardParseContext>& parseContext)
 {
     const CEkString path = settings->GetStringVal(Wipe::ParamMaskDescriptionFile);
     if (!path.isEmpty())
@@ -44,7 +44,7 @@ void EkLoadStoryboardWipeDescription(IEkEffectSettings* settings,
 
 void EkPrepareStoryboardWipeFrame(IEkVideoFrame* output, IEkEffectSettings* settings,
                                   CEkStoryboardWipeEffectContext* context,
-                                  CEkStoryboardParseContext* parseContext,
+                                  const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
                                   SEkStoryboardWipeFrameState& state)
 {
     output->GetImagePosition(&state.outputRect);

@@ -46,13 +46,13 @@ SEkRect EkStoryboardWipeSceneWindow(const SEkRect& bounds, double sceneWidth, do
 // tracks absent.
 void EkPrepareStoryboardWipeFrame(IEkVideoFrame* output, IEkEffectSettings* settings,
                                   CEkStoryboardWipeEffectContext* context,
-                                  CEkStoryboardParseContext* parseContext,
+                                  const std::shared_ptr<CEkStoryboardParseContext>& parseContext,
                                   SEkStoryboardWipeFrameState& state);
 
 // Loads the description the wipe's settings name into the context.
 void EkLoadStoryboardWipeDescription(IEkEffectSettings* settings,
                                      CEkStoryboardWipeEffectContext* context,
-                                     CEkStoryboardParseContext* parseContext);
+                                     const std::shared_ptr<CEkStoryboardParseContext>& parseContext);
 
 // New settings of the inner "storyboard" effect for the wipe's mask (the
 // file of parameter 100, else the text of 700 with the folder of 800) or

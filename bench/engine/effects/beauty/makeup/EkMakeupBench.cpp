@@ -13,8 +13,8 @@
 #include "engine/effects/beauty/makeup/EkMakeup.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescription.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescriptionCache.h"
-#include "tests/engine/effects/beauty/makeup/EkMakeupCopyStandIn.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
+#include "tests/support/EkEffectWithDependents.h"
 
 #include <filesystem>
 
@@ -55,9 +55,8 @@ std::string wholeLook(const std::string& folder)
     return write(folder, "makeup.xml", xml + "</makeup>");
 }
 
-// The makeup effect with its sub-effects on the scene (copying stand-ins
-// for those the registry cannot make yet), a shared context and settings
-// carrying our reference head.
+// The makeup effect with its sub-effects (and theirs) on the scene, a
+// shared context and settings carrying our reference head.
 struct SMakeup {
     IEkVideoEffect* effect = nullptr;
     IEkEffectContext* context = nullptr;
@@ -65,15 +64,8 @@ struct SMakeup {
 
     explicit SMakeup(SScene& scene)
     {
-        effect = scene.effect("makeup");
-        for (const char* name : {"storyboard3d", "storyboard", "general warp", "local highlight",
-                                 "lut", "shape mask", "blend with mask"}) {
-            IEkVideoEffect* made = nullptr;
-            if (EkFailed(EkCreateVideoEffect(name, scene.manager, true, &made)) || !made)
-                made = EkMakeupCopyStandIn(name, scene.manager);
-            effect->AddDependentEffect(CEkByteArray(name), made);
-            made->Release();
-        }
+        EkCreateVideoEffectWithDependents("makeup", scene.manager, &effect);
+        scene.objects.push_back(effect);
         effect->CreateContext(true, &context);
         settings = scene.settings(effect);
         settings->SetTimes(0, 0, 1000000);
@@ -138,11 +130,12 @@ void BM_UnchangedUpdates1000(benchmark::State& state)
 {
     SWholeLook look;
     CEkMakeupContext* context = look.context();
-    context->update(*look.effect(), look.makeup->settings);
+    CEkMakeup& effect = *look.effect();
+    context->update(effect, look.makeup->settings);
     std::filesystem::remove(look.folder + "/makeup.xml"); // an update that opened it would now fail
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            context->update(*look.effect(), look.makeup->settings);
+            context->update(effect, look.makeup->settings);
     }
     if (!context->description(0))
         state.SkipWithError("an unchanged update dropped the description");
@@ -151,10 +144,11 @@ void BM_UnchangedUpdates1000(benchmark::State& state)
 void BM_Selection1000(benchmark::State& state)
 {
     SWholeLook look;
+    CEkMakeup* effect = look.effect();
+    CEkMakeupContext* context = look.context();
     for (auto _ : state) {
         for (int i = 0; i < kUpdates; ++i)
-            benchmark::DoNotOptimize(
-                look.effect()->selectEffects(look.context(), look.makeup->settings));
+            benchmark::DoNotOptimize(effect->selectEffects(context, look.makeup->settings));
     }
 }
 

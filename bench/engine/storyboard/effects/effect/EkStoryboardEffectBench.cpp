@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -103,15 +104,15 @@ void BM_SharedFileOverTenContexts(benchmark::State& state)
     int32_t uses = 0;
     int parses = 0;
     for (auto _ : state) {
-        CEkStoryboardParseContext parse;
+        const auto parse = std::make_shared<CEkStoryboardParseContext>();
         std::vector<CEkStoryboardEffectContext*> contexts;
         for (int i = 0; i < 10; ++i) {
             // A load parses only when the registry has no entry yet.
-            parses += parse.descriptions.size() == 0 ? 1 : 0;
+            parses += parse->descriptions.size() == 0 ? 1 : 0;
             contexts.push_back(new CEkStoryboardEffectContext(nullptr));
-            contexts.back()->loadDescriptionFile(&parse, path);
+            contexts.back()->loadDescriptionFile(parse, path);
         }
-        uses = parse.descriptions.useCount(path);
+        uses = parse->descriptions.useCount(path);
         for (CEkStoryboardEffectContext* context : contexts) {
             context->ReleaseResources();
             context->Release();

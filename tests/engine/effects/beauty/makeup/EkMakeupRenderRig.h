@@ -1,7 +1,7 @@
 #pragma once
 
 // The "makeup" effect rendered on llvmpipe with its seven sub-effects
-// attached, over a drawn face: our reference head at a known pose, its
+// (and theirs) attached, over a drawn face: our reference head at a known pose, its
 // landmarks handed in as the effect's face object.
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/effects/EkBuiltinEffects.h"
@@ -10,11 +10,11 @@
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/io/tables/EkMeanFace3D.h"
 #include "engine/project/effects/EkStoryboard3DFakeFaceLandmarks.h"
-#include "tests/engine/effects/beauty/makeup/EkMakeupCopyStandIn.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupReferenceFace.h"
 #include "tests/engine/effects/beauty/makeup/EkMakeupTestPackage.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/engine/storyboard/effects/EkCountingFrameAllocator.h"
+#include "tests/support/EkEffectWithDependents.h"
 
 #include <algorithm>
 #include <array>
@@ -41,9 +41,6 @@ protected:
             EkOk);
         m_makeup = countedEffect("makeup");
         ASSERT_TRUE(m_makeup);
-        for (const char* name : {"storyboard3d", "storyboard", "general warp", "local highlight",
-                                 "lut", "shape mask", "blend with mask"})
-            attachDependent(name);
         ASSERT_EQ(m_makeup->CreateContext(true, &m_makeupContext), EkOk);
         m_values = settings(m_makeup);
         m_values->SetTimes(0, 0, 1000000);
@@ -64,29 +61,15 @@ protected:
             m_counting->Release();
     }
 
-    // An effect on the counting manager, released at the end.
+    // An effect with its dependents on the counting manager, released at
+    // the end.
     IEkVideoEffect* countedEffect(const char* name)
     {
         IEkVideoEffect* made = nullptr;
-        EXPECT_EQ(EkCreateVideoEffect(name, m_countingManager, true, &made), EkOk) << name;
+        EXPECT_EQ(EkCreateVideoEffectWithDependents(name, m_countingManager, &made), EkOk) << name;
         if (made)
             m_objects.push_back(made);
         return made;
-    }
-
-    void attachDependent(const char* name)
-    {
-        IEkVideoEffect* made = nullptr;
-        if (EkFailed(EkCreateVideoEffect(name, m_countingManager, true, &made)) || !made) {
-            made = EkMakeupCopyStandIn(name, m_countingManager);
-            m_standIns.push_back(name);
-        }
-        m_makeup->AddDependentEffect(CEkByteArray(name), made);
-        made->Release();
-    }
-    bool isStandIn(const std::string& name) const
-    {
-        return std::find(m_standIns.begin(), m_standIns.end(), name) != m_standIns.end();
     }
 
     // The face object: our reference head's 106 points (count 106 unless told).
@@ -189,6 +172,5 @@ protected:
     IEkVideoEffect* m_makeup = nullptr;
     IEkEffectContext* m_makeupContext = nullptr;
     IEkEffectSettings* m_values = nullptr;
-    std::vector<std::string> m_standIns;
     SEkMakeupTestPackage m_package;
 };

@@ -2,6 +2,8 @@
 // and the lip mask over a drawn face.
 #include "engine/io/files/EkFile.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
+#include "engine/storyboard/EkStoryboardDescription.h"
+#include "engine/storyboard/effects/effect/EkStoryboardEffectContext.h"
 #include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
@@ -176,11 +178,9 @@ TEST_F(EkMakeupRenderTest, PassesWriteStraightIntoTheirDestination)
 }
 
 // A highlight layer brightens the bright pixels of the lips and nothing
-// else. It needs the real "local highlight", not the stand-in.
+// else.
 TEST_F(EkMakeupRenderTest, TheHighlightTouchesOnlyBrightLipPixels)
 {
-    if (isStandIn("local highlight"))
-        GTEST_SKIP() << "\"local highlight\" does not render in this build";
     m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
         <effect id="lip"><highlight intensity="1"/></effect></makeup>)"));
     setFace();
@@ -230,6 +230,38 @@ TEST_F(EkMakeupRenderTest, TheContextOutlivesTheInstanceThatLoaded)
     dynamic_cast<CEkMakeup*>(m_makeup)->selectEffects(context, m_values);
     EXPECT_FALSE(context->description(1));
     EXPECT_TRUE(context->description(2));
+}
+
+// The storyboard contexts of 2D layers stay with the makeup context when the
+// instance that drew them goes, its storyboard sub-effect with it: they
+// still hold their scene and give it back without complaint.
+TEST_F(EkMakeupRenderTest, LayerContextsOutliveTheInstanceThatDrewThem)
+{
+    m_package.write("sb.xml", redStoryboard());
+    m_values->SetStringVal(Desc::ParamPartFile, m_package.write("makeup.xml", R"(<makeup>
+        <effect id="lip"><effect2D id="paint" source="sb.xml"/></effect></makeup>)"));
+    setFace();
+    IEkVideoEffect* first = nullptr;
+    ASSERT_EQ(EkCreateVideoEffectWithDependents("makeup", m_countingManager, &first), EkOk);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    ASSERT_EQ(first->Render(&input, 1, output, m_values, m_makeupContext, 0), EkOk);
+    auto* context = dynamic_cast<CEkMakeupContext*>(m_makeupContext);
+    const SEkMakeupDescription* description = context->description(1);
+    ASSERT_TRUE(description);
+    const CEkMakeupEffectLayer* paint =
+        description->findEffect(CEkString("lip"))->layers[0].get();
+    auto* scene = dynamic_cast<CEkStoryboardEffectContext*>(context->layerContext(1, paint));
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(scene->description());
+
+    EkLogCapture log;
+    first->Release();
+    EXPECT_EQ(scene->description()->entries.size(), 1u);
+    m_makeupContext->Release();
+    m_makeupContext = nullptr;
+    for (const char* complaint : {"have not been destroyed", "Invalid object"})
+        EXPECT_FALSE(log.contains(complaint)) << log.text();
 }
 
 // Custom 3D layers draw their part's own scene from the engine's resources:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -52,9 +53,10 @@ protected:
         std::ofstream(path) << text;
         return CEkString(path.c_str());
     }
-    int32_t uses(const CEkString& path) { return m_parse.descriptions.useCount(path); }
+    int32_t uses(const CEkString& path) { return m_parse->descriptions.useCount(path); }
 
-    CEkStoryboardParseContext m_parse;
+    std::shared_ptr<CEkStoryboardParseContext> m_parse =
+        std::make_shared<CEkStoryboardParseContext>();
     std::vector<CEkStoryboardEffectContext*> m_contexts;
 };
 
@@ -64,14 +66,14 @@ TEST_F(StoryboardEffectContextTest, FileDescriptionsAreSharedByUseCount)
 {
     const CEkString path = writeFile("scene.xml", kScene);
     CEkStoryboardEffectContext* first = makeContext();
-    first->loadDescriptionFile(&m_parse, path);
+    first->loadDescriptionFile(m_parse, path);
     ASSERT_TRUE(first->description());
-    first->loadDescriptionFile(&m_parse, path);
+    first->loadDescriptionFile(m_parse, path);
     EXPECT_EQ(uses(path), 1);
     EXPECT_EQ(utf8(first->fileFolder()), EkTestFolder());
 
     CEkStoryboardEffectContext* second = makeContext();
-    second->loadDescriptionFile(&m_parse, path);
+    second->loadDescriptionFile(m_parse, path);
     EXPECT_EQ(second->description(), first->description());
     EXPECT_EQ(uses(path), 2);
 
@@ -79,18 +81,18 @@ TEST_F(StoryboardEffectContextTest, FileDescriptionsAreSharedByUseCount)
     EXPECT_EQ(uses(path), 1);
     release(m_contexts[1]);
     EXPECT_EQ(uses(path), 0);
-    EXPECT_EQ(m_parse.descriptions.size(), 0);
+    EXPECT_EQ(m_parse->descriptions.size(), 0);
 }
 
 TEST_F(StoryboardEffectContextTest, DeletedFileKeepsRenderingFromTheRegistry)
 {
     const CEkString path = writeFile("gone.xml", kScene);
     CEkStoryboardEffectContext* first = makeContext();
-    first->loadDescriptionFile(&m_parse, path);
+    first->loadDescriptionFile(m_parse, path);
     std::filesystem::remove(utf8(path));
     CEkStoryboardEffectContext* second = makeContext();
     EkLogCapture log;
-    second->loadDescriptionFile(&m_parse, path);
+    second->loadDescriptionFile(m_parse, path);
     EXPECT_TRUE(second->description());
     EXPECT_EQ(log.messages().size(), 0u) << log.text();
 }
@@ -99,20 +101,20 @@ TEST_F(StoryboardEffectContextTest, TextAfterFileReleasesTheFile)
 {
     const CEkString path = writeFile("scene.xml", kScene);
     CEkStoryboardEffectContext* context = makeContext();
-    context->loadDescriptionFile(&m_parse, path);
-    context->loadDescriptionString(&m_parse, CEkString(kScene.c_str()));
+    context->loadDescriptionFile(m_parse, path);
+    context->loadDescriptionString(m_parse, CEkString(kScene.c_str()));
     EXPECT_EQ(uses(path), 0);
     EXPECT_FALSE(context->isFromFile());
     EXPECT_TRUE(context->filePath().isEmpty());
     ASSERT_TRUE(context->description());
-    EXPECT_EQ(m_parse.descriptions.size(), 0) << "texts are never registered";
+    EXPECT_EQ(m_parse->descriptions.size(), 0) << "texts are never registered";
 
     // The same text keeps its description; another one is parsed anew.
     SEkStoryboardDescription* parsed = context->description();
-    context->loadDescriptionString(&m_parse, CEkString(kScene.c_str()));
+    context->loadDescriptionString(m_parse, CEkString(kScene.c_str()));
     EXPECT_EQ(context->description(), parsed);
     const std::string other = "<storyboard sceneWidth='640' sceneHeight='360'/>";
-    context->loadDescriptionString(&m_parse, CEkString(other.c_str()));
+    context->loadDescriptionString(m_parse, CEkString(other.c_str()));
     ASSERT_TRUE(context->description());
     EXPECT_EQ(context->description()->sceneWidth, 640.0);
 }
@@ -124,12 +126,12 @@ TEST_F(StoryboardEffectContextTest, DestructionFreesWhatIsStillHeld)
 {
     const CEkString path = writeFile("scene.xml", kScene);
     auto* withText = new CEkStoryboardEffectContext(nullptr);
-    withText->loadDescriptionString(&m_parse, CEkString(kScene.c_str()));
+    withText->loadDescriptionString(m_parse, CEkString(kScene.c_str()));
     ASSERT_TRUE(withText->description());
     withText->Release();
 
     auto* withFile = new CEkStoryboardEffectContext(nullptr);
-    withFile->loadDescriptionFile(&m_parse, path);
+    withFile->loadDescriptionFile(m_parse, path);
     EXPECT_EQ(uses(path), 1);
     withFile->Release();
     EXPECT_EQ(uses(path), 0);
@@ -154,29 +156,29 @@ TEST_F(StoryboardEffectContextTest, BadInputLeavesNoDescriptionAndIsLogged)
     for (const SCase& bad : cases) {
         CEkStoryboardEffectContext* context = makeContext();
         EkLogCapture log;
-        context->loadDescriptionFile(&m_parse, bad.path);
+        context->loadDescriptionFile(m_parse, bad.path);
         EXPECT_FALSE(context->description()) << bad.message;
         EXPECT_TRUE(log.contains(bad.message)) << log.text();
         // The next frame tries again.
         log.clear();
-        context->loadDescriptionFile(&m_parse, bad.path);
+        context->loadDescriptionFile(m_parse, bad.path);
         EXPECT_TRUE(log.contains(bad.message)) << log.text();
     }
-    EXPECT_EQ(m_parse.descriptions.size(), 0);
+    EXPECT_EQ(m_parse->descriptions.size(), 0);
 }
 
 TEST_F(StoryboardEffectContextTest, TextWithoutStoryboardIsRecordedAndNotParsedAgain)
 {
     CEkStoryboardEffectContext* context = makeContext();
     const CEkString text("<scene/>");
-    context->loadDescriptionString(&m_parse, text);
+    context->loadDescriptionString(m_parse, text);
     EXPECT_FALSE(context->description());
     EXPECT_EQ(context->descriptionText(), text);
     // A fault of the parser would be logged again; the same text is not read.
     EkLogCapture log;
-    context->loadDescriptionString(&m_parse, CEkString("<storyboard"));
+    context->loadDescriptionString(m_parse, CEkString("<storyboard"));
     const size_t once = log.messages().size();
-    context->loadDescriptionString(&m_parse, CEkString("<storyboard"));
+    context->loadDescriptionString(m_parse, CEkString("<storyboard"));
     EXPECT_EQ(log.messages().size(), once);
 }
 

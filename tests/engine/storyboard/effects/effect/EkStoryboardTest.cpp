@@ -8,6 +8,7 @@
 #include "engine/render/worker/EkEffectSequenceTextureCache.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/effects/effect/EkStoryboardGeometry.h"
+#include "tests/support/EkLogCapture.h"
 
 #include <set>
 #include <thread>
@@ -296,4 +297,45 @@ TEST_F(StoryboardTest, CaptionDescriptionTextLoadsWithItsTextTrack)
     EXPECT_EQ(m_context->description()->textTracks.size(), 1u);
     EXPECT_EQ(utf8(CEkStoryboard::getResourceFolder(m_context, m_settings)), ":/");
     EkExpectPixelsNear(picture(output), EkTestSourcePicture(64, 32), 1.5f / 255.0f, "caption");
+}
+
+// The graph may drop an effect while a context of it lives on (the makeup
+// effect keeps its storyboard contexts past its own instance): the context
+// still holds its description, gives it back without complaint, and another
+// instance renders with it afterwards.
+TEST_F(StoryboardTest, ContextsOutliveTheirEffect)
+{
+    const std::string scene = "<storyboard sceneWidth='64' sceneHeight='32'>"
+                              "<track source='in.png' width='64' height='32'/></storyboard>";
+    makePng("in.png", 16, 16);
+    const std::string path = writeFile("outliving.xml", scene);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 32, 0, 0});
+    for (const bool fromFile : {true, false}) {
+        for (const bool renderedElsewhere : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "file " << fromFile << " rendered elsewhere " << renderedElsewhere);
+            m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionFile,
+                                     text(fromFile ? path : ""));
+            m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString, text(scene));
+            EkLogCapture log;
+            IEkVideoEffect* gone = nullptr;
+            ASSERT_EQ(EkCreateVideoEffect("storyboard", m_manager, true, &gone), EkOk);
+            IEkEffectContext* made = nullptr;
+            ASSERT_EQ(gone->CreateContext(false, &made), EkOk);
+            auto* kept = dynamic_cast<CEkStoryboardEffectContext*>(made);
+            IEkVideoFrame* source = input();
+            ASSERT_EQ(gone->Render(&source, 1, output, m_settings, kept, 0), EkOk);
+            gone->Release();
+            ASSERT_TRUE(kept->description());
+            EXPECT_EQ(kept->description()->entries.size(), 1u);
+            if (renderedElsewhere) {
+                ASSERT_EQ(m_effect->Render(&source, 1, output, m_settings, kept, 0), EkOk);
+                ASSERT_TRUE(kept->description());
+            }
+            kept->ReleaseResources();
+            kept->Release();
+            for (const char* complaint : {"have not been destroyed", "Invalid object"})
+                EXPECT_FALSE(log.contains(complaint)) << log.text();
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/storyboard/EkStoryboardDescription.h"
 #include "engine/storyboard/EkStoryboardParseContext.h"
 #include "engine/storyboard/effects/wipe/EkStoryboardWipeFrameState.h"
+#include "tests/support/EkLogCapture.h"
 
 #include <fstream>
 #include <functional>
@@ -379,4 +380,33 @@ TEST(StoryboardWipeSceneWindowTest, FitModesPlaceTheSceneInTheBounds)
         EXPECT_NEAR(window.right, c.expected.right, 1e-3f) << c.mode;
         EXPECT_NEAR(window.bottom, c.expected.bottom, 1e-3f) << c.mode;
     }
+}
+
+// The graph may drop a wipe, and the inner storyboard with it, while a
+// context of it lives on: the context still holds its mask description and
+// gives it back without complaint.
+TEST_F(StoryboardWipeRenderTest, ContextsOutliveTheirWipe)
+{
+    const std::string path = m_folder + "/outliving.xml";
+    std::ofstream(path) << scene(maskTrack("white.png"));
+    m_settings->SetStringVal(Wipe::ParamMaskDescriptionFile, CEkString(path.c_str()));
+    EkLogCapture log;
+    IEkVideoEffect* wipe = nullptr;
+    IEkVideoEffect* inner = nullptr;
+    ASSERT_EQ(EkCreateVideoEffect("storyboard wipe", m_manager, true, &wipe), EkOk);
+    ASSERT_EQ(EkCreateVideoEffect("storyboard", m_manager, true, &inner), EkOk);
+    wipe->AddDependentEffect(CEkByteArray("storyboard"), inner);
+    inner->Release();
+    IEkEffectContext* made = nullptr;
+    ASSERT_EQ(wipe->CreateContext(false, &made), EkOk);
+    auto* kept = dynamic_cast<CEkStoryboardWipeEffectContext*>(made);
+    IEkVideoFrame* inputs[2] = {m_source, m_destination};
+    ASSERT_EQ(wipe->Render(inputs, 2, m_output, m_settings, kept, 0), EkOk);
+    wipe->Release();
+    ASSERT_TRUE(kept->description());
+    EXPECT_EQ(kept->description()->entries.size(), 1u);
+    kept->ReleaseResources();
+    kept->Release();
+    for (const char* complaint : {"have not been destroyed", "Invalid object"})
+        EXPECT_FALSE(log.contains(complaint)) << log.text();
 }
