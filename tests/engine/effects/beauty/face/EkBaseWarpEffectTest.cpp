@@ -172,6 +172,62 @@ TEST_F(EkBaseWarpEffectTest, BatchesMatchNumpy)
 }
 
 // At its own centre a distortion point moves the picture by a quarter of its push.
+// Points whose reach leaves the frame, ellipses much longer than their
+// radius, a flat one, and a lens of negative radius, which bends nothing.
+TEST_F(EkBaseWarpEffectTest, PointsReachingPastTheFrameMatchNumpy)
+{
+    SEkWarpMesh mesh;
+    const auto add = [&](float x, float y, int32_t op, std::array<float, 4> p,
+                         std::array<float, 3> e) {
+        const float position[2] = {x, y};
+        mesh.append(position, op, p.data(), e.data());
+    };
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const std::array<float, 4> lens = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    add(0.95f, -0.9f, EkWarpOpDistortion, {-0.05f, 0.04f, 0, 0}, {0.3f, 1.0f, 0.3f});
+    add(0.0f, 0.1f, EkWarpOpDistortion, {0.03f, 0.0f, 0, 0}, {0.08f, 0.2f, 0.9f});
+    add(-0.4f, 0.5f, EkWarpOpDistortion, {0.0f, -0.03f, 0, 0}, {0.1f, 0.0f, 0.2f});
+    add(-0.95f, 0.9f, EkWarpOpZoom, lens, {0.3f, 1.2f, -0.4f});
+    add(0.5f, -0.3f, EkWarpOpZoom, lens, {0.05f, 0.25f, 1.2f});
+    add(0.2f, 0.2f, EkWarpOpZoom, lens, {-0.3f, 1.0f, 0.0f});
+    std::vector<EkRgbaImage> pictures;
+    for (bool bottomUp : {true, false})
+        pictures.push_back(render(mesh, kBytes, bottomUp));
+    const std::vector<EkRgbaImage> references =
+        numpy({pointsJson(mesh, true), pointsJson(mesh, true)});
+    EkExpectCodesWithin(pictures[0], references[0], 2.0f, 2.0f, true, "bottom-up");
+    EkExpectCodesWithin(pictures[1], references[1], 2.0f, 2.0f, true, "top-down");
+}
+
+// A pass changes only the pixels its points reach: the rest of the frame is
+// the source's own, to the bit, whichever way up it is stored.
+TEST_F(EkBaseWarpEffectTest, PixelsBeyondThePointsReachAreCopiedExactly)
+{
+    SEkWarpMesh mesh;
+    const float centre[2] = {-0.5f, 0.5f}, push[4] = {0.05f, -0.05f, 0, 0};
+    const float ellipse[3] = {0.2f, 1.0f, 0.0f};
+    mesh.append(centre, EkWarpOpDistortion, push, ellipse);
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    mesh.append(centre, EkWarpOpZoom, lens, ellipse);
+    const EkRgbaImage source = picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true));
+    for (bool bottomUp : {true, false}) {
+        const EkRgbaImage warped = render(mesh, kBytes, bottomUp);
+        size_t changed = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                const bool near = x < kWidth / 2 && y < kHeight / 2; // the top-left quarter
+                const bool same = std::equal(&warped[at], &warped[at] + 4, &source[at]);
+                changed += same ? 0 : 1;
+                if (!near) {
+                    ASSERT_TRUE(same) << bottomUp << " at " << x << ", " << y;
+                }
+            }
+        EXPECT_GT(changed, 100u) << bottomUp;
+    }
+}
+
 TEST_F(EkBaseWarpEffectTest, DotAtAControlPointMovesByAQuarterOfThePush)
 {
     EkRgbaImage dot(size_t(kWidth) * kHeight * 4, 0.0f);
