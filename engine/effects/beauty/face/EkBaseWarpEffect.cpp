@@ -150,7 +150,8 @@ bool CEkBaseWarpEffect::ensureGrid()
     const int32_t vertexBytes = int32_t(vertices.size() * sizeof(float));
     // Each distortion pass writes the indices of its own cells: room for all.
     const int32_t indexBytes = int32_t(kGridIndexCount * sizeof(uint16_t));
-    if (m_gridVertices.ensureSize(vertexBytes, true) && m_gridIndices.ensureSize(indexBytes, true) &&
+    if (m_gridVertices.ensureSize(vertexBytes, true) &&
+        m_gridIndices.ensureSize(indexBytes, true) &&
         m_gridVertices.buffer()->UploadData(0, vertices.data(), vertexBytes))
         return true;
     m_gridVertices.release();
@@ -222,8 +223,9 @@ EkResult CEkBaseWarpEffect::runBatches(IEkVideoFrame* input, IEkVideoFrame* outp
                                        const SEkWarpMesh& distortion, const SEkWarpMesh& zoom)
 {
     SEkCountedHolder<IEkVideoFrameAllocator> allocator;
-    EkResult result = resourceManager() ? resourceManager()->GetGpuVideoFrameAllocator(&allocator.object)
-                                        : EkErrNullPointer;
+    EkResult result = resourceManager()
+                          ? resourceManager()->GetGpuVideoFrameAllocator(&allocator.object)
+                          : EkErrNullPointer;
     if (EkFailed(result))
         return result;
     if (!allocator.object)

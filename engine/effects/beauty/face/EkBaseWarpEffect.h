@@ -52,10 +52,11 @@ public:
     ~CEkBaseWarpEffect() override;
 
     // The grid: 201 x 201 vertices (position, texture coordinate) and the
-    // 16-bit indices of its 200 x 200 quads, two triangles each, or of
-    // `cells` with the rest of the frame in large rectangles.
+    // 16-bit indices of its 200 x 200 quads (or of `cells` only), two
+    // triangles each.
     static std::vector<float> buildGridVertexBuffer();
-    static std::vector<uint16_t> buildGridIndexBuffer(const SEkWarpGridCells& cells = kAllGridCells);
+    static std::vector<uint16_t>
+    buildGridIndexBuffer(const SEkWarpGridCells& cells = kAllGridCells);
 
     // The projection of a fitted face: the camera's perspective, then the
     // face's translation and its rotations about x, y and z, each left out

@@ -63,15 +63,14 @@ SEkWarpGridCells movingCells(const SEkWarpMesh& mesh, size_t start, int32_t batc
     if (box.empty() || !std::isfinite(box.minX + box.minY + box.maxX + box.maxY))
         return EkWarpGridCellsAround(box, CEkBaseWarpEffect::kGridSide);
     const CEkMatrix4x4 toGrid = toDevice.inverted();
-    SEkWarpBounds grid{std::numeric_limits<float>::infinity(),
-                       std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity()};
+    SEkWarpBounds grid{
+        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     for (const CEkPointF& corner : {CEkPointF(box.minX, box.minY), CEkPointF(box.maxX, box.minY),
                                     CEkPointF(box.minX, box.maxY), CEkPointF(box.maxX, box.maxY)}) {
         const CEkPointF at = toGrid.map(corner);
-        grid = {std::min(grid.minX, at.x), std::min(grid.minY, at.y),
-                std::max(grid.maxX, at.x), std::max(grid.maxY, at.y)};
+        grid = {std::min(grid.minX, at.x), std::min(grid.minY, at.y), std::max(grid.maxX, at.x),
+                std::max(grid.maxY, at.y)};
     }
     return EkWarpGridCellsAround(grid, CEkBaseWarpEffect::kGridSide);
 }
@@ -117,9 +116,15 @@ SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t 
     return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
-int32_t batchIndex(int32_t batch) { return batch / 10 - 1; }
+int32_t batchIndex(int32_t batch)
+{
+    return batch / 10 - 1;
+}
 
-bool validBatch(int32_t batch) { return batch >= 10 && batch <= 50 && batch % 10 == 0; }
+bool validBatch(int32_t batch)
+{
+    return batch >= 10 && batch <= 50 && batch % 10 == 0;
+}
 
 } // namespace
 
@@ -139,9 +144,8 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
     // Only the cells the batch can move are drawn, over a copy of the rest.
     const std::vector<uint16_t> indices = buildGridIndexBuffer(
         movingCells(points, start, batch, context->GetClipSpaceCorrectionMatrix()));
-    if (!indices.empty() &&
-        !m_gridIndices.buffer()->UploadData(0, indices.data(),
-                                            int32_t(indices.size() * sizeof(uint16_t))))
+    if (!indices.empty() && !m_gridIndices.buffer()->UploadData(
+                                0, indices.data(), int32_t(indices.size() * sizeof(uint16_t))))
         return EkErrGpuResource;
     const int32_t bytes = kDistortionHeaderBytes + kBytesPerPoint * batch;
     if (!ensureUniforms(bytes))

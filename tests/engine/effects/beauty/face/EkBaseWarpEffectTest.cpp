@@ -25,8 +25,8 @@ EkRgbaImage gridPicture()
     EkRgbaImage pixels;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
-            const float lines = 0.25f * (2.0f - std::cos(float(x) * 0.785398f) -
-                                         std::cos(float(y) * 0.785398f));
+            const float lines =
+                0.25f * (2.0f - std::cos(float(x) * 0.785398f) - std::cos(float(y) * 0.785398f));
             pixels.insert(pixels.end(), {lines, float(x) / kWidth, float(y) / kHeight, 1.0f});
         }
     return pixels;
@@ -150,7 +150,11 @@ TEST_F(EkBaseWarpEffectTest, BatchesMatchNumpy)
         {"7 distortions", 7, 0, kBytes, true, {{false, 10, true}}},
         {"7 distortions, upside down", 7, 0, kBytes, false, {{false, 10, true}}},
         {"63 distortions", 63, 0, kBytes, true, {{false, 50, false}, {false, 20, true}}},
-        {"120 + 30, upside down", 120, 30, kBytes, false,
+        {"120 + 30, upside down",
+         120,
+         30,
+         kBytes,
+         false,
          {{false, 50, false}, {false, 50, false}, {false, 20, false}, {true, 30, true}}},
         {"7 zooms, upside down", 0, 7, kBytes, false, {{true, 10, true}}},
         {"7 + 7 half float", 7, 7, kHalf, true, {{false, 10, false}, {true, 10, true}}},
@@ -210,7 +214,8 @@ TEST_F(EkBaseWarpEffectTest, PixelsBeyondThePointsReachAreCopiedExactly)
     const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
     const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
     mesh.append(centre, EkWarpOpZoom, lens, ellipse);
-    const EkRgbaImage source = picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true));
+    const EkRgbaImage source =
+        picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true));
     for (bool bottomUp : {true, false}) {
         const EkRgbaImage warped = render(mesh, kBytes, bottomUp);
         size_t changed = 0;
@@ -259,8 +264,8 @@ TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
     for (bool bottomUp : {true, false}) {
         warp->active = false;
         EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), render({}, kBytes, bottomUp));
-        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), picture(gpuFrame(
-            kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp),
+                  picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
         EXPECT_TRUE(warp->passes.empty());
         warp->active = true;
         // Points of other ops only, or none: no pass, a copy.
@@ -307,7 +312,8 @@ TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
 {
     const int32_t x = 81, y = 57; // pixels from the top-left
     SEkWarpMesh mesh;
-    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1, 1 - (float(y) + 0.5f) / kHeight * 2};
+    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1,
+                             1 - (float(y) + 0.5f) / kHeight * 2};
     const float o1 = 0.6f, o2 = 0.8f, u = 1 - o1, t = o2 * o2;
     const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
     const float ellipse[3] = {0.3f, 1.0f, 0.0f};

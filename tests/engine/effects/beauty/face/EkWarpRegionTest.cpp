@@ -1,7 +1,7 @@
 // Where a batch of warp points can change the picture: the box around
 // their ellipses and pushes, the grid cells it covers and their indices.
-#include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 #include "engine/effects/beauty/face/EkWarpRegion.h"
+#include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +40,37 @@ TEST(EkWarpRegion, BoundsHoldEveryEllipseAtAnyAngleAndItsPushes)
         std::array<float, 4> box;
     };
     const Case cases[] = {
-        {"circle", points({{0.1f, -0.2f, 0.05f, 0.0f, 0.3f, 1.0f, 0.7f}}), false,
+        {"circle",
+         points({{0.1f, -0.2f, 0.05f, 0.0f, 0.3f, 1.0f, 0.7f}}),
+         false,
          {-0.2f, -0.5f, 0.4f, 0.1f}},
-        {"pushes widen it", points({{0.1f, -0.2f, 0.05f, -0.02f, 0.3f, 1.0f, 0.7f}}), true,
+        {"pushes widen it",
+         points({{0.1f, -0.2f, 0.05f, -0.02f, 0.3f, 1.0f, 0.7f}}),
+         true,
          {-0.27f, -0.57f, 0.47f, 0.17f}},
         {"short second axis reaches the radius over the ratio",
-         points({{0, 0, 0, 0, 0.2f, 0.5f, 1.1f}}), false, {-0.4f, -0.4f, 0.4f, 0.4f}},
-        {"long second axis stays within the radius", points({{0, 0, 0, 0, 0.2f, 2.0f, 0}}),
-         false, {-0.2f, -0.2f, 0.2f, 0.2f}},
-        {"a negative radius reaches as far", points({{0, 0, 0, 0, -0.2f, 1.0f, 0}}), false,
+         points({{0, 0, 0, 0, 0.2f, 0.5f, 1.1f}}),
+         false,
+         {-0.4f, -0.4f, 0.4f, 0.4f}},
+        {"long second axis stays within the radius",
+         points({{0, 0, 0, 0, 0.2f, 2.0f, 0}}),
+         false,
          {-0.2f, -0.2f, 0.2f, 0.2f}},
-        {"union of two", points({{-0.5f, 0, 0, 0, 0.1f, 1, 0}, {0.5f, 0.5f, 0, 0, 0.2f, 1, 0}}),
-         false, {-0.6f, -0.1f, 0.7f, 0.7f}},
-        {"a flat ellipse is unbounded", points({{0, 0, 0, 0, 0.2f, 0.0f, 0}}), false,
+        {"a negative radius reaches as far",
+         points({{0, 0, 0, 0, -0.2f, 1.0f, 0}}),
+         false,
+         {-0.2f, -0.2f, 0.2f, 0.2f}},
+        {"union of two",
+         points({{-0.5f, 0, 0, 0, 0.1f, 1, 0}, {0.5f, 0.5f, 0, 0, 0.2f, 1, 0}}),
+         false,
+         {-0.6f, -0.1f, 0.7f, 0.7f}},
+        {"a flat ellipse is unbounded",
+         points({{0, 0, 0, 0, 0.2f, 0.0f, 0}}),
+         false,
          {-kInf, -kInf, kInf, kInf}},
-        {"a ratio that is not a number too", points({{0, 0, 0, 0, 0.2f, NAN, 0}}), false,
+        {"a ratio that is not a number too",
+         points({{0, 0, 0, 0, 0.2f, NAN, 0}}),
+         false,
          {-kInf, -kInf, kInf, kInf}},
     };
     for (const Case& c : cases)
@@ -90,12 +106,11 @@ TEST(EkWarpRegion, CellsAroundABoxKeepOneToSpareWithinTheGrid)
         {"beyond the frame", {1.5f, 1.5f, 2.0f, 2.0f}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const SEkWarpGridCells cells =
-            EkWarpGridCellsAround(c.box, CEkBaseWarpEffect::kGridSide);
-        EXPECT_EQ(std::make_tuple(cells.firstColumn, cells.firstRow, cells.lastColumn,
-                                  cells.lastRow),
-                  std::make_tuple(c.cells.firstColumn, c.cells.firstRow, c.cells.lastColumn,
-                                  c.cells.lastRow))
+        const SEkWarpGridCells cells = EkWarpGridCellsAround(c.box, CEkBaseWarpEffect::kGridSide);
+        EXPECT_EQ(
+            std::make_tuple(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow),
+            std::make_tuple(c.cells.firstColumn, c.cells.firstRow, c.cells.lastColumn,
+                            c.cells.lastRow))
             << c.name;
     }
 }
@@ -111,10 +126,10 @@ TEST(EkWarpRegion, GridIndicesDrawTheCellsRowByRow)
     const std::vector<uint16_t> some = CEkBaseWarpEffect::buildGridIndexBuffer({10, 20, 13, 22});
     ASSERT_EQ(some.size(), 2u * 3u * 6u);
     const uint16_t first = 20 * 201 + 10;
-    EXPECT_EQ(std::vector<uint16_t>(some.begin(), some.begin() + 6),
-              (std::vector<uint16_t>{first, uint16_t(first + 201), uint16_t(first + 1),
-                                     uint16_t(first + 1), uint16_t(first + 201),
-                                     uint16_t(first + 202)}));
+    EXPECT_EQ(
+        std::vector<uint16_t>(some.begin(), some.begin() + 6),
+        (std::vector<uint16_t>{first, uint16_t(first + 201), uint16_t(first + 1),
+                               uint16_t(first + 1), uint16_t(first + 201), uint16_t(first + 202)}));
     // The second row starts a grid row further on.
     EXPECT_EQ(some[18], first + 201);
     EXPECT_TRUE(CEkBaseWarpEffect::buildGridIndexBuffer({0, 0, 0, 0}).empty());
