@@ -32,7 +32,10 @@ SEkGpuProgramDesc zoomProgram(int32_t batchIndex)
 {
     static const char* const kFragment[kBatchSizes] = {"WarpZoom10", "WarpZoom20", "WarpZoom30",
                                                        "WarpZoom40", "WarpZoom50"};
-    return EkGpuProgram("DrawIdentityTexture2DCommon", kFragment[batchIndex]);
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", kFragment[batchIndex]);
+    // Drawn only over the lenses' pixels, the rest of the frame copied.
+    desc.scissor = true;
+    return desc;
 }
 
 // The warp context behind the effect's context; null for any other.
@@ -88,7 +91,7 @@ void SEkWarpMesh::append(const float position[2], int32_t op, const float p[4], 
 }
 
 CEkBaseWarpEffect::CEkBaseWarpEffect()
-    : m_gridIndices(XraBufferIndex, 1), m_gridVertices(XraBufferVertex, 1),
+    : m_gridIndices(XraBufferIndex, 2), m_gridVertices(XraBufferVertex, 1),
       m_uniforms(XraBufferUniform, 2),
       m_textureFlip(CEkTransform().translate(0.0f, 1.0f).scale(1.0f, -1.0f))
 {
@@ -116,17 +119,9 @@ std::vector<float> CEkBaseWarpEffect::buildGridVertexBuffer()
     return vertices;
 }
 
-std::vector<uint16_t> CEkBaseWarpEffect::buildGridIndexBuffer()
+std::vector<uint16_t> CEkBaseWarpEffect::buildGridIndexBuffer(const SEkWarpGridCells& cells)
 {
-    std::vector<uint16_t> indices;
-    indices.reserve(kGridIndexCount);
-    for (int32_t i = 0; i + 1 < kGridSide; ++i)
-        for (int32_t j = 0; j + 1 < kGridSide; ++j) {
-            const int32_t c = i * kGridSide + j;
-            for (int32_t index : {c, c + kGridSide, c + 1, c + 1, c + kGridSide, c + kGridSide + 1})
-                indices.push_back(static_cast<uint16_t>(index));
-        }
-    return indices;
+    return EkWarpGridIndices(kGridSide, cells);
 }
 
 bool CEkBaseWarpEffect::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
@@ -152,12 +147,12 @@ bool CEkBaseWarpEffect::ensureGrid()
     if (m_gridVertices.buffer() && m_gridIndices.buffer())
         return true;
     const std::vector<float> vertices = buildGridVertexBuffer();
-    const std::vector<uint16_t> indices = buildGridIndexBuffer();
     const int32_t vertexBytes = int32_t(vertices.size() * sizeof(float));
-    const int32_t indexBytes = int32_t(indices.size() * sizeof(uint16_t));
-    if (m_gridVertices.ensureSize(vertexBytes, true) && m_gridIndices.ensureSize(indexBytes, true) &&
-        m_gridVertices.buffer()->UploadData(0, vertices.data(), vertexBytes) &&
-        m_gridIndices.buffer()->UploadData(0, indices.data(), indexBytes))
+    // Each distortion pass writes the indices of its own cells: room for all.
+    const int32_t indexBytes = int32_t(kGridIndexCount * sizeof(uint16_t));
+    if (m_gridVertices.ensureSize(vertexBytes, true) &&
+        m_gridIndices.ensureSize(indexBytes, true) &&
+        m_gridVertices.buffer()->UploadData(0, vertices.data(), vertexBytes))
         return true;
     m_gridVertices.release();
     m_gridIndices.release();
@@ -228,8 +223,9 @@ EkResult CEkBaseWarpEffect::runBatches(IEkVideoFrame* input, IEkVideoFrame* outp
                                        const SEkWarpMesh& distortion, const SEkWarpMesh& zoom)
 {
     SEkCountedHolder<IEkVideoFrameAllocator> allocator;
-    EkResult result = resourceManager() ? resourceManager()->GetGpuVideoFrameAllocator(&allocator.object)
-                                        : EkErrNullPointer;
+    EkResult result = resourceManager()
+                          ? resourceManager()->GetGpuVideoFrameAllocator(&allocator.object)
+                          : EkErrNullPointer;
     if (EkFailed(result))
         return result;
     if (!allocator.object)

@@ -3,6 +3,7 @@
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/geometry/EkTransform.h"
 #include "engine/effects/beauty/face/EkWarpDescription.h"
+#include "engine/effects/beauty/face/EkWarpRegion.h"
 #include "engine/effects/color/EkGpuEffectProgram.h"
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
 #include "engine/effects/framework/EkGpuBufferHolder.h"
@@ -17,6 +18,7 @@ class CEkFxArbitraryDataFaceModel2DSet;
 class CEkLandmarkFittingContext;
 class CEkWarpEffectContext;
 class CXraTexture;
+struct SEkGpuEffectPass;
 
 // The warp points of one frame, four parallel lists with one entry a point.
 struct SEkWarpMesh {
@@ -35,12 +37,14 @@ struct SEkWarpMesh {
 // control points of its warp context into warp points on the faces of the
 // frame (computeWarpMesh) and draws them: distortion points move the vertices
 // of a 201 x 201 grid, zoom points bend texture lookups through lenses, in
-// batches of up to 50 points a pass. Subclasses supply the faces, the
+// batches of up to 50 points a pass. Each pass copies its source and draws
+// only over the box its batch can change. Subclasses supply the faces, the
 // strengths and the control-point lists.
 class CEkBaseWarpEffect : public CEkBaseGPUVideoEffect {
 public:
     static constexpr int32_t kGridSide = 201;
     static constexpr int32_t kGridIndexCount = 240000;
+    static constexpr SEkWarpGridCells kAllGridCells{0, 0, kGridSide - 1, kGridSide - 1};
     static constexpr int32_t kMaxBatch = 50;
     static constexpr double kDefaultFieldOfView = 64.164;
 
@@ -48,9 +52,11 @@ public:
     ~CEkBaseWarpEffect() override;
 
     // The grid: 201 x 201 vertices (position, texture coordinate) and the
-    // 16-bit indices of its 200 x 200 quads, two triangles each.
+    // 16-bit indices of its 200 x 200 quads (or of `cells` only), two
+    // triangles each.
     static std::vector<float> buildGridVertexBuffer();
-    static std::vector<uint16_t> buildGridIndexBuffer();
+    static std::vector<uint16_t>
+    buildGridIndexBuffer(const SEkWarpGridCells& cells = kAllGridCells);
 
     // The projection of a fitted face: the camera's perspective, then the
     // face's translation and its rotations about x, y and z, each left out
@@ -112,6 +118,9 @@ private:
     void arrayFaces(IEkEffectSettings* settings, int32_t pointCount, std::vector<SFace>& faces);
     bool ensureGrid();
     bool ensureUniforms(int32_t bytes);
+    // Copies `source` into `target`, then draws `pass` over it unless it
+    // draws nothing: a pass that changes only part of the frame.
+    EkResult drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target, SEkGpuEffectPass& pass);
     EkResult runBatches(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
                         const SEkWarpMesh& zoom);
 

@@ -1,41 +1,79 @@
 // The two kinds of warp pass: distortion moves the vertices of the grid,
-// zoom bends the texture lookups of a full-frame quad.
+// zoom bends the texture lookups of a full-frame quad. Each copies its
+// source and draws only where its batch can change the picture: the grid
+// cells around its points, the pixels around its lenses.
 #include "engine/effects/beauty/face/EkBaseWarpEffect.h"
+
+#include "engine/effects/beauty/face/EkWarpRegion.h"
 
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
+#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int32_t kDistortionHeaderBytes = 112; // mvp, texCoordMat
-constexpr int32_t kBytesPerPoint = 48;          // vec2, vec4, vec3 at 16-byte strides
+constexpr int32_t kBytesPerPoint = 48;          // vec2, vec4, vec4 at 16-byte strides
 
 // The batch's points from `start`, padded with zero points up to `batch`.
+// Each ellipse goes to the shaders as its radius, its axis ratio and the
+// cosine and sine of the turn into its axes, so that no pixel or vertex
+// works out the same sine again.
 struct SBatch {
     std::vector<float> positions, parameters, ellipses;
 
     SBatch(const SEkWarpMesh& mesh, size_t start, int32_t batch)
-        : positions(size_t(batch) * 2), parameters(size_t(batch) * 4), ellipses(size_t(batch) * 3)
+        : positions(size_t(batch) * 2), parameters(size_t(batch) * 4), ellipses(size_t(batch) * 4)
     {
         const size_t count = std::min(mesh.size() - start, size_t(batch));
         std::copy_n(mesh.positions.begin() + ptrdiff_t(start * 2), count * 2, positions.begin());
         std::copy_n(mesh.parameters.begin() + ptrdiff_t(start * 4), count * 4, parameters.begin());
-        std::copy_n(mesh.ellipses.begin() + ptrdiff_t(start * 3), count * 3, ellipses.begin());
+        for (size_t k = 0; k < count; ++k) {
+            const float* ellipse = &mesh.ellipses[3 * (start + k)];
+            float* axes = &ellipses[4 * k];
+            axes[0] = ellipse[0];
+            axes[1] = ellipse[1];
+            axes[2] = std::cos(-ellipse[2]);
+            axes[3] = std::sin(-ellipse[2]);
+        }
     }
 
     void write(CXraUniformBlockWriter& writer, int32_t batch) const
     {
         writer.WriteVec2Array(positions.data(), uint32_t(batch));
         writer.WriteVec4Array(parameters.data(), uint32_t(batch));
-        writer.WriteVec3Array(ellipses.data(), uint32_t(batch));
+        writer.WriteVec4Array(ellipses.data(), uint32_t(batch));
     }
 };
+
+// The grid cells a distortion batch can move, found in the grid's own
+// coordinates: the batch's box is in those the vertex stage maps them to.
+SEkWarpGridCells movingCells(const SEkWarpMesh& mesh, size_t start, int32_t batch,
+                             const CEkMatrix4x4& toDevice)
+{
+    const SEkWarpBounds box = EkWarpPointBounds(mesh, start, size_t(batch), true);
+    if (box.empty() || !std::isfinite(box.minX + box.minY + box.maxX + box.maxY))
+        return EkWarpGridCellsAround(box, CEkBaseWarpEffect::kGridSide);
+    const CEkMatrix4x4 toGrid = toDevice.inverted();
+    SEkWarpBounds grid{
+        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const CEkPointF& corner : {CEkPointF(box.minX, box.minY), CEkPointF(box.maxX, box.minY),
+                                    CEkPointF(box.minX, box.maxY), CEkPointF(box.maxX, box.maxY)}) {
+        const CEkPointF at = toGrid.map(corner);
+        grid = {std::min(grid.minX, at.x), std::min(grid.minY, at.y), std::max(grid.maxX, at.x),
+                std::max(grid.maxY, at.y)};
+    }
+    return EkWarpGridCellsAround(grid, CEkBaseWarpEffect::kGridSide);
+}
 
 // Lenses work in the texture space of the pass's source, half the span of
 // device coordinates, its rows the way the source stores them. The source is
@@ -56,9 +94,37 @@ SEkWarpMesh inTextureSpace(const SEkWarpMesh& mesh, bool bottomUp)
     return lenses;
 }
 
-int32_t batchIndex(int32_t batch) { return batch / 10 - 1; }
+// The target's pixels a box in the texture space of a zoom's source
+// covers, a pixel to spare, as a scissor counted from the picture's top
+// row. The target is drawn bottom-up, the same way up as the source's
+// picture; a top-down source's texture rows run the other way.
+SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
+                         int32_t height)
+{
+    if (box.empty())
+        return {0, 0, 0, 0};
+    const auto span = [](float low, float high, int32_t size) {
+        const float first = std::floor(low * float(size)) - 1.0f;
+        const float last = std::ceil(high * float(size)) + 1.0f;
+        // Comparisons that fail for a coordinate that is not a number reach the edge.
+        return std::make_pair(first > 0.0f ? int32_t(std::min(first, float(size))) : 0,
+                              last < float(size) ? int32_t(std::max(last, 0.0f)) : size);
+    };
+    const auto [left, right] = span(box.minX, box.maxX, width);
+    const auto [bottom, top] = sourceBottomUp ? span(box.minY, box.maxY, height)
+                                              : span(1.0f - box.maxY, 1.0f - box.minY, height);
+    return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
+}
 
-bool validBatch(int32_t batch) { return batch >= 10 && batch <= 50 && batch % 10 == 0; }
+int32_t batchIndex(int32_t batch)
+{
+    return batch / 10 - 1;
+}
+
+bool validBatch(int32_t batch)
+{
+    return batch >= 10 && batch <= 50 && batch % 10 == 0;
+}
 
 } // namespace
 
@@ -74,6 +140,12 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
     const int32_t variant = EkGpuEffectVariant(target);
     CEkGpuEffectProgram& program = m_distortionPrograms[size_t(batchIndex(batch))];
     if (!program.build(variant) || !ensureGrid())
+        return EkErrGpuResource;
+    // Only the cells the batch can move are drawn, over a copy of the rest.
+    const std::vector<uint16_t> indices = buildGridIndexBuffer(
+        movingCells(points, start, batch, context->GetClipSpaceCorrectionMatrix()));
+    if (!indices.empty() && !m_gridIndices.buffer()->UploadData(
+                                0, indices.data(), int32_t(indices.size() * sizeof(uint16_t))))
         return EkErrGpuResource;
     const int32_t bytes = kDistortionHeaderBytes + kBytesPerPoint * batch;
     if (!ensureUniforms(bytes))
@@ -97,11 +169,11 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
                                                           0, bytes)};
     pass.vertices = m_gridVertices.buffer();
     pass.indices = m_gridIndices.buffer();
-    pass.count = kGridIndexCount;
+    pass.count = int32_t(indices.size());
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    return EkRunGpuEffectPass(pass);
+    return drawOverCopy(source, target, pass);
 }
 
 EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame* target,
@@ -121,7 +193,9 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     if (!ensureUniforms(bytes))
         return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
-    const SBatch values(inTextureSpace(points, EkIsBottomUp(texture)), start, batch);
+    const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
+    const SEkWarpBounds box = EkWarpPointBounds(lenses, start, size_t(batch), false);
+    const SBatch values(lenses, start, batch);
     if (!EkWriteUniforms(m_uniforms.buffer(), 0, bytes,
                          [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); }))
         return EkErrGpuResource;
@@ -140,5 +214,19 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
+    const SXraScissorRect lensPixels =
+        pixelsOf(box, EkIsBottomUp(texture), rect.width, rect.height);
+    pass.scissor = &lensPixels;
+    pass.count = lensPixels.width > 0 && lensPixels.height > 0 ? pass.count : 0;
+    return drawOverCopy(source, target, pass);
+}
+
+EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,
+                                         SEkGpuEffectPass& pass)
+{
+    const EkResult copied = EkCopyGpuVideoFrame(source, target, resourceManager());
+    if (EkFailed(copied) || pass.count == 0)
+        return copied;
+    pass.loadAction = XraLoadKeep;
     return EkRunGpuEffectPass(pass);
 }

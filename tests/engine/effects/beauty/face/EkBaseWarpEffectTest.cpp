@@ -25,8 +25,8 @@ EkRgbaImage gridPicture()
     EkRgbaImage pixels;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
-            const float lines = 0.25f * (2.0f - std::cos(float(x) * 0.785398f) -
-                                         std::cos(float(y) * 0.785398f));
+            const float lines =
+                0.25f * (2.0f - std::cos(float(x) * 0.785398f) - std::cos(float(y) * 0.785398f));
             pixels.insert(pixels.end(), {lines, float(x) / kWidth, float(y) / kHeight, 1.0f});
         }
     return pixels;
@@ -150,7 +150,11 @@ TEST_F(EkBaseWarpEffectTest, BatchesMatchNumpy)
         {"7 distortions", 7, 0, kBytes, true, {{false, 10, true}}},
         {"7 distortions, upside down", 7, 0, kBytes, false, {{false, 10, true}}},
         {"63 distortions", 63, 0, kBytes, true, {{false, 50, false}, {false, 20, true}}},
-        {"120 + 30, upside down", 120, 30, kBytes, false,
+        {"120 + 30, upside down",
+         120,
+         30,
+         kBytes,
+         false,
          {{false, 50, false}, {false, 50, false}, {false, 20, false}, {true, 30, true}}},
         {"7 zooms, upside down", 0, 7, kBytes, false, {{true, 10, true}}},
         {"7 + 7 half float", 7, 7, kHalf, true, {{false, 10, false}, {true, 10, true}}},
@@ -172,6 +176,63 @@ TEST_F(EkBaseWarpEffectTest, BatchesMatchNumpy)
 }
 
 // At its own centre a distortion point moves the picture by a quarter of its push.
+// Points whose reach leaves the frame, ellipses much longer than their
+// radius, a flat one, and a lens of negative radius, which bends nothing.
+TEST_F(EkBaseWarpEffectTest, PointsReachingPastTheFrameMatchNumpy)
+{
+    SEkWarpMesh mesh;
+    const auto add = [&](float x, float y, int32_t op, std::array<float, 4> p,
+                         std::array<float, 3> e) {
+        const float position[2] = {x, y};
+        mesh.append(position, op, p.data(), e.data());
+    };
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const std::array<float, 4> lens = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    add(0.95f, -0.9f, EkWarpOpDistortion, {-0.05f, 0.04f, 0, 0}, {0.3f, 1.0f, 0.3f});
+    add(0.0f, 0.1f, EkWarpOpDistortion, {0.03f, 0.0f, 0, 0}, {0.08f, 0.2f, 0.9f});
+    add(-0.4f, 0.5f, EkWarpOpDistortion, {0.0f, -0.03f, 0, 0}, {0.1f, 0.0f, 0.2f});
+    add(-0.95f, 0.9f, EkWarpOpZoom, lens, {0.3f, 1.2f, -0.4f});
+    add(0.5f, -0.3f, EkWarpOpZoom, lens, {0.05f, 0.25f, 1.2f});
+    add(0.2f, 0.2f, EkWarpOpZoom, lens, {-0.3f, 1.0f, 0.0f});
+    std::vector<EkRgbaImage> pictures;
+    for (bool bottomUp : {true, false})
+        pictures.push_back(render(mesh, kBytes, bottomUp));
+    const std::vector<EkRgbaImage> references =
+        numpy({pointsJson(mesh, true), pointsJson(mesh, true)});
+    EkExpectCodesWithin(pictures[0], references[0], 2.0f, 2.0f, true, "bottom-up");
+    EkExpectCodesWithin(pictures[1], references[1], 2.0f, 2.0f, true, "top-down");
+}
+
+// A pass changes only the pixels its points reach: the rest of the frame is
+// the source's own, to the bit, whichever way up it is stored.
+TEST_F(EkBaseWarpEffectTest, PixelsBeyondThePointsReachAreCopiedExactly)
+{
+    SEkWarpMesh mesh;
+    const float centre[2] = {-0.5f, 0.5f}, push[4] = {0.05f, -0.05f, 0, 0};
+    const float ellipse[3] = {0.2f, 1.0f, 0.0f};
+    mesh.append(centre, EkWarpOpDistortion, push, ellipse);
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    mesh.append(centre, EkWarpOpZoom, lens, ellipse);
+    const EkRgbaImage source =
+        picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true));
+    for (bool bottomUp : {true, false}) {
+        const EkRgbaImage warped = render(mesh, kBytes, bottomUp);
+        size_t changed = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                const bool near = x < kWidth / 2 && y < kHeight / 2; // the top-left quarter
+                const bool same = std::equal(&warped[at], &warped[at] + 4, &source[at]);
+                changed += same ? 0 : 1;
+                if (!near) {
+                    ASSERT_TRUE(same) << bottomUp << " at " << x << ", " << y;
+                }
+            }
+        EXPECT_GT(changed, 100u) << bottomUp;
+    }
+}
+
 TEST_F(EkBaseWarpEffectTest, DotAtAControlPointMovesByAQuarterOfThePush)
 {
     EkRgbaImage dot(size_t(kWidth) * kHeight * 4, 0.0f);
@@ -203,8 +264,8 @@ TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
     for (bool bottomUp : {true, false}) {
         warp->active = false;
         EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), render({}, kBytes, bottomUp));
-        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), picture(gpuFrame(
-            kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+        EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp),
+                  picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
         EXPECT_TRUE(warp->passes.empty());
         warp->active = true;
         // Points of other ops only, or none: no pass, a copy.
@@ -251,7 +312,8 @@ TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
 {
     const int32_t x = 81, y = 57; // pixels from the top-left
     SEkWarpMesh mesh;
-    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1, 1 - (float(y) + 0.5f) / kHeight * 2};
+    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1,
+                             1 - (float(y) + 0.5f) / kHeight * 2};
     const float o1 = 0.6f, o2 = 0.8f, u = 1 - o1, t = o2 * o2;
     const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
     const float ellipse[3] = {0.3f, 1.0f, 0.0f};

@@ -1,0 +1,81 @@
+// Where a batch of warp points can change the picture, so that the passes
+// spend their per-vertex and per-fragment work only there.
+#include "engine/effects/beauty/face/EkWarpRegion.h"
+
+#include "engine/effects/beauty/face/EkBaseWarpEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t count,
+                                bool withPushes)
+{
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    SEkWarpBounds box{kUnbounded, kUnbounded, -kUnbounded, -kUnbounded};
+    const size_t end = std::min(mesh.size(), start + count);
+    float pushes = 0.0f;
+    for (size_t k = start; k < end; ++k) {
+        const float* ellipse = &mesh.ellipses[3 * k];
+        const float* position = &mesh.positions[2 * k];
+        // Inside the ellipse the first axis spans the radius, the second the
+        // radius over the ratio: whichever is longer bounds it at any angle.
+        const float ratio = ellipse[1];
+        const float reach = ratio > 0.0f && std::isfinite(ratio)
+                                ? std::fabs(ellipse[0]) / std::min(1.0f, ratio)
+                                : kUnbounded;
+        box.minX = std::min(box.minX, position[0] - reach);
+        box.minY = std::min(box.minY, position[1] - reach);
+        box.maxX = std::max(box.maxX, position[0] + reach);
+        box.maxY = std::max(box.maxY, position[1] + reach);
+        if (withPushes)
+            pushes += std::fabs(mesh.parameters[4 * k]) + std::fabs(mesh.parameters[4 * k + 1]);
+    }
+    if (box.empty())
+        return box;
+    return {box.minX - pushes, box.minY - pushes, box.maxX + pushes, box.maxY + pushes};
+}
+
+namespace {
+
+// The grid line at or beyond device coordinate `at`, one more step out and
+// within the grid.
+int32_t lineBelow(float at, int32_t cells)
+{
+    const float line = std::floor((at + 1.0f) * 0.5f * float(cells)) - 1.0f;
+    return line >= 0.0f ? int32_t(std::min(line, float(cells))) : 0;
+}
+
+int32_t lineAbove(float at, int32_t cells)
+{
+    const float line = std::ceil((at + 1.0f) * 0.5f * float(cells)) + 1.0f;
+    return line <= float(cells) ? int32_t(std::max(line, 0.0f)) : cells;
+}
+
+} // namespace
+
+SEkWarpGridCells EkWarpGridCellsAround(const SEkWarpBounds& box, int32_t side)
+{
+    const int32_t cells = side - 1;
+    if (box.empty())
+        return {0, 0, 0, 0};
+    const SEkWarpGridCells around{lineBelow(box.minX, cells), lineBelow(box.minY, cells),
+                                  lineAbove(box.maxX, cells), lineAbove(box.maxY, cells)};
+    if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
+        return {0, 0, 0, 0};
+    return around;
+}
+
+std::vector<uint16_t> EkWarpGridIndices(int32_t side, const SEkWarpGridCells& cells)
+{
+    std::vector<uint16_t> indices;
+    const int32_t columns = std::max(0, cells.lastColumn - cells.firstColumn);
+    indices.reserve(size_t(std::max(0, cells.lastRow - cells.firstRow)) * size_t(columns) * 6);
+    for (int32_t i = cells.firstRow; i < cells.lastRow; ++i)
+        for (int32_t j = cells.firstColumn; j < cells.lastColumn; ++j) {
+            const int32_t c = i * side + j;
+            for (int32_t index : {c, c + side, c + 1, c + 1, c + side, c + side + 1})
+                indices.push_back(static_cast<uint16_t>(index));
+        }
+    return indices;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct SEkWarpMesh;
+
+// An axis-aligned box; empty when a minimum exceeds its maximum.
+struct SEkWarpBounds {
+    float minX, minY, maxX, maxY;
+
+    bool empty() const { return !(minX <= maxX && minY <= maxY); }
+};
+
+// The box outside which none of the points [start, start + count) of `mesh`
+// reaches: each point's ellipse, widened by all of their pushes when
+// `withPushes` (a distortion's grid vertices travel at most that far). An
+// ellipse whose axis ratio is not positive and finite is unbounded along
+// its second axis, and so is the box.
+SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t count,
+                                bool withPushes);
+
+// The cells of a square warp grid of `side` vertices a row that are drawn
+// one by one: columns [firstColumn, lastColumn) of rows [firstRow, lastRow).
+struct SEkWarpGridCells {
+    int32_t firstColumn, firstRow, lastColumn, lastRow;
+};
+
+// The grid cells a box of device coordinates (-1 to 1 on both axes) covers,
+// with one cell to spare on each side; none for an empty box.
+SEkWarpGridCells EkWarpGridCellsAround(const SEkWarpBounds& box, int32_t side);
+
+// The 16-bit triangle indices that draw the given cells of a grid of
+// `side` x `side` vertices, two triangles each, row by row.
+std::vector<uint16_t> EkWarpGridIndices(int32_t side, const SEkWarpGridCells& cells);

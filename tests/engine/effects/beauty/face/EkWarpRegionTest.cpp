@@ -1,0 +1,138 @@
+// Where a batch of warp points can change the picture: the box around
+// their ellipses and pushes, the grid cells it covers and their indices.
+#include "engine/effects/beauty/face/EkWarpRegion.h"
+#include "engine/effects/beauty/face/EkBaseWarpEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+SEkWarpMesh points(std::initializer_list<std::array<float, 7>> rows)
+{
+    SEkWarpMesh mesh;
+    for (const auto& r : rows) {
+        const float position[2] = {r[0], r[1]}, push[4] = {r[2], r[3], 0, 0};
+        const float ellipse[3] = {r[4], r[5], r[6]};
+        mesh.append(position, EkWarpOpDistortion, push, ellipse);
+    }
+    return mesh;
+}
+
+void expectBox(const SEkWarpBounds& box, std::array<float, 4> expected, const char* name)
+{
+    EXPECT_FLOAT_EQ(box.minX, expected[0]) << name;
+    EXPECT_FLOAT_EQ(box.minY, expected[1]) << name;
+    EXPECT_FLOAT_EQ(box.maxX, expected[2]) << name;
+    EXPECT_FLOAT_EQ(box.maxY, expected[3]) << name;
+}
+
+TEST(EkWarpRegion, BoundsHoldEveryEllipseAtAnyAngleAndItsPushes)
+{
+    struct Case {
+        const char* name;
+        SEkWarpMesh mesh;
+        bool withPushes;
+        std::array<float, 4> box;
+    };
+    const Case cases[] = {
+        {"circle",
+         points({{0.1f, -0.2f, 0.05f, 0.0f, 0.3f, 1.0f, 0.7f}}),
+         false,
+         {-0.2f, -0.5f, 0.4f, 0.1f}},
+        {"pushes widen it",
+         points({{0.1f, -0.2f, 0.05f, -0.02f, 0.3f, 1.0f, 0.7f}}),
+         true,
+         {-0.27f, -0.57f, 0.47f, 0.17f}},
+        {"short second axis reaches the radius over the ratio",
+         points({{0, 0, 0, 0, 0.2f, 0.5f, 1.1f}}),
+         false,
+         {-0.4f, -0.4f, 0.4f, 0.4f}},
+        {"long second axis stays within the radius",
+         points({{0, 0, 0, 0, 0.2f, 2.0f, 0}}),
+         false,
+         {-0.2f, -0.2f, 0.2f, 0.2f}},
+        {"a negative radius reaches as far",
+         points({{0, 0, 0, 0, -0.2f, 1.0f, 0}}),
+         false,
+         {-0.2f, -0.2f, 0.2f, 0.2f}},
+        {"union of two",
+         points({{-0.5f, 0, 0, 0, 0.1f, 1, 0}, {0.5f, 0.5f, 0, 0, 0.2f, 1, 0}}),
+         false,
+         {-0.6f, -0.1f, 0.7f, 0.7f}},
+        {"a flat ellipse is unbounded",
+         points({{0, 0, 0, 0, 0.2f, 0.0f, 0}}),
+         false,
+         {-kInf, -kInf, kInf, kInf}},
+        {"a ratio that is not a number too",
+         points({{0, 0, 0, 0, 0.2f, NAN, 0}}),
+         false,
+         {-kInf, -kInf, kInf, kInf}},
+    };
+    for (const Case& c : cases)
+        expectBox(EkWarpPointBounds(c.mesh, 0, c.mesh.size(), c.withPushes), c.box, c.name);
+}
+
+TEST(EkWarpRegion, BoundsTakeOnlyTheBatchsPoints)
+{
+    const SEkWarpMesh mesh = points({{-0.5f, 0, 0.3f, 0, 0.1f, 1, 0},
+                                     {0.5f, 0.5f, 0, 0, 0.2f, 1, 0},
+                                     {0.9f, 0.9f, 0, 0, 0.05f, 1, 0}});
+    expectBox(EkWarpPointBounds(mesh, 1, 1, true), {0.3f, 0.3f, 0.7f, 0.7f}, "second only");
+    expectBox(EkWarpPointBounds(mesh, 1, 10, false), {0.3f, 0.3f, 0.95f, 0.95f}, "past the end");
+    EXPECT_TRUE(EkWarpPointBounds(mesh, 3, 10, true).empty());
+    EXPECT_TRUE(EkWarpPointBounds(SEkWarpMesh(), 0, 10, true).empty());
+}
+
+TEST(EkWarpRegion, CellsAroundABoxKeepOneToSpareWithinTheGrid)
+{
+    struct Case {
+        const char* name;
+        SEkWarpBounds box;
+        SEkWarpGridCells cells; // columns, rows: first, first, last, last
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        // 200 cells span 2 units: a cell is 0.01.
+        {"inside", {-0.105f, 0.2f, 0.0f, 0.305f}, {88, 119, 101, 132}},
+        {"clamped at the edges", {-1.5f, -0.995f, 0.999f, 3.0f}, {0, 0, 200, 200}},
+        {"unbounded", {-kInf, -kInf, kInf, kInf}, {0, 0, 200, 200}},
+        {"not a number is no box", {nan, -0.5f, 0.5f, nan}, {0, 0, 0, 0}},
+        {"empty", {0.5f, 0.5f, 0.4f, 0.6f}, {0, 0, 0, 0}},
+        {"beyond the frame", {1.5f, 1.5f, 2.0f, 2.0f}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SEkWarpGridCells cells = EkWarpGridCellsAround(c.box, CEkBaseWarpEffect::kGridSide);
+        EXPECT_EQ(
+            std::make_tuple(cells.firstColumn, cells.firstRow, cells.lastColumn, cells.lastRow),
+            std::make_tuple(c.cells.firstColumn, c.cells.firstRow, c.cells.lastColumn,
+                            c.cells.lastRow))
+            << c.name;
+    }
+}
+
+TEST(EkWarpRegion, GridIndicesDrawTheCellsRowByRow)
+{
+    const std::vector<uint16_t> all = CEkBaseWarpEffect::buildGridIndexBuffer();
+    ASSERT_EQ(all.size(), size_t(CEkBaseWarpEffect::kGridIndexCount));
+    EXPECT_EQ(std::vector<uint16_t>(all.begin(), all.begin() + 6),
+              (std::vector<uint16_t>{0, 201, 1, 1, 201, 202}));
+    EXPECT_EQ(all.back(), 201 * 201 - 1);
+
+    const std::vector<uint16_t> some = CEkBaseWarpEffect::buildGridIndexBuffer({10, 20, 13, 22});
+    ASSERT_EQ(some.size(), 2u * 3u * 6u);
+    const uint16_t first = 20 * 201 + 10;
+    EXPECT_EQ(
+        std::vector<uint16_t>(some.begin(), some.begin() + 6),
+        (std::vector<uint16_t>{first, uint16_t(first + 201), uint16_t(first + 1),
+                               uint16_t(first + 1), uint16_t(first + 201), uint16_t(first + 202)}));
+    // The second row starts a grid row further on.
+    EXPECT_EQ(some[18], first + 201);
+    EXPECT_TRUE(CEkBaseWarpEffect::buildGridIndexBuffer({0, 0, 0, 0}).empty());
+}
+
+} // namespace
