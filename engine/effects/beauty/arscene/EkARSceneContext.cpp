@@ -11,6 +11,7 @@
 #include "engine/effects/beauty/arscene/EkARSceneAudioManager.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescriptionRegistry.h"
+#include "engine/effects/beauty/avatar/EkCustomAvatarContext.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/io/files/EkFileInfo.h"
 #include "engine/io/xml/EkXmlStreamReader.h"
@@ -322,6 +323,15 @@ const EkARSceneSubContextList* CEkARSceneContext::kindSubContexts(int32_t kind) 
 {
     const auto found = m_kindSubContexts.find(kind);
     return found == m_kindSubContexts.end() ? nullptr : &found->second;
+}
+
+bool CEkARSceneContext::isCustomAvatarReady() const
+{
+    const EkARSceneSubContextList* avatars = kindSubContexts(3);
+    if (!avatars || avatars->empty())
+        return false;
+    const auto* avatar = dynamic_cast<const CEkCustomAvatarContext*>(avatars->front());
+    return avatar && avatar->isPreloadFinished();
 }
 
 IEkEffectContext* CEkARSceneContext::createSubContext(IEkVideoEffect* effect) const

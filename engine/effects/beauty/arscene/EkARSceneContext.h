@@ -79,6 +79,9 @@ public:
     // when nothing was made.
     void ensureKindSubContexts(const SEkARSceneInstanceServices& instance, int32_t kind);
     const EkARSceneSubContextList* kindSubContexts(int32_t kind) const;
+    // Whether the first custom avatar context has finished preloading its
+    // 3-D scene; false while there is none.
+    bool isCustomAvatarReady() const;
     int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
 
     // Values of the embedding application, guarded by the lock.

@@ -25,6 +25,11 @@ protected:
     void SetUp() override
     {
         EkARSceneEffectTest::SetUp();
+        makeInstance();
+    }
+    // The instance, its context and settings, and the frame state over them.
+    void makeInstance()
+    {
         made = scene();
         ASSERT_EQ(made->init(), EkOk);
         ASSERT_EQ(made->CreateContext(false, &context), EkOk);
@@ -306,6 +311,9 @@ TEST_F(EkARSceneSettingsTest, ThreeDEffectsTakeTheMatricesTheSceneAsksFor)
 
 TEST_F(EkARSceneSettingsTest, TheAvatarIsDrawnOverEachFaceItsStateLetsThrough)
 {
+    // A stand-in records which face each draw is for and what it draws over.
+    observed = {"custom avatar"};
+    makeInstance();
     // A per-face 3D effect "avatar" of a loaded scene switches faces off.
     const std::string folder = EkFreshTestFolder();
     std::ofstream(folder + "/scene.xml")

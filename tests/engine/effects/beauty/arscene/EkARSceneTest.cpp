@@ -3,7 +3,9 @@
 // test and its preloading per scene-effect kind.
 #include "engine/effects/beauty/arscene/EkARSceneContext.h"
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
+#include "engine/effects/beauty/avatar/EkCustomAvatarContext.h"
 #include "engine/effects/framework/EkEffectContext.h"
+#include "engine/storyboard3d/effect/EkStoryboard3DEffectContext.h"
 #include "tests/engine/effects/beauty/arscene/EkARSceneTestObjects.h"
 #include "tests/engine/effects/beauty/arscene/EkARSceneTestRig.h"
 #include "tests/support/EkTestFolders.h"
@@ -150,6 +152,8 @@ TEST_F(EkARSceneEffectTest, IdentityOnlyWhenNothingDraws)
 
 TEST_F(EkARSceneEffectTest, PreloadMakesTheContextsOfEachKindOnceAndPreloadsThem)
 {
+    // Stand-ins count the contexts made and the preloads asked for.
+    observed = {"makeup", "skin color", "custom avatar"};
     EkTestableARScene* made = scene();
     IEkEffectContext* context = nullptr;
     ASSERT_EQ(made->CreateContext(true, &context), EkOk);
@@ -190,6 +194,67 @@ TEST_F(EkARSceneEffectTest, PreloadMakesTheContextsOfEachKindOnceAndPreloadsThem
 
     context->ReleaseResources();
     EXPECT_EQ(standIns["makeup"]->contexts[0]->cleanUps, 1) << "cleaned up with the context";
+}
+
+TEST_F(EkARSceneEffectTest, TheCustomAvatarIsReadyOnceItsSceneIsPreloaded)
+{
+    // An instance's context with the avatar's context made by a preload.
+    auto preloaded = [&](bool shared, const std::set<std::string>& missing,
+                         EkTestableARScene** instance = nullptr) {
+        EkTestableARScene* made = scene(missing);
+        IEkEffectContext* context = nullptr;
+        EXPECT_EQ(made->CreateContext(shared, &context), EkOk);
+        m_objects.push_back(context);
+        IEkEffectSettings* values = sceneSettings(made);
+        values->SetFloatVal(11500, 0.0); // no makeup
+        values->SetBooleanVal(5100, true);
+        made->PreloadResources(context, values, nullptr, false);
+        if (instance)
+            *instance = made;
+        return static_cast<CEkARSceneContext*>(context);
+    };
+    // The avatar's own preload with a face part, as a render with a model file runs it.
+    const std::string part = EkFreshTestFolder() + "/face.xml";
+    std::ofstream(part) << "<storyboard3d><objectTable><layer id='face' geometryType='geometryLoader'>"
+                           "<geometryParamSet><param name='modelFile' value='absent.fbx'/>"
+                           "</geometryParamSet></layer></objectTable></storyboard3d>";
+    auto preloadFace = [&](EkTestableARScene* made, CEkARSceneContext* context) {
+        IEkVideoEffect* avatar = made->services().effects.customAvatar;
+        IEkEffectSettings* values = settings(avatar);
+        values->SetStringVal(100, CEkString(part.c_str()));
+        const SEkEffectOutputSpec spec{32, 24};
+        avatar->PreloadResources(context->kindSubContexts(3)->front(), values, &spec, false);
+    };
+
+    EkTestableARScene* untouched = scene();
+    IEkEffectContext* fresh = nullptr;
+    ASSERT_EQ(untouched->CreateContext(true, &fresh), EkOk);
+    m_objects.push_back(fresh);
+    EXPECT_FALSE(static_cast<CEkARSceneContext*>(fresh)->isCustomAvatarReady()) << "no avatar context";
+    EXPECT_FALSE(preloaded(true, {"custom avatar"})->isCustomAvatarReady()) << "an empty list";
+
+    // Unshared, the avatar's scene context is made but never preloaded.
+    EkTestableARScene* made = nullptr;
+    CEkARSceneContext* unshared = preloaded(false, {}, &made);
+    ASSERT_EQ(unshared->kindSubContexts(3)->size(), 1u);
+    EXPECT_FALSE(unshared->isCustomAvatarReady()) << "nothing to preload yet";
+    preloadFace(made, unshared);
+    EXPECT_FALSE(unshared->isCustomAvatarReady()) << "not preloaded";
+
+    // Shared, its scene is preloaded on the preloader.
+    CEkARSceneContext* shared = preloaded(true, {}, &made);
+    EXPECT_FALSE(shared->isCustomAvatarReady()) << "nothing to preload yet";
+    preloadFace(made, shared);
+    auto* avatar = dynamic_cast<CEkCustomAvatarContext*>(shared->kindSubContexts(3)->front());
+    ASSERT_TRUE(avatar);
+    auto* scene3D = dynamic_cast<CEkStoryboard3DEffectContext*>(avatar->preloadContext());
+    ASSERT_TRUE(scene3D);
+    scene3D->waitForPreload();
+    EXPECT_TRUE(shared->isCustomAvatarReady());
+
+    // A first context of another effect is no custom avatar.
+    observed = {"custom avatar"};
+    EXPECT_FALSE(preloaded(true, {})->isCustomAvatarReady()) << "a stand-in's context";
 }
 
 TEST_F(EkARSceneEffectTest, ASceneGetsOneContextOfTheRealDependentPerDrawnEffect)

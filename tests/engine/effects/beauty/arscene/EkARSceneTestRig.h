@@ -1,9 +1,10 @@
 #pragma once
 
 // A render thread with every built-in effect registered, an "ar scene"
-// instance with its thirteen dependents attached as the streaming
-// processor attaches them (stand-ins for the three whose renderers are
-// built beside it) and a detector pool of the tests' own.
+// instance with its thirteen real dependents attached as the streaming
+// processor attaches them (recording stand-ins, for the tests that watch
+// the calls, in place of those named in `observed`) and a detector pool of
+// the tests' own.
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/effects/beauty/arscene/EkARScene.h"
 #include "engine/effects/beauty/arscene/EkARSceneDetectorSource.h"
@@ -80,17 +81,35 @@ protected:
     }
     IEkVideoEffect* dependent(const std::string& name)
     {
-        if (name == "makeup" || name == "skin color" || name == "custom avatar") {
+        if (observed.count(name)) {
             EkStandInEffect*& standIn = standIns[name];
             if (!standIn)
                 standIn = EkStandInEffect::make(name.c_str(), m_manager);
             return standIn;
         }
-        return effect(name.c_str());
+        return withDependents(name);
+    }
+    // A new effect with its own dependents attached, as the processor does.
+    IEkVideoEffect* withDependents(const std::string& name)
+    {
+        IEkVideoEffect* made = effect(name.c_str());
+        IEkEffectDescriptor* descriptor = nullptr;
+        std::vector<CEkByteArray> names;
+        if (made && EkSucceeded(made->GetDescriptor(&descriptor)) && descriptor) {
+            if (descriptor->HasDependentEffects())
+                descriptor->GetDependentEffectNames(&names);
+            descriptor->Release();
+        }
+        for (const CEkByteArray& dependentName : names)
+            if (IEkVideoEffect* attached = withDependents(dependentName.constData()))
+                made->AddDependentEffect(dependentName, attached);
+        return made;
     }
     // The scene's settings, made by the scene.
     IEkEffectSettings* sceneSettings(CEkARScene* of) { return settings(of); }
 
     std::shared_ptr<EkTestDetectorPool> pool;
+    // Dependents replaced by stand-ins in the instances made afterwards.
+    std::set<std::string> observed;
     std::map<std::string, EkStandInEffect*> standIns;
 };
