@@ -27,6 +27,10 @@ PRIOR_COUNT = GRID * GRID * len(PRIOR_SIZES)
 PRIOR_BANKS = ((0,), (0, 1), (1,), (1, 2), (2,), (2, 3), (3,))
 POSITIVE_IOU, NEGATIVE_IOU = 0.6, 0.3
 COLOUR_MEAN, GREY_MEAN, SCALE = 127.0, 127.5, 1.0 / 128.0
+# The scores are shifted so that at the video-mode threshold the calibration
+# pictures see at most this many false faces each, with the best recall left:
+# the tracker needs the faces found more than it is harmed by a stray box.
+VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.5
 
 
 # Banks: cell size in grid cells (an odd average-pooling kernel over the
@@ -46,7 +50,8 @@ def banks(layers, x, channels, mean):
         cells = f8 if cell == 1 else layers.pool(f8, cell, 1, pads=cell // 2)
         span = (WINDOW - 1) * spacing + cell
         energy_of_window = layers.pool(e8, span, 1, pads=span // 2)
-        bank = layers.unfold(cells, layers_.CHANNELS, WINDOW, pads=(WINDOW // 2) * spacing, dilation=spacing)
+        bank = layers.unfold(cells, layers_.CHANNELS, WINDOW, pads=(WINDOW // 2) * spacing,
+                             dilation=spacing)
         out.append((layers_.normalised(layers, bank, size, energy_of_window), size))
     return out
 
@@ -281,7 +286,8 @@ def fit_boxes(samples):
     for a in range(len(PRIOR_SIZES)):
         positive = (anchor == a) & (label > 0)
         columns = _columns(a)
-        rows.append(_embed(fitting.ridge(features[positive][:, columns], targets[positive], 300.0), a))
+        fitted = fitting.ridge(features[positive][:, columns], targets[positive], 300.0)
+        rows.append(_embed(fitted, a))
     return np.concatenate(rows)
 
 
@@ -350,7 +356,7 @@ def calibrate(heads, pictures, boxes, threshold, false_limit):
     return (stages, heads[1]), best
 
 
-def train(seed, pictures=200, rounds=(200, 200, 200), log=print):
+def train(seed, pictures=200, rounds=(150, 150), log=print):
     rng = np.random.default_rng(seed)
     samples = Samples()
     faces, boxes = render(seed, pictures, max_faces=12)
@@ -369,8 +375,33 @@ def train(seed, pictures=200, rounds=(200, 200, 200), log=print):
         stages.append(fit_scores(samples, stages))
         log('detector: stage %d on %d samples' % (k + 2, len(samples.arrays()[2])))
     check, check_boxes = render(seed + 201, 150)
-    heads, reached = calibrate((stages, box_rows), check, check_boxes, 0.7, 0.05)
+    heads, reached = calibrate((stages, box_rows), check, check_boxes, VIDEO_THRESHOLD,
+                               CALIBRATION_FALSE_FACES)
     log('detector: calibration (shift, recall, false faces per picture) %s' % (reached,))
     return heads
 
 
+def network(heads, channels, names=('input_image', 'boxes', 'scores')):
+    """The ONNX model: input `names[0]` normalised the engine's way for the
+    channel count, outputs boxes and scores. The face logit is the smallest
+    of the stages' logits; the score pair is its softmax with the background
+    logit at minus half, the face logit at plus half."""
+    stages, box_rows = heads
+    layers = layers_.OnnxLayers(names[0], channels, SIZE, SIZE)
+    mean = COLOUR_MEAN if channels == 3 else GREY_MEAN
+    feature_banks = banks(layers, names[0], channels, mean)
+    logits = layers_.head(layers, feature_banks, stages[0])
+    for rows in stages[1:]:
+        logits = layers.min(logits, layers_.head(layers, feature_banks, rows))
+    anchors = len(PRIOR_SIZES)
+    pair = np.zeros((2 * anchors, anchors, 1, 1), np.float32)
+    for a in range(anchors):
+        pair[2 * a, a], pair[2 * a + 1, a] = -0.5, 0.5
+    pairs = layers.conv(logits, pair, np.zeros(2 * anchors, np.float32))
+    deltas = layers_.head(layers, feature_banks, box_rows.astype(np.float32))
+    layers.transpose(deltas, (0, 2, 3, 1), output=names[1])
+    cells = layers.reshape(layers.transpose(pairs, (0, 2, 3, 1)), [1, PRIOR_COUNT, 2])
+    layers.softmax(cells, 2, output=names[2])
+    layers.output(names[1])
+    layers.output(names[2])
+    return layers.model()

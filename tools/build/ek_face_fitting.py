@@ -36,7 +36,8 @@ def logistic(features, labels, penalty, sample_weights=None):
     def loss(theta):
         z = x @ theta[:-1] + theta[-1]
         p = 1.0 / (1.0 + np.exp(-z))
-        value = np.sum(sw * (np.logaddexp(0.0, z) - y * z)) + 0.5 * penalty * theta[:-1] @ theta[:-1]
+        value = np.sum(sw * (np.logaddexp(0.0, z) - y * z))
+        value += 0.5 * penalty * theta[:-1] @ theta[:-1]
         residual = sw * (p - y)
         gradient = np.concatenate([x.T @ residual + penalty * theta[:-1], [residual.sum()]])
         return value, gradient

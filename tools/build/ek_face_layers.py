@@ -8,7 +8,6 @@ pooling whose border windows count real cells only, ReLU, Add, Reshape,
 Transpose and Softmax.
 """
 import numpy as np
-import onnx
 from onnx import TensorProto, helper, numpy_helper
 
 
@@ -68,6 +67,11 @@ class OnnxLayers:
     def add(self, a, b, output=None):
         output = output or self._name('add')
         self.nodes.append(helper.make_node('Add', [a, b], [output]))
+        return output
+
+    def min(self, a, b):
+        output = self._name('min')
+        self.nodes.append(helper.make_node('Min', [a, b], [output]))
         return output
 
     def div(self, a, b):
@@ -155,6 +159,9 @@ class NumpyLayers:
 
     def add(self, a, b, output=None):
         return a + b
+
+    def min(self, a, b):
+        return np.minimum(a, b)
 
     def div(self, a, b):
         return a / b

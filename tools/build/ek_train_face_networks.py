@@ -11,6 +11,7 @@ Into DIR:
     detector.xn, detector_grey.xn   "input_image" -> "boxes", "scores"
     detector_v1_0.xn                the same, the names of versions 1.0.x
     priors.f32                      the detector's prior boxes
+    detector_heads.npz              its heads, for numpy runs of it by hand
     landmark.xn, landmark_grey.xn   "input_image" -> "landmark_1/output"
     landmark_pose_grey.xn           -> "landmarks", "angles", "scores"
     extra_landmark_grey.xn          -> "extra_landmarks" ("240" scheme)
@@ -63,8 +64,8 @@ def write_held_out(folder, rng):
     per picture the face count and MAX_FACES boxes (left, top, right,
     bottom, pixels); held_out_refiner.f32: per face its picture, a jittered
     box and the true box; held_out_landmarks.rgba: 64 x 64 RGBA face crops;
-    held_out_landmarks.f32: per crop its 106 points (pixels) and pose
-    (pitch, yaw, roll, degrees)."""
+    held_out_landmarks.f32: per crop its 106 points and 134 extra points
+    (pixels) and pose (pitch, yaw, roll, degrees)."""
     pictures, boxes = detector.render(HELD_OUT_SEED, HELD_OUT_PICTURES)
     rgba(pictures).tofile(os.path.join(folder, 'held_out_detector.rgba'))
     table = np.zeros((len(boxes), 1 + 4 * MAX_FACES), np.float32)
@@ -81,10 +82,10 @@ def write_held_out(folder, rng):
             jittered.append(np.r_[n, moved, box])
     table.tofile(os.path.join(folder, 'held_out_detector.f32'))
     np.array(jittered, np.float32).tofile(os.path.join(folder, 'held_out_refiner.f32'))
-    images, points, _, poses, faces = crops.landmark_set(HELD_OUT_SEED + 1, HELD_OUT_CROPS)
+    images, points, extra, poses, faces = crops.landmark_set(HELD_OUT_SEED + 1, HELD_OUT_CROPS)
     face = faces.astype(bool)
     rgba(images[face]).tofile(os.path.join(folder, 'held_out_landmarks.rgba'))
-    np.concatenate([points[face], poses[face]], 1).astype(np.float32).tofile(
+    np.concatenate([points[face], extra[face], poses[face]], 1).astype(np.float32).tofile(
         os.path.join(folder, 'held_out_landmarks.f32'))
 
 
@@ -115,6 +116,9 @@ def main():
         detector_heads, 3, ('face/Placeholder', 'face/multibox_head/bbox_pred',
                             'face/multibox_head/cls_pred')))
     detector.priors().tofile(os.path.join(out, 'priors.f32'))
+    stages, box_rows = detector_heads
+    np.savez(os.path.join(out, 'detector_heads.npz'), stages=len(stages), boxes=box_rows,
+             **{'stage%d' % k: rows for k, rows in enumerate(stages)})
     write(out, 'landmark.xn', crops.landmark_network(landmark_heads, 'unit', 3))
     write(out, 'landmark_grey.xn', crops.landmark_network(landmark_heads, 'unit', 1))
     write(out, 'landmark_pose_grey.xn', crops.landmark_network(landmark_heads, 'pose', 1))
