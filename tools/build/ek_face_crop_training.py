@@ -10,7 +10,10 @@ logistic regressions (face or not) as 1x1 convolutions over the vectors.
 """
 import multiprocessing
 
+import math
+
 import numpy as np
+from skimage import transform
 
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
@@ -19,6 +22,10 @@ import ek_face_scenes as scenes
 LANDMARK_SIZE = 64
 REFINER_SIZE = 48
 REFINER_MARGIN = 0.075
+# Crops are drawn at a size of their own between these and scaled to the
+# network's size by plain bilinear interpolation, as the tracker scales
+# what it cuts from frames.
+SOURCE_SIZES = (36, 200)
 # The engine reads a 212-value landmark output reordered: its point k is
 # network point ORDER[k].
 ORDER = list(range(38)) + [42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 62, 66, 67, 69,
@@ -57,12 +64,10 @@ def _landmark_part(arguments):
     for _ in range(count):
         is_face = rng.uniform() < 0.85
         if is_face:
-            centre = LANDMARK_SIZE * (0.5 + rng.uniform(-0.08, 0.08, 2))
-            side = LANDMARK_SIZE * rng.uniform(0.55, 0.8)
-            canvas = scenes.background(rng, LANDMARK_SIZE, LANDMARK_SIZE)
-            face = scenes.place_face(rng, centre, side)
-            scenes.draw_face(canvas, face, rng)
-            crops.append(scenes.finish(canvas, rng))
+            crop, face = _scaled_face(rng, LANDMARK_SIZE,
+                                      lambda size: (size * (0.5 + rng.uniform(-0.08, 0.08, 2)),
+                                                    size * rng.uniform(0.55, 0.8)))
+            crops.append(crop)
             points.append(face.landmarks.ravel())
             extra.append(face.extra.ravel())
             poses.append(face.pose)
@@ -75,14 +80,42 @@ def _landmark_part(arguments):
     return crops, points, extra, poses, faces
 
 
+def _source_size(rng):
+    return int(round(math.exp(rng.uniform(*np.log(SOURCE_SIZES)))))
+
+
+def _scaled(picture, size):
+    if picture.shape[0] == size:
+        return picture
+    scaled = transform.resize(picture, (size, size), order=1, anti_aliasing=False,
+                              preserve_range=True)
+    return np.clip(np.rint(scaled), 0, 255).astype(np.uint8)
+
+
+def _scaled_face(rng, size, placement):
+    """A face drawn at a random source size, placed by placement(source
+    size) -> (centre, side), then scaled to `size`; the face's points are
+    mapped along (pixel centres kept)."""
+    source = _source_size(rng)
+    centre, side = placement(source)
+    canvas = scenes.background(rng, source, source)
+    face = scenes.place_face(rng, centre, side)
+    scenes.draw_face(canvas, face, rng)
+    factor = size / source
+    face.landmarks = (face.landmarks + 0.5) * factor - 0.5
+    face.extra = (face.extra + 0.5) * factor - 0.5
+    return _scaled(scenes.finish(canvas, rng), size), face
+
+
 def _negative_crop(rng, size):
     """A crop without a face, or with a face too far off to count."""
-    canvas = scenes.background(rng, size, size)
+    source = _source_size(rng)
+    canvas = scenes.background(rng, source, source)
     if rng.uniform() < 0.4:
-        corner = rng.choice([-1, 1], 2) * size * rng.uniform(0.55, 0.8)
-        face = scenes.place_face(rng, size * 0.5 + corner, size * rng.uniform(0.5, 1.0))
+        corner = rng.choice([-1, 1], 2) * source * rng.uniform(0.55, 0.8)
+        face = scenes.place_face(rng, source * 0.5 + corner, source * rng.uniform(0.5, 1.0))
         scenes.draw_face(canvas, face, rng)
-    return scenes.finish(canvas, rng)
+    return _scaled(scenes.finish(canvas, rng), size)
 
 
 def _parallel(function, seed, count, workers=2, chunk=200):
@@ -101,7 +134,7 @@ def landmark_set(seed, count):
     return _parallel(_landmark_part, seed, count)
 
 
-def train_landmarks(seed, count=3000, log=print):
+def train_landmarks(seed, count=5000, log=print):
     """Rows of the heads over the crop features: points (212, crop pixels),
     extra points (268), angles (3: roll, yaw, pitch in radians) and the
     face logit (1)."""
@@ -127,13 +160,12 @@ def _refiner_part(arguments):
         if rng.uniform() < 0.8:
             # The window the refiner cuts around a tracked box that is off
             # the face by a shift and a scale.
-            tracked = size / (1 + 2 * REFINER_MARGIN)
-            side = tracked * rng.uniform(0.85, 1.18)
-            centre = size * 0.5 + rng.uniform(-0.12, 0.12, 2) * tracked
-            canvas = scenes.background(rng, size, size)
-            face = scenes.place_face(rng, centre, side)
-            scenes.draw_face(canvas, face, rng)
-            crops.append(scenes.finish(canvas, rng))
+            def placement(source):
+                tracked = source / (1 + 2 * REFINER_MARGIN)
+                return (source * 0.5 + rng.uniform(-0.12, 0.12, 2) * tracked,
+                        tracked * rng.uniform(0.85, 1.18))
+            crop, face = _scaled_face(rng, size, placement)
+            crops.append(crop)
             box = face.box
             deltas.append([box[0] / size, box[1] / size, (box[2] - (size - 1)) / size,
                            (box[3] - (size - 1)) / size])
@@ -154,7 +186,7 @@ def refiner_set(seed, count):
     return _parallel(_refiner_part, seed, count)
 
 
-def train_refiner(seed, count=2500, log=print):
+def train_refiner(seed, count=4000, log=print):
     crops, deltas, points, faces = refiner_set(seed, count)
     x = features(crops, REFINER_SIZE)
     face = faces.astype(bool)

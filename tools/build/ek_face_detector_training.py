@@ -341,7 +341,7 @@ def calibrate(heads, pictures, boxes, threshold, false_limit):
     recall: returns the shifted heads and the (shift, recall, false)."""
     raw = predict(heads, pictures)
     best = None
-    for shift in np.linspace(-6.0, 4.0, 41):
+    for shift in np.linspace(-4.0, 4.0, 17):
         detections = []
         for probabilities, corners in raw:
             logits = np.log(probabilities + 1e-30) - np.log1p(-probabilities + 1e-12) + shift
