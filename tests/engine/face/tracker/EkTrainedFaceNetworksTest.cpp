@@ -4,6 +4,7 @@
 #include "engine/face/tracker/EkFaceBoxRefinerNet.h"
 #include "engine/face/tracker/EkFaceDetectorNet.h"
 #include "engine/face/tracker/EkFaceLandmarkNet.h"
+#include "engine/face/tracker/EkFaceModelPackage.h"
 #include "tests/engine/face/tracker/EkFloatFiles.h"
 #include "tests/support/EkBuildPaths.h"
 
@@ -366,4 +367,54 @@ TEST(EkTrainedFaceNetworks, RefinedBoxesAreMostlyNearerTheTruthThanJitteredOnes)
     }
     RecordProperty("refined nearer", std::to_string(double(better) / cases));
     EXPECT_GE(better, 0.75 * cases) << better << " of " << cases << ", " << invalid << " refused";
+}
+
+// The packages the build writes of the trained networks load in video mode,
+// hold the networks as written and every network in them can be created.
+TEST(EkTrainedFaceNetworks, PackagesLoadAndTheirNetworksAreUsable)
+{
+    struct Case {
+        const char* package;
+        const char* detector;
+        const char* landmark;
+        bool extra;
+    };
+    for (const Case& c :
+         {Case{"face-106-1.0.3.pkg", "detector_v1_0.xn", "landmark.xn", false},
+          Case{"face-106-1.1.2.pkg", "detector.xn", "landmark.xn", false},
+          Case{"face-106-1.1.3.pkg", "detector.xn", "landmark.xn", false},
+          Case{"face-106-1.2.2.pkg", "detector_grey.xn", "landmark_pose_grey.xn", false},
+          Case{"face-240-1.0.3.pkg", "detector_grey.xn", "landmark_pose_grey.xn", true}}) {
+        SCOPED_TRACE(c.package);
+        SEkFaceModelPackage package;
+        ASSERT_EQ(
+            EkLoadFaceModelPackage(CEkString(networkPath(c.package).c_str()), false, &package), 0);
+        EXPECT_EQ(std::vector<uint8_t>(package.detectorModel.begin(), package.detectorModel.end()),
+                  readBytes(c.detector));
+        EXPECT_EQ(std::vector<uint8_t>(package.landmarkModel.begin(), package.landmarkModel.end()),
+                  readBytes(c.landmark));
+        EXPECT_EQ(package.trackingMethod, 1);
+        EXPECT_EQ(package.extraLandmarkNetwork, c.extra);
+        int32_t status = -1;
+        CEkFaceDetectorNet detector(package.detectorModel.constData(),
+                                    uint64_t(package.detectorModel.size()), package.priors,
+                                    package.priorCount, kVideoMode, package.version, package.scheme,
+                                    &status);
+        EXPECT_EQ(status, 0);
+        CEkFaceLandmarkNet landmarks(package.landmarkModel.constData(),
+                                     uint64_t(package.landmarkModel.size()), kVideoMode,
+                                     package.version, package.scheme, &status);
+        EXPECT_EQ(status, 0);
+        CEkFaceBoxRefinerNet refiner(package.refinerModel.constData(),
+                                     uint64_t(package.refinerModel.size()), &status, kVideoMode,
+                                     package.version, 0.4f, 0.075f, 0.5f, package.scheme);
+        EXPECT_EQ(status, 0);
+        if (c.extra) {
+            CEkFaceLandmarkNet extra(package.extraLandmarkModel.constData(),
+                                     uint64_t(package.extraLandmarkModel.size()), kVideoMode,
+                                     package.version, package.scheme, &status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(extra.extraLandmarkCount(), 2 * kExtraPoints);
+        }
+    }
 }
