@@ -214,10 +214,9 @@ def _labels(prior_list, boxes):
     return np.zeros(PRIOR_COUNT), np.zeros(PRIOR_COUNT, int), np.zeros(PRIOR_COUNT, bool)
 
 
-def collect(samples, pictures, boxes, rng, stages=None, negatives=200, positives=True):
-    """Adds the positives of every picture (unless `positives` is false) and
-    negatives: random ones, or the highest-scoring under the cascade of
-    `stages` (hard negatives)."""
+def collect(samples, pictures, boxes, rng, stages=None, negatives=200):
+    """Adds the positives of every picture and negatives: random ones, or
+    the highest-scoring under the cascade of `stages` (hard negatives)."""
     prior_list = priors()
     anchors = len(PRIOR_SIZES)
     maps = cell_maps(pictures)
@@ -231,7 +230,7 @@ def collect(samples, pictures, boxes, rng, stages=None, negatives=200, positives
             logits = scores[n].reshape(-1)[negative]
             keep = np.argsort(-logits)[:negatives]
             chosen_negative = negative[keep[logits[keep] > -2.0]]
-        chosen = np.flatnonzero(positive) if positives else np.zeros(0, int)
+        chosen = np.flatnonzero(positive)
         picked = np.concatenate([chosen, chosen_negative]).astype(int)
         if not len(picked):
             continue
@@ -370,8 +369,7 @@ def train(seed, pictures=200, rounds=(150, 150), log=print):
     for k, count in enumerate(rounds):
         mined, mined_boxes = render(seed + 101 + k, count, max_faces=6)
         for chunk in range(0, count, 50):
-            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng,
-                    stages, positives=True)
+            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng, stages)
         stages.append(fit_scores(samples, stages))
         log('detector: stage %d on %d samples' % (k + 2, len(samples.arrays()[2])))
     check, check_boxes = render(seed + 201, 150)

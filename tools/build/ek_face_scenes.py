@@ -22,7 +22,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ek_face_generator as generator  # noqa: E402
 import ek_reference_face as reference  # noqa: E402
 
-LUMA = np.array([0.299, 0.587, 0.114])
 PHOTOGRAPHS = ('camera', 'coffee', 'gravel', 'brick', 'grass', 'text', 'page', 'moon',
                'rocket', 'horse', 'coins', 'hubble_deep_field', 'retina',
                'immunohistochemistry', 'chelsea', 'logo', 'colorwheel', 'cell', 'clock')
@@ -257,18 +256,3 @@ def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
             picture[:, :pad] = 0
             picture[:, -pad:] = 0
     return picture, faces
-
-
-def face_picture(rng, size, side_range=(0.5, 0.8), pose=None):
-    """A picture of `size` with one face about its centre, whose box side
-    is a random fraction of the picture: for the crop networks."""
-    canvas = background(rng, size, size)
-    side = rng.uniform(*side_range) * size
-    face = place_face(rng, (size * 0.5, size * 0.5), side, pose)
-    draw_face(canvas, face, rng)
-    return finish(canvas, rng), face
-
-
-def grey(rgb):
-    """The luma the engine computes from colour (float)."""
-    return rgb.astype(np.float32) @ LUMA.astype(np.float32)
