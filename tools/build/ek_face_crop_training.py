@@ -1,0 +1,260 @@
+"""The networks that look at one face crop: the landmark network (106
+points, and with the "240" scheme the extra-points network of 134), its
+pose and confidence heads, and the box refiner.
+
+Fixed layers: grey, rectified gradient and blob energy at full resolution,
+max-pooled into 4-pixel cells and averaged into a fine and a coarse grid,
+each flattened into one vector and divided by the crop's mean gradient
+energy. Heads: ridge regressions (points, angles, box corrections) and
+logistic regressions (face or not) as 1x1 convolutions over the vectors.
+"""
+import multiprocessing
+
+import math
+
+import numpy as np
+from skimage import transform
+
+import ek_face_fitting as fitting
+import ek_face_layers as layers_
+import ek_face_scenes as scenes
+
+LANDMARK_SIZE = 64
+REFINER_SIZE = 48
+REFINER_MARGIN = 0.075
+# Crops are drawn at a size of their own between these and scaled to the
+# network's size by plain bilinear interpolation, as the tracker scales
+# what it cuts from frames.
+SOURCE_SIZES = (36, 200)
+# The engine reads a 212-value landmark output reordered: its point k is
+# network point ORDER[k].
+ORDER = list(range(38)) + [42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 62, 66, 67, 69,
+                           70, 71, 73, 75, 76, 78, 79, 80, 82, 41, 40, 39, 38, 50, 49, 48, 47,
+                           68, 72, 74, 77, 81, 83, 55, 65, 56, 64, 57, 63] + list(range(84, 106))
+
+
+def banks(layers, x, channels, mean, scale, size):
+    grey = layers_.input_grey(layers, x, channels, mean, scale)
+    cells = layers.max_pool(layers_.gradient_energy(layers, grey), 4, 4)
+    energy = layers.pool(layers_.energy_sum(layers, cells), size // 4, size // 4)
+    out = []
+    for pool in (2, 4):
+        grid = size // 4 // pool
+        count = layers_.CHANNELS * grid * grid
+        flat = layers.reshape(layers.pool(cells, pool, pool), [1, count, 1, 1])
+        out.append((layers_.normalised(layers, flat, count, energy), count))
+    return out
+
+
+def features(crops, size):
+    """(N, features) of RGB crops (N, size, size, 3)."""
+    numpy = layers_.NumpyLayers()
+    parts = []
+    for start in range(0, len(crops), 500):
+        x = crops[start:start + 500].astype(np.float32).transpose(0, 3, 1, 2)
+        found = banks(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3, 127.5, 1 / 128.0, size)
+        parts.append(np.concatenate([f.reshape(len(x), -1) for f, _ in found], 1))
+    return np.concatenate(parts)
+
+
+def _landmark_part(arguments):
+    seed, count = arguments
+    rng = np.random.default_rng(seed)
+    crops, points, extra, poses, faces = [], [], [], [], []
+    for _ in range(count):
+        is_face = rng.uniform() < 0.85
+        if is_face:
+            crop, face = _scaled_face(rng, LANDMARK_SIZE,
+                                      lambda size: (size * (0.5 + rng.uniform(-0.08, 0.08, 2)),
+                                                    size * rng.uniform(0.55, 0.8)))
+            crops.append(crop)
+            points.append(face.landmarks.ravel())
+            extra.append(face.extra.ravel())
+            poses.append(face.pose)
+        else:
+            crops.append(_negative_crop(rng, LANDMARK_SIZE))
+            points.append(np.zeros(212))
+            extra.append(np.zeros(268))
+            poses.append(np.zeros(3))
+        faces.append(is_face)
+    return crops, points, extra, poses, faces
+
+
+def _source_size(rng):
+    return int(round(math.exp(rng.uniform(*np.log(SOURCE_SIZES)))))
+
+
+def _scaled(picture, size):
+    if picture.shape[0] == size:
+        return picture
+    scaled = transform.resize(picture, (size, size), order=1, anti_aliasing=False,
+                              preserve_range=True)
+    return np.clip(np.rint(scaled), 0, 255).astype(np.uint8)
+
+
+def _scaled_face(rng, size, placement):
+    """A face drawn at a random source size, placed by placement(source
+    size) -> (centre, side), then scaled to `size`; the face's points are
+    mapped along (pixel centres kept)."""
+    source = _source_size(rng)
+    centre, side = placement(source)
+    canvas = scenes.background(rng, source, source)
+    face = scenes.place_face(rng, centre, side)
+    scenes.draw_face(canvas, face, rng)
+    factor = size / source
+    face.landmarks = (face.landmarks + 0.5) * factor - 0.5
+    face.extra = (face.extra + 0.5) * factor - 0.5
+    return _scaled(scenes.finish(canvas, rng), size), face
+
+
+def _negative_crop(rng, size):
+    """A crop without a face, or with a face too far off to count."""
+    source = _source_size(rng)
+    canvas = scenes.background(rng, source, source)
+    if rng.uniform() < 0.4:
+        corner = rng.choice([-1, 1], 2) * source * rng.uniform(0.55, 0.8)
+        face = scenes.place_face(rng, source * 0.5 + corner, source * rng.uniform(0.5, 1.0))
+        scenes.draw_face(canvas, face, rng)
+    return _scaled(scenes.finish(canvas, rng), size)
+
+
+def _parallel(function, seed, count, workers=2, chunk=200):
+    parts = [(seed * 1000 + k, min(chunk, count - start))
+             for k, start in enumerate(range(0, count, chunk))]
+    with multiprocessing.Pool(workers) as pool:
+        done = pool.map(function, parts)
+    return [np.array([item for part in done for item in part[column]])
+            for column in range(len(done[0]))]
+
+
+def landmark_set(seed, count):
+    """Crops (N, 64, 64, 3), 106 points (N, 212) and 134 extra points
+    (N, 268) in crop pixels, poses (N, 3: pitch, yaw, roll in degrees) and
+    whether each crop holds a face."""
+    return _parallel(_landmark_part, seed, count)
+
+
+def train_landmarks(seed, count=5000, log=print):
+    """Rows of the heads over the crop features: points (212, crop pixels),
+    extra points (268), angles (3: roll, yaw, pitch in radians) and the
+    face logit (1)."""
+    crops, points, extra, poses, faces = landmark_set(seed, count)
+    x = features(crops, LANDMARK_SIZE)
+    face = faces.astype(bool)
+    heads = {
+        'points': fitting.ridge(x[face], points[face], 30.0),
+        'extra': fitting.ridge(x[face], extra[face], 30.0),
+        'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
+        'face': fitting.logistic(x, faces.astype(float), 10.0),
+    }
+    log('landmarks: fitted on %d crops' % count)
+    return heads
+
+
+def _refiner_part(arguments):
+    seed, count = arguments
+    rng = np.random.default_rng(seed)
+    crops, deltas, points, faces = [], [], [], []
+    for _ in range(count):
+        size = REFINER_SIZE
+        if rng.uniform() < 0.8:
+            # The window the refiner cuts around a tracked box that is off
+            # the face by a shift and a scale.
+            def placement(source):
+                tracked = source / (1 + 2 * REFINER_MARGIN)
+                return (source * 0.5 + rng.uniform(-0.12, 0.12, 2) * tracked,
+                        tracked * rng.uniform(0.85, 1.18))
+            crop, face = _scaled_face(rng, size, placement)
+            crops.append(crop)
+            box = face.box
+            deltas.append([box[0] / size, box[1] / size, (box[2] - (size - 1)) / size,
+                           (box[3] - (size - 1)) / size])
+            points.append((face.landmarks / size).ravel())
+            faces.append(True)
+        else:
+            crops.append(_negative_crop(rng, size))
+            deltas.append(np.zeros(4))
+            points.append(np.zeros(212))
+            faces.append(False)
+    return crops, deltas, points, faces
+
+
+def refiner_set(seed, count):
+    """Windows (N, 48, 48, 3), box corrections (N, 4: the engine's deltas
+    of the true box against the window), points (N, 212, unit coordinates
+    of the window) and whether each window holds the face."""
+    return _parallel(_refiner_part, seed, count)
+
+
+def train_refiner(seed, count=4000, log=print):
+    crops, deltas, points, faces = refiner_set(seed, count)
+    x = features(crops, REFINER_SIZE)
+    face = faces.astype(bool)
+    heads = {'deltas': fitting.ridge(x[face], deltas[face], 30.0),
+             'points': fitting.ridge(x[face], points[face], 30.0),
+             'face': fitting.logistic(x, faces.astype(float), 10.0)}
+    log('refiner: fitted on %d windows' % count)
+    return heads
+
+
+def _network_order(rows):
+    """Point rows (212) in the network's order: network point ORDER[k] is
+    our point k."""
+    out = np.zeros_like(rows)
+    for k, network_point in enumerate(ORDER):
+        out[2 * network_point:2 * network_point + 2] = rows[2 * k:2 * k + 2]
+    return out
+
+
+def _pair(face_row):
+    """Two logits whose softmax is (not face, face)."""
+    return np.concatenate([-0.5 * face_row, 0.5 * face_row])
+
+
+def _centred(rows, size):
+    """Rows of crop pixels p as rows of the engine's centred values
+    2 p / (size - 1) - 1."""
+    out = rows * (2.0 / (size - 1))
+    out[:, -1] -= 1.0
+    return out
+
+
+def landmark_network(heads, kind, channels):
+    """kind: 'unit' (106 points in unit coordinates, output
+    "landmark_1/output", normalised 127.5 and 1/128), 'pose' (centred
+    "landmarks", "angles", "scores", normalised 127.5 and 1/127.5) or
+    'extra' (centred "extra_landmarks", normalised 127.5 and 1/127.5)."""
+    scale = 1.0 / 128.0 if kind == 'unit' else 1.0 / 127.5
+    layers = layers_.OnnxLayers('input_image', channels, LANDMARK_SIZE, LANDMARK_SIZE)
+    found = banks(layers, 'input_image', channels, 127.5, scale, LANDMARK_SIZE)
+    if kind == 'unit':
+        outputs = [('landmark_1/output', _network_order(heads['points'] / LANDMARK_SIZE))]
+    elif kind == 'pose':
+        outputs = [('landmarks', _network_order(_centred(heads['points'], LANDMARK_SIZE))),
+                   ('angles', heads['angles']), ('scores', _pair(heads['face']))]
+    else:
+        outputs = [('extra_landmarks', _centred(heads['extra'], LANDMARK_SIZE))]
+    for name, rows in outputs:
+        layers_.head(layers, found, rows.astype(np.float32), output=name)
+        layers.output(name)
+    return layers.model()
+
+
+def refiner_network(heads, channels, with_points=False):
+    """Input "input_data" normalised 127.5 and 1/128; outputs "y_bbox_pred"
+    (four corrections), "y_cls_prob" (background, face, and a third class
+    that stays 0) and, with_points, "y_landmark_pred"."""
+    layers = layers_.OnnxLayers('input_data', channels, REFINER_SIZE, REFINER_SIZE)
+    found = banks(layers, 'input_data', channels, 127.5, 1.0 / 128.0, REFINER_SIZE)
+    layers_.head(layers, found, heads['deltas'].astype(np.float32), output='y_bbox_pred')
+    never = np.zeros_like(heads['face'])
+    never[:, -1] = -30.0
+    logits = layers_.head(layers, found, np.concatenate([_pair(heads['face']), never]))
+    layers.softmax(logits, 1, output='y_cls_prob')
+    outputs = ['y_bbox_pred', 'y_cls_prob']
+    if with_points:
+        layers_.head(layers, found, heads['points'].astype(np.float32), output='y_landmark_pred')
+        outputs.append('y_landmark_pred')
+    for name in outputs:
+        layers.output(name)
+    return layers.model()

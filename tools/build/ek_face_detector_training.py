@@ -1,0 +1,405 @@
+"""The face detector: a single-shot detector over one 16 x 16 grid of a
+256 x 256 input with seven square prior sizes per cell.
+
+Fixed layers: grey, then rectified gradient energy at half resolution,
+pooled into cells of 8, 16, 32 and 48 pixels; each cell size is unfolded
+into a window of 4 x 4 or 5 x 5 cells around every grid cell (four banks).
+Heads: per prior size, a logistic face score and ridge box regressions,
+as 1x1 convolutions over the banks. The outputs hold, prior after prior
+(cell row, cell column, size), the four box values and the score pair
+(background, face).
+"""
+import math
+import multiprocessing
+
+import numpy as np
+
+import ek_face_fitting as fitting
+import ek_face_layers as layers_
+import ek_face_scenes as scenes
+
+SIZE = 256
+GRID = 32
+STRIDE = SIZE // GRID
+PRIOR_SIZES = tuple(28.0 * math.sqrt(2.0) ** k for k in range(7))
+PRIOR_COUNT = GRID * GRID * len(PRIOR_SIZES)
+# The banks each prior size reads: those whose window the face fills best.
+PRIOR_BANKS = ((0,), (0, 1), (1,), (1, 2), (2,), (2, 3), (3,))
+POSITIVE_IOU, NEGATIVE_IOU = 0.6, 0.3
+COLOUR_MEAN, GREY_MEAN, SCALE = 127.0, 127.5, 1.0 / 128.0
+# The scores are shifted so that at the video-mode threshold the calibration
+# pictures see at most this many false faces each, with the best recall left:
+# the tracker needs the faces found more than it is harmed by a stray box.
+VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.5
+
+
+# Banks: cell size in grid cells (an odd average-pooling kernel over the
+# 8-pixel cells) and the spacing of the 5 x 5 window's cells.
+BANKS = ((1, 1), (3, 2), (5, 4), (7, 6))
+WINDOW = 5
+
+
+def banks(layers, x, channels, mean):
+    grey = layers_.input_grey(layers, x, channels, mean, SCALE)
+    energy = layers_.gradient_energy(layers, layers.pool(grey, 2, 2))
+    f8 = layers.max_pool(energy, 4, 4)
+    e8 = layers_.energy_sum(layers, f8)
+    size = layers_.CHANNELS * WINDOW * WINDOW
+    out = []
+    for cell, spacing in BANKS:
+        cells = f8 if cell == 1 else layers.pool(f8, cell, 1, pads=cell // 2)
+        span = (WINDOW - 1) * spacing + cell
+        energy_of_window = layers.pool(e8, span, 1, pads=span // 2)
+        bank = layers.unfold(cells, layers_.CHANNELS, WINDOW, pads=(WINDOW // 2) * spacing,
+                             dilation=spacing)
+        out.append((layers_.normalised(layers, bank, size, energy_of_window), size))
+    return out
+
+
+def priors():
+    """Centre x, centre y, width, height of every prior, in input units."""
+    rows = []
+    for y in range(GRID):
+        for x in range(GRID):
+            for side in PRIOR_SIZES:
+                rows.append(((x + 0.5) * STRIDE / SIZE, (y + 0.5) * STRIDE / SIZE,
+                             side / SIZE, side / SIZE))
+    return np.array(rows, np.float32)
+
+
+def cell_maps(pictures):
+    """Per bank, of RGB pictures (N, SIZE, SIZE, 3): the cells (N, 10, G, G),
+    zero-padded for the window, and the window energy plus floor (N, G, G)."""
+    x = ((pictures.astype(np.float32) - COLOUR_MEAN) * SCALE).transpose(0, 3, 1, 2)
+    numpy = layers_.NumpyLayers()
+    grey = layers_.input_grey(numpy, np.ascontiguousarray(x), 3, COLOUR_MEAN, SCALE)
+    f8 = numpy.max_pool(layers_.gradient_energy(numpy, numpy.pool(grey, 2, 2)), 4, 4)
+    e8 = layers_.energy_sum(numpy, f8)
+    maps = []
+    for cell, spacing in BANKS:
+        cells = f8 if cell == 1 else numpy.pool(f8, cell, 1, pads=cell // 2)
+        span = (WINDOW - 1) * spacing + cell
+        energy = numpy.pool(e8, span, 1, pads=span // 2)[:, 0] + layers_.ENERGY_FLOOR
+        pad = (WINDOW // 2) * spacing
+        maps.append((np.pad(cells, ((0, 0), (0, 0), (pad, pad), (pad, pad))), energy))
+    return maps
+
+
+def gather(maps, picture, cells):
+    """Features (len(cells), FEATURES) of the given cell indices of one picture,
+    as the unfolded, normalised banks hold them."""
+    rows, cols = cells // GRID, cells % GRID
+    parts = []
+    for (padded, energy), (_, spacing) in zip(maps, BANKS):
+        taps = np.arange(WINDOW) * spacing
+        block = padded[picture][:, rows[:, None, None] + taps[None, :, None],
+                                cols[:, None, None] + taps[None, None, :]]
+        block = block.transpose(1, 0, 2, 3).reshape(len(cells), -1)
+        plain = 2 * WINDOW * WINDOW
+        block[:, :-plain] /= energy[picture, rows, cols][:, None]
+        parts.append(block)
+    return np.concatenate(parts, 1)
+
+
+def score_all(maps, rows):
+    """Head outputs (N, G * G, len(rows)) at every cell: each bank's slice of
+    the rows as a dilated convolution of its cells, over the window energy."""
+    total = 0.0
+    start = 0
+    for (padded, energy), (_, spacing) in zip(maps, BANKS):
+        size = layers_.CHANNELS * WINDOW * WINDOW
+        kernels = rows[:, start:start + size].reshape(len(rows), layers_.CHANNELS, WINDOW, WINDOW)
+        windows = layers_._windows(padded, WINDOW, 1, spacing)
+        total = total + np.einsum('ocij,ncijhw->nhwo', kernels[:, :-2], windows[:, :-2],
+                                  optimize=True) / energy[:, :, :, None]
+        total = total + np.einsum('ocij,ncijhw->nhwo', kernels[:, -2:], windows[:, -2:],
+                                  optimize=True)
+        start += size
+    total = total + rows[:, -1]
+    return total.reshape(len(energy), GRID * GRID, len(rows))
+
+
+def _iou(boxes, box):
+    ix = np.clip(np.minimum(boxes[:, 2], box[2]) - np.maximum(boxes[:, 0], box[0]), 0, None)
+    iy = np.clip(np.minimum(boxes[:, 3], box[3]) - np.maximum(boxes[:, 1], box[1]), 0, None)
+    inter = ix * iy
+    area = (boxes[:, 2] - boxes[:, 0]) * (boxes[:, 3] - boxes[:, 1])
+    return inter / (area + (box[2] - box[0]) * (box[3] - box[1]) - inter)
+
+
+def _corners(centre_form):
+    c = centre_form
+    return np.stack([c[:, 0] - c[:, 2] / 2, c[:, 1] - c[:, 3] / 2,
+                     c[:, 0] + c[:, 2] / 2, c[:, 1] + c[:, 3] / 2], 1)
+
+
+def match(prior_list, boxes):
+    """Per prior: best IoU, index of that face, and whether it is positive
+    (IoU at least POSITIVE_IOU, or the best prior of a face)."""
+    corners = _corners(prior_list)
+    best = np.zeros(len(prior_list))
+    which = np.zeros(len(prior_list), int)
+    positive = np.zeros(len(prior_list), bool)
+    for k, box in enumerate(boxes):
+        iou = _iou(corners, box / SIZE)
+        better = iou > best
+        best[better], which[better] = iou[better], k
+        positive[np.argmax(iou)] = iou.max() >= 0.4
+    positive |= best >= POSITIVE_IOU
+    return best, which, positive
+
+
+def encode(prior_list, boxes):
+    """Regression targets d of the boxes (corner form, input units) against
+    their priors: the inverse of the engine's prior decoding."""
+    cx, cy = (boxes[:, 0] + boxes[:, 2]) / 2, (boxes[:, 1] + boxes[:, 3]) / 2
+    w, h = boxes[:, 2] - boxes[:, 0], boxes[:, 3] - boxes[:, 1]
+    p = prior_list
+    return np.stack([(cx - p[:, 0]) / (0.1 * p[:, 2]), (cy - p[:, 1]) / (0.1 * p[:, 3]),
+                     np.log(w / p[:, 2]) / 0.2, np.log(h / p[:, 3]) / 0.2], 1)
+
+
+def decode(prior_list, d):
+    p = prior_list
+    cx, cy = p[:, 0] + 0.1 * p[:, 2] * d[:, 0], p[:, 1] + 0.1 * p[:, 3] * d[:, 1]
+    w, h = p[:, 2] * np.exp(0.2 * d[:, 2]), p[:, 3] * np.exp(0.2 * d[:, 3])
+    return _corners(np.stack([cx, cy, w, h], 1))
+
+
+def _render_part(arguments):
+    seed, count, max_faces = arguments
+    rng = np.random.default_rng(seed)
+    pictures, boxes = [], []
+    for _ in range(count):
+        picture, drawn = scenes.detector_scene(rng, SIZE, max_faces=max_faces)
+        pictures.append(picture)
+        boxes.append(np.array([f.box for f in drawn]).reshape(-1, 4))
+    return pictures, boxes
+
+
+def render(seed, count, max_faces=3, workers=2):
+    """`count` pictures with their face boxes, drawn by `workers` processes
+    from seeds derived from `seed` (the same pictures for any worker count)."""
+    parts = [(seed * 1000 + k, min(25, count - start), max_faces)
+             for k, start in enumerate(range(0, count, 25))]
+    with multiprocessing.Pool(workers) as pool:
+        done = pool.map(_render_part, parts)
+    pictures = [p for part in done for p in part[0]]
+    boxes = [b for part in done for b in part[1]]
+    return np.stack(pictures), boxes
+
+
+def flipped(pictures, boxes):
+    return (pictures[:, :, ::-1],
+            [np.stack([SIZE - 1 - b[:, 2], b[:, 1], SIZE - 1 - b[:, 0], b[:, 3]], 1).reshape(-1, 4)
+             for b in boxes])
+
+
+class Samples:
+    """Cell features with their prior size, label and box targets."""
+
+    def __init__(self):
+        self.parts = []
+
+    def add(self, features, anchor, label, targets):
+        self.parts.append((features, anchor, label, targets))
+
+    def arrays(self):
+        return [np.concatenate(column) for column in zip(*self.parts)]
+
+
+def _labels(prior_list, boxes):
+    if len(boxes):
+        return match(prior_list, boxes)
+    return np.zeros(PRIOR_COUNT), np.zeros(PRIOR_COUNT, int), np.zeros(PRIOR_COUNT, bool)
+
+
+def collect(samples, pictures, boxes, rng, stages=None, negatives=200):
+    """Adds the positives of every picture and negatives: random ones, or
+    the highest-scoring under the cascade of `stages` (hard negatives)."""
+    prior_list = priors()
+    anchors = len(PRIOR_SIZES)
+    maps = cell_maps(pictures)
+    scores = None if stages is None else cascade(stages, maps)
+    for n in range(len(pictures)):
+        best, which, positive = _labels(prior_list, boxes[n])
+        negative = np.flatnonzero(best < NEGATIVE_IOU)
+        if scores is None:
+            chosen_negative = rng.choice(negative, min(negatives, len(negative)), replace=False)
+        else:
+            logits = scores[n].reshape(-1)[negative]
+            keep = np.argsort(-logits)[:negatives]
+            chosen_negative = negative[keep[logits[keep] > -2.0]]
+        chosen = np.flatnonzero(positive)
+        picked = np.concatenate([chosen, chosen_negative]).astype(int)
+        if not len(picked):
+            continue
+        targets = np.zeros((len(picked), 4))
+        if len(chosen):
+            targets[:len(chosen)] = encode(prior_list[chosen], boxes[n][which[chosen]] / SIZE)
+        samples.add(gather(maps, n, picked // anchors), picked % anchors,
+                    np.r_[np.ones(len(chosen)), np.zeros(len(chosen_negative))], targets)
+
+
+def cascade(stages, maps):
+    """The face logit of every prior: the smallest logit of the stages."""
+    return np.min([score_all(maps, rows) for rows in stages], 0)
+
+
+def _columns(anchor):
+    size = layers_.CHANNELS * WINDOW * WINDOW
+    return np.concatenate([np.arange(b * size, (b + 1) * size) for b in PRIOR_BANKS[anchor]])
+
+
+def _embed(rows, anchor):
+    """Rows over the prior size's banks as rows over every bank (zeros)."""
+    columns = _columns(anchor)
+    full = np.zeros((len(rows), len(BANKS) * layers_.CHANNELS * WINDOW * WINDOW + 1), np.float32)
+    full[:, columns] = rows[:, :-1]
+    full[:, -1] = rows[:, -1]
+    return full
+
+
+def fit_scores(samples, stages):
+    """One stage: per prior size a logistic row, fitted on the positives and
+    the negatives the earlier stages let through."""
+    features, anchor, label, _ = samples.arrays()
+    passed = np.ones(len(label), bool)
+    for rows in stages:
+        logits = np.einsum('nf,nf->n', features, rows[anchor, :-1]) + rows[anchor, -1]
+        passed &= (label > 0) | (logits > -2.0)
+    rows = []
+    for a in range(len(PRIOR_SIZES)):
+        mine = passed & (anchor == a)
+        positives = label[mine].sum()
+        weight = max(1.0, (mine.sum() - positives) / max(positives, 1) / 3)
+        columns = _columns(a)
+        rows.append(_embed(fitting.logistic(features[mine][:, columns], label[mine], 30.0,
+                                            np.where(label[mine] > 0, weight, 1.0)), a))
+    return np.concatenate(rows)
+
+
+def fit_boxes(samples):
+    features, anchor, label, targets = samples.arrays()
+    rows = []
+    for a in range(len(PRIOR_SIZES)):
+        positive = (anchor == a) & (label > 0)
+        columns = _columns(a)
+        fitted = fitting.ridge(features[positive][:, columns], targets[positive], 300.0)
+        rows.append(_embed(fitted, a))
+    return np.concatenate(rows)
+
+
+def predict(heads, pictures):
+    """Per picture: face probabilities and decoded corner boxes (input units)."""
+    stages, box_rows = heads
+    maps = cell_maps(pictures)
+    logits = cascade(stages, maps).reshape(len(pictures), -1)
+    deltas = score_all(maps, box_rows).reshape(len(pictures), -1, 4)
+    prior_list = priors()
+    return [(1.0 / (1.0 + np.exp(-logits[n])), decode(prior_list, deltas[n]))
+            for n in range(len(pictures))]
+
+
+def select(probabilities, corners, threshold, overlap=0.35, top=200):
+    """The engine's candidate selection and greedy suppression."""
+    order = np.flatnonzero(probabilities > threshold)
+    order = order[np.argsort(-probabilities[order], kind='stable')]
+    kept = []
+    alive = np.ones(len(order), bool)
+    for i, k in enumerate(order):
+        if not alive[i] or len(kept) >= top:
+            continue
+        kept.append(k)
+        alive[i] = False
+        if i + 1 < len(order):
+            ious = _iou(corners[order[i + 1:]], corners[k])
+            alive[i + 1:] &= ~(ious > overlap)
+    return corners[kept] * SIZE
+
+
+def evaluate(detections, boxes):
+    """Recall at IoU 0.5 and false faces per picture."""
+    found = total = false = 0
+    for mine, truth in zip(detections, boxes):
+        total += len(truth)
+        matched = np.zeros(len(truth), bool)
+        for box in mine:
+            ious = _iou(truth, box) if len(truth) else np.zeros(0)
+            if len(ious) and ious.max() >= 0.5 and not matched[np.argmax(ious)]:
+                matched[np.argmax(ious)] = True
+            else:
+                false += 1
+        found += matched.sum()
+    return found / max(total, 1), false / len(boxes)
+
+
+def calibrate(heads, pictures, boxes, threshold, false_limit):
+    """Shifts every stage's bias alike so that, at the engine's threshold,
+    the pictures see at most `false_limit` false faces each with the best
+    recall: returns the shifted heads and the (shift, recall, false)."""
+    raw = predict(heads, pictures)
+    best = None
+    for shift in np.linspace(-4.0, 4.0, 17):
+        detections = []
+        for probabilities, corners in raw:
+            logits = np.log(probabilities + 1e-30) - np.log1p(-probabilities + 1e-12) + shift
+            detections.append(select(1 / (1 + np.exp(-logits)), corners, threshold))
+        recall, false = evaluate(detections, boxes)
+        if false <= false_limit and (best is None or recall > best[1]):
+            best = (shift, recall, false)
+    shift = 0.0 if best is None else best[0]
+    stages = [rows.copy() for rows in heads[0]]
+    for rows in stages:
+        rows[:, -1] += shift
+    return (stages, heads[1]), best
+
+
+def train(seed, pictures=200, rounds=(150, 150), log=print):
+    rng = np.random.default_rng(seed)
+    samples = Samples()
+    faces, boxes = render(seed, pictures, max_faces=12)
+    for chunk in range(0, pictures, 50):
+        for p, b in (faces[chunk:chunk + 50], boxes[chunk:chunk + 50]), \
+                flipped(faces[chunk:chunk + 50], boxes[chunk:chunk + 50]):
+            collect(samples, p, b, rng)
+    box_rows = fit_boxes(samples)
+    stages = [fit_scores(samples, [])]
+    log('detector: stage 1 on %d samples' % len(samples.arrays()[2]))
+    for k, count in enumerate(rounds):
+        mined, mined_boxes = render(seed + 101 + k, count, max_faces=6)
+        for chunk in range(0, count, 50):
+            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng, stages)
+        stages.append(fit_scores(samples, stages))
+        log('detector: stage %d on %d samples' % (k + 2, len(samples.arrays()[2])))
+    check, check_boxes = render(seed + 201, 150)
+    heads, reached = calibrate((stages, box_rows), check, check_boxes, VIDEO_THRESHOLD,
+                               CALIBRATION_FALSE_FACES)
+    log('detector: calibration (shift, recall, false faces per picture) %s' % (reached,))
+    return heads
+
+
+def network(heads, channels, names=('input_image', 'boxes', 'scores')):
+    """The ONNX model: input `names[0]` normalised the engine's way for the
+    channel count, outputs boxes and scores. The face logit is the smallest
+    of the stages' logits; the score pair is its softmax with the background
+    logit at minus half, the face logit at plus half."""
+    stages, box_rows = heads
+    layers = layers_.OnnxLayers(names[0], channels, SIZE, SIZE)
+    mean = COLOUR_MEAN if channels == 3 else GREY_MEAN
+    feature_banks = banks(layers, names[0], channels, mean)
+    logits = layers_.head(layers, feature_banks, stages[0])
+    for rows in stages[1:]:
+        logits = layers.min(logits, layers_.head(layers, feature_banks, rows))
+    anchors = len(PRIOR_SIZES)
+    pair = np.zeros((2 * anchors, anchors, 1, 1), np.float32)
+    for a in range(anchors):
+        pair[2 * a, a], pair[2 * a + 1, a] = -0.5, 0.5
+    pairs = layers.conv(logits, pair, np.zeros(2 * anchors, np.float32))
+    deltas = layers_.head(layers, feature_banks, box_rows.astype(np.float32))
+    layers.transpose(deltas, (0, 2, 3, 1), output=names[1])
+    cells = layers.reshape(layers.transpose(pairs, (0, 2, 3, 1)), [1, PRIOR_COUNT, 2])
+    layers.softmax(cells, 2, output=names[2])
+    layers.output(names[1])
+    layers.output(names[2])
+    return layers.model()

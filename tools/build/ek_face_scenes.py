@@ -1,0 +1,258 @@
+"""Synthetic face pictures with exactly known faces, for training and
+checking the face networks.
+
+A face is our reference head (ek_reference_face), posed and projected by the
+face generator, and drawn: skin with side shading, forehead, hair, eyebrows,
+eyes with irises, nose shading and lips. Backgrounds are crops of skimage's
+public-domain photographs (never the astronaut or the face subset: those are
+kept for the hand-run comparison) or procedural textures.
+
+Every face comes with its 106 landmarks, its 134 extra points and its pose;
+its box is the bounding box of the 106 landmarks.
+"""
+import math
+import os
+import sys
+
+import numpy as np
+from scipy import ndimage
+from skimage import data, draw, transform
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ek_face_generator as generator  # noqa: E402
+import ek_reference_face as reference  # noqa: E402
+
+PHOTOGRAPHS = ('camera', 'coffee', 'gravel', 'brick', 'grass', 'text', 'page', 'moon',
+               'rocket', 'horse', 'coins', 'hubble_deep_field', 'retina',
+               'immunohistochemistry', 'chelsea', 'logo', 'colorwheel', 'cell', 'clock')
+# Pose ranges in degrees: pitch (about x), yaw (about y), roll (about z).
+POSE_LIMITS = (15.0, 30.0, 15.0)
+
+
+def _polyline(points, count):
+    """`count` points spread evenly along the polyline through `points`,
+    both ends included."""
+    points = np.asarray(points, float)
+    lengths = np.r_[0.0, np.cumsum(np.linalg.norm(np.diff(points, axis=0), axis=1))]
+    at = np.linspace(0.0, lengths[-1], count)
+    return np.stack([np.interp(at, lengths, points[:, k]) for k in range(points.shape[1])], 1)
+
+
+def _eye(face, outer, upper, inner, lower):
+    """22 points of one eye: 10 on the upper lid and 10 opposite them on the
+    lower lid (outer to inner, corners excluded), then the two corners."""
+    top = _polyline(face[[outer] + list(upper) + [inner]], 12)[1:-1]
+    bottom = _polyline(face[[outer] + list(lower) + [inner]], 12)[1:-1]
+    return np.concatenate([top, face[[outer, inner]], bottom])
+
+
+def extra_points(face):
+    """The 134 extra points of the "240" layout, from the 106 points (3-D or
+    2-D): two eyes of 22 (upper lid 10, corners outer and inner, lower lid
+    10), two eyebrows of 20 (upper edge 10, lower edge 10), lips of 50 (outer
+    upper 14, outer lower 14, inner upper 11, inner lower 11)."""
+    parts = [_eye(face, 52, (53, 72, 54), 55, (57, 73, 56)),
+             _eye(face, 61, (60, 75, 59), 58, (62, 76, 63))]
+    for upper, lower in (((33, 34, 35, 36, 37), (33, 64, 65, 66, 67, 37)),
+                         ((42, 41, 40, 39, 38), (42, 71, 70, 69, 68, 38))):
+        parts += [_polyline(face[list(upper)], 10), _polyline(face[list(lower)], 10)]
+    parts += [_polyline(face[[84, 85, 86, 87, 88, 89, 90]], 14),
+              _polyline(face[[90, 91, 92, 93, 94, 95, 84]], 14),
+              _polyline(face[[96, 97, 98, 99, 100]], 11),
+              _polyline(face[[100, 101, 102, 103, 96]], 11)]
+    return np.concatenate(parts)
+
+
+def _forehead(face):
+    """An arc over the brows from one contour end to the other (3-D)."""
+    left, right = face[0], face[32]
+    t = np.linspace(0.0, math.pi, 15)
+    x = -np.cos(t) * abs(left[0])
+    y = left[1] + 48.0 * np.sin(t)
+    z = left[2] + 62.0 * np.sin(t) ** 0.7
+    return np.stack([x, y, z], 1) if left[0] < right[0] else np.stack([-x, y, z], 1)
+
+
+class Face:
+    """One drawn face: points in picture pixels (x right, y down)."""
+
+    def __init__(self, landmarks, extra, outline, pose):
+        self.landmarks = landmarks    # (106, 2)
+        self.extra = extra            # (134, 2)
+        self.outline = outline        # head outline: contour and forehead
+        self.pose = pose              # pitch, yaw, roll in degrees
+
+    @property
+    def box(self):
+        low, high = self.landmarks.min(0), self.landmarks.max(0)
+        return np.array([low[0], low[1], high[0], high[1]])
+
+
+def random_pose(rng, limits=POSE_LIMITS):
+    return rng.uniform(-1.0, 1.0, 3) * np.asarray(limits)
+
+
+def place_face(rng, centre, size, pose=None):
+    """A face of random shape whose box has the given centre and longer side."""
+    pose = random_pose(rng) if pose is None else np.asarray(pose, float)
+    shape = {'jaw_width': rng.uniform(-1, 1), 'eye_size': rng.uniform(-1, 1),
+             'mouth_open': rng.uniform(0, 1) ** 2, 'smile': rng.uniform(-0.5, 1)}
+    model = reference.shaped_face(shape)
+    head = np.concatenate([model, extra_points(model), _forehead(model)])
+    head = head * generator.TO_MODEL_FRAME
+    projected = generator.project(head, np.radians(pose), (0.0, 0.0, 600.0), 60.0, (1000, 1000))
+    landmarks = projected[:106]
+    low, high = landmarks.min(0), landmarks.max(0)
+    scale = size / max(high - low)
+    placed = (projected - (low + high) * 0.5) * scale + np.asarray(centre, float)
+    outline = np.concatenate([placed[:33], placed[240:][::-1]])
+    return Face(placed[:106], placed[106:240], outline, pose)
+
+
+def _fill(canvas, points, colour, alpha=1.0):
+    rows, cols = draw.polygon(points[:, 1], points[:, 0], canvas.shape[:2])
+    canvas[rows, cols] = canvas[rows, cols] * (1.0 - alpha) + np.asarray(colour) * alpha
+
+
+def _stroke(canvas, points, colour, width):
+    for a, b in zip(points[:-1], points[1:]):
+        d = b - a
+        n = np.array([-d[1], d[0]]) / max(np.hypot(*d), 1e-6) * width * 0.5
+        _fill(canvas, np.array([a + n, b + n, b - n, a - n]), colour)
+
+
+def draw_face(canvas, face, rng):
+    """Draws `face` into the float RGB canvas (0 to 255)."""
+    p, size = face.landmarks, max(face.box[2:] - face.box[:2])
+    tone = rng.uniform(0.0, 1.0)
+    skin = np.array([70, 45, 30]) + tone * np.array([170, 150, 135]) + rng.normal(0, 8, 3)
+    hair = np.array([25, 18, 12]) + rng.uniform(0, 1) ** 2 * np.array([150, 110, 60])
+    # Hair behind the head: the outline grown away from its centre.
+    centre = face.outline.mean(0)
+    if rng.uniform() < 0.8:
+        grown = centre + (face.outline - centre) * np.array([1.1, 1.12]) - [0, 0.05 * size]
+        _fill(canvas, grown[len(grown) // 2 - 20:], hair)
+    _fill(canvas, face.outline, skin)
+    # Side shading from the light's side and the yaw.
+    light = math.tanh(math.radians(face.pose[1]) * 2.0) + rng.uniform(-0.4, 0.4)
+    rows, cols = draw.polygon(face.outline[:, 1], face.outline[:, 0], canvas.shape[:2])
+    if len(rows):
+        across = (cols - centre[0]) / max(size * 0.5, 1.0)
+        shade = np.clip(1.0 + 0.35 * light * across, 0.55, 1.3)[:, None]
+        canvas[rows, cols] = np.clip(canvas[rows, cols] * shade, 0, 255)
+    dark = skin * 0.45
+    _fill(canvas, p[[33, 34, 35, 36, 37, 67, 66, 65, 64]], hair * 0.8)
+    _fill(canvas, p[[42, 41, 40, 39, 38, 68, 69, 70, 71]], hair * 0.8)
+    iris = np.array([40, 30, 20]) + rng.uniform(0, 1) * np.array([60, 70, 80])
+    for lids, pupil in (((52, 53, 72, 54, 55, 56, 73, 57), 104),
+                        ((61, 60, 75, 59, 58, 63, 76, 62), 105)):
+        _fill(canvas, p[list(lids)], (235, 232, 225))
+        radius = np.linalg.norm(p[lids[2]] - p[lids[6]]) * 0.5
+        rows, cols = draw.disk((p[pupil][1], p[pupil][0]), max(radius, 0.8), shape=canvas.shape[:2])
+        canvas[rows, cols] = iris
+        _stroke(canvas, p[list(lids[:5])], dark, max(size * 0.012, 0.8))
+    _stroke(canvas, p[[43, 44, 45, 46]], skin * 0.8, max(size * 0.02, 0.8))
+    _fill(canvas, p[[47, 48, 49, 50, 51, 82, 46, 83]], skin * 0.7)
+    lips = skin * np.array([0.85, 0.5, 0.5]) + np.array([40, 0, 5])
+    _fill(canvas, p[[84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95]], lips)
+    _stroke(canvas, p[[96, 97, 98, 99, 100]], dark, max(size * 0.01, 0.7))
+
+
+_photographs = []
+
+
+def _photograph(rng):
+    if not _photographs:
+        for name in PHOTOGRAPHS:
+            image = getattr(data, name)()
+            image = image.astype(float) * (255.0 if image.dtype == bool else 1.0)
+            if image.ndim == 2:
+                image = np.repeat(image[:, :, None], 3, 2)
+            _photographs.append(image[:, :, :3])
+    return _photographs[rng.integers(len(_photographs))]
+
+
+def background(rng, height, width):
+    """A float RGB background: a rescaled photograph crop, or a texture."""
+    kind = rng.uniform()
+    if kind < 0.7:
+        photo = _photograph(rng)
+        zoom = rng.uniform(0.5, 2.0)
+        ch = min(photo.shape[0], int(height / zoom) + 1)
+        cw = min(photo.shape[1], int(width / zoom) + 1)
+        y, x = rng.integers(photo.shape[0] - ch + 1), rng.integers(photo.shape[1] - cw + 1)
+        crop = photo[y:y + ch, x:x + cw]
+        if rng.uniform() < 0.5:
+            crop = crop[:, ::-1]
+        image = transform.resize(crop, (height, width), order=1, mode='edge',
+                                 anti_aliasing=False, preserve_range=True)
+        return np.clip(image * rng.uniform(0.6, 1.3) + rng.uniform(-40, 40), 0, 255)
+    if kind < 0.85:
+        noise = ndimage.gaussian_filter(rng.normal(0, 1, (height, width, 3)),
+                                        (rng.uniform(1, 12),) * 2 + (0,))
+        noise /= noise.std() + 1e-6
+        return np.clip(rng.uniform(40, 200, 3) + noise * rng.uniform(10, 60), 0, 255)
+    y, x = np.mgrid[0:height, 0:width]
+    angle, period = rng.uniform(0, math.pi), rng.uniform(4, 60)
+    stripes = np.sin((x * math.cos(angle) + y * math.sin(angle)) / period * 2 * math.pi)
+    a, b = rng.uniform(0, 255, 3), rng.uniform(0, 255, 3)
+    return a + (b - a) * (stripes[:, :, None] * 0.5 + 0.5)
+
+
+def finish(canvas, rng):
+    """Camera blur and noise; bytes."""
+    sigma = rng.uniform(0.3, 1.2)
+    canvas = ndimage.gaussian_filter(canvas, (sigma, sigma, 0))
+    canvas = canvas + rng.normal(0, rng.uniform(0, 6), canvas.shape)
+    return np.clip(np.rint(canvas), 0, 255).astype(np.uint8)
+
+
+def _overlaps(box, boxes, limit):
+    for other in boxes:
+        ix = min(box[2], other[2]) - max(box[0], other[0])
+        iy = min(box[3], other[3]) - max(box[1], other[1])
+        if ix > -limit and iy > -limit:
+            return True
+    return False
+
+
+def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
+    """A square picture of `size` with 0 to `max_faces` faces that neither
+    overlap nor leave the picture; some pictures are letterboxed (127) or
+    shrunk onto black, as the tracker's preparers hand them over.
+    Returns (RGB bytes, [Face])."""
+    canvas = background(rng, size, size)
+    faces = []
+    count = (rng.choice(4, p=[0.15, 0.45, 0.25, 0.15]) if max_faces <= 3
+             else rng.integers(max_faces // 2, max_faces + 1))
+    for _ in range(count * 12):
+        if len(faces) == count:
+            break
+        side = math.exp(rng.uniform(math.log(smallest), math.log(largest)))
+        centre = rng.uniform(side * 0.6, size - side * 0.6, 2)
+        face = place_face(rng, centre, side)
+        box = face.box
+        if box.min() < 1 or box.max() > size - 2 or _overlaps(box, [f.box for f in faces], 4):
+            continue
+        draw_face(canvas, face, rng)
+        faces.append(face)
+    picture = finish(canvas, rng)
+    border = rng.uniform()
+    if border < 0.15:
+        # Letterboxed: the picture's content ends before the right or bottom edge.
+        cut = int(rng.uniform(0.3, 0.9) * size)
+        edge = max([int(f.box[2 + (border < 0.075)]) + 3 for f in faces] + [cut])
+        if edge < size:
+            if border < 0.075:
+                picture[edge:] = 127
+            else:
+                picture[:, edge:] = 127
+    elif border < 0.25:
+        pad = int(size * 0.2)
+        inside = all(f.box.min() >= pad and f.box.max() < size - pad for f in faces)
+        if inside:
+            picture[:pad] = 0
+            picture[-pad:] = 0
+            picture[:, :pad] = 0
+            picture[:, -pad:] = 0
+    return picture, faces

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Trains the face networks on synthetic faces and writes them, with the
+held-out sets their tests check them on and face model packages:
+
+    ek_train_face_networks.py --output DIR --stamp FILE [--seed N]
+
+needs on PYTHONPATH the runtime's generated schema package and
+tests/support/python (model builder and ONNX converter).
+
+Into DIR:
+    detector.xn, detector_grey.xn   "input_image" -> "boxes", "scores"
+    detector_v1_0.xn                the same, the names of versions 1.0.x
+    priors.f32                      the detector's prior boxes
+    detector_heads.npz              its heads, for numpy runs of it by hand
+    landmark.xn, landmark_grey.xn   "input_image" -> "landmark_1/output"
+    landmark_pose_grey.xn           -> "landmarks", "angles", "scores"
+    extra_landmark_grey.xn          -> "extra_landmarks" ("240" scheme)
+    refiner_grey.xn                 "input_data" -> "y_bbox_pred", "y_cls_prob"
+    refiner_points_grey.xn          the same and "y_landmark_pred"
+    face-106-1.0.3.pkg ... face-240-1.0.3.pkg   packages of these networks
+    held_out_*                      held-out sets drawn with another seed
+Colour networks take 3 channels, grey ones 1. The stamp file is touched
+last, so that an interrupted run is redone.
+"""
+import argparse
+import os
+import sys
+import time
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ek_face_crop_training as crops  # noqa: E402
+import ek_face_detector_training as detector  # noqa: E402
+import ek_face_package_writer as packages  # noqa: E402
+from xn_onnx_converter import convert  # noqa: E402
+
+# The networks and names of each package (scheme, version).
+PACKAGES = {
+    ('106', (1, 0, 3)): dict(detector='detector_v1_0.xn', landmark='landmark.xn',
+                             refiner='refiner_grey.xn'),
+    ('106', (1, 1, 2)): dict(detector='detector.xn', landmark='landmark.xn',
+                             refiner='refiner_grey.xn'),
+    ('106', (1, 1, 3)): dict(detector='detector.xn', landmark='landmark.xn',
+                             refiner='refiner_grey.xn'),
+    ('106', (1, 2, 2)): dict(detector='detector_grey.xn', landmark='landmark_pose_grey.xn',
+                             refiner='refiner_grey.xn'),
+    ('240', (1, 0, 3)): dict(detector='detector_grey.xn', landmark='landmark_pose_grey.xn',
+                             extra_landmark='extra_landmark_grey.xn',
+                             refiner='refiner_points_grey.xn'),
+}
+HELD_OUT_SEED = 9001
+HELD_OUT_PICTURES, HELD_OUT_CROPS = 200, 300
+MAX_FACES = 3
+
+
+def rgba(pictures):
+    alpha = np.full(pictures.shape[:-1] + (1,), 255, np.uint8)
+    return np.concatenate([pictures, alpha], -1)
+
+
+def write_held_out(folder, rng):
+    """held_out_detector.rgba: 256 x 256 RGBA pictures; held_out_detector.f32:
+    per picture the face count and MAX_FACES boxes (left, top, right,
+    bottom, pixels); held_out_refiner.f32: per face its picture, a jittered
+    box and the true box; held_out_landmarks.rgba: 64 x 64 RGBA face crops;
+    held_out_landmarks.f32: per crop its 106 points and 134 extra points
+    (pixels) and pose (pitch, yaw, roll, degrees)."""
+    pictures, boxes = detector.render(HELD_OUT_SEED, HELD_OUT_PICTURES)
+    rgba(pictures).tofile(os.path.join(folder, 'held_out_detector.rgba'))
+    table = np.zeros((len(boxes), 1 + 4 * MAX_FACES), np.float32)
+    jittered = []
+    for n, faces in enumerate(boxes):
+        table[n, 0] = len(faces)
+        table[n, 1:1 + faces.size] = faces.ravel()
+        for box in faces:
+            side = box[2:] - box[:2]
+            shift = rng.uniform(-0.12, 0.12, 2) * side
+            grow = rng.uniform(0.88, 1.12, 2)
+            centre = (box[:2] + box[2:]) * 0.5 + shift
+            moved = np.r_[centre - side * grow * 0.5, centre + side * grow * 0.5]
+            jittered.append(np.r_[n, moved, box])
+    table.tofile(os.path.join(folder, 'held_out_detector.f32'))
+    np.array(jittered, np.float32).tofile(os.path.join(folder, 'held_out_refiner.f32'))
+    images, points, extra, poses, faces = crops.landmark_set(HELD_OUT_SEED + 1, HELD_OUT_CROPS)
+    face = faces.astype(bool)
+    rgba(images[face]).tofile(os.path.join(folder, 'held_out_landmarks.rgba'))
+    np.concatenate([points[face], extra[face], poses[face]], 1).astype(np.float32).tofile(
+        os.path.join(folder, 'held_out_landmarks.f32'))
+
+
+def write(folder, name, model):
+    with open(os.path.join(folder, name), 'wb') as out:
+        out.write(convert(model))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--output', required=True)
+    parser.add_argument('--stamp', required=True)
+    parser.add_argument('--seed', type=int, default=1)
+    args = parser.parse_args()
+    os.makedirs(args.output, exist_ok=True)
+    started = time.time()
+
+    def log(message):
+        print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
+
+    detector_heads = detector.train(args.seed, log=log)
+    landmark_heads = crops.train_landmarks(args.seed + 10, log=log)
+    refiner_heads = crops.train_refiner(args.seed + 20, log=log)
+    out = args.output
+    write(out, 'detector.xn', detector.network(detector_heads, 3))
+    write(out, 'detector_grey.xn', detector.network(detector_heads, 1))
+    write(out, 'detector_v1_0.xn', detector.network(
+        detector_heads, 3, ('face/Placeholder', 'face/multibox_head/bbox_pred',
+                            'face/multibox_head/cls_pred')))
+    detector.priors().tofile(os.path.join(out, 'priors.f32'))
+    stages, box_rows = detector_heads
+    np.savez(os.path.join(out, 'detector_heads.npz'), stages=len(stages), boxes=box_rows,
+             **{'stage%d' % k: rows for k, rows in enumerate(stages)})
+    write(out, 'landmark.xn', crops.landmark_network(landmark_heads, 'unit', 3))
+    write(out, 'landmark_grey.xn', crops.landmark_network(landmark_heads, 'unit', 1))
+    write(out, 'landmark_pose_grey.xn', crops.landmark_network(landmark_heads, 'pose', 1))
+    write(out, 'extra_landmark_grey.xn', crops.landmark_network(landmark_heads, 'extra', 1))
+    write(out, 'refiner_grey.xn', crops.refiner_network(refiner_heads, 1))
+    write(out, 'refiner_points_grey.xn', crops.refiner_network(refiner_heads, 1, True))
+    priors = detector.priors().ravel()
+    for (scheme, version), names in PACKAGES.items():
+        models = {}
+        for field, name in names.items():
+            with open(os.path.join(out, name), 'rb') as source:
+                models[field] = source.read()
+        packages.write_package(os.path.join(out, 'face-%s-%d.%d.%d.pkg' % ((scheme,) + version)),
+                               version=version, scheme=scheme, priors=priors, **models)
+    write_held_out(out, np.random.default_rng(HELD_OUT_SEED))
+    log('networks, packages and held-out sets written')
+    with open(args.stamp, 'w') as stamp:
+        stamp.write('trained\n')
+
+
+if __name__ == '__main__':
+    main()
