@@ -72,22 +72,26 @@ void SEkStoryboard3DPreloader::remove(CEkStoryboard3DEffectContext* context)
 {
     if (context->m_preloadState.load() != CEkStoryboard3DEffectContext::Queued)
         return;
+    // The state was read before the lock: the worker may have finished the
+    // context since, and released the queue's reference itself.
+    bool taken = false;
     bool running = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto found = std::find(m_queue.begin(), m_queue.end(), context);
-        if (found == m_queue.end()) {
-            running = m_current == context;
-        }
-        else {
+        if (found != m_queue.end()) {
             m_queue.erase(found);
             context->m_preloadState.store(CEkStoryboard3DEffectContext::Idle);
             context->m_preloadDone.set();
+            taken = true;
+        }
+        else {
+            running = m_current == context;
         }
     }
     if (running)
         context->m_preloadDone.wait();
-    else
+    else if (taken)
         context->Release();
 }
 

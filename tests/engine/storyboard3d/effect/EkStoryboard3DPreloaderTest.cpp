@@ -203,6 +203,22 @@ TEST_F(EkStoryboard3DPreloaderTest, RemovedContextsLeaveTheQueue)
     opener.join();
 }
 
+// A context seen queued that the preloader no longer holds (its worker
+// finished it between the look and the lock, or another preloader holds
+// it) keeps every reference: only the queue's own reference is given back.
+TEST_F(EkStoryboard3DPreloaderTest, RemovingAContextItDoesNotHoldKeepsItsReferences)
+{
+    Context* first = nullptr;
+    Context* second = nullptr;
+    holdFirstOfTwo(first, second);
+    SEkStoryboard3DPreloader other;
+    other.remove(second);
+    // The test's reference, the holding queue's and this one.
+    EXPECT_EQ(second->AddRef(), 3u);
+    second->Release();
+    EXPECT_EQ(second->preloadState(), Context::Queued);
+}
+
 // The preloader goes while its worker is importing: the thread is stopped
 // after that context, which ends preloaded; the queued one is let go.
 TEST_F(EkStoryboard3DPreloaderTest, DestroyingThePreloaderWaitsForItsWorker)
