@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 TEST(XnSteadyRuns, RunsAfterTheFirstAllocateNothingAndRepeatTheOutputBitForBit)
 {
     // Layout conversion of the input, convolutions, clip, relu, add, max and
@@ -27,9 +31,22 @@ emit_cases([case(convert(model), [('x', x)], [('y', y.astype(np.float32))],
         uint64_t allocations = ~uint64_t(0);
         XnOpRunOptions options;
         options.afterRun = [&](CXnSession* session) {
+            // Each run is fed as a caller feeds it: the inputs copied in
+            // from host tensors made once.
+            std::vector<std::pair<CXnTensor*, XnTensorPtr>> inputs;
+            for (const XnCaseArray& array : cases[0].inputs) {
+                CXnTensor* input = session->GetInput(array.name.c_str());
+                ASSERT_TRUE(input && input->size() == int64_t(array.bytes.size()));
+                XnTensorPtr host(new CXnTensor(input, input->layout, true));
+                std::memcpy(host->host, array.bytes.data(), array.bytes.size());
+                inputs.emplace_back(input, std::move(host));
+            }
             const uint64_t before = EkHeapAllocationCount().load();
-            for (int run = 0; run < 3; ++run)
+            for (int run = 0; run < 3; ++run) {
+                for (const auto& [input, host] : inputs)
+                    input->CopyFromHostTensor(host.get());
                 EXPECT_EQ(session->Run(), CXnErrorCode::NoError) << "run " << run;
+            }
             allocations = EkHeapAllocationCount().load() - before;
         };
         const XnOpRunResult repeated = XnRunOpCase(cases[0], threads, options);
