@@ -37,7 +37,7 @@ struct XnOpRunOptions {
     const XnOpCase* earlier = nullptr;
     int32_t inputWidth = -1;
     int32_t inputHeight = -1;
-    std::function<void(CXnSession*)> afterRun;
+    std::function<void(CXnSession*)> afterRun = nullptr;
 };
 
 inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpRunOptions& options = {})
