@@ -173,15 +173,16 @@ CXnConvolution1x1Strassen::ChoosePreTransform(const XnPlaneExtents& input,
     auto* pool = static_cast<CXnCpuBackend*>(backend())->ThreadPool();
     const auto perBlock = [=](bool zeroFirst, std::function<void(const float*, float*)> step) {
         return [=](const float* in, float* matrix) {
-            pool->Enqueue({[&](int32_t z) {
-                               if (zeroFirst)
-                                   std::memset(matrix + z * columns * 4, 0,
-                                               size_t(columns) * 4 * sizeof(float));
-                               for (int64_t n = 0; n < batch; ++n)
-                                   step(in + (n * blocks + z) * inputPlane * 4,
-                                        matrix + z * columns * 4 + n * plane * 4);
-                           },
-                           blocks});
+            pool->Enqueue(
+                [&](int32_t z) {
+                    if (zeroFirst)
+                        std::memset(matrix + z * columns * 4, 0,
+                                    size_t(columns) * 4 * sizeof(float));
+                    for (int64_t n = 0; n < batch; ++n)
+                        step(in + (n * blocks + z) * inputPlane * 4,
+                             matrix + z * columns * 4 + n * plane * 4);
+                },
+                blocks);
         };
     };
 
@@ -226,13 +227,13 @@ void CXnConvolution1x1Strassen::CopyBack(const float* result, float* output) con
     const int64_t plane = m_plane, columns = m_batch * m_plane;
     const int32_t blocks = m_outputBlocks, batch = m_batch;
     static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(
-        {[=](int32_t z) {
-             for (int64_t n = 0; n < batch; ++n)
-                 std::memcpy(output + (n * blocks + z) * plane * 4,
-                             result + z * columns * 4 + n * plane * 4,
-                             size_t(plane) * 4 * sizeof(float));
-         },
-         blocks});
+        [=](int32_t z) {
+            for (int64_t n = 0; n < batch; ++n)
+                std::memcpy(output + (n * blocks + z) * plane * 4,
+                            result + z * columns * 4 + n * plane * 4,
+                            size_t(plane) * 4 * sizeof(float));
+        },
+        blocks);
 }
 
 CXnErrorCode CXnConvolution1x1Strassen::OnExecute(const std::vector<CXnTensor*>& inputs,
@@ -245,7 +246,7 @@ CXnErrorCode CXnConvolution1x1Strassen::OnExecute(const std::vector<CXnTensor*>&
         if (const CXnStrassenMatrixComputer* computer = m_units[size_t(t)]->computer)
             computer->OnExecute();
     };
-    static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue({runUnit, units});
+    static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(runUnit, units);
     if (m_needsTransform)
         CopyBack(m_transformedOutput, static_cast<float*>(outputs[0]->host));
     return CXnErrorCode::NoError;

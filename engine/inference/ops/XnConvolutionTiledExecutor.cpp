@@ -203,11 +203,13 @@ CXnErrorCode CXnConvolutionTiledExecutor::OnResize(const std::vector<CXnTensor*>
 {
     if (!m_packed.Fits(inputs[0], outputs[0]))
         return CXnErrorCode::InvalidInput;
-    return m_inner->OnResize({inputs[0], m_packed.weights(), m_packed.biases()}, outputs, op);
+    m_innerInputs = {inputs[0], m_packed.weights(), m_packed.biases()};
+    return m_inner->OnResize(m_innerInputs, outputs, op);
 }
 
 CXnErrorCode CXnConvolutionTiledExecutor::OnExecute(const std::vector<CXnTensor*>& inputs,
                                                     const std::vector<CXnTensor*>& outputs)
 {
-    return m_inner->OnExecute({inputs[0], m_packed.weights(), m_packed.biases()}, outputs);
+    m_innerInputs[0] = inputs[0];
+    return m_inner->OnExecute(m_innerInputs, outputs);
 }

@@ -57,4 +57,6 @@ protected:
 private:
     XnPackedWeights m_packed;
     CXnConvolutionTiledExecutorBasic* m_inner = nullptr;
+    // The input, the packed weights and biases: kept so that a run builds no list.
+    std::vector<CXnTensor*> m_innerInputs;
 };

@@ -150,9 +150,7 @@ void CXnCpuConvInt8::RunTiles(const int8_t* source, int8_t* destination,
     const PartLayout layout(m_kBlocks, m_outputBlocks);
     const int64_t plane = int64_t(m_outputWidth) * m_outputHeight;
     const int64_t blockStep = plane * 4;
-    XnThreadTask task;
-    task.count = m_parts;
-    task.function = [&](int32_t t) {
+    const auto runTiles = [&](int32_t t) {
         int8_t* column = m_scratch + t * layout.total();
         auto* wide = reinterpret_cast<int16_t*>(column + layout.column);
         int8_t* tileOutput = column + layout.column + layout.wide;
@@ -174,16 +172,16 @@ void CXnCpuConvInt8::RunTiles(const int8_t* source, int8_t* destination,
         }
     };
     auto* cpu = static_cast<CXnCpuBackend*>(backend());
-    cpu->ThreadPool()->Enqueue(task);
+    cpu->ThreadPool()->Enqueue(runTiles, m_parts);
     if (!m_activation)
         return;
     const int32_t parts = std::min(m_outputBlocks, std::max(1, cpu->ThreadCount()));
-    cpu->ThreadPool()->Enqueue({[&](int32_t t) {
-                                    for (int32_t o = t; o < m_outputBlocks; o += parts)
-                                        ReluInt8(destination + o * blockStep,
-                                                 destination + o * blockStep, int(blockStep));
-                                },
-                                parts});
+    cpu->ThreadPool()->Enqueue(
+        [&](int32_t t) {
+            for (int32_t o = t; o < m_outputBlocks; o += parts)
+                ReluInt8(destination + o * blockStep, destination + o * blockStep, int(blockStep));
+        },
+        parts);
 }
 
 CXnErrorCode CXnCpuConvInt8::OnExecute(const std::vector<CXnTensor*>& inputs,

@@ -244,11 +244,11 @@ CXnErrorCode CXnCpuDepthwiseConvInt8::OnExecute(const std::vector<CXnTensor*>& i
         int8_t* destination =
             static_cast<int8_t*>(output->host) + int64_t(n) * output->dim[0].stride;
         static_cast<CXnCpuBackend*>(backend())->ThreadPool()->Enqueue(
-            {[&](int32_t t) {
-                 for (int32_t z = t; z < plan.blocks; z += parts)
-                     ChannelBlock(plan, source, destination, z);
-             },
-             parts});
+            [&](int32_t t) {
+                for (int32_t z = t; z < plan.blocks; z += parts)
+                    ChannelBlock(plan, source, destination, z);
+            },
+            parts);
     }
     return CXnErrorCode::NoError;
 }

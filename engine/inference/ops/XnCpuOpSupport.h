@@ -5,7 +5,6 @@
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <cstdint>
-#include <functional>
 
 // What the CPU operators share: their backend's pool and the packed geometry.
 
@@ -15,14 +14,11 @@ inline CXnCpuBackend* XnCpuBackendOf(const CXnExecution* execution)
 }
 
 // Runs parts 0 .. count - 1 of the task on the execution's backend pool and
-// returns when all are done.
-inline void XnRunOnPool(const CXnExecution* execution, int32_t count,
-                        std::function<void(int32_t)> part)
+// returns when all are done. The part is lent, not copied: no allocation.
+template <typename Part>
+inline void XnRunOnPool(const CXnExecution* execution, int32_t count, const Part& part)
 {
-    XnThreadTask task;
-    task.function = std::move(part);
-    task.count = count;
-    XnCpuBackendOf(execution)->ThreadPool()->Enqueue(task);
+    XnCpuBackendOf(execution)->ThreadPool()->Enqueue(part, count);
 }
 
 // Batch, channels, height and width read by position: channel last (codes

@@ -34,21 +34,20 @@ CXnErrorCode CXnCpuTensorConverter::OnExecute(const std::vector<CXnTensor*>& inp
     auto* cpu = static_cast<CXnCpuBackend*>(backend());
     const int threads = cpu->ThreadCount();
     std::atomic<bool> failed{false};
-    cpu->ThreadPool()->Enqueue(
-        {[&](int32_t part) {
-             for (long b = part; b < g.batch; b += threads) {
-                 const CXnErrorCode result = XnConvertLayoutBatches(
-                     static_cast<const char*>(source->host) + b * sourceBatch,
-                     static_cast<char*>(destination->host) + b * destinationBatch, source->layout,
-                     destination->layout, 1, g.area, g.channels, g.width);
-                 if (result != CXnErrorCode::NoError) {
-                     EkDebugLogError("Error for convert");
-                     failed.store(true);
-                     return;
-                 }
-             }
-         },
-         threads});
+    const auto convertBatches = [&](int32_t part) {
+        for (long b = part; b < g.batch; b += threads) {
+            const CXnErrorCode result = XnConvertLayoutBatches(
+                static_cast<const char*>(source->host) + b * sourceBatch,
+                static_cast<char*>(destination->host) + b * destinationBatch, source->layout,
+                destination->layout, 1, g.area, g.channels, g.width);
+            if (result != CXnErrorCode::NoError) {
+                EkDebugLogError("Error for convert");
+                failed.store(true);
+                return;
+            }
+        }
+    };
+    cpu->ThreadPool()->Enqueue(convertBatches, threads);
     // A partly written output must not pass for a converted one.
     return failed.load() ? CXnErrorCode::NotSupported : CXnErrorCode::NoError;
 }

@@ -11,12 +11,14 @@ CXnTensor* Find(const std::map<std::string, CXnTensor*>& map, const char* name, 
 {
     if (!name)
         return map.empty() ? nullptr : map.begin()->second;
-    const auto found = map.find(name);
-    if (found == map.end()) {
-        EkDebugLogError(line, name);
-        return nullptr;
+    // Compared in place: a lookup by a C string would build a key string,
+    // an allocation on every output read of every run. Sessions have few.
+    for (const auto& [key, tensor] : map) {
+        if (key == name)
+            return tensor;
     }
-    return found->second;
+    EkDebugLogError(line, name);
+    return nullptr;
 }
 
 } // namespace

@@ -74,33 +74,33 @@ void CXnThreadPool::Deactivate()
         m_active.store(false);
 }
 
-void CXnThreadPool::Enqueue(const XnThreadTask& task)
+void CXnThreadPool::Enqueue(XnPartRoutine routine, int32_t count)
 {
-    if (task.count > 1 && m_threadCount > 1) {
-        Run(task);
+    if (count > 1 && m_threadCount > 1) {
+        Run(routine, count);
         return;
     }
-    for (int32_t part = 0; part < task.count; ++part)
-        task.function(part);
+    for (int32_t part = 0; part < count; ++part)
+        routine(part);
 }
 
 void CXnThreadPool::RunPart(int index)
 {
     for (int32_t part = index; part < m_partCount; part += m_partStride)
-        (*m_function)(part);
+        (*m_routine)(part);
 }
 
-void CXnThreadPool::Run(const XnThreadTask& task)
+void CXnThreadPool::Run(const XnPartRoutine& routine, int32_t count)
 {
     if (!sleeping() && !m_active.load()) {
-        for (int32_t part = 0; part < task.count; ++part)
-            task.function(part);
+        for (int32_t part = 0; part < count; ++part)
+            routine(part);
         return;
     }
     // With more parts than threads, thread t takes parts t, t + threads, ...
-    const int32_t shared = std::min(task.count, int32_t(m_threadCount));
-    m_function = &task.function;
-    m_partCount = task.count;
+    const int32_t shared = std::min(count, int32_t(m_threadCount));
+    m_routine = &routine;
+    m_partCount = count;
     m_partStride = shared;
     if (sleeping()) {
         {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include <pthread.h>
@@ -15,6 +16,27 @@
 struct XnThreadTask {
     std::function<void(int32_t)> function;
     int32_t count = 0;
+};
+
+// A part routine lent to one Enqueue: it refers to the caller's callable
+// without copying it, so a dispatch costs no heap allocation whatever the
+// callable captures. The callable must outlive the Enqueue call.
+class XnPartRoutine {
+public:
+    template <typename Callable,
+              typename = std::enable_if_t<!std::is_same_v<std::decay_t<Callable>, XnPartRoutine>>>
+    XnPartRoutine(const Callable& callable)
+        : m_callable(&callable), m_invoke([](const void* target, int32_t part) {
+              (*static_cast<const Callable*>(target))(part);
+          })
+    {
+    }
+
+    void operator()(int32_t part) const { m_invoke(m_callable, part); }
+
+private:
+    const void* m_callable;
+    void (*m_invoke)(const void*, int32_t);
 };
 
 // The CPU backend's workers. The calling thread is thread 0 and always runs
@@ -44,7 +66,8 @@ public:
 
     // Runs the task's parts over the threads: part t on thread t % threads,
     // parts in order on the caller when there is nothing to share.
-    void Enqueue(const XnThreadTask& task);
+    void Enqueue(XnPartRoutine routine, int32_t count);
+    void Enqueue(const XnThreadTask& task) { Enqueue(task.function, task.count); }
 
     int ThreadCount() const { return m_threadCount; }
     uint32_t Flags() const { return m_flags; }
@@ -54,7 +77,7 @@ private:
     static void* WorkerMain(void* start);
 
     bool sleeping() const { return m_flags & SleepingWorkers; }
-    void Run(const XnThreadTask& task);
+    void Run(const XnPartRoutine& routine, int32_t count);
     void WorkerLoop(int index, const std::vector<int>& cpus);
     void RunPart(int index);
 
@@ -65,7 +88,7 @@ private:
     std::vector<pthread_t> m_workers;
 
     // The task being run: part t takes items t, t + stride, ... below count.
-    const std::function<void(int32_t)>* m_function = nullptr;
+    const XnPartRoutine* m_routine = nullptr;
     int32_t m_partCount = 0;
     int32_t m_partStride = 0;
 

@@ -3,6 +3,7 @@
 // order and with which frame attributes, and the pixels that arrive.
 #include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkHostCopier.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
@@ -255,6 +256,22 @@ TEST_F(EkConvertVideoFrameTest, AYuvTargetKeepsTheMatrix)
     EXPECT_EQ(matrix, 2);
     EXPECT_FALSE(fullRange);
     EXPECT_TRUE(converted->GetAttribute(EkFrameAttrHdrInfo).toByteArray().isEmpty());
+}
+
+// A fallback copy right after the picture was read back into host memory, in
+// every format a reader asks for, with the copy program first built after it.
+TEST_F(EkConvertVideoFrameTest, ACopyAfterAReadBackDrawsThePicture)
+{
+    const SEkPicture picture = EkTestPattern(9, 5);
+    for (int32_t format : {EK_PIXFMT_NV21, EK_PIXFMT_YUV420P, EK_PIXFMT_RGBA}) {
+        IEkVideoFrame* source = gpuPicture(picture);
+        IEkVideoFrame* converted = nullptr;
+        ASSERT_EQ(EkConvertVideoFrame(source, m_manager, format, &converted), EkOk) << format;
+        keep(converted);
+        IEkVideoFrame* copy = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {9, 5, 0, 0});
+        ASSERT_EQ(EkCopyGpuVideoFrame(source, copy, m_manager), EkOk) << format;
+        EXPECT_GT(EkPsnr(readPicture(copy).pixels, picture.pixels), 40.0) << format;
+    }
 }
 
 TEST_F(EkConvertVideoFrameTest, TheRealCopierReadsTheGpuPictureBack)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -30,11 +31,13 @@ struct XnOpRunResult {
 // What a run may change: with `earlier`, the session first runs once on
 // that case's inputs (the same model), so that the run on the case's inputs
 // finds memory already written; widths and heights above 0 override every
-// 4-dimensional input's.
+// 4-dimensional input's; `afterRun` is given the session after the run on
+// the case's inputs, before its outputs are read.
 struct XnOpRunOptions {
     const XnOpCase* earlier = nullptr;
     int32_t inputWidth = -1;
     int32_t inputHeight = -1;
+    std::function<void(CXnSession*)> afterRun = nullptr;
 };
 
 inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpRunOptions& options = {})
@@ -71,6 +74,8 @@ inline XnOpRunResult XnRunOpCase(const XnOpCase& c, int threads, const XnOpRunOp
     if (options.earlier)
         run(*options.earlier);
     result.code = run(c);
+    if (options.afterRun)
+        options.afterRun(session.get());
     for (const XnCaseArray& expected : c.outputs) {
         XnCaseArray actual;
         actual.name = expected.name;
