@@ -23,6 +23,8 @@ import numpy as np
 import onnx
 from onnx import TensorProto, helper, numpy_helper
 from scipy import ndimage
+# The logistic without exp's overflow on strongly negative logits.
+from scipy.special import expit
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ek_segment_package_writer as writer  # noqa: E402
@@ -97,7 +99,7 @@ def train(kind):
         hidden = fb @ params[0] + params[1]
         active = hidden > 0
         hidden = hidden * active
-        p = 1.0 / (1.0 + np.exp(-(hidden @ params[2] + params[3][0])))
+        p = expit(hidden @ params[2] + params[3][0])
         d = (p - yb) / BATCH
         grads = [None, None, hidden.T @ d, np.array([d.sum()])]
         dh = np.outer(d, params[2]) * active
@@ -118,7 +120,7 @@ def predict(weights, images):
     """The network's region probability for uint8 images, in numpy."""
     w1, b1, w2, b2 = weights
     hidden = np.maximum(features(normalise(images)) @ w1 + b1, 0.0)
-    return 1.0 / (1.0 + np.exp(-(hidden @ w2 + b2)))
+    return expit(hidden @ w2 + b2)
 
 
 def iou(probabilities, masks):

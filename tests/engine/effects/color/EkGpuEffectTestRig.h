@@ -18,6 +18,7 @@
 #include "engine/render/opengl/XraOglTexture.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkEffectResourcesTearDown.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -108,13 +109,7 @@ protected:
             frame->Release();
         for (IUnknown* object : m_objects)
             object->Release();
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager->Release();
-        }
-        for (IEkVideoFrameAllocator* allocator : {m_hostAllocator, m_gpuAllocator})
-            if (allocator)
-                allocator->Release();
+        EkTearDownEffectResources(m_manager, {m_hostAllocator, m_gpuAllocator});
     }
 
     // A registered effect, made as the graph makes it; released at the end.

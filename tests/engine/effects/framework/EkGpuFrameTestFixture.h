@@ -7,6 +7,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
+#include "tests/support/EkEffectResourcesTearDown.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ protected:
     {
         for (IEkVideoFrame* frame : m_frames)
             frame->Release();
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager->Release();
-        }
-        if (m_allocator)
-            m_allocator->Release();
+        EkTearDownEffectResources(m_manager, {m_allocator});
     }
 
     // A frame released at tear-down, filled with pixels when they are given.

@@ -9,6 +9,7 @@
 #include "engine/render/frames/EkHostVideoFrameAllocator.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "tests/engine/effects/geometry/EkGeometryEffectsRegistered.h"
+#include "tests/support/EkEffectResourcesTearDown.h"
 
 #include <vector>
 
@@ -29,13 +30,7 @@ public:
             frame->Release();
         if (copier)
             copier->Release();
-        if (manager) {
-            manager->Shutdown();
-            manager->Release();
-        }
-        for (IEkVideoFrameAllocator* allocator : {hostAllocator, gpuAllocator})
-            if (allocator)
-                allocator->Release();
+        EkTearDownEffectResources(manager, {hostAllocator, gpuAllocator});
     }
     CEkHostGpuCopierRig(const CEkHostGpuCopierRig&) = delete;
     CEkHostGpuCopierRig& operator=(const CEkHostGpuCopierRig&) = delete;

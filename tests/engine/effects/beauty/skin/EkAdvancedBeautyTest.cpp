@@ -273,7 +273,7 @@ TEST_F(EkAdvancedBeautyTest, RefusedFramesLeaveACopyAndMissingDependentsFail)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, kFull, source, true);
     for (const SSettingsCase& c : kCases) {
         IEkVideoEffect* made =
-            withDependents(effectWithoutFrames("advanced beauty"), "advanced beauty");
+            withDependents(effectWithoutFrames("advanced beauty"));
         IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, kFull);
         IEkEffectSettings* v = settings(made);
         values(c)(v);

@@ -142,7 +142,7 @@ TEST_F(EkFreckleEffectTest, RefusedFramesLeaveACopy)
     IEkVideoFrame* input =
         gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {SFreckledSkin::kWidth, SFreckledSkin::kHeight, 0, 0},
                  source, true);
-    IEkVideoEffect* made = withDependents(effectWithoutFrames("freckle"), "freckle");
+    IEkVideoEffect* made = withDependents(effectWithoutFrames("freckle"));
     IEkVideoFrame* out =
         gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {SFreckledSkin::kWidth, SFreckledSkin::kHeight, 0, 0});
     IEkEffectSettings* v = settings(made);

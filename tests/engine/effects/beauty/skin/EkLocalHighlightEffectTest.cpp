@@ -316,7 +316,7 @@ TEST_F(EkLocalHighlightEffectTest, RefusedFramesOrAMissingBlurLeaveACopy)
         // dependents the blur is missing.
         IEkVideoEffect* made =
             withFrames ? effect("local highlight")
-                       : withDependents(effectWithoutFrames("local highlight"), "local highlight");
+                       : withDependents(effectWithoutFrames("local highlight"));
         IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0});
         IEkEffectSettings* v = settings(made);
         values(lips, 1.0f)(v);

@@ -115,7 +115,7 @@ TEST_F(EkNeatEffectTest, RefusedFramesOrParametersThatAreNotNumbersLeaveACopy)
     const EkRgbaImage source = EkSkinTestPicture(32, 18);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0}, source, true);
     {
-        IEkVideoEffect* made = withDependents(effectWithoutFrames("neat"), "neat");
+        IEkVideoEffect* made = withDependents(effectWithoutFrames("neat"));
         IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
         IEkEffectSettings* v = settings(made);
         values(1.0f, 0.5f, 0.2f, 0.5f)(v);

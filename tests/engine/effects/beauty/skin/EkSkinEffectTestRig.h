@@ -7,6 +7,7 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "tests/engine/effects/beauty/skin/EkRecordingFrameAllocator.h"
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
+#include "tests/support/EkEffectWithDependents.h"
 
 class EkSkinEffectTest : public EkCorrectionEffectTest {
 protected:
@@ -31,20 +32,11 @@ protected:
     }
     // The effect with one instance of each dependent its descriptor names
     // attached, as the streaming processor attaches them.
-    IEkVideoEffect* composite(const char* name)
+    IEkVideoEffect* composite(const char* name) { return withDependents(effect(name)); }
+    IEkVideoEffect* withDependents(IEkVideoEffect* made)
     {
-        return withDependents(effect(name), name);
-    }
-    IEkVideoEffect* withDependents(IEkVideoEffect* made, const char* name)
-    {
-        IEkEffectDescriptor* descriptor = nullptr;
-        if (!made || EkFailed(EkCreateVideoEffectDescriptor(name, &descriptor)))
-            return made;
-        std::vector<CEkByteArray> dependents;
-        descriptor->GetDependentEffectNames(&dependents);
-        descriptor->Release();
-        for (const CEkByteArray& dependent : dependents)
-            made->AddDependentEffect(dependent, composite(dependent.constData()));
+        if (made)
+            EkAttachDependentEffects(made, m_manager);
         return made;
     }
     // The effect with its dependents, its own frames taken through
@@ -61,7 +53,7 @@ protected:
         EXPECT_EQ(EkCreateVideoEffect(name, m_recordingManager, true, &made), EkOk) << name;
         if (made)
             m_recordedEffects.push_back(made);
-        return withDependents(made, name);
+        return withDependents(made);
     }
     EkRgbaImage numpyReference(const std::string& kind, const EkRgbaImage& picture, int32_t width,
                                int32_t height, const std::string& parameters) override
