@@ -36,7 +36,7 @@ protected:
     {
         const fs::path first = scratchFolder("engine-first");
         writeFile(first / "shaders" / "DrawTexture2DCommon.vert.xsc", "vertex stage");
-        writeFile(first / "videoeffect" / "assets" / "brighten_eyes.xslut", "eyes");
+        writeFile(first / "videoeffect" / "assets" / "first_tree.xslut", "first");
         writeFile(first / "android-encoder-exception-list.json", exceptionList());
         writeFile(first / "both", "a file here");
         const fs::path second = scratchFolder("engine-second");
@@ -122,7 +122,7 @@ TEST_F(EkResourceFileEngineTest, ResolvesNamesAsTheTreesHoldThem)
 
 TEST_F(EkResourceFileEngineTest, FolderSharedByTwoTreesHoldsBoth)
 {
-    EXPECT_EQ(contentOf(":/videoeffect/assets/brighten_eyes.xslut"), "eyes");
+    EXPECT_EQ(contentOf(":/videoeffect/assets/first_tree.xslut"), "first");
     EXPECT_EQ(contentOf(":/videoeffect/assets/second_tree.xslut"), "second");
 
     // The tree registered first decides what a path is.
