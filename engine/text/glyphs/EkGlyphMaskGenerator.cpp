@@ -35,17 +35,18 @@ int32_t runPreparation(void* user)
     return 0;
 }
 
-// The mask image as an RGBA8 texture of its own (rows top-down, as the
-// texture reports), written straight into it: a draw pass of the host
-// copier per glyph would cost far more than rasterising it.
-CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraContext* context)
+// The mask image written straight into `texture` (rows top-down, as the
+// texture reports): a draw pass of the host copier per glyph would cost far
+// more than rasterising it. Null without an image or a texture of its size,
+// or when the upload fails.
+CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraRef<CXraTexture> texture,
+                            CXraContext* context)
 {
-    if (image.isNull() || !context)
-        return {};
     const QImage& rows = image.image();
-    auto texture = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
-        XraFormatRGBA8, SXraSize{rows.width(), rows.height()}, 1, 0));
-    if (!texture || !texture->IsValid() ||
+    if (rows.isNull() || !texture || !context)
+        return {};
+    const SXraSize size = texture->GetSize();
+    if (size.width != rows.width() || size.height != rows.height() ||
         !context->UploadTexture(texture.Get(), rows.constBits(), uint32_t(rows.bytesPerLine()), 0,
                                 0, uint32_t(rows.width()), uint32_t(rows.height()), 0, 0))
         return {};
@@ -189,11 +190,21 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
     }
     // Colour glyphs draw the layout's shared glyph runs: only this thread may.
     for (auto& entry : contexts)
-        if (entry.second->isColorGlyph)
+        if (entry.second->isColorGlyph) {
             prepareGlyph(job, entry.second.get());
-    for (CEkRunnable* runnable : runnables) {
-        runnable->waitForDone(UINT32_MAX);
-        runnable->release();
+            if (job.useCpu)
+                uploadCpuMasks(*entry.second);
+        }
+    // On the CPU path this thread makes the textures (the driver clears each
+    // one's storage) while the workers draw, then uploads each glyph's
+    // images as soon as its worker is done with them.
+    if (job.useCpu)
+        createCpuMaskTextures(job, contexts);
+    for (size_t i = 0; i < runnables.size(); ++i) {
+        runnables[i]->waitForDone(UINT32_MAX);
+        runnables[i]->release();
+        if (job.useCpu)
+            uploadCpuMasks(*preparations[i].context);
     }
 }
 
@@ -264,6 +275,40 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
     }
 }
 
+void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& contexts) const
+{
+    // The same sizes as the images the workers draw (rasterizeOnCpu); only
+    // the fields the workers leave alone are written here.
+    for (auto& entry : contexts) {
+        GlyphContext& context = *entry.second;
+        if (context.isColorGlyph || !context.glyphRect.hasArea())
+            continue;
+        int32_t size[2];
+        SEkRectF covered;
+        maskGeometry(job, context, 0.0f, size, covered);
+        context.bodyTexture = createUploadTexture(size);
+        for (const StrokeWidth& stroke : job.strokeWidths) {
+            maskGeometry(job, context, stroke.width / 2.0f, size, covered);
+            context.outlineTextures.push_back(createUploadTexture(size));
+        }
+    }
+}
+
+void CEkGlyphMaskGenerator::uploadCpuMasks(GlyphContext& context) const
+{
+    context.bodyTexture =
+        context.isColorGlyph
+            ? uploadToNewTexture(context.bodyImage)
+            : upload(context.bodyImage, std::move(context.bodyTexture), m_renderContext);
+    context.bodyImage = CEkPlatformImage();
+    context.outlineTextures.resize(context.outlineImages.size());
+    for (size_t i = 0; i < context.outlineImages.size(); ++i) {
+        context.outlineTextures[i] = upload(context.outlineImages[i].second,
+                                            std::move(context.outlineTextures[i]), m_renderContext);
+        context.outlineImages[i].second = CEkPlatformImage();
+    }
+}
+
 void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contexts,
                                               EkGlyphMaskMap& output) const
 {
@@ -273,10 +318,10 @@ void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contex
         const GlyphContext& context = *entry.second;
         SEkGlyphMasks masks;
         masks.bodyRect = context.maskRect;
-        masks.bodyTexture = upload(context.bodyImage, m_renderContext);
+        masks.bodyTexture = context.bodyTexture;
         for (size_t i = 0; i < context.outlineImages.size(); ++i)
             masks.outlines.push_back({context.outlineImages[i].first, context.outlineRects[i],
-                                      upload(context.outlineImages[i].second, m_renderContext)});
+                                      context.outlineTextures[i]});
         output.emplace(entry.first, std::move(masks));
     }
 }
@@ -287,6 +332,23 @@ void CEkGlyphMaskGenerator::maskGeometry(const Job& job, const GlyphContext& con
     EkComputeGlyphMaskGeometry(EkAlignRectToPixelGrid(context.glyphRect.grown(margin),
                                                       job.renderScale, context.penX, context.penY),
                                job.renderScale, m_maxMaskSize, kPadding, size, covered);
+}
+
+CXraRef<CXraTexture> CEkGlyphMaskGenerator::uploadToNewTexture(const CEkPlatformImage& image) const
+{
+    if (image.isNull())
+        return {};
+    const int32_t size[2] = {image.image().width(), image.image().height()};
+    return upload(image, createUploadTexture(size), m_renderContext);
+}
+
+CXraRef<CXraTexture> CEkGlyphMaskGenerator::createUploadTexture(const int32_t size[2]) const
+{
+    if (!m_renderContext)
+        return {};
+    auto texture = CXraRef<CXraTexture>::Adopt(
+        m_renderContext->CreateTexture(XraFormatRGBA8, SXraSize{size[0], size[1]}, 1, 0));
+    return texture && texture->IsValid() ? texture : CXraRef<CXraTexture>();
 }
 
 CXraRef<CXraTexture> CEkGlyphMaskGenerator::createMaskTexture(const int32_t size[2]) const
@@ -316,7 +378,7 @@ void CEkGlyphMaskGenerator::rasterizeOnGpu(const Job& job, Contexts& contexts,
         SEkGlyphMasks masks;
         if (context->isColorGlyph) {
             masks.bodyRect = context->maskRect;
-            masks.bodyTexture = upload(context->bodyImage, m_renderContext);
+            masks.bodyTexture = uploadToNewTexture(context->bodyImage);
         }
         else {
             int32_t size[2];

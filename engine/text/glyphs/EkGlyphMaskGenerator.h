@@ -68,6 +68,11 @@ public:
         CEkPlatformImage bodyImage;
         std::vector<SEkRectF> outlineRects;
         std::vector<std::pair<float, CEkPlatformImage>> outlineImages;
+        // Textures for the CPU images, made on the calling thread while a
+        // worker draws them and holding them once uploaded (the images are
+        // then dropped); null where no image is drawn.
+        CXraRef<CXraTexture> bodyTexture;
+        std::vector<CXraRef<CXraTexture>> outlineTextures;
     };
 
     struct CommonGlyphContext {
@@ -125,9 +130,13 @@ private:
     void createContexts(const Job& job, const std::vector<SEkGlyphKey>& keys, Contexts& contexts);
     void prepareGlyphs(const Job& job, Contexts& contexts);
     void measure(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
+    void createCpuMaskTextures(const Job& job, Contexts& contexts) const;
+    void uploadCpuMasks(GlyphContext& context) const;
     void collectCpuResults(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
     void rasterizeOnGpu(const Job& job, Contexts& contexts, EkGlyphMaskMap& output);
     CXraRef<CXraTexture> createMaskTexture(const int32_t size[2]) const;
+    CXraRef<CXraTexture> createUploadTexture(const int32_t size[2]) const;
+    CXraRef<CXraTexture> uploadToNewTexture(const CEkPlatformImage& image) const;
     // The mask of the glyph's ink grown by `margin` (layout units), on the
     // pixel grid through its pen position: texture size and covered rectangle.
     void maskGeometry(const Job& job, const GlyphContext& context, float margin, int32_t size[2],

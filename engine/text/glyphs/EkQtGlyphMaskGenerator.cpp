@@ -4,6 +4,7 @@
 #include "engine/core/geometry/EkTransform.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/text/EkQtTextLayout.h"
+#include "engine/text/glyphs/EkMaskPathFlattening.h"
 #include "engine/text/vector/EkPathRenderer.h"
 
 #include <QPainter>
@@ -17,14 +18,15 @@ const CEkQtTextLayout::LayoutGlyph* recordOf(const CEkGlyphMaskGenerator::Job& j
     return layout ? layout->recordAt(key.row, key.col) : nullptr;
 }
 
-// Opaque white coverage replacing whatever the image held.
+// Opaque white coverage replacing whatever the image held, with the curves
+// flattened finely enough for the coverage to follow the outline.
 void fillWhite(QPainter* painter, const QPainterPath& path, bool antialias)
 {
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     painter->setPen(Qt::NoPen);
     painter->setBrush(Qt::white);
     painter->setRenderHint(QPainter::Antialiasing, antialias);
-    painter->drawPath(path);
+    painter->drawPath(EkFlattenPathForMask(path, painter->combinedTransform()));
 }
 
 } // namespace

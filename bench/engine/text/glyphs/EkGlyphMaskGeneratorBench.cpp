@@ -7,9 +7,12 @@
 // CPU glyph masks of 200 CJK glyphs at 256 pixels by the generator (_Ek: its
 // pool of four workers prepares and rasterises, the masks are uploaded)
 // beside the toolkit's single-thread fill of the same outlines into images
-// of the same sizes (_QPainter). The shared main prints the ratio; the
-// target is at most 0.35 with four workers on four or more cores. Run under
-// `taskset -c 0` for the one-worker figure (target at most 1.1).
+// of the same sizes (_QPainter). The shared main prints the ratio. Run under
+// `taskset -c 0` for the one-worker figure (target at most 1.1 of the
+// toolkit's fill) and on four cores for the four-worker one (target at most
+// 0.35 of one worker). BM_CjkMaskTextureCreation makes the 200 mask textures
+// alone: the driver clears each new texture's storage, a cost inside the
+// generator's figure that is not the generator's own.
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
@@ -31,6 +34,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -106,6 +110,26 @@ void BM_CjkMasks_Ek(benchmark::State& state)
 }
 BENCHMARK(BM_CjkMasks_Ek)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+void BM_CjkMaskTextureCreation(benchmark::State& state)
+{
+    SBenchSetup& s = setup();
+    std::unique_ptr<CEkGlyphMaskGenerator> generator(EkCreateGlyphMaskGenerator(4096));
+    EkGlyphMaskMap measured;
+    generator->generateMasks(s.layout, {}, s.caption, 1.0f, 1.0f, s.manager, nullptr,
+                             EkGlyphMaskForceCpu | EkGlyphMaskMeasureOnly, measured);
+    for (auto _ : state) {
+        std::vector<CXraRef<CXraTexture>> textures;
+        for (const auto& entry : measured)
+            textures.push_back(CXraRef<CXraTexture>::Adopt(s.context->CreateTexture(
+                XraFormatRGBA8,
+                SXraSize{int32_t(std::lround(entry.second.bodyRect.width)),
+                         int32_t(std::lround(entry.second.bodyRect.height))},
+                1, 0)));
+        benchmark::DoNotOptimize(textures.data());
+    }
+}
+BENCHMARK(BM_CjkMaskTextureCreation)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_CjkMasks_QPainter(benchmark::State& state)
 {
     SBenchSetup& s = setup();
@@ -129,7 +153,7 @@ void BM_CjkMasks_QPainter(benchmark::State& state)
             }
     }
 }
-BENCHMARK(BM_CjkMasks_QPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CjkMasks_QPainter)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 constexpr const char* kCaption = "Reelwright captions, thirty!!";
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace {
@@ -226,21 +228,12 @@ TEST_F(EkGlyphLayersTest, ColourGlyphKeepsOnlyItsLastComponentInColour)
 // The inked pixels (alpha of at least one half) of a picture and their box.
 struct SInk {
     std::vector<bool> inked;
-    int32_t width = 0;
     int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-
-    bool at(int32_t x, int32_t y) const
-    {
-        x += left, y += top;
-        return x >= 0 && y >= 0 && x < width && y < int32_t(inked.size()) / width &&
-               inked[size_t(y * width + x)];
-    }
 };
 
 SInk inkOf(const std::vector<float>& alpha, int32_t width)
 {
     SInk ink;
-    ink.width = width;
     for (size_t i = 0; i < alpha.size(); ++i) {
         ink.inked.push_back(alpha[i] >= 0.5f);
         if (alpha[i] < 0.5f)
@@ -254,7 +247,7 @@ SInk inkOf(const std::vector<float>& alpha, int32_t width)
     return ink;
 }
 
-TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedLabel)
+TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedText)
 {
     // "Reel" at 64 pixels: an outline of 3 caption pixels under the body;
     // ImageMagick strokes the outline 6 wide, centred on it.
@@ -267,7 +260,9 @@ TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedLabel)
                                                      kWhite, 0.25f, renderScale));
     cache->prepareGlyphs({}, m_renderer.get(), nullptr, 0.0f, 0);
 
-    // Composite every layer (premultiplied source-over) onto one canvas.
+    // Composite every layer (premultiplied source-over) onto one canvas, its
+    // texels one to one over canvas pixels at the layer's own fractional
+    // place, sampled bilinearly as a quad drawn there samples it.
     const int32_t width = 400, height = 160;
     const float originX = -40.0f, originY = -80.0f; // layout units at the canvas corner
     std::vector<float> alpha(size_t(width * height), 0.0f);
@@ -279,52 +274,60 @@ TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedLabel)
                 continue;
             const EkRgbaImage picture = pictureOf(layer.texture.Get());
             const int32_t w = layer.texture->GetSize().width, h = layer.texture->GetSize().height;
-            const int32_t x0 = int32_t(std::lround((layer.rect.x - originX) * renderScale));
-            const int32_t y0 = int32_t(std::lround((layer.rect.y - originY) * renderScale));
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    const int32_t cx = x0 + x, cy = y0 + y;
+            const float x0 = (layer.rect.x - originX) * renderScale;
+            const float y0 = (layer.rect.y - originY) * renderScale;
+            const auto texel = [&](int32_t x, int32_t y) {
+                return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : at(picture, w, x, y, 3);
+            };
+            for (int32_t cy = int32_t(std::floor(y0)); cy <= int32_t(std::ceil(y0)) + h; ++cy)
+                for (int32_t cx = int32_t(std::floor(x0)); cx <= int32_t(std::ceil(x0)) + w; ++cx) {
                     ASSERT_TRUE(cx >= 0 && cy >= 0 && cx < width && cy < height);
+                    const float u = float(cx) - x0, v = float(cy) - y0;
+                    const int32_t tx = int32_t(std::floor(u)), ty = int32_t(std::floor(v));
+                    const float fx = u - float(tx), fy = v - float(ty);
+                    const float top =
+                        (texel(tx, ty) * (1 - fx) + texel(tx + 1, ty) * fx) * (1 - fy) +
+                        (texel(tx, ty + 1) * (1 - fx) + texel(tx + 1, ty + 1) * fx) * fy;
                     float& a = alpha[size_t(cy * width + cx)];
-                    const float top = at(picture, w, x, y, 3);
                     a = top + a * (1.0f - top);
                 }
         }
     }
+
+    // ImageMagick's rendering of the same text like with like: unhinted, so
+    // that its advances are the font's fractional ones as the layout's are
+    // (its label cannot switch hinting off), with the pen where the
+    // layout's first pen lies on the canvas. ImageMagick measures from pixel
+    // centres, the canvas from pixel corners.
+    CEkPlatformTextLayout::GlyphInfo first;
+    ASSERT_TRUE(text->glyphInfo(0, 0, first));
+    char pen[64];
+    std::snprintf(pen, sizeof(pen), "%+.4f%+.4f", (first.originX - originX) * renderScale - 0.5f,
+                  (first.originY - originY) * renderScale - 0.5f);
     const std::string png = EkReadCommandOutput(
-        "convert -background none -fill white -stroke white -strokewidth 6 -font "
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 64 label:Reel png:-");
+        "convert -size 400x160 xc:none -set type:hinting off -fill white -stroke white "
+        "-strokewidth 6 -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 64 "
+        "-annotate " +
+        std::string(pen) + " Reel png:-");
     const QImage label = QImage::fromData(QByteArray(png.data(), int(png.size())), "PNG")
                              .convertToFormat(QImage::Format_RGBA8888);
-    ASSERT_FALSE(label.isNull());
+    ASSERT_EQ(label.width(), width);
+    ASSERT_EQ(label.height(), height);
     std::vector<float> reference;
-    for (int32_t y = 0; y < label.height(); ++y)
-        for (int32_t x = 0; x < label.width(); ++x)
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
             reference.push_back(qAlpha(label.pixel(x, y)) / 255.0f);
-    const SInk ours = inkOf(alpha, width), theirs = inkOf(reference, label.width());
-    // ImageMagick sets the word with hinted whole-pixel advances, the layout
-    // with the font's own fractional ones: the words differ by up to 2 pixels
-    // in length (measured 2 here) while the heights agree within 1.
-    EXPECT_NEAR(ours.right - ours.left, theirs.right - theirs.left, 2);
-    EXPECT_NEAR(ours.bottom - ours.top, theirs.bottom - theirs.top, 1);
-    // The two pictures place the text differently: the best of the shifts
-    // by up to two pixels.
-    const int32_t spanX = std::max(ours.right - ours.left, theirs.right - theirs.left) + 4;
-    const int32_t spanY = std::max(ours.bottom - ours.top, theirs.bottom - theirs.top) + 4;
-    double best = 0.0;
-    for (int32_t dy = -2; dy <= 2; ++dy)
-        for (int32_t dx = -2; dx <= 2; ++dx) {
-            double both = 0.0, either = 0.0;
-            for (int32_t y = -4; y <= spanY; ++y)
-                for (int32_t x = -4; x <= spanX; ++x) {
-                    const bool a = ours.at(x, y), b = theirs.at(x + dx, y + dy);
-                    both += a && b;
-                    either += a || b;
-                }
-            best = std::max(best, both / either);
-        }
-    // Measured 0.91: the letters' placements differ by fractions of a pixel.
-    EXPECT_GE(best, 0.90);
+    const SInk ours = inkOf(alpha, width), theirs = inkOf(reference, width);
+    EXPECT_NEAR(ours.left, theirs.left, 1);
+    EXPECT_NEAR(ours.top, theirs.top, 1);
+    EXPECT_NEAR(ours.right, theirs.right, 1);
+    EXPECT_NEAR(ours.bottom, theirs.bottom, 1);
+    double both = 0.0, either = 0.0;
+    for (size_t i = 0; i < ours.inked.size(); ++i) {
+        both += ours.inked[i] && theirs.inked[i];
+        either += ours.inked[i] || theirs.inked[i];
+    }
+    EXPECT_GE(both / either, 0.95);
 }
 
 TEST(EkGlyphFillGeometryTest, GradientEndPointsOnANonSquareRectangle)

@@ -2,7 +2,9 @@
 
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphMaskGeometry.h"
+#include "engine/text/glyphs/EkMaskPathFlattening.h"
 #include "tests/engine/text/glyphs/EkGlyphTestRig.h"
+#include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -91,7 +94,9 @@ protected:
                                    flags, out);
     }
 
-    // The toolkit's own fill of a path into the geometry of `covered`.
+    // The toolkit's own fill of a path into the geometry of `covered`, its
+    // curves flattened as finely as the masks flatten them (the toolkit's
+    // coarser flattening is what FreeType's comparison shows up).
     static std::vector<float> toolkitCoverage(const QPainterPath& path, const SEkRectF& covered,
                                               int32_t width, int32_t height)
     {
@@ -106,7 +111,7 @@ protected:
             painter.translate(-covered.x, -covered.y);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
-            painter.drawPath(path);
+            painter.drawPath(EkFlattenPathForMask(path, painter.combinedTransform()));
         }
         EkFillImageBorder(&image, SEkColor{0, 0, 0, 0});
         std::vector<float> coverage;
@@ -255,20 +260,26 @@ for r in range(b.rows):
 
 TEST_F(EkGlyphMaskGeneratorTest, BodyMasksMatchFreeTypesUnhintedRendering)
 {
+    const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* const wenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // Glyphs of 76.8 and 256 pixels: round and straight edges at many
+    // slopes, counters, and a dense ideograph.
     const struct {
         const char* family;
         const char* file;
         const char* text;
         int code;
+        float renderScale;
     } cases[] = {
-        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "g", 'g'},
-        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "&", '&'},
-        {"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-         "\xe6\xb0\xb8", 0x6c38},
+        {"DejaVu Sans", dejaVu, "g", 'g', 0.3f},
+        {"DejaVu Sans", dejaVu, "&", '&', 0.3f},
+        {"DejaVu Sans", dejaVu, "@", '@', 1.0f},
+        {"WenQuanYi Micro Hei", wenQuanYi, "\xe6\xb0\xb8", 0x6c38, 0.3f},
+        {"WenQuanYi Micro Hei", wenQuanYi, "\xe9\xbe\x8d", 0x9f8d, 1.0f},
     };
     auto caption = description({component(SEkCaptionRenderComponent::Body, 0.0f)});
-    const float renderScale = 0.3f;
     for (const auto& c : cases) {
+        const float renderScale = c.renderScale;
         auto face = font(c.family);
         auto text = layout(c.text, face.get());
         EkGlyphMaskMap masks;
@@ -313,9 +324,7 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyMasksMatchFreeTypesUnhintedRendering)
             ours += body[i];
             theirs += reference[i];
         }
-        // The toolkit's antialiasing and FreeType's differ by up to about 0.15
-        // on single edge pixels (measured 0.11 to 0.15 here); ink totals agree.
-        EXPECT_LE(worst, 0.16f) << c.family << " " << c.code;
+        EXPECT_LE(worst, 0.1f) << c.family << " " << c.code;
         EXPECT_NEAR(ours / theirs, 1.0, 0.01) << c.family << " " << c.code;
     }
 }
@@ -373,6 +382,31 @@ TEST_F(EkGlyphMaskGeneratorTest, HugeOutlineWidthsGiveMasksWithinTheMaximum)
     const SXraSize size = o.outlines[0].texture->GetSize();
     EXPECT_LE(std::max(size.width, size.height), 256);
     EXPECT_GE(o.outlines[0].rect.width, 10000.0f);
+}
+
+TEST_F(EkGlyphMaskGeneratorTest, MaskTooLargeForTheDriverGetsANullTextureAfterOneAttempt)
+{
+    // A generator allowed masks beyond any texture the driver makes: the
+    // underline of a long line at 12 pixels per unit is far wider than that.
+    std::unique_ptr<CEkGlyphMaskGenerator> unbounded(EkCreateGlyphMaskGenerator(1 << 20));
+    auto face = font("DejaVu Sans");
+    auto text = layout(std::string(60, 'i').c_str(), face.get(), true);
+    const int32_t bar = text->glyphCount(0) - 1;
+    auto caption = description({component(SEkCaptionRenderComponent::Body, 0.0f)});
+    EkLogCapture log;
+    EkGlyphMaskMap masks;
+    unbounded->generateMasks(text.get(), {{0, 0}, {0, bar}}, caption.get(), 1.0f, 12.0f,
+                             m_manager, nullptr, EkGlyphMaskForceCpu, masks);
+    ASSERT_EQ(masks.size(), 2u);
+    EXPECT_TRUE(masks.at({0, 0}).bodyTexture);
+    const SEkGlyphMasks& underline = masks.at({0, bar});
+    EXPECT_FALSE(underline.bodyTexture);
+    EXPECT_GT(underline.bodyRect.width, 0.0f);
+    // The render API's last word on a refused texture, once: no second attempt.
+    size_t refusals = 0;
+    for (const std::string& message : log.messages())
+        refusals += message.find("glTexImage2D() failed") != std::string::npos;
+    EXPECT_EQ(refusals, 1u) << log.text();
 }
 
 TEST_F(EkGlyphMaskGeneratorTest, FindersTakeTheBodyAndTheOutlineWithinATenth)
