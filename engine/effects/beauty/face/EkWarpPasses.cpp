@@ -4,6 +4,7 @@
 // cells around its points, the pixels around its lenses.
 #include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 
+#include "engine/effects/beauty/face/EkWarpGridMotion.h"
 #include "engine/effects/beauty/face/EkWarpRegion.h"
 
 #include "engine/effects/color/EkGpuEffectPass.h"
@@ -11,12 +12,13 @@
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
+#include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
+#include "engine/render/api/XraTexture.h"
 #include "engine/render/frames/EkVideoFrame.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -53,27 +55,6 @@ struct SBatch {
         writer.WriteVec4Array(ellipses.data(), uint32_t(batch));
     }
 };
-
-// The grid cells a distortion batch can move, found in the grid's own
-// coordinates: the batch's box is in those the vertex stage maps them to.
-SEkWarpGridCells movingCells(const SEkWarpMesh& mesh, size_t start, int32_t batch,
-                             const CEkMatrix4x4& toDevice)
-{
-    const SEkWarpBounds box = EkWarpPointBounds(mesh, start, size_t(batch), true);
-    if (box.empty() || !std::isfinite(box.minX + box.minY + box.maxX + box.maxY))
-        return EkWarpGridCellsAround(box, CEkBaseWarpEffect::kGridSide);
-    const CEkMatrix4x4 toGrid = toDevice.inverted();
-    SEkWarpBounds grid{
-        std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    for (const CEkPointF& corner : {CEkPointF(box.minX, box.minY), CEkPointF(box.maxX, box.minY),
-                                    CEkPointF(box.minX, box.maxY), CEkPointF(box.maxX, box.maxY)}) {
-        const CEkPointF at = toGrid.map(corner);
-        grid = {std::min(grid.minX, at.x), std::min(grid.minY, at.y), std::max(grid.maxX, at.x),
-                std::max(grid.maxY, at.y)};
-    }
-    return EkWarpGridCellsAround(grid, CEkBaseWarpEffect::kGridSide);
-}
 
 // Lenses work in the texture space of the pass's source, half the span of
 // device coordinates, its rows the way the source stores them. The source is
@@ -116,6 +97,32 @@ SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t 
     return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
+// A copy of the whole of `source` into `target`. A bottom-up source already
+// holds its rows the way a drawn copy would lay them out, so when the two
+// textures match, its texels are copied as they are instead of drawing every
+// pixel again.
+EkResult copyFrame(IEkVideoFrame* source, IEkVideoFrame* target,
+                   IEkVideoEffectResourceManager* manager)
+{
+    CXraTexture* from = source->GetTexture();
+    CXraTexture* to = target->GetTexture();
+    CXraContext* context = CXraContext::GetCurrentContext();
+    const bool sameTexels = from && to && EkIsBottomUp(from) &&
+                            from->GetFormat() == to->GetFormat() &&
+                            from->GetSize().width == to->GetSize().width &&
+                            from->GetSize().height == to->GetSize().height &&
+                            from->GetSampleCount() < 2 && to->GetSampleCount() < 2;
+    if (!sameTexels || !context)
+        return EkCopyGpuVideoFrame(source, target, manager);
+    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+    if (!commands)
+        return EkErrUnexpected;
+    commands->CopyTexture(from, 0, 0, 0, 0, from->GetSize().width, from->GetSize().height, to, 0, 0,
+                          0, 0);
+    context->EndCommandEncoding();
+    return EkOk;
+}
+
 int32_t batchIndex(int32_t batch)
 {
     return batch / 10 - 1;
@@ -141,9 +148,9 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
     CEkGpuEffectProgram& program = m_distortionPrograms[size_t(batchIndex(batch))];
     if (!program.build(variant) || !ensureGrid())
         return EkErrGpuResource;
-    // Only the cells the batch can move are drawn, over a copy of the rest.
-    const std::vector<uint16_t> indices = buildGridIndexBuffer(
-        movingCells(points, start, batch, context->GetClipSpaceCorrectionMatrix()));
+    // Only the cells the batch moves are drawn, over a copy of the rest.
+    const std::vector<uint16_t> indices = EkWarpDistortionIndices(
+        points, start, size_t(batch), context->GetClipSpaceCorrectionMatrix(), kGridSide);
     if (!indices.empty() && !m_gridIndices.buffer()->UploadData(
                                 0, indices.data(), int32_t(indices.size() * sizeof(uint16_t))))
         return EkErrGpuResource;
@@ -194,7 +201,7 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
         return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
     const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
-    const SEkWarpBounds box = EkWarpPointBounds(lenses, start, size_t(batch), false);
+    const SEkWarpBounds box = EkWarpEllipseBounds(lenses, start, size_t(batch));
     const SBatch values(lenses, start, batch);
     if (!EkWriteUniforms(m_uniforms.buffer(), 0, bytes,
                          [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); }))
@@ -224,7 +231,7 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
 EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,
                                          SEkGpuEffectPass& pass)
 {
-    const EkResult copied = EkCopyGpuVideoFrame(source, target, resourceManager());
+    const EkResult copied = copyFrame(source, target, resourceManager());
     if (EkFailed(copied) || pass.count == 0)
         return copied;
     pass.loadAction = XraLoadKeep;

@@ -36,6 +36,37 @@ SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t co
     return {box.minX - pushes, box.minY - pushes, box.maxX + pushes, box.maxY + pushes};
 }
 
+SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t count)
+{
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    SEkWarpBounds box{kUnbounded, kUnbounded, -kUnbounded, -kUnbounded};
+    const size_t end = std::min(mesh.size(), start + count);
+    for (size_t k = start; k < end; ++k) {
+        const float* ellipse = &mesh.ellipses[3 * k];
+        const float* position = &mesh.positions[2 * k];
+        // Semi-axes: the radius along the first axis, the radius over the
+        // ratio along the second, the first turned by the angle.
+        const double ratio = ellipse[1], angle = ellipse[2];
+        const double first = std::fabs(double(ellipse[0]));
+        double halfWidth = kUnbounded, halfHeight = kUnbounded;
+        if (ratio > 0.0 && std::isfinite(ratio)) {
+            const double second = first / ratio;
+            if (std::isfinite(angle)) {
+                const double c = std::cos(angle), s = std::sin(angle);
+                halfWidth = std::hypot(first * c, second * s);
+                halfHeight = std::hypot(first * s, second * c);
+            }
+            else
+                halfWidth = halfHeight = std::max(first, second);
+        }
+        box.minX = std::min(box.minX, float(position[0] - halfWidth));
+        box.minY = std::min(box.minY, float(position[1] - halfHeight));
+        box.maxX = std::max(box.maxX, float(position[0] + halfWidth));
+        box.maxY = std::max(box.maxY, float(position[1] + halfHeight));
+    }
+    return box;
+}
+
 namespace {
 
 // The grid line at or beyond device coordinate `at`, one more step out and
@@ -72,10 +103,15 @@ std::vector<uint16_t> EkWarpGridIndices(int32_t side, const SEkWarpGridCells& ce
     const int32_t columns = std::max(0, cells.lastColumn - cells.firstColumn);
     indices.reserve(size_t(std::max(0, cells.lastRow - cells.firstRow)) * size_t(columns) * 6);
     for (int32_t i = cells.firstRow; i < cells.lastRow; ++i)
-        for (int32_t j = cells.firstColumn; j < cells.lastColumn; ++j) {
-            const int32_t c = i * side + j;
-            for (int32_t index : {c, c + side, c + 1, c + 1, c + side, c + side + 1})
-                indices.push_back(static_cast<uint16_t>(index));
-        }
+        for (int32_t j = cells.firstColumn; j < cells.lastColumn; ++j)
+            EkWarpAppendCellIndices(indices, side, i, j);
     return indices;
+}
+
+void EkWarpAppendCellIndices(std::vector<uint16_t>& indices, int32_t side, int32_t row,
+                             int32_t column)
+{
+    const int32_t c = row * side + column;
+    for (int32_t index : {c, c + side, c + 1, c + 1, c + side, c + side + 1})
+        indices.push_back(static_cast<uint16_t>(index));
 }

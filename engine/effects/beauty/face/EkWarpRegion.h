@@ -21,6 +21,12 @@ struct SEkWarpBounds {
 SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t count,
                                 bool withPushes);
 
+// The box of the ellipses of points [start, start + count) of `mesh` at
+// their own angles: tighter than EkWarpPointBounds for a turned or stretched
+// ellipse, and as unbounded for one whose axis ratio is not positive and
+// finite. An angle that is not finite bounds the ellipse at any angle.
+SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t count);
+
 // The cells of a square warp grid of `side` vertices a row that are drawn
 // one by one: columns [firstColumn, lastColumn) of rows [firstRow, lastRow).
 struct SEkWarpGridCells {
@@ -34,3 +40,7 @@ SEkWarpGridCells EkWarpGridCellsAround(const SEkWarpBounds& box, int32_t side);
 // The 16-bit triangle indices that draw the given cells of a grid of
 // `side` x `side` vertices, two triangles each, row by row.
 std::vector<uint16_t> EkWarpGridIndices(int32_t side, const SEkWarpGridCells& cells);
+
+// Appends the two triangles of the cell at `row`, `column` of that grid.
+void EkWarpAppendCellIndices(std::vector<uint16_t>& indices, int32_t side, int32_t row,
+                             int32_t column);

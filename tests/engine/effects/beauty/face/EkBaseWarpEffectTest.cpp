@@ -328,3 +328,39 @@ TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
 }
 
 } // namespace
+
+namespace {
+
+// Within the reach of a batch, the pixels outside all of its ellipses are
+// the source's own to the bit, in half float too: the grid does not redraw
+// the cells it does not move.
+TEST_F(EkBaseWarpEffectTest, PixelsOutsideEveryEllipseKeepTheSourceExactly)
+{
+    SEkWarpMesh mesh;
+    const float centre[2] = {0.1f, -0.1f}, push[4] = {0.04f, 0.03f, 0, 0};
+    const float ellipse[3] = {0.5f, 1.0f, 0.0f};
+    mesh.append(centre, EkWarpOpDistortion, push, ellipse);
+    for (bool bottomUp : {true, false}) {
+        const EkRgbaImage source =
+            picture(gpuFrame(kHalf, {kWidth, kHeight, 0, 0}, gridPicture(), bottomUp));
+        const EkRgbaImage warped = render(mesh, kHalf, bottomUp);
+        size_t outside = 0, changed = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                const bool same = std::equal(&warped[at], &warped[at] + 4, &source[at]);
+                const float dx = (float(x) + 0.5f) / kWidth * 2 - 1 - centre[0];
+                const float dy = 1 - (float(y) + 0.5f) / kHeight * 2 - centre[1];
+                // Two grid cells beyond the ellipse.
+                if (std::hypot(dx, dy) > ellipse[0] + 0.02f) {
+                    ++outside;
+                    EXPECT_TRUE(same) << bottomUp << " at " << x << ", " << y;
+                }
+                changed += same ? 0 : 1;
+            }
+        EXPECT_GT(outside, 5000u) << bottomUp;
+        EXPECT_GT(changed, 1000u) << bottomUp;
+    }
+}
+
+} // namespace

@@ -136,3 +136,60 @@ TEST(EkWarpRegion, GridIndicesDrawTheCellsRowByRow)
 }
 
 } // namespace
+
+namespace {
+
+// The ellipses at their own angles: the box touches each ellipse on all four
+// sides, whatever its turn and stretch.
+TEST(EkWarpRegion, EllipseBoundsTouchEachEllipseAtItsAngle)
+{
+    struct Case {
+        const char* name;
+        SEkWarpMesh mesh;
+        std::array<float, 4> box;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"circle",
+         points({{0.1f, -0.2f, 0.05f, 0.0f, 0.3f, 1.0f, 0.7f}}),
+         {-0.2f, -0.5f, 0.4f, 0.1f}},
+        {"long first axis, upright",
+         points({{0, 0, 0, 0, 0.2f, 4.0f, 0}}),
+         {-0.2f, -0.05f, 0.2f, 0.05f}},
+        {"long first axis, a quarter turn",
+         points({{0, 0, 0, 0, 0.2f, 4.0f, 1.5707964f}}),
+         {-0.05f, -0.2f, 0.05f, 0.2f}},
+        {"long second axis", points({{0.5f, 0, 0, 0, -0.2f, 0.5f, 0}}), {0.3f, -0.4f, 0.7f, 0.4f}},
+        {"an angle that is not finite bounds any turn",
+         points({{0, 0, 0, 0, 0.2f, 0.5f, nan}}),
+         {-0.4f, -0.4f, 0.4f, 0.4f}},
+        {"a flat ellipse is unbounded",
+         points({{0, 0, 0, 0, 0.2f, 0.0f, 0}}),
+         {-kInf, -kInf, kInf, kInf}},
+    };
+    for (const Case& c : cases)
+        expectBox(EkWarpEllipseBounds(c.mesh, 0, c.mesh.size()), c.box, c.name);
+
+    // Turned and stretched ellipses: their rims reach the box, never past it.
+    for (float angle : {0.3f, -1.1f, 2.5f})
+        for (float ratio : {0.4f, 1.7f}) {
+            const SEkWarpMesh one = points({{0.2f, -0.1f, 0, 0, 0.3f, ratio, angle}});
+            const SEkWarpBounds box = EkWarpEllipseBounds(one, 0, 1);
+            SEkWarpBounds rim{kInf, kInf, -kInf, -kInf};
+            for (int step = 0; step < 3600; ++step) {
+                // The rim in the ellipse's axes, turned by the angle.
+                const float t = float(step) * 0.00174533f;
+                const float a = 0.3f * std::cos(t), b = 0.3f / ratio * std::sin(t);
+                const float x = 0.2f + a * std::cos(angle) - b * std::sin(angle);
+                const float y = -0.1f + a * std::sin(angle) + b * std::cos(angle);
+                rim = {std::min(rim.minX, x), std::min(rim.minY, y), std::max(rim.maxX, x),
+                       std::max(rim.maxY, y)};
+            }
+            EXPECT_NEAR(rim.minX, box.minX, 1e-4f) << angle << " " << ratio;
+            EXPECT_NEAR(rim.minY, box.minY, 1e-4f) << angle << " " << ratio;
+            EXPECT_NEAR(rim.maxX, box.maxX, 1e-4f) << angle << " " << ratio;
+            EXPECT_NEAR(rim.maxY, box.maxY, 1e-4f) << angle << " " << ratio;
+        }
+}
+
+} // namespace

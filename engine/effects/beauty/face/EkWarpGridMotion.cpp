@@ -1,0 +1,237 @@
+// Which cells of the warp grid a distortion batch moves, worked out on the
+// CPU the way the vertex stage moves the grid, so that a pass draws those
+// cells alone over its copy.
+#include "engine/effects/beauty/face/EkWarpGridMotion.h"
+
+#include "engine/core/geometry/EkMatrix4x4.h"
+#include "engine/effects/beauty/face/EkBaseWarpEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+SEkWarpGridCells EkWarpGridCellsCovering(const SEkWarpBounds& box, const CEkMatrix4x4& toDevice,
+                                         int32_t side)
+{
+    if (box.empty() || !std::isfinite(box.minX + box.minY + box.maxX + box.maxY))
+        return EkWarpGridCellsAround(box, side);
+    // The box is in the device coordinates the vertex stage maps the grid to.
+    const CEkMatrix4x4 toGrid = toDevice.inverted();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    SEkWarpBounds grid{kInf, kInf, -kInf, -kInf};
+    for (const CEkPointF& corner : {CEkPointF(box.minX, box.minY), CEkPointF(box.maxX, box.minY),
+                                    CEkPointF(box.minX, box.maxY), CEkPointF(box.maxX, box.maxY)}) {
+        const CEkPointF at = toGrid.map(corner);
+        grid = {std::min(grid.minX, at.x), std::min(grid.minY, at.y), std::max(grid.maxX, at.x),
+                std::max(grid.maxY, at.y)};
+    }
+    return EkWarpGridCellsAround(grid, side);
+}
+
+namespace {
+
+// One point of the batch as the vertex stage reads it: centre, push, radius,
+// axis ratio and the turn into the ellipse's axes.
+struct SPush {
+    size_t index;
+    double x, y, pushX, pushY, radius, ratio, cosine, sine;
+
+    bool finite() const
+    {
+        return std::isfinite(x + y + pushX + pushY + radius + ratio + cosine + sine);
+    }
+
+    // The squared elliptic distance of device point (px, py) from the centre.
+    double distanceSquared(double px, double py) const
+    {
+        const double dx = px - x, dy = py - y;
+        const double qx = cosine * dx - sine * dy, qy = (sine * dx + cosine * dy) * ratio;
+        return qx * qx + qy * qy;
+    }
+
+    // The vertex stage works its weights out in single precision: a vertex
+    // is taken as moving within a radius widened well past that rounding,
+    // so that a vertex left out surely stays where it is. A moving vertex
+    // gets the point's displacement added, before the border's hold.
+    bool move(double px, double py, double& dx, double& dy) const
+    {
+        const double widened = std::fabs(radius) * 1.001 + 1e-5 * (1.0 + std::fabs(ratio));
+        const double d2 = distanceSquared(px, py);
+        if (!(d2 < widened * widened))
+            return false;
+        const double rr = radius * radius;
+        const double inside = rr - d2;
+        const double w = std::max(0.0, inside) / (std::max(0.001, inside) + rr);
+        dx += pushX * w * w;
+        dy += pushY * w * w;
+        return true;
+    }
+};
+
+double smoothstep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+double signedArea(const std::array<double, 2>& a, const std::array<double, 2>& b,
+                  const std::array<double, 2>& c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// The vertices of the cells `around` of the grid, and where the batch moves
+// them.
+class CGridMotion {
+public:
+    CGridMotion(const CEkMatrix4x4& toDevice, int32_t side, const SEkWarpGridCells& around)
+        : m_toDevice(toDevice), m_side(side), m_step(1.0f / float(side - 1)), m_around(around),
+          m_columns(around.lastColumn - around.firstColumn + 1),
+          m_vertices(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1))
+    {
+    }
+
+    // False when a point is not finite: where it moves the grid is unknown.
+    bool takePoints(const SEkWarpMesh& mesh, size_t start, size_t count)
+    {
+        const size_t end = std::min(mesh.size(), start + count);
+        for (size_t k = start; k < end; ++k) {
+            const float* ellipse = &mesh.ellipses[3 * k];
+            // The turn as the pass hands it to the vertex stage.
+            const SPush push{k,
+                             mesh.positions[2 * k],
+                             mesh.positions[2 * k + 1],
+                             mesh.parameters[4 * k],
+                             mesh.parameters[4 * k + 1],
+                             ellipse[0],
+                             ellipse[1],
+                             std::cos(-ellipse[2]),
+                             std::sin(-ellipse[2])};
+            if (!push.finite())
+                return false;
+            m_pushes.push_back(push);
+        }
+        return true;
+    }
+
+    // Marks the vertices that some point may move and adds up their
+    // displacements, each point looking only at the cells around its own
+    // ellipse: beyond it a point moves nothing.
+    void movePoints(const SEkWarpMesh& mesh)
+    {
+        for (const SPush& push : m_pushes) {
+            const SEkWarpGridCells reach = EkWarpGridCellsCovering(
+                EkWarpEllipseBounds(mesh, push.index, 1), m_toDevice, m_side);
+            for (int32_t i = std::max(reach.firstRow, m_around.firstRow);
+                 i <= std::min(reach.lastRow, m_around.lastRow); ++i)
+                for (int32_t j = std::max(reach.firstColumn, m_around.firstColumn);
+                     j <= std::min(reach.lastColumn, m_around.lastColumn); ++j) {
+                    const CEkPointF at = device(i, j);
+                    SVertex& vertex = this->vertex(i, j);
+                    vertex.moving |= push.move(at.x, at.y, vertex.dx, vertex.dy);
+                }
+        }
+        // Where each moving vertex ends up, the frame's border held still.
+        const auto hold = [](float u) {
+            return smoothstep(0.0, 0.05, 1.0 - std::fabs(2.0 * double(u) - 1.0));
+        };
+        for (int32_t i = m_around.firstRow; i <= m_around.lastRow; ++i)
+            for (int32_t j = m_around.firstColumn; j <= m_around.lastColumn; ++j) {
+                SVertex& vertex = this->vertex(i, j);
+                if (vertex.moving) {
+                    vertex.dx *= hold(line(j));
+                    vertex.dy *= hold(line(i));
+                }
+            }
+    }
+
+    bool cellMoves(int32_t i, int32_t j) const
+    {
+        return vertex(i, j).moving || vertex(i, j + 1).moving || vertex(i + 1, j).moving ||
+               vertex(i + 1, j + 1).moving;
+    }
+
+    // Whether both triangles of the cell keep their turn and most of their
+    // area once moved, so that no rounding could fold them.
+    bool cellKeepsItsShape(int32_t i, int32_t j) const
+    {
+        // Corners (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1).
+        std::array<std::array<double, 2>, 4> before, after;
+        for (int32_t c = 0; c < 4; ++c) {
+            const int32_t row = i + c % 2, column = j + c / 2;
+            const CEkPointF at = device(row, column);
+            const SVertex& moved = vertex(row, column);
+            before[size_t(c)] = {at.x, at.y};
+            after[size_t(c)] = {at.x + moved.dx, at.y + moved.dy};
+        }
+        // The triangles (c, c + side, c + 1) and (c + 1, c + side, c + side + 1).
+        for (const std::array<size_t, 3>& t : {std::array<size_t, 3>{0, 1, 2}, {2, 1, 3}}) {
+            const double kept = signedArea(after[t[0]], after[t[1]], after[t[2]]) /
+                                signedArea(before[t[0]], before[t[1]], before[t[2]]);
+            if (!(kept > 0.1))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct SVertex {
+        bool moving = false;
+        double dx = 0.0, dy = 0.0; // the border's hold taken once all points are in
+    };
+
+    SVertex& vertex(int32_t i, int32_t j)
+    {
+        return m_vertices[size_t(i - m_around.firstRow) * size_t(m_columns) +
+                          size_t(j - m_around.firstColumn)];
+    }
+    const SVertex& vertex(int32_t i, int32_t j) const
+    {
+        return const_cast<CGridMotion*>(this)->vertex(i, j);
+    }
+
+    // The texture coordinate of a grid line, as the grid's vertices hold it.
+    float line(int32_t at) const { return float(at) * m_step; }
+
+    // Where the vertex stage starts the vertex from.
+    CEkPointF device(int32_t i, int32_t j) const
+    {
+        return m_toDevice.map(CEkPointF(line(j) * 2.0f - 1.0f, line(i) * 2.0f - 1.0f));
+    }
+
+    const CEkMatrix4x4& m_toDevice;
+    int32_t m_side;
+    float m_step;
+    SEkWarpGridCells m_around;
+    int32_t m_columns;
+    std::vector<SPush> m_pushes;
+    std::vector<SVertex> m_vertices; // of the cells around, row by row
+};
+
+} // namespace
+
+std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
+                                              const CEkMatrix4x4& toDevice, int32_t side)
+{
+    const SEkWarpGridCells around =
+        EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
+    if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
+        return {};
+    CGridMotion motion(toDevice, side, around);
+    if (!motion.takePoints(mesh, start, count))
+        return EkWarpGridIndices(side, around);
+    motion.movePoints(mesh);
+    std::vector<uint16_t> indices;
+    indices.reserve(size_t(around.lastRow - around.firstRow) *
+                    size_t(around.lastColumn - around.firstColumn) * 6);
+    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
+        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j) {
+            if (!motion.cellMoves(i, j))
+                continue;
+            if (!motion.cellKeepsItsShape(i, j))
+                return EkWarpGridIndices(side, around);
+            EkWarpAppendCellIndices(indices, side, i, j);
+        }
+    return indices;
+}
