@@ -1,5 +1,5 @@
-#include "engine/core/text/EkByteArray.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/export/EkFFMpegFileWriter.h"
 #include "engine/export/EkFFMpegWriterSettings.h"
 #include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -29,6 +30,20 @@ constexpr char kX265HdrParams[] =
 CEkString configString(const EkVariantMap& configuration, const char* key)
 {
     return EkVariantMapValue(configuration, CEkString(key)).toString();
+}
+
+// BT.709 studio-range YUV declared as such: left undeclared, decoders take
+// it for BT.601 and shift saturated colours. RGB output declares nothing.
+void declareBt709(AVCodecContext* encoder)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(encoder->pix_fmt);
+    if (!format || format->nb_components < 3 ||
+        (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)))
+        return;
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+    encoder->colorspace = AVCOL_SPC_BT709;
+    encoder->color_range = AVCOL_RANGE_MPEG;
 }
 
 // Average bit rate: the bit-rate rule as target and ceiling.
@@ -178,6 +193,8 @@ bool CEkFFMpegFileWriter::OpenVideoEncoder(const AVCodec* codec,
     EkApplyEncoderThreads(codec, encoder, "Video");
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (configString(m_configuration, EkWriterOptionColorSpace) == CEkString("bt709"))
+        declareBt709(encoder);
     if (codec->id == AV_CODEC_ID_HEVC && !ApplyHdrSignalling(resolution, &options)) {
         av_dict_free(&options);
         return false;

@@ -24,6 +24,9 @@ constexpr char EkWriterOptionIntraOnly[] = "video-intra-frame-only";
 constexpr char EkWriterOptionIntraOnlyNoFlush[] = "video-intra-frame-only-no-flush";
 constexpr char EkWriterOptionGopSize[] = "video-gop-size";
 constexpr char EkWriterOptionColorTransfer[] = "video-color-transfer";
+// "bt709": the caller writes BT.709 studio-range YUV, and the stream says
+// so; without it a standard-range stream declares no colour.
+constexpr char EkWriterOptionColorSpace[] = "video-color-space";
 constexpr char EkWriterOptionFastStart[] = "optimize-for-network-use";
 constexpr char EkWriterOptionCreationTime[] = "creation-time";
 

@@ -44,37 +44,26 @@ SEkEglThreadBinding& bindingFor(EGLenum api)
     return t_binding;
 }
 
-// The thread's binding, put back after a context was probed on it.
-class CEkEglBindingKeeper {
-public:
-    CEkEglBindingKeeper()
-        : m_api(eglQueryAPI()), m_display(eglGetCurrentDisplay()),
-          m_context(eglGetCurrentContext()), m_draw(eglGetCurrentSurface(EGL_DRAW)),
-          m_read(eglGetCurrentSurface(EGL_READ))
-    {
-    }
-    void restore(EGLDisplay ours) const
-    {
-        t_binding.known = false;
-        if (m_context != EGL_NO_CONTEXT) {
-            eglBindAPI(m_api);
-            eglMakeCurrent(m_display, m_draw, m_read, m_context);
-        }
-        else {
-            eglMakeCurrent(ours, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglBindAPI(m_api);
-        }
-    }
-
-private:
-    EGLenum m_api;
-    EGLDisplay m_display;
-    EGLContext m_context;
-    EGLSurface m_draw;
-    EGLSurface m_read;
-};
-
 } // namespace
+
+CEkEglBindingKeeper::CEkEglBindingKeeper()
+    : m_api(eglQueryAPI()), m_display(eglGetCurrentDisplay()), m_context(eglGetCurrentContext()),
+      m_draw(eglGetCurrentSurface(EGL_DRAW)), m_read(eglGetCurrentSurface(EGL_READ))
+{
+}
+
+void CEkEglBindingKeeper::restore(EGLDisplay ours) const
+{
+    t_binding.known = false;
+    if (m_context != EGL_NO_CONTEXT) {
+        eglBindAPI(m_api);
+        eglMakeCurrent(m_display, m_draw, m_read, m_context);
+    }
+    else {
+        eglMakeCurrent(ours, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglBindAPI(m_api);
+    }
+}
 
 CEkOpenGLContextEgl::CEkOpenGLContextEgl(CEkOpenGLContext* owner, bool wrap, int32_t profileFlags)
     : CEkPlatformOpenGLContext(owner, wrap)

@@ -34,3 +34,19 @@ private:
     EGLSurface m_surface = EGL_NO_SURFACE;
     bool m_openGLES = false;
 };
+
+// The calling thread's EGL binding when it was made (API, display, context
+// and surfaces); restore() binds it again after a context was probed on the
+// thread, or binds nothing on `ours` when nothing was bound.
+class CEkEglBindingKeeper {
+public:
+    CEkEglBindingKeeper();
+    void restore(EGLDisplay ours) const;
+
+private:
+    EGLenum m_api;
+    EGLDisplay m_display;
+    EGLContext m_context;
+    EGLSurface m_draw;
+    EGLSurface m_read;
+};

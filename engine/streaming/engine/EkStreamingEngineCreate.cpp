@@ -5,23 +5,25 @@
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/core/thread/EkThread.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
+#include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/media/readers/EkInterruptionRefObject.h"
 #include "engine/media/web/EkWebReaderManager.h"
-#include "engine/media/audio_output/EkAudioOutputBackend.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/api/XraDevice.h"
+#include "engine/render/opengl/EkEglDisplay.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
+#include "engine/render/opengl/EkOpenGLContextEgl.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "engine/streaming/source/EkStreamingAudioSource.h"
 #include "engine/streaming/engine/EkStreamingComponentEvents.h"
 #include "engine/streaming/engine/EkStreamingEngineBudget.h"
 #include "engine/streaming/engine/EkStreamingEngineCallback.h"
 #include "engine/streaming/engine/EkStreamingEngineStateManager.h"
-#include "engine/streaming/writer/EkStreamingFileWriter.h"
 #include "engine/streaming/output/EkStreamingOutput.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessor.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
 #include "engine/streaming/source/EkStreamingVideoSource.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/writer/EkStreamingFileWriter.h"
 
 namespace {
 
@@ -44,10 +46,46 @@ std::unique_ptr<CEkOpenGLContext> makeSharedContext(CEkOpenGLContext* share, con
     return nullptr;
 }
 
+// What the calling thread had current: a render context, which gives way
+// for the time this keeper lives, or a GL context (the engine's or one bound
+// by another library). Both come back when the keeper goes.
+class CEkCallerBinding {
+public:
+    CEkCallerBinding()
+        : m_render(releasedRenderContext()), m_engineContext(CEkOpenGLContext::currentContext())
+    {
+    }
+    ~CEkCallerBinding()
+    {
+        m_native.restore(EkEglDisplay());
+        if (m_render)
+            m_render->MakeCurrent();
+        else if (m_engineContext)
+            m_engineContext->makeCurrent();
+    }
+    CEkCallerBinding(const CEkCallerBinding&) = delete;
+    CEkCallerBinding& operator=(const CEkCallerBinding&) = delete;
+
+private:
+    static CXraContext* releasedRenderContext()
+    {
+        CXraContext* render = CXraContext::GetCurrentContext();
+        if (render)
+            render->DoneCurrent();
+        return render;
+    }
+
+    CXraContext* m_render;
+    CEkOpenGLContext* m_engineContext;
+    CEkEglBindingKeeper m_native;
+};
+
 // A temporary render context on the first GL context tells what the device
-// can do; the defaults stand when it cannot be made.
+// can do; the defaults stand when it cannot be made. The probe borrows the
+// calling thread and leaves it bound as it found it.
 SEkEngineGraphics readGraphics(CXraDevice* device, CEkOpenGLContext* context)
 {
+    const CEkCallerBinding caller;
     SEkEngineGraphics graphics;
     SXraOglContextInitParams params;
     params.device = device;

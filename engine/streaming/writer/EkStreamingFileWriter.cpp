@@ -7,6 +7,7 @@
 #include "engine/effects/audio/EkAudioEffectResourceManager.h"
 #include "engine/effects/audio/EkHostAudioSamples.h"
 #include "engine/export/EkAVFileWriterSetup.h"
+#include "engine/export/EkFFMpegWriterSettings.h"
 #include "engine/io/files/EkMakePath.h"
 #include "engine/media/audio/EkAudioSamples.h"
 #include "engine/media/frames/EkFrameSizeHelpers.h"
@@ -293,9 +294,14 @@ bool CEkStreamingFileWriter::StartFileWriter(const SEkFileWriterStart& start)
     chooseHdr(start);
     m_flags = flags | (m_hdrMode ? uint32_t(EkWriterHdrRequested) : 0u);
 
+    // Standard-range pictures leave the GPU as BT.709 studio-range YUV, the
+    // colour the engine reads untagged video in; the file says so.
+    EkVariantMap configuration = start.configuration;
+    if (!m_hdrMode)
+        configuration.emplace(CEkString(EkWriterOptionColorSpace), CEkVariant(CEkString("bt709")));
     IEkAVFileWriter* writer = nullptr;
     const EkResult created =
-        m_factory->CreateFileWriter(start.path, start.configuration, m_flags, &writer);
+        m_factory->CreateFileWriter(start.path, configuration, m_flags, &writer);
     if (EkFailed(created) || !writer) {
         ekCritical("Failed to create file writer for %s, errno=%d", start.path.toUtf8().constData(),
                    created);

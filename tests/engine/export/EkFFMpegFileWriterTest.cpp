@@ -164,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
             .holds({"bframes=2", "keyint=30", "open_gop=0", "rc=crf", "crf=23.0"})
             .probes({{"streams.stream.0.profile", "High"},
                      {"streams.stream.0.level", "42"},
-                     {"streams.stream.0.has_b_frames", "2"}}),
+                     {"streams.stream.0.has_b_frames", "2"},
+                     {"streams.stream.0.color_space", "unknown"}}),
+        row("Bt709Declared", "bt709.mp4", config({{"video-color-space", CEkString("bt709")}}))
+            .probes({{"streams.stream.0.color_space", "bt709"},
+                     {"streams.stream.0.color_primaries", "bt709"},
+                     {"streams.stream.0.color_transfer", "bt709"},
+                     {"streams.stream.0.color_range", "tv"}}),
         row("IntraOnly", "b.mp4",
             config({{"video-intra-frame-only", true}, {"video-gop-size", 60}}))
             .video(EK_PIXFMT_YUV420P, 8)
@@ -194,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
             .probes({{"streams.stream.0.color_transfer", "smpte2084"},
                      {"streams.stream.0.color_primaries", "bt2020"},
                      {"streams.stream.0.color_space", "bt2020nc"},
+                     {"streams.stream.0.color_range", "tv"},
                      {"streams.stream.0.pix_fmt", "yuv420p10le"},
                      {"streams.stream.0.side_data_list.side_data.0.side_data_type",
                       "Mastering display metadata"},
@@ -206,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
             .silent()
             .codecs("gif", "")
             .keyEvery(1000),
+        // RGB pictures have no YUV to declare.
+        row("GifDeclaresNoColour", "gb.gif",
+            config({{"video-encoder-name", CEkString("gif")},
+                    {"video-color-space", CEkString("bt709")}}))
+            .size(160, 120)
+            .video(EK_PIXFMT_RGBA, 2)
+            .silent()
+            .codecs("gif", "")
+            .keyEvery(1000)
+            .probes({{"streams.stream.0.color_space", "unknown"}}),
         row("Mp3", "h.mp4", config({{"audio-encoder-name", CEkString("mp3")}}))
             .codecs("h264", "mp3"),
         row("Mp3InCapitalsIsAac", "i.mp4", config({{"audio-encoder-name", CEkString("MP3")}})),

@@ -14,15 +14,18 @@
 #include <functional>
 #include <string>
 
-// The first second of `clip` on a timeline of width x height at 25 frames a
-// second, written to `output` at that height with the export's
-// configuration, after `prepare` has dressed the clip. The context's result
-// (0 on success), or -1 when the timeline could not be built, `prepare`
-// failed or the export did not start.
+// The first `duration` microseconds of `clip` on a timeline of width x
+// height at 25 frames a second, written to `output` at that height with the
+// export's configuration and compile flags, after `prepare` has dressed the
+// clip; `finished` runs once the export has ended, while the engine still
+// holds the timeline. The context's result (0 on success), or -1 when the
+// timeline could not be built, `prepare` failed or the export did not start.
 inline int32_t EkExportOneClip(const std::string& clip, int width, int height,
                                const std::string& output,
                                const std::function<bool(CEkProjVideoClip*)>& prepare,
-                               const EkVariantMap& configuration = {})
+                               const EkVariantMap& configuration = {}, int64_t duration = 1000000,
+                               uint32_t compileFlags = 0,
+                               const std::function<void()>& finished = {})
 {
     struct SExportEnd : CEkDummyStreamingContextCallback {
         void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
@@ -51,10 +54,12 @@ inline int32_t EkExportOneClip(const std::string& clip, int width, int height,
         }
         context->setCustomCompileVideoHeight(height);
         started = videoClip && prepare(videoClip) &&
-                  context->compileTimeline(timeline, 0, 1000000, CEkString(output.c_str()), 256, 1,
-                                           1.0f, configuration, 0);
+                  context->compileTimeline(timeline, 0, duration, CEkString(output.c_str()), 256, 1,
+                                           1.0f, configuration, compileFlags);
         while (started && !end.completed)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (started && finished)
+            finished();
         context->removeTimeline(timeline);
         timeline->release();
     }

@@ -77,10 +77,15 @@ TEST(EkStoryboard3DTransitionExportTest, PlaysFromTheFirstClipToTheSecond)
     const std::string first = folder + "/first.mp4";
     const std::string second = folder + "/second.mp4";
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    ASSERT_TRUE(runFfmpeg("-f lavfi -i testsrc2=size=" + size + ":rate=25 -t 2 -pix_fmt yuv420p '" +
-                          first + "'"));
-    ASSERT_TRUE(runFfmpeg("-f lavfi -i smptebars=size=" + size +
-                          ":rate=25 -t 2 -pix_fmt yuv420p '" + second + "'"));
+    // The clips declare BT.709, the colour the engine reads undeclared video
+    // in and declares its exports in, so that ffmpeg decodes the clips as the
+    // engine does.
+    const std::string bt709 =
+        " -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 '";
+    ASSERT_TRUE(
+        runFfmpeg("-f lavfi -i testsrc2=size=" + size + ":rate=25 -t 2" + bt709 + first + "'"));
+    ASSERT_TRUE(
+        runFfmpeg("-f lavfi -i smptebars=size=" + size + ":rate=25 -t 2" + bt709 + second + "'"));
     const std::string exported = folder + "/transition.mp4";
 
     // The context reports the end of the export through the event loop.
@@ -127,7 +132,7 @@ TEST(EkStoryboard3DTransitionExportTest, PlaysFromTheFirstClipToTheSecond)
     const std::string firstPicture = rgbFrame(first, 0);
     const std::string secondPicture = rgbFrame(second, 0);
     ASSERT_FALSE(start.empty() || last.empty() || middle.empty());
-    // The export's low bit rate keeps a frame some 28 dB from its source;
+    // The export's low bit rate keeps a frame some 36 dB from its source;
     // the other clip's picture is far further away.
     EXPECT_GT(psnr(start, firstPicture), 25.0);
     EXPECT_LT(psnr(start, secondPicture), 15.0);

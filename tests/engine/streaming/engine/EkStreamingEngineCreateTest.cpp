@@ -5,10 +5,12 @@
 #include "engine/core/thread/EkThread.h"
 #include "engine/core/thread/EkThreadStorage.h"
 #include "engine/project/EkProjTimeline.h"
+#include "engine/render/api/XraDevice.h"
+#include "engine/render/opengl/EkEglDisplay.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
-#include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/context/EkStreamingContext.h"
+#include "engine/streaming/engine/EkStreamingComponent.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -86,7 +89,8 @@ void probeEngineThreads(CEkStreamingEngine& engine)
     const SEkStreamingEngineComponents& components = engine.components();
     for (IEkStreamingEngineComponent* component :
          {static_cast<IEkStreamingEngineComponent*>(components.videoSource),
-          components.videoProcessor, static_cast<IEkStreamingEngineComponent*>(components.audioSource),
+          components.videoProcessor,
+          static_cast<IEkStreamingEngineComponent*>(components.audioSource),
           static_cast<IEkStreamingEngineComponent*>(components.fileWriter)})
         new EkThreadEndProbe(component->receiver()->thread(), true);
     new EkThreadEndProbe(dynamic_cast<CEkThread*>(components.output), false);
@@ -183,6 +187,86 @@ TEST_F(EkStreamingEngineCreateTest, ComponentsOnNamedThreads)
     EXPECT_EQ(endedThreads(),
               (Lines{"Video Source Thread", "Video Processor Thread", "Audio Source Thread",
                      "Output Thread", "File Writer Thread"}));
+}
+
+namespace {
+
+// What the calling thread has current: the render context, the engine GL
+// context and the EGL context.
+struct SThreadBinding {
+    CXraContext* render = CXraContext::GetCurrentContext();
+    CEkOpenGLContext* engineContext = CEkOpenGLContext::currentContext();
+    EGLContext native = eglGetCurrentContext();
+};
+
+// A desktop GL context made through EGL alone, as a toolkit makes its own.
+EGLContext makeForeignContext(EGLDisplay display)
+{
+    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0,
+                                 EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+        return EGL_NO_CONTEXT;
+    eglBindAPI(EGL_OPENGL_API);
+    return eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+}
+
+} // namespace
+
+// Making the engine probes the device on the calling thread. Whatever the
+// caller had current there is current again afterwards: its render context
+// (which the probe could not displace), an engine GL context, a context
+// another library bound through EGL, or nothing.
+TEST_F(EkStreamingEngineCreateTest, CreationLeavesTheCallersContextCurrent)
+{
+    ASSERT_TRUE(EkEglSurfacelessContexts()) << "the foreign context binds without a surface";
+    CEkOpenGLContext gl(true);
+    ASSERT_TRUE(gl.create(false, 0));
+    CXraDevice* device = CXraDevice::Create(XraDeviceOpenGL);
+    ASSERT_NE(device, nullptr);
+    SXraOglContextInitParams params;
+    params.device = device;
+    params.glContext = &gl;
+    params.keepOwnership = true;
+    std::unique_ptr<CXraContext> render(CXraContext::Create(&params, 0));
+    ASSERT_NE(render, nullptr);
+    const EGLDisplay display = EkEglDisplay();
+    const EGLContext foreign = makeForeignContext(display);
+    ASSERT_NE(foreign, EGL_NO_CONTEXT);
+
+    struct SCallerCase {
+        const char* name;
+        std::function<bool()> bind;
+    };
+    const SCallerCase cases[] = {
+        {"render context", [&] { return render->MakeCurrent(); }},
+        {"engine GL context", [&] { return gl.makeCurrent(); }},
+        {"foreign EGL context",
+         [&] {
+             return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, foreign) == EGL_TRUE;
+         }},
+        {"nothing", [] { return true; }},
+    };
+    for (const SCallerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bind());
+        const SThreadBinding before;
+        std::unique_ptr<CEkStreamingEngine> engine(CEkStreamingEngine::create(0));
+        ASSERT_NE(engine, nullptr);
+        EXPECT_FALSE(engine->graphics().deviceDescription.isEmpty()) << "the probe ran";
+        const SThreadBinding after;
+        EXPECT_EQ(after.render, before.render);
+        EXPECT_EQ(after.engineContext, before.engineContext);
+        EXPECT_EQ(after.native, before.native);
+        engine.reset();
+        render->DoneCurrent();
+        gl.doneCurrent();
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    eglDestroyContext(display, foreign);
+    render.reset();
+    device->release();
 }
 
 // init with 0x40 makes the engine at once with the derived engine flags;
