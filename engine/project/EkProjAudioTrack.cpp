@@ -46,7 +46,7 @@ void CEkProjAudioTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
             continue;
         const SEkEngineTransitionSpan span = EkEngineTransitionSpan(*this, i, half, previousEnd);
         engineTimeline->addAudioTransition(engineTrack, getClipByIndex(i)->getInPoint(), span.start,
-                                           span.end, transition->getInternalFxName().toUtf8(),
+                                           span.end, transition->getInternalFxNameUtf8(),
                                            transition);
         previousEnd = span.end;
     }

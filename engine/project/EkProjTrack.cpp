@@ -28,17 +28,21 @@ CEkProjTrack::~CEkProjTrack()
         for (auto& list : m_filterLists)
             list.reset();
     }
-    for (auto& entry : m_transitions)
-        entry.second->release();
+    for (const auto& [index, transition] : m_transitions) {
+        if (transition)
+            transition->release();
+    }
     for (CEkProjClip* clip : m_clips)
         clip->release();
 }
 
 void CEkProjTrack::detach(IEkProjectContext* context)
 {
-    for (auto& entry : m_transitions) {
-        entry.second->detach(context);
-        entry.second->release();
+    for (const auto& [index, transition] : m_transitions) {
+        if (!transition)
+            continue;
+        transition->detach(context);
+        transition->release();
     }
     m_transitions.clear();
     for (CEkProjClip* clip : m_clips) {
@@ -78,8 +82,7 @@ CEkProjTransition* CEkProjTrack::getTransitionBySourceClipIndex(int sourceClipIn
 {
     if (!isAttached() || m_clips.empty() || sourceClipIndex >= getClipCount() - 1)
         return nullptr;
-    const auto found = m_transitions.find(sourceClipIndex);
-    return found == m_transitions.end() ? nullptr : found->second;
+    return m_transitions.find(sourceClipIndex);
 }
 
 void CEkProjTrack::getVolumeGain(float* left, float* right) const
@@ -150,22 +153,17 @@ void CEkProjTrack::rekeyInPoint(CEkProjClip* clip, int64_t inPoint)
 
 bool CEkProjTrack::storeTransition(int sourceClipIndex, CEkProjTransition* transition)
 {
-    if (!transition || m_transitions.count(sourceClipIndex))
+    if (!transition || m_transitions.contains(sourceClipIndex))
         return false;
     transition->addRef();
     transition->setSourceClipIndex(sourceClipIndex);
-    m_transitions.emplace(sourceClipIndex, transition);
+    m_transitions.insert(sourceClipIndex, transition);
     return true;
 }
 
 CEkProjTransition* CEkProjTrack::takeTransitionAfter(int sourceClipIndex)
 {
-    const auto found = m_transitions.find(sourceClipIndex);
-    if (found == m_transitions.end())
-        return nullptr;
-    CEkProjTransition* transition = found->second;
-    m_transitions.erase(found);
-    return transition;
+    return m_transitions.take(sourceClipIndex);
 }
 
 void CEkProjTrack::dropTransition(CEkProjTransition* transition)
@@ -195,7 +193,7 @@ CEkProjTransition* CEkProjTrack::addAudioTransitionAt(int sourceClipIndex,
 
 void CEkProjTrack::addDefaultTransition(int sourceClipIndex)
 {
-    if (!isAttached() || m_transitions.count(sourceClipIndex))
+    if (!isAttached() || m_transitions.contains(sourceClipIndex))
         return;
     CEkProjRef<CEkProjTransition> transition(createDefaultTransition(sourceClipIndex));
     storeTransition(sourceClipIndex, transition.get());
@@ -214,25 +212,8 @@ void CEkProjTrack::addAutomaticTransitionAfter(int sourceClipIndex)
 
 void CEkProjTrack::renumberTransitions(int first, int last, int delta)
 {
-    if (last < first || delta == 0)
-        return;
-    const auto begin = m_transitions.lower_bound(first);
-    const auto end = m_transitions.upper_bound(last);
-    if (begin == end)
-        return;
-    std::vector<CEkProjTransition*> moved;
-    for (auto entry = begin; entry != end; ++entry)
-        moved.push_back(entry->second);
-    m_transitions.erase(begin, end);
-    for (CEkProjTransition* transition : moved) {
-        const int key = transition->getSourceClipIndex() + delta;
-        if (m_transitions.count(key)) {
-            dropTransition(transition);
-            continue;
-        }
-        transition->setSourceClipIndex(key);
-        m_transitions.emplace(key, transition);
-    }
+    m_transitions.renumber(first, last, delta,
+                           [this](CEkProjTransition* dropped) { dropTransition(dropped); });
 }
 
 int32_t CEkProjTrack::themeRoleAt(int index) const

@@ -3,6 +3,7 @@
 #include "engine/project/EkFilterDrawingOrder.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjTrackFilterList.h"
+#include "engine/project/EkProjTransitionTable.h"
 #include "engine/project/EkProjVolumeGain.h"
 #include "engine/project/EkTrackCallback.h"
 
@@ -136,10 +137,7 @@ protected:
 
     virtual CEkProjClip* createClip(bool image) = 0;
     // The stored transitions by source clip index, in index order.
-    const std::map<int32_t, CEkProjTransition*>& transitionsByIndex() const
-    {
-        return m_transitions;
-    }
+    const CEkProjTransitionTable& transitionsByIndex() const { return m_transitions; }
     // A new default transition ("Fade" or the context's audio transition),
     // with a reference for the caller; null when the effect is missing.
     virtual CEkProjTransition* createDefaultTransition(int sourceClipIndex) = 0;
@@ -212,7 +210,7 @@ private:
     // The in points of the clips in index order: the index by timeline
     // position, searched without touching the clips themselves.
     std::vector<int64_t> m_inPoints;
-    std::map<int32_t, CEkProjTransition*> m_transitions;
+    CEkProjTransitionTable m_transitions;
 
     mutable std::shared_mutex m_gainLock;
     SEkProjVolumeGain m_gain;

@@ -143,9 +143,9 @@ bool CEkProjTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bo
         insertClipAt(index, clip);
         renumberTransitions(index, kLastTransition, 1);
         if (before)
-            m_transitions.emplace(index - 1, before);
+            m_transitions.insert(index - 1, before);
         if (after)
-            m_transitions.emplace(index, after);
+            m_transitions.insert(index, after);
         return false;
     }
     dropTransition(before);

@@ -28,7 +28,7 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
                          : trimClipEndTo(left, position) == position;
     if (!cut) {
         if (transition)
-            m_transitions.emplace(index, transition);
+            m_transitions.insert(index, transition);
         return false;
     }
     CEkProjClip* right = left->createSibling(this);
@@ -49,7 +49,7 @@ bool CEkProjTrack::splitClip(int index, int64_t position)
     renumberTransitions(index + 1, kLastTransition, 1);
     if (transition) {
         transition->setSourceClipIndex(index + 1);
-        m_transitions.emplace(index + 1, transition);
+        m_transitions.insert(index + 1, transition);
     }
     right->setFilePath(left->m_filePath);
     onClipsChanged(index + 1);

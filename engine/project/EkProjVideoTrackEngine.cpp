@@ -150,7 +150,7 @@ void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder*
         const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()),
                                                    CEkByteArray("storyboard"));
         engineTimeline->addVideoTransition(videoTrack, getClipByIndex(i)->getInPoint(), span.start,
-                                           span.end, transition->getInternalFxName().toUtf8(),
+                                           span.end, transition->getInternalFxNameUtf8(),
                                            transition, subEffects);
         previousEnd = span.end;
     }
@@ -184,7 +184,7 @@ void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* 
                                    b->getOutPoint(), half, previousEnd);
         engineTimeline->addAudioTransition(
             audioTrack, a->getInPoint(), span.start, span.end,
-            crossFade->getInstance()->getDescriptor()->getEngineEffectName().toUtf8(), crossFade);
+            crossFade->getInstance()->getDescriptor()->getEngineEffectNameUtf8(), crossFade);
         previousEnd = span.end;
     }
     record->spareCrossFades.clear();

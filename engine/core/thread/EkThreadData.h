@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -43,8 +42,10 @@ public:
 
     // Depth of synchronous deliveries in progress on this thread.
     int32_t loopLevel = 0;
-    // Guarded by queueMutex, like `recursion` and the receivers' counts.
-    std::deque<SEkPostedEvent> postEventList;
+    // Guarded by queueMutex, like `recursion` and the receivers' counts. A
+    // vector, so that a queue that never runs empty (a thread that posts
+    // while it delivers) still reuses its storage.
+    std::vector<SEkPostedEvent> postEventList;
     int32_t recursion = 0;
     std::mutex queueMutex;
     CEkTimerList timerList;

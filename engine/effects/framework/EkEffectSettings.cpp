@@ -55,20 +55,20 @@ EkResult CEkEffectSettings::GetDescriptor(IEkEffectDescriptor** descriptor)
 
 EkResult CEkEffectSettings::SetTimes(int64_t time, int64_t start, int64_t end)
 {
-    m_time = time;
-    m_start = start;
-    m_end = end;
+    m_render.time = time;
+    m_render.start = start;
+    m_render.end = end;
     return EkOk;
 }
 
 EkResult CEkEffectSettings::GetTimes(int64_t* time, int64_t* start, int64_t* end)
 {
     if (time)
-        *time = m_time;
+        *time = m_render.time;
     if (start)
-        *start = m_start;
+        *start = m_render.start;
     if (end)
-        *end = m_end;
+        *end = m_render.end;
     return EkOk;
 }
 
@@ -93,12 +93,12 @@ void CEkEffectSettings::GetRegionData(CEkFxArbitraryData** regions)
 
 void CEkEffectSettings::SetRegionStoryboardDescription(const CEkString& description)
 {
-    m_regionDescription = description;
+    m_render.regionDescription = description;
 }
 
 void CEkEffectSettings::SetRegionStoryboardResourceDir(const CEkString& folder)
 {
-    m_regionResourceDir = folder;
+    m_render.regionResourceDir = folder;
 }
 
 // Parameter values.
@@ -119,15 +119,22 @@ SEkFxParamVal& CEkEffectSettings::slotFor(const SEkFxParamDef& definition)
     // One table for all values instead of growing it step by step.
     if (m_values.empty())
         m_values.reserve(m_definitionCount);
-    SEkFxParamVal& slot = m_values[definition.id];
-    slot.type = definition.type;
-    return slot;
+    SStoredValue& slot = m_values[definition.id];
+    slot.set = true;
+    slot.value.type = definition.type;
+    return slot.value;
+}
+
+const SEkFxParamVal* CEkEffectSettings::storedValue(int32_t id) const
+{
+    const auto stored = m_values.find(id);
+    return stored != m_values.end() && stored->second.set ? &stored->second.value : nullptr;
 }
 
 const unsigned char* CEkEffectSettings::valueArea(const SEkFxParamDef& definition) const
 {
-    const auto stored = m_values.find(definition.id);
-    return stored != m_values.end() ? stored->second.area : definition.limits;
+    const SEkFxParamVal* stored = storedValue(definition.id);
+    return stored ? stored->area : definition.limits;
 }
 
 void CEkEffectSettings::storePosition(const SEkFxParamDef& definition, float x, float y, float z)
@@ -185,8 +192,8 @@ void CEkEffectSettings::GetParamValue(int32_t id, SEkFxParamVal* value)
         value->type = EkFxParamNone;
         return;
     }
-    const auto stored = m_values.find(id);
-    *value = stored != m_values.end() ? stored->second : definition->defaultValue();
+    const SEkFxParamVal* stored = storedValue(id);
+    *value = stored ? *stored : definition->defaultValue();
     value->type = definition->type;
 }
 
@@ -202,9 +209,8 @@ void CEkEffectSettings::GetArbDataVal(int32_t id, CEkFxArbitraryData** data)
         return;
     *data = nullptr;
     if (const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamArbitrary)) {
-        const auto stored = m_values.find(id);
-        EkAssignCountedPtr(data, stored != m_values.end() ? stored->second.arbitraryData
-                                                          : definition->defaultObject);
+        const SEkFxParamVal* stored = storedValue(id);
+        EkAssignCountedPtr(data, stored ? stored->arbitraryData : definition->defaultObject);
     }
 }
 
@@ -320,8 +326,8 @@ CEkString CEkEffectSettings::GetStringVal(int32_t id)
     const SEkFxParamDef* definition = definitionOfKind(id, EkFxParamString);
     if (!definition)
         return CEkString();
-    const auto stored = m_values.find(id);
-    return stored != m_values.end() ? stored->second.string : definition->defaultString;
+    const SEkFxParamVal* stored = storedValue(id);
+    return stored ? stored->string : definition->defaultString;
 }
 
 void CEkEffectSettings::SetColorVal(int32_t id, const SEkColor& value)
@@ -377,6 +383,21 @@ void CEkEffectSettings::GetPosition3DVal(int32_t id, float* x, float* y, float* 
 
 void CEkEffectSettings::copyScalarValuesFrom(const CEkEffectSettings& source)
 {
-    for (const auto& [id, value] : source.m_values)
-        m_values[id] = value;
+    for (const auto& [id, stored] : source.m_values) {
+        if (stored.set)
+            m_values[id] = stored;
+    }
+}
+
+void CEkEffectSettings::Reset()
+{
+    m_render = SRenderValues();
+    EkAssignCountedPtr(&m_expressionVariables, nullptr);
+    EkAssignCountedPtr(&m_regionData, nullptr);
+    for (auto& entry : m_values)
+        entry.second = SStoredValue();
+    for (auto& entry : m_intArrays)
+        entry.second.set = false;
+    for (auto& entry : m_floatArrays)
+        entry.second.set = false;
 }

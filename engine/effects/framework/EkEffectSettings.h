@@ -85,6 +85,11 @@ struct IEkEffectSettings : IUnknown {
     virtual float GetFloatArrayElement(int32_t id, int index) = 0;
     virtual bool GetFloatArrayRange(int32_t id, int first, int count, float* destination) = 0;
 
+    // Returns every value to that of fresh settings of the same descriptor,
+    // keeping the storage, so that settings refilled each frame allocate
+    // nothing once they have held every value.
+    virtual void Reset() = 0;
+
 protected:
     ~IEkEffectSettings() = default;
 };
@@ -106,32 +111,32 @@ public:
     EkResult GetDescriptor(IEkEffectDescriptor** descriptor) override;
     EkResult SetTimes(int64_t time, int64_t start, int64_t end) override;
     EkResult GetTimes(int64_t* time, int64_t* start, int64_t* end) override;
-    void SetAspectRatio(int32_t index) override { m_aspectRatio = index; }
-    int32_t GetAspectRatio() override { return m_aspectRatio; }
+    void SetAspectRatio(int32_t index) override { m_render.aspectRatio = index; }
+    int32_t GetAspectRatio() override { return m_render.aspectRatio; }
     void SetExpressionVarContext(CEkFxArbitraryData* variables) override;
     CEkFxArbitraryData* GetExpressionVarContext() override { return m_expressionVariables; }
-    void SetFilterIntensity(float intensity) override { m_filterIntensity = intensity; }
-    float GetFilterIntensity() override { return m_filterIntensity; }
-    void SetIntensityBlendFlag(bool blend) override { m_intensityBlend = blend; }
-    bool GetIntensityBlendFlag() override { return m_intensityBlend; }
-    void SetSdrToHdrGain(float gain) override { m_sdrToHdrGain = gain; }
-    float GetSdrToHdrGain() override { return m_sdrToHdrGain; }
-    void SetRegional(bool enabled) override { m_regional = enabled; }
-    bool GetRegional() override { return m_regional; }
+    void SetFilterIntensity(float intensity) override { m_render.filterIntensity = intensity; }
+    float GetFilterIntensity() override { return m_render.filterIntensity; }
+    void SetIntensityBlendFlag(bool blend) override { m_render.intensityBlend = blend; }
+    bool GetIntensityBlendFlag() override { return m_render.intensityBlend; }
+    void SetSdrToHdrGain(float gain) override { m_render.sdrToHdrGain = gain; }
+    float GetSdrToHdrGain() override { return m_render.sdrToHdrGain; }
+    void SetRegional(bool enabled) override { m_render.regional = enabled; }
+    bool GetRegional() override { return m_render.regional; }
     void SetRegionData(CEkFxArbitraryData* regions) override;
     void GetRegionData(CEkFxArbitraryData** regions) override;
-    void SetRegionalFeatherWidth(float width) override { m_featherWidth = width; }
-    float GetRegionalFeatherWidth() override { return m_featherWidth; }
-    void SetRegionCoordinateSystemType(int32_t type) override { m_coordinateSystem = type; }
-    int32_t GetRegionCoordinateSystemType() override { return m_coordinateSystem; }
-    void SetIgnoreRegionBackground(bool ignore) override { m_ignoreBackground = ignore; }
-    bool GetIgnoreRegionBackground() override { return m_ignoreBackground; }
-    void SetInverseRegion(bool inverse) override { m_inverseRegion = inverse; }
-    bool GetInverseRegion() override { return m_inverseRegion; }
+    void SetRegionalFeatherWidth(float width) override { m_render.featherWidth = width; }
+    float GetRegionalFeatherWidth() override { return m_render.featherWidth; }
+    void SetRegionCoordinateSystemType(int32_t type) override { m_render.coordinateSystem = type; }
+    int32_t GetRegionCoordinateSystemType() override { return m_render.coordinateSystem; }
+    void SetIgnoreRegionBackground(bool ignore) override { m_render.ignoreBackground = ignore; }
+    bool GetIgnoreRegionBackground() override { return m_render.ignoreBackground; }
+    void SetInverseRegion(bool inverse) override { m_render.inverseRegion = inverse; }
+    bool GetInverseRegion() override { return m_render.inverseRegion; }
     void SetRegionStoryboardDescription(const CEkString& description) override;
-    CEkString GetRegionStoryboardDescription() override { return m_regionDescription; }
+    CEkString GetRegionStoryboardDescription() override { return m_render.regionDescription; }
     void SetRegionStoryboardResourceDir(const CEkString& folder) override;
-    CEkString GetRegionStoryboardResourceDir() override { return m_regionResourceDir; }
+    CEkString GetRegionStoryboardResourceDir() override { return m_render.regionResourceDir; }
 
     void SetParamValue(int32_t id, const SEkFxParamVal& value) override;
     void GetParamValue(int32_t id, SEkFxParamVal* value) override;
@@ -160,6 +165,7 @@ public:
     int GetFloatArraySize(int32_t id) override;
     float GetFloatArrayElement(int32_t id, int index) override;
     bool GetFloatArrayRange(int32_t id, int first, int count, float* destination) override;
+    void Reset() override;
 
     // Copies every scalar value of source as it stands, ids unchecked.
     void copyScalarValuesFrom(const CEkEffectSettings& source);
@@ -184,25 +190,45 @@ private:
     SEkParamNumber loadNumber(int32_t id, int32_t kind);
     void storePosition(const SEkFxParamDef& definition, float x, float y, float z);
 
+    // The render-context values besides the counted ones, as fresh settings
+    // hold them.
+    struct SRenderValues {
+        int64_t time = INT64_MIN;
+        int64_t start = INT64_MIN;
+        int64_t end = INT64_MIN;
+        int32_t aspectRatio = 0;
+        float filterIntensity = 1.0f;
+        bool intensityBlend = false;
+        float sdrToHdrGain = 1.0f;
+        bool regional = false;
+        float featherWidth = 0.0f;
+        bool ignoreBackground = false;
+        bool inverseRegion = false;
+        int32_t coordinateSystem = 0;
+        CEkString regionDescription;
+        CEkString regionResourceDir;
+    };
+    // A parameter value or array by id; Reset() unsets it but keeps its
+    // entry and storage for the next fill.
+    struct SStoredValue {
+        SEkFxParamVal value;
+        bool set = false;
+    };
+    template <typename T>
+    struct SStoredArray {
+        std::vector<T> values;
+        bool set = false;
+    };
+    // The set value of an id, else null.
+    const SEkFxParamVal* storedValue(int32_t id) const;
+
     IEkEffectDescriptor* m_descriptor;
-    int64_t m_time = INT64_MIN;
-    int64_t m_start = INT64_MIN;
-    int64_t m_end = INT64_MIN;
-    int32_t m_aspectRatio = 0;
+    SRenderValues m_render;
+    // Counted.
     CEkFxArbitraryData* m_expressionVariables = nullptr;
-    float m_filterIntensity = 1.0f;
-    bool m_intensityBlend = false;
-    float m_sdrToHdrGain = 1.0f;
-    bool m_regional = false;
     CEkFxArbitraryData* m_regionData = nullptr;
-    float m_featherWidth = 0.0f;
-    bool m_ignoreBackground = false;
-    bool m_inverseRegion = false;
-    int32_t m_coordinateSystem = 0;
-    CEkString m_regionDescription;
-    CEkString m_regionResourceDir;
     size_t m_definitionCount;
-    std::unordered_map<int32_t, SEkFxParamVal> m_values;
-    std::unordered_map<int32_t, std::vector<int32_t>> m_intArrays;
-    std::unordered_map<int32_t, std::vector<float>> m_floatArrays;
+    std::unordered_map<int32_t, SStoredValue> m_values;
+    std::unordered_map<int32_t, SStoredArray<int32_t>> m_intArrays;
+    std::unordered_map<int32_t, SStoredArray<float>> m_floatArrays;
 };

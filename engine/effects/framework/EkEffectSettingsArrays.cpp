@@ -9,21 +9,22 @@ namespace {
 
 // Replaces an array with a copy of count values; a missing source with a
 // count, or a negative count, stores nothing.
-template <typename T>
-void storeArray(std::unordered_map<int32_t, std::vector<T>>* arrays, int32_t id, const T* values,
-                int count)
+template <typename Arrays, typename T>
+void storeArray(Arrays* arrays, int32_t id, const T* values, int count)
 {
     if (count < 0 || (!values && count > 0))
         return;
-    (*arrays)[id].assign(values, values + count);
+    auto& stored = (*arrays)[id];
+    stored.values.assign(values, values + count);
+    stored.set = true;
 }
 
-template <typename T>
-const std::vector<T>* findArray(const std::unordered_map<int32_t, std::vector<T>>& arrays,
-                                int32_t id)
+// The set array of an id, else null.
+template <typename Arrays>
+auto findArray(const Arrays& arrays, int32_t id) -> decltype(&arrays.begin()->second.values)
 {
     const auto found = arrays.find(id);
-    return found != arrays.end() ? &found->second : nullptr;
+    return found != arrays.end() && found->second.set ? &found->second.values : nullptr;
 }
 
 template <typename T>

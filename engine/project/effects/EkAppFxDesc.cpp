@@ -195,10 +195,15 @@ void CEkAppFxDesc::getAllParamsInfo(std::vector<SEkFxParamInfo>* infos) const
 
 CEkString CEkAppFxDesc::getEngineEffectName() const
 {
+    return CEkString::fromUtf8(getEngineEffectNameUtf8());
+}
+
+CEkByteArray CEkAppFxDesc::getEngineEffectNameUtf8() const
+{
     SEkEffectInfo info;
     if (!m_engineDescriptor || m_engineDescriptor->GetInfo(&info) < 0)
-        return CEkString();
-    return CEkString::fromUtf8(info.name);
+        return CEkByteArray();
+    return info.name;
 }
 
 void CEkAppFxDesc::getEngineEffectDescriptor(IEkEffectDescriptor** descriptor) const

@@ -126,6 +126,9 @@ public:
     const std::vector<SEkFxFixedParamVal>& getFixedEngineParamVals() const { return m_fixedValues; }
 
     CEkString getEngineEffectName() const;
+    // The same name as the engine spells it, without a conversion: what a
+    // timeline description hands the engine for every transition.
+    CEkByteArray getEngineEffectNameUtf8() const;
     void getEngineEffectDescriptor(IEkEffectDescriptor** descriptor) const;
 
 protected:

@@ -33,3 +33,8 @@ CEkString CEkProjAppFx::getInternalFxName() const
 {
     return m_instance ? m_instance->getDescriptor()->getEngineEffectName() : CEkString();
 }
+
+CEkByteArray CEkProjAppFx::getInternalFxNameUtf8() const
+{
+    return m_instance ? m_instance->getDescriptor()->getEngineEffectNameUtf8() : CEkByteArray();
+}

@@ -19,6 +19,8 @@ public:
     CEkByteArray getBuiltinFxName() const;
     // The engine effect the descriptor wraps; empty when detached.
     CEkString getInternalFxName() const;
+    // The same in UTF-8, as the engine takes it.
+    CEkByteArray getInternalFxNameUtf8() const;
 
 protected:
     ~CEkProjAppFx() override;

@@ -6,6 +6,57 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The blocks of delivered next-frame events; a few cover the ones in flight.
+struct SSpareEventBlocks {
+    static constexpr size_t kKept = 16;
+    SSpareEventBlocks() { blocks.reserve(kKept); }
+    std::mutex mutex;
+    std::vector<void*> blocks;
+};
+
+// Never destroyed: events may be deleted while the program exits.
+SSpareEventBlocks& spareNextFrameEventBlocks()
+{
+    static auto* spare = new SSpareEventBlocks;
+    return *spare;
+}
+
+} // namespace
+
+void* CEkVideoSourceNextFrameEvent::operator new(size_t size)
+{
+    SSpareEventBlocks& spare = spareNextFrameEventBlocks();
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        if (!spare.blocks.empty()) {
+            void* block = spare.blocks.back();
+            spare.blocks.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void CEkVideoSourceNextFrameEvent::operator delete(void* block) noexcept
+{
+    if (!block)
+        return;
+    SSpareEventBlocks& spare = spareNextFrameEventBlocks();
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.blocks.size() < SSpareEventBlocks::kKept) {
+            spare.blocks.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
 CEkPlaybackStartEvent::CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start)
     : CEkEvent(type), start(start)
 {

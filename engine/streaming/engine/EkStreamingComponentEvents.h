@@ -6,6 +6,7 @@
 #include "engine/core/kernel/EkVariantMap.h"
 #include "engine/project/EkTimelineSettings.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CEkTimeRemap;
@@ -46,6 +47,16 @@ enum EkStreamingComponentEventType : uint16_t {
     EkVideoSourcePlaybackStepEventType = 1015,
     EkVideoSourceNextFrameEventType = 1016,
     EkVideoSourceOutputDelayEventType = 1022,
+};
+
+// 1016 to the video source: the next frame may be made. Posted for every
+// frame of a playback, so the storage of delivered ones serves the next.
+class CEkVideoSourceNextFrameEvent final : public CEkEvent {
+public:
+    CEkVideoSourceNextFrameEvent() : CEkEvent(EkVideoSourceNextFrameEventType) {}
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
 };
 
 // What a playback start carries to the video source and, after a preload,

@@ -166,8 +166,7 @@ void CEkStreamingEngine::startPlaybackComponents(const SEkPlaybackStart& start,
 void CEkStreamingEngine::requestNextVideoFrame()
 {
     ++m_videoCredits;
-    CEkObject::postEvent(m_components.videoSource->receiver(),
-                         new CEkEvent(EkVideoSourceNextFrameEventType));
+    CEkObject::postEvent(m_components.videoSource->receiver(), new CEkVideoSourceNextFrameEvent);
 }
 
 void CEkStreamingEngine::requestNextAudioSamples()

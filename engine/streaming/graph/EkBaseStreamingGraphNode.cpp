@@ -88,12 +88,19 @@ void CEkBaseStreamingGraphNode::releaseHeldObjects()
     setCachedFrame(nullptr);
 }
 
-bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame)
+bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt)
 {
     if (index >= m_inputs.size() || m_inputs[index].filled)
         return false;
-    EkAssignCounted(&m_inputs[index].frame, frame);
-    m_inputs[index].filled = true;
+    SEkGraphInputSlot& slot = m_inputs[index];
+    if (adopt) {
+        EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+        slot.frame = frame;
+    }
+    else {
+        EkAssignCounted(&slot.frame, frame);
+    }
+    slot.filled = true;
     return true;
 }
 

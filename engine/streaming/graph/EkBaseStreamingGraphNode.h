@@ -74,6 +74,9 @@ public:
     IEkVideoFrame** inputFrames() const;
     bool isInputFrame(IEkVideoFrame* frame) const;
 
+    // Yet to run for the graph's current frame.
+    bool isWaiting() const { return m_waiting; }
+
     int64_t cacheKey() const { return m_cacheKey; }
     // Without a reference added.
     IEkVideoFrame* cachedFrame() const { return m_cachedFrame; }
@@ -94,8 +97,9 @@ private:
     friend class CEkStreamingVideoGraph;
 
     // Stores a frame (counted) and marks the slot filled; false when out of
-    // range or already filled.
-    bool storeInput(uint32_t index, IEkVideoFrame* frame);
+    // range or already filled. With `adopt` the slot takes over the
+    // caller's reference instead of adding its own.
+    bool storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt = false);
     // Releases every input frame; the slots stay filled.
     void releaseInputFrames();
     // Empties the inputs for the next frame of a reused graph.
@@ -110,4 +114,5 @@ private:
     mutable std::vector<IEkVideoFrame*> m_inputFrameList;
     int64_t m_cacheKey = -1;
     IEkVideoFrame* m_cachedFrame = nullptr;
+    bool m_waiting = true;
 };

@@ -3,7 +3,6 @@
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkCountedReferences.h"
-#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -18,17 +17,6 @@ namespace {
 
 constexpr int32_t kBlendingModesParam = -100;
 constexpr int32_t kOpacitiesParam = -200;
-
-// The effect instance may change between runs (the host's cache can make a
-// new one); settings stay valid for any instance of the same descriptor.
-bool sameDescriptor(IEkVideoEffect* effect, IEkEffectSettings* settings)
-{
-    SEkCountedHolder<IEkEffectDescriptor> effectDescriptor;
-    SEkCountedHolder<IEkEffectDescriptor> settingsDescriptor;
-    return effect->GetDescriptor(&effectDescriptor.object) >= 0 &&
-           settings->GetDescriptor(&settingsDescriptor.object) >= 0 &&
-           effectDescriptor.object && effectDescriptor.object == settingsDescriptor.object;
-}
 
 } // namespace
 
@@ -71,10 +59,11 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     }
     IEkEffectSettings* settings = nullptr;
     if (!modes.empty()) {
-        settings = keptSettings(effect.object);
+        settings = runSettings(effect.object);
         if (!settings)
             return nullptr;
-        settings->SetSdrToHdrGain(halfFloat ? graph()->halfFloatGain() : m_freshGain);
+        if (halfFloat)
+            settings->SetSdrToHdrGain(graph()->halfFloatGain());
         settings->SetTimes(graph()->streamTime(), 0, std::numeric_limits<int64_t>::max());
         settings->SetIntArray(kBlendingModesParam, modes.data(), int(modes.size()));
         settings->SetFloatArray(kOpacitiesParam, opacities.data(), int(opacities.size()));
@@ -85,21 +74,4 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
                             nullptr, 0, &spec, &output) < 0)
         return nullptr;
     return output;
-}
-
-IEkEffectSettings* CEkStreamingCompositorNode::keptSettings(IEkVideoEffect* effect)
-{
-    // Another holder (an effect keeping what it rendered with) must not see
-    // the next frame's values, so shared settings are replaced.
-    if (m_settings.object && sameDescriptor(effect, m_settings.object)) {
-        m_settings.object->AddRef();
-        if (m_settings.object->Release() == 1)
-            return m_settings.object;
-    }
-    SEkCountedHolder<IEkEffectSettings> fresh;
-    if (effect->CreateSettings(&fresh.object) < 0 || !fresh.object)
-        return nullptr;
-    m_freshGain = fresh.object->GetSdrToHdrGain();
-    EkAssignCounted(&m_settings.object, fresh.object);
-    return m_settings.object;
 }

@@ -18,15 +18,7 @@ public:
     const std::vector<int32_t>& blendingModes() const { return m_blendingModes; }
 
 private:
-    // The settings of the run before when the effect has the same descriptor
-    // and nothing else holds them, else fresh ones; every value a run sets
-    // is set again, so a reused graph composes without allocating.
-    IEkEffectSettings* keptSettings(IEkVideoEffect* effect);
-
     const std::vector<int32_t> m_blendingModes;
-    SEkCountedHolder<IEkEffectSettings> m_settings;
-    // The gain of fresh settings, restored when no input is half-float.
-    float m_freshGain = 1.0f;
     // The frames present with their modes and opacities, rebuilt at every
     // run in storage that a reused graph keeps.
     std::vector<IEkVideoFrame*> m_frames;

@@ -1,6 +1,7 @@
 #include "engine/streaming/graph/EkStreamingEffectNode.h"
 
 #include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -10,6 +11,21 @@
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+
+namespace {
+
+// The effect instance may change between runs (the host's cache can make a
+// new one); settings stay valid for any instance of the same descriptor.
+bool sameDescriptor(IEkVideoEffect* effect, IEkEffectSettings* settings)
+{
+    SEkCountedHolder<IEkEffectDescriptor> effectDescriptor;
+    SEkCountedHolder<IEkEffectDescriptor> settingsDescriptor;
+    return effect->GetDescriptor(&effectDescriptor.object) >= 0 &&
+           settings->GetDescriptor(&settingsDescriptor.object) >= 0 && effectDescriptor.object &&
+           effectDescriptor.object == settingsDescriptor.object;
+}
+
+} // namespace
 
 CEkStreamingEffectNode::CEkStreamingEffectNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
                                                const CEkByteArray& effectName)
@@ -58,6 +74,24 @@ bool CEkStreamingEffectNode::takeEffectWithSettings(
            settings->object;
 }
 
+IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
+{
+    // Another holder (an effect keeping what it rendered with) must not see
+    // the next run's values, so shared settings are replaced.
+    if (IEkEffectSettings* kept = m_runSettings.object) {
+        kept->AddRef();
+        if (kept->Release() == 1 && sameDescriptor(effect, kept)) {
+            kept->Reset();
+            return kept;
+        }
+    }
+    SEkCountedHolder<IEkEffectSettings> fresh;
+    if (effect->CreateSettings(&fresh.object) < 0 || !fresh.object)
+        return nullptr;
+    EkAssignCounted(&m_runSettings.object, fresh.object);
+    return m_runSettings.object;
+}
+
 IEkVideoFrame* CEkStreamingEffectNode::passThrough() const
 {
     return EkGraphAddRef(inputFrame(0));
@@ -73,11 +107,13 @@ bool CEkStreamingEffectNode::anyInputHalfFloat() const
 }
 
 bool CEkStreamingEffectNode::applyHalfFloatGain(IEkVideoEffect* effect,
-                                                IEkEffectSettings** settings) const
+                                                IEkEffectSettings** settings)
 {
     if (!anyInputHalfFloat())
         return true;
-    if (!*settings && (effect->CreateSettings(settings) < 0 || !*settings))
+    if (!*settings)
+        *settings = runSettings(effect);
+    if (!*settings)
         return false;
     (*settings)->SetSdrToHdrGain(graph()->halfFloatGain());
     return true;
@@ -107,24 +143,25 @@ IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
         return passThrough();
     if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
         return passThrough();
-    SEkCountedHolder<IEkEffectSettings> settings;
+    IEkEffectSettings* settings = nullptr;
     if (effectInfo.flags & EkVideoEffectNeedsSettings) {
-        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+        settings = runSettings(effect.object);
+        if (!settings)
             return nullptr;
         int64_t start = 0;
         int64_t end = 0;
         settingsRange(info, &start, &end);
-        settings.object->SetTimes(graph()->streamTime(), start, end);
-        settings.object->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
-        if (!setupSettings(info, settings.object))
+        settings->SetTimes(graph()->streamTime(), start, end);
+        settings->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
+        if (!setupSettings(info, settings))
             return passThrough();
     }
-    if (!applyHalfFloatGain(effect.object, &settings.object))
+    if (!applyHalfFloatGain(effect.object, &settings))
         return nullptr;
     prepareRender(info);
     IEkVideoFrame* result =
-        renderInputs(effect.object, settings.object, info.engineEffect, renderGeometry(info));
-    return finishFilter(settings.object, info, result);
+        renderInputs(effect.object, settings, info.engineEffect, renderGeometry(info));
+    return finishFilter(settings, info, result);
 }
 
 IEkVideoFrame* CEkStreamingEffectNode::finishFilter(IEkEffectSettings* settings,

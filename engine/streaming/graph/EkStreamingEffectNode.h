@@ -42,12 +42,18 @@ protected:
     // The same with fresh settings; false when either is missing.
     bool takeEffectWithSettings(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
                                 SEkCountedHolder<IEkEffectSettings>* settings) const;
+    // Settings of the effect as fresh ones are, for one run, held by the
+    // node: those of its last run, reset, when they belong to the same
+    // descriptor and nothing else holds them, else new ones; null when none
+    // can be made. A reused graph thus fills its settings without allocating.
+    IEkEffectSettings* runSettings(IEkVideoEffect* effect);
     // Input 0 with a reference added.
     IEkVideoFrame* passThrough() const;
     bool anyInputHalfFloat() const;
-    // The graph's half-float gain into the settings (created when missing)
-    // when an input is half-float; false when settings cannot be made.
-    bool applyHalfFloatGain(IEkVideoEffect* effect, IEkEffectSettings** settings) const;
+    // The graph's half-float gain into the settings (the run's settings when
+    // missing) when an input is half-float; false when settings cannot be
+    // made.
+    bool applyHalfFloatGain(IEkVideoEffect* effect, IEkEffectSettings** settings);
     // Every input into the geometry; null when the render fails.
     IEkVideoFrame* renderInputs(IEkVideoEffect* effect, IEkEffectSettings* settings,
                                 IEkEffectContext* context,
@@ -73,6 +79,7 @@ private:
 
     const CEkByteArray m_effectName;
     IUnknown* m_externalContext = nullptr;
+    SEkCountedHolder<IEkEffectSettings> m_runSettings;
 };
 
 // The steps clip, track and timeline filters share: the effect, its

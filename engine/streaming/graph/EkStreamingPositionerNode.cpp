@@ -64,17 +64,18 @@ CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoR
     if (!EkGetClipFxInfo(m_clip->callback, fxId, &info))
         return passThrough();
     SEkCountedHolder<IEkVideoEffect> effect;
-    SEkCountedHolder<IEkEffectSettings> settings;
-    if (!takeEffectWithSettings(info.name, &effect, &settings))
+    if (!takeEffect(info.name, &effect))
         return nullptr;
-    settings.object->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
-    settings.object->SetAspectRatio(
-        EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
-    if (!m_clip->callback->setupFxSettings(fxId, settings.object, true))
+    IEkEffectSettings* settings = runSettings(effect.object);
+    if (!settings)
+        return nullptr;
+    settings->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
+    settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
+    if (!m_clip->callback->setupFxSettings(fxId, settings, true))
         return passThrough();
-    if (!applyHalfFloatGain(effect.object, &settings.object))
+    if (!applyHalfFloatGain(effect.object, &settings))
         return nullptr;
-    return renderInputs(effect.object, settings.object, info.engineEffect, geometry);
+    return renderInputs(effect.object, settings, info.engineEffect, geometry);
 }
 
 void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* description) const

@@ -94,25 +94,27 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::process()
         return nullptr;
     if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
         return passThrough();
-    SEkCountedHolder<IEkEffectSettings> settings;
+    IEkEffectSettings* settings = nullptr;
     PanoramaMode mode = NoPanorama;
     if (effectInfo.flags & EkVideoEffectNeedsSettings) {
-        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+        settings = runSettings(effect.object);
+        if (!settings)
             return nullptr;
-        settings.object->SetTimes(graph()->streamTime(), info.inPoint, info.outPoint);
-        settings.object->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
-        if (!setupSettings(info, settings.object))
+        settings->SetTimes(graph()->streamTime(), info.inPoint, info.outPoint);
+        settings->SetAspectRatio(EkAspectRatioFlagToIndex(settingsAspectFlag(info)));
+        if (!setupSettings(info, settings))
             return passThrough();
-        mode = readOverlayValues(info, settings.object);
+        mode = readOverlayValues(info, settings);
     }
     if (EkIsHalfFloatFrame(inputFrame(0))) {
-        if (!settings.object &&
-            (effect.object->CreateSettings(&settings.object) < 0 || !settings.object))
+        if (!settings)
+            settings = runSettings(effect.object);
+        if (!settings)
             return nullptr;
-        settings.object->SetSdrToHdrGain(graph()->halfFloatGain());
+        settings->SetSdrToHdrGain(graph()->halfFloatGain());
     }
-    IEkVideoFrame* result = render(effect.object, settings.object, info, mode);
-    return finishFilter(settings.object, info, result);
+    IEkVideoFrame* result = render(effect.object, settings, info, mode);
+    return finishFilter(settings, info, result);
 }
 
 CEkStreamingTimelineFilterNode::PanoramaMode

@@ -91,8 +91,8 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
         ekCritical() << "Transtion effect has no effect settings!";
         return nullptr;
     }
-    SEkCountedHolder<IEkEffectSettings> settings;
-    if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+    IEkEffectSettings* settings = runSettings(effect.object);
+    if (!settings)
         return nullptr;
     SEkTransitionCallback* callback = m_transition->callback;
     const int64_t time = graph()->streamTime();
@@ -103,27 +103,25 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
         return EkGraphAddRef(outgoing);
     if (time >= window.end)
         return EkGraphAddRef(incoming);
-    settings.object->SetTimes(time, window.start, window.end);
-    settings.object->SetAspectRatio(
-        EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
-    callback->setupEffectSettings(settings.object, time, window.end - window.start);
+    settings->SetTimes(time, window.start, window.end);
+    settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
+    callback->setupEffectSettings(settings, time, window.end - window.start);
     const double progress = double(time - window.start) / double(window.end - window.start);
-    settings.object->SetFloatVal(info.progressParamId, progress);
+    settings->SetFloatVal(info.progressParamId, progress);
     if (window.match) {
         if (effectName() == CEkByteArray("storyboard wipe"))
-            settings.object->SetBooleanVal(kWipeMatchParam, true);
+            settings->SetBooleanVal(kWipeMatchParam, true);
         else if (effectName() == CEkByteArray("storyboard3d"))
-            settings.object->SetBooleanVal(kStoryboard3dMatchParam, true);
+            settings->SetBooleanVal(kStoryboard3dMatchParam, true);
     }
     IEkEffectContext* context =
         (info.flags & EkVideoEffectNeedsContext) ? m_transition->engineEffect : nullptr;
     if (EkIsHalfFloatFrame(outgoing) != EkIsHalfFloatFrame(incoming))
-        settings.object->SetSdrToHdrGain(graph()->halfFloatGain());
+        settings->SetSdrToHdrGain(graph()->halfFloatGain());
     IEkVideoFrame* inputs[] = {outgoing, incoming};
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* result = nullptr;
-    if (EkRenderVideoEffect(effect.object, inputs, 2, settings.object, context, 0, &spec, &result) <
-        0)
+    if (EkRenderVideoEffect(effect.object, inputs, 2, settings, context, 0, &spec, &result) < 0)
         return nullptr;
     return result;
 }
@@ -143,13 +141,13 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
     SEkEffectInfo info;
     if (!takeEffect(effectName(), &effect, &info) || !inputFrame(0))
         return nullptr;
-    SEkCountedHolder<IEkEffectSettings> settings;
+    IEkEffectSettings* settings = nullptr;
     if (info.flags & EkVideoEffectNeedsSettings) {
-        if (effect.object->CreateSettings(&settings.object) < 0 || !settings.object)
+        settings = runSettings(effect.object);
+        if (!settings)
             return nullptr;
-        settings.object->SetTimes(graph()->streamTime(), m_transition->effectIn,
-                                  m_transition->effectOut);
-        m_transition->callback->setupSubFxSettings(int(m_subEffectIndex), settings.object);
+        settings->SetTimes(graph()->streamTime(), m_transition->effectIn, m_transition->effectOut);
+        m_transition->callback->setupSubFxSettings(int(m_subEffectIndex), settings);
     }
     IEkEffectContext* context = nullptr;
     if (info.flags & EkVideoEffectNeedsContext) {
@@ -158,7 +156,7 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
         if (!context)
             return nullptr;
     }
-    if (!applyHalfFloatGain(effect.object, &settings.object))
+    if (!applyHalfFloatGain(effect.object, &settings))
         return nullptr;
-    return renderInputs(effect.object, settings.object, context, graph()->outputResolution());
+    return renderInputs(effect.object, settings, context, graph()->outputResolution());
 }

@@ -19,6 +19,26 @@
 #include <algorithm>
 #include <cmath>
 
+CEkGraphWaitingNodes::const_iterator::const_iterator(Nodes::const_iterator at,
+                                                     Nodes::const_iterator end)
+    : m_at(at), m_end(end)
+{
+    skipRun();
+}
+
+CEkGraphWaitingNodes::const_iterator& CEkGraphWaitingNodes::const_iterator::operator++()
+{
+    ++m_at;
+    skipRun();
+    return *this;
+}
+
+void CEkGraphWaitingNodes::const_iterator::skipRun()
+{
+    while (m_at != m_end && !(*m_at)->isWaiting())
+        ++m_at;
+}
+
 CEkStreamingVideoGraph::CEkStreamingVideoGraph(IEkStreamingGraphHost* host,
                                                const SEkStreamingOperation& request, bool pairMode)
     : m_host(host), m_sequenceNumber(request.sequenceNumber), m_timeline(request.timeline),
@@ -35,8 +55,6 @@ CEkStreamingVideoGraph::~CEkStreamingVideoGraph()
 {
     for (CEkBaseStreamingGraphNode* node : m_nodes)
         delete node;
-    for (auto& retired : m_retiredNodes)
-        delete retired.value();
     EkGraphRelease(m_output);
     for (IEkVideoFrame* frame : m_fences)
         frame->Release();
@@ -74,14 +92,13 @@ void CEkStreamingVideoGraph::restart(const SEkStreamingOperation& request)
     m_produced = false;
     m_captionInfo = false;
     std::fill(std::begin(m_captionValues), std::end(m_captionValues), 0.0f);
-    for (auto& retired : m_retiredNodes) {
-        retired.value()->rearm();
-        m_nodes.insert(std::move(retired));
+    for (CEkBaseStreamingGraphNode* node : m_nodes) {
+        if (node->m_waiting)
+            continue;
+        node->rearm();
+        node->m_waiting = true;
     }
-    m_retiredNodes.clear();
-    for (auto& retired : m_retiredSources)
-        m_sources.insert(std::move(retired));
-    m_retiredSources.clear();
+    m_waitingNodes = m_nodes.size();
 }
 
 void CEkStreamingVideoGraph::releaseResults()
@@ -151,29 +168,40 @@ void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t track
 
 bool CEkStreamingVideoGraph::evaluateReadySources()
 {
-    // Pushing removes entries, so each step looks up the next track anew,
-    // in ascending track order.
-    for (auto entry = m_sources.begin(); entry != m_sources.end();) {
-        const int32_t track = entry->first;
-        CEkStreamingSourceNode* node = entry->second;
-        if (m_nodes.count(node) && !node->input(0).filled) {
+    // In ascending track order; the nodes stay in the map once they ran.
+    for (const auto& [track, node] : m_sources) {
+        if (node->isWaiting() && !node->input(0).filled) {
             if (!node->isReady())
                 return false;
             IEkVideoFrame* result = node->process();
             pushFrame(node, 0, result, trackChainHasCachedOutput(track), &result);
             EkGraphRelease(result);
         }
-        entry = m_sources.upper_bound(track);
     }
     return true;
 }
 
 bool CEkStreamingVideoGraph::hasReadySource() const
 {
-    if (m_sources.empty())
-        return true;
-    return std::any_of(m_sources.begin(), m_sources.end(),
-                       [](const auto& entry) { return entry.second->isReady(); });
+    bool waiting = false;
+    for (const auto& entry : m_sources) {
+        if (!entry.second->isWaiting())
+            continue;
+        if (entry.second->isReady())
+            return true;
+        waiting = true;
+    }
+    return !waiting;
+}
+
+std::map<int32_t, CEkStreamingSourceNode*> CEkStreamingVideoGraph::sources() const
+{
+    std::map<int32_t, CEkStreamingSourceNode*> waiting;
+    for (const auto& entry : m_sources) {
+        if (entry.second->isWaiting())
+            waiting.insert(entry);
+    }
+    return waiting;
 }
 
 bool CEkStreamingVideoGraph::linkSubGraph(int32_t trackIndex, CEkStreamingVideoGraph* child)
@@ -221,19 +249,19 @@ void CEkStreamingVideoGraph::enterSource(CEkStreamingSourceNode* node)
 CEkStreamingSourceNode* CEkStreamingVideoGraph::sourceNode(int32_t trackIndex) const
 {
     const auto found = m_sources.find(trackIndex);
-    return found == m_sources.end() ? nullptr : found->second;
+    return found == m_sources.end() || !found->second->isWaiting() ? nullptr : found->second;
 }
 
 bool CEkStreamingVideoGraph::pushFrame(CEkBaseStreamingGraphNode* node, uint32_t index,
                                        IEkVideoFrame* frame, bool useCache,
                                        IEkVideoFrame** callerFrame)
 {
-    if (!node->storeInput(index, frame) || !node->isReady())
+    if (!node->storeInput(index, frame, callerFrame != nullptr))
         return false;
-    if (callerFrame && *callerFrame) {
-        (*callerFrame)->Release();
+    if (callerFrame)
         *callerFrame = nullptr;
-    }
+    if (!node->isReady())
+        return false;
     IEkVideoFrame* result = produce(node, &useCache);
     if (CEkBaseStreamingGraphNode* consumer = node->consumer()) {
         pushFrame(consumer, node->consumerIndex(), result, useCache, &result);
@@ -242,7 +270,6 @@ bool CEkStreamingVideoGraph::pushFrame(CEkBaseStreamingGraphNode* node, uint32_t
     else {
         EkGraphRelease(m_output);
         m_output = adaptOutputFormat(result);
-        EkGraphRelease(result);
         m_evaluated = true;
     }
     retireNode(node);
@@ -300,17 +327,17 @@ IEkVideoFrame* CEkStreamingVideoGraph::adaptOutputFormat(IEkVideoFrame* result)
     const bool halfFloat = result->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F;
     const bool wantsHalfFloat = m_outputResolution.hdrMode != 0;
     if (halfFloat == wantsHalfFloat || std::fabs(m_halfFloatGain - 1.0f) < 0.01f)
-        return EkGraphAddRef(result);
+        return result;
     IEkVideoFrame* converted = EkGraphAllocateLike(m_host, result, EK_PIXFMT_TEXTURE_RGBA16F);
     if (!converted)
-        return EkGraphAddRef(result);
+        return result;
     IEkVideoEffect* resizer = nullptr;
     if (IEkVideoEffectResourceManager* manager = m_host->effectResourceManager())
         manager->GetGpuResizerEffect(&resizer);
     if (!resizer) {
         ekCritical() << "Failed to get GPU Resizer effect!";
         converted->Release();
-        return EkGraphAddRef(result);
+        return result;
     }
     IEkEffectSettings* settings = nullptr;
     resizer->CreateSettings(&settings);
@@ -324,10 +351,12 @@ IEkVideoFrame* CEkStreamingVideoGraph::adaptOutputFormat(IEkVideoFrame* result)
     resizer->Release();
     if (rendered < 0) {
         converted->Release();
+        result->Release();
         return nullptr;
     }
     fenceCheck(converted);
     fenceCheck(result);
+    result->Release();
     m_produced = true;
     return converted;
 }
@@ -335,13 +364,8 @@ IEkVideoFrame* CEkStreamingVideoGraph::adaptOutputFormat(IEkVideoFrame* result)
 void CEkStreamingVideoGraph::retireNode(CEkBaseStreamingGraphNode* node)
 {
     node->releaseHeldObjects();
-    if (node->category() != EkGraphNodeCategoryEffect) {
-        const int32_t track = static_cast<CEkStreamingSourceNode*>(node)->trackIndex();
-        const auto found = m_sources.find(track);
-        if (found != m_sources.end() && found->second == node)
-            m_retiredSources.push_back(m_sources.extract(found));
+    if (node->m_waiting) {
+        node->m_waiting = false;
+        --m_waitingNodes;
     }
-    auto entry = m_nodes.extract(node);
-    if (entry)
-        m_retiredNodes.push_back(std::move(entry));
 }

@@ -20,6 +20,36 @@ struct IEkVideoFrame;
 struct IUnknown;
 struct SEkStreamingOperation;
 
+// The nodes of a graph that are still to run, in the order they were made.
+class CEkGraphWaitingNodes {
+public:
+    using Nodes = std::vector<CEkBaseStreamingGraphNode*>;
+
+    class const_iterator {
+    public:
+        const_iterator(Nodes::const_iterator at, Nodes::const_iterator end);
+        CEkBaseStreamingGraphNode* operator*() const { return *m_at; }
+        const_iterator& operator++();
+        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        void skipRun();
+
+        Nodes::const_iterator m_at;
+        Nodes::const_iterator m_end;
+    };
+
+    CEkGraphWaitingNodes(const Nodes& nodes, size_t count) : m_nodes(nodes), m_count(count) {}
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const_iterator begin() const { return {m_nodes.begin(), m_nodes.end()}; }
+    const_iterator end() const { return {m_nodes.end(), m_nodes.end()}; }
+
+private:
+    const Nodes& m_nodes;
+    const size_t m_count;
+};
+
 // The render graph of one timeline at one stream time, built from the
 // engine timeline and fed with the decoded frame of every track. Frames are
 // pushed into the source nodes in any order; a node runs the moment its
@@ -117,8 +147,8 @@ public:
 
     // The nodes still to run and the source nodes by track index that still
     // wait, for inspection.
-    const std::set<CEkBaseStreamingGraphNode*>& nodes() const { return m_nodes; }
-    const std::map<int32_t, CEkStreamingSourceNode*>& sources() const { return m_sources; }
+    CEkGraphWaitingNodes nodes() const { return {m_nodes, m_waitingNodes}; }
+    std::map<int32_t, CEkStreamingSourceNode*> sources() const;
 
     // What the nodes report while they render.
     void setCaptionValues(const float values[7]);
@@ -177,7 +207,8 @@ private:
     template <typename Node>
     Node* adopt(Node* node)
     {
-        m_nodes.insert(node);
+        m_nodes.push_back(node);
+        ++m_waitingNodes;
         return node;
     }
     // The build's choice at the time depends on [start, end): reuse stays
@@ -199,19 +230,22 @@ private:
     // Enters a source node in the source map unless its index is taken.
     void enterSource(CEkStreamingSourceNode* node);
     // Delivers a frame into an input; the node runs when it becomes ready.
-    // `callerFrame` is the caller's reference to the frame, released once
-    // the slot holds its own.
+    // `callerFrame` holds the caller's reference to the frame: a slot that
+    // takes the frame takes over that reference and nulls it, so a frame
+    // passes along an edge without a count of its own.
     bool pushFrame(CEkBaseStreamingGraphNode* node, uint32_t index, IEkVideoFrame* frame,
                    bool useCache, IEkVideoFrame** callerFrame);
     // The node's result, from its cached frame or by processing it.
     IEkVideoFrame* produce(CEkBaseStreamingGraphNode* node, bool* useCache);
     IEkVideoFrame* processNode(CEkBaseStreamingGraphNode* node);
     IEkVideoFrame* copyForCache(IEkVideoFrame* frame);
-    // The root's result in the output's format.
+    // The root's result in the output's format; takes over the reference
+    // to the result.
     IEkVideoFrame* adaptOutputFormat(IEkVideoFrame* result);
-    // Takes a node that has run out of the waiting sets, keeping it (and
-    // the set entries) for a restart.
+    // Marks a node that has run as no longer waiting; it stays for a
+    // restart.
     void retireNode(CEkBaseStreamingGraphNode* node);
+    // The waiting source node of the track, else null.
     CEkStreamingSourceNode* sourceNode(int32_t trackIndex) const;
 
     IEkStreamingGraphHost* const m_host;
@@ -226,11 +260,13 @@ private:
     const uint8_t m_pairMode;
     int32_t m_requestFlags;
     float m_halfFloatGain;
-    std::set<CEkBaseStreamingGraphNode*> m_nodes;
+    // Every node, owned, in the order they were made; whether one still
+    // waits is its own flag, so a restart reuses the graph without touching
+    // a container.
+    std::vector<CEkBaseStreamingGraphNode*> m_nodes;
+    size_t m_waitingNodes = 0;
+    // The source nodes by track index.
     std::map<int32_t, CEkStreamingSourceNode*> m_sources;
-    // The set entries of the nodes that have run, owning those nodes.
-    std::vector<std::set<CEkBaseStreamingGraphNode*>::node_type> m_retiredNodes;
-    std::vector<std::map<int32_t, CEkStreamingSourceNode*>::node_type> m_retiredSources;
     // Times the build's choices hold for; none for a graph that must not
     // be reused (seek, nested timelines, timeline frame cache).
     int64_t m_reuseFrom = 0;

@@ -163,6 +163,32 @@ TEST_F(EkProjTrackTest, MovesDropTheTransitionsAtTheirCutsAndRenumberTheRest)
     }
 }
 
+// Transitions taken out and stored again at their cut, then renumbered by
+// a split, each end at its cut with its own index, and only those stored
+// are counted.
+TEST_F(EkProjTrackTest, TransitionsReplacedInPlaceFollowARenumbering)
+{
+    appendClips(videoTrack, {S, S, S, S, S, S});
+    for (int i : {0, 1, 2, 3, 4})
+        videoTrack->addDefaultTransition(i);
+    videoTrack->removeTransitionAfter(1);
+    videoTrack->removeTransitionAfter(3);
+    videoTrack->addDefaultTransition(3);
+    EXPECT_EQ(videoTrack->getTransitionCount(), 4);
+    EXPECT_EQ(videoTrack->getTransitionBySourceClipIndex(1), nullptr);
+    // The transition after the split clip moves to its right part, the
+    // rest one cut on.
+    ASSERT_TRUE(videoTrack->splitClip(0, S / 2));
+    std::vector<int> kept;
+    for (int i = -1; i <= videoTrack->getClipCount(); ++i)
+        if (const CEkProjTransition* transition = videoTrack->getTransitionBySourceClipIndex(i)) {
+            EXPECT_EQ(transition->getSourceClipIndex(), i);
+            kept.push_back(i);
+        }
+    EXPECT_EQ(kept, (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_EQ(videoTrack->getTransitionCount(), 4);
+}
+
 TEST_F(EkProjTrackTest, ChangeClipInPointUnderEveryFlagCombination)
 {
     struct Case {

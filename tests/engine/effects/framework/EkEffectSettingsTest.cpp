@@ -1,4 +1,5 @@
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "bench/support/EkCountingAllocator.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/project/params/EkFxArbitraryData.h"
 #include "tests/engine/effects/framework/EkTestEffects.h"
@@ -35,7 +36,8 @@ private:
     IEkEffectDescriptor* m_descriptor = nullptr;
 };
 
-TEST_F(EkEffectSettingsTest, FreshValues)
+// What settings of "test params" read before anything is set.
+void expectFreshValues(IEkEffectSettings* settings)
 {
     int64_t time = 0, start = 0, end = 0;
     EXPECT_EQ(settings->GetTimes(&time, &start, &end), EkOk);
@@ -66,9 +68,90 @@ TEST_F(EkEffectSettingsTest, FreshValues)
     EXPECT_EQ(y, 0.25f);
     settings->GetPosition3DVal(800, &x, &y, &z);
     EXPECT_EQ(z, 3.0f);
-    CEkFxArbitraryData* object = reinterpret_cast<CEkFxArbitraryData*>(this);
+    CEkFxArbitraryData* object = reinterpret_cast<CEkFxArbitraryData*>(settings);
     settings->GetArbDataVal(900, &object);
     EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(settings->GetRegionCoordinateSystemType(), 0);
+    EXPECT_FALSE(settings->GetIgnoreRegionBackground());
+    EXPECT_FALSE(settings->GetInverseRegion());
+    EXPECT_TRUE(settings->GetRegionStoryboardResourceDir().isEmpty());
+    object = reinterpret_cast<CEkFxArbitraryData*>(settings);
+    settings->GetRegionData(&object);
+    EXPECT_EQ(object, nullptr);
+    // No arrays: an absent float array answers without a word.
+    EkLogCapture log;
+    EXPECT_EQ(settings->GetIntArraySize(-100), 0);
+    EXPECT_EQ(settings->GetFloatArraySize(-200), 0);
+    float out = 9.0f;
+    EXPECT_FALSE(settings->GetFloatArrayRange(-200, 0, 1, &out));
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(EkEffectSettingsTest, FreshValues)
+{
+    expectFreshValues(settings);
+}
+
+// Settings refilled frame after frame: a reset returns every value to the
+// fresh one and lets go of the objects held, and refilling the same ids then
+// takes no new storage.
+TEST_F(EkEffectSettingsTest, ResetGivesFreshValuesAndRefillsWithoutAllocating)
+{
+    auto* object = new CEkFxArbitraryData();
+    const CEkString name("b.png"), description("<storyboard/>"), folder("/res");
+    const int32_t ints[] = {4, 5, 6};
+    const float floats[] = {1.5f, 2.5f};
+    auto fill = [&] {
+        settings->SetTimes(5, 1, 9);
+        settings->SetAspectRatio(3);
+        settings->SetFilterIntensity(0.5f);
+        settings->SetIntensityBlendFlag(true);
+        settings->SetSdrToHdrGain(2.0f);
+        settings->SetRegional(true);
+        settings->SetRegionalFeatherWidth(3.0f);
+        settings->SetRegionCoordinateSystemType(1);
+        settings->SetIgnoreRegionBackground(true);
+        settings->SetInverseRegion(true);
+        settings->SetRegionStoryboardDescription(description);
+        settings->SetRegionStoryboardResourceDir(folder);
+        settings->SetRegionData(object);
+        settings->SetExpressionVarContext(object);
+        settings->SetIntVal(100, 42);
+        settings->SetFloatVal(200, 0.75);
+        settings->SetBooleanVal(300, false);
+        settings->SetMenuVal(400, 2);
+        settings->SetStringVal(500, name);
+        settings->SetColorVal(600, {0.1f, 0.9f, 0.3f, 0.4f});
+        settings->SetPosition2DVal(700, 1.0f, 2.0f);
+        settings->SetPosition3DVal(800, 1.0f, 2.0f, 7.0f);
+        settings->SetArbDataVal(900, object);
+        settings->SetIntArray(-100, ints, 3);
+        settings->SetFloatArray(-200, floats, 2);
+    };
+    fill();
+    EXPECT_EQ(settings->GetIntVal(100), 42);
+    EXPECT_EQ(object->refCount(), 4);
+    settings->Reset();
+    expectFreshValues(settings);
+    EXPECT_EQ(object->refCount(), 1);
+    // Nothing unset passes into a copy.
+    IEkEffectDescriptor* descriptor = nullptr;
+    settings->GetDescriptor(&descriptor);
+    IEkEffectSettings* copy = nullptr;
+    ASSERT_EQ(descriptor->CreateSettingsFromValues(settings, &copy), EkOk);
+    expectFreshValues(copy);
+    copy->Release();
+    descriptor->Release();
+
+    const uint64_t before = EkHeapAllocationCount().load();
+    fill();
+    settings->Reset();
+    fill();
+    EXPECT_EQ(EkHeapAllocationCount().load() - before, 0u);
+    EXPECT_EQ(settings->GetStringVal(500), name);
+    EXPECT_EQ(settings->GetFloatArrayElement(-200, 1), 2.5f);
+    settings->Reset();
+    object->release();
 }
 
 TEST_F(EkEffectSettingsTest, RenderContextValues)

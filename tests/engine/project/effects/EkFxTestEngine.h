@@ -254,6 +254,7 @@ public:
     int GetFloatArraySize(int32_t) override { return 0; }
     float GetFloatArrayElement(int32_t, int) override { return 0; }
     bool GetFloatArrayRange(int32_t, int, int, float*) override { return false; }
+    void Reset() override { calls.push_back("Reset"); }
 
 private:
     ~EkFxRecordingSettings() override = default;

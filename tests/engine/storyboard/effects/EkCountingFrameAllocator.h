@@ -2,7 +2,8 @@
 
 #include "engine/render/frames/EkVideoFrame.h"
 
-// Hands frames out from another allocator and counts them.
+// Hands frames out from another allocator and counts them; can be told to
+// run out.
 class EkCountingFrameAllocator : public CEkLightUnknown, public IEkVideoFrameAllocator {
 public:
     EK_DECLARE_IUNKNOWN
@@ -22,6 +23,12 @@ public:
                                 const SEkRational& pixelAspectRatio, const SEkRational& proxyScale,
                                 int32_t displayRotation, IEkVideoFrame** frame) override
     {
+        if (failFrom >= 0 && allocations >= failFrom) {
+            ++allocations;
+            if (frame)
+                *frame = nullptr;
+            return EkErrOutOfMemory;
+        }
         ++allocations;
         return m_inner->AllocateVideoFrame(pixelFormat, size, pixelAspectRatio, proxyScale,
                                            displayRotation, frame);
@@ -31,6 +38,8 @@ public:
     void PrintDebugInfo() override {}
 
     int allocations = 0;
+    // Allocations from this count on fail, as when memory runs out; -1: none.
+    int failFrom = -1;
 
 private:
     ~EkCountingFrameAllocator() override { m_inner->Release(); }

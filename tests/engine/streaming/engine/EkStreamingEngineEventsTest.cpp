@@ -133,3 +133,22 @@ TEST_F(EkEngineEventsTest, UnknownEventTypeIsLogged)
     EXPECT_TRUE(log.contains("Invalid engine event type!"));
     EXPECT_TRUE(rig.journal.lines().empty());
 }
+
+// Next-frame events are posted for every frame of a playback: the storage of
+// a delivered one serves the next, also after more were in flight than are
+// kept.
+TEST(EkVideoSourceNextFrameEventTest, DeliveredEventsLendTheirStorageToTheNext)
+{
+    std::vector<CEkEvent*> inFlight;
+    for (int i = 0; i < 40; ++i)
+        inFlight.push_back(new CEkVideoSourceNextFrameEvent);
+    for (CEkEvent* event : inFlight) {
+        EXPECT_EQ(event->type(), EkVideoSourceNextFrameEventType);
+        delete event;
+    }
+    CEkEvent* first = new CEkVideoSourceNextFrameEvent;
+    delete first;
+    CEkEvent* next = new CEkVideoSourceNextFrameEvent;
+    EXPECT_EQ(next, first);
+    delete next;
+}

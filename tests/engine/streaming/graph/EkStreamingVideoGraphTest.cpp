@@ -390,3 +390,90 @@ TEST_F(StreamingVideoGraph, ServesLaterFramesOnlyWhileItsBuildHolds)
     graph->limitReuse(0, kSecond / 5);
     EXPECT_FALSE(graph->canServe(request)) << "past the end of its section";
 }
+
+// A restarted graph fills the settings of its transition and timeline filter
+// again in the objects of the frame before when nothing else holds them, and
+// they read as fresh settings filled for the new frame only; settings still
+// held elsewhere are left as they are and replaced.
+TEST_F(StreamingVideoGraph, ARestartRefillsOnlyUnsharedSettingsAndAsFreshOnes)
+{
+    using P = SGraphTestParam;
+    constexpr int32_t kProgress = 7;
+    constexpr int32_t kExtra = 8;
+    constexpr int32_t kFilterValue = 30;
+    host.putRecordingEffect("wipe",
+                            {0x0B, 2, kProgress, {{kProgress, P::Float}, {kExtra, P::Float}}});
+    host.putRecordingEffect("H", {0x0B, 4, 0, {{kFilterValue, P::Float}}});
+    scene.addTrack();
+    scene.addClip(0, 0, kSecond);
+    scene.addClip(0, kSecond, 2 * kSecond);
+    CGraphFakeTransition& wipe = scene.addTransition(0, 0, kSecond / 2, 3 * kSecond / 2, "wipe");
+    scene.timelineCallback.filters.push_back({20, "H"});
+    // The values of the frame, set only while `fill` holds.
+    bool fill = true;
+    wipe.fill = [&](int64_t, IEkEffectSettings* settings) {
+        if (fill)
+            settings->SetFloatVal(kExtra, 0.75);
+    };
+    scene.timelineCallback.fill = [&](int64_t, IEkEffectSettings* settings) {
+        if (fill) {
+            settings->SetFloatVal(kFilterValue, 0.25);
+            settings->SetRegionStoryboardDescription(CEkString("<storyboard/>"));
+        }
+    };
+    IEkVideoFrame* decoded = frames.add(host.newFrame(64, 36));
+    std::unique_ptr<CEkStreamingVideoGraph> graph(scene.graphAt(&host, kSecond / 2));
+    ASSERT_TRUE(graph);
+    // The settings each effect rendered with at a time, with what the fill
+    // set and the transition's progress.
+    struct SSeen {
+        IEkEffectSettings* wipe;
+        IEkEffectSettings* filter;
+    };
+    auto frameAt = [&](int64_t time) -> SSeen {
+        SEkStreamingOperation request;
+        request.setTimeline(scene.timeline());
+        request.topLevel = true;
+        request.resolution = scene.resolution;
+        request.streamTime = time;
+        if (graph->isEvaluated())
+            graph->restart(request);
+        for (int32_t track : {0, 1})
+            graph->pushSourceFrame(decoded, track, false, nullptr);
+        EXPECT_TRUE(graph->isEvaluated());
+        const auto wipes = host.rendersOf("wipe");
+        const auto filters = host.rendersOf("H");
+        if (wipes.empty() || filters.empty())
+            return {nullptr, nullptr};
+        return {wipes.back()->settings, filters.back()->settings};
+    };
+    auto expectFilled = [&](const SSeen& seen, double progress, bool filled, const char* what) {
+        ASSERT_TRUE(seen.wipe && seen.filter) << what;
+        EXPECT_NEAR(seen.wipe->GetFloatVal(kProgress), progress, 1e-9) << what;
+        EXPECT_EQ(seen.wipe->GetFloatVal(kExtra), filled ? 0.75 : 0.0) << what;
+        EXPECT_EQ(seen.filter->GetFloatVal(kFilterValue), filled ? 0.25 : 0.0) << what;
+        EXPECT_EQ(seen.filter->GetRegionStoryboardDescription().isEmpty(), !filled) << what;
+    };
+
+    const SSeen first = frameAt(kSecond / 2);
+    expectFilled(first, 0.0, true, "first frame");
+    // The records of the first frame still hold its settings.
+    fill = false;
+    const SSeen second = frameAt(3 * kSecond / 4);
+    EXPECT_NE(second.wipe, first.wipe);
+    EXPECT_NE(second.filter, first.filter);
+    expectFilled(first, 0.0, true, "first frame, held");
+    expectFilled(second, 0.25, false, "second frame");
+    // With the records let go, the next frame refills the same objects.
+    host.renders.clear();
+    fill = true;
+    const SSeen third = frameAt(kSecond);
+    EXPECT_EQ(third.wipe, second.wipe);
+    EXPECT_EQ(third.filter, second.filter);
+    expectFilled(third, 0.5, true, "third frame");
+    host.renders.clear();
+    fill = false;
+    const SSeen fourth = frameAt(5 * kSecond / 4);
+    EXPECT_EQ(fourth.wipe, third.wipe);
+    expectFilled(fourth, 0.75, false, "fourth frame, refilled without the third's values");
+}
