@@ -96,6 +96,15 @@ void CEkParticleSystemContext::GetEmitterPositionKeys(EkParticlePositionTracks* 
         *keys = m_positionTracks;
 }
 
+bool CEkParticleSystemContext::GetSceneSize(float* width, float* height)
+{
+    if (!m_desc || !width || !height)
+        return false;
+    *width = m_desc->sceneWidth;
+    *height = m_desc->sceneHeight;
+    return true;
+}
+
 CEkParticleSystemContext::Ref CEkParticleSystemContext::createSibling()
 {
     IEkEffectDescriptor* descriptor = nullptr;

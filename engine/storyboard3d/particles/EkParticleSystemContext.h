@@ -56,6 +56,7 @@ public:
     void SetId(int32_t id) override { m_id = id; }
     bool FindChildContext(int32_t id, IEkParticleSystemEffectContext** child) override;
     void GetEmitterPositionKeys(EkParticlePositionTracks* keys) override;
+    bool GetSceneSize(float* width, float* height) override;
 
     // For CEkCountedRef.
     void addRef() { AddRef(); }

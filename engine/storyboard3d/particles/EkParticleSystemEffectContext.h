@@ -45,6 +45,9 @@ struct IEkParticleSystemEffectContext : IUnknown {
     virtual void SetId(int32_t id) = 0;
     virtual bool FindChildContext(int32_t id, IEkParticleSystemEffectContext** child) = 0;
     virtual void GetEmitterPositionKeys(EkParticlePositionTracks* keys) = 0;
+    // The loaded system's scene size; false while none is loaded. Loading
+    // happens on the render thread, so the answer holds there.
+    virtual bool GetSceneSize(float* width, float* height) = 0;
 
 protected:
     ~IEkParticleSystemEffectContext() = default;

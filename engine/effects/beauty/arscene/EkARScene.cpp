@@ -298,6 +298,22 @@ EkResult CEkARScene::allocateFrameLike(const SEkARSceneFrameState& state,
                                                 frame);
 }
 
+void CEkARScene::dropSceneTextureCaches()
+{
+    for (Dependent which : {Storyboard, Storyboard3D, Particle})
+        if (m_dependents[which])
+            m_dependents[which]->ReleaseCachedResources();
+    // Makeup and the avatar draw their scenes through a 3-D storyboard of their own.
+    for (Dependent which : {Makeup, CustomAvatar}) {
+        if (!m_dependents[which])
+            continue;
+        SEkCountedHolder<IEkVideoEffect> inner;
+        m_dependents[which]->GetDependentEffect(CEkByteArray("storyboard3d"), &inner.object);
+        if (inner.object)
+            inner.object->ReleaseCachedResources();
+    }
+}
+
 void CEkARScene::registerContext(CEkARSceneContext* context)
 {
     std::lock_guard<std::mutex> lock(m_contextListMutex);
@@ -321,7 +337,10 @@ void CEkARScene::prepareFrameState(IEkVideoFrame* output, IEkEffectSettings* set
     state.audioManager = m_audioManager.get();
     state.settings = settings;
     const SEkARSceneInstanceServices instance = services();
-    context->loadDescription(instance, settings->GetStringVal(200));
+    bool changed = false;
+    context->loadDescription(instance, settings->GetStringVal(200), &changed);
+    if (changed && context->IsShared())
+        dropSceneTextureCaches();
     const CEkARSceneDescription* description = context->description();
     state.cameraFovy = float(settings->GetFloatVal(270));
 

@@ -116,6 +116,7 @@ void CEkARSceneContext::releaseDescription()
     for (auto& entry : m_sceneSubContexts)
         cleanUpAndRelease(entry.second);
     m_sceneSubContexts.clear();
+    m_particleRotations.clear();
     if (!m_description)
         return;
     if (m_eventManager)
@@ -332,6 +333,17 @@ bool CEkARSceneContext::isCustomAvatarReady() const
         return false;
     const auto* avatar = dynamic_cast<const CEkCustomAvatarContext*>(avatars->front());
     return avatar && avatar->isPreloadFinished();
+}
+
+int32_t CEkARSceneContext::particleRotation(const CEkARSceneEffect* effect) const
+{
+    const auto found = m_particleRotations.find(effect);
+    return found == m_particleRotations.end() ? -1 : found->second;
+}
+
+void CEkARSceneContext::setParticleRotation(const CEkARSceneEffect* effect, int32_t rotation)
+{
+    m_particleRotations[effect] = rotation;
 }
 
 IEkEffectContext* CEkARSceneContext::createSubContext(IEkVideoEffect* effect) const

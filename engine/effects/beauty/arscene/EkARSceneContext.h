@@ -82,6 +82,11 @@ public:
     // Whether the first custom avatar context has finished preloading its
     // 3-D scene; false while there is none.
     bool isCustomAvatarReady() const;
+    // The rotation index a particle scene effect last drew with here, -1
+    // before its first draw; kept per context because contexts share the
+    // description.
+    int32_t particleRotation(const CEkARSceneEffect* effect) const;
+    void setParticleRotation(const CEkARSceneEffect* effect, int32_t rotation);
     int64_t sceneStartTime = -1; // effect time (us) at which the scene started; set by the renderer
 
     // Values of the embedding application, guarded by the lock.
@@ -130,6 +135,7 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<CEkARSceneEffect>> m_builtInSceneEffects;
     std::unordered_map<const CEkARSceneEffect*, EkARSceneSubContextList> m_sceneSubContexts;
     std::unordered_map<int32_t, EkARSceneSubContextList> m_kindSubContexts;
+    std::unordered_map<const CEkARSceneEffect*, int32_t> m_particleRotations;
 
     mutable QReadWriteLock m_lock;
     IEkVideoFrame* m_hostFrame = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
 #include "engine/effects/beauty/arscene/EkARSceneDetectionPlan.h"
 #include "engine/effects/beauty/arscene/EkARSceneDetectorSource.h"
-#include "engine/effects/beauty/arscene/EkARSceneFaceData.h"
 #include "engine/effects/beauty/arscene/EkARSceneFaceReport.h"
 #include "engine/effects/beauty/arscene/EkARSceneFrameState.h"
 #include "engine/effects/beauty/arscene/EkHumanDetectionWorker.h"
@@ -210,29 +209,4 @@ bool CEkARScene::runDetectionStage(IEkVideoFrame* input, IEkVideoFrame* output,
         reportFaceInfo(state, context);
     }
     return true;
-}
-
-EkResult CEkARScene::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
-                                  IEkEffectSettings* settings, IEkEffectContext* effectContext,
-                                  int32_t)
-{
-    IEkVideoFrame* input = inputs[0];
-    auto* context = dynamic_cast<CEkARSceneContext*>(effectContext);
-    if (!context || !settings)
-        return EkCopyGpuVideoFrame(input, output, resourceManager());
-    SEkARSceneFrameState state;
-    prepareFrameState(output, settings, context, state);
-    registerContext(context);
-    SEkCountedHolder<IEkVideoFrame> source;
-    EkResult ended = EkOk;
-    if (!runDetectionStage(input, output, state, context, &source.object, &ended))
-        return ended;
-    if (settings->GetBooleanVal(3700)) {
-        EkARSceneWriteFaceData(settings->GetStringVal(3800), state);
-        return EkCopyGpuVideoFrame(input, output, resourceManager());
-    }
-    // The passes over the source come with the scene's rendering; until then
-    // the output shows the source, never an undrawn frame, and a failed copy
-    // is reported.
-    return EkCopyGpuVideoFrame(source.object, output, resourceManager());
 }

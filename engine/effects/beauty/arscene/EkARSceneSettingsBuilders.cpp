@@ -4,7 +4,6 @@
 #include "engine/effects/beauty/arscene/EkARSceneDescription.h"
 #include "engine/effects/beauty/arscene/EkARSceneFrameState.h"
 #include "engine/effects/beauty/arscene/EkARSceneParamIds.h"
-#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/effects/EkFaceLandmarks2D.h"
@@ -362,40 +361,14 @@ EkResult CEkARScene::renderCustomAvatarFaces(const SEkARSceneFrameState& state,
     const EkARSceneSubContextList* contexts =
         state.context ? state.context->kindSubContexts(3) : nullptr;
     if (!contexts || contexts->empty() || !m_dependents[CustomAvatar])
-        return EkCopyGpuVideoFrame(source, destination, resourceManager());
-    IEkEffectContext* avatarContext = contexts->front();
-    // The faces that draw, each with its settings.
-    std::vector<SEkCountedHolder<IEkEffectSettings>> draws(state.detection.faces.size());
-    size_t drawCount = 0;
-    for (const SEkDetectedFace& face : state.detection.faces) {
-        const SEkARSceneEffectState* switched =
-            state.context->triggerStates().effectState(effect.name, int32_t(face.id));
-        if (switched && switched->disabled)
-            continue;
-        makeCustomAvatarSettings(&state, int32_t(face.id), &draws[drawCount].object);
-        if (draws[drawCount].object)
-            ++drawCount;
-    }
+        return copyFrame(source, destination);
+    const ChainDraws draws =
+        visibleFaceDraws(state, effect, [&](const SEkDetectedFace& face, IEkEffectSettings** out) {
+            makeCustomAvatarSettings(&state, int32_t(face.id), out);
+        });
     // Without the region blend of regional effects the avatar covers the frame.
-    IEkVideoFrame* target = destination;
-    if (drawCount == 0)
-        return EkCopyGpuVideoFrame(source, target, resourceManager());
-    SEkCountedHolder<IEkVideoFrame> current;
-    source->AddRef();
-    current.object = source;
-    for (size_t i = 0; i < drawCount; ++i) {
-        SEkCountedHolder<IEkVideoFrame> next;
-        if (i + 1 == drawCount) {
-            target->AddRef();
-            next.object = target;
-        } else if (EkFailed(allocateFrameLike(state, &next.object))) {
-            return EkCopyGpuVideoFrame(source, destination, resourceManager());
-        }
-        IEkVideoFrame* inputs[] = {current.object};
-        m_dependents[CustomAvatar]->Render(inputs, 1, next.object, draws[i].object,
-                                           avatarContext, 0);
-        current.object->Release();
-        current.object = next.take();
-    }
-    return EkOk;
+    return renderPerTargetChain(state, CustomAvatar, contexts->front(), draws, source, destination,
+                                destination)
+               ? EkOk
+               : EkErrOutOfMemory;
 }

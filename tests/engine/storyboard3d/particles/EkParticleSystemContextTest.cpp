@@ -253,6 +253,21 @@ TEST(EkParticleSystemContextTest, AnswersItsInterfaceId)
     context->Release();
 }
 
+TEST(EkParticleSystemContextTest, SceneSizeIsThatOfTheLoadedSystemOnly)
+{
+    auto context = EkMakeParticleContext();
+    float width = -1.0f, height = -1.0f;
+    EXPECT_FALSE(context->GetSceneSize(&width, &height));
+    EXPECT_EQ(width, -1.0f);
+    context->loadDescriptionString(nullptr, CEkString(kTwoEmitters.c_str()));
+    ASSERT_TRUE(context->GetSceneSize(&width, &height));
+    EXPECT_EQ(width, 640.0f);
+    EXPECT_EQ(height, 360.0f);
+    EXPECT_FALSE(context->GetSceneSize(nullptr, &height));
+    context->loadDescriptionString(nullptr, CEkString("not a particle system"));
+    EXPECT_FALSE(context->GetSceneSize(&width, &height));
+}
+
 TEST(EkParticleSystemContextTest, InterfaceCallsFromAnotherThreadWhileAdvancing)
 {
     auto context = EkParticleContextFor(EkParticleScene(

@@ -27,19 +27,29 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         this->faces = faces;
     }
-    void OnAvatarState(bool) override {}
+    void OnAvatarState(bool ready) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        avatarStates.push_back(ready);
+    }
     void OnDetectionTime(float milliseconds) override
     {
         std::lock_guard<std::mutex> lock(mutex);
         detectionTimes.push_back(milliseconds);
     }
-    void OnRenderTime(float) override {}
+    void OnRenderTime(float milliseconds) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        renderTimes.push_back(milliseconds);
+    }
 
     std::mutex mutex;
     std::vector<uint32_t> ids;
     std::vector<std::array<float, 4>> rects;
     std::vector<SEkDetectedFace> faces;
     std::vector<float> detectionTimes;
+    std::vector<float> renderTimes;
+    std::vector<bool> avatarStates;
 };
 
 // The context of some other effect.

@@ -9,6 +9,7 @@
 #include "engine/effects/beauty/arscene/EkARScene.h"
 #include "engine/effects/beauty/arscene/EkARSceneDetectorSource.h"
 #include "tests/engine/effects/beauty/arscene/EkARSceneStandInEffects.h"
+#include "tests/engine/effects/beauty/arscene/EkAttachedDependents.h"
 #include "tests/engine/effects/color/EkGpuEffectTestRig.h"
 #include "tests/engine/face/detector/support/EkScriptedDetector.h"
 
@@ -67,7 +68,7 @@ protected:
         IEkEffectDescriptor* descriptor = nullptr;
         EXPECT_EQ(EkCreateVideoEffectDescriptor("ar scene", &descriptor), EkOk);
         auto* made = new EkTestableARScene;
-        made->bindDescriptor(descriptor, m_manager, true);
+        made->bindDescriptor(descriptor, sceneManager ? sceneManager : m_manager, true);
         descriptor->Release();
         made->setDetectorSource(pool);
         m_objects.push_back(static_cast<IEkVideoEffect*>(made));
@@ -92,23 +93,16 @@ protected:
     // A new effect with its own dependents attached, as the processor does.
     IEkVideoEffect* withDependents(const std::string& name)
     {
-        IEkVideoEffect* made = effect(name.c_str());
-        IEkEffectDescriptor* descriptor = nullptr;
-        std::vector<CEkByteArray> names;
-        if (made && EkSucceeded(made->GetDescriptor(&descriptor)) && descriptor) {
-            if (descriptor->HasDependentEffects())
-                descriptor->GetDependentEffectNames(&names);
-            descriptor->Release();
-        }
-        for (const CEkByteArray& dependentName : names)
-            if (IEkVideoEffect* attached = withDependents(dependentName.constData()))
-                made->AddDependentEffect(dependentName, attached);
-        return made;
+        return EkWithAttachedDependents(name.c_str(),
+                                        [this](const char* made) { return effect(made); });
     }
     // The scene's settings, made by the scene.
     IEkEffectSettings* sceneSettings(CEkARScene* of) { return settings(of); }
 
     std::shared_ptr<EkTestDetectorPool> pool;
+    // When set, the manager of the instances made afterwards (their
+    // dependents keep the rig's).
+    IEkVideoEffectResourceManager* sceneManager = nullptr;
     // Dependents replaced by stand-ins in the instances made afterwards.
     std::set<std::string> observed;
     std::map<std::string, EkStandInEffect*> standIns;
