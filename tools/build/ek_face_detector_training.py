@@ -4,9 +4,11 @@
 Fixed layers: grey, then rectified gradient energy at half resolution,
 pooled into cells of 8, 16, 32 and 48 pixels; each cell size is unfolded
 into a window of 4 x 4 or 5 x 5 cells around every grid cell (four banks).
-Heads: per prior size, a logistic face score and ridge box regressions,
-as 1x1 convolutions over the banks. The outputs hold, prior after prior
-(cell row, cell column, size), the four box values and the score pair
+Heads, as 1x1 convolutions over the banks: a hidden layer of rectified
+units shared by the prior sizes with one face logit per prior size over it,
+trained by gradient descent with hard negatives mined in rounds; and per
+prior size ridge box regressions. The outputs hold, prior after prior (cell
+row, cell column, size), the four box values and the score pair
 (background, face).
 """
 import math
@@ -28,9 +30,10 @@ PRIOR_BANKS = ((0,), (0, 1), (1,), (1, 2), (2,), (2, 3), (3,))
 POSITIVE_IOU, NEGATIVE_IOU = 0.6, 0.3
 COLOUR_MEAN, GREY_MEAN, SCALE = 127.0, 127.5, 1.0 / 128.0
 # The scores are shifted so that at the video-mode threshold the calibration
-# pictures see at most this many false faces each, with the best recall left:
-# the tracker needs the faces found more than it is harmed by a stray box.
-VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.5
+# pictures see at most this many false faces each, with the best recall left.
+VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.08
+HIDDEN_UNITS = 64
+EPOCHS = 6
 
 
 # Banks: cell size in grid cells (an odd average-pooling kernel over the
@@ -207,6 +210,9 @@ class Samples:
     def arrays(self):
         return [np.concatenate(column) for column in zip(*self.parts)]
 
+    def count(self):
+        return sum(len(part[2]) for part in self.parts)
+
 
 def _labels(prior_list, boxes):
     if len(boxes):
@@ -214,20 +220,20 @@ def _labels(prior_list, boxes):
     return np.zeros(PRIOR_COUNT), np.zeros(PRIOR_COUNT, int), np.zeros(PRIOR_COUNT, bool)
 
 
-def collect(samples, pictures, boxes, rng, stages=None, negatives=200):
+def collect(samples, pictures, boxes, rng, heads=None, negatives=200):
     """Adds the positives of every picture and negatives: random ones, or
-    the highest-scoring under the cascade of `stages` (hard negatives)."""
+    the highest-scoring under `heads` (hard negatives)."""
     prior_list = priors()
     anchors = len(PRIOR_SIZES)
     maps = cell_maps(pictures)
-    scores = None if stages is None else cascade(stages, maps)
+    scores = None if heads is None else face_logits(heads, maps)
     for n in range(len(pictures)):
         best, which, positive = _labels(prior_list, boxes[n])
         negative = np.flatnonzero(best < NEGATIVE_IOU)
         if scores is None:
             chosen_negative = rng.choice(negative, min(negatives, len(negative)), replace=False)
         else:
-            logits = scores[n].reshape(-1)[negative]
+            logits = scores[n][negative]
             keep = np.argsort(-logits)[:negatives]
             chosen_negative = negative[keep[logits[keep] > -2.0]]
         chosen = np.flatnonzero(positive)
@@ -241,9 +247,11 @@ def collect(samples, pictures, boxes, rng, stages=None, negatives=200):
                     np.r_[np.ones(len(chosen)), np.zeros(len(chosen_negative))], targets)
 
 
-def cascade(stages, maps):
-    """The face logit of every prior: the smallest logit of the stages."""
-    return np.min([score_all(maps, rows) for rows in stages], 0)
+def face_logits(heads, maps):
+    """The face logit of every prior (N, PRIOR_COUNT)."""
+    hidden = score_all(maps, heads['hidden'])
+    logits = fitting.hidden_logits(heads['scores'], hidden)
+    return logits.reshape(len(logits), -1)
 
 
 def _columns(anchor):
@@ -260,23 +268,11 @@ def _embed(rows, anchor):
     return full
 
 
-def fit_scores(samples, stages):
-    """One stage: per prior size a logistic row, fitted on the positives and
-    the negatives the earlier stages let through."""
+def fit_scores(samples, model, epochs):
+    """Trains the hidden-layer face logits further on the samples so far."""
     features, anchor, label, _ = samples.arrays()
-    passed = np.ones(len(label), bool)
-    for rows in stages:
-        logits = np.einsum('nf,nf->n', features, rows[anchor, :-1]) + rows[anchor, -1]
-        passed &= (label > 0) | (logits > -2.0)
-    rows = []
-    for a in range(len(PRIOR_SIZES)):
-        mine = passed & (anchor == a)
-        positives = label[mine].sum()
-        weight = max(1.0, (mine.sum() - positives) / max(positives, 1) / 3)
-        columns = _columns(a)
-        rows.append(_embed(fitting.logistic(features[mine][:, columns], label[mine], 30.0,
-                                            np.where(label[mine] > 0, weight, 1.0)), a))
-    return np.concatenate(rows)
+    model.train(features, anchor, label.astype(np.float32), epochs)
+    return model.rows()
 
 
 def fit_boxes(samples):
@@ -290,15 +286,29 @@ def fit_boxes(samples):
     return np.concatenate(rows)
 
 
+def _logits_and_boxes(heads, pictures):
+    """Per picture: face logits and decoded corner boxes (input units)."""
+    maps = cell_maps(pictures)
+    logits = face_logits(heads, maps)
+    deltas = score_all(maps, heads['boxes']).reshape(len(pictures), -1, 4)
+    prior_list = priors()
+    return [(logits[n], decode(prior_list, deltas[n])) for n in range(len(pictures))]
+
+
+def _probability(logits):
+    return 1.0 / (1.0 + np.exp(-np.clip(logits, -60.0, 60.0)))
+
+
 def predict(heads, pictures):
     """Per picture: face probabilities and decoded corner boxes (input units)."""
-    stages, box_rows = heads
-    maps = cell_maps(pictures)
-    logits = cascade(stages, maps).reshape(len(pictures), -1)
-    deltas = score_all(maps, box_rows).reshape(len(pictures), -1, 4)
-    prior_list = priors()
-    return [(1.0 / (1.0 + np.exp(-logits[n])), decode(prior_list, deltas[n]))
-            for n in range(len(pictures))]
+    return [(_probability(logits), corners)
+            for logits, corners in _logits_and_boxes(heads, pictures)]
+
+
+def load_heads(folder):
+    """The heads `train` returned, as the build stores them."""
+    stored = np.load(folder + '/detector_heads.npz')
+    return {name: stored[name] for name in ('hidden', 'scores', 'boxes')}
 
 
 def select(probabilities, corners, threshold, overlap=0.35, top=200):
@@ -335,27 +345,24 @@ def evaluate(detections, boxes):
 
 
 def calibrate(heads, pictures, boxes, threshold, false_limit):
-    """Shifts every stage's bias alike so that, at the engine's threshold,
+    """Shifts the face logits' biases alike so that, at the engine's threshold,
     the pictures see at most `false_limit` false faces each with the best
     recall: returns the shifted heads and the (shift, recall, false)."""
-    raw = predict(heads, pictures)
+    raw = _logits_and_boxes(heads, pictures)
     best = None
-    for shift in np.linspace(-4.0, 4.0, 17):
-        detections = []
-        for probabilities, corners in raw:
-            logits = np.log(probabilities + 1e-30) - np.log1p(-probabilities + 1e-12) + shift
-            detections.append(select(1 / (1 + np.exp(-logits)), corners, threshold))
+    for shift in np.arange(-10.0, 4.0, 0.25):
+        detections = [select(_probability(logits + shift), corners, threshold)
+                      for logits, corners in raw]
         recall, false = evaluate(detections, boxes)
         if false <= false_limit and (best is None or recall > best[1]):
             best = (shift, recall, false)
     shift = 0.0 if best is None else best[0]
-    stages = [rows.copy() for rows in heads[0]]
-    for rows in stages:
-        rows[:, -1] += shift
-    return (stages, heads[1]), best
+    scores = heads['scores'].copy()
+    scores[:, -1] += shift
+    return dict(heads, scores=scores), best
 
 
-def train(seed, pictures=200, rounds=(150, 150), log=print):
+def train(seed, pictures=200, rounds=(150, 150, 150), log=print):
     rng = np.random.default_rng(seed)
     samples = Samples()
     faces, boxes = render(seed, pictures, max_faces=12)
@@ -363,17 +370,18 @@ def train(seed, pictures=200, rounds=(150, 150), log=print):
         for p, b in (faces[chunk:chunk + 50], boxes[chunk:chunk + 50]), \
                 flipped(faces[chunk:chunk + 50], boxes[chunk:chunk + 50]):
             collect(samples, p, b, rng)
-    box_rows = fit_boxes(samples)
-    stages = [fit_scores(samples, [])]
-    log('detector: stage 1 on %d samples' % len(samples.arrays()[2]))
+    heads = {'boxes': fit_boxes(samples)}
+    model = fitting.HiddenLayerLogistic(samples.arrays()[0], HIDDEN_UNITS, len(PRIOR_SIZES), rng)
+    heads['hidden'], heads['scores'] = fit_scores(samples, model, EPOCHS)
+    log('detector: trained on %d samples' % samples.count())
     for k, count in enumerate(rounds):
         mined, mined_boxes = render(seed + 101 + k, count, max_faces=6)
         for chunk in range(0, count, 50):
-            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng, stages)
-        stages.append(fit_scores(samples, stages))
-        log('detector: stage %d on %d samples' % (k + 2, len(samples.arrays()[2])))
+            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng, heads)
+        heads['hidden'], heads['scores'] = fit_scores(samples, model, EPOCHS)
+        log('detector: round %d of hard negatives, %d samples' % (k + 1, samples.count()))
     check, check_boxes = render(seed + 201, 150)
-    heads, reached = calibrate((stages, box_rows), check, check_boxes, VIDEO_THRESHOLD,
+    heads, reached = calibrate(heads, check, check_boxes, VIDEO_THRESHOLD,
                                CALIBRATION_FALSE_FACES)
     log('detector: calibration (shift, recall, false faces per picture) %s' % (reached,))
     return heads
@@ -381,22 +389,16 @@ def train(seed, pictures=200, rounds=(150, 150), log=print):
 
 def network(heads, channels, names=('input_image', 'boxes', 'scores')):
     """The ONNX model: input `names[0]` normalised the engine's way for the
-    channel count, outputs boxes and scores. The face logit is the smallest
-    of the stages' logits; the score pair is its softmax with the background
-    logit at minus half, the face logit at plus half."""
-    stages, box_rows = heads
+    channel count, outputs boxes and scores. The score pair is the softmax
+    of the face logit's halves, background negative and face positive."""
     layers = layers_.OnnxLayers(names[0], channels, SIZE, SIZE)
     mean = COLOUR_MEAN if channels == 3 else GREY_MEAN
     feature_banks = banks(layers, names[0], channels, mean)
-    logits = layers_.head(layers, feature_banks, stages[0])
-    for rows in stages[1:]:
-        logits = layers.min(logits, layers_.head(layers, feature_banks, rows))
-    anchors = len(PRIOR_SIZES)
-    pair = np.zeros((2 * anchors, anchors, 1, 1), np.float32)
-    for a in range(anchors):
-        pair[2 * a, a], pair[2 * a + 1, a] = -0.5, 0.5
-    pairs = layers.conv(logits, pair, np.zeros(2 * anchors, np.float32))
-    deltas = layers_.head(layers, feature_banks, box_rows.astype(np.float32))
+    hidden = layers.relu(layers_.head(layers, feature_banks, heads['hidden']))
+    face = heads['scores']
+    pair = np.stack([-0.5 * face, 0.5 * face], 1).reshape(2 * len(face), -1)
+    pairs = layers.conv(hidden, pair[:, :-1, None, None], pair[:, -1])
+    deltas = layers_.head(layers, feature_banks, heads['boxes'].astype(np.float32))
     layers.transpose(deltas, (0, 2, 3, 1), output=names[1])
     cells = layers.reshape(layers.transpose(pairs, (0, 2, 3, 1)), [1, PRIOR_COUNT, 2])
     layers.softmax(cells, 2, output=names[2])

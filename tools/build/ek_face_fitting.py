@@ -49,3 +49,68 @@ def logistic(features, labels, penalty, sample_weights=None):
 
 def apply(rows, features):
     return features @ rows[:, :-1].T + rows[:, -1]
+
+
+class HiddenLayerLogistic:
+    """Logits over a hidden layer of rectified units: logit k of x is
+    out[k] . relu(hidden . x). Each sample trains one of the outputs (its
+    `column`), with the logistic loss, by Adam over shuffled
+    mini-batches from a fixed generator. Training can continue on more
+    samples; the standardisation of the first samples is kept throughout."""
+
+    def __init__(self, features, units, outputs, rng):
+        self.rng = rng
+        self.mean = features.mean(0, dtype=np.float64).astype(np.float32)
+        self.std = (features.std(0, dtype=np.float64) + 1e-3).astype(np.float32)
+        inputs = features.shape[1]
+        self.params = [rng.normal(0, np.sqrt(2.0 / inputs), (units, inputs)).astype(np.float32),
+                       np.zeros(units, np.float32),
+                       rng.normal(0, np.sqrt(1.0 / units), (outputs, units)).astype(np.float32),
+                       np.zeros(outputs, np.float32)]
+        self.moments = [(np.zeros_like(p), np.zeros_like(p)) for p in self.params]
+        self.steps = 0
+
+    def _gradients(self, x, column, y, decay):
+        hidden, hidden_bias, out, out_bias = self.params
+        h = x @ hidden.T + hidden_bias
+        active = np.maximum(h, 0)
+        z = np.einsum('nk,nk->n', active, out[column]) + out_bias[column]
+        p = 1.0 / (1.0 + np.exp(-np.clip(z, -30, 30)))
+        dz = ((p - y) / len(y)).astype(np.float32)
+        picked = np.zeros((len(z), len(out_bias)), np.float32)
+        picked[np.arange(len(z)), column] = dz
+        dh = (dz[:, None] * out[column]) * (h > 0)
+        return [dh.T @ x + decay * hidden, dh.sum(0), picked.T @ active + decay * out,
+                picked.sum(0)]
+
+    def train(self, features, column, labels, epochs, rate=2e-3, batch=512,
+              decay=1e-4):
+        x_all = (features - self.mean) / self.std
+        for epoch in range(epochs):
+            step_rate = rate * 0.5 * (1 + np.cos(np.pi * epoch / epochs))
+            order = self.rng.permutation(len(labels))
+            for start in range(0, len(order), batch):
+                take = order[start:start + batch]
+                grads = self._gradients(x_all[take], column[take], labels[take], decay)
+                self.steps += 1
+                for p, g, (m, v) in zip(self.params, grads, self.moments):
+                    m *= 0.9
+                    m += 0.1 * g
+                    v *= 0.999
+                    v += 0.001 * g * g
+                    m_hat = m / (1 - 0.9 ** self.steps)
+                    v_hat = v / (1 - 0.999 ** self.steps)
+                    p -= step_rate * m_hat / (np.sqrt(v_hat) + 1e-8)
+
+    def rows(self):
+        """(hidden rows, output rows) over the raw features, bias last."""
+        hidden, hidden_bias, out, out_bias = self.params
+        raw = hidden / self.std
+        hidden_rows = np.concatenate([raw, (hidden_bias - raw @ self.mean)[:, None]], 1)
+        return (hidden_rows.astype(np.float32),
+                np.concatenate([out, out_bias[:, None]], 1).astype(np.float32))
+
+
+def hidden_logits(output_rows, pre_activation):
+    """The output logits of hidden-layer pre-activations (..., units)."""
+    return np.maximum(pre_activation, 0) @ output_rows[:, :-1].T + output_rows[:, -1]

@@ -116,9 +116,7 @@ def main():
         detector_heads, 3, ('face/Placeholder', 'face/multibox_head/bbox_pred',
                             'face/multibox_head/cls_pred')))
     detector.priors().tofile(os.path.join(out, 'priors.f32'))
-    stages, box_rows = detector_heads
-    np.savez(os.path.join(out, 'detector_heads.npz'), stages=len(stages), boxes=box_rows,
-             **{'stage%d' % k: rows for k, rows in enumerate(stages)})
+    np.savez(os.path.join(out, 'detector_heads.npz'), **detector_heads)
     write(out, 'landmark.xn', crops.landmark_network(landmark_heads, 'unit', 3))
     write(out, 'landmark_grey.xn', crops.landmark_network(landmark_heads, 'unit', 1))
     write(out, 'landmark_pose_grey.xn', crops.landmark_network(landmark_heads, 'pose', 1))

@@ -23,12 +23,6 @@ CASCADE = '/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml'
 THRESHOLD = 0.7
 
 
-def load_heads(folder):
-    stored = np.load(folder + '/detector_heads.npz')
-    stages = [stored['stage%d' % k] for k in range(int(stored['stages']))]
-    return stages, stored['boxes']
-
-
 def letterbox(picture):
     """The picture scaled to fit 256 x 256 at the top-left, the rest 127."""
     factor = max(picture.shape[0], picture.shape[1]) / detector.SIZE
@@ -54,7 +48,7 @@ def haar(cascade, picture):
 
 
 def main(folder):
-    heads = load_heads(folder)
+    heads = detector.load_heads(folder)
     cascade = cv2.CascadeClassifier(CASCADE)
     astronaut = data.astronaut()
     print('astronaut (512 x 512), boxes as left, top, right, bottom:')

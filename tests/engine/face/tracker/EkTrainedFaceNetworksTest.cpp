@@ -131,11 +131,9 @@ SDetectionScore scoreDetections(CEkFaceDetectorNet& net, const SHeldOutPictures&
 
 } // namespace
 
-// At the video threshold the trained detector finds about three faces in four
-// at IoU 0.5 with about one false face in two pictures (colour and grey
-// alike); the bounds keep it there. Recall 0.9 with 0.1 false faces per
-// picture is beyond these linear heads over fixed features.
-TEST(EkTrainedFaceNetworks, DetectorFindsMostHeldOutFaces)
+// At the video threshold the trained detector finds at least nine faces in
+// ten at IoU 0.5 with at most one false face in ten pictures, colour and grey.
+TEST(EkTrainedFaceNetworks, DetectorFindsNineInTenHeldOutFacesWithFewFalseOnes)
 {
     const SHeldOutPictures held;
     ASSERT_GE(held.count(), 100u);
@@ -154,8 +152,10 @@ TEST(EkTrainedFaceNetworks, DetectorFindsMostHeldOutFaces)
         EXPECT_EQ(net.inputChannels(), c.grey ? 1 : 3);
         const SDetectionScore score = scoreDetections(net, held, c.grey);
         RecordProperty(std::string(c.network) + " recall", std::to_string(score.recall));
-        EXPECT_GE(score.recall, 0.72);
-        EXPECT_LE(score.falseFacesPerPicture, 0.6);
+        RecordProperty(std::string(c.network) + " false faces per picture",
+                       std::to_string(score.falseFacesPerPicture));
+        EXPECT_GE(score.recall, 0.9);
+        EXPECT_LE(score.falseFacesPerPicture, 0.1);
     }
 }
 
