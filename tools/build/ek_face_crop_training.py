@@ -151,28 +151,73 @@ def train_landmarks(seed, count=5000, log=print):
     return heads
 
 
+def _round(value):
+    """C++'s std::round: halves away from zero."""
+    return int(math.copysign(math.floor(abs(value) + 0.5), value))
+
+
+def engine_window(picture, box, margin=REFINER_MARGIN, size=REFINER_SIZE):
+    """The refiner's input for a tracked box (left, top, right, bottom) as
+    the engine cuts it: the box grown by the margin on each side, centred
+    on a square one pixel longer than its longer side, zeros outside the
+    picture and the grown box, scaled to `size`. Returns the window and the
+    square (left, top, side) in picture pixels."""
+    x0, y0, x1, y1 = box
+    crop = (x0 - margin * (x1 - x0 + 1), y0 - margin * (y1 - y0 + 1),
+            x1 + margin * (x1 - x0 + 1), y1 + margin * (y1 - y0 + 1))
+    left, top = _round(crop[0]), _round(crop[1])
+    width, height = _round(crop[2] - crop[0]) + 1, _round(crop[3] - crop[1]) + 1
+    side = max(width, height) + 1
+    sx, sy = _round((width + 1) * 0.5 - side * 0.5), _round((height + 1) * 0.5 - side * 0.5)
+    square = np.zeros((side, side, picture.shape[2]), np.uint8)
+    # The part of the square inside both the grown box and the picture.
+    cols = np.arange(max(sx, 0), min(sx + side, width))
+    rows = np.arange(max(sy, 0), min(sy + side, height))
+    cols = cols[(left + cols >= 0) & (left + cols < picture.shape[1])]
+    rows = rows[(top + rows >= 0) & (top + rows < picture.shape[0])]
+    if len(cols) and len(rows):
+        square[rows[0] - sy:rows[-1] - sy + 1, cols[0] - sx:cols[-1] - sx + 1] = \
+            picture[top + rows[0]:top + rows[-1] + 1, left + cols[0]:left + cols[-1] + 1]
+    return _scaled(square, size), (crop[0] + sx, crop[1] + sy, side)
+
+
+def box_deltas(square, box):
+    """The engine's corrections of a square (left, top, side) that give `box`."""
+    left, top, side = square
+    return np.array([box[0] - left, box[1] - top, box[2] - (left + side - 1),
+                     box[3] - (top + side - 1)]) / side
+
+
+def jittered(rng, box, shift=0.12, scale=0.12):
+    """A tracked box off the true one: each axis shifted by up to `shift`
+    of the side and scaled by up to `scale`."""
+    side = box[2:] - box[:2]
+    centre = (box[:2] + box[2:]) * 0.5 + rng.uniform(-shift, shift, 2) * side
+    grown = side * rng.uniform(1 - scale, 1 + scale, 2)
+    return np.r_[centre - grown * 0.5, centre + grown * 0.5]
+
+
 def _refiner_part(arguments):
     seed, count = arguments
     rng = np.random.default_rng(seed)
     crops, deltas, points, faces = [], [], [], []
     for _ in range(count):
-        size = REFINER_SIZE
         if rng.uniform() < 0.8:
-            # The window the refiner cuts around a tracked box that is off
-            # the face by a shift and a scale.
-            def placement(source):
-                tracked = source / (1 + 2 * REFINER_MARGIN)
-                return (source * 0.5 + rng.uniform(-0.12, 0.12, 2) * tracked,
-                        tracked * rng.uniform(0.85, 1.18))
-            crop, face = _scaled_face(rng, size, placement)
-            crops.append(crop)
-            box = face.box
-            deltas.append([box[0] / size, box[1] / size, (box[2] - (size - 1)) / size,
-                           (box[3] - (size - 1)) / size])
-            points.append((face.landmarks / size).ravel())
+            # A face on a canvas not much larger than the window around it,
+            # so that windows also reach past the picture's edges.
+            side = _source_size(rng)
+            extent = int(side * 1.6) + 2
+            canvas = scenes.background(rng, extent, extent)
+            face = scenes.place_face(rng, extent * 0.5 + rng.uniform(-0.3, 0.3, 2) * side, side)
+            scenes.draw_face(canvas, face, rng)
+            picture = scenes.finish(canvas, rng)
+            window, square = engine_window(picture, jittered(rng, face.box))
+            crops.append(window)
+            deltas.append(box_deltas(square, face.box))
+            points.append(((face.landmarks - square[:2]) / square[2]).ravel())
             faces.append(True)
         else:
-            crops.append(_negative_crop(rng, size))
+            crops.append(_negative_crop(rng, REFINER_SIZE))
             deltas.append(np.zeros(4))
             points.append(np.zeros(212))
             faces.append(False)
@@ -180,17 +225,18 @@ def _refiner_part(arguments):
 
 
 def refiner_set(seed, count):
-    """Windows (N, 48, 48, 3), box corrections (N, 4: the engine's deltas
-    of the true box against the window), points (N, 212, unit coordinates
-    of the window) and whether each window holds the face."""
+    """Windows (N, 48, 48, 3) cut the engine's way around jittered boxes,
+    box corrections (N, 4: the engine's deltas of the true box against the
+    window's square), points (N, 212, unit coordinates of the square) and
+    whether each window holds the face."""
     return _parallel(_refiner_part, seed, count)
 
 
-def train_refiner(seed, count=4000, log=print):
+def train_refiner(seed, count=3000, log=print):
     crops, deltas, points, faces = refiner_set(seed, count)
     x = features(crops, REFINER_SIZE)
     face = faces.astype(bool)
-    heads = {'deltas': fitting.ridge(x[face], deltas[face], 30.0),
+    heads = {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
              'points': fitting.ridge(x[face], points[face], 30.0),
              'face': fitting.logistic(x, faces.astype(float), 10.0)}
     log('refiner: fitted on %d windows' % count)

@@ -31,7 +31,7 @@ POSITIVE_IOU, NEGATIVE_IOU = 0.6, 0.3
 COLOUR_MEAN, GREY_MEAN, SCALE = 127.0, 127.5, 1.0 / 128.0
 # The scores are shifted so that at the video-mode threshold the calibration
 # pictures see at most this many false faces each, with the best recall left.
-VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.08
+VIDEO_THRESHOLD, CALIBRATION_FALSE_FACES = 0.7, 0.06
 HIDDEN_UNITS = 64
 EPOCHS = 6
 

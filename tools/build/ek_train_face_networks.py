@@ -74,12 +74,7 @@ def write_held_out(folder, rng):
         table[n, 0] = len(faces)
         table[n, 1:1 + faces.size] = faces.ravel()
         for box in faces:
-            side = box[2:] - box[:2]
-            shift = rng.uniform(-0.12, 0.12, 2) * side
-            grow = rng.uniform(0.88, 1.12, 2)
-            centre = (box[:2] + box[2:]) * 0.5 + shift
-            moved = np.r_[centre - side * grow * 0.5, centre + side * grow * 0.5]
-            jittered.append(np.r_[n, moved, box])
+            jittered.append(np.r_[n, crops.jittered(rng, box), box])
     table.tofile(os.path.join(folder, 'held_out_detector.f32'))
     np.array(jittered, np.float32).tofile(os.path.join(folder, 'held_out_refiner.f32'))
     images, points, extra, poses, faces = crops.landmark_set(HELD_OUT_SEED + 1, HELD_OUT_CROPS)

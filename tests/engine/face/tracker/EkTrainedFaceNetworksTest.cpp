@@ -335,7 +335,7 @@ TEST(EkTrainedFaceNetworks, ExtraPointsBeatTheMeanShape)
 }
 
 // Faces tracked with boxes off by up to 12 % of their size in position and
-// scale: about four refined boxes in five (0.78) lie nearer the true box.
+// scale: at least four refined boxes in five lie nearer the true box.
 TEST(EkTrainedFaceNetworks, RefinedBoxesAreMostlyNearerTheTruthThanJitteredOnes)
 {
     const SHeldOutPictures held;
@@ -366,7 +366,7 @@ TEST(EkTrainedFaceNetworks, RefinedBoxesAreMostlyNearerTheTruthThanJitteredOnes)
             ++better;
     }
     RecordProperty("refined nearer", std::to_string(double(better) / cases));
-    EXPECT_GE(better, 0.75 * cases) << better << " of " << cases << ", " << invalid << " refused";
+    EXPECT_GE(better, 0.8 * cases) << better << " of " << cases << ", " << invalid << " refused";
 }
 
 // The packages the build writes of the trained networks load in video mode,
