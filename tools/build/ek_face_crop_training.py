@@ -22,6 +22,9 @@ import ek_face_scenes as scenes
 LANDMARK_SIZE = 64
 REFINER_SIZE = 48
 REFINER_MARGIN = 0.075
+# The refiner learns on boxes further off than the held-out ones (12 %), so
+# that it still knows a face whose tracked box lags behind it.
+TRAINING_JITTER = (0.2, 0.15)
 # Crops are drawn at a size of their own between these and scaled to the
 # network's size by plain bilinear interpolation, as the tracker scales
 # what it cuts from frames.
@@ -211,7 +214,7 @@ def _refiner_part(arguments):
             face = scenes.place_face(rng, extent * 0.5 + rng.uniform(-0.3, 0.3, 2) * side, side)
             scenes.draw_face(canvas, face, rng)
             picture = scenes.finish(canvas, rng)
-            window, square = engine_window(picture, jittered(rng, face.box))
+            window, square = engine_window(picture, jittered(rng, face.box, *TRAINING_JITTER))
             crops.append(window)
             deltas.append(box_deltas(square, face.box))
             points.append(((face.landmarks - square[:2]) / square[2]).ravel())
@@ -238,7 +241,7 @@ def train_refiner(seed, count=3000, log=print):
     face = faces.astype(bool)
     heads = {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
              'points': fitting.ridge(x[face], points[face], 30.0),
-             'face': fitting.logistic(x, faces.astype(float), 10.0)}
+             'face': fitting.logistic(x, faces.astype(float), 100.0)}
     log('refiner: fitted on %d windows' % count)
     return heads
 

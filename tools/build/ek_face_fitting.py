@@ -1,7 +1,8 @@
-"""Ridge and logistic regression for the face networks' heads. Features are
-standardised for the fit and the scaling is folded back into the weights,
-so that a head is one weight row per output over the raw features, with
-the bias in the last column."""
+"""Ridge and logistic regression for the face networks' heads, and logits
+over a hidden layer of rectified units. Features are standardised for the
+fit and the scaling is folded back into the weights, so that a head is one
+weight row per output over the raw features, with the bias in the last
+column."""
 import numpy as np
 from scipy import optimize
 

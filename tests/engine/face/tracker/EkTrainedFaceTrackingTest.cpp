@@ -75,13 +75,11 @@ struct SSlotScore {
 
 } // namespace
 
-// Every face is found, and the faces are reported within IoU 0.5 of their
-// true boxes on at least 90 % of their frames after their first detection,
-// taken together. Not every face on its own: the tracker with the extended
-// pipeline lets one small face drifting down slip away (23 of 38 frames);
-// the worst face is recorded. Ids are recorded, not asserted: a detection
-// inside the tracked box (or around it) with an IoU below 0.95 starts a new
-// id by design, and trained boxes rarely agree that closely.
+// Every face is found, and each is reported within IoU 0.5 of its true box
+// on at least 90 % of its frames after its first detection. Ids are
+// recorded, not asserted: a detection inside the tracked box (or around it)
+// with an IoU below 0.95 starts a new id by design, and trained boxes rarely
+// agree that closely.
 TEST(EkTrainedFaceTracking, HeldOutFacesAreFollowedAfterTheirFirstDetection)
 {
     // Two or three faces each, some coming and going.
@@ -137,13 +135,15 @@ TEST(EkTrainedFaceTracking, HeldOutFacesAreFollowedAfterTheirFirstDetection)
             // Every face stays in view long enough to meet a detection.
             for (const auto& [face, score] : scores) {
                 EXPECT_GE(score.id, 0) << "seed " << seeds[v] << " face " << face << " never found";
+                EXPECT_GE(score.found, 0.9 * score.frames)
+                    << "seed " << seeds[v] << " face " << face << ": " << score.found << " of "
+                    << score.frames;
                 worstFace = std::min(worstFace, double(score.found) / std::max(score.frames, 1));
                 frames += score.frames;
                 found += score.found;
                 sameId += score.sameId;
             }
         }
-        EXPECT_GE(found, 0.9 * frames) << found << " of " << frames;
         RecordProperty(std::string(package) + " found", std::to_string(double(found) / frames));
         RecordProperty(std::string(package) + " worst face found", std::to_string(worstFace));
         RecordProperty(std::string(package) + " first id kept",
