@@ -2,6 +2,7 @@
 
 #include "engine/core/kernel/EkEvent.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/thread/EkThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,17 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <pthread.h>
-
-#if defined(__SANITIZE_THREAD__)
-#define EK_THREAD_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define EK_THREAD_SANITIZER
-#endif
-#endif
-#ifdef EK_THREAD_SANITIZER
-#include <sanitizer/tsan_interface.h>
-#endif
 #include <unordered_map>
 
 namespace {
@@ -41,18 +31,14 @@ private:
 // The toolkit's event queue orders the posting thread before the bridge by
 // locks inside the toolkit, which a race detector built into this program
 // cannot see; these two calls tell it about that ordering.
-void announceHandOver([[maybe_unused]] QEvent* event)
+void announceHandOver(QEvent* event)
 {
-#ifdef EK_THREAD_SANITIZER
-    __tsan_release(event);
-#endif
+    EkThreadSanitizerRelease(event);
 }
 
-void receiveHandOver([[maybe_unused]] QEvent* event)
+void receiveHandOver(QEvent* event)
 {
-#ifdef EK_THREAD_SANITIZER
-    __tsan_acquire(event);
-#endif
+    EkThreadSanitizerAcquire(event);
 }
 
 struct RegistryEntry {

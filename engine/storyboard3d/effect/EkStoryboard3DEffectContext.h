@@ -121,7 +121,8 @@ public:
     size_t meshBufferCount() const { return m_meshBuffers.size(); }
 
     // The preloading work, run by the preloader's worker: the models, their
-    // textures and the image sources of the description's layers.
+    // textures and the image sources of the description's layers, under the
+    // resource folder the context was queued with.
     void preloadSceneResources();
     int32_t preloadState() const { return m_preloadState.load(); }
     bool isPreloaded() const { return preloadState() == Done; }
@@ -173,6 +174,9 @@ private:
     CEkString m_descriptionFolder;
     CEkString m_descriptionText;
     CEkString m_resourceFolder;
+    // The resource folder when the context was queued: the render thread
+    // sets m_resourceFolder every frame, also while the worker preloads.
+    CEkString m_preloadFolder;
     CEkExpressionVarCtx* m_expressionVariables; // one reference of ours
     bool m_supportsUint32Indices = true;
     bool m_instanceFlag = true;

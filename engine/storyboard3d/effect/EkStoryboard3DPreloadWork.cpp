@@ -28,7 +28,7 @@ void CEkStoryboard3DEffectContext::preloadSceneResources()
     for (const CEkStoryboard3DLayer* layer : m_description->layers) {
         if (layer->geometryType == CEkStoryboard3DLayer::ImportedModel) {
             if (const CEkStoryboard3DModel* model =
-                    getScene(layer->geometryEffect.get(), m_resourceFolder, m_supportsUint32Indices,
+                    getScene(layer->geometryEffect.get(), m_preloadFolder, m_supportsUint32Indices,
                              m_instanceFlag))
                 preloadModelTextures(*model);
             continue;
@@ -36,7 +36,7 @@ void CEkStoryboard3DEffectContext::preloadSceneResources()
         const CEkStoryboard3DImageSource* source = layer->imageSource;
         if (source && (source->type == CEkStoryboard3DImageSource::MediaFile ||
                        source->type == CEkStoryboard3DImageSource::CafSequence))
-            preloadImage(m_resourceFolder + source->path,
+            preloadImage(m_preloadFolder + source->path,
                          source->type == CEkStoryboard3DImageSource::CafSequence);
     }
 }

@@ -53,6 +53,7 @@ void SEkStoryboard3DPreloader::enqueue(CEkStoryboard3DEffectContext* context)
     // The context may outlive the effect that queued it before: it belongs
     // to the preloader queuing it now.
     context->m_preloader = this;
+    context->m_preloadFolder = context->m_resourceFolder;
     context->AddRef();
     bool wasEmpty = false;
     {

@@ -3,15 +3,18 @@
 // its render passes and their buffers.
 #include "engine/render/api/XraRenderBuffer.h"
 #include "engine/render/api/XraTextureFormat.h"
+#include "engine/storyboard/effects/EkStoryboardImageCache.h"
 #include "engine/storyboard3d/model/EkStoryboard3DBonePhysics.h"
 #include "engine/storyboard3d/model/EkStoryboard3DMeshLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DImageSource.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DLayer.h"
 #include "engine/storyboard3d/scene/EkStoryboard3DScene.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DEffectRig.h"
+#include "tests/engine/storyboard3d/effect/EkStoryboard3DImportGate.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DTestFakeFaceRegistry.h"
 #include "tests/engine/storyboard3d/model/EkModelTestFixtures.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -461,6 +464,53 @@ TEST_F(EkStoryboard3DEffectTest, FailedModelImportIsRetriedNextFrame)
     EkSetStoryboard3DModelImportHookForTesting(nullptr);
     EXPECT_EQ(g_imports.load(), 2);
     EXPECT_EQ(used->cachedModelCount(), 0u);
+}
+
+// The render thread sets a context's resource folder every frame, also while
+// the preloader thread works on it: the worker keeps to the folder the
+// context was queued with. Here the worker is held inside the model import
+// while a frame moves the folder; the picture after the model then comes
+// from the folder it was queued with.
+TEST_F(EkStoryboard3DEffectTest, AQueuedContextKeepsTheFolderItsPreloaderReads)
+{
+    const std::string queuedWith = m_folder + "/queued";
+    const std::string changedTo = m_folder + "/changed";
+    std::filesystem::create_directories(queuedWith);
+    std::filesystem::create_directories(changedTo);
+    ASSERT_EQ(std::system(("convert -size 8x8 xc:white 'png:" + queuedWith + "/pic.png'").c_str()),
+              0);
+    describe(EkStoryboard3DSceneText(EkStoryboard3DModelLayer("held.obj") +
+                                         "<layer id='P' geometryType='plane' source='pic'/>",
+                                     "", "<imageSource id='pic' path='pic.png'/>"));
+    CEkStoryboard3DImportGate& gate = CEkStoryboard3DImportGate::instance();
+    gate.reset();
+    EkSetStoryboard3DModelImportHookForTesting(&CEkStoryboard3DImportGate::hook);
+    // Whatever fails, the worker is let go and the hook removed.
+    struct SGateGuard {
+        CEkStoryboard3DImportGate& gate;
+        ~SGateGuard()
+        {
+            gate.open();
+            EkSetStoryboard3DModelImportHookForTesting(nullptr);
+        }
+    } guard{gate};
+
+    m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(queuedWith.c_str()));
+    CEkStoryboard3DEffectContext* live = context(true);
+    IEkVideoFrame* in = input();
+    IEkVideoFrame* out = output();
+    ASSERT_EQ(render({in}, out, live), EkOk);
+    gate.waitForArrivals(1);
+    m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(changedTo.c_str()));
+    ASSERT_EQ(render({in}, out, live), EkOk);
+    EXPECT_EQ(live->resourceFolder(), CEkString((changedTo + "/").c_str()));
+    gate.open();
+    live->waitForPreload();
+
+    EXPECT_EQ(gate.arrived(), std::vector<std::string>{"held.obj"});
+    ASSERT_NE(live->imageCache(), nullptr);
+    EXPECT_TRUE(live->imageCache()->find(CEkString((queuedWith + "/pic.png").c_str()), nullptr));
+    EXPECT_EQ(live->imageCache()->count(), 1);
 }
 
 } // namespace

@@ -1,94 +1,15 @@
 #include "engine/storyboard3d/effect/EkStoryboard3DPreloader.h"
 #include "engine/storyboard/effects/EkStoryboardImageCache.h"
 #include "tests/engine/storyboard3d/effect/EkStoryboard3DContextFixture.h"
+#include "tests/engine/storyboard3d/effect/EkStoryboard3DImportGate.h"
 
-#include <pthread.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using Context = CEkStoryboard3DEffectContext;
-
-// Holds model imports at the door until it opens, recording who came.
-class CImportGate {
-public:
-    void reset()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = false;
-        m_arrived.clear();
-        m_threads.clear();
-        m_left = 0;
-    }
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    // Opens the door from another thread after a while.
-    std::thread openLater()
-    {
-        return std::thread([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            open();
-        });
-    }
-    void waitForArrivals(size_t count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_arrived.size() >= count; });
-    }
-    std::vector<std::string> arrived()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_arrived;
-    }
-    std::vector<std::string> threads()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_threads;
-    }
-    int left()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_left;
-    }
-
-    static void hook(const CEkString& path) { instance().pass(path); }
-    static CImportGate& instance()
-    {
-        static CImportGate gate;
-        return gate;
-    }
-
-private:
-    void pass(const CEkString& path)
-    {
-        char name[16] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const std::string file = path.toUtf8().constData();
-        m_arrived.push_back(file.substr(file.rfind('/') + 1));
-        m_threads.push_back(name);
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        ++m_left;
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    std::vector<std::string> m_arrived;
-    std::vector<std::string> m_threads;
-    int m_left = 0;
-};
 
 } // namespace
 
@@ -98,7 +19,7 @@ protected:
     {
         EkStoryboard3DContextFixture::SetUp();
         gate().reset();
-        EkSetStoryboard3DModelImportHookForTesting(&CImportGate::hook);
+        EkSetStoryboard3DModelImportHookForTesting(&CEkStoryboard3DImportGate::hook);
         writeTriangles("one.obj", 1);
         writeTriangles("two.obj", 2);
         picture("still.png", 8, 8);
@@ -112,7 +33,7 @@ protected:
         EkSetStoryboard3DModelImportHookForTesting(nullptr);
         EkStoryboard3DContextFixture::TearDown();
     }
-    static CImportGate& gate() { return CImportGate::instance(); }
+    static CEkStoryboard3DImportGate& gate() { return CEkStoryboard3DImportGate::instance(); }
 
     // A realtime context whose description has a model layer of `model` and
     // a plane showing a picture.
@@ -191,8 +112,8 @@ TEST_F(EkStoryboard3DPreloaderTest, RemovedContextsLeaveTheQueue)
     // The worker is inside the first context's import when it is released.
     gate().reset();
     first->releaseDescription(true);
-    first->loadDescriptionString(m_environment, text(description(modelLayer("L", "two.obj"))),
-                                 -1.0, false, true);
+    first->loadDescriptionString(m_environment, text(description(modelLayer("L", "two.obj"))), -1.0,
+                                 false, true);
     m_preloader->enqueue(first);
     gate().waitForArrivals(1);
     std::thread opener = gate().openLater();

@@ -192,8 +192,14 @@ TEST_F(EkARSceneEffectTest, PreloadMakesTheContextsOfEachKindOnceAndPreloadsThem
     ASSERT_TRUE(arContext->kindSubContexts(2));
     EXPECT_TRUE(arContext->kindSubContexts(2)->empty());
 
+    // The stand-in records its contexts without a reference, and releasing
+    // the resources gives the last one back: keep the makeup context alive
+    // to read its clean-ups.
+    EkStandInContext* makeupContext = standIns["makeup"]->contexts[0];
+    makeupContext->AddRef();
     context->ReleaseResources();
-    EXPECT_EQ(standIns["makeup"]->contexts[0]->cleanUps, 1) << "cleaned up with the context";
+    EXPECT_EQ(makeupContext->cleanUps, 1) << "cleaned up with the context";
+    makeupContext->Release();
 }
 
 TEST_F(EkARSceneEffectTest, TheCustomAvatarIsReadyOnceItsSceneIsPreloaded)
