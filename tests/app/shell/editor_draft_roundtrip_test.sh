@@ -2,7 +2,8 @@
 # Runs the editor under an X server (started by xvfb-run) with openbox, as a
 # user would: Start, wait for the auto-save, close, find the draft's tile on
 # the home window's screenshot, open it, close again; the reopened draft
-# saves back the same timeline.
+# saves back the same timeline. Every step waits for what it needs to see,
+# not for a fixed time: CI runs this beside the rest of the suite.
 set -u
 editor="$1"
 work=$(mktemp -d)
@@ -14,18 +15,47 @@ drafts="$HOME/Documents/PloverVideoProjects"
 
 fail() { echo "editor draft test: $*" >&2; exit 1; }
 alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"; }
-# The visible window titled Reelwright other than the one given.
-other_window() {
-    for window in $(xdotool search --onlyvisible --name '^Reelwright$'); do
-        [ "$window" != "$1" ] && { echo "$window"; return; }
+# Runs the command once a second until it succeeds, at most the given number
+# of seconds; the editor must stay alive meanwhile.
+wait_until() {
+    seconds=$1
+    shift
+    while [ "$seconds" -gt 0 ]; do
+        alive
+        "$@" && return 0
+        sleep 1
+        seconds=$((seconds - 1))
     done
+    return 1
 }
+# Sets $other to a visible window titled Reelwright other than the one
+# given (none: any) while that one is hidden. A search that meets a window
+# as it is destroyed fails with an X error and finds nothing: the callers
+# poll.
+other_shown_alone() {
+    windows=$(xdotool search --onlyvisible --name '^Reelwright$' 2>/dev/null) || return 1
+    echo "$windows" | grep -qx "${1:-none}" && return 1
+    other=$(echo "$windows" | head -n 1)
+    [ -n "$other" ]
+}
+# Sets $other to a visible window titled Reelwright other than the one given.
+other_shown() {
+    windows=$(xdotool search --onlyvisible --name '^Reelwright$' 2>/dev/null) || return 1
+    other=$(echo "$windows" | grep -vx "$1" | head -n 1)
+    [ -n "$other" ]
+}
+# Closes the edit window; it saves its draft and the home window comes back.
 close_edit_window() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     # The close button ends the title bar: 26 pixels wide, 10 from the edge.
     xdotool mousemove --sync $((X + WIDTH - 23)) $((Y + 20)) click 1
-    sleep 2
-    alive
+    wait_until 60 other_shown_alone "$1" || fail "the home window did not come back"
+    home=$other
+}
+draft_saved() {
+    [ -f "$drafts/draftInfo.json" ] || return 1
+    id=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["draftInfos"][0]["id"])' \
+        "$drafts/draftInfo.json" 2>/dev/null) && [ -f "$drafts/$id/project.xml" ]
 }
 
 openbox >/dev/null 2>&1 &
@@ -33,37 +63,27 @@ wm_pid=$!
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
-home=$(timeout 30 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
-[ -n "$home" ] || fail "no home window"
+wait_until 30 other_shown_alone || fail "no home window"
+home=$other
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$home")"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 290)) click 1
-sleep 2
 # A loaded machine (or a sanitizer build) takes a while to build the edit
 # window: wait for it.
-for i in $(seq 30); do
-    alive
-    edit=$(other_window "$home")
-    [ -n "$edit" ] && break
-    sleep 1
-done
-[ -n "$edit" ] || fail "no edit window after Start"
+wait_until 60 other_shown "$home" || fail "no edit window after Start"
+edit=$other
 
-sleep 17
-[ -f "$drafts/draftInfo.json" ] || fail "no drafts index after 17 s"
-id=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["draftInfos"][0]["id"])' \
-    "$drafts/draftInfo.json") || fail "unreadable index"
+# The auto-save comes 15 s after the window is made, later when the machine
+# is busy.
+wait_until 90 draft_saved || fail "no auto-saved draft within 90 s"
 close_edit_window "$edit"
 cp "$drafts/$id/project.xml" "$work/first.xml" || fail "no project file for $id"
 
 # The home window is back with one tile: its black cover is the only black
 # area of the window.
-home=$(timeout 30 xdotool search --sync --onlyvisible --name '^Reelwright$' | head -n 1)
-[ -n "$home" ] || fail "the home window did not come back"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$home")"
-import -window root "$work/home.png"
-tile=$(/usr/bin/python3 - "$work/home.png" $X $Y $WIDTH $HEIGHT <<'PY'
+cat >"$work/tile.py" <<'PY'
 import subprocess, sys
 import numpy as np
 raw = subprocess.run(['convert', sys.argv[1], '-depth', '8', 'rgb:-'], capture_output=True).stdout
@@ -83,14 +103,16 @@ if len(rows) < 150:
 cols = np.where(black[rows[0]:rows[-1] + 1].sum(axis=0) >= 150)[0]
 print(x0 + (cols[0] + cols[-1]) // 2, y0 + (rows[0] + rows[-1]) // 2)
 PY
-) || fail "no draft tile on the home window"
+# The home window paints its tiles once it has read the drafts index.
+find_tile() {
+    import -window root "$work/home.png" &&
+        tile=$(/usr/bin/python3 "$work/tile.py" "$work/home.png" $X $Y $WIDTH $HEIGHT)
+}
+wait_until 30 find_tile || fail "no draft tile on the home window"
 cp "$work/home.png" "${KS_SCREENSHOT_DIR:-$work}/home_with_draft.png" 2>/dev/null || true
 xdotool mousemove --sync $tile click 1
-sleep 3
-alive
-edit=$(other_window "$home")
-[ -n "$edit" ] || edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
-[ -n "$edit" ] || fail "the tile opened no edit window"
+wait_until 60 other_shown "$home" || fail "the tile opened no edit window"
+edit=$other
 close_edit_window "$edit"
 
 /usr/bin/python3 - "$work/first.xml" "$drafts/$id/project.xml" <<'PY' || fail "the reopened draft saved a different timeline"
