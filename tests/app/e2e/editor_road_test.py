@@ -25,7 +25,7 @@ import xml.etree.ElementTree as ET
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import road_media as media  # noqa: E402
-from road_driver import Editor, RoadFailure, wait_for  # noqa: E402
+from road_driver import Editor, RoadFailure, poll, wait_for  # noqa: E402
 
 TRIMMED_SECONDS = 15
 SPLIT_SECONDS = 5
@@ -43,12 +43,7 @@ CAPTION_TEXT = 'Road caption'
 
 
 def wait_for_gone(editor, name, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if not editor.rect(name):
-            return True
-        time.sleep(0.25)
-    return False
+    return poll(lambda: not editor.rect(name), timeout)
 
 
 def seconds_of(label):
@@ -156,17 +151,31 @@ class Road:
     def import_clip(self):
         tiles_before = self.editor.count('CKSIconItem')
         self.editor.click_widget('item_import_icon')
-        self.editor.click_widget('fileNameEdit', timeout=60)
-        self.editor.key('ctrl+a')
-        self.editor.type_text(self.source)
+        # On a busy machine the dialog can show before the window manager
+        # gives it the focus, and the keys go elsewhere: type until the
+        # field holds the path.
+        for _ in range(5):
+            self.editor.click_widget('fileNameEdit', timeout=60)
+            self.editor.key('ctrl+a')
+            self.editor.type_text(self.source)
+            if poll(lambda: self.editor.text('fileNameEdit') == self.source, 10):
+                break
+        else:
+            raise RoadFailure('the file dialog\'s name field never took the typed path')
         self.editor.screenshot('file-dialog')
         self.editor.key('Return')
         imported = time.monotonic()
-        # A completion list open under the typed path takes the first Return.
-        for _ in range(3):
+        # A completion list open under the typed path takes the first Return;
+        # a dialog that lost the focus takes none until clicked again.
+        for _ in range(5):
             if wait_for_gone(self.editor, 'fileNameEdit', 10):
                 break
+            field = self.editor.rect('fileNameEdit')
+            if field:
+                self.editor.click(field.centre)
             self.editor.key('Return')
+        else:
+            raise RoadFailure('the file dialog did not accept the typed path')
         wait_for('the imported clip\'s tile',
                  lambda: self.editor.count('CKSIconItem') > tiles_before, 120)
         self.figures['import to first frame on its tile (s)'] = time.monotonic() - imported

@@ -16,16 +16,25 @@ class RoadFailure(Exception):
     pass
 
 
-def wait_for(what, check, timeout=60.0, interval=0.25):
-    """Polls check() until it returns something true; fails after timeout."""
+def poll(check, timeout, interval=0.25):
+    """Polls check() until it returns something true, which it returns;
+    None after the timeout."""
     end = time.monotonic() + timeout
     while True:
         value = check()
         if value:
             return value
         if time.monotonic() > end:
-            raise RoadFailure('timed out after %.0f s waiting for %s' % (timeout, what))
+            return None
         time.sleep(interval)
+
+
+def wait_for(what, check, timeout=60.0, interval=0.25):
+    """Polls check() until it returns something true; fails after timeout."""
+    value = poll(check, timeout, interval)
+    if not value:
+        raise RoadFailure('timed out after %.0f s waiting for %s' % (timeout, what))
+    return value
 
 
 def run(*command, **options):
