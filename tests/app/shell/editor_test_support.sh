@@ -132,8 +132,15 @@ home=$(timeout 30 xdotool search --sync --onlyvisible --name '^Reelwright$' | he
 [ -n "$home" ] || fail "no home window"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$home")"
-import -window root "$work/home.png"
-tile=$(inspect tile "$work/home.png" $X $Y $WIDTH $HEIGHT) || fail "no draft tile on the home window"
+# The home window paints its tiles once it has read the drafts index.
+tile=
+for i in $(seq 30); do
+    alive
+    import -window root "$work/home.png"
+    tile=$(inspect tile "$work/home.png" $X $Y $WIDTH $HEIGHT) && break
+    sleep 1
+done
+[ -n "$tile" ] || fail "no draft tile on the home window"
 xdotool mousemove --sync $tile click 1
 # A loaded machine takes a while to lay the edit window out: wait until its
 # ruler and needle show.
@@ -144,7 +151,12 @@ for i in $(seq 30); do
     inspect ruler "$work/opened.png" >/dev/null && inspect needle "$work/opened.png" >/dev/null &&
         break
 done
-sleep 1
-edit=$(xdotool search --onlyvisible --name '^Reelwright$' | head -n 1)
+# A search that meets a window as it is destroyed fails with an X error and
+# finds nothing: search again.
+for i in $(seq 10); do
+    sleep 1
+    edit=$(xdotool search --onlyvisible --name '^Reelwright$' 2>/dev/null | head -n 1)
+    [ -n "$edit" ] && break
+done
 [ -n "$edit" ] || fail "no edit window"
 
