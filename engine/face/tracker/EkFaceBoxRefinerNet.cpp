@@ -292,10 +292,10 @@ int32_t CEkFaceBoxRefinerNet::refine(const uint8_t* frame, int32_t lineSize, int
     return EkFaceNetOk;
 }
 
-void CEkFaceBoxRefinerNet::forgetFaces(const std::vector<int64_t>& faceIds)
+void CEkFaceBoxRefinerNet::forgetFaces(const std::vector<uint64_t>& faceIds)
 {
     for (auto it = m_crops.begin(); it != m_crops.end();) {
-        if (std::find(faceIds.begin(), faceIds.end(), it->first) == faceIds.end()) {
+        if (std::find(faceIds.begin(), faceIds.end(), uint64_t(it->first)) == faceIds.end()) {
             m_cropsAndBoxes.erase(it->first);
             it = m_crops.erase(it);
         }

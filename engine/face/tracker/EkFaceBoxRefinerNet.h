@@ -50,7 +50,7 @@ public:
     // Keeps, shifts or renews the face's crop window for its new box.
     void updateCropBox(int32_t width, int32_t height, int64_t faceId, const SEkFaceBox& box);
     // Drops the windows of every face not listed.
-    void forgetFaces(const std::vector<int64_t>& faceIds);
+    void forgetFaces(const std::vector<uint64_t>& faceIds);
 
     // The crop window of a face; false when it has none.
     bool cropOf(int64_t faceId, SEkFaceBox* crop) const;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 void CEkFaceContextImplWorker::customEvent(CEkEvent* event)
 {
@@ -24,8 +23,7 @@ void CEkFaceContextImplWorker::runDetection()
 {
     CEkFaceContextImpl& tracker = *m_tracker;
     m_frameStamp = tracker.m_schedule.frameCounter();
-    std::vector<SEkFaceBox> boxes;
-    const int32_t code = detectFaces(&boxes);
+    const int32_t code = detectFaces(&m_detected);
     if (code != 0) {
         // The tracked faces stay as they were; the next frame reports the
         // failure once and the tracker goes on.
@@ -33,8 +31,8 @@ void CEkFaceContextImplWorker::runDetection()
         tracker.m_detectionDone.set();
         return;
     }
-    merge(boxes);
-    tracker.m_schedule.detectionFinished(!boxes.empty());
+    merge(m_detected);
+    tracker.m_schedule.detectionFinished(!m_detected.empty());
     tracker.m_lastWorkerError = 0;
     tracker.m_detectionDone.set();
 }
@@ -125,24 +123,27 @@ int32_t CEkFaceContextImplWorker::refineThroughLandmarks(std::vector<SEkFaceIntB
 void CEkFaceContextImplWorker::merge(const std::vector<SEkFaceBox>& boxes)
 {
     CEkFaceContextImpl& tracker = *m_tracker;
-    tracker.m_trackedIds.clear();
-    tracker.m_currentBoxes.clear();
-    tracker.m_trackerLevels.clear();
     const bool refinerTracks = tracker.m_trackingMethod == 1;
-    const std::vector<SEkMergedFace> faces =
-        EkMergeFaceBoxes(boxes, publishedBoxes, refinerTracks, &tracker.m_nextFaceId);
-    for (const SEkMergedFace& face : faces) {
+    EkMergeFaceBoxes(boxes, publishedBoxes, refinerTracks, &tracker.m_nextFaceId, &m_merged);
+    tracker.m_trackedIds.clear();
+    tracker.m_trackerLevels.clear();
+    for (const SEkMergedFace& face : m_merged) {
         if (!refinerTracks)
             tracker.startCorrelationTracker(face.id, face.box, face.isNew);
         tracker.m_trackedIds.push_back(face.id);
+        // Faces that stay keep their entries: a steady detection allocates nothing.
         tracker.m_currentBoxes[face.id] = face.box;
     }
+    const auto stays = [&](uint64_t id) {
+        return std::find(tracker.m_trackedIds.begin(), tracker.m_trackedIds.end(), id) !=
+               tracker.m_trackedIds.end();
+    };
+    for (auto it = tracker.m_currentBoxes.begin(); it != tracker.m_currentBoxes.end();)
+        it = stays(it->first) ? std::next(it) : tracker.m_currentBoxes.erase(it);
     if (refinerTracks) {
-        tracker.m_refiner->forgetFaces(
-            std::vector<int64_t>(tracker.m_trackedIds.begin(), tracker.m_trackedIds.end()));
+        tracker.m_refiner->forgetFaces(tracker.m_trackedIds);
         return;
     }
-    const std::set<uint64_t> tracked(tracker.m_trackedIds.begin(), tracker.m_trackedIds.end());
     for (auto it = tracker.m_correlationTrackers.begin(); it != tracker.m_correlationTrackers.end();)
-        it = tracked.count(it->first) ? std::next(it) : tracker.m_correlationTrackers.erase(it);
+        it = stays(it->first) ? std::next(it) : tracker.m_correlationTrackers.erase(it);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/kernel/EkObject.h"
 #include "engine/face/tracker/EkFaceBoxGeometry.h"
+#include "engine/face/tracker/EkFaceIdentity.h"
 
 #include <cstdint>
 #include <map>
@@ -39,7 +40,10 @@ private:
 
     CEkFaceContextImpl* m_tracker;
     uint64_t m_frameStamp = 0;
+    // Kept from job to job so that steady detections reuse their storage.
     std::vector<SEkFaceIntBox> m_boxes;
     std::vector<float> m_scores;
+    std::vector<SEkFaceBox> m_detected;
+    std::vector<SEkMergedFace> m_merged;
     float m_points[212] = {};
 };

@@ -12,28 +12,29 @@ const SEkFaceBox& cornerBox(const float* cornerForm, int32_t prior)
 }
 
 // Greedy suppression over boxes in a fixed order: box(i) gives position i's
-// box; returns the kept positions in the order they were kept.
+// box; *kept gets the kept positions in the order they were kept. *flagged
+// is working storage.
 template <typename BoxOf>
-std::vector<int32_t> suppress(int32_t count, float iouThreshold, int32_t limit, BoxOf box)
+void suppress(int32_t count, float iouThreshold, int32_t limit, BoxOf box,
+              std::vector<uint8_t>* flagged, std::vector<int32_t>* kept)
 {
-    std::vector<int32_t> kept;
-    std::vector<uint8_t> flagged(size_t(count), 1);
+    kept->clear();
+    flagged->assign(size_t(count), 1);
     int32_t remaining = count;
-    for (int32_t i = 0; i < count && int32_t(kept.size()) < limit && remaining > 0; ++i) {
-        if (!flagged[size_t(i)])
+    for (int32_t i = 0; i < count && int32_t(kept->size()) < limit && remaining > 0; ++i) {
+        if (!(*flagged)[size_t(i)])
             continue;
-        kept.push_back(i);
-        flagged[size_t(i)] = 0;
+        kept->push_back(i);
+        (*flagged)[size_t(i)] = 0;
         --remaining;
         const SEkFaceBox first = box(i);
         for (int32_t j = i + 1; j < count; ++j) {
-            if (flagged[size_t(j)] && EkBoxIoU(first, box(j)) > iouThreshold) {
-                flagged[size_t(j)] = 0;
+            if ((*flagged)[size_t(j)] && EkBoxIoU(first, box(j)) > iouThreshold) {
+                (*flagged)[size_t(j)] = 0;
                 --remaining;
             }
         }
     }
-    return kept;
 }
 
 int32_t roundToInt(float v)
@@ -78,15 +79,17 @@ void EkDecodePriorBoxes(const float* priors, const float* regressions, int32_t b
 
 void EkSelectBoxes(const float* scores, int32_t priorCount, const float* cornerForm,
                    float scoreThreshold, float iouThreshold, int32_t topK,
-                   std::vector<int32_t>* kept)
+                   std::vector<int32_t>* kept, SEkBoxSelectionScratch* scratch)
 {
-    std::vector<int32_t> candidates;
+    std::vector<int32_t>& candidates = scratch->candidates;
+    candidates.clear();
     for (int32_t k = 0; k < priorCount; ++k)
         if (scores[2 * k + 1] > scoreThreshold)
             candidates.push_back(k);
     // Positions into the candidates, sorted by descending score through a
     // min-heap; equal scores keep whatever order the heap gives them.
-    std::vector<int32_t> order(candidates.size());
+    std::vector<int32_t>& order = scratch->order;
+    order.resize(candidates.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int32_t(i);
     const auto higher = [&](int32_t a, int32_t b) {
@@ -96,12 +99,12 @@ void EkSelectBoxes(const float* scores, int32_t priorCount, const float* cornerF
     std::sort_heap(order.begin(), order.end(), higher);
 
     const int32_t count = int32_t(order.size());
-    const std::vector<int32_t> positions =
-        suppress(count, iouThreshold, std::min(topK, count), [&](int32_t i) {
-            return cornerBox(cornerForm, candidates[size_t(order[size_t(i)])]);
-        });
+    suppress(
+        count, iouThreshold, std::min(topK, count),
+        [&](int32_t i) { return cornerBox(cornerForm, candidates[size_t(order[size_t(i)])]); },
+        &scratch->flagged, &scratch->positions);
     kept->clear();
-    for (int32_t position : positions)
+    for (int32_t position : scratch->positions)
         kept->push_back(candidates[size_t(order[size_t(position)])]);
 }
 
@@ -109,14 +112,14 @@ void EkDecodeFaceDetections(const float* priors, const float* regressions, const
                             int32_t boxValueCount, float* centreForm, float* cornerForm,
                             int32_t width, int32_t height, float scoreThreshold,
                             float iouThreshold, int32_t topK, std::vector<SEkFaceIntBox>* boxes,
-                            std::vector<float>* faceScores)
+                            std::vector<float>* faceScores, SEkBoxSelectionScratch* scratch)
 {
     EkDecodePriorBoxes(priors, regressions, boxValueCount, centreForm, cornerForm);
-    std::vector<int32_t> kept;
-    EkSelectBoxes(scores, boxValueCount / 4, cornerForm, scoreThreshold, iouThreshold, topK, &kept);
+    EkSelectBoxes(scores, boxValueCount / 4, cornerForm, scoreThreshold, iouThreshold, topK,
+                  &scratch->kept, scratch);
     boxes->clear();
     faceScores->clear();
-    for (int32_t prior : kept) {
+    for (int32_t prior : scratch->kept) {
         const SEkFaceBox& box = cornerBox(cornerForm, prior);
         int32_t left = roundToInt(float(width) * box.left);
         int32_t top = roundToInt(float(height) * box.top);
@@ -144,6 +147,9 @@ void EkSuppressOverlappingFaces(const std::vector<XSFaceInfo>& faces, std::vecto
         const XSFaceInfo& f = faces[size_t(i)];
         return SEkFaceBox{float(f.left), float(f.top), float(f.right), float(f.bottom)};
     };
-    for (int32_t i : suppress(count, 0.35f, count, boxOf))
+    std::vector<uint8_t> flagged;
+    std::vector<int32_t> kept;
+    suppress(count, 0.35f, count, boxOf, &flagged, &kept);
+    for (int32_t i : kept)
         output->push_back(faces[size_t(i)]);
 }

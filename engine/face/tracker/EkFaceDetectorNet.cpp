@@ -76,6 +76,6 @@ int32_t CEkFaceDetectorNet::detect(const uint8_t* image, int32_t lineSize, int32
         return EkFaceDetectorRunFailed;
     EkDecodeFaceDetections(m_priors, m_network.output(m_boxName), m_network.output(m_scoreName),
                            m_boxCount, m_centreForm.data(), m_cornerForm.data(), width, height,
-                           scoreThreshold, kIouThreshold, kTopK, boxes, scores);
+                           scoreThreshold, kIouThreshold, kTopK, boxes, scores, &m_selection);
     return EkFaceNetOk;
 }

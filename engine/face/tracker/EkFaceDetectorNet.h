@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/face/tracker/EkFaceBoxGeometry.h"
+#include "engine/face/tracker/EkFaceDetections.h"
 #include "engine/face/tracker/EkFaceNetworkSession.h"
 #include "engine/io/tables/EkFaceModelTables.h"
 
@@ -58,6 +59,7 @@ private:
     int32_t m_scoreCount = 0;
     std::vector<float> m_centreForm;
     std::vector<float> m_cornerForm;
+    SEkBoxSelectionScratch m_selection;
     CEkFaceNetworkSession m_network;
     int32_t m_overrideWidth = -1;
     int32_t m_overrideHeight = -1;

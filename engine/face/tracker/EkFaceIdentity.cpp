@@ -3,7 +3,6 @@
 #include "engine/face/tracker/EkFaceDetections.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -13,36 +12,39 @@ bool inside(const SEkFaceBox& inner, const SEkFaceBox& outer)
            inner.bottom <= outer.bottom;
 }
 
+// The published face the box matches, or -1; isTaken(id) tells the faces
+// matched to earlier boxes, which cannot match again.
+template <typename IsTaken>
+int64_t matchOf(const SEkFaceBox& box, const std::map<uint64_t, SEkFaceBox>& published, float low,
+                float containment, IsTaken isTaken)
+{
+    float best = -1.0f;
+    int64_t candidate = -1;
+    for (const auto& [id, old] : published) {
+        if (isTaken(id))
+            continue;
+        const float iou = EkBoxIoU(box, old);
+        if ((inside(box, old) || inside(old, box)) && iou < containment)
+            return -1;
+        if (iou > best) {
+            best = iou;
+            candidate = int64_t(id);
+        }
+    }
+    return best > low ? candidate : -1;
+}
+
 } // namespace
 
 std::vector<int64_t> EkMatchFaceBoxes(const std::vector<SEkFaceBox>& boxes,
                                       const std::map<uint64_t, SEkFaceBox>& published, float low,
                                       float containment)
 {
-    std::vector<int64_t> matches(boxes.size(), -1);
-    std::set<uint64_t> taken;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        float best = -1.0f;
-        int64_t candidate = -1;
-        for (const auto& [id, old] : published) {
-            if (taken.count(id) != 0)
-                continue;
-            const float iou = EkBoxIoU(boxes[i], old);
-            if ((inside(boxes[i], old) || inside(old, boxes[i])) && iou < containment) {
-                candidate = -1;
-                best = -1.0f;
-                break;
-            }
-            if (iou > best) {
-                best = iou;
-                candidate = int64_t(id);
-            }
-        }
-        if (candidate >= 0 && best > low) {
-            matches[i] = candidate;
-            taken.insert(uint64_t(candidate));
-        }
-    }
+    std::vector<int64_t> matches;
+    for (const SEkFaceBox& box : boxes)
+        matches.push_back(matchOf(box, published, low, containment, [&](uint64_t id) {
+            return std::find(matches.begin(), matches.end(), int64_t(id)) != matches.end();
+        }));
     return matches;
 }
 
@@ -72,21 +74,24 @@ SEkFaceTrackerPlacement EkFaceTrackerPlacement(const SEkFaceBox& box)
     return placement;
 }
 
-std::vector<SEkMergedFace> EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
-                                            const std::map<uint64_t, SEkFaceBox>& published,
-                                            bool keepPublishedBox, uint64_t* nextId)
+void EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
+                      const std::map<uint64_t, SEkFaceBox>& published, bool keepPublishedBox,
+                      uint64_t* nextId, std::vector<SEkMergedFace>* faces)
 {
-    const std::vector<int64_t> matches = EkMatchFaceBoxes(boxes, published);
-    std::vector<SEkMergedFace> faces(boxes.size());
-    uint64_t unmatched = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        SEkMergedFace& face = faces[i];
-        face.isNew = matches[i] < 0;
-        face.id = face.isNew ? *nextId + unmatched++ : uint64_t(matches[i]);
-        face.box = (!face.isNew && keepPublishedBox) ? published.at(face.id) : boxes[i];
+    faces->clear();
+    for (const SEkFaceBox& box : boxes) {
+        // New faces take ids past every published one, so they never look taken.
+        const int64_t match =
+            matchOf(box, published, kFaceMatchLowIoU, kFaceMatchContainment, [&](uint64_t id) {
+                return std::any_of(faces->begin(), faces->end(),
+                                   [id](const SEkMergedFace& face) { return face.id == id; });
+            });
+        SEkMergedFace face;
+        face.isNew = match < 0;
+        face.id = face.isNew ? (*nextId)++ : uint64_t(match);
+        face.box = (!face.isNew && keepPublishedBox) ? published.at(face.id) : box;
+        faces->push_back(face);
     }
-    *nextId += unmatched;
-    return faces;
 }
 
 void EkFilterDetectedFaces(std::vector<SEkFaceIntBox>* boxes, std::vector<float>* scores, int32_t maxFaces,

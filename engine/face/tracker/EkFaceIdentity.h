@@ -13,9 +13,12 @@
 // nested in (or around) a published one with an IoU below `containment` is a
 // different face and gets no match. Returns, per new box, the matched id or
 // -1.
+constexpr float kFaceMatchLowIoU = 0.25f;
+constexpr float kFaceMatchContainment = 0.92f;
 std::vector<int64_t> EkMatchFaceBoxes(const std::vector<SEkFaceBox>& boxes,
-                                      const std::map<uint64_t, SEkFaceBox>& published, float low = 0.25f,
-                                      float containment = 0.92f);
+                                      const std::map<uint64_t, SEkFaceBox>& published,
+                                      float low = kFaceMatchLowIoU,
+                                      float containment = kFaceMatchContainment);
 
 // Pyramid level of a face's correlation tracker by its size in detector
 // pixels (1 full, 2 half, 3 quarter), and its box on that level.
@@ -38,9 +41,10 @@ struct SEkMergedFace {
 };
 // keepPublishedBox: a matched face goes on from its published box (the box
 // refiner tracks it) instead of the new one. Advances *nextId past the new ids.
-std::vector<SEkMergedFace> EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
-                                            const std::map<uint64_t, SEkFaceBox>& published,
-                                            bool keepPublishedBox, uint64_t* nextId);
+// *faces is rewritten, one per box; its storage is reused.
+void EkMergeFaceBoxes(const std::vector<SEkFaceBox>& boxes,
+                      const std::map<uint64_t, SEkFaceBox>& published, bool keepPublishedBox,
+                      uint64_t* nextId, std::vector<SEkMergedFace>* faces);
 
 // Filters of a detection's boxes, in detector input pixels: the list cut to
 // the best maxFaces (the detector gives it best first; negative counts as 0),

@@ -10,14 +10,17 @@
 
 // Two faces in cells of the detector's 4 x 4 grid: of the whole 640 x 360
 // frame when it is stretched to the detector, of the square canvas (cells of
-// 160 frame pixels) when it is letterboxed.
+// 160 frame pixels) when it is letterboxed. Letterboxed, both lie in the
+// second row, away from the frame's edges: the box refiner's window around
+// a face at an edge reads the zeros past it, and the test refiner, which
+// keeps bright windows only, would lose that face on every frame.
 inline const SEkTestFrame& EkFaceBenchFrame(bool letterboxed)
 {
     static const std::vector<SEkTestFrame> frames[2] = {
         CEkFaceTrackerKit::instance().frames(
             640, 360, {{{160, 90, 319, 179, 0, 1}, {320, 180, 479, 269, 0, 2}}}),
         CEkFaceTrackerKit::instance().frames(
-            640, 360, {{{160, 0, 319, 159, 0, 1}, {320, 160, 479, 319, 0, 2}}})};
+            640, 360, {{{160, 160, 319, 319, 0, 1}, {320, 160, 479, 319, 0, 2}}})};
     return frames[letterboxed ? 1 : 0].at(0);
 }
 

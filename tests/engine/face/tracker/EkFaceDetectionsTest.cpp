@@ -18,13 +18,16 @@ struct Candidates {
         corners.insert(corners.end(), {box.left, box.top, box.right, box.bottom});
         scores.insert(scores.end(), {1 - score, score});
     }
-    std::vector<int32_t> select(float threshold, int32_t topK = 200) const
+    // One scratch for all of a test's selections, as a detector keeps it
+    // from frame to frame.
+    std::vector<int32_t> select(float threshold, int32_t topK = 200)
     {
         std::vector<int32_t> kept;
         EkSelectBoxes(scores.data(), int32_t(scores.size() / 2), corners.data(), threshold, 0.35f,
-                      topK, &kept);
+                      topK, &kept, &scratch);
         return kept;
     }
+    SEkBoxSelectionScratch scratch;
 };
 
 } // namespace
@@ -77,6 +80,20 @@ TEST(EkFaceDetections, TwoHundredBestOfManyDisjointCandidatesInDescendingOrder)
     EXPECT_EQ(std::count(kept.begin(), kept.end(), 0), 0);
 }
 
+TEST(EkFaceDetections, ASmallerSelectionAfterALargerOneInTheSameScratchKeepsOnlyItsOwn)
+{
+    Candidates many;
+    for (int i = 0; i < 50; ++i)
+        many.add({0.0f, 0.0f, 0.5f, 0.5f}, 0.9f - 0.01f * float(i)); // all one box
+    EXPECT_EQ(many.select(0.1f), std::vector<int32_t>({0}));
+    Candidates few;
+    few.scratch = std::move(many.scratch);
+    few.add({0.6f, 0.6f, 0.9f, 0.9f}, 0.3f);
+    few.add({0.0f, 0.0f, 0.5f, 0.5f}, 0.8f);
+    EXPECT_EQ(few.select(0.1f), std::vector<int32_t>({1, 0}));
+    EXPECT_EQ(few.select(0.5f), std::vector<int32_t>({1}));
+}
+
 TEST(EkFaceDetections, EmptyBoxesNeverSuppressNorAreSuppressed)
 {
     Candidates c;
@@ -99,9 +116,10 @@ TEST(EkFaceDetections, DecodedBoxesAreMovedInByTheirOverhangOrClippedAtZero)
     std::vector<float> centre(priors.size()), corner(priors.size());
     std::vector<SEkFaceIntBox> boxes = {{1, 2, 3, 4}};
     std::vector<float> faceScores = {0.1f};
+    SEkBoxSelectionScratch scratch;
     EkDecodeFaceDetections(priors.data(), regressions.data(), scores.data(), int32_t(priors.size()),
                            centre.data(), corner.data(), 100, 100, 0.5f, 0.35f, 200, &boxes,
-                           &faceScores);
+                           &faceScores, &scratch);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].left, 85 - 6);
     EXPECT_EQ(boxes[0].right, 99);
@@ -121,8 +139,10 @@ TEST(EkFaceDetections, AWideBoxAtTheRightEdgeCanStartLeftOfZero)
     std::vector<float> centre(4), corner(4);
     std::vector<SEkFaceIntBox> boxes;
     std::vector<float> faceScores;
+    SEkBoxSelectionScratch scratch;
     EkDecodeFaceDetections(priors.data(), regressions.data(), scores.data(), 4, centre.data(),
-                           corner.data(), 100, 100, 0.5f, 0.35f, 200, &boxes, &faceScores);
+                           corner.data(), 100, 100, 0.5f, 0.35f, 200, &boxes, &faceScores,
+                           &scratch);
     ASSERT_EQ(boxes.size(), 1u);
     // Left 10, right 110: moved left by 11, keeping its width.
     EXPECT_EQ(boxes[0].left, 10 - 11);

@@ -75,7 +75,8 @@ TEST(EkFaceIdentity, IdsAreKeptOrNewAndNeverReused)
     const std::map<uint64_t, SEkFaceBox> published{{0, {0, 0, 50, 50}}, {1, {100, 0, 150, 50}}};
     const std::vector<SEkFaceBox> boxes{{300, 0, 350, 50}, {102, 1, 152, 51}, {200, 0, 250, 50}};
     uint64_t nextId = 2;
-    const std::vector<SEkMergedFace> faces = EkMergeFaceBoxes(boxes, published, false, &nextId);
+    std::vector<SEkMergedFace> faces;
+    EkMergeFaceBoxes(boxes, published, false, &nextId, &faces);
     ASSERT_EQ(faces.size(), 3u);
     EXPECT_EQ(faces[0].id, 2u);
     EXPECT_TRUE(faces[0].isNew);
@@ -84,10 +85,12 @@ TEST(EkFaceIdentity, IdsAreKeptOrNewAndNeverReused)
     EXPECT_EQ(faces[1].box.left, 102);
     EXPECT_EQ(faces[2].id, 3u);
     EXPECT_EQ(nextId, 4u);
-    // The box refiner goes on from the published box of a kept face.
-    const std::vector<SEkMergedFace> refined = EkMergeFaceBoxes(boxes, published, true, &nextId);
-    EXPECT_EQ(refined[1].box.left, 100);
-    EXPECT_EQ(refined[0].id, 4u);
+    // The box refiner goes on from the published box of a kept face; the
+    // list is rewritten in place.
+    EkMergeFaceBoxes(boxes, published, true, &nextId, &faces);
+    ASSERT_EQ(faces.size(), 3u);
+    EXPECT_EQ(faces[1].box.left, 100);
+    EXPECT_EQ(faces[0].id, 4u);
     EXPECT_EQ(nextId, 6u);
 }
 
