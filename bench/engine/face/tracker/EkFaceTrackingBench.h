@@ -8,33 +8,34 @@
 #include <string>
 #include <vector>
 
-// Two faces in cells of the detector's 4 x 4 grid: of the whole 640 x 360
-// frame when it is stretched to the detector, of the square canvas (cells of
-// 160 frame pixels) when it is letterboxed. Letterboxed, both lie in the
-// second row, away from the frame's edges: the box refiner's window around
-// a face at an edge reads the zeros past it, and the test refiner, which
-// keeps bright windows only, would lose that face on every frame.
-inline const SEkTestFrame& EkFaceBenchFrame(bool letterboxed)
+// The frame a kit package tracks: two faces in cells of the detector's 4 x 4
+// grid, of the whole 640 x 360 frame when it is stretched to the detector
+// ("video103"), of the square canvas (cells of 160 frame pixels) when it is
+// letterboxed. The box refiner's faces lie side by side in the second row,
+// away from the frame's edges: its window around a face at an edge reads
+// the zeros past it, and the test refiner, which keeps bright windows only,
+// would lose that face on every frame. The correlation trackers' faces meet
+// at a corner only, so that neither window holds much of the other face.
+inline const SEkTestFrame& EkFaceBenchFrame(const std::string& package)
 {
-    static const std::vector<SEkTestFrame> frames[2] = {
-        CEkFaceTrackerKit::instance().frames(
-            640, 360, {{{160, 90, 319, 179, 0, 1}, {320, 180, 479, 269, 0, 2}}}),
-        CEkFaceTrackerKit::instance().frames(
-            640, 360, {{{160, 160, 319, 319, 0, 1}, {320, 160, 479, 319, 0, 2}}})};
-    return frames[letterboxed ? 1 : 0].at(0);
-}
-
-// Which frame a kit package needs.
-inline bool EkFaceBenchLetterboxed(const std::string& package)
-{
-    return package != "video103";
+    // Kept whole: a frame's view points into its own storage.
+    CEkFaceTrackerKit& kit = CEkFaceTrackerKit::instance();
+    static const std::vector<SEkTestFrame> stretched =
+        kit.frames(640, 360, {{{160, 90, 319, 179, 0, 1}, {320, 180, 479, 269, 0, 2}}});
+    static const std::vector<SEkTestFrame> letterboxed =
+        kit.frames(640, 360, {{{160, 0, 319, 159, 0, 1}, {320, 160, 479, 319, 0, 2}}});
+    static const std::vector<SEkTestFrame> awayFromTheEdges =
+        kit.frames(640, 360, {{{160, 160, 319, 319, 0, 1}, {320, 160, 479, 319, 0, 2}}});
+    if (package == "video103")
+        return stretched.at(0);
+    return (package == "refiner122" ? awayFromTheEdges : letterboxed).at(0);
 }
 
 // A tracker that has found the faces of `frame` and tracks them.
 class CEkFaceBenchTracker {
 public:
     explicit CEkFaceBenchTracker(const char* package)
-        : m_tracker(package), m_frame(EkFaceBenchFrame(EkFaceBenchLetterboxed(package)))
+        : m_tracker(package), m_frame(EkFaceBenchFrame(package))
     {
         if (m_tracker.code != 0)
             return;

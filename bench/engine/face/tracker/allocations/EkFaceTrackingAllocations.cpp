@@ -14,9 +14,11 @@ void allocationsPerTrackingFrame(benchmark::State& state, const char* package)
     tracker.handle()->setRedetectionInterval(0);
     if (!tracker.ready())
         return state.SkipWithError("the tracker did not find the faces");
-    // Warm: the records' array and the trackers' buffers reach their size.
+    // Warm: the records' array and the trackers' buffers reach their size,
+    // and no detection job of the warm frames is still running.
     for (int i = 0; i < 3; ++i)
         tracker.run(0);
+    tracker.handle()->waitForWorkerIdle();
     const uint64_t before = EkHeapAllocationCount().load();
     long frameCount = 0;
     for (auto _ : state) {
