@@ -19,12 +19,24 @@ uint8_t toByte(float value)
 } // namespace
 
 CEkPlatformImage::CEkPlatformImage(int width, int height)
+    : CEkPlatformImage(width, height, KindRgbaPremultiplied)
+{
+}
+
+CEkPlatformImage::CEkPlatformImage(int width, int height, Kind kind)
 {
     if (width < 1 || height < 1)
         return;
-    m_image = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
+    m_image = QImage(width, height,
+                     kind == KindWhiteCoverage ? QImage::Format_ARGB32_Premultiplied
+                                               : QImage::Format_RGBA8888_Premultiplied);
     if (!m_image.isNull())
-        m_kind = KindRgbaPremultiplied;
+        m_kind = kind;
+}
+
+CEkPlatformImage CEkPlatformImage::whiteCoverage(int width, int height)
+{
+    return CEkPlatformImage(width, height, KindWhiteCoverage);
 }
 
 CEkPlatformImage::CEkPlatformImage(const CEkPlatformImage& other)
@@ -82,14 +94,23 @@ void EkFillImageBorder(QImage* image, const SEkColor& color)
     if (image->isNull())
         return;
     const QImage::Format format = image->format();
+    const bool argb = format == QImage::Format_ARGB32_Premultiplied;
     if (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888 &&
-        format != QImage::Format_RGBA8888_Premultiplied) {
+        format != QImage::Format_RGBA8888_Premultiplied && !argb) {
         ekDebug("FillBorder: Unsupported image format!");
         return;
     }
-    const float colourScale = format == QImage::Format_RGBA8888_Premultiplied ? color.alpha : 1.0f;
-    const uint8_t pixel[4] = {toByte(color.red * colourScale), toByte(color.green * colourScale),
-                              toByte(color.blue * colourScale), toByte(color.alpha)};
+    const float colourScale =
+        format == QImage::Format_RGBA8888_Premultiplied || argb ? color.alpha : 1.0f;
+    const uint8_t red = toByte(color.red * colourScale), green = toByte(color.green * colourScale),
+                  blue = toByte(color.blue * colourScale), alpha = toByte(color.alpha);
+    uint8_t pixel[4] = {red, green, blue, alpha};
+    if (argb) {
+        // One native word 0xAARRGGBB, whatever the byte order.
+        const uint32_t word =
+            uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+        std::memcpy(pixel, &word, 4);
+    }
     const int width = image->width();
     const int height = image->height();
     for (int y = 0; y < height; ++y) {

@@ -11,11 +11,16 @@ struct IEkVideoFrame;
 // Copies share the pixels and never the painter.
 class CEkPlatformImage {
 public:
-    enum Kind : int32_t { KindNull = -1, KindRgbaPremultiplied = 2 };
+    enum Kind : int32_t { KindNull = -1, KindRgbaPremultiplied = 2, KindWhiteCoverage = 3 };
 
     CEkPlatformImage() = default;
     // An image of that size with undefined pixels; null below 1 x 1.
     CEkPlatformImage(int width, int height);
+    // For white drawn at any coverage only (masks): kept in the toolkit's
+    // native premultiplied ARGB, which its rasteriser fills faster than
+    // RGBA. White and transparent pixels have the same bytes in both, so the
+    // pixels read as premultiplied RGBA all the same.
+    static CEkPlatformImage whiteCoverage(int width, int height);
     CEkPlatformImage(const CEkPlatformImage& other);
     // Drops this image's painter first.
     CEkPlatformImage& operator=(const CEkPlatformImage& other);
@@ -38,14 +43,16 @@ public:
     void toVideoFrame(IEkVideoFrame** frame) const;
 
 private:
+    CEkPlatformImage(int width, int height, Kind kind);
+
     int32_t m_kind = KindNull;
     QImage m_image;
     QPainter* m_painter = nullptr;
 };
 
 // Writes the colour into the outermost rows and columns of an RGBA8888 image
-// of any alpha kind (premultiplied when the image is); other formats are left
-// alone with a debug message.
+// of any alpha kind or a premultiplied ARGB32 one (premultiplied when the
+// image is); other formats are left alone with a debug message.
 void EkFillImageBorder(QImage* image, const SEkColor& color);
 
 // The holder's image; a null image for a null holder.

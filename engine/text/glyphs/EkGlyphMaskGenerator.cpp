@@ -216,7 +216,10 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
     if (context->glyphRect.hasArea()) {
         int32_t size[2];
         maskGeometry(job, *context, 0.0f, size, context->maskRect);
-        context->bodyImage = CEkPlatformImage(size[0], size[1]);
+        // Bodies and outlines are white coverage; colour glyphs keep their colours.
+        context->bodyImage = context->isColorGlyph
+                                 ? CEkPlatformImage(size[0], size[1])
+                                 : CEkPlatformImage::whiteCoverage(size[0], size[1]);
         context->bodyImage.fill(transparent);
     }
     CEkPlatformImage& body = context->bodyImage;
@@ -241,7 +244,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
         int32_t size[2];
         SEkRectF rect;
         maskGeometry(job, *context, width / 2.0f, size, rect);
-        CEkPlatformImage image(size[0], size[1]);
+        CEkPlatformImage image = CEkPlatformImage::whiteCoverage(size[0], size[1]);
         if (!image.isNull()) {
             image.fill(transparent);
             if (image.beginPaint() && image.setWorldRect(rect.x, rect.y, rect.width, rect.height))

@@ -111,6 +111,7 @@ protected:
     virtual void prepareGlyph(const Job& job, GlyphContext* context) = 0;
     virtual CEkGraphicsPath* makeGraphicsPath(GlyphContext* context) = 0;
     virtual void drawColorGlyph(const Job& job, GlyphContext* context, CEkPlatformImage& image) = 0;
+    // Bodies and outlines draw white only, into CEkPlatformImage::whiteCoverage images.
     virtual void drawGlyphBody(const Job& job, GlyphContext* context, bool antialias,
                                CEkPlatformImage& image) = 0;
     virtual void drawGlyphOutline(const Job& job, GlyphContext* context, int32_t index,

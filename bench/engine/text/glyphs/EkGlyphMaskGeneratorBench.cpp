@@ -13,6 +13,14 @@
 // 0.35 of one worker). BM_CjkMaskTextureCreation makes the 200 mask textures
 // alone: the driver clears each new texture's storage, a cost inside the
 // generator's figure that is not the generator's own.
+//
+// The process's allocator is set up as the editor's streaming context sets
+// it: with glibc's own limits each call's images and texture storage (about
+// 100 MB here) go back to the system when freed and are faulted in again
+// page by page on the next call, which on several cores costs more than all
+// the drawing (the calling thread then spends its time in the driver's
+// clearing of new textures, each page a fault).
+#include "engine/core/kernel/EkMediaAllocatorPolicy.h"
 #include "engine/effects/color/EkBuiltinColorEffect.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
@@ -93,7 +101,8 @@ struct SBenchSetup {
 
 SBenchSetup& setup()
 {
-    static SBenchSetup* made = new SBenchSetup;
+    // The allocator's limits before the setup starts the driver's threads.
+    static SBenchSetup* made = (EkApplyMediaAllocatorPolicy(), new SBenchSetup);
     return *made;
 }
 

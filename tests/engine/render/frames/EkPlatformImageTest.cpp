@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
         {QImage::Format_RGBX8888, 3, 3, {255, 0, 0, 128}},
         {QImage::Format_RGBA8888, 1, 1, {255, 0, 0, 128}},
         {QImage::Format_RGBA8888, 1, 3, {255, 0, 0, 128}},
+        // The native word 0x80800000, least significant byte first.
+        {QImage::Format_ARGB32_Premultiplied, 3, 4, {0, 0, 128, 128}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -74,6 +77,35 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
     holder.fill({0, 0, 0, 0});
     holder.FillBorder(red);
     EXPECT_EQ(pixelAt(holder.image(), 2, 1), (Pixel{128, 0, 0, 128}));
+}
+
+TEST_F(EkPlatformImageTest, WhiteCoverageHasTheBytesOfPremultipliedRgba)
+{
+    // Antialiased edges at every slope and a partly covered border.
+    QPainterPath path;
+    path.addEllipse(QRectF(-3.3, 2.6, 40.2, 29.7));
+    path.addRect(QRectF(12.25, 8.5, 9.5, 30.75));
+    CEkPlatformImage rgba(37, 31);
+    CEkPlatformImage coverage = CEkPlatformImage::whiteCoverage(37, 31);
+    ASSERT_FALSE(coverage.isNull());
+    EXPECT_EQ(coverage.image().format(), QImage::Format_ARGB32_Premultiplied);
+    for (CEkPlatformImage* image : {&rgba, &coverage}) {
+        image->fill({0, 0, 0, 0});
+        ASSERT_TRUE(image->setWorldRect(0, 0, 37, 31));
+        image->painter()->setRenderHint(QPainter::Antialiasing, true);
+        image->painter()->setCompositionMode(QPainter::CompositionMode_Source);
+        image->painter()->fillPath(path, Qt::white);
+        image->FillBorder({1, 1, 1, 0.5f});
+    }
+    int partial = 0;
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const Pixel pixel = pixelAt(coverage.image(), x, y);
+            ASSERT_EQ(pixel, pixelAt(rgba.image(), x, y)) << x << "," << y;
+            partial += pixel[3] > 0 && pixel[3] < 255;
+        }
+    EXPECT_GT(partial, 40);
+    EXPECT_TRUE(CEkPlatformImage::whiteCoverage(0, 5).isNull());
 }
 
 TEST_F(EkPlatformImageTest, SizeBelowOnePixelIsANullImageThatRefusesEverything)
