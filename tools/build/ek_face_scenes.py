@@ -125,7 +125,7 @@ def _polygon(r, c, shape):
     side) or within 1e-12 of a vertex."""
     minr, maxr = int(max(0, r.min())), min(shape[0] - 1, int(math.ceil(r.max())))
     minc, maxc = int(max(0, c.min())), min(shape[1] - 1, int(math.ceil(c.max())))
-    if (maxr - minr + 1) * (maxc - minc + 1) < 1000:
+    if maxr < minr or maxc < minc or (maxr - minr + 1) * (maxc - minc + 1) < 1000:
         return draw.polygon(r, c, shape)
     y = np.arange(minr, maxr + 1, dtype=np.float64)[:, None]
     x = np.arange(minc, maxc + 1, dtype=np.float64)
