@@ -11,7 +11,6 @@ logistic regressions (face or not) as 1x1 convolutions over the vectors.
 import math
 
 import numpy as np
-from skimage import transform
 
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
@@ -88,8 +87,7 @@ def _source_size(rng):
 def _scaled(picture, size):
     if picture.shape[0] == size:
         return picture
-    scaled = transform.resize(picture, (size, size), order=1, anti_aliasing=False,
-                              preserve_range=True)
+    scaled = scenes.resize(picture, (size, size), 'reflect')
     return np.clip(np.rint(scaled), 0, 255).astype(np.uint8)
 
 

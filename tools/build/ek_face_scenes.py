@@ -17,7 +17,7 @@ import sys
 
 import numpy as np
 from scipy import ndimage
-from skimage import data, draw, transform
+from skimage import data, draw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ek_face_generator as generator  # noqa: E402
@@ -151,6 +151,21 @@ def _polygon(r, c, shape):
     return rows + minr, cols + minc
 
 
+def resize(image, shape, mode):
+    """Of a (H, W, C) image, what skimage's transform.resize(image, shape,
+    order=1, mode=mode, anti_aliasing=False, preserve_range=True) gives
+    ('edge' or 'reflect'), bit for bit, in less time: skimage interpolates
+    across the channels too (eight neighbours where four do), here each
+    channel is scaled on its own, then clipped to the image's range."""
+    image = image.astype(np.float64, copy=False)
+    factors = [1 / (size / out) for out, size in zip(shape, image.shape)]
+    scaled = np.empty(tuple(shape) + image.shape[2:])
+    for k in range(image.shape[2]):
+        scaled[..., k] = ndimage.zoom(image[..., k], factors, order=1, grid_mode=True,
+                                      mode={'edge': 'nearest', 'reflect': 'mirror'}[mode])
+    return np.clip(scaled, image.min(), image.max(), out=scaled)
+
+
 def _fill(canvas, points, colour, alpha=1.0):
     """Fills the polygon; returns its pixels (rows, columns)."""
     rows, cols = _polygon(points[:, 1], points[:, 0], canvas.shape[:2])
@@ -254,8 +269,7 @@ def background(rng, height, width):
         crop = photo[y:y + ch, x:x + cw]
         if rng.uniform() < 0.5:
             crop = crop[:, ::-1]
-        image = transform.resize(crop, (height, width), order=1, mode='edge',
-                                 anti_aliasing=False, preserve_range=True)
+        image = resize(crop, (height, width), 'edge')
         return np.clip(image * rng.uniform(0.6, 1.3) + rng.uniform(-40, 40), 0, 255)
     if kind < 0.85:
         noise = ndimage.gaussian_filter(rng.normal(0, 1, (height, width, 3)),
