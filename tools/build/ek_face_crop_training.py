@@ -8,12 +8,9 @@ each flattened into one vector and divided by the crop's mean gradient
 energy. Heads: ridge regressions (points, angles, box corrections) and
 logistic regressions (face or not) as 1x1 convolutions over the vectors.
 """
-import multiprocessing
-
 import math
 
 import numpy as np
-from skimage import transform
 
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
@@ -90,8 +87,7 @@ def _source_size(rng):
 def _scaled(picture, size):
     if picture.shape[0] == size:
         return picture
-    scaled = transform.resize(picture, (size, size), order=1, anti_aliasing=False,
-                              preserve_range=True)
+    scaled = scenes.resize(picture, (size, size), 'reflect')
     return np.clip(np.rint(scaled), 0, 255).astype(np.uint8)
 
 
@@ -116,16 +112,16 @@ def _negative_crop(rng, size):
     canvas = scenes.background(rng, source, source)
     if rng.uniform() < 0.4:
         corner = rng.choice([-1, 1], 2) * source * rng.uniform(0.55, 0.8)
-        face = scenes.place_face(rng, source * 0.5 + corner, source * rng.uniform(0.5, 1.0))
+        face = scenes.place_face(rng, source * 0.5 + corner, source * rng.uniform(0.5, 1.0),
+                                 with_extra=False)
         scenes.draw_face(canvas, face, rng)
     return _scaled(scenes.finish(canvas, rng), size)
 
 
-def _parallel(function, seed, count, workers=2, chunk=200):
+def _parallel(function, seed, count, chunk=200):
     parts = [(seed * 1000 + k, min(chunk, count - start))
              for k, start in enumerate(range(0, count, chunk))]
-    with multiprocessing.Pool(workers) as pool:
-        done = pool.map(function, parts)
+    done = scenes.parallel(function, parts)
     return [np.array([item for part in done for item in part[column]])
             for column in range(len(done[0]))]
 
@@ -211,7 +207,8 @@ def _refiner_part(arguments):
             side = _source_size(rng)
             extent = int(side * 1.6) + 2
             canvas = scenes.background(rng, extent, extent)
-            face = scenes.place_face(rng, extent * 0.5 + rng.uniform(-0.3, 0.3, 2) * side, side)
+            face = scenes.place_face(rng, extent * 0.5 + rng.uniform(-0.3, 0.3, 2) * side, side,
+                                     with_extra=False)
             scenes.draw_face(canvas, face, rng)
             picture = scenes.finish(canvas, rng)
             window, square = engine_window(picture, jittered(rng, face.box, *TRAINING_JITTER))

@@ -12,7 +12,6 @@ row, cell column, size), the four box values and the score pair
 (background, face).
 """
 import math
-import multiprocessing
 
 import numpy as np
 
@@ -180,16 +179,26 @@ def _render_part(arguments):
     return pictures, boxes
 
 
-def render(seed, count, max_faces=3, workers=2):
-    """`count` pictures with their face boxes, drawn by `workers` processes
-    from seeds derived from `seed` (the same pictures for any worker count)."""
+def render_later(seed, count, max_faces=3):
+    """Starts drawing `count` pictures in the worker processes from seeds
+    derived from `seed` (the same pictures for any worker count); the
+    function returned waits for them and returns them with their face
+    boxes."""
     parts = [(seed * 1000 + k, min(25, count - start), max_faces)
              for k, start in enumerate(range(0, count, 25))]
-    with multiprocessing.Pool(workers) as pool:
-        done = pool.map(_render_part, parts)
-    pictures = [p for part in done for p in part[0]]
-    boxes = [b for part in done for b in part[1]]
-    return np.stack(pictures), boxes
+    job = scenes.later(_render_part, parts)
+
+    def drawn():
+        done = job.get()
+        pictures = [p for part in done for p in part[0]]
+        boxes = [b for part in done for b in part[1]]
+        return np.stack(pictures), boxes
+    return drawn
+
+
+def render(seed, count, max_faces=3):
+    """`count` pictures with their face boxes (see render_later)."""
+    return render_later(seed, count, max_faces)()
 
 
 def flipped(pictures, boxes):
@@ -209,9 +218,6 @@ class Samples:
 
     def arrays(self):
         return [np.concatenate(column) for column in zip(*self.parts)]
-
-    def count(self):
-        return sum(len(part[2]) for part in self.parts)
 
 
 def _labels(prior_list, boxes):
@@ -268,15 +274,15 @@ def _embed(rows, anchor):
     return full
 
 
-def fit_scores(samples, model, epochs):
-    """Trains the hidden-layer face logits further on the samples so far."""
-    features, anchor, label, _ = samples.arrays()
-    model.train(features, anchor, label.astype(np.float32), epochs)
+def fit_scores(model, features, anchor, label):
+    """Trains the hidden-layer face logits further on the samples so far
+    with these added."""
+    model.add(features, anchor, label.astype(np.float32))
+    model.train(EPOCHS)
     return model.rows()
 
 
-def fit_boxes(samples):
-    features, anchor, label, targets = samples.arrays()
+def fit_boxes(features, anchor, label, targets):
     rows = []
     for a in range(len(PRIOR_SIZES)):
         positive = (anchor == a) & (label > 0)
@@ -364,23 +370,31 @@ def calibrate(heads, pictures, boxes, threshold, false_limit):
 
 def train(seed, pictures=200, rounds=(150, 150, 150), log=print):
     rng = np.random.default_rng(seed)
+    # Every picture is drawn from the start, in the order needed, while
+    # this process fits on those drawn before.
+    training = render_later(seed, pictures, max_faces=12)
+    mined = [render_later(seed + 101 + k, count, max_faces=6) for k, count in enumerate(rounds)]
+    checking = render_later(seed + 201, 150)
     samples = Samples()
-    faces, boxes = render(seed, pictures, max_faces=12)
+    faces, boxes = training()
     for chunk in range(0, pictures, 50):
         for p, b in (faces[chunk:chunk + 50], boxes[chunk:chunk + 50]), \
                 flipped(faces[chunk:chunk + 50], boxes[chunk:chunk + 50]):
             collect(samples, p, b, rng)
-    heads = {'boxes': fit_boxes(samples)}
-    model = fitting.HiddenLayerLogistic(samples.arrays()[0], HIDDEN_UNITS, len(PRIOR_SIZES), rng)
-    heads['hidden'], heads['scores'] = fit_scores(samples, model, EPOCHS)
-    log('detector: trained on %d samples' % samples.count())
+    first = samples.arrays()
+    heads = {'boxes': fit_boxes(*first)}
+    model = fitting.HiddenLayerLogistic(first[0], HIDDEN_UNITS, len(PRIOR_SIZES), rng)
+    heads['hidden'], heads['scores'] = fit_scores(model, *first[:3])
+    del first, samples
+    log('detector: trained on %d samples' % len(model.x))
     for k, count in enumerate(rounds):
-        mined, mined_boxes = render(seed + 101 + k, count, max_faces=6)
+        hard, hard_boxes = mined[k]()
+        samples = Samples()
         for chunk in range(0, count, 50):
-            collect(samples, mined[chunk:chunk + 50], mined_boxes[chunk:chunk + 50], rng, heads)
-        heads['hidden'], heads['scores'] = fit_scores(samples, model, EPOCHS)
-        log('detector: round %d of hard negatives, %d samples' % (k + 1, samples.count()))
-    check, check_boxes = render(seed + 201, 150)
+            collect(samples, hard[chunk:chunk + 50], hard_boxes[chunk:chunk + 50], rng, heads)
+        heads['hidden'], heads['scores'] = fit_scores(model, *samples.arrays()[:3])
+        log('detector: round %d of hard negatives, %d samples' % (k + 1, len(model.x)))
+    check, check_boxes = checking()
     heads, reached = calibrate(heads, check, check_boxes, VIDEO_THRESHOLD,
                                CALIBRATION_FALSE_FACES)
     log('detector: calibration (shift, recall, false faces per picture) %s' % (reached,))

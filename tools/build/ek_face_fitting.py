@@ -52,17 +52,46 @@ def apply(rows, features):
     return features @ rows[:, :-1].T + rows[:, -1]
 
 
+class GrowingRows:
+    """Rows appended block by block into one array with room to spare, so
+    that all rows so far are one array without copying them all again at
+    every block."""
+
+    def __init__(self):
+        self._data = None
+        self.count = 0
+
+    def append(self, block):
+        end = self.count + len(block)
+        if self._data is None or end > len(self._data):
+            room = 0 if self._data is None else 3 * len(self._data) // 2
+            grown = np.empty((max(end, room),) + block.shape[1:], block.dtype)
+            if self._data is not None:
+                grown[:self.count] = self.rows()
+            self._data = grown
+        self._data[self.count:end] = block
+        self.count = end
+
+    def rows(self):
+        return self._data[:self.count]
+
+    def __len__(self):
+        return self.count
+
+
 class HiddenLayerLogistic:
     """Logits over a hidden layer of rectified units: logit k of x is
     out[k] . relu(hidden . x). Each sample trains one of the outputs (its
     `column`), with the logistic loss, by Adam over shuffled
-    mini-batches from a fixed generator. Training can continue on more
-    samples; the standardisation of the first samples is kept throughout."""
+    mini-batches from a fixed generator. Samples are added in blocks and
+    kept standardised (by the first samples' mean and spread, kept
+    throughout); training can continue after more are added."""
 
     def __init__(self, features, units, outputs, rng):
         self.rng = rng
         self.mean = features.mean(0, dtype=np.float64).astype(np.float32)
         self.std = (features.std(0, dtype=np.float64) + 1e-3).astype(np.float32)
+        self.x, self.column, self.labels = GrowingRows(), GrowingRows(), GrowingRows()
         inputs = features.shape[1]
         self.params = [rng.normal(0, np.sqrt(2.0 / inputs), (units, inputs)).astype(np.float32),
                        np.zeros(units, np.float32),
@@ -84,9 +113,14 @@ class HiddenLayerLogistic:
         return [dh.T @ x + decay * hidden, dh.sum(0), picked.T @ active + decay * out,
                 picked.sum(0)]
 
-    def train(self, features, column, labels, epochs, rate=2e-3, batch=512,
-              decay=1e-4):
-        x_all = (features - self.mean) / self.std
+    def add(self, features, column, labels):
+        self.x.append((features - self.mean) / self.std)
+        self.column.append(column)
+        self.labels.append(labels)
+
+    def train(self, epochs, rate=2e-3, batch=512, decay=1e-4):
+        """Trains on every sample added so far."""
+        x_all, column, labels = self.x.rows(), self.column.rows(), self.labels.rows()
         for epoch in range(epochs):
             step_rate = rate * 0.5 * (1 + np.cos(np.pi * epoch / epochs))
             order = self.rng.permutation(len(labels))

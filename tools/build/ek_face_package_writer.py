@@ -48,7 +48,9 @@ def zip_model(buffer, deflate=True):
     stream = io.BytesIO()
     method = zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED
     with zipfile.ZipFile(stream, 'w', method) as archive:
-        archive.writestr('model.xn', bytes(buffer))
+        # A fixed date, so that the same model always gives the same bytes.
+        archive.writestr(zipfile.ZipInfo('model.xn', (1980, 1, 1, 0, 0, 0)), bytes(buffer),
+                         compress_type=method)
     return stream.getvalue()
 
 

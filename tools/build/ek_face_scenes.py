@@ -11,12 +11,13 @@ Every face comes with its 106 landmarks, its 134 extra points and its pose;
 its box is the bounding box of the 106 landmarks.
 """
 import math
+import multiprocessing
 import os
 import sys
 
 import numpy as np
 from scipy import ndimage
-from skimage import data, draw, transform
+from skimage import data, draw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ek_face_generator as generator  # noqa: E402
@@ -78,7 +79,7 @@ class Face:
 
     def __init__(self, landmarks, extra, outline, pose):
         self.landmarks = landmarks    # (106, 2)
-        self.extra = extra            # (134, 2)
+        self.extra = extra            # (134, 2), or None when not worked out
         self.outline = outline        # head outline: contour and forehead
         self.pose = pose              # pitch, yaw, roll in degrees
 
@@ -92,26 +93,84 @@ def random_pose(rng, limits=POSE_LIMITS):
     return rng.uniform(-1.0, 1.0, 3) * np.asarray(limits)
 
 
-def place_face(rng, centre, size, pose=None):
-    """A face of random shape whose box has the given centre and longer side."""
+def place_face(rng, centre, size, pose=None, with_extra=True):
+    """A face of random shape whose box has the given centre and longer side.
+    Without `with_extra` its extra points are not worked out (None): most
+    placements in crowded pictures are thrown away, and the extra points
+    cost more than all the rest of a placement."""
     pose = random_pose(rng) if pose is None else np.asarray(pose, float)
     shape = {'jaw_width': rng.uniform(-1, 1), 'eye_size': rng.uniform(-1, 1),
              'mouth_open': rng.uniform(0, 1) ** 2, 'smile': rng.uniform(-0.5, 1)}
     model = reference.shaped_face(shape)
-    head = np.concatenate([model, extra_points(model), _forehead(model)])
+    extra = extra_points(model) if with_extra else np.zeros((0, 3))
+    head = np.concatenate([model, extra, _forehead(model)])
     head = head * generator.TO_MODEL_FRAME
     projected = generator.project(head, np.radians(pose), (0.0, 0.0, 600.0), 60.0, (1000, 1000))
     landmarks = projected[:106]
     low, high = landmarks.min(0), landmarks.max(0)
     scale = size / max(high - low)
     placed = (projected - (low + high) * 0.5) * scale + np.asarray(centre, float)
-    outline = np.concatenate([placed[:33], placed[240:][::-1]])
-    return Face(placed[:106], placed[106:240], outline, pose)
+    forehead = 106 + len(extra)
+    outline = np.concatenate([placed[:33], placed[forehead:][::-1]])
+    return Face(placed[:106], placed[106:forehead] if with_extra else None, outline, pose)
+
+
+def _polygon(r, c, shape):
+    """The pixels (rows, columns) of skimage's draw.polygon, found alike.
+
+    skimage tests every pixel of the box against every edge; here a pixel
+    of a large polygon is tested only against the edges that cross its row,
+    with the same tests and the same arithmetic, so that the same pixels
+    come out: inside (odd crossings to the right), on an edge (odd to one
+    side) or within 1e-12 of a vertex."""
+    minr, maxr = int(max(0, r.min())), min(shape[0] - 1, int(math.ceil(r.max())))
+    minc, maxc = int(max(0, c.min())), min(shape[1] - 1, int(math.ceil(c.max())))
+    if maxr < minr or maxc < minc or (maxr - minr + 1) * (maxc - minc + 1) < 1000:
+        return draw.polygon(r, c, shape)
+    y = np.arange(minr, maxr + 1, dtype=np.float64)[:, None]
+    x = np.arange(minc, maxc + 1, dtype=np.float64)
+    # Edge k runs from vertex k - 1 to vertex k.
+    y1, y0 = np.roll(r, 1)[None, :] - y, r[None, :] - y
+    right, left = (y0 > 0) != (y1 > 0), (y0 < 0) != (y1 < 0)
+    row, edge = np.nonzero(right | left)
+    x0, x1 = c[edge][:, None] - x, np.roll(c, 1)[edge][:, None] - x
+    a, b = y0[row, edge][:, None], y1[row, edge][:, None]
+    cross = (x0 * b - x1 * a) / (b - a)
+    # Bit 0 counts crossings to the right, bit 1 to the left.
+    hits = ((cross > 0) & right[row, edge][:, None]).view(np.uint8) * 1
+    hits |= ((cross < 0) & left[row, edge][:, None]).view(np.uint8) * 2
+    inside = np.zeros((len(y), len(x)), bool)
+    if len(row):
+        crossed, first = np.unique(row, return_index=True)
+        inside[crossed] = np.bitwise_xor.reduceat(hits, first, axis=0) != 0
+    pr, pc = np.rint(r), np.rint(c)
+    vertex = ((-1e-12 < r - pr) & (r - pr < 1e-12) & (-1e-12 < c - pc) & (c - pc < 1e-12) &
+              (pr >= minr) & (pr <= maxr) & (pc >= minc) & (pc <= maxc))
+    inside[pr[vertex].astype(int) - minr, pc[vertex].astype(int) - minc] = True
+    rows, cols = np.nonzero(inside)
+    return rows + minr, cols + minc
+
+
+def resize(image, shape, mode):
+    """Of a (H, W, C) image, what skimage's transform.resize(image, shape,
+    order=1, mode=mode, anti_aliasing=False, preserve_range=True) gives
+    ('edge' or 'reflect'), bit for bit, in less time: skimage interpolates
+    across the channels too (eight neighbours where four do), here each
+    channel is scaled on its own, then clipped to the image's range."""
+    image = image.astype(np.float64, copy=False)
+    factors = [1 / (size / out) for out, size in zip(shape, image.shape)]
+    scaled = np.empty(tuple(shape) + image.shape[2:])
+    for k in range(image.shape[2]):
+        scaled[..., k] = ndimage.zoom(image[..., k], factors, order=1, grid_mode=True,
+                                      mode={'edge': 'nearest', 'reflect': 'mirror'}[mode])
+    return np.clip(scaled, image.min(), image.max(), out=scaled)
 
 
 def _fill(canvas, points, colour, alpha=1.0):
-    rows, cols = draw.polygon(points[:, 1], points[:, 0], canvas.shape[:2])
+    """Fills the polygon; returns its pixels (rows, columns)."""
+    rows, cols = _polygon(points[:, 1], points[:, 0], canvas.shape[:2])
     canvas[rows, cols] = canvas[rows, cols] * (1.0 - alpha) + np.asarray(colour) * alpha
+    return rows, cols
 
 
 def _stroke(canvas, points, colour, width):
@@ -132,10 +191,9 @@ def draw_face(canvas, face, rng):
     if rng.uniform() < 0.8:
         grown = centre + (face.outline - centre) * np.array([1.1, 1.12]) - [0, 0.05 * size]
         _fill(canvas, grown[len(grown) // 2 - 20:], hair)
-    _fill(canvas, face.outline, skin)
+    rows, cols = _fill(canvas, face.outline, skin)
     # Side shading from the light's side and the yaw.
     light = math.tanh(math.radians(face.pose[1]) * 2.0) + rng.uniform(-0.4, 0.4)
-    rows, cols = draw.polygon(face.outline[:, 1], face.outline[:, 0], canvas.shape[:2])
     if len(rows):
         across = (cols - centre[0]) / max(size * 0.5, 1.0)
         shade = np.clip(1.0 + 0.35 * light * across, 0.55, 1.3)[:, None]
@@ -161,7 +219,9 @@ def draw_face(canvas, face, rng):
 _photographs = []
 
 
-def _photograph(rng):
+def load_photographs():
+    """Reads the background photographs once; worker processes forked after
+    this share them instead of each reading them again."""
     if not _photographs:
         for name in PHOTOGRAPHS:
             image = getattr(data, name)()
@@ -169,6 +229,31 @@ def _photograph(rng):
             if image.ndim == 2:
                 image = np.repeat(image[:, :, None], 3, 2)
             _photographs.append(image[:, :, :3])
+
+
+WORKERS = 2
+_pool = None    # (process id, pool): a process forked from ours needs its own
+
+
+def later(function, parts):
+    """Starts [function(part) for part in parts] in this process's WORKERS
+    worker processes, after the work started before it; get() on the
+    answer waits for the results. The workers are started once, after the
+    photographs are read, so that they share them."""
+    global _pool
+    if _pool is None or _pool[0] != os.getpid():
+        load_photographs()
+        _pool = (os.getpid(), multiprocessing.Pool(WORKERS))
+    return _pool[1].map_async(function, parts)
+
+
+def parallel(function, parts):
+    """[function(part) for part in parts] in the worker processes."""
+    return later(function, parts).get()
+
+
+def _photograph(rng):
+    load_photographs()
     return _photographs[rng.integers(len(_photographs))]
 
 
@@ -184,8 +269,7 @@ def background(rng, height, width):
         crop = photo[y:y + ch, x:x + cw]
         if rng.uniform() < 0.5:
             crop = crop[:, ::-1]
-        image = transform.resize(crop, (height, width), order=1, mode='edge',
-                                 anti_aliasing=False, preserve_range=True)
+        image = resize(crop, (height, width), 'edge')
         return np.clip(image * rng.uniform(0.6, 1.3) + rng.uniform(-40, 40), 0, 255)
     if kind < 0.85:
         noise = ndimage.gaussian_filter(rng.normal(0, 1, (height, width, 3)),
@@ -230,7 +314,7 @@ def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
             break
         side = math.exp(rng.uniform(math.log(smallest), math.log(largest)))
         centre = rng.uniform(side * 0.6, size - side * 0.6, 2)
-        face = place_face(rng, centre, side)
+        face = place_face(rng, centre, side, with_extra=False)
         box = face.box
         if box.min() < 1 or box.max() > size - 2 or _overlaps(box, [f.box for f in faces], 4):
             continue

@@ -164,12 +164,18 @@ def variation(name, face=None):
             'mouth_open': _mouth_open, 'smile': _smile}[name](face)
 
 
+_reference_variations = {}
+
+
 def shaped_face(amounts):
     """The reference face with the given variation amounts applied."""
-    face = reference_face()
-    out = face.copy()
+    # Faces are shaped by the thousand at build time: each variation of the
+    # reference face is worked out once.
+    if not _reference_variations:
+        _reference_variations.update((name, variation(name)) for name in VARIATIONS)
+    out = reference_face()
     for name, amount in amounts.items():
-        out += variation(name, face) * amount
+        out += _reference_variations[name] * amount
     return out
 
 

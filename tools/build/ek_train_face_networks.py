@@ -23,6 +23,8 @@ Colour networks take 3 channels, grey ones 1. The stamp file is touched
 last, so that an interrupted run is redone.
 """
 import argparse
+import concurrent.futures
+import functools
 import os
 import sys
 import time
@@ -89,6 +91,19 @@ def write(folder, name, model):
         out.write(convert(model))
 
 
+def _log(started, message):
+    print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
+
+
+def crop_heads_and_held_out(seed, folder, log):
+    """The landmark and refiner heads; writes the held-out sets."""
+    landmark_heads = crops.train_landmarks(seed + 10, log=log)
+    refiner_heads = crops.train_refiner(seed + 20, log=log)
+    write_held_out(folder, np.random.default_rng(HELD_OUT_SEED))
+    log('held-out sets written')
+    return landmark_heads, refiner_heads
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--output', required=True)
@@ -96,15 +111,15 @@ def main():
     parser.add_argument('--seed', type=int, default=1)
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
-    started = time.time()
-
-    def log(message):
-        print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
-
-    detector_heads = detector.train(args.seed, log=log)
-    landmark_heads = crops.train_landmarks(args.seed + 10, log=log)
-    refiner_heads = crops.train_refiner(args.seed + 20, log=log)
+    log = functools.partial(_log, time.time())
     out = args.output
+    # The crop networks and the held-out sets need nothing of the detector:
+    # another process works them out meanwhile, so that both processors
+    # stay busy through the steps where one process runs on one alone.
+    with concurrent.futures.ProcessPoolExecutor(1) as other:
+        crop_work = other.submit(crop_heads_and_held_out, args.seed, out, log)
+        detector_heads = detector.train(args.seed, log=log)
+        landmark_heads, refiner_heads = crop_work.result()
     write(out, 'detector.xn', detector.network(detector_heads, 3))
     write(out, 'detector_grey.xn', detector.network(detector_heads, 1))
     write(out, 'detector_v1_0.xn', detector.network(
@@ -126,7 +141,6 @@ def main():
                 models[field] = source.read()
         packages.write_package(os.path.join(out, 'face-%s-%d.%d.%d.pkg' % ((scheme,) + version)),
                                version=version, scheme=scheme, priors=priors, **models)
-    write_held_out(out, np.random.default_rng(HELD_OUT_SEED))
     log('networks, packages and held-out sets written')
     with open(args.stamp, 'w') as stamp:
         stamp.write('trained\n')
