@@ -43,6 +43,10 @@
 
 namespace {
 
+// parec's reads of the monitor, short so that each arrives soon after the
+// sink took its samples.
+constexpr int kMonitorReadMs = 5;
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -153,6 +157,37 @@ int64_t monitorStartNs(const std::vector<SEkMonitorArrival>& arrivals, int64_t f
     return start;
 }
 
+// When each beep in a monitor recording (s16 stereo) was taken by the sink,
+// and its t0 less the recording's start's, in ascending order.
+struct MonitorBeeps {
+    std::vector<int64_t> playedNs;
+    std::vector<double> startsMs;
+};
+MonitorBeeps monitorBeeps(const std::vector<int16_t>& stereo,
+                          const std::vector<SEkMonitorArrival>& arrivals)
+{
+    const int64_t rate = CEkPrivatePulseAudio::kRecordingRate;
+    std::vector<float> left;
+    for (size_t i = 0; i < stereo.size(); i += 2)
+        left.push_back(stereo[i] / 32768.0f);
+    MonitorBeeps beeps;
+    for (const int64_t beep : EkBeepOnsets(left, int(rate))) {
+        const int64_t startNs = monitorStartNs(arrivals, beep);
+        beeps.playedNs.push_back(startNs + beep * 1000000000 / rate);
+        beeps.startsMs.push_back(double(startNs - monitorStartNs(arrivals, 0)) / 1e6);
+    }
+    std::sort(beeps.startsMs.begin(), beeps.startsMs.end());
+    return beeps;
+}
+
+SEkAudioOutputTarget alsaTarget(const CEkPrivatePulseAudio& server)
+{
+    SEkAudioOutputTarget target;
+    target.backend = EkAudioOutputAlsa;
+    target.alsaConfigPath = server.alsaConfigPath();
+    return target;
+}
+
 void AvSyncAlsaPulseNullSink(benchmark::State& state)
 {
     const int seconds = std::atoi(EkBenchOption("av_seconds", "60"));
@@ -162,14 +197,11 @@ void AvSyncAlsaPulseNullSink(benchmark::State& state)
     const std::string clip = folder + "/flash_and_beep.mov";
     for (auto _ : state) {
         CEkPrivatePulseAudio server(folder + "/pulse");
-        if (!server.start() || !server.startRecording()) {
+        if (!server.start() || !server.startRecording(kMonitorReadMs)) {
             state.SkipWithError("the private PulseAudio server or its recorder did not start");
             break;
         }
-        SEkAudioOutputTarget target;
-        target.backend = EkAudioOutputAlsa;
-        target.alsaConfigPath = server.alsaConfigPath();
-        EkPlaybackEndToEndRig rig(target);
+        EkPlaybackEndToEndRig rig(alsaTarget(server));
         std::atomic<bool> done{false};
         std::vector<double> sinkLatencies, sinkConfigured;
         std::thread sampler([&] {
@@ -192,32 +224,95 @@ void AvSyncAlsaPulseNullSink(benchmark::State& state)
             state.SkipWithError("the playback or its recording did not end");
             break;
         }
+        const MonitorBeeps beeps = monitorBeeps(stereo, arrivals);
+        reportSync(state, beeps.playedNs, rig.reports);
         const int64_t rate = CEkPrivatePulseAudio::kRecordingRate;
-        std::vector<float> left;
-        for (size_t i = 0; i < stereo.size(); i += 2)
-            left.push_back(stereo[i] / 32768.0f);
-        std::vector<int64_t> beepsPlayedNs;
-        std::vector<double> starts;
-        for (const int64_t beep : EkBeepOnsets(left, int(rate))) {
-            const int64_t startNs = monitorStartNs(arrivals, beep);
-            beepsPlayedNs.push_back(startNs + beep * 1000000000 / rate);
-            starts.push_back(double(startNs - monitorStartNs(arrivals, 0)) / 1e6);
-        }
-        reportSync(state, beepsPlayedNs, rig.reports);
         std::vector<double> lags;
         for (const SEkMonitorArrival& arrival : arrivals)
             lags.push_back(double(arrival.monotonicNs - monitorStartNs(arrivals, arrival.frames) -
-                                  arrival.frames * 1000000000 / rate) / 1e6);
+                                  arrival.frames * 1000000000 / rate) /
+                           1e6);
         state.counters["monitor_lag_ms"] = median(lags);
-        state.counters["t0_min_ms"] =
-            starts.empty() ? 0 : *std::min_element(starts.begin(), starts.end());
-        state.counters["t0_max_ms"] =
-            starts.empty() ? 0 : *std::max_element(starts.begin(), starts.end());
+        state.counters["t0_min_ms"] = beeps.startsMs.empty() ? 0 : beeps.startsMs.front();
+        state.counters["t0_max_ms"] = beeps.startsMs.empty() ? 0 : beeps.startsMs.back();
         state.counters["sink_latency_ms"] = median(sinkLatencies);
         state.counters["sink_configured_ms"] = median(sinkConfigured);
     }
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(AvSyncAlsaPulseNullSink)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A known write to check the monitor's timing against: through the same ALSA
+// device kept fed with silence, a 40 ms beep is written once a second; the
+// device reported `delay` queued just before, so the beep is due to sound at
+// that moment plus the delay, on the clock the engine follows. Counters:
+// "monitor_less_due_ms" (median; min and max too), the monitor's time of each
+// beep less its due time: what to add to the playback figures to read them
+// on that clock.
+void AvSyncMonitorAgainstAlsaDelay(benchmark::State& state)
+{
+    const std::string folder = "/tmp/ek_av_monitor_bench_" + std::to_string(getpid());
+    for (auto _ : state) {
+        CEkPrivatePulseAudio server(folder);
+        if (!server.start() || !server.startRecording(kMonitorReadMs)) {
+            state.SkipWithError("the private PulseAudio server or its recorder did not start");
+            break;
+        }
+        CEkAbstractAudioOutputDeviceInfo* info = CreateAudioOutputDeviceInfo(alsaTarget(server));
+        const SEkAudioDeviceFormat format = info->preferredFormat();
+        IEkAudioOutputFactory* factory = nullptr;
+        CreateAudioOutputFactory(info, &factory);
+        info->release();
+        IEkAudioOutput* device = nullptr;
+        factory->CreateAudioOutput(format, &device);
+        factory->Release();
+        if (!device || format.sampleSize != 16 || !device->Start()) {
+            state.SkipWithError("the ALSA device did not start with 16-bit samples");
+            if (device)
+                device->Release();
+            break;
+        }
+        const int64_t period = device->GetPeriodSize();
+        const int64_t bytesPerSecond = int64_t(format.sampleRate) * format.channelCount * 2;
+        const std::vector<int16_t> silence(size_t(period / 2));
+        std::vector<int16_t> beep(silence.size());
+        for (size_t i = 0; i < beep.size(); ++i)
+            beep[i] =
+                int16_t(8000 * std::sin(2 * M_PI * 1000 * double(i / size_t(format.channelCount)) /
+                                        format.sampleRate));
+        std::vector<int64_t> dueNs;
+        const int64_t firstNs = EkMonotonicNanoseconds() + 1000000000;
+        while (dueNs.size() < 20) {
+            // A beep only when a whole period fits, so it goes in at once.
+            const int64_t queued = device->GetBufferedSize();
+            const int64_t now = EkMonotonicNanoseconds();
+            const bool beepNow = now >= firstNs + int64_t(dueNs.size()) * 1000000000 &&
+                                 queued <= period * (EkAudioOutputPeriodCount - 1);
+            const int64_t taken = device->Write(beepNow ? beep.data() : silence.data(), period);
+            if (beepNow && taken == period)
+                dueNs.push_back(now + queued * 1000000000 / bytesPerSecond);
+            if (taken == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        device->Stop();
+        device->Release();
+        const std::vector<int16_t> stereo = server.stopRecording();
+        const MonitorBeeps beeps = monitorBeeps(stereo, server.arrivals());
+        state.counters["beeps"] = double(beeps.playedNs.size());
+        if (beeps.playedNs.size() != dueNs.size()) {
+            state.SkipWithError("the recording does not hold every beep once");
+            break;
+        }
+        std::vector<double> differences;
+        for (size_t i = 0; i < dueNs.size(); ++i)
+            differences.push_back(double(beeps.playedNs[i] - dueNs[i]) / 1e6);
+        state.counters["monitor_less_due_ms"] = median(differences);
+        state.counters["min_ms"] = *std::min_element(differences.begin(), differences.end());
+        state.counters["max_ms"] = *std::max_element(differences.begin(), differences.end());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(AvSyncMonitorAgainstAlsaDelay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

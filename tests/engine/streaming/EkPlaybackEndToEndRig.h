@@ -45,7 +45,8 @@ inline bool EkMakeFlashAndBeepClip(const std::string& path, int seconds)
         // once per audio frame of 1024 samples, which would start the beeps
         // up to 21 ms after their second.
         "\"aevalsrc='0.125*sin(2*PI*1000*t)*lt(mod(t,1),0.04)':s=48000:d=" +
-        d + "\" -c:v libx264 -preset ultrafast "
+        d +
+        "\" -c:v libx264 -preset ultrafast "
         "-pix_fmt yuv420p -c:a pcm_s16le -shortest \"" +
         path + "\" >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;

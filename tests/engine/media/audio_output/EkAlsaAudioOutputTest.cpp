@@ -152,7 +152,7 @@ TEST_F(AlsaOverPulseAudio, PlaysEveryBeepInOrderAcrossAnUnderrun)
 // and reads the sink's latency from the server.
 TEST_F(AlsaOverPulseAudio, MonitorReadsAccountForEveryRecordedFrameAndTheSinkReportsItsLatency)
 {
-    ASSERT_TRUE(m_server->startRecording());
+    ASSERT_TRUE(m_server->startRecording(5));
     const SEkSinkLatency latency = m_server->sinkLatency();
     EXPECT_GE(latency.currentUs, 0);
     EXPECT_GT(latency.configuredUs, 0);

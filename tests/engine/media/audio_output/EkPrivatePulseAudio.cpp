@@ -1,8 +1,8 @@
 #include "tests/engine/media/audio_output/EkPrivatePulseAudio.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -164,7 +164,7 @@ void CEkPrivatePulseAudio::stop()
     endProcess(&m_server, SIGTERM);
 }
 
-bool CEkPrivatePulseAudio::startRecording()
+bool CEkPrivatePulseAudio::startRecording(int readMilliseconds)
 {
     {
         std::lock_guard<std::mutex> lock(m_recordingMutex);
@@ -174,10 +174,12 @@ bool CEkPrivatePulseAudio::startRecording()
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    // Small reads, so that each arrives soon after the server took its samples.
-    m_recorder = spawn({"parec", "--device=ek_sink.monitor", "--format=s16le", "--rate=44100",
-                        "--channels=2", "--raw", "--latency-msec=5"},
-                       m_folder + "/parec", fds[1]);
+    std::vector<std::string> command = {"parec",          "--device=ek_sink.monitor",
+                                        "--format=s16le", "--rate=44100",
+                                        "--channels=2",   "--raw"};
+    if (readMilliseconds > 0)
+        command.push_back("--latency-msec=" + std::to_string(readMilliseconds));
+    m_recorder = spawn(command, m_folder + "/parec", fds[1]);
     close(fds[1]);
     if (m_recorder <= 0) {
         close(fds[0]);
@@ -204,8 +206,8 @@ void CEkPrivatePulseAudio::readRecording(int fd)
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::lock_guard<std::mutex> lock(m_recordingMutex);
         m_recordingBytes.insert(m_recordingBytes.end(), buffer.data(), buffer.data() + count);
-        m_arrivals.push_back({int64_t(m_recordingBytes.size() / 4),
-                              int64_t(now.tv_sec) * 1000000000 + now.tv_nsec});
+        m_arrivals.push_back(
+            {int64_t(m_recordingBytes.size() / 4), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec});
     }
     close(fd);
 }

@@ -35,9 +35,11 @@ public:
 
     static constexpr int kRecordingRate = 44100;
 
-    // Records the sink's monitor (44100 Hz, 2 channels, s16) with parec, in
-    // reads of about 5 ms, until stopRecording; true once samples flow.
-    bool startRecording();
+    // Records the sink's monitor (44100 Hz, 2 channels, s16) with parec
+    // until stopRecording; true once samples flow. Reads of a few
+    // milliseconds arrive soon after the server took their samples, but the
+    // sink then runs with a latency that short too; 0 leaves both to parec.
+    bool startRecording(int readMilliseconds = 0);
     std::vector<int16_t> stopRecording();
     // Every read of the last recording, in order.
     std::vector<SEkMonitorArrival> arrivals() const;
