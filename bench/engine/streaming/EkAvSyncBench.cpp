@@ -248,7 +248,7 @@ BENCHMARK(AvSyncAlsaPulseNullSink)->Iterations(1)->Unit(benchmark::kSecond)->Use
 // that moment plus the delay, on the clock the engine follows. Counters:
 // "monitor_less_due_ms" (median; min and max too), the monitor's time of each
 // beep less its due time: what to add to the playback figures to read them
-// on that clock.
+// on that clock; "written", "onsets" and "paired" (within 200 ms) counts.
 void AvSyncMonitorAgainstAlsaDelay(benchmark::State& state)
 {
     const std::string folder = "/tmp/ek_av_monitor_bench_" + std::to_string(getpid());
@@ -299,14 +299,24 @@ void AvSyncMonitorAgainstAlsaDelay(benchmark::State& state)
         device->Release();
         const std::vector<int16_t> stereo = server.stopRecording();
         const MonitorBeeps beeps = monitorBeeps(stereo, server.arrivals());
-        state.counters["beeps"] = double(beeps.playedNs.size());
-        if (beeps.playedNs.size() != dueNs.size()) {
-            state.SkipWithError("the recording does not hold every beep once");
+        // Each written beep against the nearest onset recorded: a beep that
+        // an underrun cut in two has a second onset, never nearer.
+        std::vector<double> differences;
+        for (const int64_t due : dueNs) {
+            double nearest = 1e9;
+            for (const int64_t played : beeps.playedNs)
+                if (std::fabs(double(played - due)) < std::fabs(nearest))
+                    nearest = double(played - due);
+            if (std::fabs(nearest) < 2e8)
+                differences.push_back(nearest / 1e6);
+        }
+        state.counters["written"] = double(dueNs.size());
+        state.counters["onsets"] = double(beeps.playedNs.size());
+        state.counters["paired"] = double(differences.size());
+        if (differences.empty()) {
+            state.SkipWithError("no recorded beep lies within 200 ms of a written one");
             break;
         }
-        std::vector<double> differences;
-        for (size_t i = 0; i < dueNs.size(); ++i)
-            differences.push_back(double(beeps.playedNs[i] - dueNs[i]) / 1e6);
         state.counters["monitor_less_due_ms"] = median(differences);
         state.counters["min_ms"] = *std::min_element(differences.begin(), differences.end());
         state.counters["max_ms"] = *std::max_element(differences.begin(), differences.end());
