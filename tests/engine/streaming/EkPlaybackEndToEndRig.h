@@ -40,9 +40,13 @@ inline bool EkMakeFlashAndBeepClip(const std::string& path, int seconds)
     const std::string d = std::to_string(seconds);
     const std::string command =
         "ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:s=1280x720:r=25:d=" + d +
-        ",drawbox=c=white:t=fill:enable='lt(mod(n,25),1)'\" -f lavfi -i \"sine=f=1000:r=48000:d=" +
+        ",drawbox=c=white:t=fill:enable='lt(mod(n,25),1)'\" -f lavfi -i "
+        // The beep is computed per sample: a filter's enable option is read
+        // once per audio frame of 1024 samples, which would start the beeps
+        // up to 21 ms after their second.
+        "\"aevalsrc='0.125*sin(2*PI*1000*t)*lt(mod(t,1),0.04)':s=48000:d=" +
         d +
-        ",volume=volume=0:enable='gte(mod(t,1),0.04)'\" -c:v libx264 -preset ultrafast "
+        "\" -c:v libx264 -preset ultrafast "
         "-pix_fmt yuv420p -c:a pcm_s16le -shortest \"" +
         path + "\" >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;

@@ -148,6 +148,27 @@ TEST_F(AlsaOverPulseAudio, PlaysEveryBeepInOrderAcrossAnUnderrun)
         EXPECT_NEAR(pitches[i], kBeepHz[i], kBeepHz[i] * 0.05) << "beep " << i;
 }
 
+// The A/V sync bench times recorded frames by the reads that brought them
+// and reads the sink's latency from the server.
+TEST_F(AlsaOverPulseAudio, MonitorReadsAccountForEveryRecordedFrameAndTheSinkReportsItsLatency)
+{
+    ASSERT_TRUE(m_server->startRecording(5));
+    const SEkSinkLatency latency = m_server->sinkLatency();
+    EXPECT_GE(latency.currentUs, 0);
+    EXPECT_GT(latency.configuredUs, 0);
+    const std::vector<int16_t> samples = m_server->stopRecording();
+    const std::vector<SEkMonitorArrival> arrivals = m_server->arrivals();
+    ASSERT_FALSE(arrivals.empty());
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GT(arrivals[i].frames, arrivals[i - 1].frames);
+        EXPECT_GE(arrivals[i].monotonicNs, arrivals[i - 1].monotonicNs);
+    }
+    EXPECT_EQ(arrivals.back().frames, int64_t(samples.size() / 2));
+
+    m_server->stop();
+    EXPECT_EQ(m_server->sinkLatency().currentUs, -1);
+}
+
 TEST_F(AlsaOverPulseAudio, WithTheServerStoppedBothOpensFail)
 {
     CEkAbstractAudioOutputDeviceInfo* info = CreateAudioOutputDeviceInfo(m_target);

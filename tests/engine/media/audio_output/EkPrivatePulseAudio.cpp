@@ -1,6 +1,7 @@
 #include "tests/engine/media/audio_output/EkPrivatePulseAudio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -70,8 +72,7 @@ void endProcess(pid_t* pid, int signal)
 } // namespace
 
 CEkPrivatePulseAudio::CEkPrivatePulseAudio(const std::string& folder)
-    : m_folder(folder), m_alsaConfigPath(folder + "/asound.conf"),
-      m_recording(folder + "/monitor.raw")
+    : m_folder(folder), m_alsaConfigPath(folder + "/asound.conf")
 {
     for (const char* sub : {"/run", "/state", "/config"})
         std::filesystem::create_directories(folder + sub);
@@ -85,6 +86,8 @@ CEkPrivatePulseAudio::CEkPrivatePulseAudio(const std::string& folder)
 CEkPrivatePulseAudio::~CEkPrivatePulseAudio()
 {
     endProcess(&m_recorder, SIGTERM);
+    if (m_reader.joinable())
+        m_reader.join();
     stop();
 }
 
@@ -102,7 +105,7 @@ std::vector<std::string> CEkPrivatePulseAudio::environment() const
 }
 
 pid_t CEkPrivatePulseAudio::spawn(const std::vector<std::string>& arguments,
-                                  const std::string& output) const
+                                  const std::string& output, int outputFd) const
 {
     std::vector<std::string> environmentStrings = environment();
     std::vector<char*> argv, envp;
@@ -114,8 +117,11 @@ pid_t CEkPrivatePulseAudio::spawn(const std::vector<std::string>& arguments,
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (output + ".log").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
@@ -158,25 +164,88 @@ void CEkPrivatePulseAudio::stop()
     endProcess(&m_server, SIGTERM);
 }
 
-bool CEkPrivatePulseAudio::startRecording()
+bool CEkPrivatePulseAudio::startRecording(int readMilliseconds)
 {
-    m_recorder = spawn({"parec", "--device=ek_sink.monitor", "--format=s16le", "--rate=44100",
-                        "--channels=2", "--raw"},
-                       m_recording);
+    {
+        std::lock_guard<std::mutex> lock(m_recordingMutex);
+        m_recordingBytes.clear();
+        m_arrivals.clear();
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    std::vector<std::string> command = {"parec",          "--device=ek_sink.monitor",
+                                        "--format=s16le", "--rate=44100",
+                                        "--channels=2",   "--raw"};
+    if (readMilliseconds > 0)
+        command.push_back("--latency-msec=" + std::to_string(readMilliseconds));
+    m_recorder = spawn(command, m_folder + "/parec", fds[1]);
+    close(fds[1]);
+    if (m_recorder <= 0) {
+        close(fds[0]);
+        return false;
+    }
+    m_reader = std::thread(&CEkPrivatePulseAudio::readRecording, this, fds[0]);
     // The null sink runs on its own, so its monitor delivers silence at once.
-    return m_recorder > 0 && waitUntil([this] {
-               std::error_code error;
-               return std::filesystem::file_size(m_recording, error) > 0;
-           });
+    return waitUntil([this] {
+        std::lock_guard<std::mutex> lock(m_recordingMutex);
+        return !m_arrivals.empty();
+    });
+}
+
+void CEkPrivatePulseAudio::readRecording(int fd)
+{
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const ssize_t count = read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::lock_guard<std::mutex> lock(m_recordingMutex);
+        m_recordingBytes.insert(m_recordingBytes.end(), buffer.data(), buffer.data() + count);
+        m_arrivals.push_back(
+            {int64_t(m_recordingBytes.size() / 4), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec});
+    }
+    close(fd);
 }
 
 std::vector<int16_t> CEkPrivatePulseAudio::stopRecording()
 {
     endProcess(&m_recorder, SIGINT);
-    std::ifstream file(m_recording, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    if (m_reader.joinable())
+        m_reader.join();
+    std::lock_guard<std::mutex> lock(m_recordingMutex);
+    std::vector<int16_t> samples(m_recordingBytes.size() / 2);
+    std::copy_n(m_recordingBytes.data(), samples.size() * 2,
+                reinterpret_cast<char*>(samples.data()));
     return samples;
+}
+
+std::vector<SEkMonitorArrival> CEkPrivatePulseAudio::arrivals() const
+{
+    std::lock_guard<std::mutex> lock(m_recordingMutex);
+    return m_arrivals;
+}
+
+SEkSinkLatency CEkPrivatePulseAudio::sinkLatency() const
+{
+    const std::string listing = m_folder + "/sinks.txt";
+    const pid_t pactl = spawn({"pactl", "list", "sinks"}, listing);
+    int status = 0;
+    SEkSinkLatency latency;
+    if (pactl <= 0 || waitpid(pactl, &status, 0) != pactl || status != 0)
+        return latency;
+    // "Latency: 1234 usec, configured 5678 usec"
+    std::ifstream file(listing);
+    std::string word, unit;
+    while (file >> word) {
+        if (word == "Latency:") {
+            file >> latency.currentUs >> unit >> word >> latency.configuredUs;
+            break;
+        }
+    }
+    return latency;
 }
