@@ -7,11 +7,13 @@
 // clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define EK_TEST_SANITIZER "AddressSanitizer"
+#define EK_TEST_ADDRESS_SANITIZER
 #elif defined(__SANITIZE_THREAD__)
 #define EK_TEST_SANITIZER "ThreadSanitizer"
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define EK_TEST_SANITIZER "AddressSanitizer"
+#define EK_TEST_ADDRESS_SANITIZER
 #elif __has_feature(thread_sanitizer)
 #define EK_TEST_SANITIZER "ThreadSanitizer"
 #elif __has_feature(memory_sanitizer)

@@ -8,6 +8,7 @@
 #include "app/timeline/KSTimeline.h"
 #include "engine/effects/EkBuiltinEffects.h"
 #include "engine/project/EkProjTimeline.h"
+#include "tests/support/EkSanitizerBuild.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#ifdef EK_TEST_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -79,5 +83,12 @@ int main(int argc, char** argv)
         manager->removeTimeline(timeline.data());
     timeline.reset();
     delete manager;
+    // Leaving main ends Qt's EGL display, and Mesa then unloads its driver
+    // with blocks that only the driver's own globals pointed at: at exit
+    // LeakSanitizer would report them, unable even to name the driver. Every
+    // object of ours is gone by now, so the leak check runs here instead.
+#ifdef EK_TEST_ADDRESS_SANITIZER
+    __lsan_do_leak_check();
+#endif
     return result;
 }

@@ -123,18 +123,23 @@ TEST_F(EkStoryboard3DSourceFiltersTest, EveryDescriptionHasItsOwnFilterInstances
     const std::string first = EkStoryboard3DSceneText(plane("P", "s"), "",
                                                       source("s", ":1", "fillColor", "1,0,0,1"));
     describe(first);
-    SEkStoryboard3DFrameState frame;
-    prepare({input()}, used, frame);
+    // A state of its own for every frame, as the effect's render makes one:
+    // kept across a new description it would hold the old scene's layers.
+    const auto prepareFrame = [this](CEkStoryboard3DEffectContext* with) {
+        SEkStoryboard3DFrameState frame;
+        prepare({input()}, with, frame);
+    };
+    prepareFrame(used);
     CEkStoryboardInstanceContextCache* instances = used->filterInstances();
     ASSERT_NE(instances, nullptr);
-    prepare({input()}, used, frame);
+    prepareFrame(used);
     EXPECT_EQ(used->filterInstances(), instances);
 
     describe(first + " ");
-    prepare({input()}, used, frame);
+    prepareFrame(used);
     ASSERT_NE(used->filterInstances(), nullptr);
     describe("<notAScene/>");
-    prepare({input()}, used, frame);
+    prepareFrame(used);
     EXPECT_EQ(used->filterInstances(), nullptr);
 
     // Two contexts sharing a description file filter with instances of their own.
@@ -142,8 +147,8 @@ TEST_F(EkStoryboard3DSourceFiltersTest, EveryDescriptionHasItsOwnFilterInstances
     m_settings->SetStringVal(Desc::ParamDescriptionFile,
                              CEkString((m_folder + "/scene.xml").c_str()));
     CEkStoryboard3DEffectContext* other = context();
-    prepare({input()}, used, frame);
-    prepare({input()}, other, frame);
+    prepareFrame(used);
+    prepareFrame(other);
     ASSERT_EQ(used->description(), other->description());
     ASSERT_NE(used->filterInstances(), nullptr);
     ASSERT_NE(other->filterInstances(), nullptr);
