@@ -1,5 +1,6 @@
 #include "engine/core/thread/EkParallelRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -27,12 +28,17 @@ bool CEkParallelRunner::startup(int count, uint32_t stackSize, EkThreadPriority 
 
 void CEkParallelRunner::run(Callback callback, void* user)
 {
-    pass(callback, user, false);
+    pass(callback, user, threadCount(), false);
 }
 
 void CEkParallelRunner::runWithCaller(Callback callback, void* user)
 {
-    pass(callback, user, true);
+    pass(callback, user, threadCount(), true);
+}
+
+void CEkParallelRunner::runWithCaller(Callback callback, void* user, int members)
+{
+    pass(callback, user, std::clamp(members - 1, 0, threadCount()), true);
 }
 
 template <typename Done>
@@ -51,20 +57,20 @@ bool CEkParallelRunner::spinUntil(Done done) const
     }
 }
 
-void CEkParallelRunner::pass(Callback callback, void* user, bool callerJoins)
+void CEkParallelRunner::pass(Callback callback, void* user, int threads, bool callerJoins)
 {
-    const int64_t threads = int64_t(m_slots.size());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_callback = callback;
         m_user = user;
         m_passCount = threads + (callerJoins ? 1 : 0);
-        m_pending = int32_t(threads);
-        for (Slot& slot : m_slots)
-            slot.workPending = true;
+        m_pending = threads;
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            m_slots[i].workPending = int(i) < threads;
         m_generation.fetch_add(1, std::memory_order_release);
     }
-    m_work.notify_all();
+    if (threads > 0)
+        m_work.notify_all();
     if (callerJoins && callback)
         callback(user, threads, threads + 1);
     if (!spinUntil([this] { return m_pending.load(std::memory_order_acquire) == 0; })) {
@@ -113,10 +119,11 @@ void CEkParallelRunnerTaskThread::run()
         lock.unlock();
         if (callback)
             callback(user, m_index, count);
-        lock.lock();
-        const bool last = runner->m_pending > 0 && --runner->m_pending == 0;
-        lock.unlock();
-        if (last)
+        // Only the last member takes the lock, so that a caller between its
+        // check and its wait cannot miss the notification.
+        if (runner->m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            { std::lock_guard<std::mutex> done(runner->m_mutex); }
             runner->m_done.notify_all();
+        }
     }
 }

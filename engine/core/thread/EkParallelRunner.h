@@ -30,6 +30,10 @@ public:
     // threadCount() + 1 and the caller takes the last index, so a pass of n
     // blocks wakes n - 1 threads.
     void runWithCaller(Callback callback, void* user);
+    // The same with at most `members` members, caller included: a pass with
+    // less work than the team wakes only the threads it needs, since waking
+    // and waiting for an idle one costs about what a small block does.
+    void runWithCaller(Callback callback, void* user, int members);
     // For passes shorter than a thread's wake-up: after a pass each thread
     // polls for the next one for up to `microseconds` before it sleeps, and
     // the caller polls for the pass's end as long before it sleeps. 0 (the
@@ -50,7 +54,7 @@ private:
         bool workPending;
     };
 
-    void pass(Callback callback, void* user, bool callerJoins);
+    void pass(Callback callback, void* user, int threads, bool callerJoins);
     // Polls `done` for up to the spin time; true once it holds.
     template <typename Done>
     bool spinUntil(Done done) const;

@@ -73,6 +73,8 @@ public:
                        const uint32_t frameSize[2], float fieldOfView, bool fast);
     // The requests [begin, end) that thread `index` of `threads` fits.
     static void fittingBlock(int count, int index, int threads, int& begin, int& end);
+    // How many of `threads` get a non-empty block of `count` requests.
+    static int fittingMembers(int count, int threads);
 
     // The steps of a fit, open for their tests.
     CEkFloatMatrix calcShape3D(const CEkFloatMatrix& parameters) const;

@@ -65,6 +65,14 @@ void CEkLandmarkFittingContext::fittingBlock(int count, int index, int threads, 
     end = std::min((index + 1) * block, count);
 }
 
+int CEkLandmarkFittingContext::fittingMembers(int count, int threads)
+{
+    if (count <= 0 || threads <= 1)
+        return 1;
+    const int block = (count + threads - 1) / threads;
+    return (count + block - 1) / block;
+}
+
 void CEkLandmarkFittingContext::purgeTracking(const std::vector<int32_t>& ids)
 {
     for (auto it = faceStates.begin(); it != faceStates.end();) {
@@ -96,6 +104,7 @@ void CEkLandmarkFittingContext::runBlocks(int count, Fit&& fit)
             fit(i);
         return;
     }
+    // Threads past the last non-empty block would only be woken and waited for.
     runner->runWithCaller(
         [](void* user, int64_t index, int64_t threads) {
             const Job& job = *static_cast<const Job*>(user);
@@ -104,7 +113,7 @@ void CEkLandmarkFittingContext::runBlocks(int count, Fit&& fit)
             for (int i = begin; i < end; ++i)
                 (*job.fit)(i);
         },
-        &job);
+        &job, fittingMembers(count, fittingThreads));
 }
 
 void CEkLandmarkFittingContext::fitFaces(std::vector<SEkFittingRequest>& requests,

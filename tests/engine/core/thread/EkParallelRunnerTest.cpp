@@ -91,3 +91,28 @@ TEST(EkParallelRunner, TheCallerTakesTheLastIndexWhenItJoins)
         }
     }
 }
+
+TEST(EkParallelRunner, APassOfFewerMembersWakesOnlyTheThreadsItNeeds)
+{
+    // Members beyond the team are clamped to it; one member is the caller alone.
+    struct {
+        int members, expected;
+    } const cases[] = {{3, 3}, {1, 1}, {0, 1}, {9, 5}, {5, 5}, {2, 2}};
+    for (const int spin : {0, 200}) {
+        CEkParallelRunner runner;
+        ASSERT_TRUE(runner.startup(4, 131072, EkInheritPriority));
+        runner.setSpinMicroseconds(spin);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.members << " members, spin " << spin);
+            EkPass pass{std::vector<int64_t>(5, 0), std::vector<std::thread::id>(5)};
+            runner.runWithCaller(&recordTask, &pass, c.members);
+            for (size_t i = 0; i < 5; ++i)
+                EXPECT_EQ(pass.counts[i], int(i) < c.expected ? c.expected : 0) << "index " << i;
+            EXPECT_EQ(pass.threads[size_t(c.expected - 1)], std::this_thread::get_id());
+            // The whole team still answers the next full pass.
+            EkPass full{std::vector<int64_t>(5, 0), std::vector<std::thread::id>(5)};
+            runner.runWithCaller(&recordTask, &full);
+            EXPECT_EQ(full.counts, std::vector<int64_t>(5, 5));
+        }
+    }
+}

@@ -86,14 +86,18 @@ TEST(EkFittingBlocks, EachThreadTakesOneCeilingBlock)
     struct Case {
         int count, threads;
         std::vector<std::pair<int, int>> blocks;
+        int members; // threads with a non-empty block
     };
     const Case cases[] = {
-        {3, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}}},
-        {10, 4, {{0, 3}, {3, 6}, {6, 9}, {9, 10}}},
-        {10, 1, {{0, 10}}},
-        {0, 2, {{0, 0}, {0, 0}}},
+        {3, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}}, 3},
+        {10, 4, {{0, 3}, {3, 6}, {6, 9}, {9, 10}}, 4},
+        {10, 6, {{0, 2}, {2, 4}, {4, 6}, {6, 8}, {8, 10}, {10, 10}}, 5},
+        {10, 1, {{0, 10}}, 1},
+        {0, 2, {{0, 0}, {0, 0}}, 1},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(CEkLandmarkFittingContext::fittingMembers(c.count, c.threads), c.members)
+            << c.count << " on " << c.threads;
         for (int i = 0; i < c.threads; ++i) {
             int begin = -1, end = -1;
             CEkLandmarkFittingContext::fittingBlock(c.count, i, c.threads, begin, end);
