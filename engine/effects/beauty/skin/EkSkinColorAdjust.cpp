@@ -26,8 +26,18 @@ using Desc = CEkSkinColorAdjustDesc;
 // vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
 constexpr int32_t kUniformBytes = 56;
 constexpr int32_t kPatchVertexBytes = 64;
+// vec4 texelMap, squareSide (std140).
+constexpr int32_t kPatchUniformBytes = 32;
 
 const std::array<float, 3> kGrey = {0.5f, 0.5f, 0.5f};
+
+// The frames of a patch's halving keep half floats, so that rounding at
+// every step does not bias the mean; the last pixel is the 8-bit one read
+// back.
+int32_t reductionFormat(int32_t side)
+{
+    return side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
+}
 
 // Colour = source + destination x (1 - source colour), alpha = source +
 // destination x (1 - source alpha); drawn into a cleared target it is the
@@ -109,6 +119,7 @@ void CEkSkinColorAdjust::releaseOwnObjects()
     m_nearestSampler.Reset();
     m_linearSampler.Reset();
     m_patchVertices.Reset();
+    m_patchUniforms.Reset();
     m_uniforms.Reset();
 }
 
@@ -190,14 +201,11 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
 
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
-    const int32_t format = input->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F
-                               ? EK_PIXFMT_TEXTURE_RGBA16F
-                               : EK_PIXFMT_TEXTURE_RGBA8;
     const std::array<SEkSkinColorPatch, 2> patches =
         EkSkinColorPatches(face->landmarks(), rect.width, rect.height);
     uint8_t bytes[2][4] = {};
     for (size_t i = 0; i < patches.size(); ++i) {
-        const EkResult result = samplePatch(input, rect.width, format, patches[i], bytes[i]);
+        const EkResult result = samplePatch(input, rect.width, patches[i], bytes[i]);
         if (EkFailed(result))
             return result;
     }
@@ -211,43 +219,64 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     return EkOk;
 }
 
-EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side, int32_t format,
+EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
                                          const SEkSkinColorPatch& patch, uint8_t bytes[4])
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
-    SEkCountedHolder<IEkVideoFrame> square;
-    EkResult result =
-        EkAllocateWorkFrame(resourceManager(), input, format,
-                            {std::max(1, side), std::max(1, side), 0, 0}, &square.object);
+    // The patch's square of side `side` is only ever read by its first
+    // halving; that frame is drawn straight from the input, which spares
+    // filling the square's side x side pixels (the bulk of the estimate's
+    // cost) and gives the same pixels.
+    side = std::max(1, side);
+    const std::vector<int32_t> sides = EkSkinColorReductionSides(side);
+    const int32_t first = sides.empty() ? 1 : sides.front();
+    SEkCountedHolder<IEkVideoFrame> halved;
+    EkResult result = EkAllocateWorkFrame(resourceManager(), input, reductionFormat(first),
+                                          {first, first, 0, 0}, &halved.object);
     if (EkFailed(result))
         return result;
-    const int32_t variant = EkGpuEffectVariant(square.object);
+    const int32_t variant = EkGpuEffectVariant(halved.object);
     if (!m_sampleProgram.build(variant))
         return EkErrUnexpected;
-    if (!m_patchVertices)
+    if (!m_patchVertices) {
         m_patchVertices = CXraRef<CXraBuffer>::Adopt(
             context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kPatchVertexBytes));
-    if (!m_patchVertices)
+        // Texture coordinates that are each pixel's place in the target.
+        const std::array<float, 16> wholeTarget =
+            EkSkinColorPatchVertices({-1.0f, 1.0f, 1.0f, -1.0f, 0.0}, true);
+        if (m_patchVertices)
+            m_patchVertices->UploadData(0, wholeTarget.data(), kPatchVertexBytes);
+    }
+    if (!m_patchUniforms)
+        m_patchUniforms = makeUniformBuffer(kPatchUniformBytes);
+    if (!m_patchVertices || !m_patchUniforms)
         return EkErrGpuResource;
-    const std::array<float, 16> vertices =
-        EkSkinColorPatchVertices(patch, EkIsBottomUp(input->GetTexture()));
-    m_patchVertices->UploadData(0, vertices.data(), kPatchVertexBytes);
+    const SEkSkinColorTexelMap map = EkSkinColorTexelMap(
+        EkSkinColorPatchVertices(patch, EkIsBottomUp(input->GetTexture())), side);
+    if (!EkWriteUniforms(m_patchUniforms.Get(), 0, kPatchUniformBytes,
+                         [&](CXraUniformBlockWriter& writer) {
+                             writer.WriteVec4(map.uOrigin, map.uStep, map.vOrigin, map.vStep);
+                             writer.WriteFloat(float(side));
+                         }))
+        return EkErrGpuResource;
 
     SEkGpuEffectPass pass;
     pass.pipeline = m_sampleProgram.pipeline(variant);
-    pass.bindings = {SXraShaderResourceBinding::MakeTexture(
-        1, XraStageFragmentBit, input->GetTexture(), m_nearestSampler.Get())};
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_patchUniforms.Get()),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
+                                               m_nearestSampler.Get())};
     pass.vertices = m_patchVertices.Get();
-    pass.target = square.object->GetTexture();
-    pass.width = pass.height = std::max(1, side);
+    pass.target = halved.object->GetTexture();
+    pass.width = pass.height = first;
     result = EkRunGpuEffectPass(pass);
     if (EkFailed(result))
         return result;
 
     SEkCountedHolder<IEkVideoFrame> pixel, host;
-    result = reduceToOnePixel(square.object, &pixel.object);
+    result = reduceToOnePixel(halved.object, &pixel.object);
     if (EkSucceeded(result))
         result = EkConvertVideoFrame(pixel.object, resourceManager(), EK_PIXFMT_RGBA, &host.object);
     if (EkFailed(result))
@@ -263,19 +292,13 @@ EkResult CEkSkinColorAdjust::reduceToOnePixel(IEkVideoFrame* square, IEkVideoFra
 {
     SEkImagePosition rect;
     square->GetImagePosition(&rect);
-    std::vector<int32_t> sides = EkSkinColorReductionSides(rect.width);
-    if (sides.empty())
-        sides.push_back(1);
     square->AddRef();
     SEkCountedHolder<IEkVideoFrame> current;
     current.object = square;
-    for (const int32_t side : sides) {
-        // The steps keep half floats, so that rounding at every halving does
-        // not bias the mean; the last pixel is the 8-bit one read back.
-        const int32_t format = side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
+    for (const int32_t side : EkSkinColorReductionSides(rect.width)) {
         SEkCountedHolder<IEkVideoFrame> next;
-        EkResult result = EkAllocateWorkFrame(resourceManager(), square, format, {side, side, 0, 0},
-                                              &next.object);
+        EkResult result = EkAllocateWorkFrame(resourceManager(), square, reductionFormat(side),
+                                              {side, side, 0, 0}, &next.object);
         if (EkSucceeded(result))
             result = EkRunGpuEffectPass(
                 EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object), current.object,

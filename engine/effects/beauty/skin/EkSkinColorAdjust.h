@@ -44,11 +44,12 @@ private:
     // The skin colour of the frame's face, or grey without a usable face.
     EkResult estimate(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                       std::array<float, 3>* color);
-    // The patch drawn over a square frame and reduced to one pixel, read
-    // back as premultiplied RGBA bytes.
-    EkResult samplePatch(IEkVideoFrame* input, int32_t side, int32_t format,
-                         const SEkSkinColorPatch& patch, uint8_t bytes[4]);
-    EkResult reduceToOnePixel(IEkVideoFrame* input, IEkVideoFrame** frame);
+    // The patch's mid-tone pixels magnified over a square of side `side` and
+    // halved down to one pixel, read back as premultiplied RGBA bytes.
+    EkResult samplePatch(IEkVideoFrame* input, int32_t side, const SEkSkinColorPatch& patch,
+                         uint8_t bytes[4]);
+    // Halves a square frame whose side is a power of two down to one pixel.
+    EkResult reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame);
     EkResult adjust(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                     const std::array<float, 3>& color, int32_t variant);
     EkResult drawAdjustment(IEkVideoFrame* input, IEkVideoFrame* output,
@@ -60,6 +61,7 @@ private:
     CXraRef<CXraSampler> m_nearestSampler;
     CXraRef<CXraSampler> m_linearSampler;
     CXraRef<CXraBuffer> m_patchVertices;
+    CXraRef<CXraBuffer> m_patchUniforms;
     CXraRef<CXraBuffer> m_uniforms;
     // Set by each estimation: whether the settings carried a face.
     bool m_faceFound = false;

@@ -56,6 +56,26 @@ std::array<float, 16> EkSkinColorPatchVertices(const SEkSkinColorPatch& patch, b
     return vertices;
 }
 
+SEkSkinColorTexelMap EkSkinColorTexelMap(const std::array<float, 16>& vertices, int32_t side)
+{
+    // Each vertex is x, y, u, v: u varies from corner 0 to corner 2 (floats
+    // 0 and 8), v from corner 0 to corner 1 (floats 1 and 5). A texel's
+    // centre lies at (index + 0.5) / side x 2 - 1 in device coordinates.
+    const double scale = 2.0 / std::max(1, side);
+    const auto axis = [&](size_t from, size_t to, float* origin, float* step) {
+        const double span = double(vertices[to]) - double(vertices[from]);
+        const double perUnit =
+            span != 0.0 ? (double(vertices[to + 2]) - double(vertices[from + 2])) / span : 0.0;
+        *origin = float(double(vertices[from + 2]) +
+                        (0.5 * scale - 1.0 - double(vertices[from])) * perUnit);
+        *step = float(scale * perUnit);
+    };
+    SEkSkinColorTexelMap map;
+    axis(0, 8, &map.uOrigin, &map.uStep);
+    axis(1, 5, &map.vOrigin, &map.vStep);
+    return map;
+}
+
 std::vector<int32_t> EkSkinColorReductionSides(int32_t side)
 {
     int32_t power = 0;

@@ -28,6 +28,15 @@ std::array<SEkSkinColorPatch, 2> EkSkinColorPatches(const std::vector<SEkLandmar
 // bottom-up or top-down.
 std::array<float, 16> EkSkinColorPatchVertices(const SEkSkinColorPatch& patch, bool bottomUp);
 
+// Where the texels of a square of side `side`, drawn over with `vertices`
+// (as EkSkinColorPatchVertices gives them), sample their texture: the
+// texel at column x and row y (rows counted as the target stores them)
+// samples (uOrigin + x uStep, vOrigin + y vStep).
+struct SEkSkinColorTexelMap {
+    float uOrigin = 0.0f, uStep = 0.0f, vOrigin = 0.0f, vStep = 0.0f;
+};
+SEkSkinColorTexelMap EkSkinColorTexelMap(const std::array<float, 16>& vertices, int32_t side);
+
 // The sides of the square frames that reduce a square of side `side` to one
 // pixel by halving from the next power of two: 1280 gives 1024, 512, ..., 1.
 std::vector<int32_t> EkSkinColorReductionSides(int32_t side);

@@ -284,6 +284,81 @@ TEST_F(EkSkinColorAdjustTest, EstimateIsTheCheekColourWithoutShadowsAndHighlight
     }
 }
 
+TEST_F(EkSkinColorAdjustTest, EstimateFollowsTheMagnifiedPatchThroughEveryHalving)
+{
+    // Cheeks whose every pixel differs (a column apart changes red by 5/255,
+    // a row apart green by 4/255) with every fifth pixel a shadow: a texel
+    // picked from the wrong place, or a halving weighted otherwise, moves
+    // the estimate off numpy's patch squares, magnified over 96 x 96 and
+    // halved from 128 through half floats. Odd patch sides keep texel
+    // centres off the input's pixel edges, where rounding could go either
+    // way.
+    const int32_t width = 96, height = 54;
+    EkRgbaImage pixels = EkTestSourcePicture(width, height, 1.0f);
+    for (const int32_t left : {16, 64})
+        for (int32_t y = 19; y < 36; ++y)
+            for (int32_t x = left; x < left + 16; ++x) {
+                float* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                const bool shadow = (3 * x + y) % 5 == 0;
+                p[0] = shadow ? 12.0f / 255.0f : float(120 + 5 * (x - left)) / 255.0f;
+                p[1] = shadow ? 12.0f / 255.0f : float(90 + 4 * (y - 19)) / 255.0f;
+                p[2] = shadow ? 12.0f / 255.0f : float(80 + 3 * ((x + y) % 7)) / 255.0f;
+            }
+    // Sides of 13 about (24, 27) and (72, 27); TearDown lets the face go.
+    m_face = new CEkFaceLandmarks2D();
+    std::vector<SEkLandmark2D>& points = m_face->landmarks();
+    points.resize(106);
+    points[6] = {16.0f, 27.0f};
+    points[82] = {32.0f, 27.0f};
+    points[83] = {72.0f, 19.0f};
+    points[26] = {72.0f, 35.0f};
+    const EkRgbaImage expected = EkNumpyPictureReference(
+        std::string(EkBuildPath("EK_SKIN_EFFECT_SCRIPTS")) + "/EkSkinColorReference.py", "estimate",
+        pixels, width, height, R"({"cheeks": [[[16, 27], [32, 27]], [[72, 19], [72, 35]]]})", 1);
+    for (const SEkTestFormat& format : kEkTestFormats)
+        for (const bool bottomUp : {true, false}) {
+            IEkVideoEffect* skin = composite("skin color");
+            IEkEffectSettings* values = settings(skin);
+            values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+            values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+            IEkVideoFrame* input = gpuFrame(format.format, {width, height, 0, 0}, pixels, bottomUp);
+            ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << format.name;
+            const std::array<float, 3> color = sharedContext()->cachedColor();
+            // One 8-bit step of either pixel read back moves the estimate by
+            // less than 1/255.
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(color[c], expected[c], 1.0f / 255.0f)
+                    << format.name << (bottomUp ? " bottom-up" : " top-down") << " channel " << c;
+        }
+}
+
+TEST_F(EkSkinColorAdjustTest, EachCheekHalvesThroughElevenFramesAt1280AndNoneWhenCached)
+{
+    // Frames of 1024, 512, ..., 1 for each cheek, in half floats but for the
+    // 8-bit last pixel, each given back; a cached colour takes no frame.
+    const int32_t width = 1280, height = 720;
+    using Allocation = EkRecordingFrameAllocator::SAllocation;
+    std::vector<Allocation> cheek;
+    for (int32_t side = 1024; side >= 1; side /= 2)
+        cheek.push_back(
+            {side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F, side, side});
+    ASSERT_EQ(cheek.size(), 11u);
+    std::vector<Allocation> expected = cheek;
+    expected.insert(expected.end(), cheek.begin(), cheek.end());
+    IEkVideoEffect* skin = recorded("skin color");
+    IEkEffectSettings* values = settings(skin);
+    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    withFace(values, width, height);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
+                                    drawnFace(width, height, false), true);
+    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
+    EXPECT_EQ(m_recorder->allocations, expected);
+    EXPECT_EQ(m_recorder->forget(), 0u) << "frames still held";
+    values->SetBooleanVal(Desc::ParamEstimateAgain, false);
+    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
+    EXPECT_TRUE(m_recorder->allocations.empty());
+}
+
 TEST_F(EkSkinColorAdjustTest, UnusableFacesGiveGrey)
 {
     // Another landmark scheme, and cheeks with nothing but shadows and

@@ -130,6 +130,29 @@ TEST(EkSkinColorPatchesTest, CheekPatchesFromTheirLandmarkPairs)
         EXPECT_EQ(EkSkinColorPatches(std::vector<SEkLandmark2D>(count), 400, 300)[0].weight, 0.0);
 }
 
+TEST(EkSkinColorPatchesTest, TexelMapFollowsThePatchAcrossItsSquare)
+{
+    // Pixels 103 to 137 across and 183 to 217 down of 400 x 300 drawn over
+    // a square of 340: a tenth of a pixel per texel, from the left edge and
+    // from the bottom row, which the target stores first.
+    std::vector<SEkLandmark2D> points(106);
+    points[6] = {100.0f, 200.0f};
+    points[82] = {141.0f, 201.0f};
+    const SEkSkinColorPatch patch = EkSkinColorPatches(points, 400, 300)[0];
+    const auto at = [](const SEkSkinColorTexelMap& map, float x, float y) {
+        return std::array<float, 2>{map.uOrigin + x * map.uStep, map.vOrigin + y * map.vStep};
+    };
+    const auto topDown = EkSkinColorTexelMap(EkSkinColorPatchVertices(patch, false), 340);
+    const auto bottomUp = EkSkinColorTexelMap(EkSkinColorPatchVertices(patch, true), 340);
+    for (const float texel : {0.0f, 339.0f}) {
+        const float across = 103.0f + (texel + 0.5f) * 0.1f;
+        const float up = 217.0f - (texel + 0.5f) * 0.1f;
+        EXPECT_NEAR(at(topDown, texel, texel)[0], across / 400.0f, 1e-6f);
+        EXPECT_NEAR(at(topDown, texel, texel)[1], up / 300.0f, 1e-6f);
+        EXPECT_NEAR(at(bottomUp, texel, texel)[1], 1.0f - up / 300.0f, 1e-6f);
+    }
+}
+
 TEST(EkSkinColorPatchesTest, ReductionHalvesFromTheNextPowerOfTwo)
 {
     const std::vector<int32_t> sides = EkSkinColorReductionSides(1280);

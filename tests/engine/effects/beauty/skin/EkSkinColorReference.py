@@ -2,12 +2,15 @@
 """Reference picture of the skin colour adjustment, in numpy.
 
     EkSkinColorReference.py adjust INPUT OUTPUT WIDTH HEIGHT PARAMETERS
+    EkSkinColorReference.py estimate INPUT OUTPUT WIDTH HEIGHT PARAMETERS
 
 INPUT holds WIDTH x HEIGHT premultiplied RGBA pixels as 32-bit floats, top
-row first; OUTPUT receives the adjusted picture the same way. PARAMETERS is
-a JSON object: "skinColor" (three numbers), "preset" (1 to 5),
-"scaleFactor" and "faceFound". The presets are written out here from their
-table rather than read from the engine.
+row first. "adjust" writes the adjusted picture to OUTPUT the same way;
+PARAMETERS is a JSON object: "skinColor" (three numbers), "preset" (1 to
+5), "scaleFactor" and "faceFound". The presets are written out here from
+their table rather than read from the engine. "estimate" writes one pixel,
+the estimated skin colour (R, G, B, 0); PARAMETERS holds "cheeks", the two
+landmark pairs [[x, y], [x, y]] that each patch lies between.
 """
 import json
 import sys
@@ -56,11 +59,57 @@ def adjust(picture, q):
     return np.concatenate([adj * alpha, alpha], -1)
 
 
+def resample(square, side):
+    """The square seen through a linear sampler, clamped to its edge, at
+    the pixel centres of a square of `side`."""
+    n = square.shape[0]
+    at = (np.arange(side) + 0.5) * n / side - 0.5
+    first = np.floor(at)
+    weight = (at - first)[:, None, None]
+    low = np.clip(first, 0, n - 1).astype(int)
+    high = np.clip(first + 1, 0, n - 1).astype(int)
+    rows = square[low] * (1 - weight) + square[high] * weight
+    weight = weight.reshape(1, side, 1)
+    return rows[:, low] * (1 - weight) + rows[:, high] * weight
+
+
+def patch_pixel(picture, pair, side):
+    """The patch between the landmark pair magnified (nearest) over a
+    square of `side`, its mid-tones kept, halved down to one 8-bit pixel
+    from the next power of two through half-float squares."""
+    (ax, ay), (bx, by) = pair
+    centre = np.floor([(ax + bx) / 2.0, (ay + by) / 2.0])
+    extent = np.floor(np.hypot(ax - bx, ay - by) * 0.85)
+    height, width = picture.shape[:2]
+    texels = (np.arange(side) + 0.5) * extent / side
+    columns = np.clip(np.floor(centre[0] - extent / 2 + texels), 0, width - 1).astype(int)
+    rows = np.clip(np.floor(centre[1] - extent / 2 + texels), 0, height - 1).astype(int)
+    rgb = picture[rows][:, columns, :3]
+    grey = rgb @ np.array([0.299, 0.587, 0.114])
+    kept = ((grey >= 40 / 255) & (grey <= 210 / 255)).astype(np.float64)[..., None]
+    square = np.concatenate([rgb * kept, kept], -1)
+    current = 1
+    while current < side:
+        current *= 2
+    while current > 1:
+        current //= 2
+        square = resample(square, current)
+        square = square.astype(np.float16).astype(np.float64) if current > 1 else square
+    return np.round(square[0, 0] * 255), extent * extent
+
+
+def estimate(picture, q):
+    side = picture.shape[1]
+    (p1, w1), (p2, w2) = (patch_pixel(picture, pair, side) for pair in q["cheeks"])
+    colour = (p1[:3] * w1 + p2[:3] * w2) / (p1[3] * w1 + p2[3] * w2)
+    return np.array([[[colour[0], colour[1], colour[2], 0.0]]])
+
+
 def main():
     kind, source, target, width, height, parameters = sys.argv[1:7]
     picture = np.fromfile(source, dtype=np.float32).astype(np.float64)
     picture = picture.reshape(int(height), int(width), 4)
-    effect = {"adjust": adjust}[kind]
+    effect = {"adjust": adjust, "estimate": estimate}[kind]
     effect(picture, json.loads(parameters)).astype(np.float32).tofile(target)
 
 
