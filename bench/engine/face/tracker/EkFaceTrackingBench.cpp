@@ -3,7 +3,9 @@
 // - _TrackingFrame: a steady tracking frame (two faces, no forced
 //   detection); target at most 0.5 times _DetectionFrame of the same package;
 // - _DetectionFrame: every frame a full detection (the rotation flips
-//   between 0 and 180 degrees, which forces one; the faces are found again);
+//   between 0 and 180 degrees, which forces one, on a frame turned to match,
+//   so that the detector finds the same faces every time and never leaves
+//   idle frames between detections);
 // - _VideoFrame: frames as the default schedule runs them, beside OpenCV's
 //   Haar cascade search of the same frame (ek_face_tracking_haar.py prints
 //   the ratio; target at most 0.5).
@@ -20,8 +22,8 @@ void trackingFrame(benchmark::State& state, const char* package)
     if (!tracker.ready())
         return state.SkipWithError("the tracker did not find the faces");
     for (auto _ : state)
-        if (tracker.run(0) != 0)
-            return state.SkipWithError("a frame failed");
+        if (tracker.run(0) != 0 || !tracker.ready())
+            return state.SkipWithError("a frame failed or lost a face");
 }
 
 void detectionFrame(benchmark::State& state, const char* package)
@@ -32,8 +34,8 @@ void detectionFrame(benchmark::State& state, const char* package)
     int32_t rotation = 0;
     for (auto _ : state) {
         rotation ^= 2;
-        if (tracker.run(rotation) != 0)
-            return state.SkipWithError("a frame failed");
+        if (tracker.run(rotation) != 0 || !tracker.ready())
+            return state.SkipWithError("a frame failed or lost a face");
         tracker.handle()->waitForWorkerIdle();
     }
 }
