@@ -4,6 +4,8 @@
 #include "engine/render/image/EkImagePlanes.h"
 #include "engine/render/image/EkScratchBuffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -39,18 +41,58 @@ SAxis axisOf(uint32_t from, uint32_t to)
     return {step / 2 - 32768, step};
 }
 
-// One row of width source samples to outWidth samples.
-void scaleRow(const uint8_t* in, uint8_t* out, uint32_t outWidth, SAxis axis, uint32_t bytes)
+// One row of width source samples to outWidth samples of Bytes bytes each;
+// the sample size is a template argument so that the byte loop unrolls.
+template <uint32_t Bytes>
+void scaleRowOf(const uint8_t* in, uint8_t* out, uint32_t outWidth, SAxis axis)
 {
     uint32_t x = axis.start;
     for (uint32_t j = 0; j < outWidth; ++j, x += axis.step) {
-        const uint8_t* a = in + size_t(x >> 16) * bytes;
+        const uint8_t* a = in + size_t(x >> 16) * Bytes;
         const int32_t f = int32_t(x & 65535);
-        for (uint32_t byte = 0; byte < bytes; ++byte)
-            out[j * bytes + byte] =
+        // f == 0 never reads the right neighbour: at a row's last sample
+        // (equal widths, a one-sample row) there is none.
+        for (uint32_t byte = 0; byte < Bytes; ++byte)
+            out[j * Bytes + byte] =
                 f == 0 ? a[byte]
-                       : uint8_t(a[byte] + (((a[byte + bytes] - a[byte]) * f + 32768) >> 16));
+                       : uint8_t(a[byte] + (((a[byte + Bytes] - a[byte]) * f + 32768) >> 16));
     }
+}
+
+void scaleRow(const uint8_t* in, uint8_t* out, uint32_t outWidth, SAxis axis, uint32_t bytes)
+{
+    if (bytes == 4)
+        scaleRowOf<4>(in, out, outWidth, axis);
+    else if (bytes == 2)
+        scaleRowOf<2>(in, out, outWidth, axis);
+    else
+        scaleRowOf<1>(in, out, outWidth, axis);
+}
+
+// Groups of 16 bytes of EkcBlendRows; returns the bytes done. The weighted
+// sum stays below 2^16 (255 * 256 + 128), so 16-bit lanes hold it exactly.
+uint32_t blendRowsSse2(const uint8_t* row, const uint8_t* next, uint32_t byteCount,
+                       uint32_t weight, uint8_t* destination)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i nextWeight = _mm_set1_epi16(int16_t(weight));
+    const __m128i rowWeight = _mm_set1_epi16(int16_t(256 - weight));
+    const __m128i half = _mm_set1_epi16(128);
+    auto blend = [&](__m128i a, __m128i b) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(b, nextWeight),
+                                          _mm_mullo_epi16(a, rowWeight));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    uint32_t i = 0;
+    for (; i + 16 <= byteCount; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + i));
+        const __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
+                         _mm_packus_epi16(low, high));
+    }
+    return i;
 }
 
 // Row buffers of a plane scale: on the stack when small, else from the
@@ -155,7 +197,7 @@ void EkcBlendRows(const uint8_t* row, ptrdiff_t nextRowDistance, uint32_t byteCo
         return;
     }
     const uint8_t* next = row + nextRowDistance;
-    for (uint32_t i = 0; i < byteCount; ++i)
+    for (uint32_t i = blendRowsSse2(row, next, byteCount, weight, destination); i < byteCount; ++i)
         destination[i] = uint8_t((next[i] * weight + row[i] * (256 - weight) + 128) >> 8);
 }
 

@@ -165,6 +165,25 @@ TEST(EkImageScalerTest, BlendRows)
     }
 }
 
+TEST(EkImageScalerTest, BlendRowsOfWholeGroupsAndATailMatchTheByteRule)
+{
+    // 37 bytes: two groups of 16 and a tail of 5, every byte value in play.
+    uint8_t rows[2][37];
+    for (int i = 0; i < 37; ++i) {
+        rows[0][i] = uint8_t(i * 7 % 256);
+        rows[1][i] = uint8_t(255 - i * 13 % 256);
+    }
+    rows[0][3] = 255, rows[1][3] = 255;
+    rows[0][20] = 0, rows[1][20] = 255;
+    for (const uint32_t weight : {1u, 100u, 128u, 255u}) {
+        uint8_t out[37];
+        EkcBlendRows(rows[0], 37, 37, weight, out);
+        for (int i = 0; i < 37; ++i)
+            ASSERT_EQ(out[i], uint8_t((rows[1][i] * weight + rows[0][i] * (256 - weight) + 128) >> 8))
+                << "weight " << weight << ", byte " << i;
+    }
+}
+
 // Runs work on a thread with the parallel runner's 128 KiB stack.
 class CSmallStackThread : public CEkThread {
 public:
