@@ -1,5 +1,6 @@
 // Per-frame cost of a video-mode face tracker at 640 x 360 (RGBA), on the
-// test networks of the tracker tests:
+// test networks of the tracker tests (1.0.3 stretched, 1.2.2 letterboxed with
+// correlation trackers, 1.2.2 with the box refiner):
 // - _TrackingFrame: a steady tracking frame (two faces, no forced
 //   detection); target at most 0.5 times _DetectionFrame of the same package;
 // - _DetectionFrame: every frame a full detection (the rotation flips
@@ -54,6 +55,8 @@ BENCHMARK_CAPTURE(trackingFrame, Stretched, "video103")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(detectionFrame, Stretched, "video103")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(trackingFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(detectionFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(trackingFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(detectionFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(videoFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
 
 } // namespace
