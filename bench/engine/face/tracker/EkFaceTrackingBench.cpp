@@ -10,6 +10,8 @@
 // - _VideoFrame: frames as the default schedule runs them, beside OpenCV's
 //   Haar cascade search of the same frame (ek_face_tracking_haar.py prints
 //   the ratio; target at most 0.5).
+// The CPU column is the whole process's time, the detection worker's
+// included, so that a loaded machine's waits do not hide in it.
 #include "bench/engine/face/tracker/EkFaceTrackingBench.h"
 
 #include <benchmark/benchmark.h>
@@ -51,12 +53,12 @@ void videoFrame(benchmark::State& state, const char* package)
             return state.SkipWithError("a frame failed");
 }
 
-BENCHMARK_CAPTURE(trackingFrame, Stretched, "video103")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(detectionFrame, Stretched, "video103")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(trackingFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(detectionFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(trackingFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(detectionFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(videoFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(trackingFrame, Stretched, "video103")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(detectionFrame, Stretched, "video103")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(trackingFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(detectionFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(trackingFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(detectionFrame, Refiner, "refiner122")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(videoFrame, Letterboxed, "video122")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
