@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace {
 
@@ -53,49 +52,38 @@ long dims(int cols, int rows, int channels)
     return static_cast<long>(cols) * rows * channels;
 }
 
-float bitsToFloat(uint32_t bits)
+// The Cephes single-precision logarithm, four lanes at once; every lane
+// takes the same operations in the same order as one float would.
+__m128 cephesLog4(__m128 x)
 {
-    float f;
-    memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-uint32_t floatToBits(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-// One lane of the Cephes single-precision logarithm.
-float cephesLog(float x)
-{
-    x = std::max(x, 0.0f);
-    const bool invalid = !(x > 0.0f);
-    const uint32_t bits = floatToBits(x);
-    float e = static_cast<float>(static_cast<int>((bits >> 23) & 0xff) - 127) + 1.0f;
-    float m = bitsToFloat((bits & 0x807fffffu) | 0x3f000000u);
-    if (m < 0.70710677f) {
-        e -= 1.0f;
-        m = m + m - 1.0f;
-    }
-    else {
-        m -= 1.0f;
-    }
-    const float z = m * m;
-    float y = 0.070376836f;
-    y = y * m - 0.1151461f;
-    y = y * m + 0.116769984f;
-    y = y * m - 0.12420141f;
-    y = y * m + 0.14249323f;
-    y = y * m - 0.16668057f;
-    y = y * m + 0.20000714f;
-    y = y * m - 0.24999994f;
-    y = y * m + 0.3333333f;
-    y = y * m * z;
-    y = y - 0.00021219444f * e - 0.5f * z;
-    const float result = m + y + 0.693359375f * e;
-    return invalid ? std::numeric_limits<float>::quiet_NaN() : result;
+    const __m128 one = _mm_set1_ps(1.0f);
+    x = _mm_max_ps(x, _mm_setzero_ps());
+    // Zero, negative and NaN inputs (NaN became 0 above) give a quiet NaN.
+    const __m128 valid = _mm_cmpgt_ps(x, _mm_setzero_ps());
+    const __m128i bits = _mm_castps_si128(x);
+    const __m128i exponent =
+        _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xff)),
+                      _mm_set1_epi32(127));
+    __m128 e = _mm_add_ps(_mm_cvtepi32_ps(exponent), one);
+    __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(int32_t(0x807fffffu))),
+                                             _mm_set1_epi32(0x3f000000)));
+    const __m128 small = _mm_cmplt_ps(m, _mm_set1_ps(0.70710677f));
+    e = _mm_sub_ps(e, _mm_and_ps(small, one));
+    m = _mm_or_ps(_mm_and_ps(small, _mm_sub_ps(_mm_add_ps(m, m), one)),
+                  _mm_andnot_ps(small, _mm_sub_ps(m, one)));
+    const __m128 z = _mm_mul_ps(m, m);
+    __m128 y = _mm_set1_ps(0.070376836f);
+    const float terms[] = {-0.1151461f,  0.116769984f, -0.12420141f, 0.14249323f,
+                           -0.16668057f, 0.20000714f,  -0.24999994f, 0.3333333f};
+    for (const float term : terms)
+        y = _mm_add_ps(_mm_mul_ps(y, m), _mm_set1_ps(term));
+    y = _mm_mul_ps(_mm_mul_ps(y, m), z);
+    y = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(0.00021219444f), e)),
+                   _mm_mul_ps(_mm_set1_ps(0.5f), z));
+    const __m128 result =
+        _mm_add_ps(_mm_add_ps(m, y), _mm_mul_ps(_mm_set1_ps(0.693359375f), e));
+    const __m128 nan = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    return _mm_or_ps(_mm_and_ps(valid, result), _mm_andnot_ps(valid, nan));
 }
 
 } // namespace
@@ -206,8 +194,7 @@ void EkLogArray(const float* a, float* out, long n)
 {
     long i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int l = 0; l < 4; ++l)
-            out[i + l] = cephesLog(a[i + l]);
+        _mm_storeu_ps(out + i, cephesLog4(_mm_loadu_ps(a + i)));
     for (; i < n; ++i)
         out[i] = logf(a[i]);
 }

@@ -4,6 +4,7 @@
 #include "engine/face/tracker/EkGaussianFilter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -179,12 +180,15 @@ int CEkCorrelationTracker::track(const float* image, int width, int height, SEkT
     m_box = moved;
     box = moved;
     m_relearned = true;
-    return relearn(view);
+    return relearn(view, dx != 0 || dy != 0);
 }
 
-int CEkCorrelationTracker::relearn(const CEkFloatMatrix& image)
+int CEkCorrelationTracker::relearn(const CEkFloatMatrix& image, bool moved)
 {
-    if (!windowSpectrum(image, m_windowSpectrum))
+    // A box that stayed put relearns from the window just transformed.
+    if (!moved)
+        std::swap(m_windowSpectrum, m_frameSpectrum);
+    else if (!windowSpectrum(image, m_windowSpectrum))
         return 0;
     EkMatMulSpectrums(m_targetSpectrum, m_windowSpectrum, m_newNumerator, true);
     EkMatMulSpectrums(m_windowSpectrum, m_windowSpectrum, m_newDenominator, true);

@@ -45,7 +45,8 @@ public:
     const CEkFloatMatrix& newNumerator() const { return m_newNumerator; }
 
 private:
-    int relearn(const CEkFloatMatrix& image);
+    // moved false: the box is where the frame's window was taken.
+    int relearn(const CEkFloatMatrix& image, bool moved);
     bool makeTarget();
     // Crop at the box, preprocess, paste and transform into spectrum.
     bool windowSpectrum(const CEkFloatMatrix& image, CEkFloatMatrix& spectrum);

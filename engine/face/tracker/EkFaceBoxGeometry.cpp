@@ -1,5 +1,7 @@
 #include "engine/face/tracker/EkFaceBoxGeometry.h"
 
+#include "engine/face/tracker/EkTensorConverters.h"
+
 #include <algorithm>
 
 namespace {
@@ -147,11 +149,7 @@ bool EkFaceIsUsableCrop(SEkFaceIntBox* box, int32_t width, int32_t height)
 void EkFaceBytesToFloats(const uint8_t* source, int32_t lineSize, int32_t columns, int32_t rows,
                          float* destination, int32_t channels)
 {
-    const int32_t count = columns * channels;
-    for (int32_t y = 0; y < rows; ++y) {
-        const uint8_t* in = source + intptr_t(y) * lineSize;
-        float* out = destination + intptr_t(y) * count;
-        for (int32_t x = 0; x < count; ++x)
-            out[x] = float(in[x]);
-    }
+    // (byte - 0) * 1 is the byte itself: the tensor converter's vector steps
+    // do the work.
+    EkBytesToTensor(source, lineSize, columns * channels, rows, destination, 0.0f, 1.0f);
 }

@@ -1,6 +1,7 @@
 #include "engine/face/tracker/EkFaceImageScaling.h"
 
 #include "engine/render/image/EkColorCoefficients.h"
+#include "engine/render/image/EkConversionKernels.h"
 #include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkImageOrientation.h"
 #include "engine/render/image/EkImageScaler.h"
@@ -47,9 +48,9 @@ bool scaleThenRotate(SEkImageConverter* converter, const SEkImagePlanes& source,
                           uint32_t(scaledHeight), &target->planes(), false, false, angle);
 }
 
-// The luma plane of a four-byte image that the converter cannot turn into
-// format 4 (ARGB), with the converter's own coefficients; the face code
-// reads only plane 0 of its grey images.
+// The luma plane of a four-byte image as format 4, with the converter's own
+// coefficients and row kernel; the face code reads only plane 0 of its grey
+// images, so their chroma is never computed.
 void lumaOfFourBytes(const CEkFaceImageBuffer& source, CEkFaceImageBuffer* target)
 {
     SEkRgbToYuvCoefficients k;
@@ -59,22 +60,16 @@ void lumaOfFourBytes(const CEkFaceImageBuffer& source, CEkFaceImageBuffer* targe
     const int r = source.format() == 9 ? 1 : (source.format() == 11 ? 2 : 0);
     const int b = source.format() == 9 ? 3 : (source.format() == 11 ? 0 : 2);
     const int g = source.format() == 9 ? 2 : 1;
+    const uint32_t width = uint32_t(source.width());
     for (int32_t y = 0; y < source.height(); ++y) {
-        const uint8_t* in = source.planes().planes[0] + intptr_t(y) * source.planes().lineSizes[0];
+        const uint8_t* row = source.planes().planes[0] + intptr_t(y) * source.planes().lineSizes[0];
         uint8_t* out = target->planes().planes[0] + intptr_t(y) * target->planes().lineSizes[0];
-        for (int32_t x = 0; x < source.width(); ++x, in += 4)
+        const uint32_t done = source.format() == 10 ? EkcRgbaToLumaRowSse2(row, out, width, k) : 0;
+        const uint8_t* in = row + 4 * size_t(done);
+        for (uint32_t x = done; x < width; ++x, in += 4)
             out[x] = uint8_t(((in[r] * k.yr[0] + in[g] * k.yg[0] + in[b] * k.yb[0]) >> 8) +
                              k.lumaOffset[0]);
     }
-}
-
-bool greyOf(SEkImageConverter* converter, const CEkFaceImageBuffer& source,
-            CEkFaceImageBuffer* target)
-{
-    if (EkcFindConversionRoute(source.format(), 4))
-        return convert(converter, source, target, 4);
-    lumaOfFourBytes(source, target);
-    return true;
 }
 
 } // namespace
@@ -96,7 +91,10 @@ bool EkScaleAndRotate(SEkImageConverter* converter, const SEkImagePlanes& source
                                      scaledHeight, buffers, primary);
     if (!done)
         return false;
-    if (fourByte)
-        return !grey || greyOf(converter, *buffers.colour, buffers.grey);
+    if (fourByte) {
+        if (grey)
+            lumaOfFourBytes(*buffers.colour, buffers.grey);
+        return true;
+    }
     return !colour || convert(converter, *buffers.grey, buffers.colour, 10);
 }

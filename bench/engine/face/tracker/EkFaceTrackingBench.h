@@ -5,6 +5,9 @@
 // for the per-frame benchmarks.
 #include "tests/engine/face/tracker/EkFaceTrackerRun.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,11 +34,23 @@ inline const SEkTestFrame& EkFaceBenchFrame(const std::string& package)
     return (package == "refiner122" ? awayFromTheEdges : letterboxed).at(0);
 }
 
+// The frame turned by 180 degrees (RGBA, rows packed): read with rotation
+// 180 it shows the upright picture of `frame` read with rotation 0.
+inline SEkTestFrame EkFaceBenchTurnedFrame(const SEkTestFrame& frame)
+{
+    std::vector<uint32_t> pixels(frame.bytes.size() / 4);
+    std::memcpy(pixels.data(), frame.bytes.data(), pixels.size() * 4);
+    std::reverse(pixels.begin(), pixels.end());
+    return EkRawFrame(std::string(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 4),
+                      frame.view.format, frame.view.width, frame.view.height);
+}
+
 // A tracker that has found the faces of `frame` and tracks them.
 class CEkFaceBenchTracker {
 public:
     explicit CEkFaceBenchTracker(const char* package)
-        : m_tracker(package), m_frame(EkFaceBenchFrame(package))
+        : m_tracker(package), m_frame(EkFaceBenchFrame(package)),
+          m_turned(EkFaceBenchTurnedFrame(m_frame))
     {
         if (m_tracker.code != 0)
             return;
@@ -46,9 +61,11 @@ public:
     }
     bool ready() const { return m_tracker.code == 0 && m_faces.size() == 2; }
     XSFaceHandle handle() const { return m_tracker.slot; }
+    // Rotation code 2 (180 degrees) reads the turned frame, so that every
+    // rotation shows the same upright faces.
     int32_t run(int32_t rotationCode)
     {
-        const EkcImageView& view = m_frame.view;
+        const EkcImageView& view = rotationCode == 2 ? m_turned.view : m_frame.view;
         return XSFaceHandleDetect(&m_tracker.slot, view.planes, view.width, view.height,
                                   view.format, rotationCode, &m_faces);
     }
@@ -56,5 +73,6 @@ public:
 private:
     CEkTestTracker m_tracker;
     const SEkTestFrame& m_frame;
+    SEkTestFrame m_turned;
     std::vector<XSFaceInfo> m_faces;
 };

@@ -271,6 +271,26 @@ TEST_F(EkCorrelationTrackerTest, FilterLearnsAtOnePercentAndAFailedTrackDecaysTh
     }
 }
 
+// A box that stays put relearns from the window it was just tracked on; one
+// that follows a 1 px move takes a fresh window of the same pixels. Both
+// must learn the same spectra.
+TEST_F(EkCorrelationTrackerTest, AStillBoxRelearnsWhatAFreshWindowOfTheSamePixelsGives)
+{
+    CEkCorrelationTracker still, moving;
+    ASSERT_EQ(init(still, frame(0, 0), kBox), 1);
+    ASSERT_EQ(init(moving, frame(0, 0), kBox), 1);
+    SEkTrackerBox stillBox, movedBox;
+    ASSERT_EQ(track(still, frame(0, 0), stillBox), 1);
+    ASSERT_EQ(track(moving, frame(1, 1), movedBox), 1);
+    expectBoxMovedBy(stillBox, 0, 0);
+    expectBoxMovedBy(movedBox, 1, 1);
+    EXPECT_EQ(copyOf(still.newNumerator()), copyOf(moving.newNumerator()));
+    // The next frame's blend uses them: the filters stay equal.
+    ASSERT_EQ(track(still, frame(0, 0), stillBox), 1);
+    ASSERT_EQ(track(moving, frame(1, 1), movedBox), 1);
+    EXPECT_EQ(copyOf(still.numerator()), copyOf(moving.numerator()));
+}
+
 TEST_F(EkCorrelationTrackerTest, TrackersStartedWithTheSameSeedLearnTheSameFilter)
 {
     const std::vector<float> pixels = frame(0, 0);

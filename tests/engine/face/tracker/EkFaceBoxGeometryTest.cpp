@@ -109,4 +109,16 @@ TEST(EkFaceBoxGeometry, BytesBecomeUnscaledFloatsWithoutRowGaps)
     float out[6];
     EkFaceBytesToFloats(rows, 4, 1, 2, out, 3);
     EXPECT_EQ(std::vector<float>(out, out + 6), std::vector<float>({1, 2, 3, 4, 5, 6}));
+
+    // Rows long enough for whole vector steps and a tail, 0 and 255 among them.
+    std::vector<uint8_t> wide(2 * 40, 77);
+    std::vector<float> expected;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 37; ++x)
+            expected.push_back(float(wide[size_t(y * 40 + x)] = uint8_t(y * 128 + x * 7 % 256)));
+    wide[3] = 0, expected[3] = 0;
+    wide[40 + 36] = 255, expected[37 + 36] = 255;
+    std::vector<float> converted(expected.size());
+    EkFaceBytesToFloats(wide.data(), 40, 37, 2, converted.data(), 1);
+    EXPECT_EQ(converted, expected);
 }

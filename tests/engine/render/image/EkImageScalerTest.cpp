@@ -165,6 +165,55 @@ TEST(EkImageScalerTest, BlendRows)
     }
 }
 
+TEST(EkImageScalerTest, BlendRowsOfWholeGroupsAndATailMatchTheByteRule)
+{
+    // 37 bytes: two groups of 16 and a tail of 5, every byte value in play.
+    uint8_t rows[2][37];
+    for (int i = 0; i < 37; ++i) {
+        rows[0][i] = uint8_t(i * 7 % 256);
+        rows[1][i] = uint8_t(255 - i * 13 % 256);
+    }
+    rows[0][3] = 255, rows[1][3] = 255;
+    rows[0][20] = 0, rows[1][20] = 255;
+    for (const uint32_t weight : {1u, 100u, 128u, 255u}) {
+        uint8_t out[37];
+        EkcBlendRows(rows[0], 37, 37, weight, out);
+        for (int i = 0; i < 37; ++i)
+            ASSERT_EQ(out[i], uint8_t((rows[1][i] * weight + rows[0][i] * (256 - weight) + 128) >> 8))
+                << "weight " << weight << ", byte " << i;
+    }
+}
+
+TEST(EkImageScalerTest, FourByteSamplesScaleLikeEachOfTheirBytesAlone)
+{
+    // Down and up, a width kept (its last sample has no right neighbour), a
+    // one-sample row, odd widths that end in a single sample.
+    const struct {
+        uint32_t width, height, outWidth, outHeight;
+    } cases[] = {{640, 36, 256, 14}, {33, 20, 97, 41}, {50, 9, 50, 4}, {1, 3, 7, 5},
+                 {7, 7, 3, 3},       {9, 4, 17, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                     std::to_string(c.outWidth) + "x" + std::to_string(c.outHeight));
+        std::vector<uint8_t> pixels(size_t(c.width) * c.height * 4);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t((i * 2654435761u) >> 13);
+        std::vector<uint8_t> scaled(size_t(c.outWidth) * c.outHeight * 4);
+        EkcScalePlane(pixels.data(), int32_t(c.width * 4), c.width, c.height, scaled.data(),
+                      int32_t(c.outWidth * 4), c.outWidth, c.outHeight, EkcSample4Bytes);
+        for (size_t byte = 0; byte < 4; ++byte) {
+            std::vector<uint8_t> plane(size_t(c.width) * c.height);
+            for (size_t i = 0; i < plane.size(); ++i)
+                plane[i] = pixels[i * 4 + byte];
+            std::vector<uint8_t> alone(size_t(c.outWidth) * c.outHeight);
+            EkcScalePlane(plane.data(), int32_t(c.width), c.width, c.height, alone.data(),
+                          int32_t(c.outWidth), c.outWidth, c.outHeight, EkcSample1Byte);
+            for (size_t i = 0; i < alone.size(); ++i)
+                ASSERT_EQ(scaled[i * 4 + byte], alone[i]) << "byte " << byte << ", sample " << i;
+        }
+    }
+}
+
 // Runs work on a thread with the parallel runner's 128 KiB stack.
 class CSmallStackThread : public CEkThread {
 public:
