@@ -106,11 +106,15 @@ private:
     bool fillPeriod(Lock& lock, int32_t periodFrames);
     void writeFilledPeriod(Lock& lock);
     bool waitForDue(Lock& lock, int64_t due, int32_t periodFrames);
+    // The device already holds more (silence fed before the start) than the
+    // time left before the period is due: the period would sound that late,
+    // so the offset of audio and video moves by as much and the period is
+    // placed again; false when it is less than a millisecond late.
+    bool raiseOffsetPastQueue(Lock& lock, int64_t lateFrames);
     // Writes the bytes to the device, the mutex released; the device's result.
     int64_t writeToDevice(Lock& lock, const uint8_t* bytes, int64_t count);
     int64_t clockNow() const;
     int64_t relativeMilliseconds(int64_t streamTime) const;
-    int64_t framesToMilliseconds(int64_t frames) const;
 
     // Time-map conversion (EkStreamingAudioOutputConversion.cpp), under the
     // conversion mutex; false when the samples' credit is to be returned.

@@ -38,11 +38,6 @@ int64_t CEkStreamingAudioOutput::relativeMilliseconds(int64_t streamTime) const
     return EkRescaleRounded(streamTime - start, 1, 1000);
 }
 
-int64_t CEkStreamingAudioOutput::framesToMilliseconds(int64_t frames) const
-{
-    return EkRescaleRounded(frames, 1000, m_sampleRate);
-}
-
 bool CEkStreamingAudioOutput::fillPeriod(Lock& lock, int32_t periodFrames)
 {
     const int32_t frameBytes = m_frameBytes;
@@ -159,39 +154,58 @@ int64_t CEkStreamingAudioOutput::writeToDevice(Lock& lock, const uint8_t* bytes,
     return result;
 }
 
+bool CEkStreamingAudioOutput::raiseOffsetPastQueue(Lock& lock, int64_t lateFrames)
+{
+    const int64_t late = EkRescaleRounded(lateFrames, 1000, m_sampleRate);
+    if (late <= 0)
+        return false;
+    m_offset += late;
+    const int64_t offset = m_offset;
+    lock.unlock();
+    m_owner->raiseOffset(offset);
+    lock.lock();
+    return true;
+}
+
 bool CEkStreamingAudioOutput::waitForDue(Lock& lock, int64_t due, int32_t periodFrames)
 {
-    const int64_t period = framesToMilliseconds(periodFrames);
     for (;;) {
         if (m_stopRequested || m_quit)
             return false;
         const int64_t clock = clockNow();
-        const int64_t queued = framesToMilliseconds(m_device->GetBufferedSize() / m_frameBytes);
-        const int64_t end = clock + queued;
+        const int64_t queuedFrames = m_device->GetBufferedSize() / m_frameBytes;
         if (m_startAllowed && m_offsetChanged) {
             m_offsetChanged = false;
             return false;
         }
-        if (m_startAllowed && due < end) {
+        // Frames of silence still needed so that the period's first sample
+        // plays when it is due: what the device will have played by then,
+        // less what it already holds. Counted in frames, not rounded to
+        // milliseconds, so that the start lands on the due time itself.
+        const int64_t gapFrames = EkRescaleRounded(due - clock, m_sampleRate, 1000) - queuedFrames;
+        if (m_startAllowed && gapFrames < 0 && queuedFrames > 0 &&
+            raiseOffsetPastQueue(lock, -gapFrames))
+            return false;
+        if (m_startAllowed && gapFrames <= 0) {
             m_resync = false;
             return true;
         }
         bool tryLater = true;
-        if (m_startAllowed && due - end <= period) {
-            // The period length less the gap, as the device's own rhythm needs.
-            const int64_t frames = (int64_t(m_sampleRate) * (period - (due - end)) + 500) / 1000;
-            const int64_t result = writeToDevice(
-                lock, m_silence.data(), std::min<int64_t>(frames, periodFrames) * m_frameBytes);
+        if (m_startAllowed && gapFrames <= periodFrames) {
+            const int64_t bytes = gapFrames * m_frameBytes;
+            const int64_t result = writeToDevice(lock, m_silence.data(), bytes);
             if (result < 0)
                 return false;
-            if (result > 0) {
+            if (result == bytes) {
                 m_resync = false;
                 return true;
             }
+            // A part taken: the next round fills what is still missing.
+            tryLater = result == 0;
         }
         else {
             int64_t result = 0;
-            if (queued < period)
+            if (queuedFrames < periodFrames)
                 result = writeToDevice(lock, m_silence.data(), int64_t(m_silence.size()));
             if (result < 0)
                 return false;

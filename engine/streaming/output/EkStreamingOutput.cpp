@@ -279,8 +279,8 @@ CEkStreamingOutput::PresentStep CEkStreamingOutput::waitForPresentTime(Lock& loc
     const int64_t due = relative + m_offset;
     if (now > due && now - due > kFirstFrameTolerance)
         return handleLateFrame(lock, entry, now, relative, now - due, first);
-    if (first)
-        callAudioOutput(lock, [](CEkStreamingAudioOutput& audio) { audio.allowStart(0); });
+    if (first && !allowAudioStart(lock, 0))
+        return {false, false};
     if (due - now > kShortestWait && !sleepUntil(lock, due))
         return {false, false};
     return {true, true};
@@ -292,9 +292,8 @@ CEkStreamingOutput::PresentStep CEkStreamingOutput::handleLateFrame(Lock& lock, 
 {
     if (first) {
         m_offset = now - relative + kFirstFrameDelay;
-        const int64_t offset = m_offset;
-        callAudioOutput(lock,
-                        [offset](CEkStreamingAudioOutput& audio) { audio.allowStart(offset); });
+        if (!allowAudioStart(lock, m_offset))
+            return {false, false};
         if (!sleepUntil(lock, now + kFirstFrameDelay))
             return {false, false};
         return {true, true};
@@ -314,6 +313,15 @@ CEkStreamingOutput::PresentStep CEkStreamingOutput::handleLateFrame(Lock& lock, 
     const int64_t offset = m_offset;
     callAudioOutput(lock, [offset](CEkStreamingAudioOutput& audio) { audio.raiseOffset(offset); });
     return {false, false};
+}
+
+bool CEkStreamingOutput::allowAudioStart(Lock& lock, int64_t lowestOffset)
+{
+    const int64_t offset = m_offset;
+    callAudioOutput(lock, [lowestOffset](CEkStreamingAudioOutput& audio) {
+        audio.allowStart(lowestOffset);
+    });
+    return m_offset == offset;
 }
 
 bool CEkStreamingOutput::sleepUntil(Lock& lock, int64_t elapsedValue)

@@ -88,6 +88,11 @@ private:
     // The audio output's calls, made with the mutex released.
     template <typename Call>
     void callAudioOutput(Lock& lock, Call call);
+    // Lets the audio output start, the offset its lower bound when above 0.
+    // False when the audio output raised the offset meanwhile (its device
+    // already held more than the time left): the frame is judged again, as
+    // the signal of that raise came before any wait and woke none.
+    bool allowAudioStart(Lock& lock, int64_t lowestOffset);
 
     CEkStreamingEngine* const m_engine;
     std::unique_ptr<CEkStreamingAudioOutput> m_audioOutput;

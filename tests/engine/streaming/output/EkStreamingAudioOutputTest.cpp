@@ -70,13 +70,17 @@ protected:
     };
     std::vector<Played> played(size_t count)
     {
-        std::vector<SEkPlayedAudioBuffer> buffers;
-        for (int i = 0; i < 10000 && buffers.size() < count; ++i) {
+        std::vector<Played> result = playedNow();
+        for (int i = 0; i < 10000 && result.size() < count; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            buffers = m_recorder->buffers();
+            result = playedNow();
         }
+        return result;
+    }
+    std::vector<Played> playedNow() const
+    {
         std::vector<Played> result;
-        for (const SEkPlayedAudioBuffer& b : buffers)
+        for (const SEkPlayedAudioBuffer& b : m_recorder->buffers())
             result.push_back(
                 {b.startNs / 1000000, int64_t(b.bytes.size() / 4 * 1000 / 44100),
                  std::any_of(b.bytes.begin(), b.bytes.end(), [](uint8_t v) { return v != 0; })});
@@ -105,15 +109,41 @@ protected:
 } // namespace
 
 // A first period due (300) 10 ms after the device's queue ends (290, empty)
-// is preceded by 30 ms of silence: the period length less the gap.
-TEST_F(EkStreamingAudioOutputTest, SilencePrecedesAPeriodDueAfterTheQueueEnds)
+// is preceded by those 10 ms of silence, so that it starts when it is due.
+TEST_F(EkStreamingAudioOutputTest, SilenceFillsTheGapBeforeAPeriodDueAfterTheQueueEnds)
 {
     m_audio->allowStart(0);
     m_clock.set(kStart + 290);
     pushBlocks(2);
     EXPECT_EQ(played(2),
-              (std::vector<Played>{{kStart + 290, 30, false}, {kStart + 320, 40, true}}));
+              (std::vector<Played>{{kStart + 290, 10, false}, {kStart + 300, 40, true}}));
     EXPECT_TRUE(m_owner.ready);
+}
+
+// Before the start is allowed the device is kept fed with silence, 40 to 80
+// ms of it. A period due (300) 10 ms after the start is allowed (290) would
+// sound only when that silence ends: the offset of audio and video moves to
+// then, and the period starts on the raised due time.
+TEST_F(EkStreamingAudioOutputTest, PeriodDueInsideQueuedSilenceRaisesTheOffset)
+{
+    pushBlocks(2);
+    ASSERT_TRUE(await([this] { return m_owner.ready.load(); }));
+    m_clock.advanceTo(kStart + 290);
+    m_audio->allowStart(0);
+    ASSERT_TRUE(await([this] { return m_owner.raisedTo > 300; }));
+    const int64_t offset = m_owner.raisedTo;
+    EXPECT_GE(offset, 290 + 40);
+    EXPECT_LE(offset, 290 + 80);
+    m_clock.advanceTo(kStart + offset + 1);
+    std::vector<Played> buffers;
+    const auto hasSound = [](const Played& b) { return b.sound; };
+    ASSERT_TRUE(await([&] {
+        buffers = playedNow();
+        return std::any_of(buffers.begin(), buffers.end(), hasSound);
+    }));
+    // Within the millisecond the clock's resolution allows.
+    EXPECT_NEAR(std::find_if(buffers.begin(), buffers.end(), hasSound)->start, kStart + offset, 1);
+    EXPECT_EQ(m_owner.delay, 0);
 }
 
 // A first period past its due time goes out at once. The next, due at 340

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -32,6 +34,61 @@ TEST_F(EkStreamingOutputTest, FirstLateFrameIsShownLaterWithAudioAligned)
     const int64_t sound = rig.firstSoundStart();
     EXPECT_GE(sound, kStart + 466 - 40);
     EXPECT_LE(sound, kStart + 466 + 40);
+}
+
+// The first sound of a playback starts when its first frame is shown (300 ms
+// after the start), whatever the phase of the silence the audio output fed
+// the device before the frame let it start: playbacks from the beginning,
+// after a seek, and each a start again after a stop, as a pause and resume do.
+TEST_F(EkStreamingOutputTest, FirstSoundStartsWithTheFirstFrame)
+{
+    struct Case {
+        int64_t startTime;
+        // When the audio blocks arrive, after the start.
+        int64_t blocksAfter;
+    };
+    const Case cases[] = {{0, 0}, {0, 7}, {0, 23}, {0, 38}, {2000000, 11}, {2000000, 31}};
+    EkStreamingOutputRig rig(0);
+    int64_t start = kStart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.startTime) + " " + std::to_string(c.blocksAfter));
+        rig.clock.advanceTo(start);
+        rig.startPlayback(false, c.startTime);
+        rig.clock.advanceTo(start + c.blocksAfter);
+        rig.pushBlocks(4);
+        rig.pushFrame(c.startTime);
+        ASSERT_TRUE(rig.clock.awaitWaiter(start + 300));
+        rig.clock.advanceTo(start + 300);
+        const std::string shown =
+            "live window frame 3" + (c.startTime ? " " + std::to_string(c.startTime) : "");
+        ASSERT_TRUE(rig.awaitReport(shown));
+        rig.clock.advanceTo(start + 400);
+        EXPECT_NEAR(double(rig.firstSoundStartNs(start)) / 1e6, double(start + 300), 1.0);
+        rig.output->stop();
+        start += 1000;
+    }
+}
+
+// A first frame due (300) 10 ms after it arrives (290), when the device
+// already holds the 40 to 80 ms of silence fed to it before the start: the
+// audio output moves the offset to when that silence ends, and the frame
+// waits for that time too.
+TEST_F(EkStreamingOutputTest, FirstFrameWaitsForTheSilenceQueuedBeforeIt)
+{
+    EkStreamingOutputRig rig(0);
+    rig.startPlayback();
+    rig.pushBlocks(4);
+    rig.clock.advanceTo(kStart + 290);
+    rig.pushFrame(0);
+    for (int i = 0; i < 10000 && rig.firstSoundStartNs(kStart) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t sound = std::llround(double(rig.firstSoundStartNs(kStart)) / 1e6);
+    EXPECT_GE(sound, kStart + 290 + 40);
+    EXPECT_LE(sound, kStart + 290 + 80);
+    ASSERT_TRUE(rig.clock.awaitWaiter(sound));
+    EXPECT_TRUE(rig.reports("live window frame").empty());
+    rig.clock.advanceTo(sound);
+    EXPECT_TRUE(rig.awaitReport("live window frame 3"));
 }
 
 // A later frame 120 ms late is shown at once, and reported (to the video

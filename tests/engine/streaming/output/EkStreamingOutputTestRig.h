@@ -96,7 +96,14 @@ public:
         m_samplesAllocator->Release();
     }
 
-    void startPlayback(bool lowLatency = false) { output->start(timeline, 0, nullptr, lowLatency); }
+    // Audio blocks pushed after this start follow each other from its start
+    // time on.
+    void startPlayback(bool lowLatency = false, int64_t startTime = 0)
+    {
+        m_blocksStartTime = startTime;
+        m_pushedBlocks = 0;
+        output->start(timeline, startTime, nullptr, lowLatency);
+    }
 
     void pushFrame(int64_t streamTime)
     {
@@ -113,7 +120,8 @@ public:
     {
         for (int i = 0; i < count; ++i) {
             IEkAudioSamples* samples = EkMakeTestAudioBlock(m_samplesAllocator);
-            output->pushAudioSamples(samples, EkTestAudioBlockTime(m_pushedBlocks++));
+            output->pushAudioSamples(samples,
+                                     m_blocksStartTime + EkTestAudioBlockTime(m_pushedBlocks++));
             samples->Release();
         }
     }
@@ -146,10 +154,18 @@ public:
     // began to play; -1 when none did.
     int64_t firstSoundStart() const
     {
+        const int64_t ns = firstSoundStartNs(0);
+        return ns < 0 ? -1 : ns / 1000000;
+    }
+    // Nanoseconds on the clock at which the first buffer holding sound
+    // began to play from the clock's millisecond `from` on; -1 when none did.
+    int64_t firstSoundStartNs(int64_t from) const
+    {
         for (const SEkPlayedAudioBuffer& buffer : recorder->buffers())
-            if (std::any_of(buffer.bytes.begin(), buffer.bytes.end(),
+            if (buffer.startNs >= from * 1000000 &&
+                std::any_of(buffer.bytes.begin(), buffer.bytes.end(),
                             [](uint8_t b) { return b != 0; }))
-                return buffer.startNs / 1000000;
+                return buffer.startNs;
         return -1;
     }
 
@@ -164,4 +180,5 @@ private:
     IEkVideoFrameAllocator* m_frameAllocator = nullptr;
     IEkAudioSamplesAllocator* m_samplesAllocator = nullptr;
     int64_t m_pushedBlocks = 0;
+    int64_t m_blocksStartTime = 0;
 };
