@@ -10,9 +10,13 @@
 // of the same sizes (_QPainter). The shared main prints the ratio. Run under
 // `taskset -c 0` for the one-worker figure (target at most 1.1 of the
 // toolkit's fill) and on four cores for the four-worker one (target at most
-// 0.35 of one worker). BM_CjkMaskTextureCreation makes the 200 mask textures
-// alone: the driver clears each new texture's storage, a cost inside the
-// generator's figure that is not the generator's own.
+// 0.35 of one worker). The generator's figure also holds what the reference
+// does not do: making the single-channel textures and uploading the masks,
+// on the calling thread, whose CPU time is the figure's CPU column; on one
+// core, real time less that column is about the masks' drawing alone.
+// BM_CjkMaskTextureCreation makes the 200 body mask textures alone: the
+// driver clears each new texture's storage, a cost inside the generator's
+// figure that is not the generator's own.
 //
 // The process's allocator is set up as the editor's streaming context sets
 // it: with glibc's own limits each call's images and texture storage (about
@@ -130,7 +134,7 @@ void BM_CjkMaskTextureCreation(benchmark::State& state)
         std::vector<CXraRef<CXraTexture>> textures;
         for (const auto& entry : measured)
             textures.push_back(CXraRef<CXraTexture>::Adopt(s.context->CreateTexture(
-                XraFormatRGBA8,
+                XraFormatR8,
                 SXraSize{int32_t(std::lround(entry.second.bodyRect.width)),
                          int32_t(std::lround(entry.second.bodyRect.height))},
                 1, 0)));
