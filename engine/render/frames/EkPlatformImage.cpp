@@ -28,7 +28,7 @@ CEkPlatformImage::CEkPlatformImage(int width, int height, Kind kind)
     if (width < 1 || height < 1)
         return;
     m_image = QImage(width, height,
-                     kind == KindWhiteCoverage ? QImage::Format_ARGB32_Premultiplied
+                     kind == KindWhiteCoverage ? QImage::Format_Alpha8
                                                : QImage::Format_RGBA8888_Premultiplied);
     if (!m_image.isNull())
         m_kind = kind;
@@ -95,8 +95,9 @@ void EkFillImageBorder(QImage* image, const SEkColor& color)
         return;
     const QImage::Format format = image->format();
     const bool argb = format == QImage::Format_ARGB32_Premultiplied;
+    const bool alphaOnly = format == QImage::Format_Alpha8;
     if (format != QImage::Format_RGBX8888 && format != QImage::Format_RGBA8888 &&
-        format != QImage::Format_RGBA8888_Premultiplied && !argb) {
+        format != QImage::Format_RGBA8888_Premultiplied && !argb && !alphaOnly) {
         ekDebug("FillBorder: Unsupported image format!");
         return;
     }
@@ -111,11 +112,16 @@ void EkFillImageBorder(QImage* image, const SEkColor& color)
             uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
         std::memcpy(pixel, &word, 4);
     }
+    else if (alphaOnly)
+        pixel[0] = alpha;
+    const int bytesPerPixel = alphaOnly ? 1 : 4;
     const int width = image->width();
     const int height = image->height();
     for (int y = 0; y < height; ++y) {
         uint8_t* row = image->scanLine(y);
-        const auto paint = [&](int x) { std::memcpy(row + 4 * x, pixel, 4); };
+        const auto paint = [&](int x) {
+            std::memcpy(row + bytesPerPixel * x, pixel, size_t(bytesPerPixel));
+        };
         if (y == 0 || y == height - 1) {
             for (int x = 0; x < width; ++x)
                 paint(x);

@@ -16,10 +16,10 @@ public:
     CEkPlatformImage() = default;
     // An image of that size with undefined pixels; null below 1 x 1.
     CEkPlatformImage(int width, int height);
-    // For white drawn at any coverage only (masks): kept in the toolkit's
-    // native premultiplied ARGB, which its rasteriser fills faster than
-    // RGBA. White and transparent pixels have the same bytes in both, so the
-    // pixels read as premultiplied RGBA all the same.
+    // For white drawn at any coverage only (masks): one byte a pixel, the
+    // alpha the same drawing gives a premultiplied RGBA image (whose colour
+    // channels then equal it), at a quarter of the memory to clear, draw and
+    // upload.
     static CEkPlatformImage whiteCoverage(int width, int height);
     CEkPlatformImage(const CEkPlatformImage& other);
     // Drops this image's painter first.
@@ -52,7 +52,8 @@ private:
 
 // Writes the colour into the outermost rows and columns of an RGBA8888 image
 // of any alpha kind or a premultiplied ARGB32 one (premultiplied when the
-// image is); other formats are left alone with a debug message.
+// image is), or its alpha into an Alpha8 one; other formats are left alone
+// with a debug message.
 void EkFillImageBorder(QImage* image, const SEkColor& color);
 
 // The holder's image; a null image for a null holder.

@@ -289,10 +289,10 @@ void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& cont
         int32_t size[2];
         SEkRectF covered;
         maskGeometry(job, context, 0.0f, size, covered);
-        context.bodyTexture = createUploadTexture(size);
+        context.bodyTexture = createUploadTexture(XraFormatR8, size);
         for (const StrokeWidth& stroke : job.strokeWidths) {
             maskGeometry(job, context, stroke.width / 2.0f, size, covered);
-            context.outlineTextures.push_back(createUploadTexture(size));
+            context.outlineTextures.push_back(createUploadTexture(XraFormatR8, size));
         }
     }
 }
@@ -342,15 +342,16 @@ CXraRef<CXraTexture> CEkGlyphMaskGenerator::uploadToNewTexture(const CEkPlatform
     if (image.isNull())
         return {};
     const int32_t size[2] = {image.image().width(), image.image().height()};
-    return upload(image, createUploadTexture(size), m_renderContext);
+    return upload(image, createUploadTexture(XraFormatRGBA8, size), m_renderContext);
 }
 
-CXraRef<CXraTexture> CEkGlyphMaskGenerator::createUploadTexture(const int32_t size[2]) const
+CXraRef<CXraTexture> CEkGlyphMaskGenerator::createUploadTexture(EXraTextureFormat format,
+                                                                const int32_t size[2]) const
 {
     if (!m_renderContext)
         return {};
     auto texture = CXraRef<CXraTexture>::Adopt(
-        m_renderContext->CreateTexture(XraFormatRGBA8, SXraSize{size[0], size[1]}, 1, 0));
+        m_renderContext->CreateTexture(format, SXraSize{size[0], size[1]}, 1, 0));
     return texture && texture->IsValid() ? texture : CXraRef<CXraTexture>();
 }
 

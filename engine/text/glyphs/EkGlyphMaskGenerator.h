@@ -111,7 +111,9 @@ protected:
     virtual void prepareGlyph(const Job& job, GlyphContext* context) = 0;
     virtual CEkGraphicsPath* makeGraphicsPath(GlyphContext* context) = 0;
     virtual void drawColorGlyph(const Job& job, GlyphContext* context, CEkPlatformImage& image) = 0;
-    // Bodies and outlines draw white only, into CEkPlatformImage::whiteCoverage images.
+    // Bodies and outlines draw white only, into CEkPlatformImage::whiteCoverage
+    // images, uploaded into single-channel textures: the programs read a
+    // mask's coverage from its first channel whatever its format.
     virtual void drawGlyphBody(const Job& job, GlyphContext* context, bool antialias,
                                CEkPlatformImage& image) = 0;
     virtual void drawGlyphOutline(const Job& job, GlyphContext* context, int32_t index,
@@ -136,7 +138,8 @@ private:
     void collectCpuResults(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
     void rasterizeOnGpu(const Job& job, Contexts& contexts, EkGlyphMaskMap& output);
     CXraRef<CXraTexture> createMaskTexture(const int32_t size[2]) const;
-    CXraRef<CXraTexture> createUploadTexture(const int32_t size[2]) const;
+    CXraRef<CXraTexture> createUploadTexture(EXraTextureFormat format,
+                                             const int32_t size[2]) const;
     CXraRef<CXraTexture> uploadToNewTexture(const CEkPlatformImage& image) const;
     // The mask of the glyph's ink grown by `margin` (layout units), on the
     // pixel grid through its pen position: texture size and covered rectangle.

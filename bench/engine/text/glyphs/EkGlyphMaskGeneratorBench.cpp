@@ -10,9 +10,16 @@
 // of the same sizes (_QPainter). The shared main prints the ratio. Run under
 // `taskset -c 0` for the one-worker figure (target at most 1.1 of the
 // toolkit's fill) and on four cores for the four-worker one (target at most
-// 0.35 of one worker). BM_CjkMaskTextureCreation makes the 200 mask textures
-// alone: the driver clears each new texture's storage, a cost inside the
-// generator's figure that is not the generator's own.
+// 0.35 of one worker). The generator's figure also holds what the reference
+// does not do: making the single-channel textures and uploading the masks,
+// on the calling thread, whose CPU time is the figure's CPU column; on one
+// core, real time less that column is about the masks' drawing alone.
+// Both sides also count "process_cpu_ms", the CPU time of all the process's
+// threads per call: on a loaded machine, where another program's share of
+// the core inflates real time, their ratio still compares the work done.
+// BM_CjkMaskTextureCreation makes the 200 body mask textures alone: the
+// driver clears each new texture's storage, a cost inside the generator's
+// figure that is not the generator's own.
 //
 // The process's allocator is set up as the editor's streaming context sets
 // it: with glibc's own limits each call's images and texture storage (about
@@ -45,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -99,6 +107,31 @@ struct SBenchSetup {
     CEkStoryboardCaptionComplexRender* caption = nullptr;
 };
 
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the process's CPU time per iteration from here to the end of the loop.
+class CProcessCpuCounter {
+public:
+    explicit CProcessCpuCounter(benchmark::State& state)
+        : m_state(state), m_start(processCpuMilliseconds())
+    {
+    }
+    ~CProcessCpuCounter()
+    {
+        m_state.counters["process_cpu_ms"] = benchmark::Counter(
+            processCpuMilliseconds() - m_start, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_start;
+};
+
 SBenchSetup& setup()
 {
     // The allocator's limits before the setup starts the driver's threads.
@@ -110,6 +143,7 @@ void BM_CjkMasks_Ek(benchmark::State& state)
 {
     SBenchSetup& s = setup();
     std::unique_ptr<CEkGlyphMaskGenerator> generator(EkCreateGlyphMaskGenerator(4096));
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         EkGlyphMaskMap masks;
         generator->generateMasks(s.layout, {}, s.caption, 1.0f, 1.0f, s.manager, nullptr,
@@ -130,7 +164,7 @@ void BM_CjkMaskTextureCreation(benchmark::State& state)
         std::vector<CXraRef<CXraTexture>> textures;
         for (const auto& entry : measured)
             textures.push_back(CXraRef<CXraTexture>::Adopt(s.context->CreateTexture(
-                XraFormatRGBA8,
+                XraFormatR8,
                 SXraSize{int32_t(std::lround(entry.second.bodyRect.width)),
                          int32_t(std::lround(entry.second.bodyRect.height))},
                 1, 0)));
@@ -142,6 +176,7 @@ BENCHMARK(BM_CjkMaskTextureCreation)->Unit(benchmark::kMillisecond)->MinTime(3.0
 void BM_CjkMasks_QPainter(benchmark::State& state)
 {
     SBenchSetup& s = setup();
+    CProcessCpuCounter cpu(state);
     for (auto _ : state) {
         for (int row = 0; row < s.layout->lineCount(); ++row)
             for (int col = 0; col < s.layout->glyphCount(row); ++col) {

@@ -78,6 +78,14 @@ inline EkRgbaImage EkReadTexturePixels(CXraContext* context, CXraTexture* textur
         for (uint16_t half : halves)
             pixels.push_back(EkHalfToFloat(half));
     }
+    else if (texture->GetFormat() == XraFormatR8) {
+        // As a sampler reads it: (r, 0, 0, 1).
+        std::vector<unsigned char> bytes(count / 4);
+        context->DownloadTexture(texture, bytes.data(), uint32_t(size.width), 0, 0,
+                                 uint32_t(size.width), uint32_t(size.height), 0, 0);
+        for (unsigned char byte : bytes)
+            pixels.insert(pixels.end(), {byte / 255.0f, 0.0f, 0.0f, 1.0f});
+    }
     else {
         std::vector<unsigned char> bytes(count);
         context->DownloadTexture(texture, bytes.data(), uint32_t(size.width) * 4, 0, 0,

@@ -17,8 +17,11 @@ namespace {
 
 using Pixel = std::array<uint8_t, 4>;
 
+// The pixel's bytes; an Alpha8 pixel fills the first and leaves zeros.
 Pixel pixelAt(const QImage& image, int x, int y)
 {
+    if (image.format() == QImage::Format_Alpha8)
+        return {image.constScanLine(y)[x], 0, 0, 0};
     const uint8_t* p = image.constScanLine(y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -51,6 +54,9 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
         {QImage::Format_RGBA8888, 1, 3, {255, 0, 0, 128}},
         // The native word 0x80800000, least significant byte first.
         {QImage::Format_ARGB32_Premultiplied, 3, 4, {0, 0, 128, 128}},
+        // The alpha alone, in rows padded to whole words.
+        {QImage::Format_Alpha8, 4, 4, {128, 0, 0, 0}},
+        {QImage::Format_Alpha8, 5, 3, {128, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -79,7 +85,7 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
     EXPECT_EQ(pixelAt(holder.image(), 2, 1), (Pixel{128, 0, 0, 128}));
 }
 
-TEST_F(EkPlatformImageTest, WhiteCoverageHasTheBytesOfPremultipliedRgba)
+TEST_F(EkPlatformImageTest, WhiteCoverageHoldsTheAlphaOfTheSameDrawingInPremultipliedRgba)
 {
     // Antialiased edges at every slope and a partly covered border.
     QPainterPath path;
@@ -88,7 +94,7 @@ TEST_F(EkPlatformImageTest, WhiteCoverageHasTheBytesOfPremultipliedRgba)
     CEkPlatformImage rgba(37, 31);
     CEkPlatformImage coverage = CEkPlatformImage::whiteCoverage(37, 31);
     ASSERT_FALSE(coverage.isNull());
-    EXPECT_EQ(coverage.image().format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(coverage.image().format(), QImage::Format_Alpha8);
     for (CEkPlatformImage* image : {&rgba, &coverage}) {
         image->fill({0, 0, 0, 0});
         ASSERT_TRUE(image->setWorldRect(0, 0, 37, 31));
@@ -100,9 +106,10 @@ TEST_F(EkPlatformImageTest, WhiteCoverageHasTheBytesOfPremultipliedRgba)
     int partial = 0;
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 37; ++x) {
-            const Pixel pixel = pixelAt(coverage.image(), x, y);
-            ASSERT_EQ(pixel, pixelAt(rgba.image(), x, y)) << x << "," << y;
-            partial += pixel[3] > 0 && pixel[3] < 255;
+            const uint8_t alpha = coverage.image().constScanLine(y)[x];
+            const Pixel white{alpha, alpha, alpha, alpha};
+            ASSERT_EQ(white, pixelAt(rgba.image(), x, y)) << x << "," << y;
+            partial += alpha > 0 && alpha < 255;
         }
     EXPECT_GT(partial, 40);
     EXPECT_TRUE(CEkPlatformImage::whiteCoverage(0, 5).isNull());

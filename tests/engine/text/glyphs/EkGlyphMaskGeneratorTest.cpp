@@ -209,6 +209,9 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyAndOutlineMasksMatchTheToolkitsFill)
         for (const auto& [key, generated] : masks) {
             const QPainterPath& outline = text->recordAt(key.row, key.col)->path;
             ASSERT_TRUE(generated.bodyTexture) << family;
+            // Coverage alone: one byte a texel.
+            EXPECT_EQ(generated.bodyTexture->GetFormat(), XraFormatR8);
+            EXPECT_EQ(generated.outlines.at(0).texture->GetFormat(), XraFormatR8);
             const SXraSize size = generated.bodyTexture->GetSize();
             const std::vector<float> body = coverageOf(generated.bodyTexture.Get());
             const std::vector<float> reference =

@@ -75,10 +75,14 @@ protected:
             }
         return texture(width, height, pixels, bottomUp);
     }
-    // The texture's picture, top row first.
+    // The texture's picture, top row first; a single-channel mask reads as
+    // the white premultiplied coverage it stands for.
     EkRgbaImage pictureOf(CXraTexture* texture)
     {
-        const EkRgbaImage stored = m_context.read(texture);
+        EkRgbaImage stored = m_context.read(texture);
+        if (texture->GetFormat() == XraFormatR8)
+            for (size_t i = 0; i < stored.size(); i += 4)
+                stored[i + 1] = stored[i + 2] = stored[i + 3] = stored[i];
         return texture->GetOrientation() == XraOrientationBottomUp
                    ? EkFlipRows(stored, texture->GetSize().width)
                    : stored;
