@@ -175,6 +175,16 @@ public:
         return true;
     }
 
+    bool moves(int32_t i, int32_t j) const { return vertex(i, j).moving; }
+
+    // Where the vertex stage puts the vertex.
+    CEkPointF moved(int32_t i, int32_t j) const
+    {
+        const CEkPointF at = device(i, j);
+        const SVertex& v = vertex(i, j);
+        return v.moving ? CEkPointF(float(at.x + v.dx), float(at.y + v.dy)) : at;
+    }
+
 private:
     struct SVertex {
         bool moving = false;
@@ -209,6 +219,22 @@ private:
     std::vector<SVertex> m_vertices; // of the cells around, row by row
 };
 
+// Calls `visit(i, j)` for each moving cell of `around`, row by row; false,
+// and no further calls, at the first one that could fold.
+template <class Visit>
+bool visitMovingCells(const CGridMotion& motion, const SEkWarpGridCells& around, Visit visit)
+{
+    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
+        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j) {
+            if (!motion.cellMoves(i, j))
+                continue;
+            if (!motion.cellKeepsItsShape(i, j))
+                return false;
+            visit(i, j);
+        }
+    return true;
+}
+
 } // namespace
 
 std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
@@ -225,13 +251,46 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
     std::vector<uint16_t> indices;
     indices.reserve(size_t(around.lastRow - around.firstRow) *
                     size_t(around.lastColumn - around.firstColumn) * 6);
-    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
-        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j) {
-            if (!motion.cellMoves(i, j))
-                continue;
-            if (!motion.cellKeepsItsShape(i, j))
-                return EkWarpGridIndices(side, around);
+    if (!visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
             EkWarpAppendCellIndices(indices, side, i, j);
-        }
+        }))
+        return EkWarpGridIndices(side, around);
     return indices;
+}
+
+bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
+                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+{
+    grid.vertices.clear();
+    grid.moving = SEkWarpBounds{1.0f, 1.0f, 0.0f, 0.0f};
+    grid.cells =
+        EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
+    const SEkWarpGridCells& around = grid.cells;
+    if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
+        return true;
+    CGridMotion motion(toDevice, side, around);
+    if (!motion.takePoints(mesh, start, count))
+        return false;
+    motion.movePoints(mesh);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    SEkWarpBounds& box = grid.moving;
+    box = SEkWarpBounds{kInf, kInf, -kInf, -kInf};
+    const bool unfolded = visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
+        for (const auto& [row, column] : {std::pair(i, j), {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}) {
+            const CEkPointF at = motion.moved(row, column);
+            box = {std::min(box.minX, at.x), std::min(box.minY, at.y), std::max(box.maxX, at.x),
+                   std::max(box.maxY, at.y)};
+        }
+    });
+    if (!unfolded)
+        return false;
+    grid.vertices.reserve(size_t(around.lastRow - around.firstRow + 1) *
+                          size_t(around.lastColumn - around.firstColumn + 1) * 4);
+    for (int32_t i = around.firstRow; i <= around.lastRow; ++i)
+        for (int32_t j = around.firstColumn; j <= around.lastColumn; ++j) {
+            const CEkPointF at = motion.moved(i, j);
+            grid.vertices.insert(grid.vertices.end(),
+                                 {at.x, at.y, motion.moves(i, j) ? 1.0f : 0.0f, 0.0f});
+        }
+    return true;
 }

@@ -26,3 +26,22 @@ SEkWarpGridCells EkWarpGridCellsCovering(const SEkWarpBounds& box, const CEkMatr
 // EkWarpPointBounds with pushes) is drawn.
 std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
                                               const CEkMatrix4x4& toDevice, int32_t side);
+
+// The grid a distortion batch moves, for a pass that looks each pixel up in
+// it instead of drawing its cells one by one.
+struct SEkWarpMovedGrid {
+    // The cells whose corners follow: every cell beyond them stays put.
+    SEkWarpGridCells cells{0, 0, 0, 0};
+    // x, y (device coordinates once moved), 1 for a moving vertex else 0,
+    // and 0, for each vertex of `cells` row by row.
+    std::vector<float> vertices;
+    // The device box the moving cells cover once moved; empty when no cell moves.
+    SEkWarpBounds moving{1.0f, 1.0f, 0.0f, 0.0f};
+};
+
+// Moves the grid by the batch into `grid` (its storage reused from frame to
+// frame). False when the moved grid folds or a point is not finite: a
+// pixel may then lie in several moved cells, and only drawing them in
+// order (EkWarpDistortionIndices) gives its colour.
+bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
+                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid);

@@ -1,7 +1,7 @@
 // The two kinds of warp pass: distortion moves the vertices of the grid,
 // zoom bends the texture lookups of a full-frame quad. Each copies its
-// source and draws only where its batch can change the picture: the grid
-// cells around its points, the pixels around its lenses.
+// source and draws only where its batch can change the picture: the moving
+// grid cells around its points, the pixels around its lenses.
 #include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 
 #include "engine/effects/beauty/face/EkWarpGridMotion.h"
@@ -24,6 +24,8 @@ namespace {
 
 constexpr int32_t kDistortionHeaderBytes = 112; // mvp, texCoordMat
 constexpr int32_t kBytesPerPoint = 48;          // vec2, vec4, vec4 at 16-byte strides
+constexpr int32_t kLookupBytes = 144;           // toGrid, texCoordMat, viewport, cells
+constexpr int32_t kGridTexelBytes = 16;         // RGBA32F
 
 // The batch's points from `start`, padded with zero points up to `batch`.
 // Each ellipse goes to the shaders as its radius, its axis ratio and the
@@ -146,9 +148,12 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
         return EkErrNoRenderContext;
     const int32_t variant = EkGpuEffectVariant(target);
     CEkGpuEffectProgram& program = m_distortionPrograms[size_t(batchIndex(batch))];
+    if (EkWarpMoveGrid(points, start, size_t(batch), context->GetClipSpaceCorrectionMatrix(),
+                       kGridSide, m_movedGrid))
+        return lookUpMovedGrid(source, target);
     if (!program.build(variant) || !ensureGrid())
         return EkErrGpuResource;
-    // Only the cells the batch moves are drawn, over a copy of the rest.
+    // Where the moved grid folds, its cells are drawn in order over a copy.
     const std::vector<uint16_t> indices = EkWarpDistortionIndices(
         points, start, size_t(batch), context->GetClipSpaceCorrectionMatrix(), kGridSide);
     if (!indices.empty() && !m_gridIndices.buffer()->UploadData(
@@ -180,6 +185,74 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
+    return drawOverCopy(source, target, pass);
+}
+
+bool CEkBaseWarpEffect::ensureGridTexture()
+{
+    if (m_gridTexture)
+        return true;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (context)
+        m_gridTexture = CXraRef<CXraTexture>::Adopt(
+            context->CreateTexture(XraFormatRGBA32F, SXraSize{kGridSide, kGridSide}, 1, 0));
+    return bool(m_gridTexture);
+}
+
+EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    CEkCommonGpuPrograms* programs =
+        resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
+    if (!context || !programs)
+        return EkErrNullPointer;
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
+    const SEkWarpMovedGrid& grid = m_movedGrid;
+    // The moving cells' box as pixels; the box is in device coordinates,
+    // twice the span of a bottom-up target's texture coordinates.
+    const SEkWarpBounds box{(grid.moving.minX + 1.0f) * 0.5f, (grid.moving.minY + 1.0f) * 0.5f,
+                            (grid.moving.maxX + 1.0f) * 0.5f, (grid.moving.maxY + 1.0f) * 0.5f};
+    const SXraScissorRect movingPixels = pixelsOf(box, true, rect.width, rect.height);
+    SEkGpuEffectPass pass;
+    pass.count = movingPixels.width > 0 && movingPixels.height > 0 ? pass.count : 0;
+    if (pass.count == 0)
+        return drawOverCopy(source, target, pass);
+
+    const int32_t variant = EkGpuEffectVariant(target);
+    if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes))
+        return EkErrGpuResource;
+    const SEkWarpGridCells& cells = grid.cells;
+    const int32_t columns = cells.lastColumn - cells.firstColumn + 1;
+    if (!context->UploadTexture(m_gridTexture.Get(), grid.vertices.data(),
+                                uint32_t(columns * kGridTexelBytes), uint32_t(cells.firstColumn),
+                                uint32_t(cells.firstRow), uint32_t(columns),
+                                uint32_t(cells.lastRow - cells.firstRow + 1), 0, 0))
+        return EkErrGpuResource;
+    CXraTexture* texture = source->GetTexture();
+    if (!EkWriteUniforms(m_uniforms.buffer(), 0, kLookupBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(context->GetClipSpaceCorrectionMatrix().inverted());
+            writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_textureFlip);
+            writer.WriteVec4(float(rect.width), float(rect.height), float(kGridSide - 1),
+                             float(kGridSide));
+            writer.WriteVec4(float(cells.firstColumn), float(cells.firstRow),
+                             float(cells.lastColumn), float(cells.lastRow));
+        }))
+        return EkErrGpuResource;
+
+    pass.pipeline = m_lookupProgram.pipeline(variant);
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
+                                                          m_uniforms.buffer(), 0, kLookupBytes),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get()),
+        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, m_gridTexture.Get(),
+                                               m_gridSampler.Get())};
+    pass.vertices =
+        programs->drawIdentityTexture2D(EkCommonProgramVariant(variant)).quad.Get();
+    pass.target = target->GetTexture();
+    pass.width = rect.width;
+    pass.height = rect.height;
+    pass.scissor = &movingPixels;
     return drawOverCopy(source, target, pass);
 }
 
