@@ -31,8 +31,8 @@ SEkGpuProgramDesc distortionProgram(int32_t batchIndex)
 SEkGpuProgramDesc lookupProgram()
 {
     SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", "WarpDistortionLookup");
-    // Drawn only over the box the moving cells cover.
-    desc.scissor = true;
+    // Rectangles over the tiles the moving cells reach.
+    desc.topology = XraTriangleList;
     return desc;
 }
 
@@ -101,6 +101,7 @@ void SEkWarpMesh::append(const float position[2], int32_t op, const float p[4], 
 CEkBaseWarpEffect::CEkBaseWarpEffect()
     : m_gridIndices(XraBufferIndex, 2), m_gridVertices(XraBufferVertex, 1),
       m_uniforms(XraBufferUniform, 2), m_lookupProgram(lookupProgram()),
+      m_lookupQuads(XraBufferVertex, 2),
       m_textureFlip(CEkTransform().translate(0.0f, 1.0f).scale(1.0f, -1.0f))
 {
     for (int32_t i = 0; i < kBatchSizes; ++i) {
@@ -186,6 +187,7 @@ void CEkBaseWarpEffect::releaseRenderer()
     for (CEkGpuEffectProgram& program : m_zoomPrograms)
         program.release();
     m_lookupProgram.release();
+    m_lookupQuads.release();
     m_gridTexture.Reset();
     m_gridSampler.Reset();
     m_gridIndices.release();

@@ -124,7 +124,7 @@ private:
     EkResult drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target, SEkGpuEffectPass& pass);
     EkResult runBatches(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
                         const SEkWarpMesh& zoom);
-    // The distortion of m_movedGrid drawn as a lookup over the box it moves.
+    // The distortion of m_movedGrid drawn as a lookup over the tiles it moves.
     EkResult lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target);
     bool ensureGridTexture();
 
@@ -134,8 +134,9 @@ private:
     std::vector<CEkGpuEffectProgram> m_zoomPrograms;
     CEkGpuBufferHolder m_uniforms;
     CXraRef<CXraSampler> m_sampler;
-    // The batch's moved grid, on the CPU and as a texture of the grid's size.
+    // The batch's moved grid, on the CPU and as a texture of two texels a cell.
     CEkGpuEffectProgram m_lookupProgram;
+    CEkGpuBufferHolder m_lookupQuads;
     SEkWarpMovedGrid m_movedGrid;
     CXraRef<CXraTexture> m_gridTexture;
     CXraRef<CXraSampler> m_gridSampler;

@@ -175,14 +175,18 @@ public:
         return true;
     }
 
-    bool moves(int32_t i, int32_t j) const { return vertex(i, j).moving; }
-
-    // Where the vertex stage puts the vertex.
+    // Where the vertex stage puts the vertex, and how far that is from
+    // where it starts (device coordinates).
     CEkPointF moved(int32_t i, int32_t j) const
     {
         const CEkPointF at = device(i, j);
         const SVertex& v = vertex(i, j);
         return v.moving ? CEkPointF(float(at.x + v.dx), float(at.y + v.dy)) : at;
+    }
+    CEkPointF displacement(int32_t i, int32_t j) const
+    {
+        const SVertex& v = vertex(i, j);
+        return v.moving ? CEkPointF(float(v.dx), float(v.dy)) : CEkPointF();
     }
 
 private:
@@ -235,7 +239,43 @@ bool visitMovingCells(const CGridMotion& motion, const SEkWarpGridCells& around,
     return true;
 }
 
+// Marks the tiles a device box reaches, widened by a margin so that a pixel
+// centre on the box's edge lies inside a marked tile whichever side of a
+// tile edge the rasteriser gives it to.
+void markTiles(const SEkWarpBounds& box, std::vector<uint8_t>& tiles)
+{
+    constexpr float kMargin = 1e-3f;
+    const auto tile = [](float at) {
+        const float t = std::floor((at + 1.0f) * 0.5f * float(kEkWarpTiles));
+        return int32_t(std::clamp(t, 0.0f, float(kEkWarpTiles - 1)));
+    };
+    const int32_t left = tile(box.minX - kMargin), right = tile(box.maxX + kMargin);
+    const int32_t bottom = tile(box.minY - kMargin), top = tile(box.maxY + kMargin);
+    for (int32_t row = bottom; row <= top; ++row)
+        std::fill_n(tiles.begin() + row * kEkWarpTiles + left, right - left + 1, uint8_t(1));
+}
+
 } // namespace
+
+std::vector<SEkWarpBounds> EkWarpMovingTileRuns(const SEkWarpMovedGrid& grid)
+{
+    std::vector<SEkWarpBounds> runs;
+    if (grid.tiles.size() != size_t(kEkWarpTiles) * kEkWarpTiles)
+        return runs;
+    const auto edge = [](int32_t tile) { return float(tile) * 2.0f / float(kEkWarpTiles) - 1.0f; };
+    for (int32_t row = 0; row < kEkWarpTiles; ++row)
+        for (int32_t column = 0; column < kEkWarpTiles;) {
+            if (!grid.tiles[size_t(row * kEkWarpTiles + column)]) {
+                ++column;
+                continue;
+            }
+            const int32_t first = column;
+            while (column < kEkWarpTiles && grid.tiles[size_t(row * kEkWarpTiles + column)])
+                ++column;
+            runs.push_back({edge(first), edge(row), edge(column), edge(row + 1)});
+        }
+    return runs;
+}
 
 std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
                                               const CEkMatrix4x4& toDevice, int32_t side)
@@ -261,8 +301,8 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
 bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
                     const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
 {
-    grid.vertices.clear();
-    grid.moving = SEkWarpBounds{1.0f, 1.0f, 0.0f, 0.0f};
+    grid.corners.clear();
+    grid.tiles.assign(size_t(kEkWarpTiles) * kEkWarpTiles, 0);
     grid.cells =
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
     const SEkWarpGridCells& around = grid.cells;
@@ -272,25 +312,35 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
     if (!motion.takePoints(mesh, start, count))
         return false;
     motion.movePoints(mesh);
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    SEkWarpBounds& box = grid.moving;
-    box = SEkWarpBounds{kInf, kInf, -kInf, -kInf};
     const bool unfolded = visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        SEkWarpBounds box{kInf, kInf, -kInf, -kInf};
         for (const auto& [row, column] : {std::pair(i, j), {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}) {
             const CEkPointF at = motion.moved(row, column);
             box = {std::min(box.minX, at.x), std::min(box.minY, at.y), std::max(box.maxX, at.x),
                    std::max(box.maxY, at.y)};
         }
+        markTiles(box, grid.tiles);
     });
     if (!unfolded)
         return false;
-    grid.vertices.reserve(size_t(around.lastRow - around.firstRow + 1) *
-                          size_t(around.lastColumn - around.firstColumn + 1) * 4);
-    for (int32_t i = around.firstRow; i <= around.lastRow; ++i)
-        for (int32_t j = around.firstColumn; j <= around.lastColumn; ++j) {
-            const CEkPointF at = motion.moved(i, j);
-            grid.vertices.insert(grid.vertices.end(),
-                                 {at.x, at.y, motion.moves(i, j) ? 1.0f : 0.0f, 0.0f});
-        }
+    // Displacements from device coordinates to cells of the grid's own axes.
+    const CEkMatrix4x4 toGrid = toDevice.inverted();
+    const CEkPointF origin = toGrid.map(CEkPointF(0.0f, 0.0f));
+    const float cellsPerUnit = float(side - 1) * 0.5f;
+    const auto inCells = [&](int32_t i, int32_t j) {
+        const CEkPointF d = motion.displacement(i, j);
+        const CEkPointF g = toGrid.map(d);
+        return CEkPointF((g.x - origin.x) * cellsPerUnit, (g.y - origin.y) * cellsPerUnit);
+    };
+    grid.corners.reserve(size_t(around.lastRow - around.firstRow) *
+                         size_t(around.lastColumn - around.firstColumn) * 8);
+    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
+        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j)
+            for (const auto& [row, column] :
+                 {std::pair(i, j), {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}) {
+                const CEkPointF d = inCells(row, column);
+                grid.corners.insert(grid.corners.end(), {d.x, d.y});
+            }
     return true;
 }

@@ -27,17 +27,27 @@ SEkWarpGridCells EkWarpGridCellsCovering(const SEkWarpBounds& box, const CEkMatr
 std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
                                               const CEkMatrix4x4& toDevice, int32_t side);
 
+// Tiles a side over the frame (device coordinates -1 to 1 on both axes)
+// that record where the moving cells lie once moved.
+constexpr int32_t kEkWarpTiles = 32;
+
 // The grid a distortion batch moves, for a pass that looks each pixel up in
 // it instead of drawing its cells one by one.
 struct SEkWarpMovedGrid {
     // The cells whose corners follow: every cell beyond them stays put.
     SEkWarpGridCells cells{0, 0, 0, 0};
-    // x, y (device coordinates once moved), 1 for a moving vertex else 0,
-    // and 0, for each vertex of `cells` row by row.
-    std::vector<float> vertices;
-    // The device box the moving cells cover once moved; empty when no cell moves.
-    SEkWarpBounds moving{1.0f, 1.0f, 0.0f, 0.0f};
+    // For each cell of `cells`, row by row, two RGBA texels: how far its
+    // corners (column, row) (0, 0) and (1, 0), then (0, 1) and (1, 1) move,
+    // in cells along the grid's own axes. A corner that stays holds zeros.
+    std::vector<float> corners;
+    // kEkWarpTiles x kEkWarpTiles flags, rows from device y = -1 up: 1 where
+    // some moving cell's moved box reaches. No pixel beyond them changes.
+    std::vector<uint8_t> tiles;
 };
+
+// The marked tiles of `grid` as device boxes, each a run of a row's
+// neighbouring tiles.
+std::vector<SEkWarpBounds> EkWarpMovingTileRuns(const SEkWarpMovedGrid& grid);
 
 // Moves the grid by the batch into `grid` (its storage reused from frame to
 // frame). False when the moved grid folds or a point is not finite: a

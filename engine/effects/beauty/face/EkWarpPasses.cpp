@@ -26,6 +26,9 @@ constexpr int32_t kDistortionHeaderBytes = 112; // mvp, texCoordMat
 constexpr int32_t kBytesPerPoint = 48;          // vec2, vec4, vec4 at 16-byte strides
 constexpr int32_t kLookupBytes = 144;           // toGrid, texCoordMat, viewport, cells
 constexpr int32_t kGridTexelBytes = 16;         // RGBA32F
+constexpr int32_t kVerticesPerRun = 6;
+// Room for a run a tile: the buffer is made once.
+constexpr int32_t kLookupQuadBytes = kEkWarpTiles * kEkWarpTiles * kVerticesPerRun * 16;
 
 // The batch's points from `start`, padded with zero points up to `batch`.
 // Each ellipse goes to the shaders as its radius, its axis ratio and the
@@ -195,46 +198,50 @@ bool CEkBaseWarpEffect::ensureGridTexture()
     CXraContext* context = CXraContext::GetCurrentContext();
     if (context)
         m_gridTexture = CXraRef<CXraTexture>::Adopt(
-            context->CreateTexture(XraFormatRGBA32F, SXraSize{kGridSide, kGridSide}, 1, 0));
+            context->CreateTexture(XraFormatRGBA32F, SXraSize{2 * (kGridSide - 1), kGridSide - 1},
+                                   1, 0));
     return bool(m_gridTexture);
 }
 
 EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
-    CEkCommonGpuPrograms* programs =
-        resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
-    if (!context || !programs)
-        return EkErrNullPointer;
+    if (!context)
+        return EkErrNoRenderContext;
     SEkImagePosition rect;
     target->GetImagePosition(&rect);
     const SEkWarpMovedGrid& grid = m_movedGrid;
-    // The moving cells' box as pixels; the box is in device coordinates,
-    // twice the span of a bottom-up target's texture coordinates.
-    const SEkWarpBounds box{(grid.moving.minX + 1.0f) * 0.5f, (grid.moving.minY + 1.0f) * 0.5f,
-                            (grid.moving.maxX + 1.0f) * 0.5f, (grid.moving.maxY + 1.0f) * 0.5f};
-    const SXraScissorRect movingPixels = pixelsOf(box, true, rect.width, rect.height);
+    // Two triangles of (position, unused texture coordinate) vertices a run
+    // of tiles the moving cells reach.
+    const std::vector<SEkWarpBounds> runs = EkWarpMovingTileRuns(grid);
+    std::vector<float> quads;
+    quads.reserve(runs.size() * kVerticesPerRun * 4);
+    for (const SEkWarpBounds& run : runs)
+        quads.insert(quads.end(), {run.minX, run.minY, 0, 0, run.maxX, run.minY, 0, 0,
+                                   run.minX, run.maxY, 0, 0, run.minX, run.maxY, 0, 0,
+                                   run.maxX, run.minY, 0, 0, run.maxX, run.maxY, 0, 0});
     SEkGpuEffectPass pass;
-    pass.count = movingPixels.width > 0 && movingPixels.height > 0 ? pass.count : 0;
+    pass.count = int32_t(runs.size()) * kVerticesPerRun;
     if (pass.count == 0)
         return drawOverCopy(source, target, pass);
 
     const int32_t variant = EkGpuEffectVariant(target);
-    if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes))
+    if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes) ||
+        !m_lookupQuads.ensureSize(kLookupQuadBytes, true) ||
+        !m_lookupQuads.buffer()->UploadData(0, quads.data(), int32_t(quads.size() * sizeof(float))))
         return EkErrGpuResource;
     const SEkWarpGridCells& cells = grid.cells;
-    const int32_t columns = cells.lastColumn - cells.firstColumn + 1;
-    if (!context->UploadTexture(m_gridTexture.Get(), grid.vertices.data(),
-                                uint32_t(columns * kGridTexelBytes), uint32_t(cells.firstColumn),
-                                uint32_t(cells.firstRow), uint32_t(columns),
-                                uint32_t(cells.lastRow - cells.firstRow + 1), 0, 0))
+    const int32_t texels = 2 * (cells.lastColumn - cells.firstColumn);
+    if (!context->UploadTexture(m_gridTexture.Get(), grid.corners.data(),
+                                uint32_t(texels * kGridTexelBytes), uint32_t(2 * cells.firstColumn),
+                                uint32_t(cells.firstRow), uint32_t(texels),
+                                uint32_t(cells.lastRow - cells.firstRow), 0, 0))
         return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
     if (!EkWriteUniforms(m_uniforms.buffer(), 0, kLookupBytes, [&](CXraUniformBlockWriter& writer) {
             writer.WriteMat4(context->GetClipSpaceCorrectionMatrix().inverted());
             writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_textureFlip);
-            writer.WriteVec4(float(rect.width), float(rect.height), float(kGridSide - 1),
-                             float(kGridSide));
+            writer.WriteVec4(float(rect.width), float(rect.height), float(kGridSide - 1), 0.0f);
             writer.WriteVec4(float(cells.firstColumn), float(cells.firstRow),
                              float(cells.lastColumn), float(cells.lastRow));
         }))
@@ -247,12 +254,10 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get()),
         SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, m_gridTexture.Get(),
                                                m_gridSampler.Get())};
-    pass.vertices =
-        programs->drawIdentityTexture2D(EkCommonProgramVariant(variant)).quad.Get();
+    pass.vertices = m_lookupQuads.buffer();
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    pass.scissor = &movingPixels;
     return drawOverCopy(source, target, pass);
 }
 

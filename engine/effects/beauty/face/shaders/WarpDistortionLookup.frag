@@ -1,10 +1,11 @@
 #version 450
-// A distortion batch drawn as one quad: each pixel finds the triangle of the
-// moved warp grid that covers its centre and takes the texture coordinate
-// that drawing that triangle would interpolate there. Drawing the grid's
-// cells one by one costs a triangle set-up and a few partly covered pixel
-// blocks per eleven-pixel triangle; looking up costs a few texel fetches.
-// Pixels in cells that do not move keep what the copy beneath holds.
+// A distortion batch drawn as rectangles over where it moves the picture:
+// each pixel finds the triangle of the moved warp grid that covers its
+// centre and takes the texture coordinate that drawing that triangle would
+// interpolate there. Drawing the grid's cells one by one costs a triangle
+// set-up and a few partly covered pixel blocks per eleven-pixel triangle;
+// looking up costs a few texel fetches. Pixels in cells that do not move
+// keep what the copy beneath holds.
 layout(location = 0) out vec4 fragColor;
 
 layout(binding = 0, std140) uniform UniformBlock {
@@ -12,25 +13,27 @@ layout(binding = 0, std140) uniform UniformBlock {
     // mapping undone.
     mat4 toGrid;
     mat3 texCoordMat;
-    // Viewport width and height, cells a grid row, vertices a grid row.
+    // Viewport width and height, cells a grid row, 0.
     vec4 viewport;
-    // The cells whose corners the grid texture holds: first column, first
-    // row, last column, last row (exclusive).
+    // The cells the corner texture holds: first column, first row, last
+    // column, last row (exclusive).
     vec4 cells;
 } ubuf;
 layout(binding = 1) uniform sampler2D texSampler;
-// Per grid vertex: x, y once moved (device coordinates), 1 when moving;
-// sampled at texel centres without filtering.
-layout(binding = 2) uniform sampler2D movedGrid;
+// Two texels a cell: how far its corners (column, row) (0, 0) and (1, 0),
+// then (0, 1) and (1, 1) move, in cells. Sampled at texel centres without
+// filtering.
+layout(binding = 2) uniform sampler2D corners;
 
 // Barycentric slack: a centre on a shared edge belongs to either triangle,
 // which interpolate the same there.
 const float kSlack = 1e-4;
 const int kMaxSteps = 24;
 
-vec4 corner(ivec2 cell, int column, int row)
+vec4 cornerTexel(ivec2 cell, int second)
 {
-    return textureLod(movedGrid, (vec2(cell + ivec2(column, row)) + 0.5) / ubuf.viewport.w, 0.0);
+    vec2 texel = vec2(float(2 * cell.x + second) + 0.5, float(cell.y) + 0.5);
+    return textureLod(corners, texel / vec2(2.0, 1.0) / ubuf.viewport.z, 0.0);
 }
 
 // (s, t) with p = a + s (b - a) + t (c - a).
@@ -46,33 +49,38 @@ bool inside(vec2 st)
     return st.x >= -kSlack && st.y >= -kSlack && st.x + st.y <= 1.0 + kSlack;
 }
 
+bool within(ivec2 cell, ivec2 first, ivec2 last)
+{
+    return all(greaterThanEqual(cell, first)) && all(lessThan(cell, last));
+}
+
 void main()
 {
-    vec2 p = gl_FragCoord.xy / ubuf.viewport.xy * 2.0 - 1.0;
     float cellsARow = ubuf.viewport.z;
+    vec2 device = gl_FragCoord.xy / ubuf.viewport.xy * 2.0 - 1.0;
+    // The pixel centre in cells of the grid, the first cell's corner at 0.
+    vec2 p = ((ubuf.toGrid * vec4(device, 0.0, 1.0)).xy * 0.5 + 0.5) * cellsARow;
     ivec2 first = ivec2(ubuf.cells.xy), last = ivec2(ubuf.cells.zw);
-    // Start from the cell the pixel lies in unmoved, moved back by that
-    // cell's first corner's displacement.
-    vec2 g = (ubuf.toGrid * vec4(p, 0.0, 1.0)).xy;
-    ivec2 cell = ivec2(floor((g * 0.5 + 0.5) * cellsARow));
-    if (all(greaterThanEqual(cell, first)) && all(lessThan(cell, last))) {
-        vec2 moved = (ubuf.toGrid * vec4(corner(cell, 0, 0).xy, 0.0, 1.0)).xy;
-        vec2 displacement = moved - (vec2(cell) / cellsARow * 2.0 - 1.0);
-        cell = ivec2(floor(((g - displacement) * 0.5 + 0.5) * cellsARow));
-    }
+    // Start from the cell the pixel lies in unmoved, moved back by how far
+    // that cell's first corner moves.
+    ivec2 cell = ivec2(floor(p));
+    if (within(cell, first, last))
+        cell = ivec2(floor(p - cornerTexel(cell, 0).xy));
     for (int step = 0; step < kMaxSteps; ++step) {
-        if (any(lessThan(cell, first)) || any(greaterThanEqual(cell, last)))
-            discard; // a cell beyond those that follow stays put
-        // Corners (column, row): a (0, 0), b (1, 0), c (0, 1), d (1, 1);
-        // the triangles (a, b, c) and (d, c, b).
-        vec4 a = corner(cell, 0, 0), b = corner(cell, 1, 0), c = corner(cell, 0, 1),
-             d = corner(cell, 1, 1);
-        vec2 st = solve(a.xy, b.xy, c.xy, p);
+        if (!within(cell, first, last))
+            discard; // a cell beyond those that move stays put
+        // Corners a (0, 0), b (1, 0), c (0, 1), d (1, 1) once moved; the
+        // triangles (a, b, c) and (d, c, b).
+        vec4 ab = cornerTexel(cell, 0), cd = cornerTexel(cell, 1);
+        vec2 origin = vec2(cell);
+        vec2 a = origin + ab.xy, b = origin + vec2(1.0, 0.0) + ab.zw;
+        vec2 c = origin + vec2(0.0, 1.0) + cd.xy, d = origin + vec2(1.0) + cd.zw;
+        vec2 st = solve(a, b, c, p);
         vec2 fraction;
         if (inside(st)) {
             fraction = st;
         } else {
-            vec2 back = solve(d.xy, c.xy, b.xy, p);
+            vec2 back = solve(d, c, b, p);
             if (inside(back)) {
                 fraction = vec2(1.0) - back;
             } else {
@@ -86,9 +94,9 @@ void main()
                 continue;
             }
         }
-        if (a.z + b.z + c.z + d.z == 0.0)
+        if (ab == vec4(0.0) && cd == vec4(0.0))
             discard; // an unmoved cell: the copy holds it already
-        vec2 uv = (vec2(cell) + fraction) / cellsARow;
+        vec2 uv = (origin + fraction) / cellsARow;
         fragColor = textureLod(texSampler, (ubuf.texCoordMat * vec3(uv, 1.0)).xy, 0.0);
         return;
     }
