@@ -85,11 +85,14 @@ double signedArea(const std::array<double, 2>& a, const std::array<double, 2>& b
 // them.
 class CGridMotion {
 public:
-    CGridMotion(const CEkMatrix4x4& toDevice, int32_t side, const SEkWarpGridCells& around)
+    // `vertices` is the storage of the vertices' motion.
+    CGridMotion(const CEkMatrix4x4& toDevice, int32_t side, const SEkWarpGridCells& around,
+                std::vector<SEkWarpVertexMotion>& vertices)
         : m_toDevice(toDevice), m_side(side), m_step(1.0f / float(side - 1)), m_around(around),
-          m_columns(around.lastColumn - around.firstColumn + 1),
-          m_vertices(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1))
+          m_columns(around.lastColumn - around.firstColumn + 1), m_vertices(vertices)
     {
+        m_vertices.assign(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1),
+                          SEkWarpVertexMotion());
     }
 
     // False when a point is not finite: where it moves the grid is unknown.
@@ -183,17 +186,11 @@ public:
         const SVertex& v = vertex(i, j);
         return v.moving ? CEkPointF(float(at.x + v.dx), float(at.y + v.dy)) : at;
     }
-    CEkPointF displacement(int32_t i, int32_t j) const
-    {
-        const SVertex& v = vertex(i, j);
-        return v.moving ? CEkPointF(float(v.dx), float(v.dy)) : CEkPointF();
-    }
+    const SEkWarpVertexMotion& motion(int32_t i, int32_t j) const { return vertex(i, j); }
 
 private:
-    struct SVertex {
-        bool moving = false;
-        double dx = 0.0, dy = 0.0; // the border's hold taken once all points are in
-    };
+    // The border's hold is taken once all points are in.
+    using SVertex = SEkWarpVertexMotion;
 
     SVertex& vertex(int32_t i, int32_t j)
     {
@@ -220,7 +217,7 @@ private:
     SEkWarpGridCells m_around;
     int32_t m_columns;
     std::vector<SPush> m_pushes;
-    std::vector<SVertex> m_vertices; // of the cells around, row by row
+    std::vector<SVertex>& m_vertices; // of the cells around, row by row
 };
 
 // Calls `visit(i, j)` for each moving cell of `around`, row by row; false,
@@ -284,7 +281,8 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
     if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
         return {};
-    CGridMotion motion(toDevice, side, around);
+    std::vector<SEkWarpVertexMotion> vertices;
+    CGridMotion motion(toDevice, side, around, vertices);
     if (!motion.takePoints(mesh, start, count))
         return EkWarpGridIndices(side, around);
     motion.movePoints(mesh);
@@ -303,15 +301,16 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
 {
     grid.corners.clear();
     grid.tiles.assign(size_t(kEkWarpTiles) * kEkWarpTiles, 0);
-    grid.cells =
+    const SEkWarpGridCells around =
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
-    const SEkWarpGridCells& around = grid.cells;
+    grid.cells = SEkWarpGridCells{0, 0, 0, 0};
     if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
         return true;
-    CGridMotion motion(toDevice, side, around);
+    CGridMotion motion(toDevice, side, around, grid.motion);
     if (!motion.takePoints(mesh, start, count))
         return false;
     motion.movePoints(mesh);
+    SEkWarpGridCells moving{around.lastColumn, around.lastRow, around.firstColumn, around.firstRow};
     const bool unfolded = visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
         constexpr float kInf = std::numeric_limits<float>::infinity();
         SEkWarpBounds box{kInf, kInf, -kInf, -kInf};
@@ -321,26 +320,32 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
                    std::max(box.maxY, at.y)};
         }
         markTiles(box, grid.tiles);
+        moving = {std::min(moving.firstColumn, j), std::min(moving.firstRow, i),
+                  std::max(moving.lastColumn, j + 1), std::max(moving.lastRow, i + 1)};
     });
     if (!unfolded)
         return false;
-    // Displacements from device coordinates to cells of the grid's own axes.
+    if (moving.firstColumn >= moving.lastColumn)
+        return true;
+    grid.cells = moving;
+    // Displacements from device coordinates to cells along the grid's own
+    // axes: the linear part of the vertex stage's mapping undone.
     const CEkMatrix4x4 toGrid = toDevice.inverted();
     const CEkPointF origin = toGrid.map(CEkPointF(0.0f, 0.0f));
-    const float cellsPerUnit = float(side - 1) * 0.5f;
-    const auto inCells = [&](int32_t i, int32_t j) {
-        const CEkPointF d = motion.displacement(i, j);
-        const CEkPointF g = toGrid.map(d);
-        return CEkPointF((g.x - origin.x) * cellsPerUnit, (g.y - origin.y) * cellsPerUnit);
-    };
-    grid.corners.reserve(size_t(around.lastRow - around.firstRow) *
-                         size_t(around.lastColumn - around.firstColumn) * 8);
-    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
-        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j)
+    const CEkPointF x = toGrid.map(CEkPointF(1.0f, 0.0f)), y = toGrid.map(CEkPointF(0.0f, 1.0f));
+    const double cellsPerUnit = double(side - 1) * 0.5;
+    const double xx = (x.x - origin.x) * cellsPerUnit, xy = (x.y - origin.y) * cellsPerUnit;
+    const double yx = (y.x - origin.x) * cellsPerUnit, yy = (y.y - origin.y) * cellsPerUnit;
+    grid.corners.resize(size_t(moving.lastRow - moving.firstRow) *
+                        size_t(moving.lastColumn - moving.firstColumn) * 8);
+    float* out = grid.corners.data();
+    for (int32_t i = moving.firstRow; i < moving.lastRow; ++i)
+        for (int32_t j = moving.firstColumn; j < moving.lastColumn; ++j)
             for (const auto& [row, column] :
                  {std::pair(i, j), {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}) {
-                const CEkPointF d = inCells(row, column);
-                grid.corners.insert(grid.corners.end(), {d.x, d.y});
+                const SEkWarpVertexMotion& v = motion.motion(row, column);
+                *out++ = v.moving ? float(v.dx * xx + v.dy * yx) : 0.0f;
+                *out++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
             }
     return true;
 }

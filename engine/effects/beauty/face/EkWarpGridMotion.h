@@ -31,10 +31,17 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
 // that record where the moving cells lie once moved.
 constexpr int32_t kEkWarpTiles = 32;
 
+// How a distortion batch moves one grid vertex (device coordinates).
+struct SEkWarpVertexMotion {
+    bool moving = false;
+    double dx = 0.0, dy = 0.0;
+};
+
 // The grid a distortion batch moves, for a pass that looks each pixel up in
 // it instead of drawing its cells one by one.
 struct SEkWarpMovedGrid {
-    // The cells whose corners follow: every cell beyond them stays put.
+    // The cells from the first to the last that moves: every cell beyond
+    // them stays put.
     SEkWarpGridCells cells{0, 0, 0, 0};
     // For each cell of `cells`, row by row, two RGBA texels: how far its
     // corners (column, row) (0, 0) and (1, 0), then (0, 1) and (1, 1) move,
@@ -43,6 +50,8 @@ struct SEkWarpMovedGrid {
     // kEkWarpTiles x kEkWarpTiles flags, rows from device y = -1 up: 1 where
     // some moving cell's moved box reaches. No pixel beyond them changes.
     std::vector<uint8_t> tiles;
+    // Working storage, kept from frame to frame.
+    std::vector<SEkWarpVertexMotion> motion;
 };
 
 // The marked tiles of `grid` as device boxes, each a run of a row's
