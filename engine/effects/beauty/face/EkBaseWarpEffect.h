@@ -134,9 +134,9 @@ private:
     std::vector<CEkGpuEffectProgram> m_zoomPrograms;
     CEkGpuBufferHolder m_uniforms;
     CXraRef<CXraSampler> m_sampler;
-    // The batch's moved grid, on the CPU and as a texture of two texels a cell.
     CEkGpuEffectProgram m_lookupProgram;
     CEkGpuBufferHolder m_lookupQuads;
+    // The batch's moved grid, on the CPU and as a texture of two texels a cell.
     SEkWarpMovedGrid m_movedGrid;
     CXraRef<CXraTexture> m_gridTexture;
     CXraRef<CXraSampler> m_gridSampler;

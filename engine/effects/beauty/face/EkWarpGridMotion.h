@@ -59,8 +59,8 @@ struct SEkWarpMovedGrid {
 std::vector<SEkWarpBounds> EkWarpMovingTileRuns(const SEkWarpMovedGrid& grid);
 
 // Moves the grid by the batch into `grid` (its storage reused from frame to
-// frame). False when the moved grid folds or a point is not finite: a
-// pixel may then lie in several moved cells, and only drawing them in
-// order (EkWarpDistortionIndices) gives its colour.
+// frame). False when the moved grid folds or a point that reaches it is
+// not finite: a pixel may then lie in several moved cells, and only drawing
+// them in order (EkWarpDistortionIndices) gives its colour.
 bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
                     const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid);
