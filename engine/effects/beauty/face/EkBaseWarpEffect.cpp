@@ -28,6 +28,14 @@ SEkGpuProgramDesc distortionProgram(int32_t batchIndex)
     return desc;
 }
 
+SEkGpuProgramDesc lookupProgram()
+{
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", "WarpDistortionLookup");
+    // Rectangles over the tiles the moving cells reach.
+    desc.topology = XraTriangleList;
+    return desc;
+}
+
 SEkGpuProgramDesc zoomProgram(int32_t batchIndex)
 {
     static const char* const kFragment[kBatchSizes] = {"WarpZoom10", "WarpZoom20", "WarpZoom30",
@@ -92,7 +100,8 @@ void SEkWarpMesh::append(const float position[2], int32_t op, const float p[4], 
 
 CEkBaseWarpEffect::CEkBaseWarpEffect()
     : m_gridIndices(XraBufferIndex, 2), m_gridVertices(XraBufferVertex, 1),
-      m_uniforms(XraBufferUniform, 2),
+      m_uniforms(XraBufferUniform, 2), m_lookupProgram(lookupProgram()),
+      m_lookupQuads(XraBufferVertex, 2),
       m_textureFlip(CEkTransform().translate(0.0f, 1.0f).scale(1.0f, -1.0f))
 {
     for (int32_t i = 0; i < kBatchSizes; ++i) {
@@ -167,6 +176,7 @@ EkResult CEkBaseWarpEffect::InitRenderer()
     if (!ensureGrid())
         ekCritical() << "The warp grid could not be uploaded";
     m_sampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
+    m_gridSampler = EkEffectSampler(2, XraFilterNearest, XraAddressClampToEdge);
     return 1;
 }
 
@@ -176,6 +186,10 @@ void CEkBaseWarpEffect::releaseRenderer()
         program.release();
     for (CEkGpuEffectProgram& program : m_zoomPrograms)
         program.release();
+    m_lookupProgram.release();
+    m_lookupQuads.release();
+    m_gridTexture.Reset();
+    m_gridSampler.Reset();
     m_gridIndices.release();
     m_gridVertices.release();
     m_uniforms.release();

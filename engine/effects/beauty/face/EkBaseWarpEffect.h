@@ -3,6 +3,7 @@
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/geometry/EkTransform.h"
 #include "engine/effects/beauty/face/EkWarpDescription.h"
+#include "engine/effects/beauty/face/EkWarpGridMotion.h"
 #include "engine/effects/beauty/face/EkWarpRegion.h"
 #include "engine/effects/color/EkGpuEffectProgram.h"
 #include "engine/effects/framework/EkBaseGPUVideoEffect.h"
@@ -123,6 +124,9 @@ private:
     EkResult drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target, SEkGpuEffectPass& pass);
     EkResult runBatches(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
                         const SEkWarpMesh& zoom);
+    // The distortion of m_movedGrid drawn as a lookup over the tiles it moves.
+    EkResult lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target);
+    bool ensureGridTexture();
 
     std::vector<CEkGpuEffectProgram> m_distortionPrograms; // by batch size 10, 20, ... 50
     CEkGpuBufferHolder m_gridIndices;
@@ -130,6 +134,12 @@ private:
     std::vector<CEkGpuEffectProgram> m_zoomPrograms;
     CEkGpuBufferHolder m_uniforms;
     CXraRef<CXraSampler> m_sampler;
+    CEkGpuEffectProgram m_lookupProgram;
+    CEkGpuBufferHolder m_lookupQuads;
+    // The batch's moved grid, on the CPU and as a texture of two texels a cell.
+    SEkWarpMovedGrid m_movedGrid;
+    CXraRef<CXraTexture> m_gridTexture;
+    CXraRef<CXraSampler> m_gridSampler;
     std::unique_ptr<CEkLandmarkFittingContext> m_fitting;
     // (u, v) -> (u, 1 - v): a source stored top row first.
     CEkTransform m_textureFlip;

@@ -85,11 +85,14 @@ double signedArea(const std::array<double, 2>& a, const std::array<double, 2>& b
 // them.
 class CGridMotion {
 public:
-    CGridMotion(const CEkMatrix4x4& toDevice, int32_t side, const SEkWarpGridCells& around)
+    // `vertices` is the storage of the vertices' motion.
+    CGridMotion(const CEkMatrix4x4& toDevice, int32_t side, const SEkWarpGridCells& around,
+                std::vector<SEkWarpVertexMotion>& vertices)
         : m_toDevice(toDevice), m_side(side), m_step(1.0f / float(side - 1)), m_around(around),
-          m_columns(around.lastColumn - around.firstColumn + 1),
-          m_vertices(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1))
+          m_columns(around.lastColumn - around.firstColumn + 1), m_vertices(vertices)
     {
+        m_vertices.assign(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1),
+                          SEkWarpVertexMotion());
     }
 
     // False when a point is not finite: where it moves the grid is unknown.
@@ -175,11 +178,19 @@ public:
         return true;
     }
 
+    // Where the vertex stage puts the vertex, and how far that is from
+    // where it starts (device coordinates).
+    CEkPointF moved(int32_t i, int32_t j) const
+    {
+        const CEkPointF at = device(i, j);
+        const SVertex& v = vertex(i, j);
+        return v.moving ? CEkPointF(float(at.x + v.dx), float(at.y + v.dy)) : at;
+    }
+    const SEkWarpVertexMotion& motion(int32_t i, int32_t j) const { return vertex(i, j); }
+
 private:
-    struct SVertex {
-        bool moving = false;
-        double dx = 0.0, dy = 0.0; // the border's hold taken once all points are in
-    };
+    // The border's hold is taken once all points are in.
+    using SVertex = SEkWarpVertexMotion;
 
     SVertex& vertex(int32_t i, int32_t j)
     {
@@ -206,10 +217,62 @@ private:
     SEkWarpGridCells m_around;
     int32_t m_columns;
     std::vector<SPush> m_pushes;
-    std::vector<SVertex> m_vertices; // of the cells around, row by row
+    std::vector<SVertex>& m_vertices; // of the cells around, row by row
 };
 
+// Calls `visit(i, j)` for each moving cell of `around`, row by row; false,
+// and no further calls, at the first one that could fold.
+template <class Visit>
+bool visitMovingCells(const CGridMotion& motion, const SEkWarpGridCells& around, Visit visit)
+{
+    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
+        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j) {
+            if (!motion.cellMoves(i, j))
+                continue;
+            if (!motion.cellKeepsItsShape(i, j))
+                return false;
+            visit(i, j);
+        }
+    return true;
+}
+
+// Marks the tiles a device box reaches, widened by a margin so that a pixel
+// centre on the box's edge lies inside a marked tile whichever side of a
+// tile edge the rasteriser gives it to.
+void markTiles(const SEkWarpBounds& box, std::vector<uint8_t>& tiles)
+{
+    constexpr float kMargin = 1e-3f;
+    const auto tile = [](float at) {
+        const float t = std::floor((at + 1.0f) * 0.5f * float(kEkWarpTiles));
+        return int32_t(std::clamp(t, 0.0f, float(kEkWarpTiles - 1)));
+    };
+    const int32_t left = tile(box.minX - kMargin), right = tile(box.maxX + kMargin);
+    const int32_t bottom = tile(box.minY - kMargin), top = tile(box.maxY + kMargin);
+    for (int32_t row = bottom; row <= top; ++row)
+        std::fill_n(tiles.begin() + row * kEkWarpTiles + left, right - left + 1, uint8_t(1));
+}
+
 } // namespace
+
+std::vector<SEkWarpBounds> EkWarpMovingTileRuns(const SEkWarpMovedGrid& grid)
+{
+    std::vector<SEkWarpBounds> runs;
+    if (grid.tiles.size() != size_t(kEkWarpTiles) * kEkWarpTiles)
+        return runs;
+    const auto edge = [](int32_t tile) { return float(tile) * 2.0f / float(kEkWarpTiles) - 1.0f; };
+    for (int32_t row = 0; row < kEkWarpTiles; ++row)
+        for (int32_t column = 0; column < kEkWarpTiles;) {
+            if (!grid.tiles[size_t(row * kEkWarpTiles + column)]) {
+                ++column;
+                continue;
+            }
+            const int32_t first = column;
+            while (column < kEkWarpTiles && grid.tiles[size_t(row * kEkWarpTiles + column)])
+                ++column;
+            runs.push_back({edge(first), edge(row), edge(column), edge(row + 1)});
+        }
+    return runs;
+}
 
 std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t start, size_t count,
                                               const CEkMatrix4x4& toDevice, int32_t side)
@@ -218,20 +281,71 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
     if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
         return {};
-    CGridMotion motion(toDevice, side, around);
+    std::vector<SEkWarpVertexMotion> vertices;
+    CGridMotion motion(toDevice, side, around, vertices);
     if (!motion.takePoints(mesh, start, count))
         return EkWarpGridIndices(side, around);
     motion.movePoints(mesh);
     std::vector<uint16_t> indices;
     indices.reserve(size_t(around.lastRow - around.firstRow) *
                     size_t(around.lastColumn - around.firstColumn) * 6);
-    for (int32_t i = around.firstRow; i < around.lastRow; ++i)
-        for (int32_t j = around.firstColumn; j < around.lastColumn; ++j) {
-            if (!motion.cellMoves(i, j))
-                continue;
-            if (!motion.cellKeepsItsShape(i, j))
-                return EkWarpGridIndices(side, around);
+    if (!visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
             EkWarpAppendCellIndices(indices, side, i, j);
-        }
+        }))
+        return EkWarpGridIndices(side, around);
     return indices;
+}
+
+bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
+                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+{
+    grid.corners.clear();
+    grid.tiles.assign(size_t(kEkWarpTiles) * kEkWarpTiles, 0);
+    const SEkWarpGridCells around =
+        EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
+    grid.cells = SEkWarpGridCells{0, 0, 0, 0};
+    if (around.firstColumn >= around.lastColumn || around.firstRow >= around.lastRow)
+        return true;
+    CGridMotion motion(toDevice, side, around, grid.motion);
+    if (!motion.takePoints(mesh, start, count))
+        return false;
+    motion.movePoints(mesh);
+    SEkWarpGridCells moving{around.lastColumn, around.lastRow, around.firstColumn, around.firstRow};
+    const bool unfolded = visitMovingCells(motion, around, [&](int32_t i, int32_t j) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        SEkWarpBounds box{kInf, kInf, -kInf, -kInf};
+        for (const auto& [row, column] : {std::pair(i, j), {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}) {
+            const CEkPointF at = motion.moved(row, column);
+            box = {std::min(box.minX, at.x), std::min(box.minY, at.y), std::max(box.maxX, at.x),
+                   std::max(box.maxY, at.y)};
+        }
+        markTiles(box, grid.tiles);
+        moving = {std::min(moving.firstColumn, j), std::min(moving.firstRow, i),
+                  std::max(moving.lastColumn, j + 1), std::max(moving.lastRow, i + 1)};
+    });
+    if (!unfolded)
+        return false;
+    if (moving.firstColumn >= moving.lastColumn)
+        return true;
+    grid.cells = moving;
+    // Displacements from device coordinates to cells along the grid's own
+    // axes: the linear part of the vertex stage's mapping undone.
+    const CEkMatrix4x4 toGrid = toDevice.inverted();
+    const CEkPointF origin = toGrid.map(CEkPointF(0.0f, 0.0f));
+    const CEkPointF x = toGrid.map(CEkPointF(1.0f, 0.0f)), y = toGrid.map(CEkPointF(0.0f, 1.0f));
+    const double cellsPerUnit = double(side - 1) * 0.5;
+    const double xx = (x.x - origin.x) * cellsPerUnit, xy = (x.y - origin.y) * cellsPerUnit;
+    const double yx = (y.x - origin.x) * cellsPerUnit, yy = (y.y - origin.y) * cellsPerUnit;
+    grid.corners.resize(size_t(moving.lastRow - moving.firstRow) *
+                        size_t(moving.lastColumn - moving.firstColumn) * 8);
+    float* out = grid.corners.data();
+    for (int32_t i = moving.firstRow; i < moving.lastRow; ++i)
+        for (int32_t j = moving.firstColumn; j < moving.lastColumn; ++j)
+            for (const auto& [row, column] :
+                 {std::pair(i, j), {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}) {
+                const SEkWarpVertexMotion& v = motion.motion(row, column);
+                *out++ = v.moving ? float(v.dx * xx + v.dy * yx) : 0.0f;
+                *out++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
+            }
+    return true;
 }

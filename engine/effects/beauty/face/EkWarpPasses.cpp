@@ -1,7 +1,7 @@
 // The two kinds of warp pass: distortion moves the vertices of the grid,
 // zoom bends the texture lookups of a full-frame quad. Each copies its
-// source and draws only where its batch can change the picture: the grid
-// cells around its points, the pixels around its lenses.
+// source and draws only where its batch can change the picture: the moving
+// grid cells around its points, the pixels around its lenses.
 #include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 
 #include "engine/effects/beauty/face/EkWarpGridMotion.h"
@@ -24,6 +24,11 @@ namespace {
 
 constexpr int32_t kDistortionHeaderBytes = 112; // mvp, texCoordMat
 constexpr int32_t kBytesPerPoint = 48;          // vec2, vec4, vec4 at 16-byte strides
+constexpr int32_t kLookupBytes = 144;           // toGrid, texCoordMat, viewport, cells
+constexpr int32_t kGridTexelBytes = 16;         // RGBA32F
+constexpr int32_t kVerticesPerRun = 6;
+// Room for a run a tile: the buffer is made once.
+constexpr int32_t kLookupQuadBytes = kEkWarpTiles * kEkWarpTiles * kVerticesPerRun * 16;
 
 // The batch's points from `start`, padded with zero points up to `batch`.
 // Each ellipse goes to the shaders as its radius, its axis ratio and the
@@ -146,9 +151,12 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
         return EkErrNoRenderContext;
     const int32_t variant = EkGpuEffectVariant(target);
     CEkGpuEffectProgram& program = m_distortionPrograms[size_t(batchIndex(batch))];
+    if (EkWarpMoveGrid(points, start, size_t(batch), context->GetClipSpaceCorrectionMatrix(),
+                       kGridSide, m_movedGrid))
+        return lookUpMovedGrid(source, target);
     if (!program.build(variant) || !ensureGrid())
         return EkErrGpuResource;
-    // Only the cells the batch moves are drawn, over a copy of the rest.
+    // Where the moved grid folds, its cells are drawn in order over a copy.
     const std::vector<uint16_t> indices = EkWarpDistortionIndices(
         points, start, size_t(batch), context->GetClipSpaceCorrectionMatrix(), kGridSide);
     if (!indices.empty() && !m_gridIndices.buffer()->UploadData(
@@ -177,6 +185,76 @@ EkResult CEkBaseWarpEffect::renderDistortionPass(IEkVideoFrame* source, IEkVideo
     pass.vertices = m_gridVertices.buffer();
     pass.indices = m_gridIndices.buffer();
     pass.count = int32_t(indices.size());
+    pass.target = target->GetTexture();
+    pass.width = rect.width;
+    pass.height = rect.height;
+    return drawOverCopy(source, target, pass);
+}
+
+bool CEkBaseWarpEffect::ensureGridTexture()
+{
+    if (m_gridTexture)
+        return true;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (context)
+        m_gridTexture = CXraRef<CXraTexture>::Adopt(
+            context->CreateTexture(XraFormatRGBA32F, SXraSize{2 * (kGridSide - 1), kGridSide - 1},
+                                   1, 0));
+    return bool(m_gridTexture);
+}
+
+EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return EkErrNoRenderContext;
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
+    const SEkWarpMovedGrid& grid = m_movedGrid;
+    // Two triangles of (position, unused texture coordinate) vertices a run
+    // of tiles the moving cells reach.
+    const std::vector<SEkWarpBounds> runs = EkWarpMovingTileRuns(grid);
+    std::vector<float> quads;
+    quads.reserve(runs.size() * kVerticesPerRun * 4);
+    for (const SEkWarpBounds& run : runs)
+        quads.insert(quads.end(), {run.minX, run.minY, 0, 0, run.maxX, run.minY, 0, 0,
+                                   run.minX, run.maxY, 0, 0, run.minX, run.maxY, 0, 0,
+                                   run.maxX, run.minY, 0, 0, run.maxX, run.maxY, 0, 0});
+    SEkGpuEffectPass pass;
+    pass.count = int32_t(runs.size()) * kVerticesPerRun;
+    if (pass.count == 0)
+        return drawOverCopy(source, target, pass);
+
+    const int32_t variant = EkGpuEffectVariant(target);
+    if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes) ||
+        !m_lookupQuads.ensureSize(kLookupQuadBytes, true) ||
+        !m_lookupQuads.buffer()->UploadData(0, quads.data(), int32_t(quads.size() * sizeof(float))))
+        return EkErrGpuResource;
+    const SEkWarpGridCells& cells = grid.cells;
+    const int32_t texels = 2 * (cells.lastColumn - cells.firstColumn);
+    if (!context->UploadTexture(m_gridTexture.Get(), grid.corners.data(),
+                                uint32_t(texels * kGridTexelBytes), uint32_t(2 * cells.firstColumn),
+                                uint32_t(cells.firstRow), uint32_t(texels),
+                                uint32_t(cells.lastRow - cells.firstRow), 0, 0))
+        return EkErrGpuResource;
+    CXraTexture* texture = source->GetTexture();
+    if (!EkWriteUniforms(m_uniforms.buffer(), 0, kLookupBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(context->GetClipSpaceCorrectionMatrix().inverted());
+            writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_textureFlip);
+            writer.WriteVec4(float(rect.width), float(rect.height), float(kGridSide - 1), 0.0f);
+            writer.WriteVec4(float(cells.firstColumn), float(cells.firstRow),
+                             float(cells.lastColumn), float(cells.lastRow));
+        }))
+        return EkErrGpuResource;
+
+    pass.pipeline = m_lookupProgram.pipeline(variant);
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
+                                                          m_uniforms.buffer(), 0, kLookupBytes),
+        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get()),
+        SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, m_gridTexture.Get(),
+                                               m_gridSampler.Get())};
+    pass.vertices = m_lookupQuads.buffer();
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;

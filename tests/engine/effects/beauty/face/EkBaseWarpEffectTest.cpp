@@ -363,4 +363,24 @@ TEST_F(EkBaseWarpEffectTest, PixelsOutsideEveryEllipseKeepTheSourceExactly)
     }
 }
 
+// A wide ellipse pushed about as far as it goes without folding the grid
+// moves pixels by many grid cells: each still takes its colour from the
+// moved cell that covers it.
+TEST_F(EkBaseWarpEffectTest, LongPushesOfAWideEllipseMatchNumpy)
+{
+    SEkWarpMesh mesh;
+    const float centre[2] = {0.05f, 0.1f}, push[4] = {0.5f, -0.3f, 0, 0};
+    const float ellipse[3] = {0.8f, 1.3f, 0.4f};
+    mesh.append(centre, EkWarpOpDistortion, push, ellipse);
+    SEkWarpMovedGrid grid;
+    ASSERT_TRUE(EkWarpMoveGrid(mesh, 0, 10, CEkMatrix4x4(), CEkBaseWarpEffect::kGridSide, grid));
+    std::vector<EkRgbaImage> pictures;
+    for (bool bottomUp : {true, false})
+        pictures.push_back(render(mesh, kBytes, bottomUp));
+    const std::vector<EkRgbaImage> references =
+        numpy({pointsJson(mesh, true), pointsJson(mesh, true)});
+    EkExpectCodesWithin(pictures[0], references[0], 2.0f, 2.0f, true, "bottom-up");
+    EkExpectCodesWithin(pictures[1], references[1], 2.0f, 2.0f, true, "top-down");
+}
+
 } // namespace
