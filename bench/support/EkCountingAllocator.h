@@ -5,6 +5,7 @@
 // Other sources of the program read the count through EkHeapAllocationCount.h.
 // Every unaligned form is replaced: under a sanitizer the runtime supplies the
 // forms left out, and its nothrow or array new must not meet our delete.
+// Nothing is replaced under ThreadSanitizer (EkHeapAllocationsAreCounted).
 #include "bench/support/EkHeapAllocationCount.h"
 
 #include <cstdlib>
@@ -15,6 +16,8 @@ std::atomic<uint64_t>& EkHeapAllocationCount()
     static std::atomic<uint64_t> count{0};
     return count;
 }
+
+#ifndef EK_THREAD_SANITIZER
 
 void* operator new(size_t size)
 {
@@ -69,3 +72,5 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }
+
+#endif

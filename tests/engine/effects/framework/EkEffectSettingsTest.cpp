@@ -147,7 +147,8 @@ TEST_F(EkEffectSettingsTest, ResetGivesFreshValuesAndRefillsWithoutAllocating)
     fill();
     settings->Reset();
     fill();
-    EXPECT_EQ(EkHeapAllocationCount().load() - before, 0u);
+    if (EkHeapAllocationsAreCounted())
+        EXPECT_EQ(EkHeapAllocationCount().load() - before, 0u);
     EXPECT_EQ(settings->GetStringVal(500), name);
     EXPECT_EQ(settings->GetFloatArrayElement(-200, 1), 2.5f);
     settings->Reset();
