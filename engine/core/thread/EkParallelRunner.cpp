@@ -4,6 +4,16 @@
 #include <chrono>
 #include <thread>
 
+#include <immintrin.h>
+
+namespace {
+
+// Polls between looks at the clock; each poll pauses the core briefly. The
+// thread yields at every look, so a loaded core still gets to its other work.
+constexpr int kPollsPerClockLook = 64;
+
+} // namespace
+
 CEkParallelRunner::~CEkParallelRunner()
 {
     shutdown();
@@ -14,14 +24,15 @@ bool CEkParallelRunner::startup(int count, uint32_t stackSize, EkThreadPriority 
     if (m_started)
         return false;
     const int n = count < 1 ? 1 : count;
-    m_stop = false;
+    m_stop.store(false);
     for (int i = 0; i < n; ++i) {
-        auto* thread = new CEkParallelRunnerTaskThread(this, i);
-        thread->setStackSize(stackSize);
-        m_slots.push_back({thread, false});
+        auto slot = std::make_unique<Slot>();
+        slot->thread = new CEkParallelRunnerTaskThread(this, i);
+        slot->thread->setStackSize(stackSize);
+        m_slots.push_back(std::move(slot));
     }
-    for (Slot& slot : m_slots)
-        slot.thread->start(priority);
+    for (const std::unique_ptr<Slot>& slot : m_slots)
+        slot->thread->start(priority);
     m_started = true;
     return true;
 }
@@ -49,51 +60,72 @@ bool CEkParallelRunner::spinUntil(Done done) const
         return done();
     const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
     for (;;) {
-        if (done())
-            return true;
+        for (int poll = 0; poll < kPollsPerClockLook; ++poll) {
+            if (done())
+                return true;
+            _mm_pause();
+        }
         if (std::chrono::steady_clock::now() >= end)
-            return false;
+            return done();
         std::this_thread::yield();
     }
 }
 
+template <typename Done>
+void CEkParallelRunner::waitUntil(Done done, std::atomic<bool>& sleeping, std::mutex& mutex,
+                                  std::condition_variable& wake) const
+{
+    if (spinUntil(done))
+        return;
+    std::unique_lock<std::mutex> lock(mutex);
+    sleeping.store(true);
+    wake.wait(lock, done);
+    sleeping.store(false, std::memory_order_relaxed);
+}
+
+void CEkParallelRunner::notifySleeper(std::atomic<bool>& sleeping, std::mutex& mutex,
+                                      std::condition_variable& wake)
+{
+    if (!sleeping.load())
+        return;
+    // The sleeper holds the mutex from its last look until it waits.
+    { std::lock_guard<std::mutex> lock(mutex); }
+    wake.notify_one();
+}
+
 void CEkParallelRunner::pass(Callback callback, void* user, int threads, bool callerJoins)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_callback = callback;
-        m_user = user;
-        m_passCount = threads + (callerJoins ? 1 : 0);
-        m_pending = threads;
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            m_slots[i].workPending = int(i) < threads;
-        m_generation.fetch_add(1, std::memory_order_release);
+    m_callback = callback;
+    m_user = user;
+    m_passCount = threads + (callerJoins ? 1 : 0);
+    m_pending.store(threads, std::memory_order_relaxed);
+    const uint64_t number = ++m_passNumber;
+    for (int i = 0; i < threads; ++i) {
+        Slot& slot = *m_slots[size_t(i)];
+        slot.pass.store(number);
+        notifySleeper(slot.sleeping, slot.mutex, slot.wake);
     }
-    if (threads > 0)
-        m_work.notify_all();
     if (callerJoins && callback)
         callback(user, threads, threads + 1);
-    if (!spinUntil([this] { return m_pending.load(std::memory_order_acquire) == 0; })) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_pending == 0; });
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_callback = nullptr;
-    m_user = nullptr;
+    waitUntil([this] { return m_pending.load() == 0; }, m_callerSleeping, m_doneMutex, m_done);
+}
+
+void CEkParallelRunner::memberFinished()
+{
+    if (m_pending.fetch_sub(1) == 1)
+        notifySleeper(m_callerSleeping, m_doneMutex, m_done);
 }
 
 void CEkParallelRunner::shutdown()
 {
     if (!m_started)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_work.notify_all();
-    for (Slot& slot : m_slots) {
-        slot.thread->wait();
-        delete slot.thread;
+    m_stop.store(true);
+    for (const std::unique_ptr<Slot>& slot : m_slots) {
+        { std::lock_guard<std::mutex> lock(slot->mutex); }
+        slot->wake.notify_one();
+        slot->thread->wait();
+        delete slot->thread;
     }
     m_slots.clear();
     m_started = false;
@@ -102,28 +134,23 @@ void CEkParallelRunner::shutdown()
 void CEkParallelRunnerTaskThread::run()
 {
     CEkParallelRunner* runner = m_runner;
-    CEkParallelRunner::Slot& slot = runner->m_slots[size_t(m_index)];
-    uint64_t seen = runner->m_generation.load(std::memory_order_acquire);
+    CEkParallelRunner::Slot& slot = *runner->m_slots[size_t(m_index)];
+    // Pass numbers start at 1: a pass given before this thread first looks
+    // is still new to it.
+    uint64_t seen = 0;
     for (;;) {
-        runner->spinUntil(
-            [&] { return runner->m_generation.load(std::memory_order_acquire) != seen; });
-        std::unique_lock<std::mutex> lock(runner->m_mutex);
-        runner->m_work.wait(lock, [&] { return slot.workPending || runner->m_stop; });
-        if (runner->m_stop)
+        uint64_t next = seen;
+        runner->waitUntil(
+            [&] {
+                next = slot.pass.load();
+                return next != seen || runner->m_stop.load();
+            },
+            slot.sleeping, slot.mutex, slot.wake);
+        if (runner->m_stop.load())
             return;
-        slot.workPending = false;
-        seen = runner->m_generation.load(std::memory_order_relaxed);
-        const CEkParallelRunner::Callback callback = runner->m_callback;
-        void* user = runner->m_user;
-        const int64_t count = runner->m_passCount;
-        lock.unlock();
-        if (callback)
-            callback(user, m_index, count);
-        // Only the last member takes the lock, so that a caller between its
-        // check and its wait cannot miss the notification.
-        if (runner->m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            { std::lock_guard<std::mutex> done(runner->m_mutex); }
-            runner->m_done.notify_all();
-        }
+        seen = next;
+        if (runner->m_callback)
+            runner->m_callback(runner->m_user, m_index, runner->m_passCount);
+        runner->memberFinished();
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -49,29 +50,48 @@ public:
 private:
     friend class CEkParallelRunnerTaskThread;
 
-    struct Slot {
-        CEkParallelRunnerTaskThread* thread;
-        bool workPending;
+    // One thread's hand-over, on a cache line of its own: the number of the
+    // last pass given to it, and a wake-up of its own for when it sleeps, so
+    // that a pass touches its members only and a polling member takes no lock.
+    struct alignas(64) Slot {
+        CEkParallelRunnerTaskThread* thread = nullptr;
+        std::atomic<uint64_t> pass{0};
+        std::atomic<bool> sleeping{false};
+        std::mutex mutex;
+        std::condition_variable wake;
     };
 
     void pass(Callback callback, void* user, int threads, bool callerJoins);
     // Polls `done` for up to the spin time; true once it holds.
     template <typename Done>
     bool spinUntil(Done done) const;
+    // Polls, then sleeps on `wake` until `done` holds. `sleeping` tells the
+    // other side to notify: it stores its change before it reads `sleeping`,
+    // and the sleeper sets `sleeping` before its last look, so that one of
+    // the two sees the other.
+    template <typename Done>
+    void waitUntil(Done done, std::atomic<bool>& sleeping, std::mutex& mutex,
+                   std::condition_variable& wake) const;
+    static void notifySleeper(std::atomic<bool>& sleeping, std::mutex& mutex,
+                              std::condition_variable& wake);
+    // A member's end of a pass: the last one wakes a sleeping caller.
+    void memberFinished();
 
     bool m_started = false;
-    std::vector<Slot> m_slots;
-    std::mutex m_mutex;
-    std::condition_variable m_work;
-    std::condition_variable m_done;
-    bool m_stop = false;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::atomic<bool> m_stop{false};
     std::atomic<int32_t> m_pending{0};
-    // Counts the passes, so that polling threads see a new one without the lock.
-    std::atomic<uint64_t> m_generation{0};
     std::atomic<int> m_spinMicroseconds{0};
-    int64_t m_passCount = 0;
+    uint64_t m_passNumber = 0;
+    // The pass under way: written before the members' pass numbers, which
+    // publish them, and read by the members only while the caller waits.
     Callback m_callback = nullptr;
     void* m_user = nullptr;
+    int64_t m_passCount = 0;
+    // The caller's sleep until the last member has finished.
+    std::atomic<bool> m_callerSleeping{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_done;
 };
 
 class CEkParallelRunnerTaskThread : public CEkThread {

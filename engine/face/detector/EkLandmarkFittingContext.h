@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class CEkParallelRunner;
@@ -117,9 +116,11 @@ private:
     int pointCount() const { return meanShape.rows / 3; }
     // Removes the states of ids not in `ids`.
     void purgeTracking(const std::vector<int32_t>& ids);
-    // The state of `id`, inserted empty when absent; map entries keep their
-    // address while others are inserted, so a worker may fit into it unlocked.
-    SEkLandmarkFitState& trackingState(int32_t id, std::mutex& lock);
+    // The state of each id in turn, inserted empty when absent. Found before
+    // a pass, so that the pass's threads share no map: each fits into its
+    // faces' states alone (ids are unique within a frame), and map entries
+    // keep their address.
+    std::vector<SEkLandmarkFitState*> trackingStates(const std::vector<int32_t>& ids);
     // Runs fit(index) for every index below count on the runner's threads
     // and the calling one.
     template <typename Fit>

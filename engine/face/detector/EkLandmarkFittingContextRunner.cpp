@@ -83,10 +83,14 @@ void CEkLandmarkFittingContext::purgeTracking(const std::vector<int32_t>& ids)
     }
 }
 
-SEkLandmarkFitState& CEkLandmarkFittingContext::trackingState(int32_t id, std::mutex& lock)
+std::vector<SEkLandmarkFitState*>
+CEkLandmarkFittingContext::trackingStates(const std::vector<int32_t>& ids)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return faceStates[id];
+    std::vector<SEkLandmarkFitState*> states;
+    states.reserve(ids.size());
+    for (const int32_t id : ids)
+        states.push_back(&faceStates[id]);
+    return states;
 }
 
 template <typename Fit>
@@ -131,12 +135,11 @@ void CEkLandmarkFittingContext::fitFaces(std::vector<SEkFittingRequest>& request
         ids.push_back(request.faceId);
     purgeTracking(ids);
 
-    std::mutex lock;
+    const std::vector<SEkLandmarkFitState*> states = trackingStates(ids);
     runBlocks(static_cast<int>(requests.size()), [&](int i) {
         SEkFittingRequest& request = requests[i];
-        SEkLandmarkFitState& state = trackingState(request.faceId, lock);
-        fitFace(request.points3D, request.translation, request.rotation, state, request.landmarks,
-                request.weights, request.posePrior, frameSize, options);
+        fitFace(request.points3D, request.translation, request.rotation, *states[i],
+                request.landmarks, request.weights, request.posePrior, frameSize, options);
     });
     for (SEkFittingRequest& request : requests)
         EkConvertFittingRequestToGL(request, request);
@@ -169,16 +172,15 @@ void CEkLandmarkFittingContext::fitFaceModels(SEkFittedFaceList& out,
     options.videoMode = fast;
     options.fieldOfView = fieldOfView;
     const float noPrior[3] = {0.0f, 0.0f, 0.0f};
+    const std::vector<SEkLandmarkFitState*> states = trackingStates(ids);
     // One slot per input face, so that the output keeps the input's order
     // whichever thread finishes first.
     std::vector<std::optional<SEkFittedFace>> fitted(static_cast<size_t>(count));
-    std::mutex lock;
     runBlocks(count, [&](int i) {
         const SEkFaceModel2D& face = faces.faces[i];
         SEkFittedFace result;
         result.faceId = face.faceId;
-        SEkLandmarkFitState& state = trackingState(face.faceId, lock);
-        fitFace(result.points3D, result.translation, result.rotation, state, face.landmarks,
+        fitFace(result.points3D, result.translation, result.rotation, *states[i], face.landmarks,
                 face.weights, noPrior, frameSize, options);
         // Unfittable landmarks (too few, not finite) give no points; such a
         // face has nothing to warp.

@@ -4,13 +4,17 @@
 // The target: T threads take at most 1.5 x ceil(10 / T) / 10 of the time of
 // one thread. Run pinned to the benchmark cores (taskset -c 0-5): T above the
 // cores given measures oversubscription, not the split. CPU time is the
-// whole process's, the team's polling included.
+// whole process's, the team's polling included. The second benchmark gives
+// the ratio itself.
 #include "engine/face/detector/EkLandmarkFittingContext.h"
 #include "engine/project/effects/EkFxArbitraryDataFaceModel2DSet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -39,24 +43,73 @@ SEkFaceModel2DList projectedFaces(CEkLandmarkFittingContext& context)
     return list;
 }
 
+// A context of `threads` threads with the head model, fitting the same way
+// on every run.
+std::unique_ptr<CEkLandmarkFittingContext> fittingContext(int threads)
+{
+    auto context = std::make_unique<CEkLandmarkFittingContext>();
+    context->setThreadCount(threads);
+    if (!context->loadModel(CEkLandmarkFittingContext::HeadModel))
+        std::abort();
+    context->setSvdSeed(1);
+    return context;
+}
+
+// One pass over the faces, every face new: false when one was not fitted.
+bool fitFromScratch(CEkLandmarkFittingContext& context, const SEkFaceModel2DList& faces)
+{
+    context.resetTracking();
+    SEkFittedFaceList out;
+    context.fitFaceModels(out, faces, kImageSize, kFieldOfView, false);
+    benchmark::DoNotOptimize(out.faces.data());
+    return out.count == kFaces;
+}
+
 void BM_FitFaceModels(benchmark::State& state)
 {
-    CEkLandmarkFittingContext context;
-    context.setThreadCount(int(state.range(0)));
-    if (!context.loadModel(CEkLandmarkFittingContext::HeadModel))
-        std::abort();
-    context.setSvdSeed(1);
-    const SEkFaceModel2DList faces = projectedFaces(context);
+    const auto context = fittingContext(int(state.range(0)));
+    const SEkFaceModel2DList faces = projectedFaces(*context);
     for (auto _ : state) {
-        context.resetTracking();
-        SEkFittedFaceList out;
-        context.fitFaceModels(out, faces, kImageSize, kFieldOfView, false);
-        if (out.count != kFaces)
+        if (!fitFromScratch(*context, faces))
             state.SkipWithError("a face was not fitted");
-        benchmark::DoNotOptimize(out.faces.data());
     }
 }
 BENCHMARK(BM_FitFaceModels)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The target as one figure: `ratio` is T threads' time over one thread's,
+// both taken in the same run in alternating rounds of passes, so that the
+// core's speed, which here moves by up to half between runs, divides out.
+// A round keeps the team's threads busy from pass to pass as in the
+// benchmark above; `limit` is the target's bound on the ratio.
+void BM_FitFaceModelsAgainstOneThread(benchmark::State& state)
+{
+    constexpr int kPassesPerRound = 16;
+    const int threads = int(state.range(0));
+    const auto one = fittingContext(1);
+    const auto team = fittingContext(threads);
+    const SEkFaceModel2DList faces = projectedFaces(*one);
+    const auto round = [&](CEkLandmarkFittingContext& context) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < kPassesPerRound; ++pass) {
+            if (!fitFromScratch(context, faces))
+                state.SkipWithError("a face was not fitted");
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    double oneMs = 0.0, teamMs = 0.0;
+    for (auto _ : state) {
+        oneMs += round(*one);
+        teamMs += round(*team);
+    }
+    const double passes = double(state.iterations()) * kPassesPerRound;
+    state.counters["one_ms"] = oneMs / passes;
+    state.counters["team_ms"] = teamMs / passes;
+    state.counters["ratio"] = teamMs / oneMs;
+    state.counters["limit"] = 1.5 * std::ceil(double(kFaces) / threads) / kFaces;
+}
+BENCHMARK(BM_FitFaceModelsAgainstOneThread)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -116,3 +116,26 @@ TEST(EkParallelRunner, APassOfFewerMembersWakesOnlyTheThreadsItNeeds)
         }
     }
 }
+
+TEST(EkParallelRunner, BackToBackPassesNeverLoseAThread)
+{
+    // Short passes of changing size, with threads that sleep at once, that
+    // poll briefly (so they fall asleep just as passes arrive) and that poll
+    // through: a lost wake-up would hang, a repeated one would count twice.
+    constexpr int kPasses = 3000;
+    for (const int spin : {0, 1, 50}) {
+        CEkParallelRunner runner;
+        ASSERT_TRUE(runner.startup(3, 131072, EkInheritPriority));
+        runner.setSpinMicroseconds(spin);
+        std::atomic<int> calls{0};
+        int expected = 0;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            const int members = 1 + pass % 4;
+            runner.runWithCaller(
+                [](void* user, int64_t, int64_t) { ++*static_cast<std::atomic<int>*>(user); },
+                &calls, members);
+            expected += members;
+        }
+        EXPECT_EQ(calls, expected) << "spin " << spin;
+    }
+}
