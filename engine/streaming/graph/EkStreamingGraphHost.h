@@ -19,6 +19,9 @@ public:
     // The cached instance of the effect with a new reference; null (logged)
     // when it cannot be created.
     virtual IEkVideoEffect* getVideoEffect(const CEkByteArray& name) = 0;
+    // The same instance without a reference, for a node's run: the host
+    // keeps it alive at least until the run ends.
+    virtual IEkVideoEffect* findVideoEffect(const CEkByteArray& name) = 0;
     // A cleared frame with a new reference: pixel formats 12 and 13 on the
     // GPU, 10 in host memory; null otherwise.
     virtual IEkVideoFrame* createBlackFrame(const SEkVideoResolution& resolution,

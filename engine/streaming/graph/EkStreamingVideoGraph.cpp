@@ -305,6 +305,10 @@ IEkVideoFrame* CEkStreamingVideoGraph::produce(CEkBaseStreamingGraphNode* node, 
 
 IEkVideoFrame* CEkStreamingVideoGraph::processNode(CEkBaseStreamingGraphNode* node)
 {
+    // A frame handed on unchanged makes nothing and needs no fence of its
+    // own: its reference moves along.
+    if (node->forwardsInput())
+        return node->takeInputFrame();
     IEkVideoFrame* result = node->process();
     if (node->inputCount() == 0) {
         m_produced = true;
