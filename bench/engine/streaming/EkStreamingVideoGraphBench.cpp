@@ -91,7 +91,10 @@ public:
         m_effect->AddRef();
         return m_effect;
     }
-    IEkVideoEffect* findVideoEffect(const CEkByteArray&) override { return m_effect; }
+    IEkVideoEffect* findVideoEffect(const CEkByteArray&, SEkEffectLookup*) override
+    {
+        return m_effect;
+    }
     IEkVideoFrame* createBlackFrame(const SEkVideoResolution& resolution, int32_t format) override
     {
         IEkVideoFrame* frame = newFrame(resolution, format);

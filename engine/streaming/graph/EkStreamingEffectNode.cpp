@@ -56,12 +56,12 @@ IEkStreamingGraphHost* CEkStreamingEffectNode::host() const
 
 IEkVideoEffect* CEkStreamingEffectNode::takeEffect(const CEkByteArray& name) const
 {
-    return host()->findVideoEffect(name);
+    return host()->findVideoEffect(name, nullptr);
 }
 
 IEkVideoEffect* CEkStreamingEffectNode::ownEffect(const SEkEffectInfo** info)
 {
-    IEkVideoEffect* effect = host()->findVideoEffect(effectName());
+    IEkVideoEffect* effect = host()->findVideoEffect(effectName(), &m_ownEffectLookup);
     if (!effect)
         return nullptr;
     // An instance's information comes from its immutable descriptor.

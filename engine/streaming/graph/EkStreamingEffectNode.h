@@ -5,8 +5,8 @@
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
 
-class IEkStreamingGraphHost;
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
@@ -91,6 +91,7 @@ private:
     // for the same reason.
     SEkCountedHolder<IEkVideoEffect> m_ownEffect;
     SEkEffectInfo m_ownEffectInfo;
+    SEkEffectLookup m_ownEffectLookup;
 };
 
 // The steps clip, track and timeline filters share: the effect, its

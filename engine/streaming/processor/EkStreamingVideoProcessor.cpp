@@ -67,6 +67,7 @@ CEkStreamingVideoProcessor::~CEkStreamingVideoProcessor()
     for (auto& entry : m_effects)
         entry.second->Release();
     m_effects.clear();
+    ++m_effectsVersion;
     if (m_timerId)
         killTimer(m_timerId);
 }
@@ -183,16 +184,24 @@ void CEkStreamingVideoProcessor::reclaim(uint32_t flags)
         context->ReleaseCachedResources();
 }
 
-IEkVideoEffect* CEkStreamingVideoProcessor::findVideoEffect(const CEkByteArray& name)
+IEkVideoEffect* CEkStreamingVideoProcessor::findVideoEffect(const CEkByteArray& name,
+                                                            SEkEffectLookup* lookup)
 {
+    if (lookup && lookup->effect && lookup->version == m_effectsVersion)
+        return lookup->effect;
+    IEkVideoEffect* effect = nullptr;
     const auto cached = m_effects.find(name);
-    if (cached != m_effects.end())
-        return cached->second;
-    IEkVideoEffect* effect = getVideoEffect(name);
-    if (!effect)
-        return nullptr;
-    // The cache keeps the new instance.
-    effect->Release();
+    if (cached != m_effects.end()) {
+        effect = cached->second;
+    }
+    else if ((effect = getVideoEffect(name))) {
+        // The cache keeps the new instance.
+        effect->Release();
+    }
+    if (lookup) {
+        lookup->effect = effect;
+        lookup->version = m_effectsVersion;
+    }
     return effect;
 }
 
@@ -218,6 +227,7 @@ EkResult CEkStreamingVideoProcessor::obtainVideoEffect(const CEkByteArray& name,
     if (EkFailed(result))
         return result;
     m_effects[name] = made;
+    ++m_effectsVersion;
     made->AddRef();
     *effect = made;
     return EkOk;
@@ -271,6 +281,7 @@ void CEkStreamingVideoProcessor::cacheVideoEffect(const CEkByteArray& name, IEkV
     if (slot)
         slot->Release();
     slot = effect;
+    ++m_effectsVersion;
 }
 
 IEkVideoFrame* CEkStreamingVideoProcessor::createBlackFrame(const SEkVideoResolution& resolution,

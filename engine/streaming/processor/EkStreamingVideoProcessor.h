@@ -51,7 +51,7 @@ public:
     IEkVideoEffect* getVideoEffect(const CEkByteArray& name) override;
     // The same without a reference: the cache keeps the instance until the
     // processor stops using it.
-    IEkVideoEffect* findVideoEffect(const CEkByteArray& name) override;
+    IEkVideoEffect* findVideoEffect(const CEkByteArray& name, SEkEffectLookup* lookup) override;
     // Puts an instance in the cache under the name (adds a reference),
     // replacing what was there; for effects made outside the registry.
     void cacheVideoEffect(const CEkByteArray& name, IEkVideoEffect* effect);
@@ -162,6 +162,8 @@ private:
     std::vector<IEkVideoFrame*> m_fenceList;
     // Looked up by the nodes' own names, without a copy.
     std::unordered_map<CEkByteArray, IEkVideoEffect*, SEffectNameHash> m_effects;
+    // Moves on whenever an entry of the cache is added, replaced or dropped.
+    uint64_t m_effectsVersion = 1;
     // Dependents left out because their renderers have not landed, warned
     // about once each.
     std::unordered_set<std::string> m_dependentsWithoutRenderer;

@@ -150,7 +150,7 @@ CGraphTestHost::~CGraphTestHost()
         m_device->release();
 }
 
-IEkVideoEffect* CGraphTestHost::findVideoEffect(const CEkByteArray& name)
+IEkVideoEffect* CGraphTestHost::findVideoEffect(const CEkByteArray& name, SEkEffectLookup*)
 {
     IEkVideoEffect* effect = getVideoEffect(name);
     // The cache keeps it.
