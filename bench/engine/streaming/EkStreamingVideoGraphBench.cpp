@@ -13,13 +13,13 @@
 #include "engine/render/opengl/EkPlatformOpenGLContext.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/worker/EkGpuWorkerContext.h"
-#include "engine/streaming/timeline/EkEngineTimeline.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
-#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +89,10 @@ public:
     IEkVideoEffect* getVideoEffect(const CEkByteArray&) override
     {
         m_effect->AddRef();
+        return m_effect;
+    }
+    IEkVideoEffect* findVideoEffect(const CEkByteArray&, SEkEffectLookup*) override
+    {
         return m_effect;
     }
     IEkVideoFrame* createBlackFrame(const SEkVideoResolution& resolution, int32_t format) override

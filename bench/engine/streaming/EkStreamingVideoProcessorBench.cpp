@@ -20,6 +20,7 @@
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
+#include "tests/engine/streaming/processor/EkPassThroughVideoEffect.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 
 #include <benchmark/benchmark.h>
@@ -38,60 +39,6 @@ constexpr int32_t kSourceTracks[] = {0, 1, 2, 4};
 // A parameter of the descriptor the pass-through effect takes its settings
 // from, standing for a transition's progress.
 constexpr int32_t kProgressParam = 800;
-
-// An effect that hands back its first input; its settings come from a real
-// descriptor so that the nodes can fill them. Like the real effects it hands
-// out a copy of the information it keeps.
-class EkPassThroughEffect final : public EkStubVideoEffect {
-public:
-    EkPassThroughEffect(IEkVideoEffectResourceManager* manager, IEkEffectDescriptor* descriptor)
-        : m_manager(manager), m_descriptor(descriptor)
-    {
-        m_info.name = CEkByteArray("pass");
-        m_info.flags = SEkEffectInfo::GpuOrSettings | SEkEffectInfo::SettingsOrContext;
-        m_info.minInputCount = 1;
-        m_info.maxInputCount = int32_t(kEkMaxEffectInputs);
-        m_info.progressParamId = kProgressParam;
-    }
-    EkResult GetDescriptor(IEkEffectDescriptor** descriptor) override
-    {
-        m_descriptor->AddRef();
-        *descriptor = m_descriptor;
-        return EkOk;
-    }
-    EkResult GetInfo(SEkEffectInfo* info) override
-    {
-        *info = m_info;
-        return EkOk;
-    }
-    EkResult GetResourceManager(IEkVideoEffectResourceManager** manager) override
-    {
-        m_manager->AddRef();
-        *manager = m_manager;
-        return EkOk;
-    }
-    EkResult CreateSettings(IEkEffectSettings** settings) override
-    {
-        return m_descriptor->CreateSettings(settings);
-    }
-    EkResult CreateContext(bool shared, IEkEffectContext** context) override
-    {
-        return m_descriptor->CreateContext(shared, context);
-    }
-    bool IsIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*, IEkEffectContext*, int32_t,
-                    uint32_t* index) override
-    {
-        *index = 0;
-        return true;
-    }
-
-private:
-    ~EkPassThroughEffect() override { m_descriptor->Release(); }
-
-    IEkVideoEffectResourceManager* m_manager;
-    IEkEffectDescriptor* m_descriptor;
-    SEkEffectInfo m_info;
-};
 
 // Takes every event and does nothing with it.
 class EkEventSink : public CEkObject {
@@ -152,7 +99,7 @@ public:
         for (const char* name : {"pass", "gpu_compositor"}) {
             IEkEffectDescriptor* descriptor = nullptr;
             EkCreateVideoEffectDescriptor("gpu_transform2d", &descriptor);
-            auto* effect = new EkPassThroughEffect(manager, descriptor);
+            auto* effect = new EkPassThroughEffect(manager, descriptor, kProgressParam);
             rig.processor->cacheVideoEffect(CEkByteArray(name), effect);
             effect->Release();
         }

@@ -394,8 +394,11 @@ void CEkEffectSettings::Reset()
     m_render = SRenderValues();
     EkAssignCountedPtr(&m_expressionVariables, nullptr);
     EkAssignCountedPtr(&m_regionData, nullptr);
-    for (auto& entry : m_values)
-        entry.second = SStoredValue();
+    // An unset entry already holds the default value: Reset put it there.
+    for (auto& entry : m_values) {
+        if (entry.second.set)
+            entry.second = SStoredValue();
+    }
     for (auto& entry : m_intArrays)
         entry.second.set = false;
     for (auto& entry : m_floatArrays)

@@ -1,7 +1,7 @@
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 
-#include "engine/core/text/EkByteArray.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkClearVideoFrame.h"
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
@@ -25,10 +25,13 @@ void releaseFrames(IEkVideoFrame** frames, uint32_t count)
     }
 }
 
-// Up to kEkMaxEffectInputs frames, each holding a reference.
+// Up to kEkMaxEffectInputs frames; the first `count` entries hold a
+// reference (or null). Only those are touched: a render that hands an input
+// back never fills the list.
 struct SFrameList {
-    IEkVideoFrame* frames[kEkMaxEffectInputs] = {};
-    ~SFrameList() { releaseFrames(frames, kEkMaxEffectInputs); }
+    IEkVideoFrame* frames[kEkMaxEffectInputs];
+    uint32_t count = 0;
+    ~SFrameList() { releaseFrames(frames, count); }
 };
 
 // One render: the effect, its info and manager, and the output it works out.
@@ -46,24 +49,27 @@ public:
             m_manager->Release();
     }
 
-    // The input count checked before anything is touched, then info and
-    // manager; `identity` is the input the effect hands back (no reference
-    // added), or null.
+    // The input count checked before anything is touched, then the manager
+    // and, for a render, the info (an effect that hands an input back needs
+    // no info); `identity` is that input (no reference added), or null.
     EkResult begin(IEkVideoFrame** identity)
     {
         *identity = nullptr;
         if (m_count > kEkMaxEffectInputs)
             return EkErrInvalidArg;
-        m_effect->GetInfo(&m_info);
         m_effect->GetResourceManager(&m_manager);
         if (!m_manager) {
+            m_effect->GetInfo(&m_info);
             ekCritical("Couldn't find resource manager for effect: %s", m_info.name.constData());
             return EkErrInvalidArg;
         }
         uint32_t index = 0;
         if (m_effect->IsIdentity(m_inputs, m_count, m_settings, m_context, m_renderMode, &index) &&
-            index < m_count)
+            index < m_count) {
             *identity = m_inputs[index];
+            return EkOk;
+        }
+        m_effect->GetInfo(&m_info);
         return EkOk;
     }
 
@@ -106,6 +112,7 @@ public:
         releaseFrames(prepared, m_count);
         if (EkFailed(result))
             return result;
+        m_converted.count = m_count;
         m_outputFormat =
             m_effect->GetOutputPixelFormat(m_converted.frames, m_count, m_settings, m_renderMode);
         if (m_outputFormat == -1) {

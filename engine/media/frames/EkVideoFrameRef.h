@@ -46,6 +46,8 @@ public:
         reset();
         return &m_frame;
     }
+    // Gives the reference up to the caller.
+    IEkVideoFrame* take() { return std::exchange(m_frame, nullptr); }
     IEkVideoFrame* get() const { return m_frame; }
     IEkVideoFrame* operator->() const { return m_frame; }
     explicit operator bool() const { return m_frame != nullptr; }

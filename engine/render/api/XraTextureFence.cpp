@@ -50,6 +50,10 @@ void CXraTexture::DisposeSyncObject()
 
 bool CXraTexture::WaitSyncObject(int32_t timeoutMs)
 {
+    // Most textures hold no fence: nothing to wait for, and no marker to
+    // park (an attach racing with this is simply the next fence).
+    if (m_sync.load(std::memory_order_acquire) == 0)
+        return true;
     const uintptr_t held = m_sync.exchange(kWaiting);
     if (held == kWaiting) {
         // The marker stays: it belongs to the thread that is waiting.

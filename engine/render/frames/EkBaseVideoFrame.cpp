@@ -86,12 +86,14 @@ EkResult CEkBaseVideoFrame::SetArbitraryData(const SEkGuid& id, IUnknown* object
         if (found != m_attachedData.end()) {
             found->second->Release();
             m_attachedData.erase(found);
+            m_hasAttachedData.store(!m_attachedData.empty(), std::memory_order_release);
         }
         return EkOk;
     }
     object->AddRef();
     if (found == m_attachedData.end()) {
         m_attachedData.emplace(id, object);
+        m_hasAttachedData.store(true, std::memory_order_release);
     }
     else {
         found->second->Release();
@@ -104,6 +106,9 @@ EkResult CEkBaseVideoFrame::GetArbitraryData(const SEkGuid& id, IUnknown** objec
 {
     if (!object)
         return EkErrNullPointer;
+    *object = nullptr;
+    if (!m_hasAttachedData.load(std::memory_order_acquire))
+        return EkErrNotFound;
     std::shared_lock<std::shared_mutex> locker(m_lock);
     const auto found = m_attachedData.find(id);
     if (found == m_attachedData.end()) {

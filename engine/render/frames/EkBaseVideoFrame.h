@@ -2,6 +2,7 @@
 
 #include "engine/render/frames/EkVideoFrame.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -94,6 +95,9 @@ private:
     // a string, so that reading an attribute takes no heap block.
     std::map<std::string, CEkVariant, std::less<>> m_attributes;
     std::map<SEkGuid, IUnknown*, SEkGuidLess> m_attachedData;
+    // Whether anything is attached, written under the lock: most frames
+    // carry nothing, and asking them takes no lock.
+    std::atomic<bool> m_hasAttachedData{false};
     // POSIX's read-write lock, which ThreadSanitizer sees through.
     std::shared_mutex m_lock;
 };

@@ -110,6 +110,13 @@ void CEkBaseStreamingGraphNode::releaseInputFrames()
         EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
 }
 
+IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()
+{
+    IEkVideoFrame* frame = m_inputs[0].frame;
+    m_inputs[0].frame = nullptr;
+    return frame;
+}
+
 void CEkBaseStreamingGraphNode::rearm()
 {
     releaseInputFrames();

@@ -55,6 +55,9 @@ public:
     virtual IEkVideoFrame* process() = 0;
     // Every input filled (a node without inputs is ready).
     virtual bool isReady() const;
+    // Whether process() would hand back input 0 as it is, so that the graph
+    // may move the input's reference on instead.
+    virtual bool forwardsInput() const { return false; }
 
     // Makes the producer feed the consumer's input. Refused for the same
     // node, a producer that already feeds one, an index out of range or a
@@ -102,6 +105,8 @@ private:
     bool storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt = false);
     // Releases every input frame; the slots stay filled.
     void releaseInputFrames();
+    // Input 0's frame with the slot's reference; the slot stays filled.
+    IEkVideoFrame* takeInputFrame();
     // Empties the inputs for the next frame of a reused graph.
     void rearm();
 

@@ -17,7 +17,6 @@ void takeObjects(SEkEngineFxObjects& from, SEkGraphFxInfo* to)
     std::swap(to->engineEffect, from.engineEffect);
     std::swap(to->instance, from.instance);
     std::swap(to->auxiliaryFiles, from.auxiliaryFiles);
-    to->name = to->engineEffectName.toUtf8();
 }
 
 // Track and timeline filters report the same kind of record.

@@ -17,8 +17,9 @@ struct SEkGraphFxInfo : SEkEngineFxObjects {
     // In force at the time (filters).
     bool covers(int64_t time) const { return inPoint <= time && time < outPoint; }
     uint32_t auxiliaryCount() const { return uint32_t(auxiliaryFiles.size()); }
+    // The effect's internal name, made when asked: most runs never ask.
+    CEkByteArray name() const { return engineEffectName.toUtf8(); }
 
-    CEkByteArray name;
     bool firstOverlay = false;
     bool secondOverlay = false;
     bool composite = false;

@@ -30,9 +30,9 @@ CEkStreamingCompositorNode::CEkStreamingCompositorNode(CEkStreamingVideoGraph* g
 
 IEkVideoFrame* CEkStreamingCompositorNode::process()
 {
-    SEkCountedHolder<IEkVideoEffect> effect;
-    SEkEffectInfo info;
-    if (!takeEffect(effectName(), &effect, &info))
+    const SEkEffectInfo* info = nullptr;
+    IEkVideoEffect* effect = ownEffect(&info);
+    if (!effect)
         return nullptr;
     std::vector<IEkVideoFrame*>& frames = m_frames;
     std::vector<int32_t>& modes = m_modes;
@@ -53,13 +53,13 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     }
     if (frames.empty())
         return nullptr;
-    if (frames.size() > size_t(info.maxInputCount)) {
+    if (frames.size() > size_t(info->maxInputCount)) {
         ekCritical() << "Exceed input frame count limit of compositor!";
         return nullptr;
     }
     IEkEffectSettings* settings = nullptr;
     if (!modes.empty()) {
-        settings = runSettings(effect.object);
+        settings = runSettings(effect);
         if (!settings)
             return nullptr;
         if (halfFloat)
@@ -70,8 +70,8 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     }
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(effect.object, frames.data(), uint32_t(frames.size()), settings,
-                            nullptr, 0, &spec, &output) < 0)
+    if (EkRenderVideoEffect(effect, frames.data(), uint32_t(frames.size()), settings, nullptr, 0,
+                            &spec, &output) < 0)
         return nullptr;
     return output;
 }

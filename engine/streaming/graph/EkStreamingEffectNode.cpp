@@ -54,24 +54,31 @@ IEkStreamingGraphHost* CEkStreamingEffectNode::host() const
     return graph()->host();
 }
 
-bool CEkStreamingEffectNode::takeEffect(const CEkByteArray& name,
-                                        SEkCountedHolder<IEkVideoEffect>* effect,
-                                        SEkEffectInfo* info) const
+IEkVideoEffect* CEkStreamingEffectNode::takeEffect(const CEkByteArray& name) const
 {
-    effect->object = host()->getVideoEffect(name);
-    if (!effect->object)
-        return false;
-    if (info)
-        effect->object->GetInfo(info);
-    return true;
+    return host()->findVideoEffect(name, nullptr);
+}
+
+IEkVideoEffect* CEkStreamingEffectNode::ownEffect(const SEkEffectInfo** info)
+{
+    IEkVideoEffect* effect = host()->findVideoEffect(effectName(), &m_ownEffectLookup);
+    if (!effect)
+        return nullptr;
+    // An instance's information comes from its immutable descriptor.
+    if (effect != m_ownEffect.object) {
+        EkAssignCounted(&m_ownEffect.object, effect);
+        effect->GetInfo(&m_ownEffectInfo);
+    }
+    *info = &m_ownEffectInfo;
+    return effect;
 }
 
 bool CEkStreamingEffectNode::takeEffectWithSettings(
-    const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+    const CEkByteArray& name, IEkVideoEffect** effect,
     SEkCountedHolder<IEkEffectSettings>* settings) const
 {
-    return takeEffect(name, effect) && effect->object->CreateSettings(&settings->object) >= 0 &&
-           settings->object;
+    *effect = takeEffect(name);
+    return *effect && (*effect)->CreateSettings(&settings->object) >= 0 && settings->object;
 }
 
 IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
@@ -80,8 +87,11 @@ IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
     // the next run's values, so shared settings are replaced.
     if (IEkEffectSettings* kept = m_runSettings.object) {
         kept->AddRef();
-        if (kept->Release() == 1 && sameDescriptor(effect, kept)) {
+        if (kept->Release() == 1 &&
+            (effect == m_settingsEffect.object || sameDescriptor(effect, kept))) {
             kept->Reset();
+            if (effect != m_settingsEffect.object)
+                EkAssignCounted(&m_settingsEffect.object, effect);
             return kept;
         }
     }
@@ -89,6 +99,7 @@ IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
     if (effect->CreateSettings(&fresh.object) < 0 || !fresh.object)
         return nullptr;
     EkAssignCounted(&m_runSettings.object, fresh.object);
+    EkAssignCounted(&m_settingsEffect.object, effect);
     return m_runSettings.object;
 }
 
@@ -134,18 +145,18 @@ IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
 
 IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
 {
-    SEkCountedHolder<IEkVideoEffect> effect;
-    SEkEffectInfo effectInfo;
-    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
+    const SEkEffectInfo* effectInfo = nullptr;
+    IEkVideoEffect* effect = ownEffect(&effectInfo);
+    if (!effect || !inputFrame(0))
         return nullptr;
     SEkGraphFxInfo info;
     if (!fetchFxInfo(&info))
         return passThrough();
-    if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
+    if ((effectInfo->flags & EkVideoEffectNeedsContext) && !info.engineEffect)
         return passThrough();
     IEkEffectSettings* settings = nullptr;
-    if (effectInfo.flags & EkVideoEffectNeedsSettings) {
-        settings = runSettings(effect.object);
+    if (effectInfo->flags & EkVideoEffectNeedsSettings) {
+        settings = runSettings(effect);
         if (!settings)
             return nullptr;
         int64_t start = 0;
@@ -156,11 +167,10 @@ IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
         if (!setupSettings(info, settings))
             return passThrough();
     }
-    if (!applyHalfFloatGain(effect.object, &settings))
+    if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
     prepareRender(info);
-    IEkVideoFrame* result =
-        renderInputs(effect.object, settings, info.engineEffect, renderGeometry(info));
+    IEkVideoFrame* result = renderInputs(effect, settings, info.engineEffect, renderGeometry(info));
     return finishFilter(settings, info, result);
 }
 

@@ -2,15 +2,15 @@
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkCountedReferences.h"
+#include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/project/EkVideoResolution.h"
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
+#include "engine/streaming/graph/EkStreamingGraphHost.h"
 
-class IEkStreamingGraphHost;
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
 struct IUnknown;
-struct SEkEffectInfo;
 struct SEkGraphFxInfo;
 
 // A node that renders an engine effect. It holds only the effect's name:
@@ -35,12 +35,15 @@ public:
 protected:
     void releaseHeldObjects() override;
     IEkStreamingGraphHost* host() const;
-    // The effect of the name from the host's cache, with its information
-    // when asked; false when it cannot be had.
-    bool takeEffect(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
-                    SEkEffectInfo* info = nullptr) const;
+    // The effect of the name from the host's cache, borrowed for the run;
+    // null when it cannot be had.
+    IEkVideoEffect* takeEffect(const CEkByteArray& name) const;
+    // The node's own effect, borrowed for the run, with its information
+    // (kept by the node for as long as the host hands out the same
+    // instance); null when it cannot be had.
+    IEkVideoEffect* ownEffect(const SEkEffectInfo** info);
     // The same with fresh settings; false when either is missing.
-    bool takeEffectWithSettings(const CEkByteArray& name, SEkCountedHolder<IEkVideoEffect>* effect,
+    bool takeEffectWithSettings(const CEkByteArray& name, IEkVideoEffect** effect,
                                 SEkCountedHolder<IEkEffectSettings>* settings) const;
     // Settings of the effect as fresh ones are, for one run, held by the
     // node: those of its last run, reset, when they belong to the same
@@ -80,6 +83,15 @@ private:
     const CEkByteArray m_effectName;
     IUnknown* m_externalContext = nullptr;
     SEkCountedHolder<IEkEffectSettings> m_runSettings;
+    // The instance the run settings were last found to fit: its descriptor
+    // needs no asking again while it stays the same. Held, so that no other
+    // instance can come to take its address.
+    SEkCountedHolder<IEkVideoEffect> m_settingsEffect;
+    // The own effect's instance last handed out and its information. Held,
+    // for the same reason.
+    SEkCountedHolder<IEkVideoEffect> m_ownEffect;
+    SEkEffectInfo m_ownEffectInfo;
+    SEkEffectLookup m_ownEffectLookup;
 };
 
 // The steps clip, track and timeline filters share: the effect, its

@@ -91,15 +91,15 @@ IEkVideoFrame* CEkStreamingEffectNode::fadeBetween(IEkVideoFrame* input, IEkVide
         return result;
     if (std::fabs(intensity) < 0.001f && !blend)
         return replaceWith(result, EkGraphAddRef(input));
-    SEkCountedHolder<IEkVideoEffect> fade;
+    IEkVideoEffect* fade = nullptr;
     SEkCountedHolder<IEkEffectSettings> settings;
     if (!takeEffectWithSettings(CEkByteArray("video fade"), &fade, &settings))
         return result;
     settings.object->SetFloatVal(100, intensity);
     settings.object->SetBooleanVal(200, blend);
     IEkVideoFrame* inputs[] = {input, result};
-    return replaceWith(result, renderLike(host(), fade.object, inputs, 2, settings.object, nullptr,
-                                          result, EkIsHalfFloatFrame(result)));
+    return replaceWith(result, renderLike(host(), fade, inputs, 2, settings.object, nullptr, result,
+                                          EkIsHalfFloatFrame(result)));
 }
 
 IEkVideoFrame* CEkStreamingEffectNode::applyRegionMask(IEkEffectSettings* settings,
@@ -119,15 +119,15 @@ IEkVideoFrame* CEkStreamingEffectNode::applyRegionMask(IEkEffectSettings* settin
     mask.object = EkGraphAllocate(host(), maskGeometry, EkGraphTexturePixelFormat(halfFloat));
     if (!mask.object || !renderMask(settings, info, input, mask.object))
         return result;
-    SEkCountedHolder<IEkVideoEffect> blend;
+    IEkVideoEffect* blend = nullptr;
     SEkCountedHolder<IEkEffectSettings> blendSettings;
     if (!takeEffectWithSettings(CEkByteArray("blend with mask"), &blend, &blendSettings))
         return result;
     blendSettings.object->SetBooleanVal(100, settings->GetIgnoreRegionBackground());
     blendSettings.object->SetBooleanVal(200, settings->GetInverseRegion());
     IEkVideoFrame* inputs[] = {input, result, mask.object};
-    return replaceWith(result, renderLike(host(), blend.object, inputs, 3, blendSettings.object,
-                                          nullptr, input, halfFloat));
+    return replaceWith(result, renderLike(host(), blend, inputs, 3, blendSettings.object, nullptr,
+                                          input, halfFloat));
 }
 
 IEkVideoFrame* CEkStreamingEffectNode::renderMask(IEkEffectSettings* settings,
@@ -136,7 +136,7 @@ IEkVideoFrame* CEkStreamingEffectNode::renderMask(IEkEffectSettings* settings,
 {
     const CEkString description = settings->GetRegionStoryboardDescription();
     const bool storyboard = !description.isEmpty();
-    SEkCountedHolder<IEkVideoEffect> effect;
+    IEkVideoEffect* effect = nullptr;
     SEkCountedHolder<IEkEffectSettings> maskSettings;
     if (!takeEffectWithSettings(CEkByteArray(storyboard ? "storyboard" : "shape mask"), &effect,
                                 &maskSettings))
@@ -144,7 +144,7 @@ IEkVideoFrame* CEkStreamingEffectNode::renderMask(IEkEffectSettings* settings,
     SEkCountedHolder<IEkEffectContext> context;
     if (storyboard) {
         SEkCountedHolder<IEkEffectDescriptor> descriptor;
-        effect.object->GetDescriptor(&descriptor.object);
+        effect->GetDescriptor(&descriptor.object);
         if (info.instance)
             info.instance->getRegionEffect(descriptor.object, &context.object, true);
         int64_t time = 0;
@@ -168,8 +168,8 @@ IEkVideoFrame* CEkStreamingEffectNode::renderMask(IEkEffectSettings* settings,
     }
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(mask, 0));
     IEkVideoFrame* inputs[] = {input};
-    if (EkRenderVideoEffectToFrame(effect.object, inputs, 1, maskSettings.object, context.object, 0,
-                                   &spec, mask) < 0)
+    if (EkRenderVideoEffectToFrame(effect, inputs, 1, maskSettings.object, context.object, 0, &spec,
+                                   mask) < 0)
         return nullptr;
     return mask;
 }

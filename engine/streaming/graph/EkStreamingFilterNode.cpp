@@ -5,11 +5,11 @@
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/timeline/EkStreamingClip.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 CEkStreamingFilterNode::CEkStreamingFilterNode(CEkStreamingVideoGraph* graph, uint32_t inputCount,
                                                const CEkByteArray& effectName,
@@ -64,8 +64,11 @@ SEkVideoResolution CEkStreamingFilterNode::renderGeometry(const SEkGraphFxInfo& 
 
 void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
 {
+    if (!info.engineEffect)
+        return;
+    const CEkByteArray name = info.name();
     // An "ar scene" detects on the picture the processor found for the track.
-    if (info.engineEffect && info.name == "ar scene") {
+    if (name == "ar scene") {
         IEkVideoFrame* host = nullptr;
         if (externalContext())
             externalContext()->QueryInterface(EkIID_IEkVideoFrame, reinterpret_cast<void**>(&host));
@@ -76,7 +79,7 @@ void CEkStreamingFilterNode::prepareRender(const SEkGraphFxInfo& info) const
     }
     // A "custom gpu" renderer receives what the processor found for the
     // track (the captured frame or the frame's own object).
-    if (!info.engineEffect || info.name != "custom gpu")
+    if (name != "custom gpu")
         return;
     IEkCustomGpuVideoEffectContext* context = nullptr;
     if (info.engineEffect->QueryInterface(EkIID_IEkCustomGpuVideoEffectContext,

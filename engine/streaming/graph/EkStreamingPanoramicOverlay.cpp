@@ -120,7 +120,7 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::renderPanoramic(IEkVideoEffect* e
                                    0, &spec, flat.object) < 0)
         return nullptr;
 
-    SEkCountedHolder<IEkVideoEffect> mapping;
+    IEkVideoEffect* mapping = nullptr;
     SEkCountedHolder<IEkEffectSettings> mappingSettings;
     if (!takeEffectWithSettings(mappingEffectName(), &mapping, &mappingSettings))
         return nullptr;
@@ -146,7 +146,7 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::renderPanoramic(IEkVideoEffect* e
     IEkVideoFrame* mapped[] = {picture, flat.object};
     spec = EkGraphOutputSpec(pictureGeometry);
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(mapping.object, mapped, 2, mappingSettings.object, nullptr, 0, &spec,
+    if (EkRenderVideoEffect(mapping, mapped, 2, mappingSettings.object, nullptr, 0, &spec,
                             &output) < 0)
         return nullptr;
     return output;

@@ -63,19 +63,19 @@ CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoR
     SEkGraphFxInfo info;
     if (!EkGetClipFxInfo(m_clip->callback, fxId, &info))
         return passThrough();
-    SEkCountedHolder<IEkVideoEffect> effect;
-    if (!takeEffect(info.name, &effect))
+    IEkVideoEffect* effect = takeEffect(info.name());
+    if (!effect)
         return nullptr;
-    IEkEffectSettings* settings = runSettings(effect.object);
+    IEkEffectSettings* settings = runSettings(effect);
     if (!settings)
         return nullptr;
     settings->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
     settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
     if (!m_clip->callback->setupFxSettings(fxId, settings, true))
         return passThrough();
-    if (!applyHalfFloatGain(effect.object, &settings))
+    if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
-    return renderInputs(effect.object, settings, info.engineEffect, geometry);
+    return renderInputs(effect, settings, info.engineEffect, geometry);
 }
 
 void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* description) const

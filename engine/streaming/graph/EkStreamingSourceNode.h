@@ -10,6 +10,7 @@ public:
     int32_t category() const override { return EkGraphNodeCategorySource; }
     int32_t kind() const override { return EkGraphNodeSource; }
     IEkVideoFrame* process() override;
+    bool forwardsInput() const override { return true; }
 
     int32_t trackIndex() const { return m_trackIndex; }
     bool isAuxiliary() const { return m_auxiliary != 0; }
@@ -31,6 +32,7 @@ public:
     // sub-graph run its ready sources and yields nothing.
     IEkVideoFrame* process() override;
     bool isReady() const override { return m_ready != 0; }
+    bool forwardsInput() const override { return !m_subGraph; }
 
     // Not owned.
     CEkStreamingVideoGraph* subGraph() const { return m_subGraph; }

@@ -8,12 +8,12 @@
 #include "engine/effects/framework/EkVideoEffect.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkTimelineCallback.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingTrackFilterNode.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 namespace {
 
@@ -88,16 +88,16 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::process()
         host()->admitCaption(m_filterId, callback);
     if (!known || !info.covers(graph()->streamTime()))
         return passThrough();
-    SEkCountedHolder<IEkVideoEffect> effect;
-    SEkEffectInfo effectInfo;
-    if (!takeEffect(effectName(), &effect, &effectInfo) || !inputFrame(0))
+    const SEkEffectInfo* effectInfo = nullptr;
+    IEkVideoEffect* effect = ownEffect(&effectInfo);
+    if (!effect || !inputFrame(0))
         return nullptr;
-    if ((effectInfo.flags & EkVideoEffectNeedsContext) && !info.engineEffect)
+    if ((effectInfo->flags & EkVideoEffectNeedsContext) && !info.engineEffect)
         return passThrough();
     IEkEffectSettings* settings = nullptr;
     PanoramaMode mode = NoPanorama;
-    if (effectInfo.flags & EkVideoEffectNeedsSettings) {
-        settings = runSettings(effect.object);
+    if (effectInfo->flags & EkVideoEffectNeedsSettings) {
+        settings = runSettings(effect);
         if (!settings)
             return nullptr;
         settings->SetTimes(graph()->streamTime(), info.inPoint, info.outPoint);
@@ -108,12 +108,12 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::process()
     }
     if (EkIsHalfFloatFrame(inputFrame(0))) {
         if (!settings)
-            settings = runSettings(effect.object);
+            settings = runSettings(effect);
         if (!settings)
             return nullptr;
         settings->SetSdrToHdrGain(graph()->halfFloatGain());
     }
-    IEkVideoFrame* result = render(effect.object, settings, info, mode);
+    IEkVideoFrame* result = render(effect, settings, info, mode);
     return finishFilter(settings, info, result);
 }
 

@@ -9,11 +9,11 @@
 #include "engine/project/EkAspectRatio.h"
 #include "engine/project/EkTransitionCallback.h"
 #include "engine/render/image/EkPixelFormat.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
-#include "engine/streaming/timeline/EkStreamingTransition.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTransition.h"
 
 #include <algorithm>
 
@@ -24,13 +24,16 @@ namespace {
 constexpr int32_t kWipeMatchParam = 500;
 constexpr int32_t kStoryboard3dMatchParam = 400;
 
-// A missing clip frame becomes black so that the transition still plays.
+// A missing clip frame becomes black so that the transition still plays;
+// `black` holds that frame, a present one is borrowed from its input.
 IEkVideoFrame* frameOrBlack(IEkStreamingGraphHost* host, IEkVideoFrame* frame,
-                            const SEkVideoResolution& resolution)
+                            const SEkVideoResolution& resolution,
+                            SEkCountedHolder<IEkVideoFrame>* black)
 {
     if (frame)
-        return EkGraphAddRef(frame);
-    return host->createBlackFrame(resolution, EK_PIXFMT_TEXTURE_RGBA8);
+        return frame;
+    black->object = host->createBlackFrame(resolution, EK_PIXFMT_TEXTURE_RGBA8);
+    return black->object;
 }
 
 } // namespace
@@ -64,34 +67,34 @@ IEkVideoFrame* CEkStreamingTransitionNode::process()
     if (!m_transition->callback)
         return nullptr;
     const SEkVideoResolution& output = graph()->outputResolution();
-    SEkCountedHolder<IEkVideoFrame> outgoing;
-    SEkCountedHolder<IEkVideoFrame> incoming;
-    outgoing.object = frameOrBlack(host(), inputFrame(0), output);
-    incoming.object = frameOrBlack(host(), inputFrame(1), output);
-    if (!outgoing.object || !incoming.object)
+    SEkCountedHolder<IEkVideoFrame> blackOutgoing;
+    SEkCountedHolder<IEkVideoFrame> blackIncoming;
+    IEkVideoFrame* outgoing = frameOrBlack(host(), inputFrame(0), output, &blackOutgoing);
+    IEkVideoFrame* incoming = frameOrBlack(host(), inputFrame(1), output, &blackIncoming);
+    if (!outgoing || !incoming)
         return nullptr;
-    return render(outgoing.object, incoming.object);
+    return render(outgoing, incoming);
 }
 
 IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVideoFrame* incoming)
 {
-    SEkCountedHolder<IEkVideoEffect> effect;
-    SEkEffectInfo info;
-    if (!takeEffect(effectName(), &effect, &info))
+    const SEkEffectInfo* info = nullptr;
+    IEkVideoEffect* effect = ownEffect(&info);
+    if (!effect)
         return nullptr;
     // Plug-in transitions take their progress through the plug-in host,
     // which this engine does not carry: they draw nothing.
     if (effectName() == "plugin video fx")
         return nullptr;
-    if (info.progressParamId == 0) {
+    if (info->progressParamId == 0) {
         ekCritical() << "Invalid progress parameter id!";
         return nullptr;
     }
-    if (!(info.flags & EkVideoEffectNeedsSettings)) {
+    if (!(info->flags & EkVideoEffectNeedsSettings)) {
         ekCritical() << "Transtion effect has no effect settings!";
         return nullptr;
     }
-    IEkEffectSettings* settings = runSettings(effect.object);
+    IEkEffectSettings* settings = runSettings(effect);
     if (!settings)
         return nullptr;
     SEkTransitionCallback* callback = m_transition->callback;
@@ -107,7 +110,7 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
     settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
     callback->setupEffectSettings(settings, time, window.end - window.start);
     const double progress = double(time - window.start) / double(window.end - window.start);
-    settings->SetFloatVal(info.progressParamId, progress);
+    settings->SetFloatVal(info->progressParamId, progress);
     if (window.match) {
         if (effectName() == CEkByteArray("storyboard wipe"))
             settings->SetBooleanVal(kWipeMatchParam, true);
@@ -115,13 +118,13 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
             settings->SetBooleanVal(kStoryboard3dMatchParam, true);
     }
     IEkEffectContext* context =
-        (info.flags & EkVideoEffectNeedsContext) ? m_transition->engineEffect : nullptr;
+        (info->flags & EkVideoEffectNeedsContext) ? m_transition->engineEffect : nullptr;
     if (EkIsHalfFloatFrame(outgoing) != EkIsHalfFloatFrame(incoming))
         settings->SetSdrToHdrGain(graph()->halfFloatGain());
     IEkVideoFrame* inputs[] = {outgoing, incoming};
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* result = nullptr;
-    if (EkRenderVideoEffect(effect.object, inputs, 2, settings, context, 0, &spec, &result) < 0)
+    if (EkRenderVideoEffect(effect, inputs, 2, settings, context, 0, &spec, &result) < 0)
         return nullptr;
     return result;
 }
@@ -137,26 +140,26 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
 {
     if (!m_transition->callback)
         return nullptr;
-    SEkCountedHolder<IEkVideoEffect> effect;
-    SEkEffectInfo info;
-    if (!takeEffect(effectName(), &effect, &info) || !inputFrame(0))
+    const SEkEffectInfo* info = nullptr;
+    IEkVideoEffect* effect = ownEffect(&info);
+    if (!effect || !inputFrame(0))
         return nullptr;
     IEkEffectSettings* settings = nullptr;
-    if (info.flags & EkVideoEffectNeedsSettings) {
-        settings = runSettings(effect.object);
+    if (info->flags & EkVideoEffectNeedsSettings) {
+        settings = runSettings(effect);
         if (!settings)
             return nullptr;
         settings->SetTimes(graph()->streamTime(), m_transition->effectIn, m_transition->effectOut);
         m_transition->callback->setupSubFxSettings(int(m_subEffectIndex), settings);
     }
     IEkEffectContext* context = nullptr;
-    if (info.flags & EkVideoEffectNeedsContext) {
+    if (info->flags & EkVideoEffectNeedsContext) {
         if (m_subEffectIndex < m_transition->subEffects.size())
             context = m_transition->subEffects[m_subEffectIndex];
         if (!context)
             return nullptr;
     }
-    if (!applyHalfFloatGain(effect.object, &settings))
+    if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
-    return renderInputs(effect.object, settings, context, graph()->outputResolution());
+    return renderInputs(effect, settings, context, graph()->outputResolution());
 }

@@ -149,7 +149,8 @@ bool CEkStreamingVideoGraph::timelineFrameCacheInUse() const
 }
 
 void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex,
-                                             bool useCache, std::vector<IEkVideoFrame*>* fences)
+                                             bool useCache, std::vector<IEkVideoFrame*>* fences,
+                                             IEkVideoFrame** heldFrame)
 {
     if (m_evaluated)
         return;
@@ -159,7 +160,7 @@ void CEkStreamingVideoGraph::pushSourceFrame(IEkVideoFrame* frame, int32_t track
             ekCritical() << "Can't find source node whose track index is " << trackIndex;
         return;
     }
-    pushFrame(source, 0, frame, useCache, nullptr);
+    pushFrame(source, 0, frame, useCache, heldFrame);
     if (fences) {
         fences->insert(fences->end(), m_fences.begin(), m_fences.end());
         m_fences.clear();
@@ -217,6 +218,13 @@ bool CEkStreamingVideoGraph::linkSubGraph(int32_t trackIndex, CEkStreamingVideoG
 IEkVideoFrame* CEkStreamingVideoGraph::takeOutput() const
 {
     return EkGraphAddRef(m_output);
+}
+
+IEkVideoFrame* CEkStreamingVideoGraph::yieldOutput()
+{
+    IEkVideoFrame* output = m_output;
+    m_output = nullptr;
+    return output;
 }
 
 void CEkStreamingVideoGraph::setCaptionValues(const float values[7])
@@ -305,6 +313,10 @@ IEkVideoFrame* CEkStreamingVideoGraph::produce(CEkBaseStreamingGraphNode* node, 
 
 IEkVideoFrame* CEkStreamingVideoGraph::processNode(CEkBaseStreamingGraphNode* node)
 {
+    // A frame handed on unchanged makes nothing and needs no fence of its
+    // own: its reference moves along.
+    if (node->forwardsInput())
+        return node->takeInputFrame();
     IEkVideoFrame* result = node->process();
     if (node->inputCount() == 0) {
         m_produced = true;

@@ -96,9 +96,11 @@ public:
     // Afterwards the frames that need a fence before they are read move into
     // `fences` (new references for the caller), when given. Ignored once the
     // graph is evaluated and for auxiliary tracks that feed no input; logged
-    // when no source node has the track.
+    // when no source node has the track. With `heldFrame` (the caller's
+    // reference to the frame), the node takes that reference over and nulls
+    // it instead of adding its own.
     void pushSourceFrame(IEkVideoFrame* frame, int32_t trackIndex, bool useCache,
-                         std::vector<IEkVideoFrame*>* fences);
+                         std::vector<IEkVideoFrame*>* fences, IEkVideoFrame** heldFrame = nullptr);
     // Runs the source nodes that no decoded frame feeds (nested timelines
     // whose graphs are done), in track order; false at the first that is not
     // ready yet.
@@ -121,6 +123,9 @@ public:
 
     // The output with a new reference; null when there is none.
     IEkVideoFrame* takeOutput() const;
+    // The output with the graph's own reference, which it gives up: for
+    // handing a delivered graph's frame on.
+    IEkVideoFrame* yieldOutput();
     bool isEvaluated() const { return m_evaluated; }
     // Some node made a frame that is not one of its inputs.
     bool producedFrame() const { return m_produced; }

@@ -3,17 +3,14 @@
 // the tracks and the timeline filters on top.
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 
+#include "engine/core/kernel/EkVariant.h"
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
-#include "engine/core/kernel/EkVariant.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/project/EkTimelineCallback.h"
 #include "engine/project/EkTrackCallback.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/timeline/EkEngineTimeline.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
-#include "engine/streaming/timeline/EkStreamingTimeline.h"
-#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
 #include "engine/streaming/graph/EkStreamingCompositorNode.h"
 #include "engine/streaming/graph/EkStreamingFilterNode.h"
@@ -22,6 +19,9 @@
 #include "engine/streaming/graph/EkStreamingTimelineFilterNode.h"
 #include "engine/streaming/graph/EkStreamingTrackFilterNode.h"
 #include "engine/streaming/graph/EkStreamingTransitionNode.h"
+#include "engine/streaming/timeline/EkEngineTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTimeline.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 
 #include <limits>
 #include <memory>
@@ -214,8 +214,8 @@ CEkStreamingVideoGraph::buildClipChain(CEkStreamingClip* clip,
         const int placement = info.raw ? kPlacementRaw : kPlacementPositioned;
         if (previous == kPlacementNone)
             previous = placement;
-        auto* filter =
-            adopt(new CEkStreamingFilterNode(this, 1 + info.auxiliaryCount(), info.name, clip, id));
+        auto* filter = adopt(
+            new CEkStreamingFilterNode(this, 1 + info.auxiliaryCount(), info.name(), clip, id));
         if ((previous != placement || nested) && !originalRender)
             head = append(head, adopt(new CEkStreamingPositionerNode(this, clip)));
         previous = placement;
@@ -252,8 +252,8 @@ CEkBaseStreamingGraphNode* CEkStreamingVideoGraph::buildTrackFilterChain(
         }
         if (pass == 1 && !info.composite)
             continue;
-        auto* filter = adopt(new CEkStreamingTrackFilterNode(this, 1 + info.auxiliaryCount(),
-                                                             info.name, track, id, originalRender));
+        auto* filter = adopt(new CEkStreamingTrackFilterNode(
+            this, 1 + info.auxiliaryCount(), info.name(), track, id, originalRender));
         head = append(head, filter);
         attachAuxiliaryInputs(filter, EkAuxiliaryOwnerFilter, nullptr, id, auxiliaryClips);
     }
@@ -334,7 +334,7 @@ CEkStreamingVideoGraph::buildTimelineFilters(CEkBaseStreamingGraphNode* head,
         }
         const bool overlay = info.firstOverlay || info.secondOverlay;
         auto* filter =
-            adopt(new CEkStreamingTimelineFilterNode(this, 1 + info.auxiliaryCount(), info.name,
+            adopt(new CEkStreamingTimelineFilterNode(this, 1 + info.auxiliaryCount(), info.name(),
                                                      m_timeline, id, overlay && previousOverlay));
         previousOverlay = overlay;
         head = append(head, filter);

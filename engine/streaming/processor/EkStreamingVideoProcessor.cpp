@@ -1,8 +1,8 @@
 #include "engine/streaming/processor/EkStreamingVideoProcessor.h"
 
-#include "engine/core/text/EkByteArray.h"
 #include "engine/core/kernel/EkEvent.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkEffectContext.h"
 #include "engine/effects/framework/EkEffectDescriptor.h"
@@ -17,15 +17,16 @@
 #include "engine/streaming/engine/EkStreamingComponentEvents.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/graph/EkStreamingVideoGraph.h"
 #include "engine/streaming/processor/EkStreamingVideoFrameGrabberCallback.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
-#include "engine/streaming/graph/EkStreamingVideoGraph.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +42,11 @@ std::string effectKey(const CEkByteArray& name)
 }
 
 } // namespace
+
+size_t CEkStreamingVideoProcessor::SEffectNameHash::operator()(const CEkByteArray& name) const
+{
+    return std::hash<std::string_view>()(std::string_view(name.constData(), size_t(name.size())));
+}
 
 CEkStreamingVideoProcessor::CEkStreamingVideoProcessor(CEkStreamingEngine* engine,
                                                        EkGLContextParamsPtr glParams)
@@ -61,6 +67,7 @@ CEkStreamingVideoProcessor::~CEkStreamingVideoProcessor()
     for (auto& entry : m_effects)
         entry.second->Release();
     m_effects.clear();
+    ++m_effectsVersion;
     if (m_timerId)
         killTimer(m_timerId);
 }
@@ -177,6 +184,27 @@ void CEkStreamingVideoProcessor::reclaim(uint32_t flags)
         context->ReleaseCachedResources();
 }
 
+IEkVideoEffect* CEkStreamingVideoProcessor::findVideoEffect(const CEkByteArray& name,
+                                                            SEkEffectLookup* lookup)
+{
+    if (lookup && lookup->effect && lookup->version == m_effectsVersion)
+        return lookup->effect;
+    IEkVideoEffect* effect = nullptr;
+    const auto cached = m_effects.find(name);
+    if (cached != m_effects.end()) {
+        effect = cached->second;
+    }
+    else if ((effect = getVideoEffect(name))) {
+        // The cache keeps the new instance.
+        effect->Release();
+    }
+    if (lookup) {
+        lookup->effect = effect;
+        lookup->version = m_effectsVersion;
+    }
+    return effect;
+}
+
 IEkVideoEffect* CEkStreamingVideoProcessor::getVideoEffect(const CEkByteArray& name)
 {
     IEkVideoEffect* effect = nullptr;
@@ -188,7 +216,7 @@ EkResult CEkStreamingVideoProcessor::obtainVideoEffect(const CEkByteArray& name,
                                                        IEkVideoEffect** effect)
 {
     *effect = nullptr;
-    const auto cached = m_effects.find(effectKey(name));
+    const auto cached = m_effects.find(name);
     if (cached != m_effects.end()) {
         cached->second->AddRef();
         *effect = cached->second;
@@ -198,7 +226,8 @@ EkResult CEkStreamingVideoProcessor::obtainVideoEffect(const CEkByteArray& name,
     const EkResult result = createVideoEffect(name, &made);
     if (EkFailed(result))
         return result;
-    m_effects[effectKey(name)] = made;
+    m_effects[name] = made;
+    ++m_effectsVersion;
     made->AddRef();
     *effect = made;
     return EkOk;
@@ -248,10 +277,11 @@ EkResult CEkStreamingVideoProcessor::createVideoEffect(const CEkByteArray& name,
 void CEkStreamingVideoProcessor::cacheVideoEffect(const CEkByteArray& name, IEkVideoEffect* effect)
 {
     effect->AddRef();
-    IEkVideoEffect*& slot = m_effects[effectKey(name)];
+    IEkVideoEffect*& slot = m_effects[name];
     if (slot)
         slot->Release();
     slot = effect;
+    ++m_effectsVersion;
 }
 
 IEkVideoFrame* CEkStreamingVideoProcessor::createBlackFrame(const SEkVideoResolution& resolution,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/kernel/EkResult.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/streaming/engine/EkStreamingComponent.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 
@@ -12,7 +13,6 @@
 #include <unordered_set>
 #include <vector>
 
-class CEkByteArray;
 class CEkVideoProcessorNotifyFrameEvent;
 struct SEkTimelineEffectInventory;
 class CEkSourceVideoFrameDesc;
@@ -49,6 +49,9 @@ public:
     // The cached instance of the internal name, created with its dependent
     // effects on first use; a new reference, null when it cannot be made.
     IEkVideoEffect* getVideoEffect(const CEkByteArray& name) override;
+    // The same without a reference: the cache keeps the instance until the
+    // processor stops using it.
+    IEkVideoEffect* findVideoEffect(const CEkByteArray& name, SEkEffectLookup* lookup) override;
     // Puts an instance in the cache under the name (adds a reference),
     // replacing what was there; for effects made outside the registry.
     void cacheVideoEffect(const CEkByteArray& name, IEkVideoEffect* effect);
@@ -101,6 +104,10 @@ private:
         std::map<int64_t, CEkStreamingVideoGraph*> nestedGraphs;
     };
     using PendingFrames = std::unordered_map<int64_t, SPendingFrame>;
+    // Effect names hashed by their bytes.
+    struct SEffectNameHash {
+        size_t operator()(const CEkByteArray& name) const;
+    };
     // A few frames are in flight at once; their graphs and entries are kept.
     static constexpr size_t kSpareGraphLimit = 4;
     static constexpr size_t kSpareEntryLimit = 8;
@@ -153,7 +160,10 @@ private:
     // The frames of one source frame that need a fence, kept for its
     // storage.
     std::vector<IEkVideoFrame*> m_fenceList;
-    std::unordered_map<std::string, IEkVideoEffect*> m_effects;
+    // Looked up by the nodes' own names, without a copy.
+    std::unordered_map<CEkByteArray, IEkVideoEffect*, SEffectNameHash> m_effects;
+    // Moves on whenever an entry of the cache is added, replaced or dropped.
+    uint64_t m_effectsVersion = 1;
     // Dependents left out because their renderers have not landed, warned
     // about once each.
     std::unordered_set<std::string> m_dependentsWithoutRenderer;

@@ -298,15 +298,25 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
     }
 
     std::vector<IEkVideoFrame*>& fences = m_fenceList;
-    graph->pushSourceFrame(prepared.get(), track, useCache, &fences);
+    // A prepared frame that is the decoded frame itself stays alive through
+    // `source`: the graph may take over its reference.
+    IEkVideoFrame* const preparedFrame = prepared.get();
+    if (preparedFrame && preparedFrame == source.get()) {
+        IEkVideoFrame* held = prepared.take();
+        graph->pushSourceFrame(preparedFrame, track, useCache, &fences, &held);
+        EkGraphRelease(held);
+    }
+    else {
+        graph->pushSourceFrame(preparedFrame, track, useCache, &fences);
+    }
     if (graph->isEvaluated()) {
         CEkStreamingVideoGraph* root = graph->rootGraph();
         if (root && root != graph && !root->isEvaluated() && root->hasReadySource())
             root->evaluateReadySources();
         if (root && root->isEvaluated())
-            deliverRoot(root, event.outputTime, source.get(), prepared.get(), fences);
+            deliverRoot(root, event.outputTime, source.get(), preparedFrame, fences);
     }
-    else if (EkGraphIsGpuFrame(source.get()) && source.get() != prepared.get()) {
+    else if (EkGraphIsGpuFrame(source.get()) && source.get() != preparedFrame) {
         addToFences(fences, source.get());
     }
     fenceAndRelease(fences);
@@ -324,7 +334,8 @@ void CEkStreamingVideoProcessor::deliverRoot(CEkStreamingVideoGraph* root, int64
     const int32_t flags = root->requestFlags();
     const bool seek = root->isSeek();
     CEkVideoFrameRef output;
-    *output.receive() = root->takeOutput();
+    // The graph is done with its output once it is delivered.
+    *output.receive() = root->yieldOutput();
     if (output) {
         if (EkGraphIsGpuFrame(source) && source != prepared)
             addToFences(fences, source);

@@ -13,10 +13,10 @@
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
 #include "engine/streaming/processor/EkPositionVideoFrame.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
-#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 
 namespace {
 
@@ -83,17 +83,19 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
         return nullptr;
     IEkVideoEffectResourceManager* manager = gpu().resourceManager();
     IEkVideoFrameAllocator* allocator = gpu().gpuAllocator();
+    // A GPU frame is read as it is, borrowed from the caller; only an
+    // upload is held here.
     CEkVideoFrameRef uploaded;
+    IEkVideoFrame* onGpu = frame;
     if (frame->GetMemoryLocation() != EkMemoryLocationGpu) {
         if (EkFailed(EkUploadVideoFrameToGpu(frame, manager, uploaded.receive()))) {
             ekCritical("Failed to upload video frame to GPU!");
             return nullptr;
         }
+        onGpu = uploaded.get();
     }
     else {
         EkWaitVideoFrameSyncObject(frame);
-        frame->AddRef();
-        *uploaded.receive() = frame;
     }
     SEkVideoResolution target = resolution;
     const SEkRational& proxy = description.proxyScale;
@@ -102,29 +104,29 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
 
     IEkVideoFrame* prepared = nullptr;
     if (description.rawFirst) {
-        target = ownGeometry(uploaded.get(), target);
+        target = ownGeometry(onGpu, target);
         if (description.flags & EkSourceFrameImageClip)
-            return EkRenderFrameUpright(uploaded.get(), manager, allocator);
-        return takeResult(EkPositionVideoFrame(uploaded.get(), target, manager, allocator,
-                                               SEkPositionRecord(), &prepared),
-                          &prepared);
+            return EkRenderFrameUpright(onGpu, manager, allocator);
+        return takeResult(
+            EkPositionVideoFrame(onGpu, target, manager, allocator, SEkPositionRecord(), &prepared),
+            &prepared);
     }
     if (!(description.flags & EkSourceFrameNeedsConversion)) {
-        uploaded->AddRef();
-        return uploaded.get();
+        onGpu->AddRef();
+        return onGpu;
     }
     if (description.positionerEnabled) {
         if (auxiliaryTrack) {
             ekDebug("can not reach here!");
             return nullptr;
         }
-        return renderPositioner(uploaded.get(), timeline, target, description, streamTime);
+        return renderPositioner(onGpu, timeline, target, description, streamTime);
     }
     if (!(description.flags & (EkSourceFrameImageClip | EkSourceFrameRegionOfInterest)))
-        return takeResult(EkPositionVideoFrame(uploaded.get(), target, manager, allocator,
+        return takeResult(EkPositionVideoFrame(onGpu, target, manager, allocator,
                                                positionRecordOf(description), &prepared),
                           &prepared);
-    return EkConvertSourceVideoFrame(uploaded.get(), target, manager, allocator, description);
+    return EkConvertSourceVideoFrame(onGpu, target, manager, allocator, description);
 }
 
 IEkVideoFrame* CEkStreamingVideoProcessor::renderPositioner(

@@ -150,6 +150,15 @@ CGraphTestHost::~CGraphTestHost()
         m_device->release();
 }
 
+IEkVideoEffect* CGraphTestHost::findVideoEffect(const CEkByteArray& name, SEkEffectLookup*)
+{
+    IEkVideoEffect* effect = getVideoEffect(name);
+    // The cache keeps it.
+    if (effect)
+        effect->Release();
+    return effect;
+}
+
 IEkVideoEffect* CGraphTestHost::getVideoEffect(const CEkByteArray& name)
 {
     const auto found = m_effects.find(name);

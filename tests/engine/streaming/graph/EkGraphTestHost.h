@@ -85,6 +85,7 @@ public:
     ~CGraphTestHost();
 
     IEkVideoEffect* getVideoEffect(const CEkByteArray& name) override;
+    IEkVideoEffect* findVideoEffect(const CEkByteArray& name, SEkEffectLookup* lookup) override;
     IEkVideoFrame* createBlackFrame(const SEkVideoResolution& resolution,
                                     int32_t pixelFormat) override;
     bool admitCaption(int64_t filterId, SEkTimelineCallback* callback) override;

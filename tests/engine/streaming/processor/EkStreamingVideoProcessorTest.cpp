@@ -1,9 +1,11 @@
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
+#include "tests/engine/streaming/processor/EkPassThroughVideoEffect.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 #include "tests/support/EkLogCapture.h"
 
 #include "engine/effects/color/EkVideoFade.h"
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
+#include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
@@ -523,4 +525,49 @@ TEST_F(EkStreamingVideoProcessorTest, ReusedGraphShowsPropertyChangesAndEditsAtT
     EXPECT_EQ(top->propertyCalls, readsAfterEdit);
     r.m_slot.stop(0);
     beforeEdit->release();
+}
+
+// A reused graph renders with the instance the effect cache holds at each
+// frame: an instance put in its place between two frames draws the next.
+TEST_F(EkStreamingVideoProcessorTest, ReusedGraphTakesAnEffectReplacedBetweenFrames)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    timeline.addClip(1, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    auto cacheCompositor = [&] {
+        IEkEffectDescriptor* descriptor = nullptr;
+        EkCreateVideoEffectDescriptor("gpu_transform2d", &descriptor);
+        auto* effect = new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, 0);
+        r.processor->cacheVideoEffect(CEkByteArray("gpu_compositor"), effect);
+        effect->Release();
+        return effect;
+    };
+    CEkVideoFrameRef picture;
+    *picture.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    int64_t number = 0;
+    auto play = [&](int64_t time) {
+        ++number;
+        r.request(compiled, number, 0, true, time, false, EkRequestHostOutputFrames);
+        r.frame(picture.get(), number, 0, 0, time, false);
+        r.frame(picture.get(), number, 2, 0, time, false);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    };
+
+    EkPassThroughEffect* first = cacheCompositor();
+    first->AddRef();
+    play(kSecond / 10);
+    play(kSecond / 5);
+    EXPECT_EQ(r.processor->spareGraphCount(), 1u);
+    EXPECT_EQ(first->renders, 2);
+
+    EkPassThroughEffect* second = cacheCompositor();
+    play(3 * kSecond / 10);
+    EXPECT_EQ(r.processor->spareGraphCount(), 1u);
+    EXPECT_EQ(first->renders, 2);
+    EXPECT_EQ(second->renders, 1);
+    EXPECT_EQ(r.grabber.frames.size(), 3u);
+    r.m_slot.stop(0);
+    first->Release();
 }
