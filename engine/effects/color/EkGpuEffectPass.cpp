@@ -11,18 +11,14 @@
 
 EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
 {
-    if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment) ||
-        std::count(pass.moreTargets.begin(), pass.moreTargets.end(), nullptr))
+    if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment))
         return EkErrNullPointer;
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
-    std::vector<SXraColorAttachment> attachments = {
-        pass.attachment ? *pass.attachment : SXraColorAttachment::FromTexture(pass.target)};
-    for (CXraTexture* target : pass.moreTargets)
-        attachments.push_back(SXraColorAttachment::FromTexture(target));
-    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
-        CXraGraphicsRenderTarget::Create(attachments, nullptr, pass.targetFlags));
+    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(CXraGraphicsRenderTarget::Create(
+        pass.attachment ? *pass.attachment : SXraColorAttachment::FromTexture(pass.target), nullptr,
+        pass.targetFlags));
     auto bindings = CXraRef<CXraShaderResourceBindings>::Adopt(
         context->CreateShaderResourceBindings(pass.bindings));
     if (!renderTarget || !bindings)

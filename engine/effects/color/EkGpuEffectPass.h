@@ -37,9 +37,6 @@ struct SEkGpuEffectPass {
     // Replaces `target` when set: a multisample buffer resolving into a
     // texture, or a texture drawn with the target flags.
     const SXraColorAttachment* attachment = nullptr;
-    // Textures drawn in the same pass as colour attachments 1, 2, ..., for a
-    // pipeline that writes that many more targets of the same size.
-    std::vector<CXraTexture*> moreTargets;
     int32_t targetFlags = 0;
     // The viewport from the origin.
     int32_t width = 0;
@@ -52,7 +49,7 @@ struct SEkGpuEffectPass {
 };
 
 // EkOk once the pass is committed; EkErrNullPointer for a missing pipeline,
-// vertices or target (of `moreTargets` too); EkErrNoRenderContext without a current context;
+// vertices or target; EkErrNoRenderContext without a current context;
 // EkErrGpuResource when the render target or bindings cannot be made and
 // EkErrUnexpected when no command buffer can be begun (nothing drawn).
 EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass);

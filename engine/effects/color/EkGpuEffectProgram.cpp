@@ -5,7 +5,6 @@
 #include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraTextureFormat.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,9 +28,8 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return {};
-    const int32_t format = variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8;
-    SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::MakeFromList(
-        std::vector<int32_t>(size_t(std::max(1, desc.colorTargets)), format), -1, -1, 0));
+    SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::Make(
+        variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));
     pipeline.SetShaderStage(loadStage(desc.vertex, ".vert.xsc", XraStageVertex));
     const char* fragment = variantIndex(variant) == 1 && desc.halfFloatFragment
                                ? desc.halfFloatFragment
@@ -40,8 +38,7 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     if (!pipeline.stages[XraStageVertex].shader || !pipeline.stages[XraStageFragment].shader)
         return {};
     if (desc.blend.enable)
-        for (int32_t target = 0; target < std::max(1, desc.colorTargets); ++target)
-            pipeline.SetBlendState(target, desc.blend);
+        pipeline.SetBlendState(0, desc.blend);
     std::vector<int32_t> widths = desc.attributeFloats;
     if (widths.empty())
         widths.assign(size_t(desc.attributeCount), 2);

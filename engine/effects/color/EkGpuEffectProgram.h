@@ -25,9 +25,6 @@ struct SEkGpuProgramDesc {
     bool scissor = false;
     // Which faces are dropped; front faces wind counter-clockwise.
     int32_t cullMode = XraCullNone;
-    // The textures each draw writes at once (colour attachments 0, 1, ...),
-    // all in the variant's format and blended alike.
-    int32_t colorTargets = 1;
 };
 
 // The description of a program of two stages whose vertex buffer packs

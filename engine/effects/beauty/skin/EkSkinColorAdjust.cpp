@@ -1,6 +1,7 @@
 #include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
 
 #include "engine/effects/beauty/skin/EkDependentRender.h"
+#include "engine/effects/beauty/skin/EkScaledCopyPass.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
@@ -25,8 +26,8 @@ using Desc = CEkSkinColorAdjustDesc;
 // vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
 constexpr int32_t kUniformBytes = 56;
 constexpr int32_t kPatchVertexBytes = 64;
-// Two vec4 texel maps, squareSide (std140).
-constexpr int32_t kPatchUniformBytes = 48;
+// vec4 texelMap, squareSide (std140).
+constexpr int32_t kPatchUniformBytes = 32;
 
 const std::array<float, 3> kGrey = {0.5f, 0.5f, 0.5f};
 
@@ -37,28 +38,6 @@ int32_t reductionFormat(int32_t side)
 {
     return side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
 }
-
-// A program that writes the two cheeks' frames in the same draw.
-SEkGpuProgramDesc cheekPairProgram(const char* fragment)
-{
-    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", fragment);
-    desc.colorTargets = 2;
-    return desc;
-}
-
-// The frames one cheek halves through, largest first, held until its pixel
-// is read.
-struct SReductionFrames {
-    SReductionFrames() = default;
-    SReductionFrames(const SReductionFrames&) = delete;
-    SReductionFrames& operator=(const SReductionFrames&) = delete;
-    ~SReductionFrames()
-    {
-        for (IEkVideoFrame* frame : frames)
-            frame->Release();
-    }
-    std::vector<IEkVideoFrame*> frames;
-};
 
 // The four bytes of a one-pixel frame read back as host RGBA.
 EkResult readPixel(IEkVideoFrame* pixel, IEkVideoEffectResourceManager* manager, uint8_t bytes[4])
@@ -92,8 +71,8 @@ SEkGpuProgramDesc adjustProgram()
 
 CEkSkinColorAdjust::CEkSkinColorAdjust()
     : CEkGpuPatternEffect({&m_sampleProgram, &m_adjustProgram}),
-      m_sampleProgram(cheekPairProgram("GetSkinColor")), m_adjustProgram(adjustProgram()),
-      m_halveProgram(cheekPairProgram("CopyTexturePair2D")), m_districts(EkMakeSkinColorDistricts())
+      m_sampleProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "GetSkinColor")),
+      m_adjustProgram(adjustProgram()), m_districts(EkMakeSkinColorDistricts())
 {
 }
 
@@ -151,7 +130,6 @@ EkResult CEkSkinColorAdjust::InitRenderer()
 
 void CEkSkinColorAdjust::releaseOwnObjects()
 {
-    m_halveProgram.release();
     m_nearestSampler.Reset();
     m_linearSampler.Reset();
     m_patchVertices.Reset();
@@ -239,10 +217,20 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     output->GetImagePosition(&rect);
     const std::array<SEkSkinColorPatch, 2> patches =
         EkSkinColorPatches(face->landmarks(), rect.width, rect.height);
+    // Both chains are committed before either pixel is read: the first read
+    // waits for the renderer once for both.
+    std::array<SEkCountedHolder<IEkVideoFrame>, 2> pixels;
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const EkResult result = samplePatch(input, rect.width, patches[i], &pixels[i].object);
+        if (EkFailed(result))
+            return result;
+    }
     uint8_t bytes[2][4] = {};
-    const EkResult result = sampleCheeks(input, rect.width, patches, bytes);
-    if (EkFailed(result))
-        return result;
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const EkResult result = readPixel(pixels[i].object, resourceManager(), bytes[i]);
+        if (EkFailed(result))
+            return result;
+    }
     const double w1 = patches[0].weight, w2 = patches[1].weight;
     const double divisor = bytes[0][3] * w1 + bytes[1][3] * w2;
     // Patches without a mid-tone pixel give no colour: grey rather than NaN.
@@ -253,49 +241,25 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     return EkOk;
 }
 
-EkResult CEkSkinColorAdjust::sampleCheeks(IEkVideoFrame* input, int32_t side,
-                                          const std::array<SEkSkinColorPatch, 2>& patches,
-                                          uint8_t bytes[2][4])
-{
-    // A cheek's square of side `side` is only ever read by its first
-    // halving; that frame is drawn straight from the input, which spares
-    // filling the square's side x side pixels (the bulk of the estimate's
-    // cost) and gives the same pixels.
-    std::vector<int32_t> sides = EkSkinColorReductionSides(std::max(1, side));
-    if (sides.empty())
-        sides.push_back(1);
-    std::array<SReductionFrames, 2> cheeks;
-    for (SReductionFrames& cheek : cheeks)
-        for (const int32_t halved : sides) {
-            IEkVideoFrame* frame = nullptr;
-            const EkResult result = EkAllocateWorkFrame(
-                resourceManager(), input, reductionFormat(halved), {halved, halved, 0, 0}, &frame);
-            if (EkFailed(result))
-                return result;
-            cheek.frames.push_back(frame);
-        }
-    const auto level = [&](size_t index) {
-        return std::array<IEkVideoFrame*, 2>{cheeks[0].frames[index], cheeks[1].frames[index]};
-    };
-    EkResult result = drawFirstHalvings(input, side, patches, level(0));
-    for (size_t index = 1; EkSucceeded(result) && index < sides.size(); ++index)
-        result = halveBoth(level(index - 1), level(index));
-    // Read once both chains are committed: the first read waits for the
-    // renderer, the second finds its pixel done.
-    for (size_t cheek = 0; EkSucceeded(result) && cheek < cheeks.size(); ++cheek)
-        result = readPixel(cheeks[cheek].frames.back(), resourceManager(), bytes[cheek]);
-    return result;
-}
-
-EkResult CEkSkinColorAdjust::drawFirstHalvings(IEkVideoFrame* input, int32_t side,
-                                               const std::array<SEkSkinColorPatch, 2>& patches,
-                                               const std::array<IEkVideoFrame*, 2>& targets)
+EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
+                                         const SEkSkinColorPatch& patch, IEkVideoFrame** pixel)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
+    // The patch's square of side `side` is only ever read by its first
+    // halving; that frame is drawn straight from the input, which spares
+    // filling the square's side x side pixels (the bulk of the estimate's
+    // cost) and gives the same pixels.
     side = std::max(1, side);
-    const int32_t variant = EkGpuEffectVariant(targets[0]);
+    const std::vector<int32_t> sides = EkSkinColorReductionSides(side);
+    const int32_t first = sides.empty() ? 1 : sides.front();
+    SEkCountedHolder<IEkVideoFrame> halved;
+    EkResult result = EkAllocateWorkFrame(resourceManager(), input, reductionFormat(first),
+                                          {first, first, 0, 0}, &halved.object);
+    if (EkFailed(result))
+        return result;
+    const int32_t variant = EkGpuEffectVariant(halved.object);
     if (!m_sampleProgram.build(variant))
         return EkErrUnexpected;
     if (!m_patchVertices) {
@@ -311,20 +275,15 @@ EkResult CEkSkinColorAdjust::drawFirstHalvings(IEkVideoFrame* input, int32_t sid
         m_patchUniforms = makeUniformBuffer(kPatchUniformBytes);
     if (!m_patchVertices || !m_patchUniforms)
         return EkErrGpuResource;
-    const bool bottomUp = EkIsBottomUp(input->GetTexture());
-    if (!EkWriteUniforms(
-            m_patchUniforms.Get(), 0, kPatchUniformBytes, [&](CXraUniformBlockWriter& writer) {
-                for (const SEkSkinColorPatch& patch : patches) {
-                    const SEkSkinColorTexelMap map =
-                        EkSkinColorTexelMap(EkSkinColorPatchVertices(patch, bottomUp), side);
-                    writer.WriteVec4(map.uOrigin, map.uStep, map.vOrigin, map.vStep);
-                }
-                writer.WriteFloat(float(side));
-            }))
+    const SEkSkinColorTexelMap map = EkSkinColorTexelMap(
+        EkSkinColorPatchVertices(patch, EkIsBottomUp(input->GetTexture())), side);
+    if (!EkWriteUniforms(m_patchUniforms.Get(), 0, kPatchUniformBytes,
+                         [&](CXraUniformBlockWriter& writer) {
+                             writer.WriteVec4(map.uOrigin, map.uStep, map.vOrigin, map.vStep);
+                             writer.WriteFloat(float(side));
+                         }))
         return EkErrGpuResource;
 
-    SEkImagePosition rect;
-    targets[0]->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = m_sampleProgram.pipeline(variant);
     pass.bindings = {
@@ -332,37 +291,36 @@ EkResult CEkSkinColorAdjust::drawFirstHalvings(IEkVideoFrame* input, int32_t sid
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
                                                m_nearestSampler.Get())};
     pass.vertices = m_patchVertices.Get();
-    pass.target = targets[0]->GetTexture();
-    pass.moreTargets = {targets[1]->GetTexture()};
-    pass.width = rect.width;
-    pass.height = rect.height;
-    return EkRunGpuEffectPass(pass);
+    pass.target = halved.object->GetTexture();
+    pass.width = pass.height = first;
+    result = EkRunGpuEffectPass(pass);
+    if (EkFailed(result))
+        return result;
+
+    return reduceToOnePixel(halved.object, pixel);
 }
 
-EkResult CEkSkinColorAdjust::halveBoth(const std::array<IEkVideoFrame*, 2>& sources,
-                                       const std::array<IEkVideoFrame*, 2>& targets)
+EkResult CEkSkinColorAdjust::reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame)
 {
-    const int32_t variant = EkGpuEffectVariant(targets[0]);
-    if (!m_halveProgram.build(variant))
-        return EkErrUnexpected;
-    // The common copy's quad: both sources were drawn here, so they share
-    // its orientation.
-    SEkGpuEffectPass pass;
-    pass.vertices = EkStandardQuad(commonPrograms(), variant, sources[0]->GetTexture());
-    if (!pass.vertices)
-        return EkErrUnexpected;
     SEkImagePosition rect;
-    targets[0]->GetImagePosition(&rect);
-    pass.pipeline = m_halveProgram.pipeline(variant);
-    pass.bindings = {SXraShaderResourceBinding::MakeTexture(
-                         0, XraStageFragmentBit, sources[0]->GetTexture(), m_linearSampler.Get()),
-                     SXraShaderResourceBinding::MakeTexture(
-                         1, XraStageFragmentBit, sources[1]->GetTexture(), m_linearSampler.Get())};
-    pass.target = targets[0]->GetTexture();
-    pass.moreTargets = {targets[1]->GetTexture()};
-    pass.width = rect.width;
-    pass.height = rect.height;
-    return EkRunGpuEffectPass(pass);
+    square->GetImagePosition(&rect);
+    square->AddRef();
+    SEkCountedHolder<IEkVideoFrame> current;
+    current.object = square;
+    for (const int32_t side : EkSkinColorReductionSides(rect.width)) {
+        SEkCountedHolder<IEkVideoFrame> next;
+        EkResult result = EkAllocateWorkFrame(resourceManager(), square, reductionFormat(side),
+                                              {side, side, 0, 0}, &next.object);
+        if (EkSucceeded(result))
+            result = EkRunGpuEffectPass(
+                EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object), current.object,
+                                 m_linearSampler.Get(), next.object));
+        if (EkFailed(result))
+            return result;
+        std::swap(current.object, next.object);
+    }
+    *frame = current.take();
+    return EkOk;
 }
 
 EkResult CEkSkinColorAdjust::adjust(IEkVideoFrame* input, IEkVideoFrame* output,

@@ -44,19 +44,12 @@ private:
     // The skin colour of the frame's face, or grey without a usable face.
     EkResult estimate(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                       std::array<float, 3>* color);
-    // Each cheek's mid-tone pixels magnified over a square of side `side`
-    // and halved down to one pixel, read back as premultiplied RGBA bytes.
-    // Both cheeks are drawn in the same passes, one frame of each per pass.
-    EkResult sampleCheeks(IEkVideoFrame* input, int32_t side,
-                          const std::array<SEkSkinColorPatch, 2>& patches, uint8_t bytes[2][4]);
-    // The first halving of both cheeks' squares, drawn from the input.
-    EkResult drawFirstHalvings(IEkVideoFrame* input, int32_t side,
-                               const std::array<SEkSkinColorPatch, 2>& patches,
-                               const std::array<IEkVideoFrame*, 2>& targets);
-    // Both `sources` copied with the linear sampler over `targets`, whose
-    // side is half theirs.
-    EkResult halveBoth(const std::array<IEkVideoFrame*, 2>& sources,
-                       const std::array<IEkVideoFrame*, 2>& targets);
+    // The patch's mid-tone pixels magnified over a square of side `side` and
+    // halved down to one pixel of premultiplied RGBA, not yet read back.
+    EkResult samplePatch(IEkVideoFrame* input, int32_t side, const SEkSkinColorPatch& patch,
+                         IEkVideoFrame** pixel);
+    // Halves a square frame whose side is a power of two down to one pixel.
+    EkResult reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame);
     EkResult adjust(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                     const std::array<float, 3>& color, int32_t variant);
     EkResult drawAdjustment(IEkVideoFrame* input, IEkVideoFrame* output,
@@ -65,7 +58,6 @@ private:
 
     CEkGpuEffectProgram m_sampleProgram;
     CEkGpuEffectProgram m_adjustProgram;
-    CEkGpuEffectProgram m_halveProgram;
     CXraRef<CXraSampler> m_nearestSampler;
     CXraRef<CXraSampler> m_linearSampler;
     CXraRef<CXraBuffer> m_patchVertices;
