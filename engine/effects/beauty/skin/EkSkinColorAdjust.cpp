@@ -39,6 +39,20 @@ int32_t reductionFormat(int32_t side)
     return side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
 }
 
+// The four bytes of a one-pixel frame read back as host RGBA.
+EkResult readPixel(IEkVideoFrame* pixel, IEkVideoEffectResourceManager* manager, uint8_t bytes[4])
+{
+    SEkCountedHolder<IEkVideoFrame> host;
+    const EkResult result = EkConvertVideoFrame(pixel, manager, EK_PIXFMT_RGBA, &host.object);
+    if (EkFailed(result))
+        return result;
+    SEkImagePlanes planes;
+    if (EkFailed(host.object->GetHostPlanes(&planes)) || !planes.planes[0])
+        return EkErrUnexpected;
+    std::copy_n(planes.planes[0], 4, bytes);
+    return EkOk;
+}
+
 // Colour = source + destination x (1 - source colour), alpha = source +
 // destination x (1 - source alpha); drawn into a cleared target it is the
 // source itself.
@@ -203,9 +217,17 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     output->GetImagePosition(&rect);
     const std::array<SEkSkinColorPatch, 2> patches =
         EkSkinColorPatches(face->landmarks(), rect.width, rect.height);
+    // Both chains are committed before either pixel is read: the first read
+    // waits for the renderer once for both.
+    std::array<SEkCountedHolder<IEkVideoFrame>, 2> pixels;
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const EkResult result = samplePatch(input, rect.width, patches[i], &pixels[i].object);
+        if (EkFailed(result))
+            return result;
+    }
     uint8_t bytes[2][4] = {};
     for (size_t i = 0; i < patches.size(); ++i) {
-        const EkResult result = samplePatch(input, rect.width, patches[i], bytes[i]);
+        const EkResult result = readPixel(pixels[i].object, resourceManager(), bytes[i]);
         if (EkFailed(result))
             return result;
     }
@@ -220,7 +242,7 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
 }
 
 EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
-                                         const SEkSkinColorPatch& patch, uint8_t bytes[4])
+                                         const SEkSkinColorPatch& patch, IEkVideoFrame** pixel)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
@@ -275,17 +297,7 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
     if (EkFailed(result))
         return result;
 
-    SEkCountedHolder<IEkVideoFrame> pixel, host;
-    result = reduceToOnePixel(halved.object, &pixel.object);
-    if (EkSucceeded(result))
-        result = EkConvertVideoFrame(pixel.object, resourceManager(), EK_PIXFMT_RGBA, &host.object);
-    if (EkFailed(result))
-        return result;
-    SEkImagePlanes planes;
-    if (EkFailed(host.object->GetHostPlanes(&planes)) || !planes.planes[0])
-        return EkErrUnexpected;
-    std::copy_n(planes.planes[0], 4, bytes);
-    return EkOk;
+    return reduceToOnePixel(halved.object, pixel);
 }
 
 EkResult CEkSkinColorAdjust::reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame)

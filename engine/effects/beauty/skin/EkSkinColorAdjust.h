@@ -45,9 +45,9 @@ private:
     EkResult estimate(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                       std::array<float, 3>* color);
     // The patch's mid-tone pixels magnified over a square of side `side` and
-    // halved down to one pixel, read back as premultiplied RGBA bytes.
+    // halved down to one pixel of premultiplied RGBA, not yet read back.
     EkResult samplePatch(IEkVideoFrame* input, int32_t side, const SEkSkinColorPatch& patch,
-                         uint8_t bytes[4]);
+                         IEkVideoFrame** pixel);
     // Halves a square frame whose side is a power of two down to one pixel.
     EkResult reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame);
     EkResult adjust(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,

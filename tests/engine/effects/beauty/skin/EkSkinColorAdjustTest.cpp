@@ -332,6 +332,44 @@ TEST_F(EkSkinColorAdjustTest, EstimateFollowsTheMagnifiedPatchThroughEveryHalvin
         }
 }
 
+TEST_F(EkSkinColorAdjustTest, EachCheekKeepsItsOwnColourAndWeight)
+{
+    // Two flat cheeks of different colours under patches of sides 17 and 8:
+    // the estimate is their mean weighted 289 to 64. Cheeks swapped or
+    // mixed up between the frames they halve through give another colour.
+    const int32_t width = 96, height = 54;
+    const float first[3] = {200.0f, 150.0f, 120.0f}, second[3] = {100.0f, 160.0f, 90.0f};
+    EkRgbaImage pixels = EkTestSourcePicture(width, height, 1.0f);
+    const auto fill = [&](int32_t left, int32_t top, int32_t side, const float color[3]) {
+        for (int32_t y = top; y < top + side; ++y)
+            for (int32_t x = left; x < left + side; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + c] = color[c] / 255.0f;
+    };
+    fill(10, 13, 28, first);
+    fill(62, 17, 20, second);
+    m_face = new CEkFaceLandmarks2D();
+    std::vector<SEkLandmark2D>& points = m_face->landmarks();
+    points.resize(106);
+    points[6] = {14.0f, 27.0f};
+    points[82] = {34.0f, 27.0f};
+    points[83] = {72.0f, 22.0f};
+    points[26] = {72.0f, 32.0f};
+    for (const SEkTestFormat& format : kEkTestFormats) {
+        IEkVideoEffect* skin = composite("skin color");
+        IEkEffectSettings* values = settings(skin);
+        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+        values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+        IEkVideoFrame* input = gpuFrame(format.format, {width, height, 0, 0}, pixels, false);
+        ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << format.name;
+        const std::array<float, 3> color = sharedContext()->cachedColor();
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(color[c], (first[c] * 289.0f + second[c] * 64.0f) / (353.0f * 255.0f),
+                        1.0f / 255.0f)
+                << format.name << " channel " << c;
+    }
+}
+
 TEST_F(EkSkinColorAdjustTest, EachCheekHalvesThroughElevenFramesAt1280AndNoneWhenCached)
 {
     // Frames of 1024, 512, ..., 1 for each cheek, in half floats but for the
