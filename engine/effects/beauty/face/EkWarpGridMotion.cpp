@@ -301,10 +301,13 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
     return indices;
 }
 
-bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
-                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+namespace {
+
+// EkWarpMoveGrid but for `grid.corners`, which is left as it was unless
+// the grid is moved and cells move.
+bool moveGrid(const SEkWarpMesh& mesh, size_t start, size_t count, const CEkMatrix4x4& toDevice,
+              int32_t side, SEkWarpMovedGrid& grid)
 {
-    grid.corners.clear();
     grid.tiles.assign(size_t(kEkWarpTiles) * kEkWarpTiles, 0);
     const SEkWarpGridCells around =
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
@@ -341,6 +344,8 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
     const double cellsPerUnit = double(side - 1) * 0.5;
     const double xx = (x.x - origin.x) * cellsPerUnit, xy = (x.y - origin.y) * cellsPerUnit;
     const double yx = (y.x - origin.x) * cellsPerUnit, yy = (y.y - origin.y) * cellsPerUnit;
+    // Kept at its size from frame to frame: growing it alone zeroes floats
+    // that are written over next.
     grid.corners.resize(size_t(moving.lastRow - moving.firstRow) *
                         size_t(moving.lastColumn - moving.firstColumn) * 8);
     float* out = grid.corners.data();
@@ -353,4 +358,15 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
                 *out++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
             }
     return true;
+}
+
+} // namespace
+
+bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
+                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+{
+    const bool moved = moveGrid(mesh, start, count, toDevice, side, grid);
+    if (grid.cells.firstColumn >= grid.cells.lastColumn)
+        grid.corners.clear();
+    return moved;
 }
