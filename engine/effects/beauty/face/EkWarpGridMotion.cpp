@@ -93,6 +93,15 @@ public:
     {
         m_vertices.assign(size_t(m_columns) * size_t(around.lastRow - around.firstRow + 1),
                           SEkWarpVertexMotion());
+        // Each vertex is looked at by every point that reaches it and by its
+        // four cells: where it starts is worked out once.
+        for (int32_t i = around.firstRow; i <= around.lastRow; ++i)
+            for (int32_t j = around.firstColumn; j <= around.lastColumn; ++j) {
+                const CEkPointF at = device(i, j);
+                SVertex& v = vertex(i, j);
+                v.x = at.x;
+                v.y = at.y;
+            }
     }
 
     // False when a point is not finite: where it moves the grid is unknown.
@@ -130,9 +139,8 @@ public:
                  i <= std::min(reach.lastRow, m_around.lastRow); ++i)
                 for (int32_t j = std::max(reach.firstColumn, m_around.firstColumn);
                      j <= std::min(reach.lastColumn, m_around.lastColumn); ++j) {
-                    const CEkPointF at = device(i, j);
                     SVertex& vertex = this->vertex(i, j);
-                    vertex.moving |= push.move(at.x, at.y, vertex.dx, vertex.dy);
+                    vertex.moving |= push.move(vertex.x, vertex.y, vertex.dx, vertex.dy);
                 }
         }
         // Where each moving vertex ends up, the frame's border held still.
@@ -162,11 +170,9 @@ public:
         // Corners (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1).
         std::array<std::array<double, 2>, 4> before, after;
         for (int32_t c = 0; c < 4; ++c) {
-            const int32_t row = i + c % 2, column = j + c / 2;
-            const CEkPointF at = device(row, column);
-            const SVertex& moved = vertex(row, column);
-            before[size_t(c)] = {at.x, at.y};
-            after[size_t(c)] = {at.x + moved.dx, at.y + moved.dy};
+            const SVertex& moved = vertex(i + c % 2, j + c / 2);
+            before[size_t(c)] = {moved.x, moved.y};
+            after[size_t(c)] = {moved.x + moved.dx, moved.y + moved.dy};
         }
         // The triangles (c, c + side, c + 1) and (c + 1, c + side, c + side + 1).
         for (const std::array<size_t, 3>& t : {std::array<size_t, 3>{0, 1, 2}, {2, 1, 3}}) {
@@ -182,9 +188,8 @@ public:
     // where it starts (device coordinates).
     CEkPointF moved(int32_t i, int32_t j) const
     {
-        const CEkPointF at = device(i, j);
         const SVertex& v = vertex(i, j);
-        return v.moving ? CEkPointF(float(at.x + v.dx), float(at.y + v.dy)) : at;
+        return v.moving ? CEkPointF(float(v.x + v.dx), float(v.y + v.dy)) : CEkPointF(v.x, v.y);
     }
     const SEkWarpVertexMotion& motion(int32_t i, int32_t j) const { return vertex(i, j); }
 
@@ -296,10 +301,13 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
     return indices;
 }
 
-bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
-                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+namespace {
+
+// EkWarpMoveGrid but for `grid.corners`, which is left as it was unless
+// the grid is moved and cells move.
+bool moveGrid(const SEkWarpMesh& mesh, size_t start, size_t count, const CEkMatrix4x4& toDevice,
+              int32_t side, SEkWarpMovedGrid& grid)
 {
-    grid.corners.clear();
     grid.tiles.assign(size_t(kEkWarpTiles) * kEkWarpTiles, 0);
     const SEkWarpGridCells around =
         EkWarpGridCellsCovering(EkWarpPointBounds(mesh, start, count, true), toDevice, side);
@@ -336,6 +344,8 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
     const double cellsPerUnit = double(side - 1) * 0.5;
     const double xx = (x.x - origin.x) * cellsPerUnit, xy = (x.y - origin.y) * cellsPerUnit;
     const double yx = (y.x - origin.x) * cellsPerUnit, yy = (y.y - origin.y) * cellsPerUnit;
+    // Kept at its size from frame to frame: growing it alone zeroes floats
+    // that are written over next.
     grid.corners.resize(size_t(moving.lastRow - moving.firstRow) *
                         size_t(moving.lastColumn - moving.firstColumn) * 8);
     float* out = grid.corners.data();
@@ -348,4 +358,15 @@ bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
                 *out++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
             }
     return true;
+}
+
+} // namespace
+
+bool EkWarpMoveGrid(const SEkWarpMesh& mesh, size_t start, size_t count,
+                    const CEkMatrix4x4& toDevice, int32_t side, SEkWarpMovedGrid& grid)
+{
+    const bool moved = moveGrid(mesh, start, count, toDevice, side, grid);
+    if (grid.cells.firstColumn >= grid.cells.lastColumn)
+        grid.corners.clear();
+    return moved;
 }

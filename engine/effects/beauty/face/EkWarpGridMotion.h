@@ -31,10 +31,12 @@ std::vector<uint16_t> EkWarpDistortionIndices(const SEkWarpMesh& mesh, size_t st
 // that record where the moving cells lie once moved.
 constexpr int32_t kEkWarpTiles = 32;
 
-// How a distortion batch moves one grid vertex (device coordinates).
+// How a distortion batch moves one grid vertex (device coordinates) from
+// where it starts.
 struct SEkWarpVertexMotion {
     bool moving = false;
     double dx = 0.0, dy = 0.0;
+    float x = 0.0f, y = 0.0f;
 };
 
 // The grid a distortion batch moves, for a pass that looks each pixel up in

@@ -102,6 +102,25 @@ SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t 
     return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
+// The target's pixels each lens of a zoom batch covers (pixelsOf its own
+// box), those that overlap joined: a pixel beyond every lens's box is bent
+// by none, so the copy beneath already holds it, and lenses far apart (two
+// eyes) leave the pixels between them undrawn.
+std::vector<SXraScissorRect> lensScissors(const SEkWarpMesh& lenses, size_t start, size_t count,
+                                          bool sourceBottomUp, int32_t width, int32_t height)
+{
+    std::vector<SEkWarpPixels> own;
+    for (size_t k = start; k < std::min(lenses.size(), start + count); ++k) {
+        const SXraScissorRect r =
+            pixelsOf(EkWarpEllipseBounds(lenses, k, 1), sourceBottomUp, width, height);
+        own.push_back({r.x, r.y, r.width, r.height});
+    }
+    std::vector<SXraScissorRect> scissors;
+    for (const SEkWarpPixels& r : EkWarpJoinOverlapping(own))
+        scissors.push_back({r.x, r.y, r.width, r.height});
+    return scissors;
+}
+
 // A copy of the whole of `source` into `target`. A bottom-up source already
 // holds its rows the way a drawn copy would lay them out, so when the two
 // textures match, its texels are copied as they are instead of drawing every
@@ -279,7 +298,6 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
         return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
     const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
-    const SEkWarpBounds box = EkWarpEllipseBounds(lenses, start, size_t(batch));
     const SBatch values(lenses, start, batch);
     if (!EkWriteUniforms(m_uniforms.buffer(), 0, bytes,
                          [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); }))
@@ -299,11 +317,18 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    const SXraScissorRect lensPixels =
-        pixelsOf(box, EkIsBottomUp(texture), rect.width, rect.height);
-    pass.scissor = &lensPixels;
-    pass.count = lensPixels.width > 0 && lensPixels.height > 0 ? pass.count : 0;
-    return drawOverCopy(source, target, pass);
+    const std::vector<SXraScissorRect> lensPixels =
+        lensScissors(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
+    if (lensPixels.empty())
+        pass.count = 0;
+    else
+        pass.scissor = &lensPixels.front();
+    EkResult result = drawOverCopy(source, target, pass);
+    for (size_t k = 1; k < lensPixels.size() && EkSucceeded(result); ++k) {
+        pass.scissor = &lensPixels[k];
+        result = EkRunGpuEffectPass(pass);
+    }
+    return result;
 }
 
 EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,

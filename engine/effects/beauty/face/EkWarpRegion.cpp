@@ -115,3 +115,35 @@ void EkWarpAppendCellIndices(std::vector<uint16_t>& indices, int32_t side, int32
     for (int32_t index : {c, c + side, c + 1, c + 1, c + side, c + side + 1})
         indices.push_back(static_cast<uint16_t>(index));
 }
+
+std::vector<SEkWarpPixels> EkWarpJoinOverlapping(const std::vector<SEkWarpPixels>& rects)
+{
+    const auto overlap = [](const SEkWarpPixels& a, const SEkWarpPixels& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    std::vector<SEkWarpPixels> joined;
+    for (SEkWarpPixels rect : rects) {
+        if (rect.width <= 0 || rect.height <= 0)
+            continue;
+        // Those kept so far share no pixel; a rectangle that grows by
+        // taking one in may now reach others, so the search starts over.
+        for (size_t k = 0; k < joined.size();) {
+            const SEkWarpPixels other = joined[k];
+            if (!overlap(rect, other)) {
+                ++k;
+                continue;
+            }
+            const int32_t right = std::max(rect.x + rect.width, other.x + other.width);
+            const int32_t top = std::max(rect.y + rect.height, other.y + other.height);
+            rect.x = std::min(rect.x, other.x);
+            rect.y = std::min(rect.y, other.y);
+            rect.width = right - rect.x;
+            rect.height = top - rect.y;
+            joined.erase(joined.begin() + ptrdiff_t(k));
+            k = 0;
+        }
+        joined.push_back(rect);
+    }
+    return joined;
+}

@@ -27,6 +27,16 @@ SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t co
 // finite. An angle that is not finite bounds the ellipse at any angle.
 SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t count);
 
+// Columns [x, x + width) of rows [y, y + height) of a picture.
+struct SEkWarpPixels {
+    int32_t x, y, width, height;
+};
+
+// `rects` with every two that share a pixel replaced by the box around
+// both, until no two share one: each pixel of `rects` lies in exactly one
+// of the result, and only pixels of those boxes do. Empty rectangles drop.
+std::vector<SEkWarpPixels> EkWarpJoinOverlapping(const std::vector<SEkWarpPixels>& rects);
+
 // The cells of a square warp grid of `side` vertices a row that are drawn
 // one by one: columns [firstColumn, lastColumn) of rows [firstRow, lastRow).
 struct SEkWarpGridCells {

@@ -30,10 +30,12 @@ layout(binding = 2) uniform sampler2D corners;
 const float kSlack = 1e-4;
 const int kMaxSteps = 24;
 
-vec4 cornerTexel(ivec2 cell, int second)
+// Divisions cost the rasteriser many times a multiplication: each pixel
+// works out the reciprocals it needs once.
+vec4 cornerTexel(ivec2 cell, int second, vec2 perTexel)
 {
     vec2 texel = vec2(float(2 * cell.x + second) + 0.5, float(cell.y) + 0.5);
-    return textureLod(corners, texel / vec2(2.0, 1.0) / ubuf.viewport.z, 0.0);
+    return textureLod(corners, texel * perTexel, 0.0);
 }
 
 // (s, t) with p = a + s (b - a) + t (c - a).
@@ -41,7 +43,7 @@ vec2 solve(vec2 a, vec2 b, vec2 c, vec2 p)
 {
     vec2 e1 = b - a, e2 = c - a, r = p - a;
     float det = e1.x * e2.y - e1.y * e2.x;
-    return vec2(r.x * e2.y - r.y * e2.x, e1.x * r.y - e1.y * r.x) / det;
+    return vec2(r.x * e2.y - r.y * e2.x, e1.x * r.y - e1.y * r.x) * (1.0 / det);
 }
 
 bool inside(vec2 st)
@@ -57,7 +59,9 @@ bool within(ivec2 cell, ivec2 first, ivec2 last)
 void main()
 {
     float cellsARow = ubuf.viewport.z;
-    vec2 device = gl_FragCoord.xy / ubuf.viewport.xy * 2.0 - 1.0;
+    float perCell = 1.0 / cellsARow;
+    vec2 perTexel = vec2(0.5 * perCell, perCell);
+    vec2 device = gl_FragCoord.xy * (2.0 / ubuf.viewport.xy) - 1.0;
     // The pixel centre in cells of the grid, the first cell's corner at 0.
     vec2 p = ((ubuf.toGrid * vec4(device, 0.0, 1.0)).xy * 0.5 + 0.5) * cellsARow;
     ivec2 first = ivec2(ubuf.cells.xy), last = ivec2(ubuf.cells.zw);
@@ -65,13 +69,13 @@ void main()
     // that cell's first corner moves.
     ivec2 cell = ivec2(floor(p));
     if (within(cell, first, last))
-        cell = ivec2(floor(p - cornerTexel(cell, 0).xy));
+        cell = ivec2(floor(p - cornerTexel(cell, 0, perTexel).xy));
     for (int step = 0; step < kMaxSteps; ++step) {
         if (!within(cell, first, last))
             discard; // a cell beyond those that move stays put
         // Corners a (0, 0), b (1, 0), c (0, 1), d (1, 1) once moved; the
         // triangles (a, b, c) and (d, c, b).
-        vec4 ab = cornerTexel(cell, 0), cd = cornerTexel(cell, 1);
+        vec4 ab = cornerTexel(cell, 0, perTexel), cd = cornerTexel(cell, 1, perTexel);
         vec2 origin = vec2(cell);
         vec2 a = origin + ab.xy, b = origin + vec2(1.0, 0.0) + ab.zw;
         vec2 c = origin + vec2(0.0, 1.0) + cd.xy, d = origin + vec2(1.0) + cd.zw;
@@ -96,7 +100,7 @@ void main()
         }
         if (ab == vec4(0.0) && cd == vec4(0.0))
             discard; // an unmoved cell: the copy holds it already
-        vec2 uv = (origin + fraction) / cellsARow;
+        vec2 uv = (origin + fraction) * perCell;
         fragColor = textureLod(texSampler, (ubuf.texCoordMat * vec3(uv, 1.0)).xy, 0.0);
         return;
     }

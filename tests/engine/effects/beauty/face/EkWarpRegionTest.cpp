@@ -192,4 +192,33 @@ TEST(EkWarpRegion, EllipseBoundsTouchEachEllipseAtItsAngle)
         }
 }
 
+TEST(EkWarpRegion, OverlappingPixelRectanglesJoinUntilNoneShareAPixel)
+{
+    struct Case {
+        const char* name;
+        std::vector<SEkWarpPixels> rects, joined;
+    };
+    const Case cases[] = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 10, 10}}, {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+        {"touching edges share no pixel", {{0, 0, 10, 10}, {10, 0, 5, 10}},
+         {{0, 0, 10, 10}, {10, 0, 5, 10}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+        // The box around the first two reaches the third, which overlaps
+        // neither of them.
+        {"a joined box reaches another", {{0, 0, 10, 2}, {8, 0, 2, 10}, {0, 8, 2, 2}},
+         {{0, 0, 10, 10}}},
+        {"empty ones drop", {{0, 0, 0, 10}, {3, 3, 4, -1}, {1, 1, 2, 2}}, {{1, 1, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SEkWarpPixels> joined = EkWarpJoinOverlapping(c.rects);
+        ASSERT_EQ(joined.size(), c.joined.size()) << c.name;
+        for (size_t k = 0; k < joined.size(); ++k) {
+            EXPECT_EQ(joined[k].x, c.joined[k].x) << c.name;
+            EXPECT_EQ(joined[k].y, c.joined[k].y) << c.name;
+            EXPECT_EQ(joined[k].width, c.joined[k].width) << c.name;
+            EXPECT_EQ(joined[k].height, c.joined[k].height) << c.name;
+        }
+    }
+}
+
 } // namespace
