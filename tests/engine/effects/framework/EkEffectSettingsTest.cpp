@@ -147,8 +147,9 @@ TEST_F(EkEffectSettingsTest, ResetGivesFreshValuesAndRefillsWithoutAllocating)
     fill();
     settings->Reset();
     fill();
-    if (EkHeapAllocationsAreCounted())
+    if (EkHeapAllocationsAreCounted()) {
         EXPECT_EQ(EkHeapAllocationCount().load() - before, 0u);
+    }
     EXPECT_EQ(settings->GetStringVal(500), name);
     EXPECT_EQ(settings->GetFloatArrayElement(-200, 1), 2.5f);
     settings->Reset();

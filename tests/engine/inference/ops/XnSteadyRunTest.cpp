@@ -50,8 +50,9 @@ emit_cases([case(convert(model), [('x', x)], [('y', y.astype(np.float32))],
             allocations = EkHeapAllocationCount().load() - before;
         };
         const XnOpRunResult repeated = XnRunOpCase(cases[0], threads, options);
-        if (EkHeapAllocationsAreCounted())
+        if (EkHeapAllocationsAreCounted()) {
             EXPECT_EQ(allocations, 0u) << threads << " threads";
+        }
         EXPECT_EQ(XnCompareOutputs(cases[0], repeated), "") << threads << " threads";
         ASSERT_EQ(repeated.outputs.size(), once.outputs.size());
         for (size_t k = 0; k < once.outputs.size(); ++k)
