@@ -132,9 +132,9 @@ TEST_F(EkFaceContextImplTest, FramesRightAfterADetectionTrackOnOneProcessor)
         ASSERT_EQ(tracker.code, 0);
         std::vector<XSFaceInfo> faces;
         for (size_t i = 0; i < frames.size(); ++i) {
-            ASSERT_EQ(XSFaceHandleDetect(&tracker.slot, frames[i].view.planes, 320, 320, 10, 0,
-                                         &faces),
-                      0);
+            ASSERT_EQ(
+                XSFaceHandleDetect(&tracker.slot, frames[i].view.planes, 320, 320, 10, 0, &faces),
+                0);
             EXPECT_EQ(faces.size(), i == 0 ? 0u : 1u) << package << " frame " << i + 1;
         }
     }
