@@ -15,8 +15,14 @@ void CEkFaceContextImplWorker::customEvent(CEkEvent* event)
 {
     if (event->type() != EkFaceDetectionJobEvent)
         return;
-    std::lock_guard<std::mutex> lock(workerMutex);
-    runDetection();
+    {
+        std::lock_guard<std::mutex> lock(workerMutex);
+        runDetection();
+    }
+    // The caller probes the mutex on its next frame: signalled while still
+    // held, a caller that outruns this thread (one free processor) would
+    // find the worker busy frame after frame and never track its faces.
+    m_tracker->m_detectionDone.set();
 }
 
 void CEkFaceContextImplWorker::runDetection()
@@ -28,13 +34,11 @@ void CEkFaceContextImplWorker::runDetection()
         // The tracked faces stay as they were; the next frame reports the
         // failure once and the tracker goes on.
         tracker.m_lastWorkerError = code;
-        tracker.m_detectionDone.set();
         return;
     }
     merge(m_detected);
     tracker.m_schedule.detectionFinished(!m_detected.empty());
     tracker.m_lastWorkerError = 0;
-    tracker.m_detectionDone.set();
 }
 
 int32_t CEkFaceContextImplWorker::detectFaces(std::vector<SEkFaceBox>* boxes)

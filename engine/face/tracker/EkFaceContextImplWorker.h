@@ -32,7 +32,6 @@ protected:
     void customEvent(CEkEvent* event) override;
 
 private:
-    // Every path signals the detection-done event.
     void runDetection();
     int32_t detectFaces(std::vector<SEkFaceBox>* boxes);
     int32_t refineThroughLandmarks(std::vector<SEkFaceIntBox>* boxes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 namespace {
 
 // A face in the cell at (column, row) of the 4 x 4 grid over a 320 x 320
@@ -89,6 +91,52 @@ TEST_F(EkFaceContextImplTest, DetectionsRunEveryIntervalFramesUntilAFaceIsFound)
         XSFaceHandleSetDetectionInterval(&tracker.slot, c.interval);
         EXPECT_EQ(firstFrameWithFaces(EkTrackFrames(&tracker.slot, frames)), c.firstReported)
             << "interval " << c.interval;
+    }
+}
+
+// Keeps the calling thread, and the threads it starts meanwhile, on the
+// processor it runs on; the former set comes back at the end.
+class CSingleProcessor {
+public:
+    CSingleProcessor()
+    {
+        m_pinned = sched_getaffinity(0, sizeof(m_former), &m_former) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        m_pinned = m_pinned && sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~CSingleProcessor()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof(m_former), &m_former);
+    }
+    bool pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_former;
+    bool m_pinned = false;
+};
+
+TEST_F(EkFaceContextImplTest, FramesRightAfterADetectionTrackOnOneProcessor)
+{
+    // With the worker on the caller's one processor and no pause between
+    // frames, the frame after a detection finds the worker done: it tracks
+    // and reports the face, and so does every later one.
+    const std::vector<SEkTestFrame> frames = video(EkTestFaceFrames(10, {cellFace(1, 2)}));
+    ASSERT_EQ(frames.size(), 10u);
+    const CSingleProcessor processor;
+    ASSERT_TRUE(processor.pinned());
+    for (const char* package : {"video103", "refiner122"}) {
+        CEkTestTracker tracker(package);
+        ASSERT_EQ(tracker.code, 0);
+        std::vector<XSFaceInfo> faces;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            ASSERT_EQ(
+                XSFaceHandleDetect(&tracker.slot, frames[i].view.planes, 320, 320, 10, 0, &faces),
+                0);
+            EXPECT_EQ(faces.size(), i == 0 ? 0u : 1u) << package << " frame " << i + 1;
+        }
     }
 }
 
