@@ -230,7 +230,10 @@ EkResult CEkBaseWarpEffect::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
     }
     if (distortion.size() == 0 && zoom.size() == 0)
         return EkCopyGpuVideoFrame(input, output, resourceManager());
-    return runBatches(input, output, distortion, zoom);
+    planPairCopies(input, output, distortion, zoom);
+    const EkResult result = runBatches(input, output, distortion, zoom);
+    m_pairCopies = SPairCopies();
+    return result;
 }
 
 EkResult CEkBaseWarpEffect::runBatches(IEkVideoFrame* input, IEkVideoFrame* output,

@@ -121,30 +121,92 @@ std::vector<SXraScissorRect> lensScissors(const SEkWarpMesh& lenses, size_t star
     return scissors;
 }
 
-// A copy of the whole of `source` into `target`. A bottom-up source already
-// holds its rows the way a drawn copy would lay them out, so when the two
-// textures match, its texels are copied as they are instead of drawing every
-// pixel again.
+// Whether `from`'s texels can be copied into `to` as they are. A bottom-up
+// source already holds its rows the way a drawn copy would lay them out.
+bool sameTexels(CXraTexture* from, CXraTexture* to)
+{
+    return from && to && EkIsBottomUp(from) && from->GetFormat() == to->GetFormat() &&
+           from->GetSize().width == to->GetSize().width &&
+           from->GetSize().height == to->GetSize().height && from->GetSampleCount() < 2 &&
+           to->GetSampleCount() < 2;
+}
+
+// Copies the texels of `rects` (counted from the picture's top row) from
+// one texture into the same places of another whose texels match.
+EkResult copyPixels(CXraTexture* from, CXraTexture* to, const std::vector<SEkWarpPixels>& rects)
+{
+    if (rects.empty())
+        return EkOk;
+    CXraContext* context = CXraContext::GetCurrentContext();
+    if (!context)
+        return EkErrNoRenderContext;
+    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
+    if (!commands)
+        return EkErrUnexpected;
+    for (const SEkWarpPixels& r : rects)
+        commands->CopyTexture(from, 0, 0, r.x, r.y, r.width, r.height, to, 0, 0, r.x, r.y);
+    context->EndCommandEncoding();
+    return EkOk;
+}
+
+// A copy of the whole of `source` into `target`: its texels as they are
+// when the two textures match, instead of drawing every pixel again.
 EkResult copyFrame(IEkVideoFrame* source, IEkVideoFrame* target,
                    IEkVideoEffectResourceManager* manager)
 {
     CXraTexture* from = source->GetTexture();
-    CXraTexture* to = target->GetTexture();
-    CXraContext* context = CXraContext::GetCurrentContext();
-    const bool sameTexels = from && to && EkIsBottomUp(from) &&
-                            from->GetFormat() == to->GetFormat() &&
-                            from->GetSize().width == to->GetSize().width &&
-                            from->GetSize().height == to->GetSize().height &&
-                            from->GetSampleCount() < 2 && to->GetSampleCount() < 2;
-    if (!sameTexels || !context)
+    if (!sameTexels(from, target->GetTexture()) || !CXraContext::GetCurrentContext())
         return EkCopyGpuVideoFrame(source, target, manager);
-    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
-    if (!commands)
-        return EkErrUnexpected;
-    commands->CopyTexture(from, 0, 0, 0, 0, from->GetSize().width, from->GetSize().height, to, 0, 0,
-                          0, 0);
-    context->EndCommandEncoding();
-    return EkOk;
+    return copyPixels(from, target->GetTexture(),
+                      {{0, 0, from->GetSize().width, from->GetSize().height}});
+}
+
+// Pixels with one more on each side, within the picture.
+SEkWarpPixels widened(const SEkWarpPixels& r, int32_t width, int32_t height)
+{
+    const int32_t left = std::max(0, r.x - 1), top = std::max(0, r.y - 1);
+    const int32_t right = std::min(width, r.x + r.width + 1);
+    const int32_t bottom = std::min(height, r.y + r.height + 1);
+    return {left, top, right - left, bottom - top};
+}
+
+// The pixels a zoom batch (`lenses` in the texture space of a bottom-up
+// source) looks up: each lens's own pixels, and a pixel more for the
+// filter's neighbours. False when some lookup may land elsewhere: a lens
+// looks up outside its ellipse, or two lenses' pixels overlap, so that a
+// pixel bent by both may be sent beyond either.
+bool zoomReadPixels(const SEkWarpMesh& lenses, int32_t width, int32_t height,
+                    std::vector<SEkWarpPixels>& reads)
+{
+    std::vector<SEkWarpPixels> own;
+    for (size_t k = 0; k < lenses.size(); ++k) {
+        if (!EkWarpLensLooksUpInside(lenses, k, width, height))
+            return false;
+        const SXraScissorRect r = pixelsOf(EkWarpEllipseBounds(lenses, k, 1), true, width, height);
+        if (r.width > 0 && r.height > 0)
+            own.push_back({r.x, r.y, r.width, r.height});
+    }
+    if (EkWarpJoinOverlapping(own).size() != own.size())
+        return false;
+    reads.clear();
+    for (const SEkWarpPixels& r : own)
+        reads.push_back(widened(r, width, height));
+    return true;
+}
+
+// The pixels the lookup's runs (device boxes) cover, and a pixel more.
+std::vector<SEkWarpPixels> runPixels(const std::vector<SEkWarpBounds>& runs, int32_t width,
+                                     int32_t height)
+{
+    std::vector<SEkWarpPixels> pixels;
+    for (const SEkWarpBounds& run : runs) {
+        const SEkWarpBounds box{(run.minX + 1.0f) * 0.5f, (run.minY + 1.0f) * 0.5f,
+                                (run.maxX + 1.0f) * 0.5f, (run.maxY + 1.0f) * 0.5f};
+        const SXraScissorRect r = pixelsOf(box, true, width, height);
+        if (r.width > 0 && r.height > 0)
+            pixels.push_back({r.x, r.y, r.width, r.height});
+    }
+    return pixels;
 }
 
 int32_t batchIndex(int32_t batch)
@@ -242,7 +304,7 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
     SEkGpuEffectPass pass;
     pass.count = int32_t(runs.size()) * kVerticesPerRun;
     if (pass.count == 0)
-        return drawOverCopy(source, target, pass);
+        return copyBeneathLookup(source, target, runs);
 
     const int32_t variant = EkGpuEffectVariant(target);
     if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes) ||
@@ -277,7 +339,9 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    return drawOverCopy(source, target, pass);
+    pass.loadAction = XraLoadKeep;
+    const EkResult copied = copyBeneathLookup(source, target, runs);
+    return EkFailed(copied) ? copied : EkRunGpuEffectPass(pass);
 }
 
 EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame* target,
@@ -317,14 +381,11 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
+    pass.loadAction = XraLoadKeep;
     const std::vector<SXraScissorRect> lensPixels =
         lensScissors(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
-    if (lensPixels.empty())
-        pass.count = 0;
-    else
-        pass.scissor = &lensPixels.front();
-    EkResult result = drawOverCopy(source, target, pass);
-    for (size_t k = 1; k < lensPixels.size() && EkSucceeded(result); ++k) {
+    EkResult result = copyBeneathZoom(source, target);
+    for (size_t k = 0; k < lensPixels.size() && EkSucceeded(result); ++k) {
         pass.scissor = &lensPixels[k];
         result = EkRunGpuEffectPass(pass);
     }
@@ -339,4 +400,49 @@ EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* t
         return copied;
     pass.loadAction = XraLoadKeep;
     return EkRunGpuEffectPass(pass);
+}
+
+void CEkBaseWarpEffect::planPairCopies(IEkVideoFrame* input, IEkVideoFrame* output,
+                                       const SEkWarpMesh& distortion, const SEkWarpMesh& zoom)
+{
+    m_pairCopies = SPairCopies();
+    if (distortion.size() == 0 || distortion.size() > size_t(kMaxBatch) || zoom.size() == 0 ||
+        zoom.size() > size_t(kMaxBatch) || !sameTexels(input->GetTexture(), output->GetTexture()))
+        return;
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    // The zoom reads the lookup's frame, which is drawn bottom-up.
+    if (zoomReadPixels(inTextureSpace(zoom, true), rect.width, rect.height,
+                       m_pairCopies.zoomReads))
+        m_pairCopies.input = input;
+}
+
+EkResult CEkBaseWarpEffect::copyBeneathLookup(IEkVideoFrame* source, IEkVideoFrame* target,
+                                              const std::vector<SEkWarpBounds>& runs)
+{
+    CXraTexture* from = source->GetTexture();
+    CXraTexture* to = target->GetTexture();
+    if (source != m_pairCopies.input || !sameTexels(from, to))
+        return copyFrame(source, target, resourceManager());
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
+    m_pairCopies.drawn = runPixels(runs, rect.width, rect.height);
+    std::vector<SEkWarpPixels> needed = m_pairCopies.drawn;
+    needed.insert(needed.end(), m_pairCopies.zoomReads.begin(), m_pairCopies.zoomReads.end());
+    const EkResult copied = copyPixels(from, to, needed);
+    if (EkSucceeded(copied))
+        m_pairCopies.lookedUp = target;
+    return copied;
+}
+
+EkResult CEkBaseWarpEffect::copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target)
+{
+    if (source != m_pairCopies.lookedUp)
+        return copyFrame(source, target, resourceManager());
+    // The plan matched the input's texels with the output's, the lookup
+    // with its frame's. The input goes first: its copy waits for no draw.
+    const EkResult copied = copyFrame(m_pairCopies.input, target, resourceManager());
+    return EkFailed(copied) ? copied
+                            : copyPixels(source->GetTexture(), target->GetTexture(),
+                                         m_pairCopies.drawn);
 }

@@ -67,6 +67,36 @@ SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t 
     return box;
 }
 
+bool EkWarpLensLooksUpInside(const SEkWarpMesh& lenses, size_t k, int32_t width, int32_t height)
+{
+    const double radius = lenses.ellipses[3 * k], ratio = lenses.ellipses[3 * k + 1];
+    if (!(radius > 0.0))
+        return true;
+    const float* t = &lenses.parameters[4 * k];
+    // A pixel at lens distance D is looked up at distance |s(D)| along the
+    // same ray. Beyond R by `slack`, the ellipse's box grows by at most half
+    // a pixel along either axis.
+    const double reach = ratio > 0.0 && std::isfinite(ratio) ? std::max(1.0, 1.0 / ratio)
+                                                              : std::numeric_limits<double>::infinity();
+    const double slack = 0.5 / (double(std::max(width, height)) * reach);
+    const auto inside = [&](double s) { return std::fabs(s) <= radius + slack; };
+    // The map is monotonic on each of its branches, so their ends bound it:
+    // scaled inside the inner radius, then the square-law or square-root
+    // segment out to the rim.
+    const double inner = double(t[3]) * radius;
+    if (inner > 0.0 && !inside(std::min(inner, radius) / double(t[2])))
+        return false;
+    if (inner >= radius)
+        return true;
+    for (const double d : {std::max(inner, 0.0), radius}) {
+        const double s = t[2] > 1.0f ? d * d / (double(t[0]) * radius) + double(t[1]) * radius
+                                     : std::sqrt((d - double(t[1]) * radius) * double(t[0]) * radius);
+        if (!inside(s))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The grid line at or beyond device coordinate `at`, one more step out and

@@ -27,6 +27,12 @@ SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t co
 // finite. An angle that is not finite bounds the ellipse at any angle.
 SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t count);
 
+// Whether zoom point k of `lenses` (in texture coordinates of a `width` x
+// `height` picture) looks every pixel of its ellipse up inside that ellipse,
+// to within half a pixel: its radius map stays finite and within [-R, R] on
+// [0, R). A point of no positive radius bends nothing and answers true.
+bool EkWarpLensLooksUpInside(const SEkWarpMesh& lenses, size_t k, int32_t width, int32_t height);
+
 // Columns [x, x + width) of rows [y, y + height) of a picture.
 struct SEkWarpPixels {
     int32_t x, y, width, height;
