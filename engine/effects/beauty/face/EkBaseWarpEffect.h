@@ -162,4 +162,8 @@ private:
     // (u, v) -> (u, 1 - v): a source stored top row first.
     CEkTransform m_textureFlip;
     SPairCopies m_pairCopies; // for the frame being drawn
+    // A zoom point drawn alone over its own pixels, and the zoom's uniforms
+    // apart from the distortion's: writing them waits for no draw.
+    CEkGpuEffectProgram m_lensProgram;
+    CEkGpuBufferHolder m_zoomUniforms;
 };

@@ -29,6 +29,9 @@ constexpr int32_t kGridTexelBytes = 16;         // RGBA32F
 constexpr int32_t kVerticesPerRun = 6;
 // Room for a run a tile: the buffer is made once.
 constexpr int32_t kLookupQuadBytes = kEkWarpTiles * kEkWarpTiles * kVerticesPerRun * 16;
+// Lenses drawn one by one each have their values at a multiple of the
+// largest uniform offset alignment OpenGL allows.
+constexpr int32_t kLensUniformStride = 256;
 
 // The batch's points from `start`, padded with zero points up to `batch`.
 // Each ellipse goes to the shaders as its radius, its axis ratio and the
@@ -60,6 +63,13 @@ struct SBatch {
         writer.WriteVec4Array(ellipses.data(), uint32_t(batch));
     }
 };
+
+// A batch's values at `offset` of a uniform buffer.
+bool writeBatch(CXraBuffer* buffer, const SBatch& values, int32_t batch, int32_t offset)
+{
+    return EkWriteUniforms(buffer, offset, kBytesPerPoint * batch,
+                           [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); });
+}
 
 // Lenses work in the texture space of the pass's source, half the span of
 // device coordinates, its rows the way the source stores them. The source is
@@ -103,11 +113,11 @@ SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t 
 }
 
 // The target's pixels each lens of a zoom batch covers (pixelsOf its own
-// box), those that overlap joined: a pixel beyond every lens's box is bent
-// by none, so the copy beneath already holds it, and lenses far apart (two
-// eyes) leave the pixels between them undrawn.
-std::vector<SXraScissorRect> lensScissors(const SEkWarpMesh& lenses, size_t start, size_t count,
-                                          bool sourceBottomUp, int32_t width, int32_t height)
+// box), one entry a lens, empty where it covers none. A pixel beyond every
+// lens's box is bent by none, so the copy beneath already holds it, and
+// lenses far apart (two eyes) leave the pixels between them undrawn.
+std::vector<SEkWarpPixels> lensPixels(const SEkWarpMesh& lenses, size_t start, size_t count,
+                                      bool sourceBottomUp, int32_t width, int32_t height)
 {
     std::vector<SEkWarpPixels> own;
     for (size_t k = start; k < std::min(lenses.size(), start + count); ++k) {
@@ -115,10 +125,17 @@ std::vector<SXraScissorRect> lensScissors(const SEkWarpMesh& lenses, size_t star
             pixelsOf(EkWarpEllipseBounds(lenses, k, 1), sourceBottomUp, width, height);
         own.push_back({r.x, r.y, r.width, r.height});
     }
-    std::vector<SXraScissorRect> scissors;
-    for (const SEkWarpPixels& r : EkWarpJoinOverlapping(own))
-        scissors.push_back({r.x, r.y, r.width, r.height});
-    return scissors;
+    return own;
+}
+
+// Whether no two of `own` share a pixel, so that a pixel of one is bent by
+// its own lens alone.
+bool apart(const std::vector<SEkWarpPixels>& own)
+{
+    const size_t drawn = size_t(std::count_if(own.begin(), own.end(), [](const SEkWarpPixels& r) {
+        return r.width > 0 && r.height > 0;
+    }));
+    return EkWarpJoinOverlapping(own).size() == drawn;
 }
 
 // Whether `from`'s texels can be copied into `to` as they are. A bottom-up
@@ -178,19 +195,16 @@ SEkWarpPixels widened(const SEkWarpPixels& r, int32_t width, int32_t height)
 bool zoomReadPixels(const SEkWarpMesh& lenses, int32_t width, int32_t height,
                     std::vector<SEkWarpPixels>& reads)
 {
-    std::vector<SEkWarpPixels> own;
-    for (size_t k = 0; k < lenses.size(); ++k) {
+    for (size_t k = 0; k < lenses.size(); ++k)
         if (!EkWarpLensLooksUpInside(lenses, k, width, height))
             return false;
-        const SXraScissorRect r = pixelsOf(EkWarpEllipseBounds(lenses, k, 1), true, width, height);
-        if (r.width > 0 && r.height > 0)
-            own.push_back({r.x, r.y, r.width, r.height});
-    }
-    if (EkWarpJoinOverlapping(own).size() != own.size())
+    const std::vector<SEkWarpPixels> own = lensPixels(lenses, 0, lenses.size(), true, width, height);
+    if (!apart(own))
         return false;
     reads.clear();
     for (const SEkWarpPixels& r : own)
-        reads.push_back(widened(r, width, height));
+        if (r.width > 0 && r.height > 0)
+            reads.push_back(widened(r, width, height));
     return true;
 }
 
@@ -353,40 +367,56 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
         resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
     if (!programs)
         return EkErrNullPointer;
-    const int32_t variant = EkGpuEffectVariant(target);
-    CEkGpuEffectProgram& program = m_zoomPrograms[size_t(batchIndex(batch))];
-    if (!program.build(variant))
-        return EkErrGpuResource;
-    const int32_t bytes = kBytesPerPoint * batch;
-    if (!ensureUniforms(bytes))
-        return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
     const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
-    const SBatch values(lenses, start, batch);
-    if (!EkWriteUniforms(m_uniforms.buffer(), 0, bytes,
-                         [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); }))
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
+    const std::vector<SEkWarpPixels> own =
+        lensPixels(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
+    // Lenses whose pixels no other lens reaches are drawn one by one, each
+    // alone: the fragment stage then spends nothing on the batch's others.
+    const bool alone = apart(own);
+    const int32_t variant = EkGpuEffectVariant(target);
+    CEkGpuEffectProgram& program = alone ? m_lensProgram : m_zoomPrograms[size_t(batchIndex(batch))];
+    // Room for every lens at its own aligned offset, made once.
+    if (!program.build(variant) || !m_zoomUniforms.ensureSize(kMaxBatch * kLensUniformStride, false))
         return EkErrGpuResource;
+    std::vector<std::pair<SXraScissorRect, int32_t>> draws; // scissor, uniform offset
+    if (alone) {
+        for (size_t k = 0; k < own.size(); ++k) {
+            const SEkWarpPixels& r = own[k];
+            if (r.width <= 0 || r.height <= 0)
+                continue;
+            draws.push_back({{r.x, r.y, r.width, r.height}, int32_t(k) * kLensUniformStride});
+            if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start + k, 1), 1, draws.back().second))
+                return EkErrGpuResource;
+        }
+    }
+    else {
+        for (const SEkWarpPixels& r : EkWarpJoinOverlapping(own))
+            draws.push_back({{r.x, r.y, r.width, r.height}, 0});
+        if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start, batch), batch, 0))
+            return EkErrGpuResource;
+    }
 
     const CEkCommonGpuPrograms::SIdentityDrawEntry& quads =
         programs->drawIdentityTexture2D(EkCommonProgramVariant(variant));
-    SEkImagePosition rect;
-    target->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = program.pipeline(variant);
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
-                                                          m_uniforms.buffer(), 0, bytes),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get())};
     pass.vertices = (EkIsBottomUp(texture) ? quads.flippedQuad : quads.quad).Get();
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
     pass.loadAction = XraLoadKeep;
-    const std::vector<SXraScissorRect> lensPixels =
-        lensScissors(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
+    const int32_t bytes = kBytesPerPoint * (alone ? 1 : batch);
     EkResult result = copyBeneathZoom(source, target);
-    for (size_t k = 0; k < lensPixels.size() && EkSucceeded(result); ++k) {
-        pass.scissor = &lensPixels[k];
+    for (size_t k = 0; k < draws.size() && EkSucceeded(result); ++k) {
+        pass.bindings = {
+            SXraShaderResourceBinding::MakeUniformBufferRange(
+                0, XraStageFragmentBit, m_zoomUniforms.buffer(), draws[k].second, bytes),
+            SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                   m_sampler.Get())};
+        pass.scissor = &draws[k].first;
         result = EkRunGpuEffectPass(pass);
     }
     return result;

@@ -473,3 +473,30 @@ TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Lenses that share no pixel are drawn one by one, each alone; a lens of no
+// radius on top of one joins their pixels and sends the batch through the
+// shader of all its points at once. The two pictures are the same to the bit.
+TEST_F(EkBaseWarpEffectTest, LensesDrawnAloneMatchTheirBatch)
+{
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    SEkWarpMesh apart;
+    const float left[2] = {-0.45f, 0.2f}, right[2] = {0.4f, 0.25f};
+    const float round[3] = {0.25f, 1.0f, 0.0f}, turned[3] = {0.2f, 0.7f, 0.6f};
+    apart.append(left, EkWarpOpZoom, lens, round);
+    apart.append(right, EkWarpOpZoom, lens, turned);
+    SEkWarpMesh joined = apart;
+    const float none[3] = {0.0f, 1.0f, 0.0f};
+    joined.append(left, EkWarpOpZoom, lens, none);
+    for (const auto& [format, bottomUp] : {std::pair(kBytes, true), std::pair(kHalf, false)}) {
+        const EkRgbaImage alone = render(apart, format, bottomUp);
+        const EkRgbaImage batch = render(joined, format, bottomUp);
+        EXPECT_EQ(alone, batch) << format << " " << bottomUp;
+        EXPECT_NE(alone, gridPicture()) << format << " " << bottomUp;
+    }
+}
+
+} // namespace
