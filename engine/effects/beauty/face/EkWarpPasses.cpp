@@ -10,7 +10,6 @@
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
-#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
@@ -69,158 +68,6 @@ bool writeBatch(CXraBuffer* buffer, const SBatch& values, int32_t batch, int32_t
 {
     return EkWriteUniforms(buffer, offset, kBytesPerPoint * batch,
                            [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); });
-}
-
-// Lenses work in the texture space of the pass's source, half the span of
-// device coordinates, its rows the way the source stores them. The source is
-// input 0 only for a first pass: intermediate frames are rendered bottom-up
-// whatever the input was.
-SEkWarpMesh inTextureSpace(const SEkWarpMesh& mesh, bool bottomUp)
-{
-    SEkWarpMesh lenses;
-    for (size_t k = 0; k < mesh.size(); ++k) {
-        const float* position = &mesh.positions[2 * k];
-        const float* ellipse = &mesh.ellipses[3 * k];
-        const float v = (position[1] + 1.0f) * 0.5f;
-        const float texturePosition[2] = {(position[0] + 1.0f) * 0.5f, bottomUp ? v : 1.0f - v};
-        const float textureEllipse[3] = {ellipse[0] * 0.5f, ellipse[1],
-                                         bottomUp ? ellipse[2] : -ellipse[2]};
-        lenses.append(texturePosition, mesh.ops[k], &mesh.parameters[4 * k], textureEllipse);
-    }
-    return lenses;
-}
-
-// The target's pixels a box in the texture space of a zoom's source
-// covers, a pixel to spare, as a scissor counted from the picture's top
-// row. The target is drawn bottom-up, the same way up as the source's
-// picture; a top-down source's texture rows run the other way.
-SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
-                         int32_t height)
-{
-    if (box.empty())
-        return {0, 0, 0, 0};
-    const auto span = [](float low, float high, int32_t size) {
-        const float first = std::floor(low * float(size)) - 1.0f;
-        const float last = std::ceil(high * float(size)) + 1.0f;
-        // Comparisons that fail for a coordinate that is not a number reach the edge.
-        return std::make_pair(first > 0.0f ? int32_t(std::min(first, float(size))) : 0,
-                              last < float(size) ? int32_t(std::max(last, 0.0f)) : size);
-    };
-    const auto [left, right] = span(box.minX, box.maxX, width);
-    const auto [bottom, top] = sourceBottomUp ? span(box.minY, box.maxY, height)
-                                              : span(1.0f - box.maxY, 1.0f - box.minY, height);
-    return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
-// The target's pixels each lens of a zoom batch covers (pixelsOf its own
-// box), one entry a lens, empty where it covers none. A pixel beyond every
-// lens's box is bent by none, so the copy beneath already holds it, and
-// lenses far apart (two eyes) leave the pixels between them undrawn.
-std::vector<SEkWarpPixels> lensPixels(const SEkWarpMesh& lenses, size_t start, size_t count,
-                                      bool sourceBottomUp, int32_t width, int32_t height)
-{
-    std::vector<SEkWarpPixels> own;
-    for (size_t k = start; k < std::min(lenses.size(), start + count); ++k) {
-        const SXraScissorRect r =
-            pixelsOf(EkWarpEllipseBounds(lenses, k, 1), sourceBottomUp, width, height);
-        own.push_back({r.x, r.y, r.width, r.height});
-    }
-    return own;
-}
-
-// Whether no two of `own` share a pixel, so that a pixel of one is bent by
-// its own lens alone.
-bool apart(const std::vector<SEkWarpPixels>& own)
-{
-    const size_t drawn = size_t(std::count_if(own.begin(), own.end(), [](const SEkWarpPixels& r) {
-        return r.width > 0 && r.height > 0;
-    }));
-    return EkWarpJoinOverlapping(own).size() == drawn;
-}
-
-// Whether `from`'s texels can be copied into `to` as they are. A bottom-up
-// source already holds its rows the way a drawn copy would lay them out.
-bool sameTexels(CXraTexture* from, CXraTexture* to)
-{
-    return from && to && EkIsBottomUp(from) && from->GetFormat() == to->GetFormat() &&
-           from->GetSize().width == to->GetSize().width &&
-           from->GetSize().height == to->GetSize().height && from->GetSampleCount() < 2 &&
-           to->GetSampleCount() < 2;
-}
-
-// Copies the texels of `rects` (counted from the picture's top row) from
-// one texture into the same places of another whose texels match.
-EkResult copyPixels(CXraTexture* from, CXraTexture* to, const std::vector<SEkWarpPixels>& rects)
-{
-    if (rects.empty())
-        return EkOk;
-    CXraContext* context = CXraContext::GetCurrentContext();
-    if (!context)
-        return EkErrNoRenderContext;
-    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
-    if (!commands)
-        return EkErrUnexpected;
-    for (const SEkWarpPixels& r : rects)
-        commands->CopyTexture(from, 0, 0, r.x, r.y, r.width, r.height, to, 0, 0, r.x, r.y);
-    context->EndCommandEncoding();
-    return EkOk;
-}
-
-// A copy of the whole of `source` into `target`: its texels as they are
-// when the two textures match, instead of drawing every pixel again.
-EkResult copyFrame(IEkVideoFrame* source, IEkVideoFrame* target,
-                   IEkVideoEffectResourceManager* manager)
-{
-    CXraTexture* from = source->GetTexture();
-    if (!sameTexels(from, target->GetTexture()) || !CXraContext::GetCurrentContext())
-        return EkCopyGpuVideoFrame(source, target, manager);
-    return copyPixels(from, target->GetTexture(),
-                      {{0, 0, from->GetSize().width, from->GetSize().height}});
-}
-
-// Pixels with one more on each side, within the picture.
-SEkWarpPixels widened(const SEkWarpPixels& r, int32_t width, int32_t height)
-{
-    const int32_t left = std::max(0, r.x - 1), top = std::max(0, r.y - 1);
-    const int32_t right = std::min(width, r.x + r.width + 1);
-    const int32_t bottom = std::min(height, r.y + r.height + 1);
-    return {left, top, right - left, bottom - top};
-}
-
-// The pixels a zoom batch (`lenses` in the texture space of a bottom-up
-// source) looks up: each lens's own pixels, and a pixel more for the
-// filter's neighbours. False when some lookup may land elsewhere: a lens
-// looks up outside its ellipse, or two lenses' pixels overlap, so that a
-// pixel bent by both may be sent beyond either.
-bool zoomReadPixels(const SEkWarpMesh& lenses, int32_t width, int32_t height,
-                    std::vector<SEkWarpPixels>& reads)
-{
-    for (size_t k = 0; k < lenses.size(); ++k)
-        if (!EkWarpLensLooksUpInside(lenses, k, width, height))
-            return false;
-    const std::vector<SEkWarpPixels> own = lensPixels(lenses, 0, lenses.size(), true, width, height);
-    if (!apart(own))
-        return false;
-    reads.clear();
-    for (const SEkWarpPixels& r : own)
-        if (r.width > 0 && r.height > 0)
-            reads.push_back(widened(r, width, height));
-    return true;
-}
-
-// The pixels the lookup's runs (device boxes) cover, and a pixel more.
-std::vector<SEkWarpPixels> runPixels(const std::vector<SEkWarpBounds>& runs, int32_t width,
-                                     int32_t height)
-{
-    std::vector<SEkWarpPixels> pixels;
-    for (const SEkWarpBounds& run : runs) {
-        const SEkWarpBounds box{(run.minX + 1.0f) * 0.5f, (run.minY + 1.0f) * 0.5f,
-                                (run.maxX + 1.0f) * 0.5f, (run.maxY + 1.0f) * 0.5f};
-        const SXraScissorRect r = pixelsOf(box, true, width, height);
-        if (r.width > 0 && r.height > 0)
-            pixels.push_back({r.x, r.y, r.width, r.height});
-    }
-    return pixels;
 }
 
 int32_t batchIndex(int32_t batch)
@@ -368,18 +215,20 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     if (!programs)
         return EkErrNullPointer;
     CXraTexture* texture = source->GetTexture();
-    const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
+    const SEkWarpMesh lenses = EkWarpInTextureSpace(points, EkIsBottomUp(texture));
     SEkImagePosition rect;
     target->GetImagePosition(&rect);
-    const std::vector<SEkWarpPixels> own =
-        lensPixels(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
+    const std::vector<SEkWarpPixels> own = EkWarpLensPixels(
+        lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
     // Lenses whose pixels no other lens reaches are drawn one by one, each
     // alone: the fragment stage then spends nothing on the batch's others.
-    const bool alone = apart(own);
+    const bool alone = EkWarpPixelsApart(own);
     const int32_t variant = EkGpuEffectVariant(target);
-    CEkGpuEffectProgram& program = alone ? m_lensProgram : m_zoomPrograms[size_t(batchIndex(batch))];
+    CEkGpuEffectProgram& program =
+        alone ? m_lensProgram : m_zoomPrograms[size_t(batchIndex(batch))];
     // Room for every lens at its own aligned offset, made once.
-    if (!program.build(variant) || !m_zoomUniforms.ensureSize(kMaxBatch * kLensUniformStride, false))
+    if (!program.build(variant) ||
+        !m_zoomUniforms.ensureSize(kMaxBatch * kLensUniformStride, false))
         return EkErrGpuResource;
     std::vector<std::pair<SXraScissorRect, int32_t>> draws; // scissor, uniform offset
     if (alone) {
@@ -388,7 +237,8 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
             if (r.width <= 0 || r.height <= 0)
                 continue;
             draws.push_back({{r.x, r.y, r.width, r.height}, int32_t(k) * kLensUniformStride});
-            if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start + k, 1), 1, draws.back().second))
+            if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start + k, 1), 1,
+                            draws.back().second))
                 return EkErrGpuResource;
         }
     }
@@ -411,68 +261,13 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
     const int32_t bytes = kBytesPerPoint * (alone ? 1 : batch);
     EkResult result = copyBeneathZoom(source, target);
     for (size_t k = 0; k < draws.size() && EkSucceeded(result); ++k) {
-        pass.bindings = {
-            SXraShaderResourceBinding::MakeUniformBufferRange(
-                0, XraStageFragmentBit, m_zoomUniforms.buffer(), draws[k].second, bytes),
-            SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
-                                                   m_sampler.Get())};
+        pass.bindings = {SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
+                                                                           m_zoomUniforms.buffer(),
+                                                                           draws[k].second, bytes),
+                         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                                m_sampler.Get())};
         pass.scissor = &draws[k].first;
         result = EkRunGpuEffectPass(pass);
     }
     return result;
-}
-
-EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,
-                                         SEkGpuEffectPass& pass)
-{
-    const EkResult copied = copyFrame(source, target, resourceManager());
-    if (EkFailed(copied) || pass.count == 0)
-        return copied;
-    pass.loadAction = XraLoadKeep;
-    return EkRunGpuEffectPass(pass);
-}
-
-void CEkBaseWarpEffect::planPairCopies(IEkVideoFrame* input, IEkVideoFrame* output,
-                                       const SEkWarpMesh& distortion, const SEkWarpMesh& zoom)
-{
-    m_pairCopies = SPairCopies();
-    if (distortion.size() == 0 || distortion.size() > size_t(kMaxBatch) || zoom.size() == 0 ||
-        zoom.size() > size_t(kMaxBatch) || !sameTexels(input->GetTexture(), output->GetTexture()))
-        return;
-    SEkImagePosition rect;
-    output->GetImagePosition(&rect);
-    // The zoom reads the lookup's frame, which is drawn bottom-up.
-    if (zoomReadPixels(inTextureSpace(zoom, true), rect.width, rect.height,
-                       m_pairCopies.zoomReads))
-        m_pairCopies.input = input;
-}
-
-EkResult CEkBaseWarpEffect::copyBeneathLookup(IEkVideoFrame* source, IEkVideoFrame* target,
-                                              const std::vector<SEkWarpBounds>& runs)
-{
-    CXraTexture* from = source->GetTexture();
-    CXraTexture* to = target->GetTexture();
-    if (source != m_pairCopies.input || !sameTexels(from, to))
-        return copyFrame(source, target, resourceManager());
-    SEkImagePosition rect;
-    target->GetImagePosition(&rect);
-    m_pairCopies.drawn = runPixels(runs, rect.width, rect.height);
-    std::vector<SEkWarpPixels> needed = m_pairCopies.drawn;
-    needed.insert(needed.end(), m_pairCopies.zoomReads.begin(), m_pairCopies.zoomReads.end());
-    const EkResult copied = copyPixels(from, to, needed);
-    if (EkSucceeded(copied))
-        m_pairCopies.lookedUp = target;
-    return copied;
-}
-
-EkResult CEkBaseWarpEffect::copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target)
-{
-    if (source != m_pairCopies.lookedUp)
-        return copyFrame(source, target, resourceManager());
-    // The plan matched the input's texels with the output's, the lookup
-    // with its frame's. The input goes first: its copy waits for no draw.
-    const EkResult copied = copyFrame(m_pairCopies.input, target, resourceManager());
-    return EkFailed(copied) ? copied
-                            : copyPixels(source->GetTexture(), target->GetTexture(),
-                                         m_pairCopies.drawn);
 }

@@ -38,6 +38,27 @@ struct SEkWarpPixels {
     int32_t x, y, width, height;
 };
 
+// The zoom points of `mesh` in the texture space of a pass's source: half
+// the span of device coordinates, rows the way the source stores them.
+SEkWarpMesh EkWarpInTextureSpace(const SEkWarpMesh& mesh, bool bottomUp);
+
+// The pixels of a `width` x `height` target that a box in the texture space
+// of its source covers, a pixel to spare, counted from the picture's top
+// row. The target is drawn bottom-up, the same way up as the source's
+// picture; a top-down source's texture rows run the other way.
+SEkWarpPixels EkWarpPixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
+                             int32_t height);
+
+// The pixels each zoom point [start, start + count) of `lenses` (texture
+// space) covers, EkWarpPixelsOf its ellipse's box: one entry a point, empty
+// where it covers none. A pixel beyond every lens's pixels is bent by none.
+std::vector<SEkWarpPixels> EkWarpLensPixels(const SEkWarpMesh& lenses, size_t start, size_t count,
+                                            bool sourceBottomUp, int32_t width, int32_t height);
+
+// Whether no two of `pixels` share a pixel: a pixel of a lens's own is then
+// bent by that lens alone.
+bool EkWarpPixelsApart(const std::vector<SEkWarpPixels>& pixels);
+
 // `rects` with every two that share a pixel replaced by the box around
 // both, until no two share one: each pixel of `rects` lies in exactly one
 // of the result, and only pixels of those boxes do. Empty rectangles drop.

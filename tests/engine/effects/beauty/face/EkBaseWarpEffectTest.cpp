@@ -444,7 +444,9 @@ TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
          {{{0.95f, -0.9f}, lens, {0.3f, 1.2f, -0.4f}}, {{-0.3f, 0.4f}, lens, {0.15f, 1.0f, 0.0f}}},
          kBytes,
          true},
-        {"a lens looking up past its rim", {{{0.0f, 0.1f}, pastItsRim, {0.3f, 1.0f, 0.0f}}}, kHalf,
+        {"a lens looking up past its rim",
+         {{{0.0f, 0.1f}, pastItsRim, {0.3f, 1.0f, 0.0f}}},
+         kHalf,
          true},
         {"a flat lens", {{{0.2f, -0.2f}, lens, {0.1f, 0.0f, 0.2f}}}, kBytes, true},
     };
@@ -465,7 +467,8 @@ TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
         const EkRgbaImage together = render(both, c.format, c.bottomUp);
         ASSERT_EQ(warp->passes.size(), 2u) << c.name;
 
-        IEkVideoFrame* input = gpuFrame(c.format, {kWidth, kHeight, 0, 0}, gridPicture(), c.bottomUp);
+        IEkVideoFrame* input =
+            gpuFrame(c.format, {kWidth, kHeight, 0, 0}, gridPicture(), c.bottomUp);
         const EkRgbaImage apart = picture(draw(zoom, draw(distortion, input, c.format), c.format));
         EXPECT_EQ(together, apart) << c.name;
         EXPECT_NE(together, picture(input)) << c.name;
