@@ -38,7 +38,7 @@ struct SEkWarpPixels {
     int32_t x, y, width, height;
 };
 
-// The zoom points of `mesh` in the texture space of a pass's source: half
+// The points of `mesh` in the texture space of a pass's source: half
 // the span of device coordinates, rows the way the source stores them.
 SEkWarpMesh EkWarpInTextureSpace(const SEkWarpMesh& mesh, bool bottomUp);
 
