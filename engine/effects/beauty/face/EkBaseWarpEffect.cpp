@@ -36,14 +36,19 @@ SEkGpuProgramDesc lookupProgram()
     return desc;
 }
 
+SEkGpuProgramDesc zoomProgram(const char* fragment)
+{
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", fragment);
+    // Drawn only over the lenses' pixels, the rest of the frame copied.
+    desc.scissor = true;
+    return desc;
+}
+
 SEkGpuProgramDesc zoomProgram(int32_t batchIndex)
 {
     static const char* const kFragment[kBatchSizes] = {"WarpZoom10", "WarpZoom20", "WarpZoom30",
                                                        "WarpZoom40", "WarpZoom50"};
-    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", kFragment[batchIndex]);
-    // Drawn only over the lenses' pixels, the rest of the frame copied.
-    desc.scissor = true;
-    return desc;
+    return zoomProgram(kFragment[batchIndex]);
 }
 
 // The warp context behind the effect's context; null for any other.
@@ -102,7 +107,8 @@ CEkBaseWarpEffect::CEkBaseWarpEffect()
     : m_gridIndices(XraBufferIndex, 2), m_gridVertices(XraBufferVertex, 1),
       m_uniforms(XraBufferUniform, 2), m_lookupProgram(lookupProgram()),
       m_lookupQuads(XraBufferVertex, 2),
-      m_textureFlip(CEkTransform().translate(0.0f, 1.0f).scale(1.0f, -1.0f))
+      m_textureFlip(CEkTransform().translate(0.0f, 1.0f).scale(1.0f, -1.0f)),
+      m_lensProgram(zoomProgram("WarpZoom1")), m_zoomUniforms(XraBufferUniform, 2)
 {
     for (int32_t i = 0; i < kBatchSizes; ++i) {
         m_distortionPrograms.emplace_back(distortionProgram(i));
@@ -188,6 +194,8 @@ void CEkBaseWarpEffect::releaseRenderer()
         program.release();
     m_lookupProgram.release();
     m_lookupQuads.release();
+    m_lensProgram.release();
+    m_zoomUniforms.release();
     m_gridTexture.Reset();
     m_gridSampler.Reset();
     m_gridIndices.release();
@@ -230,7 +238,10 @@ EkResult CEkBaseWarpEffect::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
     }
     if (distortion.size() == 0 && zoom.size() == 0)
         return EkCopyGpuVideoFrame(input, output, resourceManager());
-    return runBatches(input, output, distortion, zoom);
+    planPairCopies(input, output, distortion, zoom);
+    const EkResult result = runBatches(input, output, distortion, zoom);
+    m_pairCopies = SPairCopies();
+    return result;
 }
 
 EkResult CEkBaseWarpEffect::runBatches(IEkVideoFrame* input, IEkVideoFrame* output,

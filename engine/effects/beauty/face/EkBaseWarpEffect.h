@@ -128,6 +128,24 @@ private:
     EkResult lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame* target);
     bool ensureGridTexture();
 
+    // A frame of one distortion batch drawn by the lookup, then one zoom
+    // batch, needs whole-frame copies of neither: the lookup's frame needs
+    // the input only where it draws and where the zoom looks up, and the
+    // output is the input but where the lookup drew.
+    struct SPairCopies {
+        IEkVideoFrame* input = nullptr; // null: each pass copies its whole source
+        std::vector<SEkWarpPixels> zoomReads;
+        // The lookup's target once it copied only part of the input, and
+        // the pixels it may draw.
+        IEkVideoFrame* lookedUp = nullptr;
+        std::vector<SEkWarpPixels> drawn;
+    };
+    void planPairCopies(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
+                        const SEkWarpMesh& zoom);
+    EkResult copyBeneathLookup(IEkVideoFrame* source, IEkVideoFrame* target,
+                               const std::vector<SEkWarpBounds>& runs);
+    EkResult copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target);
+
     std::vector<CEkGpuEffectProgram> m_distortionPrograms; // by batch size 10, 20, ... 50
     CEkGpuBufferHolder m_gridIndices;
     CEkGpuBufferHolder m_gridVertices;
@@ -143,4 +161,9 @@ private:
     std::unique_ptr<CEkLandmarkFittingContext> m_fitting;
     // (u, v) -> (u, 1 - v): a source stored top row first.
     CEkTransform m_textureFlip;
+    SPairCopies m_pairCopies; // for the frame being drawn
+    // A zoom point drawn alone over its own pixels, and the zoom's uniforms
+    // apart from the distortion's: writing them waits for no draw.
+    CEkGpuEffectProgram m_lensProgram;
+    CEkGpuBufferHolder m_zoomUniforms;
 };

@@ -247,14 +247,19 @@ bool visitMovingCells(const CGridMotion& motion, const SEkWarpGridCells& around,
 void markTiles(const SEkWarpBounds& box, std::vector<uint8_t>& tiles)
 {
     constexpr float kMargin = 1e-3f;
+    // Clamped first, a coordinate's truncation is its floor.
     const auto tile = [](float at) {
-        const float t = std::floor((at + 1.0f) * 0.5f * float(kEkWarpTiles));
-        return int32_t(std::clamp(t, 0.0f, float(kEkWarpTiles - 1)));
+        return int32_t(
+            std::clamp((at + 1.0f) * 0.5f * float(kEkWarpTiles), 0.0f, float(kEkWarpTiles - 1)));
     };
     const int32_t left = tile(box.minX - kMargin), right = tile(box.maxX + kMargin);
     const int32_t bottom = tile(box.minY - kMargin), top = tile(box.maxY + kMargin);
+    // A cell spans a tile or two: flags set one by one, not by a call a row.
     for (int32_t row = bottom; row <= top; ++row)
-        std::fill_n(tiles.begin() + row * kEkWarpTiles + left, right - left + 1, uint8_t(1));
+        for (uint8_t* flag = &tiles[size_t(row * kEkWarpTiles + left)];
+             flag <= &tiles[size_t(row * kEkWarpTiles + right)]; ++flag)
+            if (!*flag)
+                *flag = 1;
 }
 
 } // namespace
@@ -344,19 +349,27 @@ bool moveGrid(const SEkWarpMesh& mesh, size_t start, size_t count, const CEkMatr
     const double cellsPerUnit = double(side - 1) * 0.5;
     const double xx = (x.x - origin.x) * cellsPerUnit, xy = (x.y - origin.y) * cellsPerUnit;
     const double yx = (y.x - origin.x) * cellsPerUnit, yy = (y.y - origin.y) * cellsPerUnit;
+    // Each vertex's displacement once, for the four cells that share it.
+    const size_t columns = size_t(moving.lastColumn - moving.firstColumn) + 1;
+    grid.shifts.resize(columns * size_t(moving.lastRow - moving.firstRow + 1) * 2);
+    float* shift = grid.shifts.data();
+    for (int32_t i = moving.firstRow; i <= moving.lastRow; ++i)
+        for (int32_t j = moving.firstColumn; j <= moving.lastColumn; ++j) {
+            const SEkWarpVertexMotion& v = motion.motion(i, j);
+            *shift++ = v.moving ? float(v.dx * xx + v.dy * yx) : 0.0f;
+            *shift++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
+        }
     // Kept at its size from frame to frame: growing it alone zeroes floats
     // that are written over next.
-    grid.corners.resize(size_t(moving.lastRow - moving.firstRow) *
-                        size_t(moving.lastColumn - moving.firstColumn) * 8);
+    grid.corners.resize((columns - 1) * size_t(moving.lastRow - moving.firstRow) * 8);
     float* out = grid.corners.data();
-    for (int32_t i = moving.firstRow; i < moving.lastRow; ++i)
-        for (int32_t j = moving.firstColumn; j < moving.lastColumn; ++j)
-            for (const auto& [row, column] :
-                 {std::pair(i, j), {i, j + 1}, {i + 1, j}, {i + 1, j + 1}}) {
-                const SEkWarpVertexMotion& v = motion.motion(row, column);
-                *out++ = v.moving ? float(v.dx * xx + v.dy * yx) : 0.0f;
-                *out++ = v.moving ? float(v.dx * xy + v.dy * yy) : 0.0f;
-            }
+    for (size_t row = 0; row + 1 < size_t(moving.lastRow - moving.firstRow + 1); ++row)
+        for (size_t column = 0; column + 1 < columns; ++column) {
+            // Corners (0, 0) and (1, 0) lie side by side, and so do (0, 1) and (1, 1).
+            const float* below = &grid.shifts[(row * columns + column) * 2];
+            out = std::copy_n(below, 4, out);
+            out = std::copy_n(below + columns * 2, 4, out);
+        }
     return true;
 }
 

@@ -54,6 +54,7 @@ struct SEkWarpMovedGrid {
     std::vector<uint8_t> tiles;
     // Working storage, kept from frame to frame.
     std::vector<SEkWarpVertexMotion> motion;
+    std::vector<float> shifts;
 };
 
 // The marked tiles of `grid` as device boxes, each a run of a row's

@@ -10,7 +10,6 @@
 #include "engine/effects/color/EkGpuEffectPass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
 #include "engine/effects/framework/EkCommonGpuPrograms.h"
-#include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/render/api/XraCommandBuffer.h"
 #include "engine/render/api/XraContext.h"
@@ -29,6 +28,9 @@ constexpr int32_t kGridTexelBytes = 16;         // RGBA32F
 constexpr int32_t kVerticesPerRun = 6;
 // Room for a run a tile: the buffer is made once.
 constexpr int32_t kLookupQuadBytes = kEkWarpTiles * kEkWarpTiles * kVerticesPerRun * 16;
+// Lenses drawn one by one each have their values at a multiple of the
+// largest uniform offset alignment OpenGL allows.
+constexpr int32_t kLensUniformStride = 256;
 
 // The batch's points from `start`, padded with zero points up to `batch`.
 // Each ellipse goes to the shaders as its radius, its axis ratio and the
@@ -61,90 +63,11 @@ struct SBatch {
     }
 };
 
-// Lenses work in the texture space of the pass's source, half the span of
-// device coordinates, its rows the way the source stores them. The source is
-// input 0 only for a first pass: intermediate frames are rendered bottom-up
-// whatever the input was.
-SEkWarpMesh inTextureSpace(const SEkWarpMesh& mesh, bool bottomUp)
+// A batch's values at `offset` of a uniform buffer.
+bool writeBatch(CXraBuffer* buffer, const SBatch& values, int32_t batch, int32_t offset)
 {
-    SEkWarpMesh lenses;
-    for (size_t k = 0; k < mesh.size(); ++k) {
-        const float* position = &mesh.positions[2 * k];
-        const float* ellipse = &mesh.ellipses[3 * k];
-        const float v = (position[1] + 1.0f) * 0.5f;
-        const float texturePosition[2] = {(position[0] + 1.0f) * 0.5f, bottomUp ? v : 1.0f - v};
-        const float textureEllipse[3] = {ellipse[0] * 0.5f, ellipse[1],
-                                         bottomUp ? ellipse[2] : -ellipse[2]};
-        lenses.append(texturePosition, mesh.ops[k], &mesh.parameters[4 * k], textureEllipse);
-    }
-    return lenses;
-}
-
-// The target's pixels a box in the texture space of a zoom's source
-// covers, a pixel to spare, as a scissor counted from the picture's top
-// row. The target is drawn bottom-up, the same way up as the source's
-// picture; a top-down source's texture rows run the other way.
-SXraScissorRect pixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
-                         int32_t height)
-{
-    if (box.empty())
-        return {0, 0, 0, 0};
-    const auto span = [](float low, float high, int32_t size) {
-        const float first = std::floor(low * float(size)) - 1.0f;
-        const float last = std::ceil(high * float(size)) + 1.0f;
-        // Comparisons that fail for a coordinate that is not a number reach the edge.
-        return std::make_pair(first > 0.0f ? int32_t(std::min(first, float(size))) : 0,
-                              last < float(size) ? int32_t(std::max(last, 0.0f)) : size);
-    };
-    const auto [left, right] = span(box.minX, box.maxX, width);
-    const auto [bottom, top] = sourceBottomUp ? span(box.minY, box.maxY, height)
-                                              : span(1.0f - box.maxY, 1.0f - box.minY, height);
-    return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
-// The target's pixels each lens of a zoom batch covers (pixelsOf its own
-// box), those that overlap joined: a pixel beyond every lens's box is bent
-// by none, so the copy beneath already holds it, and lenses far apart (two
-// eyes) leave the pixels between them undrawn.
-std::vector<SXraScissorRect> lensScissors(const SEkWarpMesh& lenses, size_t start, size_t count,
-                                          bool sourceBottomUp, int32_t width, int32_t height)
-{
-    std::vector<SEkWarpPixels> own;
-    for (size_t k = start; k < std::min(lenses.size(), start + count); ++k) {
-        const SXraScissorRect r =
-            pixelsOf(EkWarpEllipseBounds(lenses, k, 1), sourceBottomUp, width, height);
-        own.push_back({r.x, r.y, r.width, r.height});
-    }
-    std::vector<SXraScissorRect> scissors;
-    for (const SEkWarpPixels& r : EkWarpJoinOverlapping(own))
-        scissors.push_back({r.x, r.y, r.width, r.height});
-    return scissors;
-}
-
-// A copy of the whole of `source` into `target`. A bottom-up source already
-// holds its rows the way a drawn copy would lay them out, so when the two
-// textures match, its texels are copied as they are instead of drawing every
-// pixel again.
-EkResult copyFrame(IEkVideoFrame* source, IEkVideoFrame* target,
-                   IEkVideoEffectResourceManager* manager)
-{
-    CXraTexture* from = source->GetTexture();
-    CXraTexture* to = target->GetTexture();
-    CXraContext* context = CXraContext::GetCurrentContext();
-    const bool sameTexels = from && to && EkIsBottomUp(from) &&
-                            from->GetFormat() == to->GetFormat() &&
-                            from->GetSize().width == to->GetSize().width &&
-                            from->GetSize().height == to->GetSize().height &&
-                            from->GetSampleCount() < 2 && to->GetSampleCount() < 2;
-    if (!sameTexels || !context)
-        return EkCopyGpuVideoFrame(source, target, manager);
-    CXraCommandBuffer* commands = context->BeginCommandEncoding(0);
-    if (!commands)
-        return EkErrUnexpected;
-    commands->CopyTexture(from, 0, 0, 0, 0, from->GetSize().width, from->GetSize().height, to, 0, 0,
-                          0, 0);
-    context->EndCommandEncoding();
-    return EkOk;
+    return EkWriteUniforms(buffer, offset, kBytesPerPoint * batch,
+                           [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); });
 }
 
 int32_t batchIndex(int32_t batch)
@@ -242,7 +165,7 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
     SEkGpuEffectPass pass;
     pass.count = int32_t(runs.size()) * kVerticesPerRun;
     if (pass.count == 0)
-        return drawOverCopy(source, target, pass);
+        return copyBeneathLookup(source, target, runs);
 
     const int32_t variant = EkGpuEffectVariant(target);
     if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes) ||
@@ -277,7 +200,9 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    return drawOverCopy(source, target, pass);
+    pass.loadAction = XraLoadKeep;
+    const EkResult copied = copyBeneathLookup(source, target, runs);
+    return EkFailed(copied) ? copied : EkRunGpuEffectPass(pass);
 }
 
 EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame* target,
@@ -289,54 +214,60 @@ EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame*
         resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
     if (!programs)
         return EkErrNullPointer;
-    const int32_t variant = EkGpuEffectVariant(target);
-    CEkGpuEffectProgram& program = m_zoomPrograms[size_t(batchIndex(batch))];
-    if (!program.build(variant))
-        return EkErrGpuResource;
-    const int32_t bytes = kBytesPerPoint * batch;
-    if (!ensureUniforms(bytes))
-        return EkErrGpuResource;
     CXraTexture* texture = source->GetTexture();
-    const SEkWarpMesh lenses = inTextureSpace(points, EkIsBottomUp(texture));
-    const SBatch values(lenses, start, batch);
-    if (!EkWriteUniforms(m_uniforms.buffer(), 0, bytes,
-                         [&](CXraUniformBlockWriter& writer) { values.write(writer, batch); }))
+    const SEkWarpMesh lenses = EkWarpInTextureSpace(points, EkIsBottomUp(texture));
+    SEkImagePosition rect;
+    target->GetImagePosition(&rect);
+    const std::vector<SEkWarpPixels> own = EkWarpLensPixels(
+        lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
+    // Lenses whose pixels no other lens reaches are drawn one by one, each
+    // alone: the fragment stage then spends nothing on the batch's others.
+    const bool alone = EkWarpPixelsApart(own);
+    const int32_t variant = EkGpuEffectVariant(target);
+    CEkGpuEffectProgram& program =
+        alone ? m_lensProgram : m_zoomPrograms[size_t(batchIndex(batch))];
+    // Room for every lens at its own aligned offset, made once.
+    if (!program.build(variant) ||
+        !m_zoomUniforms.ensureSize(kMaxBatch * kLensUniformStride, false))
         return EkErrGpuResource;
+    std::vector<std::pair<SXraScissorRect, int32_t>> draws; // scissor, uniform offset
+    if (alone) {
+        for (size_t k = 0; k < own.size(); ++k) {
+            const SEkWarpPixels& r = own[k];
+            if (r.width <= 0 || r.height <= 0)
+                continue;
+            draws.push_back({{r.x, r.y, r.width, r.height}, int32_t(k) * kLensUniformStride});
+            if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start + k, 1), 1,
+                            draws.back().second))
+                return EkErrGpuResource;
+        }
+    }
+    else {
+        for (const SEkWarpPixels& r : EkWarpJoinOverlapping(own))
+            draws.push_back({{r.x, r.y, r.width, r.height}, 0});
+        if (!writeBatch(m_zoomUniforms.buffer(), SBatch(lenses, start, batch), batch, 0))
+            return EkErrGpuResource;
+    }
 
     const CEkCommonGpuPrograms::SIdentityDrawEntry& quads =
         programs->drawIdentityTexture2D(EkCommonProgramVariant(variant));
-    SEkImagePosition rect;
-    target->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = program.pipeline(variant);
-    pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
-                                                          m_uniforms.buffer(), 0, bytes),
-        SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture, m_sampler.Get())};
     pass.vertices = (EkIsBottomUp(texture) ? quads.flippedQuad : quads.quad).Get();
     pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    const std::vector<SXraScissorRect> lensPixels =
-        lensScissors(lenses, start, size_t(batch), EkIsBottomUp(texture), rect.width, rect.height);
-    if (lensPixels.empty())
-        pass.count = 0;
-    else
-        pass.scissor = &lensPixels.front();
-    EkResult result = drawOverCopy(source, target, pass);
-    for (size_t k = 1; k < lensPixels.size() && EkSucceeded(result); ++k) {
-        pass.scissor = &lensPixels[k];
+    pass.loadAction = XraLoadKeep;
+    const int32_t bytes = kBytesPerPoint * (alone ? 1 : batch);
+    EkResult result = copyBeneathZoom(source, target);
+    for (size_t k = 0; k < draws.size() && EkSucceeded(result); ++k) {
+        pass.bindings = {SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit,
+                                                                           m_zoomUniforms.buffer(),
+                                                                           draws[k].second, bytes),
+                         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, texture,
+                                                                m_sampler.Get())};
+        pass.scissor = &draws[k].first;
         result = EkRunGpuEffectPass(pass);
     }
     return result;
-}
-
-EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,
-                                         SEkGpuEffectPass& pass)
-{
-    const EkResult copied = copyFrame(source, target, resourceManager());
-    if (EkFailed(copied) || pass.count == 0)
-        return copied;
-    pass.loadAction = XraLoadKeep;
-    return EkRunGpuEffectPass(pass);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t count,
                                 bool withPushes)
@@ -65,6 +66,88 @@ SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t 
         box.maxY = std::max(box.maxY, float(position[1] + halfHeight));
     }
     return box;
+}
+
+SEkWarpMesh EkWarpInTextureSpace(const SEkWarpMesh& mesh, bool bottomUp)
+{
+    SEkWarpMesh lenses;
+    for (size_t k = 0; k < mesh.size(); ++k) {
+        const float* position = &mesh.positions[2 * k];
+        const float* ellipse = &mesh.ellipses[3 * k];
+        const float v = (position[1] + 1.0f) * 0.5f;
+        const float texturePosition[2] = {(position[0] + 1.0f) * 0.5f, bottomUp ? v : 1.0f - v};
+        const float textureEllipse[3] = {ellipse[0] * 0.5f, ellipse[1],
+                                         bottomUp ? ellipse[2] : -ellipse[2]};
+        lenses.append(texturePosition, mesh.ops[k], &mesh.parameters[4 * k], textureEllipse);
+    }
+    return lenses;
+}
+
+SEkWarpPixels EkWarpPixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
+                             int32_t height)
+{
+    if (box.empty())
+        return {0, 0, 0, 0};
+    const auto span = [](float low, float high, int32_t size) {
+        const float first = std::floor(low * float(size)) - 1.0f;
+        const float last = std::ceil(high * float(size)) + 1.0f;
+        // Comparisons that fail for a coordinate that is not a number reach the edge.
+        return std::make_pair(first > 0.0f ? int32_t(std::min(first, float(size))) : 0,
+                              last < float(size) ? int32_t(std::max(last, 0.0f)) : size);
+    };
+    const auto [left, right] = span(box.minX, box.maxX, width);
+    const auto [bottom, top] = sourceBottomUp ? span(box.minY, box.maxY, height)
+                                              : span(1.0f - box.maxY, 1.0f - box.minY, height);
+    return {left, height - top, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+std::vector<SEkWarpPixels> EkWarpLensPixels(const SEkWarpMesh& lenses, size_t start, size_t count,
+                                            bool sourceBottomUp, int32_t width, int32_t height)
+{
+    std::vector<SEkWarpPixels> own;
+    for (size_t k = start; k < std::min(lenses.size(), start + count); ++k)
+        own.push_back(
+            EkWarpPixelsOf(EkWarpEllipseBounds(lenses, k, 1), sourceBottomUp, width, height));
+    return own;
+}
+
+bool EkWarpPixelsApart(const std::vector<SEkWarpPixels>& pixels)
+{
+    const auto some = [](const SEkWarpPixels& r) { return r.width > 0 && r.height > 0; };
+    return EkWarpJoinOverlapping(pixels).size() ==
+           size_t(std::count_if(pixels.begin(), pixels.end(), some));
+}
+
+bool EkWarpLensLooksUpInside(const SEkWarpMesh& lenses, size_t k, int32_t width, int32_t height)
+{
+    const double radius = lenses.ellipses[3 * k], ratio = lenses.ellipses[3 * k + 1];
+    if (!(radius > 0.0))
+        return true;
+    const float* t = &lenses.parameters[4 * k];
+    // A pixel at lens distance D is looked up at distance |s(D)| along the
+    // same ray. Beyond R by `slack`, the ellipse's box grows by at most half
+    // a pixel along either axis.
+    const double reach = ratio > 0.0 && std::isfinite(ratio)
+                             ? std::max(1.0, 1.0 / ratio)
+                             : std::numeric_limits<double>::infinity();
+    const double slack = 0.5 / (double(std::max(width, height)) * reach);
+    const auto inside = [&](double s) { return std::fabs(s) <= radius + slack; };
+    // The map is monotonic on each of its branches, so their ends bound it:
+    // scaled inside the inner radius, then the square-law or square-root
+    // segment out to the rim.
+    const double inner = double(t[3]) * radius;
+    if (inner > 0.0 && !inside(std::min(inner, radius) / double(t[2])))
+        return false;
+    if (inner >= radius)
+        return true;
+    for (const double d : {std::max(inner, 0.0), radius}) {
+        const double s = t[2] > 1.0f
+                             ? d * d / (double(t[0]) * radius) + double(t[1]) * radius
+                             : std::sqrt((d - double(t[1]) * radius) * double(t[0]) * radius);
+        if (!inside(s))
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -27,10 +27,37 @@ SEkWarpBounds EkWarpPointBounds(const SEkWarpMesh& mesh, size_t start, size_t co
 // finite. An angle that is not finite bounds the ellipse at any angle.
 SEkWarpBounds EkWarpEllipseBounds(const SEkWarpMesh& mesh, size_t start, size_t count);
 
+// Whether zoom point k of `lenses` (in texture coordinates of a `width` x
+// `height` picture) looks every pixel of its ellipse up inside that ellipse,
+// to within half a pixel: its radius map stays finite and within [-R, R] on
+// [0, R). A point of no positive radius bends nothing and answers true.
+bool EkWarpLensLooksUpInside(const SEkWarpMesh& lenses, size_t k, int32_t width, int32_t height);
+
 // Columns [x, x + width) of rows [y, y + height) of a picture.
 struct SEkWarpPixels {
     int32_t x, y, width, height;
 };
+
+// The points of `mesh` in the texture space of a pass's source: half
+// the span of device coordinates, rows the way the source stores them.
+SEkWarpMesh EkWarpInTextureSpace(const SEkWarpMesh& mesh, bool bottomUp);
+
+// The pixels of a `width` x `height` target that a box in the texture space
+// of its source covers, a pixel to spare, counted from the picture's top
+// row. The target is drawn bottom-up, the same way up as the source's
+// picture; a top-down source's texture rows run the other way.
+SEkWarpPixels EkWarpPixelsOf(const SEkWarpBounds& box, bool sourceBottomUp, int32_t width,
+                             int32_t height);
+
+// The pixels each zoom point [start, start + count) of `lenses` (texture
+// space) covers, EkWarpPixelsOf its ellipse's box: one entry a point, empty
+// where it covers none. A pixel beyond every lens's pixels is bent by none.
+std::vector<SEkWarpPixels> EkWarpLensPixels(const SEkWarpMesh& lenses, size_t start, size_t count,
+                                            bool sourceBottomUp, int32_t width, int32_t height);
+
+// Whether no two of `pixels` share a pixel: a pixel of a lens's own is then
+// bent by that lens alone.
+bool EkWarpPixelsApart(const std::vector<SEkWarpPixels>& pixels);
 
 // `rects` with every two that share a pixel replaced by the box around
 // both, until no two share one: each pixel of `rects` lies in exactly one

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -95,14 +96,19 @@ protected:
     EkRgbaImage render(const SEkWarpMesh& mesh, int32_t format, bool bottomUp,
                        const EkRgbaImage& source = gridPicture())
     {
+        return picture(
+            draw(mesh, gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp), format));
+    }
+    // The effect's output frame for `input`.
+    IEkVideoFrame* draw(const SEkWarpMesh& mesh, IEkVideoFrame* input, int32_t format)
+    {
         warp->useFixedMesh = true;
         warp->fixedMesh = mesh;
         warp->passes.clear();
-        IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
         IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
         warp->output = output;
         EXPECT_EQ(warp->Render(&input, 1, output, with, context, 0), EkOk);
-        return picture(output);
+        return output;
     }
 
     std::vector<EkRgbaImage> numpy(const std::vector<std::string>& cases)
@@ -381,6 +387,119 @@ TEST_F(EkBaseWarpEffectTest, LongPushesOfAWideEllipseMatchNumpy)
         numpy({pointsJson(mesh, true), pointsJson(mesh, true)});
     EkExpectCodesWithin(pictures[0], references[0], 2.0f, 2.0f, true, "bottom-up");
     EkExpectCodesWithin(pictures[1], references[1], 2.0f, 2.0f, true, "top-down");
+}
+
+} // namespace
+
+namespace {
+
+// Frames of the test's size, back in the pool, that hold a colour no pass
+// draws: a pass that reads pixels its source was never given shows it.
+void poisonPool(IEkVideoFrameAllocator* allocator, int32_t format,
+                const std::function<void(IEkVideoFrame*)>& paint)
+{
+    std::vector<IEkVideoFrame*> frames(3, nullptr);
+    for (IEkVideoFrame*& frame : frames) {
+        ASSERT_EQ(allocator->AllocateVideoFrame(format, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0,
+                                                &frame),
+                  EkOk);
+        paint(frame);
+    }
+    for (IEkVideoFrame* frame : frames)
+        frame->Release();
+}
+
+// A distortion batch followed by a zoom batch draws, to the bit, what the
+// distortion drawn alone and then the zoom drawn alone over its picture
+// give: whether the passes copy only the pixels each needs (lenses that look
+// up inside their own ellipses and share no pixel) or whole frames.
+TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
+{
+    const float o1 = 0.9f, o2 = 0.95f, u = 1 - o1, t = o2 * o2;
+    const std::array<float, 4> lens = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    std::array<float, 4> pastItsRim = lens;
+    pastItsRim[2] = 0.5f; // the inner part scaled to twice its radius
+    struct Lens {
+        std::array<float, 2> position;
+        std::array<float, 4> coefficients;
+        std::array<float, 3> ellipse;
+    };
+    const std::vector<Lens> twoEyes = {{{-0.4f, 0.25f}, lens, {0.2f, 1.0f, 0.3f}},
+                                       {{0.4f, 0.25f}, lens, {0.2f, 0.8f, -0.2f}}};
+    struct Case {
+        const char* name;
+        std::vector<Lens> lenses;
+        int32_t format;
+        bool bottomUp;
+    };
+    const Case cases[] = {
+        {"two lenses apart", twoEyes, kBytes, true},
+        {"two lenses apart, half float", twoEyes, kHalf, true},
+        {"two lenses apart, input stored top-down", twoEyes, kBytes, false},
+        {"overlapping lenses",
+         {{{-0.1f, 0.1f}, lens, {0.3f, 1.0f, 0.0f}}, {{0.15f, 0.0f}, lens, {0.3f, 1.0f, 0.0f}}},
+         kBytes,
+         true},
+        {"a lens past the frame's edge",
+         {{{0.95f, -0.9f}, lens, {0.3f, 1.2f, -0.4f}}, {{-0.3f, 0.4f}, lens, {0.15f, 1.0f, 0.0f}}},
+         kBytes,
+         true},
+        {"a lens looking up past its rim",
+         {{{0.0f, 0.1f}, pastItsRim, {0.3f, 1.0f, 0.0f}}},
+         kHalf,
+         true},
+        {"a flat lens", {{{0.2f, -0.2f}, lens, {0.1f, 0.0f, 0.2f}}}, kBytes, true},
+    };
+    const float centre[2] = {0.0f, 0.1f}, push[4] = {0.04f, -0.03f, 0, 0};
+    const float reach[3] = {0.5f, 1.0f, 0.0f};
+    SEkWarpMesh distortion;
+    distortion.append(centre, EkWarpOpDistortion, push, reach);
+    const EkRgbaImage poison(size_t(kWidth) * kHeight * 4, 0.5f);
+    for (const Case& c : cases) {
+        SEkWarpMesh zoom;
+        for (const Lens& l : c.lenses)
+            zoom.append(l.position.data(), EkWarpOpZoom, l.coefficients.data(), l.ellipse.data());
+        SEkWarpMesh both = distortion;
+        for (size_t k = 0; k < zoom.size(); ++k)
+            both.append(&zoom.positions[2 * k], EkWarpOpZoom, &zoom.parameters[4 * k],
+                        &zoom.ellipses[3 * k]);
+        poisonPool(m_gpuAllocator, c.format, [&](IEkVideoFrame* f) { write(f, poison, true); });
+        const EkRgbaImage together = render(both, c.format, c.bottomUp);
+        ASSERT_EQ(warp->passes.size(), 2u) << c.name;
+
+        IEkVideoFrame* input =
+            gpuFrame(c.format, {kWidth, kHeight, 0, 0}, gridPicture(), c.bottomUp);
+        const EkRgbaImage apart = picture(draw(zoom, draw(distortion, input, c.format), c.format));
+        EXPECT_EQ(together, apart) << c.name;
+        EXPECT_NE(together, picture(input)) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lenses that share no pixel are drawn one by one, each alone; a lens of no
+// radius on top of one joins their pixels and sends the batch through the
+// shader of all its points at once. The two pictures are the same to the bit.
+TEST_F(EkBaseWarpEffectTest, LensesDrawnAloneMatchTheirBatch)
+{
+    const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
+    const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
+    SEkWarpMesh apart;
+    const float left[2] = {-0.45f, 0.2f}, right[2] = {0.4f, 0.25f};
+    const float round[3] = {0.25f, 1.0f, 0.0f}, turned[3] = {0.2f, 0.7f, 0.6f};
+    apart.append(left, EkWarpOpZoom, lens, round);
+    apart.append(right, EkWarpOpZoom, lens, turned);
+    SEkWarpMesh joined = apart;
+    const float none[3] = {0.0f, 1.0f, 0.0f};
+    joined.append(left, EkWarpOpZoom, lens, none);
+    for (const auto& [format, bottomUp] : {std::pair(kBytes, true), std::pair(kHalf, false)}) {
+        const EkRgbaImage alone = render(apart, format, bottomUp);
+        const EkRgbaImage batch = render(joined, format, bottomUp);
+        EXPECT_EQ(alone, batch) << format << " " << bottomUp;
+        EXPECT_NE(alone, gridPicture()) << format << " " << bottomUp;
+    }
 }
 
 } // namespace

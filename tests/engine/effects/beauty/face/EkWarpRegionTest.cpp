@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -218,6 +219,43 @@ TEST(EkWarpRegion, OverlappingPixelRectanglesJoinUntilNoneShareAPixel)
             EXPECT_EQ(joined[k].width, c.joined[k].width) << c.name;
             EXPECT_EQ(joined[k].height, c.joined[k].height) << c.name;
         }
+    }
+}
+
+// Lenses of radius 0.1 in texture space of a 1280 x 720 picture: half a
+// pixel is 0.00039 along x.
+TEST(EkWarpRegion, LensLooksUpInsideWhileItsMapStaysWithinItsRadius)
+{
+    struct Case {
+        const char* name;
+        std::array<float, 4> lens; // square-law or root coefficients, scale, inner radius
+        float radius, ratio;
+        bool inside;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"square law meeting the rim", {1, 0, 2, 0.5f}, 0.1f, 1, true},
+        {"magnifying 0.9 to 0.95", {0.975f, -0.025641f, 1.0556f, 0.95f}, 0.1f, 1, true},
+        {"shrinking 0.95 to 0.9 by the root", {0.975f, -0.025641f, 0.94737f, 0.9f}, 0.1f, 1, true},
+        {"a quarter pixel beyond the rim", {1, 0.002f, 2, 0.5f}, 0.1f, 1, true},
+        {"the same on a half-height ellipse", {1, 0.002f, 2, 0.5f}, 0.1f, 0.5f, false},
+        {"two thirds of a pixel beyond the rim", {1, 0.005f, 2, 0.5f}, 0.1f, 1, false},
+        {"inner scale sends pixels past the rim",
+         {0.975f, -0.025641f, 0.5f, 0.95f},
+         0.1f,
+         1,
+         false},
+        {"no inner scale", {1, 0, 0, 0.5f}, 0.1f, 1, false},
+        {"root of a negative near the centre", {1, 0.5f, 0.5f, 0}, 0.1f, 1, false},
+        {"a coefficient not a number", {1, nan, 2, 0.5f}, 0.1f, 1, false},
+        {"no radius bends nothing", {1, 0, 0, 0.5f}, 0, 1, true},
+        {"a negative radius bends nothing", {1, 0, 0, 0.5f}, -0.1f, 1, true},
+    };
+    for (const Case& c : cases) {
+        SEkWarpMesh lens;
+        const float position[2] = {0.5f, 0.5f}, ellipse[3] = {c.radius, c.ratio, 0.3f};
+        lens.append(position, EkWarpOpZoom, c.lens.data(), ellipse);
+        EXPECT_EQ(EkWarpLensLooksUpInside(lens, 0, 1280, 720), c.inside) << c.name;
     }
 }
 
