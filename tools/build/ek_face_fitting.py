@@ -121,21 +121,20 @@ class HiddenLayerLogistic:
     def train(self, epochs, rate=2e-3, batch=512, decay=1e-4):
         """Trains on every sample added so far."""
         x_all, column, labels = self.x.rows(), self.column.rows(), self.labels.rows()
+        # Thousands of small steps: the batch and the update's terms go into
+        # arrays kept for the whole run instead of fresh ones at every step.
+        rows = np.empty((batch, x_all.shape[1]), x_all.dtype)
+        scratch = [(np.empty_like(p), np.empty_like(p)) for p in self.params]
         for epoch in range(epochs):
             step_rate = rate * 0.5 * (1 + np.cos(np.pi * epoch / epochs))
             order = self.rng.permutation(len(labels))
             for start in range(0, len(order), batch):
                 take = order[start:start + batch]
-                grads = self._gradients(x_all[take], column[take], labels[take], decay)
+                x = np.take(x_all, take, 0, out=rows[:len(take)])
+                grads = self._gradients(x, column[take], labels[take], decay)
                 self.steps += 1
-                for p, g, (m, v) in zip(self.params, grads, self.moments):
-                    m *= 0.9
-                    m += 0.1 * g
-                    v *= 0.999
-                    v += 0.001 * g * g
-                    m_hat = m / (1 - 0.9 ** self.steps)
-                    v_hat = v / (1 - 0.999 ** self.steps)
-                    p -= step_rate * m_hat / (np.sqrt(v_hat) + 1e-8)
+                for p, g, (m, v), (a, b) in zip(self.params, grads, self.moments, scratch):
+                    _adam_step(p, g, m, v, a, b, step_rate, self.steps)
 
     def rows(self):
         """(hidden rows, output rows) over the raw features, bias last."""
@@ -144,6 +143,25 @@ class HiddenLayerLogistic:
         hidden_rows = np.concatenate([raw, (hidden_bias - raw @ self.mean)[:, None]], 1)
         return (hidden_rows.astype(np.float32),
                 np.concatenate([out, out_bias[:, None]], 1).astype(np.float32))
+
+
+def _adam_step(p, g, m, v, a, b, rate, steps):
+    """One Adam update of p by gradient g with moments m and v, in place;
+    a and b are scratch arrays of p's shape."""
+    np.multiply(g, 0.1, out=a)
+    m *= 0.9
+    m += a
+    np.multiply(g, 0.001, out=a)
+    a *= g
+    v *= 0.999
+    v += a
+    np.divide(v, 1 - 0.999 ** steps, out=a)
+    np.sqrt(a, out=a)
+    a += 1e-8
+    np.divide(m, 1 - 0.9 ** steps, out=b)
+    b *= rate
+    b /= a
+    p -= b
 
 
 def hidden_logits(output_rows, pre_activation):

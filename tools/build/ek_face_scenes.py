@@ -166,10 +166,10 @@ def resize(image, shape, mode):
     return np.clip(scaled, image.min(), image.max(), out=scaled)
 
 
-def _fill(canvas, points, colour, alpha=1.0):
+def _fill(canvas, points, colour):
     """Fills the polygon; returns its pixels (rows, columns)."""
     rows, cols = _polygon(points[:, 1], points[:, 0], canvas.shape[:2])
-    canvas[rows, cols] = canvas[rows, cols] * (1.0 - alpha) + np.asarray(colour) * alpha
+    canvas[rows, cols] = colour
     return rows, cols
 
 

@@ -15,18 +15,20 @@ layers are fixed. --report writes the held-out IoU of each network as this
 script computes it (the engine's own figure comes from its tests).
 """
 import argparse
+import concurrent.futures
 import json
 import os
 import sys
 
-import numpy as np
-import onnx
-from onnx import TensorProto, helper, numpy_helper
-from scipy import ndimage
-# The logistic without exp's overflow on strongly negative logits.
-from scipy.special import expit
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ek_training_process  # noqa: E402,F401  (before numpy)
+import numpy as np  # noqa: E402
+import onnx  # noqa: E402
+from onnx import TensorProto, helper, numpy_helper  # noqa: E402
+from scipy import ndimage  # noqa: E402
+# The logistic without exp's overflow on strongly negative logits.
+from scipy.special import expit  # noqa: E402
+
 import ek_segment_package_writer as writer  # noqa: E402
 import ek_segment_scenes as scenes  # noqa: E402
 
@@ -182,24 +184,31 @@ def graph(weights):
         [helper.make_tensor_value_info(OUTPUT_NAME, TensorProto.FLOAT, None)], initializers)
 
 
+def build(kind):
+    """Trains the network of `kind`: (its held-out IoU, its package bytes)."""
+    from xn_onnx_converter import convert
+
+    weights = train(kind)
+    images, masks = scenes.scenes(kind, 40, SIDE, HELD_OUT_SEEDS[kind])
+    model = onnx.helper.make_model(graph(weights), opset_imports=[helper.make_opsetid('', 11)])
+    buffer = convert(model, channels_last_outputs=True)
+    return iou(predict(weights, images), masks), writer.package_bytes(
+        model=buffer, input_name=INPUT_NAME, output_name=OUTPUT_NAME, name=kind, mode=0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--output', required=True)
     parser.add_argument('--report')
     args = parser.parse_args()
-    from xn_onnx_converter import convert
-
     os.makedirs(args.output, exist_ok=True)
+    kinds = ('person', 'sky')
+    # The two networks learn nothing of each other: one process each.
+    with concurrent.futures.ProcessPoolExecutor(len(kinds)) as workers:
+        built = dict(zip(kinds, workers.map(build, kinds)))
     report = {}
-    for kind in ('person', 'sky'):
-        weights = train(kind)
-        images, masks = scenes.scenes(kind, 40, SIDE, HELD_OUT_SEEDS[kind])
-        report[kind] = iou(predict(weights, images), masks)
-        model = onnx.helper.make_model(graph(weights),
-                                       opset_imports=[helper.make_opsetid('', 11)])
-        buffer = convert(model, channels_last_outputs=True)
-        package = writer.package_bytes(model=buffer, input_name=INPUT_NAME,
-                                       output_name=OUTPUT_NAME, name=kind, mode=0)
+    for kind, (held_out_iou, package) in built.items():
+        report[kind] = held_out_iou
         with open(os.path.join(args.output, kind + '.xsseg'), 'wb') as out:
             out.write(package)
     if args.report:

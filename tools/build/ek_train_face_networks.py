@@ -29,9 +29,10 @@ import os
 import sys
 import time
 
-import numpy as np
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ek_training_process  # noqa: E402,F401  (before numpy)
+import numpy as np  # noqa: E402
+
 import ek_face_crop_training as crops  # noqa: E402
 import ek_face_detector_training as detector  # noqa: E402
 import ek_face_package_writer as packages  # noqa: E402

@@ -1,0 +1,49 @@
+"""Process settings of the build-time trainings, applied on import: import
+it before numpy, in the script that starts the training.
+
+- Two BLAS threads, whatever the caller's environment says and however
+  many processors it may use (OpenBLAS takes fewer where one processor is
+  free): sums split over threads round differently, so the fitted weights
+  depend on the count, and the networks' held-out figures were reached
+  with two. A thread without work sleeps at once instead of spinning for
+  a while, as the other processes need the core.
+- Large arrays from the heap, kept when freed. The trainings allocate and
+  free arrays of megabytes thousands of times; as fresh memory mappings each
+  would be faulted in and zeroed again (in huge pages, where the system
+  hands those out), which cost a quarter of the fitting's time.
+"""
+import ctypes
+import os
+
+BLAS_THREADS = 2
+
+for _name in ('OPENBLAS_NUM_THREADS', 'OMP_NUM_THREADS', 'MKL_NUM_THREADS'):
+    os.environ[_name] = str(BLAS_THREADS)
+# Spins of 2^4 cycles, OpenBLAS's least, before a waiting thread sleeps.
+os.environ['OPENBLAS_THREAD_TIMEOUT'] = '4'
+
+# glibc's mallopt parameters.
+_M_TRIM_THRESHOLD, _M_MMAP_MAX = -1, -4
+try:
+    _libc = ctypes.CDLL(None)
+    _libc.mallopt(_M_MMAP_MAX, 0)
+    _libc.mallopt(_M_TRIM_THRESHOLD, 2 ** 31 - 1)
+except (OSError, AttributeError):
+    pass    # another C library: its defaults only cost time
+
+
+def _set_blas_threads():
+    """OpenBLAS caps the environment's count at the processors it may use;
+    its own setter does not."""
+    import numpy  # noqa: F401  (loads the BLAS library numpy was built with)
+    with open('/proc/self/maps') as maps:
+        paths = {line.split()[-1] for line in maps if 'blas' in line and '/' in line}
+    for path in sorted(paths):
+        try:
+            setter = getattr(ctypes.CDLL(path), 'openblas_set_num_threads')
+        except (OSError, AttributeError):
+            continue
+        setter(BLAS_THREADS)
+
+
+_set_blas_threads()
