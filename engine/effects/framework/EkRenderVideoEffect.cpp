@@ -37,15 +37,18 @@ struct SFrameList {
 // One render: the effect, its info and manager, and the output it works out.
 class CEffectRender {
 public:
+    // `manager` is the effect's own as the caller holds it, or null to ask
+    // the effect.
     CEffectRender(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
-                  IEkEffectSettings* settings, IEkEffectContext* context, int32_t renderMode)
+                  IEkEffectSettings* settings, IEkEffectContext* context, int32_t renderMode,
+                  IEkVideoEffectResourceManager* manager)
         : m_effect(effect), m_inputs(inputs), m_count(count), m_settings(settings),
-          m_context(context), m_renderMode(renderMode)
+          m_context(context), m_renderMode(renderMode), m_manager(manager)
     {
     }
     ~CEffectRender()
     {
-        if (m_manager)
+        if (m_managerHeld)
             m_manager->Release();
     }
 
@@ -57,7 +60,10 @@ public:
         *identity = nullptr;
         if (m_count > kEkMaxEffectInputs)
             return EkErrInvalidArg;
-        m_effect->GetResourceManager(&m_manager);
+        if (!m_manager) {
+            m_effect->GetResourceManager(&m_manager);
+            m_managerHeld = m_manager != nullptr;
+        }
         if (!m_manager) {
             m_effect->GetInfo(&m_info);
             ekCritical("Couldn't find resource manager for effect: %s", m_info.name.constData());
@@ -160,7 +166,9 @@ private:
     IEkEffectContext* m_context;
     int32_t m_renderMode;
     SEkEffectInfo m_info;
-    IEkVideoEffectResourceManager* m_manager = nullptr;
+    IEkVideoEffectResourceManager* m_manager;
+    // Whether m_manager is a reference taken here rather than the caller's.
+    bool m_managerHeld = false;
     SEkImagePosition m_rect;
     SEkEffectRenderTarget m_target{};
     SFrameList m_converted;
@@ -330,12 +338,12 @@ EkResult EkConvertEffectInputFormats(IEkVideoEffect* effect, IEkVideoFrame** inp
 EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                              IEkEffectSettings* settings, IEkEffectContext* context,
                              int32_t renderMode, const SEkEffectOutputSpec* spec,
-                             IEkVideoFrame** frame)
+                             IEkVideoFrame** frame, IEkVideoEffectResourceManager* manager)
 {
     if (!effect || !spec || !frame)
         return EkErrNullPointer;
     *frame = nullptr;
-    CEffectRender render(effect, inputs, count, settings, context, renderMode);
+    CEffectRender render(effect, inputs, count, settings, context, renderMode, manager);
     IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
     if (EkFailed(result))
@@ -359,11 +367,11 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
 EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                                     IEkEffectSettings* settings, IEkEffectContext* context,
                                     int32_t renderMode, const SEkEffectOutputSpec* spec,
-                                    IEkVideoFrame* output)
+                                    IEkVideoFrame* output, IEkVideoEffectResourceManager* manager)
 {
     if (!effect || !spec || !output)
         return EkErrNullPointer;
-    CEffectRender render(effect, inputs, count, settings, context, renderMode);
+    CEffectRender render(effect, inputs, count, settings, context, renderMode, manager);
     IEkVideoFrame* identity = nullptr;
     EkResult result = render.begin(&identity);
     if (EkFailed(result))

@@ -71,7 +71,7 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* output = nullptr;
     if (EkRenderVideoEffect(effect, frames.data(), uint32_t(frames.size()), settings, nullptr, 0,
-                            &spec, &output) < 0)
+                            &spec, &output, knownManager(effect)) < 0)
         return nullptr;
     return output;
 }

@@ -10,6 +10,7 @@
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
+struct IEkVideoEffectResourceManager;
 struct IUnknown;
 struct SEkGraphFxInfo;
 
@@ -42,6 +43,12 @@ protected:
     // (kept by the node for as long as the host hands out the same
     // instance); null when it cannot be had.
     IEkVideoEffect* ownEffect(const SEkEffectInfo** info);
+    // The resource manager of the effect when it is the node's own instance
+    // (kept with its information), else null: the render then asks for it.
+    IEkVideoEffectResourceManager* knownManager(IEkVideoEffect* effect) const
+    {
+        return effect == m_ownEffect.object ? m_ownEffectManager.object : nullptr;
+    }
     // The same with fresh settings; false when either is missing.
     bool takeEffectWithSettings(const CEkByteArray& name, IEkVideoEffect** effect,
                                 SEkCountedHolder<IEkEffectSettings>* settings) const;
@@ -91,6 +98,7 @@ private:
     // for the same reason.
     SEkCountedHolder<IEkVideoEffect> m_ownEffect;
     SEkEffectInfo m_ownEffectInfo;
+    SEkCountedHolder<IEkVideoEffectResourceManager> m_ownEffectManager;
     SEkEffectLookup m_ownEffectLookup;
 };
 
