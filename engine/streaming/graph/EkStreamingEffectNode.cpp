@@ -86,13 +86,31 @@ bool CEkStreamingEffectNode::takeEffectWithSettings(
     return *effect && (*effect)->CreateSettings(&settings->object) >= 0 && settings->object;
 }
 
+bool CEkStreamingEffectNode::runSettingsUnshared() const
+{
+    IEkEffectSettings* kept = m_runSettings.object;
+    kept->AddRef();
+    return kept->Release() == 1;
+}
+
+IEkEffectSettings* CEkStreamingEffectNode::keptRunSettings(IEkVideoEffect* effect, bool sameFill,
+                                                           bool* refill)
+{
+    if (sameFill && m_runSettings.object && effect == m_settingsEffect.object &&
+        runSettingsUnshared()) {
+        *refill = false;
+        return m_runSettings.object;
+    }
+    *refill = true;
+    return runSettings(effect);
+}
+
 IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
 {
     // Another holder (an effect keeping what it rendered with) must not see
     // the next run's values, so shared settings are replaced.
     if (IEkEffectSettings* kept = m_runSettings.object) {
-        kept->AddRef();
-        if (kept->Release() == 1 &&
+        if (runSettingsUnshared() &&
             (effect == m_settingsEffect.object || sameDescriptor(effect, kept))) {
             kept->Reset();
             if (effect != m_settingsEffect.object)

@@ -57,6 +57,12 @@ protected:
     // descriptor and nothing else holds them, else new ones; null when none
     // can be made. A reused graph thus fills its settings without allocating.
     IEkEffectSettings* runSettings(IEkVideoEffect* effect);
+    // The settings of the node's last run as that run left them, when the
+    // caller would fill them exactly as it did then (`sameFill`), the
+    // instance is the same and nothing else holds them: the caller then
+    // sets only what changes every frame. Otherwise those of runSettings,
+    // and `*refill` asks for the whole fill.
+    IEkEffectSettings* keptRunSettings(IEkVideoEffect* effect, bool sameFill, bool* refill);
     // Input 0 with a reference added.
     IEkVideoFrame* passThrough() const;
     bool anyInputHalfFloat() const;
@@ -84,6 +90,8 @@ protected:
     uint32_t inputAspectFlag() const;
 
 private:
+    // Whether the run settings are held by the node alone.
+    bool runSettingsUnshared() const;
     IEkVideoFrame* renderMask(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
                               IEkVideoFrame* input, IEkVideoFrame* mask) const;
 
