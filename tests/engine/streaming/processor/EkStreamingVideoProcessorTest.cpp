@@ -542,8 +542,7 @@ TEST_F(EkStreamingVideoProcessorTest, ReusedGraphCompositorSettingsFollowItsLaye
     EkVideoProcessorRig& r = rig();
     IEkEffectDescriptor* descriptor = nullptr;
     ASSERT_GE(EkCreateVideoEffectDescriptor("gpu_compositor", &descriptor), 0);
-    auto* compositor =
-        new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, 0);
+    auto* compositor = new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, 0);
     r.processor->cacheVideoEffect(CEkByteArray("gpu_compositor"), compositor);
     struct SSeen {
         int layers;
