@@ -10,6 +10,7 @@
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
@@ -528,6 +529,42 @@ TEST_F(EkStreamingVideoProcessorTest, ReusedGraphShowsPropertyChangesAndEditsAtT
     EXPECT_EQ(top->propertyCalls, readsAfterEdit);
     r.m_slot.stop(0);
     beforeEdit->release();
+}
+
+// A decoded frame already on the GPU is its own prepared frame: whether the
+// graph takes the event's reference (a main graph) or one of its own (a
+// request whose output may carry the prepared frame), every frame leaves it
+// as it found it.
+TEST_F(EkStreamingVideoProcessorTest, AReadyGpuFrameComesBackWithNoReferenceLeftOrTaken)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    r.engine->setHostFrameCallback(nullptr);
+    CEkVideoFrameRef host;
+    *host.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    CEkVideoFrameRef picture;
+    ASSERT_EQ(EkUploadVideoFrameToGpu(host.get(), r.processor->gpu().resourceManager(),
+                                      picture.receive()),
+              EkOk);
+    auto holders = [&] {
+        picture->AddRef();
+        return picture->Release();
+    };
+    const struct {
+        bool seek;
+        int32_t flags;
+    } requests[] = {{false, 0}, {false, 0}, {true, EkRequestSeekCapturedContext}, {false, 0}};
+    int64_t number = 0;
+    for (const auto& request : requests) {
+        ++number;
+        r.request(compiled, number, 0, true, kSecond / 2, request.seek, request.flags);
+        r.frame(picture.get(), number, 0, 0, kSecond / 2, request.seek);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u) << number;
+        EXPECT_EQ(holders(), 1u) << number;
+    }
+    r.m_slot.stop(0);
 }
 
 // A reused graph's compositor keeps its settings filled while its layers
