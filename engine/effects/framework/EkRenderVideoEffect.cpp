@@ -34,43 +34,70 @@ struct SFrameList {
     ~SFrameList() { releaseFrames(frames, count); }
 };
 
-// One render: the effect, its info and manager, and the output it works out.
-class CEffectRender {
-public:
-    CEffectRender(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
-                  IEkEffectSettings* settings, IEkEffectContext* context, int32_t renderMode)
-        : m_effect(effect), m_inputs(inputs), m_count(count), m_settings(settings),
-          m_context(context), m_renderMode(renderMode)
+// What one render is asked: the effect, its inputs and arguments, and the
+// effect's manager (the caller's, or one asked for here and held until the
+// call ends).
+struct SRenderCall {
+    SRenderCall(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
+                IEkEffectSettings* settings, IEkEffectContext* context, int32_t renderMode,
+                IEkVideoEffectResourceManager* manager)
+        : effect(effect), inputs(inputs), count(count), settings(settings), context(context),
+          renderMode(renderMode), manager(manager)
     {
     }
-    ~CEffectRender()
+    SRenderCall(const SRenderCall&) = delete;
+    SRenderCall& operator=(const SRenderCall&) = delete;
+    ~SRenderCall()
     {
-        if (m_manager)
-            m_manager->Release();
+        if (managerHeld)
+            manager->Release();
     }
 
-    // The input count checked before anything is touched, then the manager
-    // and, for a render, the info (an effect that hands an input back needs
-    // no info); `identity` is that input (no reference added), or null.
+    // The input count checked before anything is touched, then the manager;
+    // `identity` is the input the effect hands back (no reference added), or
+    // null. Nothing more is made for an effect that hands an input back.
     EkResult begin(IEkVideoFrame** identity)
     {
         *identity = nullptr;
-        if (m_count > kEkMaxEffectInputs)
+        if (count > kEkMaxEffectInputs)
             return EkErrInvalidArg;
-        m_effect->GetResourceManager(&m_manager);
-        if (!m_manager) {
-            m_effect->GetInfo(&m_info);
-            ekCritical("Couldn't find resource manager for effect: %s", m_info.name.constData());
+        if (!manager) {
+            effect->GetResourceManager(&manager);
+            managerHeld = manager != nullptr;
+        }
+        if (!manager) {
+            SEkEffectInfo info;
+            effect->GetInfo(&info);
+            ekCritical("Couldn't find resource manager for effect: %s", info.name.constData());
             return EkErrInvalidArg;
         }
         uint32_t index = 0;
-        if (m_effect->IsIdentity(m_inputs, m_count, m_settings, m_context, m_renderMode, &index) &&
-            index < m_count) {
-            *identity = m_inputs[index];
-            return EkOk;
-        }
-        m_effect->GetInfo(&m_info);
+        if (effect->IsIdentity(inputs, count, settings, context, renderMode, &index) &&
+            index < count)
+            *identity = inputs[index];
         return EkOk;
+    }
+
+    IEkVideoEffect* const effect;
+    IEkVideoFrame** const inputs;
+    const uint32_t count;
+    IEkEffectSettings* const settings;
+    IEkEffectContext* const context;
+    const int32_t renderMode;
+    IEkVideoEffectResourceManager* manager;
+    bool managerHeld = false;
+};
+
+// One render past the identity check: the effect's info and the output it
+// works out.
+class CEffectRender {
+public:
+    explicit CEffectRender(const SRenderCall& call)
+        : m_effect(call.effect), m_inputs(call.inputs), m_count(call.count),
+          m_settings(call.settings), m_context(call.context), m_renderMode(call.renderMode),
+          m_manager(call.manager)
+    {
+        m_effect->GetInfo(&m_info);
     }
 
     // The output's geometry, the inputs brought to it, and the output format.
@@ -150,8 +177,6 @@ public:
         EkClearVideoFrame(output);
     }
 
-    IEkVideoEffectResourceManager* manager() const { return m_manager; }
-
 private:
     IEkVideoEffect* m_effect;
     IEkVideoFrame** m_inputs;
@@ -160,7 +185,7 @@ private:
     IEkEffectContext* m_context;
     int32_t m_renderMode;
     SEkEffectInfo m_info;
-    IEkVideoEffectResourceManager* m_manager = nullptr;
+    IEkVideoEffectResourceManager* m_manager;
     SEkImagePosition m_rect;
     SEkEffectRenderTarget m_target{};
     SFrameList m_converted;
@@ -330,14 +355,14 @@ EkResult EkConvertEffectInputFormats(IEkVideoEffect* effect, IEkVideoFrame** inp
 EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                              IEkEffectSettings* settings, IEkEffectContext* context,
                              int32_t renderMode, const SEkEffectOutputSpec* spec,
-                             IEkVideoFrame** frame)
+                             IEkVideoFrame** frame, IEkVideoEffectResourceManager* manager)
 {
     if (!effect || !spec || !frame)
         return EkErrNullPointer;
     *frame = nullptr;
-    CEffectRender render(effect, inputs, count, settings, context, renderMode);
+    SRenderCall call(effect, inputs, count, settings, context, renderMode, manager);
     IEkVideoFrame* identity = nullptr;
-    EkResult result = render.begin(&identity);
+    EkResult result = call.begin(&identity);
     if (EkFailed(result))
         return result;
     if (identity) {
@@ -345,6 +370,7 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
         *frame = identity;
         return EkOk;
     }
+    CEffectRender render(call);
     result = render.prepare(*spec);
     IEkVideoFrame* output = nullptr;
     if (EkSucceeded(result))
@@ -359,17 +385,18 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
 EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                                     IEkEffectSettings* settings, IEkEffectContext* context,
                                     int32_t renderMode, const SEkEffectOutputSpec* spec,
-                                    IEkVideoFrame* output)
+                                    IEkVideoFrame* output, IEkVideoEffectResourceManager* manager)
 {
     if (!effect || !spec || !output)
         return EkErrNullPointer;
-    CEffectRender render(effect, inputs, count, settings, context, renderMode);
+    SRenderCall call(effect, inputs, count, settings, context, renderMode, manager);
     IEkVideoFrame* identity = nullptr;
-    EkResult result = render.begin(&identity);
+    EkResult result = call.begin(&identity);
     if (EkFailed(result))
         return result;
     if (identity)
-        return EkCopyGpuVideoFrame(identity, output, render.manager());
+        return EkCopyGpuVideoFrame(identity, output, call.manager);
+    CEffectRender render(call);
     result = render.prepare(*spec);
     if (EkFailed(result))
         return result;

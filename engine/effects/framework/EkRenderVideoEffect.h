@@ -9,6 +9,7 @@ class CEkByteArray;
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
+struct IEkVideoEffectResourceManager;
 struct IEkVideoFrame;
 struct SEkEffectInfo;
 struct SEkImagePosition;
@@ -35,16 +36,22 @@ bool EkIsExternalContextEffect(const CEkByteArray& name);
 // failing Render is only a warning: the call still succeeds, with a
 // transparent black frame. EkErrNullPointer for a missing effect, spec or
 // out pointer, EkErrInvalidArg for more than kEkMaxEffectInputs inputs.
+// `manager`, when given, is the effect's own resource manager as the caller
+// already holds it (an instance's manager is bound when it is made), so a
+// caller rendering the same instance frame after frame need not ask for it
+// each time; null asks the effect.
 EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                              IEkEffectSettings* settings, IEkEffectContext* context,
                              int32_t renderMode, const SEkEffectOutputSpec* spec,
-                             IEkVideoFrame** frame);
+                             IEkVideoFrame** frame,
+                             IEkVideoEffectResourceManager* manager = nullptr);
 // The same into the caller's frame, which is not reallocated: an identity
 // answer copies that input into it on the GPU and returns the copy's result.
 EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,
                                     IEkEffectSettings* settings, IEkEffectContext* context,
                                     int32_t renderMode, const SEkEffectOutputSpec* spec,
-                                    IEkVideoFrame* output);
+                                    IEkVideoFrame* output,
+                                    IEkVideoEffectResourceManager* manager = nullptr);
 
 // What the two input passes need to know of the render.
 struct SEkEffectRenderTarget {

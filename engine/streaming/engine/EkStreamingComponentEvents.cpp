@@ -6,17 +6,38 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
 
-#include <mutex>
-#include <vector>
+#include <atomic>
 
 namespace {
 
 // The blocks of delivered next-frame events; a few cover the ones in flight.
+// Each slot holds one block or none and is taken or filled by a single
+// exchange, so the thread that posts and the one that deletes never wait
+// on each other (and no block can be handed out twice).
 struct SSpareEventBlocks {
     static constexpr size_t kKept = 16;
-    SSpareEventBlocks() { blocks.reserve(kKept); }
-    std::mutex mutex;
-    std::vector<void*> blocks;
+    std::atomic<void*> slots[kKept] = {};
+
+    void* take()
+    {
+        for (std::atomic<void*>& slot : slots) {
+            if (slot.load(std::memory_order_relaxed))
+                if (void* block = slot.exchange(nullptr, std::memory_order_acquire))
+                    return block;
+        }
+        return nullptr;
+    }
+    bool give(void* block)
+    {
+        for (std::atomic<void*>& slot : slots) {
+            void* empty = nullptr;
+            if (!slot.load(std::memory_order_relaxed) &&
+                slot.compare_exchange_strong(empty, block, std::memory_order_release,
+                                             std::memory_order_relaxed))
+                return true;
+        }
+        return false;
+    }
 };
 
 // Never destroyed: events may be deleted while the program exits.
@@ -30,31 +51,15 @@ SSpareEventBlocks& spareNextFrameEventBlocks()
 
 void* CEkVideoSourceNextFrameEvent::operator new(size_t size)
 {
-    SSpareEventBlocks& spare = spareNextFrameEventBlocks();
-    {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        if (!spare.blocks.empty()) {
-            void* block = spare.blocks.back();
-            spare.blocks.pop_back();
-            return block;
-        }
-    }
+    if (void* block = spareNextFrameEventBlocks().take())
+        return block;
     return ::operator new(size);
 }
 
 void CEkVideoSourceNextFrameEvent::operator delete(void* block) noexcept
 {
-    if (!block)
-        return;
-    SSpareEventBlocks& spare = spareNextFrameEventBlocks();
-    {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.blocks.size() < SSpareEventBlocks::kKept) {
-            spare.blocks.push_back(block);
-            return;
-        }
-    }
-    ::operator delete(block);
+    if (block && !spareNextFrameEventBlocks().give(block))
+        ::operator delete(block);
 }
 
 CEkPlaybackStartEvent::CEkPlaybackStartEvent(uint16_t type, const SEkPlaybackStart& start)

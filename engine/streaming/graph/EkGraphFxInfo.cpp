@@ -8,10 +8,10 @@
 
 namespace {
 
-// Moves the counted objects of a callback's record into the graph's.
+// Moves the counted objects of a callback's record into the graph's; the
+// record takes whatever the graph's held and releases it when it goes.
 void takeObjects(SEkEngineFxObjects& from, SEkGraphFxInfo* to)
 {
-    to->releaseObjects();
     std::swap(to->engineEffectName, from.engineEffectName);
     std::swap(to->descriptor, from.descriptor);
     std::swap(to->engineEffect, from.engineEffect);

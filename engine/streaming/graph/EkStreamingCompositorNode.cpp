@@ -59,19 +59,31 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     }
     IEkEffectSettings* settings = nullptr;
     if (!modes.empty()) {
-        settings = runSettings(effect);
+        const std::optional<float> gain =
+            halfFloat ? std::optional<float>(graph()->halfFloatGain()) : std::nullopt;
+        const bool sameFill = m_settingsFilled && modes == m_filledModes &&
+                              opacities.size() == m_filledLayers && gain == m_filledGain;
+        bool refill = true;
+        settings = keptRunSettings(effect, sameFill, &refill);
+        m_settingsFilled = false;
         if (!settings)
             return nullptr;
-        if (halfFloat)
-            settings->SetSdrToHdrGain(graph()->halfFloatGain());
+        if (refill) {
+            if (gain)
+                settings->SetSdrToHdrGain(*gain);
+            settings->SetIntArray(kBlendingModesParam, modes.data(), int(modes.size()));
+            settings->SetFloatArray(kOpacitiesParam, opacities.data(), int(opacities.size()));
+            m_filledModes = modes;
+            m_filledLayers = opacities.size();
+            m_filledGain = gain;
+        }
+        m_settingsFilled = true;
         settings->SetTimes(graph()->streamTime(), 0, std::numeric_limits<int64_t>::max());
-        settings->SetIntArray(kBlendingModesParam, modes.data(), int(modes.size()));
-        settings->SetFloatArray(kOpacitiesParam, opacities.data(), int(opacities.size()));
     }
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* output = nullptr;
     if (EkRenderVideoEffect(effect, frames.data(), uint32_t(frames.size()), settings, nullptr, 0,
-                            &spec, &output) < 0)
+                            &spec, &output, knownManager(effect)) < 0)
         return nullptr;
     return output;
 }

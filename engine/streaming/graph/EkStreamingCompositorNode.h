@@ -2,6 +2,7 @@
 
 #include "engine/streaming/graph/EkStreamingEffectNode.h"
 
+#include <optional>
 #include <vector>
 
 // Lays its inputs over each other in input order with their blending modes
@@ -24,4 +25,10 @@ private:
     std::vector<IEkVideoFrame*> m_frames;
     std::vector<int32_t> m_modes;
     std::vector<float> m_opacities;
+    // What the run settings were last filled with besides the time, so that
+    // an unchanged layer set keeps them filled (no gain: none was set).
+    bool m_settingsFilled = false;
+    std::vector<int32_t> m_filledModes;
+    size_t m_filledLayers = 0;
+    std::optional<float> m_filledGain;
 };

@@ -5,6 +5,7 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoEffect.h"
+#include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "engine/media/frames/EkFrameSizeHelpers.h"
 #include "engine/project/EkAspectRatio.h"
 #include "engine/streaming/graph/EkGraphFxInfo.h"
@@ -64,10 +65,14 @@ IEkVideoEffect* CEkStreamingEffectNode::ownEffect(const SEkEffectInfo** info)
     IEkVideoEffect* effect = host()->findVideoEffect(effectName(), &m_ownEffectLookup);
     if (!effect)
         return nullptr;
-    // An instance's information comes from its immutable descriptor.
+    // An instance's information comes from its immutable descriptor, and
+    // its resource manager is bound when it is made.
     if (effect != m_ownEffect.object) {
         EkAssignCounted(&m_ownEffect.object, effect);
         effect->GetInfo(&m_ownEffectInfo);
+        if (IEkVideoEffectResourceManager* previous = m_ownEffectManager.take())
+            previous->Release();
+        effect->GetResourceManager(&m_ownEffectManager.object);
     }
     *info = &m_ownEffectInfo;
     return effect;
@@ -81,13 +86,31 @@ bool CEkStreamingEffectNode::takeEffectWithSettings(
     return *effect && (*effect)->CreateSettings(&settings->object) >= 0 && settings->object;
 }
 
+bool CEkStreamingEffectNode::runSettingsUnshared() const
+{
+    IEkEffectSettings* kept = m_runSettings.object;
+    kept->AddRef();
+    return kept->Release() == 1;
+}
+
+IEkEffectSettings* CEkStreamingEffectNode::keptRunSettings(IEkVideoEffect* effect, bool sameFill,
+                                                           bool* refill)
+{
+    if (sameFill && m_runSettings.object && effect == m_settingsEffect.object &&
+        runSettingsUnshared()) {
+        *refill = false;
+        return m_runSettings.object;
+    }
+    *refill = true;
+    return runSettings(effect);
+}
+
 IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
 {
     // Another holder (an effect keeping what it rendered with) must not see
     // the next run's values, so shared settings are replaced.
     if (IEkEffectSettings* kept = m_runSettings.object) {
-        kept->AddRef();
-        if (kept->Release() == 1 &&
+        if (runSettingsUnshared() &&
             (effect == m_settingsEffect.object || sameDescriptor(effect, kept))) {
             kept->Reset();
             if (effect != m_settingsEffect.object)
@@ -138,7 +161,7 @@ IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(geometry);
     IEkVideoFrame* output = nullptr;
     if (EkRenderVideoEffect(effect, inputFrames(), inputCount(), settings, context, 0, &spec,
-                            &output) < 0)
+                            &output, knownManager(effect)) < 0)
         return nullptr;
     return output;
 }

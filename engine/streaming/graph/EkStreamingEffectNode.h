@@ -10,6 +10,7 @@
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
+struct IEkVideoEffectResourceManager;
 struct IUnknown;
 struct SEkGraphFxInfo;
 
@@ -42,6 +43,12 @@ protected:
     // (kept by the node for as long as the host hands out the same
     // instance); null when it cannot be had.
     IEkVideoEffect* ownEffect(const SEkEffectInfo** info);
+    // The resource manager of the effect when it is the node's own instance
+    // (kept with its information), else null: the render then asks for it.
+    IEkVideoEffectResourceManager* knownManager(IEkVideoEffect* effect) const
+    {
+        return effect == m_ownEffect.object ? m_ownEffectManager.object : nullptr;
+    }
     // The same with fresh settings; false when either is missing.
     bool takeEffectWithSettings(const CEkByteArray& name, IEkVideoEffect** effect,
                                 SEkCountedHolder<IEkEffectSettings>* settings) const;
@@ -50,6 +57,12 @@ protected:
     // descriptor and nothing else holds them, else new ones; null when none
     // can be made. A reused graph thus fills its settings without allocating.
     IEkEffectSettings* runSettings(IEkVideoEffect* effect);
+    // The settings of the node's last run as that run left them, when the
+    // caller would fill them exactly as it did then (`sameFill`), the
+    // instance is the same and nothing else holds them: the caller then
+    // sets only what changes every frame. Otherwise those of runSettings,
+    // and `*refill` asks for the whole fill.
+    IEkEffectSettings* keptRunSettings(IEkVideoEffect* effect, bool sameFill, bool* refill);
     // Input 0 with a reference added.
     IEkVideoFrame* passThrough() const;
     bool anyInputHalfFloat() const;
@@ -77,6 +90,8 @@ protected:
     uint32_t inputAspectFlag() const;
 
 private:
+    // Whether the run settings are held by the node alone.
+    bool runSettingsUnshared() const;
     IEkVideoFrame* renderMask(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
                               IEkVideoFrame* input, IEkVideoFrame* mask) const;
 
@@ -91,6 +106,7 @@ private:
     // for the same reason.
     SEkCountedHolder<IEkVideoEffect> m_ownEffect;
     SEkEffectInfo m_ownEffectInfo;
+    SEkCountedHolder<IEkVideoEffectResourceManager> m_ownEffectManager;
     SEkEffectLookup m_ownEffectLookup;
 };
 

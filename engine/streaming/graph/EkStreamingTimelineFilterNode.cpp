@@ -148,7 +148,7 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::render(IEkVideoEffect* effect,
     IEkVideoFrame* target = inputFrame(0);
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(target, 0));
     if (EkRenderVideoEffectToFrame(effect, inputFrames(), inputCount(), settings, info.engineEffect,
-                                   1, &spec, target) < 0)
+                                   1, &spec, target, knownManager(effect)) < 0)
         return nullptr;
     return EkGraphAddRef(target);
 }

@@ -124,7 +124,8 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
     IEkVideoFrame* inputs[] = {outgoing, incoming};
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* result = nullptr;
-    if (EkRenderVideoEffect(effect, inputs, 2, settings, context, 0, &spec, &result) < 0)
+    if (EkRenderVideoEffect(effect, inputs, 2, settings, context, 0, &spec, &result,
+                            knownManager(effect)) < 0)
         return nullptr;
     return result;
 }

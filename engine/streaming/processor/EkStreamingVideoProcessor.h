@@ -71,6 +71,9 @@ public:
     // The graph of a request over the clips in force; null without one.
     CEkStreamingVideoGraph* createGraph(const SEkStreamingOperation& request,
                                         const std::vector<CEkStreamingClip*>& clips, bool pairMode);
+    // Whether a decoded clip frame is already as the graph takes it (a GPU
+    // frame that needs no conversion): it is then its own prepared frame.
+    static bool preparesAsItself(IEkVideoFrame* frame, const CEkSourceVideoFrameDesc& description);
     // A decoded clip frame brought into the timeline's geometry on the GPU;
     // a new reference or null.
     IEkVideoFrame* prepareSourceFrame(IEkVideoFrame* frame, CEkStreamingTimeline* timeline,

@@ -271,10 +271,22 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
             graph->setExternalContext(track, externalContext);
     }
 
+    // On a main graph whose output carries no prepared frame, a frame that
+    // is its own prepared frame goes to the graph with the event's
+    // reference: nothing here reads it once the graph has it.
+    const bool handOver = source && graph == graph->rootGraph() &&
+                          !(flags & EkRequestSeekCapturedContext) &&
+                          preparesAsItself(source.get(), *description);
     CEkVideoFrameRef prepared;
-    *prepared.receive() =
-        prepareSourceFrame(source.get(), graph->timeline(), auxiliary, graph->outputResolution(),
-                           *description, graph->streamTime());
+    if (handOver) {
+        EkWaitVideoFrameSyncObject(source.get());
+        *prepared.receive() = source.take();
+    }
+    else {
+        *prepared.receive() =
+            prepareSourceFrame(source.get(), graph->timeline(), auxiliary,
+                               graph->outputResolution(), *description, graph->streamTime());
+    }
     if (!seek && (flags & EkRequestHostSourceFrames))
         deliverHostFrame(prepared.get(), event.clipTime);
     const bool useCache = graph->usesFrameCache() && graph->trackChainHasCachedOutput(track);
@@ -299,9 +311,9 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
 
     std::vector<IEkVideoFrame*>& fences = m_fenceList;
     // A prepared frame that is the decoded frame itself stays alive through
-    // `source`: the graph may take over its reference.
+    // `source` (unless handed over): the graph may take over its reference.
     IEkVideoFrame* const preparedFrame = prepared.get();
-    if (preparedFrame && preparedFrame == source.get()) {
+    if (preparedFrame && (handOver || preparedFrame == source.get())) {
         IEkVideoFrame* held = prepared.take();
         graph->pushSourceFrame(preparedFrame, track, useCache, &fences, &held);
         EkGraphRelease(held);
@@ -313,8 +325,12 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         CEkStreamingVideoGraph* root = graph->rootGraph();
         if (root && root != graph && !root->isEvaluated() && root->hasReadySource())
             root->evaluateReadySources();
+        // A handed-over frame is the graph's alone: its delivery treats it
+        // as the decoded frame that is its own prepared frame, and the two
+        // comparisons that rule that case need neither.
         if (root && root->isEvaluated())
-            deliverRoot(root, event.outputTime, source.get(), preparedFrame, fences);
+            deliverRoot(root, event.outputTime, source.get(), handOver ? nullptr : preparedFrame,
+                        fences);
     }
     else if (EkGraphIsGpuFrame(source.get()) && source.get() != preparedFrame) {
         addToFences(fences, source.get());

@@ -74,6 +74,13 @@ SEkVideoResolution ownGeometry(IEkVideoFrame* frame, const SEkVideoResolution& t
 
 } // namespace
 
+bool CEkStreamingVideoProcessor::preparesAsItself(IEkVideoFrame* frame,
+                                                  const CEkSourceVideoFrameDesc& description)
+{
+    return frame->GetMemoryLocation() == EkMemoryLocationGpu && !description.rawFirst &&
+           !(description.flags & EkSourceFrameNeedsConversion);
+}
+
 IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
     IEkVideoFrame* frame, CEkStreamingTimeline* timeline, bool auxiliaryTrack,
     const SEkVideoResolution& resolution, const CEkSourceVideoFrameDesc& description,
@@ -81,6 +88,11 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
 {
     if (!frame)
         return nullptr;
+    if (preparesAsItself(frame, description)) {
+        EkWaitVideoFrameSyncObject(frame);
+        frame->AddRef();
+        return frame;
+    }
     IEkVideoEffectResourceManager* manager = gpu().resourceManager();
     IEkVideoFrameAllocator* allocator = gpu().gpuAllocator();
     // A GPU frame is read as it is, borrowed from the caller; only an

@@ -15,12 +15,19 @@
 namespace {
 
 // A host effect over RGBA frames that fills its output with 0xAB, and may
-// answer identity or fail after writing.
+// answer identity or fail after writing; it counts the questions it is asked.
 class EkFillEffect : public CEkBaseVideoEffect {
 public:
     int identityIndex = -1;
     bool failRender = false;
     int identityQueries = 0;
+    int managerQueries = 0;
+
+    EkResult GetResourceManager(IEkVideoEffectResourceManager** manager) override
+    {
+        ++managerQueries;
+        return CEkBaseVideoEffect::GetResourceManager(manager);
+    }
 
 protected:
     bool isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*, IEkEffectContext*, int32_t,
@@ -64,12 +71,13 @@ protected:
         m_manager->Release();
         m_allocator->Release();
     }
+    // Bound to the fixture's manager, or to none.
     template <int32_t Flags>
-    EkFillEffect* effect()
+    EkFillEffect* effect(bool withManager = true)
     {
         IEkVideoEffect* made = nullptr;
         EXPECT_EQ((EkCreateBuiltinVideoEffect<EkFillEffect, EkTestEffectDesc<Flags, 1, 32>>(
-                      "test fill", m_manager, true, &made)),
+                      "test fill", withManager ? m_manager : nullptr, true, &made)),
                   EkOk);
         m_owned.push_back(made);
         return static_cast<EkFillEffect*>(made);
@@ -116,6 +124,39 @@ TEST_F(EkRenderVideoEffectTest, IdentityHandsBackTheInputItself)
     IEkVideoFrame* out = nullptr;
     ASSERT_EQ(EkRenderVideoEffect(fill, inputs, 2, nullptr, nullptr, 0, &spec, &out), EkOk);
     EXPECT_EQ(keep(out), inputs[1]);
+}
+
+// A caller that holds the effect's manager hands it in and the effect is not
+// asked for it; without one the effect is, and an effect that has none fails
+// before it is asked for an identity answer.
+TEST_F(EkRenderVideoEffectTest, TheManagerComesFromTheCallerOrElseFromTheEffect)
+{
+    // Flag 0x10: made without a manager.
+    EkFillEffect* unbound = effect<0x10>(false);
+    EkFillEffect* bound = effect<0x00>();
+    IEkVideoFrame* input = frame({8, 8, 0, 0}, {1, 1}, {1, 1}, 0);
+    const SEkEffectOutputSpec spec{8, 8, {1, 1}, {1, 1}};
+    for (int identity : {0, -1}) {
+        unbound->identityIndex = identity;
+        unbound->identityQueries = 0;
+        EkLogCapture log;
+        IEkVideoFrame* out = nullptr;
+        EXPECT_EQ(EkRenderVideoEffect(unbound, &input, 1, nullptr, nullptr, 0, &spec, &out),
+                  EkErrInvalidArg);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_TRUE(log.contains("Couldn't find resource manager for effect: test fill"));
+        EXPECT_EQ(unbound->identityQueries, 0);
+    }
+    bound->identityIndex = 0;
+    for (IEkVideoEffectResourceManager* given :
+         {m_manager, (IEkVideoEffectResourceManager*)nullptr}) {
+        bound->managerQueries = 0;
+        IEkVideoFrame* out = nullptr;
+        ASSERT_EQ(EkRenderVideoEffect(bound, &input, 1, nullptr, nullptr, 0, &spec, &out, given),
+                  EkOk);
+        EXPECT_EQ(keep(out), input);
+        EXPECT_EQ(bound->managerQueries, given ? 0 : 1);
+    }
 }
 
 TEST_F(EkRenderVideoEffectTest, MoreThan32InputsAreRefusedBeforeAnythingIsTouched)

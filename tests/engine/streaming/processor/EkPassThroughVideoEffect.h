@@ -3,11 +3,14 @@
 // An effect that hands back its first input; its settings come from a real
 // descriptor so that the graph's nodes can fill them. Like the real effects
 // it hands out a copy of the information it keeps. It counts how often it
-// was asked to render.
+// was asked to render, and shows each render's settings to `seeSettings`
+// when set (which must not keep them).
 #include "engine/effects/framework/EkEffectDescriptor.h"
 #include "engine/effects/framework/EkRenderVideoEffect.h"
 #include "engine/effects/framework/EkVideoEffectResourceManager.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
+
+#include <functional>
 
 class EkPassThroughEffect final : public EkStubVideoEffect {
 public:
@@ -47,15 +50,18 @@ public:
     {
         return m_descriptor->CreateContext(shared, context);
     }
-    bool IsIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings*, IEkEffectContext*, int32_t,
-                    uint32_t* index) override
+    bool IsIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings, IEkEffectContext*,
+                    int32_t, uint32_t* index) override
     {
         ++renders;
+        if (seeSettings)
+            seeSettings(settings);
         *index = 0;
         return true;
     }
 
     int renders = 0;
+    std::function<void(IEkEffectSettings*)> seeSettings;
 
 private:
     ~EkPassThroughEffect() override { m_descriptor->Release(); }

@@ -7,13 +7,17 @@
 #include "engine/effects/framework/EkBuiltinEffectEntry.h"
 #include "engine/effects/framework/EkBuiltinEffectRegistry.h"
 #include "engine/effects/framework/EkBuiltinEffectTesting.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
+#include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -525,6 +529,105 @@ TEST_F(EkStreamingVideoProcessorTest, ReusedGraphShowsPropertyChangesAndEditsAtT
     EXPECT_EQ(top->propertyCalls, readsAfterEdit);
     r.m_slot.stop(0);
     beforeEdit->release();
+}
+
+// A decoded frame already on the GPU is its own prepared frame: whether the
+// graph takes the event's reference (a main graph) or one of its own (a
+// request whose output may carry the prepared frame), every frame leaves it
+// as it found it.
+TEST_F(EkStreamingVideoProcessorTest, AReadyGpuFrameComesBackWithNoReferenceLeftOrTaken)
+{
+    EkProcessorTestTimeline timeline(1, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    r.engine->setHostFrameCallback(nullptr);
+    CEkVideoFrameRef host;
+    *host.receive() = r.solidFrame(64, 36, 0, 255, 0);
+    CEkVideoFrameRef picture;
+    ASSERT_EQ(EkUploadVideoFrameToGpu(host.get(), r.processor->gpu().resourceManager(),
+                                      picture.receive()),
+              EkOk);
+    auto holders = [&] {
+        picture->AddRef();
+        return picture->Release();
+    };
+    const struct {
+        bool seek;
+        int32_t flags;
+    } requests[] = {{false, 0}, {false, 0}, {true, EkRequestSeekCapturedContext}, {false, 0}};
+    int64_t number = 0;
+    for (const auto& request : requests) {
+        ++number;
+        r.request(compiled, number, 0, true, kSecond / 2, request.seek, request.flags);
+        r.frame(picture.get(), number, 0, 0, kSecond / 2, request.seek);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u) << number;
+        EXPECT_EQ(holders(), 1u) << number;
+    }
+    r.m_slot.stop(0);
+}
+
+// A reused graph's compositor keeps its settings filled while its layers
+// stay the same, refills them when a layer comes or goes, and moves the time
+// on at every frame. Settings the effect keeps from a render never change.
+TEST_F(EkStreamingVideoProcessorTest, ReusedGraphCompositorSettingsFollowItsLayers)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    timeline.addClip(1, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    IEkEffectDescriptor* descriptor = nullptr;
+    ASSERT_GE(EkCreateVideoEffectDescriptor("gpu_compositor", &descriptor), 0);
+    auto* compositor = new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, 0);
+    r.processor->cacheVideoEffect(CEkByteArray("gpu_compositor"), compositor);
+    struct SSeen {
+        int layers;
+        int64_t time;
+    };
+    std::vector<SSeen> seen;
+    auto look = [](IEkEffectSettings* settings) {
+        int64_t time = 0;
+        settings->GetTimes(&time, nullptr, nullptr);
+        return SSeen{settings->GetIntArraySize(CEkGpuCompositorDesc::ParamBlendModes), time};
+    };
+    SEkCountedHolder<IEkEffectSettings> keptFromSecond;
+    compositor->seeSettings = [&](IEkEffectSettings* settings) {
+        seen.push_back(look(settings));
+        if (seen.size() == 2) {
+            settings->AddRef();
+            keptFromSecond.object = settings;
+        }
+    };
+    CEkVideoFrameRef picture;
+    *picture.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    int64_t number = 0;
+    // The second track's frame is missing at the frame given.
+    auto play = [&](int64_t time, bool secondLayer) {
+        ++number;
+        r.request(compiled, number, 0, true, time, false, EkRequestHostOutputFrames);
+        r.frame(picture.get(), number, 0, 0, time, false);
+        r.frame(secondLayer ? picture.get() : nullptr, number, 2, 0, time, false);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+    };
+    const struct {
+        int64_t time;
+        bool secondLayer;
+    } frames[] = {{100000, true}, {200000, true}, {300000, true}, {400000, false}, {500000, true}};
+    for (const auto& frame : frames)
+        play(frame.time, frame.secondLayer);
+    EXPECT_EQ(r.processor->spareGraphCount(), 1u);
+    ASSERT_EQ(seen.size(), std::size(frames));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].layers, frames[i].secondLayer ? 2 : 1) << i;
+        EXPECT_EQ(seen[i].time, frames[i].time) << i;
+    }
+    ASSERT_NE(keptFromSecond.object, nullptr);
+    const SSeen kept = look(keptFromSecond.object);
+    EXPECT_EQ(kept.layers, 2);
+    EXPECT_EQ(kept.time, frames[1].time);
+    r.m_slot.stop(0);
+    compositor->Release();
 }
 
 // A reused graph renders with the instance the effect cache holds at each
