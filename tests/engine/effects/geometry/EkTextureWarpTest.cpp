@@ -10,8 +10,6 @@
 
 namespace {
 
-using Desc = CEkTextureWarpDesc;
-
 constexpr int32_t kHalf = EK_PIXFMT_TEXTURE_RGBA16F;
 constexpr int32_t kByte = EK_PIXFMT_TEXTURE_RGBA8;
 
@@ -55,8 +53,8 @@ protected:
                                     float shiftY, int64_t time = 0)
     {
         IEkEffectSettings* values = settings(warp);
-        values->SetStringVal(Desc::ParamTexFilePath, CEkString(path.c_str()));
-        values->SetPosition2DVal(Desc::ParamShiftVectorByLuma, shiftX, shiftY);
+        values->SetStringVal(CEkTextureWarpDesc::ParamTexFilePath, CEkString(path.c_str()));
+        values->SetPosition2DVal(CEkTextureWarpDesc::ParamShiftVectorByLuma, shiftX, shiftY);
         values->SetTimes(time, 0, 10000000);
         return values;
     }

@@ -6,9 +6,9 @@
 
 namespace {
 
-enum Network { Points106, Full106, Mode3, Mode2, WithExtra, ShortPoints, Points268 };
+enum LandmarkNetwork { Points106, Full106, Mode3, Mode2, WithExtra, ShortPoints, Points268 };
 
-// Network point k of the 106 is (k, 1000 + k) / 1000; the 134 extra points
+// LandmarkNetwork point k of the 106 is (k, 1000 + k) / 1000; the 134 extra points
 // are (2000 + k, 3000 + k) / 1000.
 class EkFaceLandmarkNetTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ emit_networks([
 )");
     }
 
-    static const std::vector<uint8_t>& model(Network n) { return s_networks.at(size_t(n)); }
+    static const std::vector<uint8_t>& model(LandmarkNetwork n) { return s_networks.at(size_t(n)); }
 
     static std::vector<std::vector<uint8_t>> s_networks;
     std::vector<uint8_t> m_image = std::vector<uint8_t>(8 * 8 * 4, 90);
@@ -56,7 +56,7 @@ TEST_F(EkFaceLandmarkNetTest, ModeFollowsSchemeVersionAndOutputCount)
 {
     ASSERT_EQ(s_networks.size(), 7u);
     struct Case {
-        Network network;
+        LandmarkNetwork network;
         EkFaceModelVersion version;
         EkFaceLandmarkScheme scheme;
         int32_t mode;

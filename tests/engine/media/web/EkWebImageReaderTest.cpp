@@ -7,6 +7,7 @@
 #include "tests/engine/io/image/EkImageTestSupport.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,13 @@
 
 namespace {
 
-struct EkReleaser {
+struct ImageReaderReleaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
-using EkImageReaderRef = std::unique_ptr<IEkImageFileReader, EkReleaser>;
-using EkFrameRef = std::unique_ptr<IEkVideoFrame, EkReleaser>;
+using EkImageReaderRef = std::unique_ptr<IEkImageFileReader, ImageReaderReleaser>;
+using EkFrameRef = std::unique_ptr<IEkVideoFrame, ImageReaderReleaser>;
 
 constexpr int32_t kDecodeLimit = 4096;
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString::fromUtf8(text.c_str());
-}
 
 std::string imagePlaylist(const std::string& host, const std::string& uuid,
                           const std::string& mediaType, const std::string& segment)
@@ -85,7 +81,7 @@ protected:
                                    int32_t flags = 0, EkResult expected = EkOk)
     {
         IEkImageFileReader* reader = nullptr;
-        EXPECT_EQ(factory->CreateReader(ekString(path), flags, &reader), expected) << path;
+        EXPECT_EQ(factory->CreateReader(EkStr(path), flags, &reader), expected) << path;
         return EkImageReaderRef(reader);
     }
 };
@@ -116,7 +112,7 @@ TEST_F(EkWebImageReaderTest, AOneSliceImagePlaylistDecodesLikeTheLocalImage)
         ASSERT_TRUE(local && kept && unkept);
         CEkString path;
         kept->GetFilePath(&path);
-        EXPECT_EQ(path, ekString(playlist));
+        EXPECT_EQ(path, EkStr(playlist));
 
         EkRunOffGuiThread([&] {
             for (const auto& size : {std::make_pair(-1, -1), std::make_pair(32, 24)}) {
@@ -152,7 +148,7 @@ TEST_F(EkWebImageReaderTest, WhatIsNoWebImageGivesNoReader)
     EXPECT_EQ(EkCreateWebImageReaderFactory(&manager, kDecodeLimit, nullptr), EkErrNullPointer);
     ASSERT_EQ(EkCreateWebImageReaderFactory(&manager, kDecodeLimit, &factory), EkOk);
     IEkImageFileReader* reader = nullptr;
-    EXPECT_EQ(factory->CreateReader(ekString("a.m3u8"), 0, nullptr), EkErrNullPointer);
+    EXPECT_EQ(factory->CreateReader(EkStr("a.m3u8"), 0, nullptr), EkErrNullPointer);
     EXPECT_EQ(factory->CreateReader(CEkString(), 0, &reader), EkErrInvalidArg);
 
     const std::string good = imagePlaylist("http://127.0.0.1:1/ok", "pic", "image", "pic.png");

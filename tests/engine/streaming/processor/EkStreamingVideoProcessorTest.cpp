@@ -10,6 +10,7 @@
 #include "engine/effects/framework/EkDependentEffectsDescriptor.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Timeline filters that hand out an engine effect each, recording what the
 // processor does to them.
