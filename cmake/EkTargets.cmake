@@ -88,7 +88,7 @@ set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 # Qt meta-object class for the program's moc) is kept alone, as is one
 # marked with the source property EK_COMPILE_ALONE.
 option(EK_TEST_BATCHES "Compile the sources of each test program in batches" ON)
-set(EK_TEST_BATCH_SIZE 8 CACHE STRING "Test sources per batch")
+set(EK_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per batch")
 
 function(ek_batch_program_sources target)
     get_target_property(sources ${target} SOURCES)
@@ -136,7 +136,11 @@ function(ek_batch_program_sources target)
         # Written only when it changes, so that a new configure rebuilds nothing.
         file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
         target_sources(${target} PRIVATE ${file})
-        set_source_files_properties(${file} PROPERTIES SKIP_AUTOGEN ON)
+        # GCC takes an included source for a header and warns of each test
+        # class derived from a fixture in the anonymous namespace; in a batch
+        # that namespace is the batch's own, as it was the source's.
+        set_source_files_properties(${file} PROPERTIES SKIP_AUTOGEN ON
+            COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endforeach()
     set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()

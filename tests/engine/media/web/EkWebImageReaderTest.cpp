@@ -22,7 +22,7 @@ struct ImageReaderReleaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
 using EkImageReaderRef = std::unique_ptr<IEkImageFileReader, ImageReaderReleaser>;
-using EkFrameRef = std::unique_ptr<IEkVideoFrame, ImageReaderReleaser>;
+using ImageFrameRef = std::unique_ptr<IEkVideoFrame, ImageReaderReleaser>;
 
 constexpr int32_t kDecodeLimit = 4096;
 
@@ -50,13 +50,13 @@ std::string pixelsOf(IEkVideoFrame* frame)
     return pixels;
 }
 
-EkFrameRef readImage(IEkImageFileReader* reader, int32_t width, int32_t height,
-                     EkResult expected = EkOk)
+ImageFrameRef readImage(IEkImageFileReader* reader, int32_t width, int32_t height,
+                        EkResult expected = EkOk)
 {
     const int32_t size[2] = {width, height};
     IEkVideoFrame* frame = nullptr;
     EXPECT_EQ(reader->ReadImage(size, 0, &frame), expected);
-    return EkFrameRef(frame);
+    return ImageFrameRef(frame);
 }
 
 class EkWebImageReaderTest : public EkWebTest {
@@ -116,16 +116,16 @@ TEST_F(EkWebImageReaderTest, AOneSliceImagePlaylistDecodesLikeTheLocalImage)
 
         EkRunOffGuiThread([&] {
             for (const auto& size : {std::make_pair(-1, -1), std::make_pair(32, 24)}) {
-                const EkFrameRef expected = readImage(local.get(), size.first, size.second);
-                const EkFrameRef first = readImage(kept.get(), size.first, size.second);
+                const ImageFrameRef expected = readImage(local.get(), size.first, size.second);
+                const ImageFrameRef first = readImage(kept.get(), size.first, size.second);
                 ASSERT_TRUE(expected && first);
                 EXPECT_EQ(pixelsOf(first.get()), pixelsOf(expected.get())) << name;
                 EXPECT_EQ(first->GetPixelFormat(), expected->GetPixelFormat());
-                const EkFrameRef again = readImage(kept.get(), size.first, size.second);
+                const ImageFrameRef again = readImage(kept.get(), size.first, size.second);
                 EXPECT_EQ(again.get(), first.get()) << name;
 
-                const EkFrameRef once = readImage(unkept.get(), size.first, size.second);
-                const EkFrameRef twice = readImage(unkept.get(), size.first, size.second);
+                const ImageFrameRef once = readImage(unkept.get(), size.first, size.second);
+                const ImageFrameRef twice = readImage(unkept.get(), size.first, size.second);
                 ASSERT_TRUE(once && twice);
                 EXPECT_NE(once.get(), twice.get());
                 EXPECT_EQ(pixelsOf(twice.get()), pixelsOf(expected.get())) << name;
