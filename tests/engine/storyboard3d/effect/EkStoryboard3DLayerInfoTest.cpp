@@ -39,7 +39,7 @@ std::string params(const std::string& kind, const std::string& values,
 
 std::string infoParam(const char* name, const char* value)
 {
-    return std::string("<infoParam name='") + name + "' value='" + value + "'/>";
+    return std::string("<param name='") + name + "' value='" + value + "'/>";
 }
 
 struct SKindCase {

@@ -36,7 +36,7 @@ protected:
 
 std::string viewParam(const char* name, const char* value)
 {
-    return std::string("<viewParam name='") + name + "' value='" + value + "'/>";
+    return std::string("<param name='") + name + "' value='" + value + "'/>";
 }
 
 } // namespace
@@ -73,7 +73,7 @@ TEST_F(EkStoryboard3DLayerViewTest, LayersBeforeTheNearPlaneOrOutsideAreNotInVie
 TEST_F(EkStoryboard3DLayerViewTest, FaceModeLooksThroughTheFaceMatrixWithNearOne)
 {
     std::unique_ptr<CEkStoryboard3DLayerInfo> sphere =
-        info("<layer id='L' geometryType='sphere'><geometryParamSet><viewParam name='radius' "
+        info("<layer id='L' geometryType='sphere'><geometryParamSet><param name='radius' "
              "value='0.2'/>"
              "</geometryParamSet></layer>");
     ASSERT_NE(sphere, nullptr);
@@ -150,7 +150,7 @@ TEST_F(EkStoryboard3DLayerViewTest, SurfacesWriteTwelveControlPoints)
     // Straight edges: a third of the way to the corner before and after.
     const std::vector<float> bilinear = points(
         "<layer id='L' geometryType='bilinearSurface'><geometryParamSet>"
-        "<viewParam name='upperLeftX' value='-600'/><viewParam name='lowerRightZ' value='30'/>"
+        "<param name='upperLeftX' value='-600'/><param name='lowerRightZ' value='30'/>"
         "</geometryParamSet></layer>");
     const float third = 1.0f / 3.0f;
     const std::vector<float> expected = {-600,
