@@ -77,6 +77,74 @@ function(ek_program_paths target)
 endfunction()
 set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 
+# Test sources each parse the same deep tree of engine headers for a few
+# test bodies: compiled in batches of EK_TEST_BATCH_SIZE sources, one
+# translation unit per batch, a program parses that tree once per batch.
+# The generated batch files name their sources from the source root (which
+# is on every include path), never by an absolute path, so the compiler
+# cache still serves a clone in another folder. -DEK_TEST_BATCHES=OFF
+# compiles each source alone, as a check that each includes what it uses.
+# A source that cannot share a translation unit (its own compile options, a
+# Qt meta-object class for the program's moc) is kept alone, as is one
+# marked with the source property EK_COMPILE_ALONE.
+option(EK_TEST_BATCHES "Compile the sources of each test program in batches" ON)
+set(EK_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per batch")
+
+function(ek_batch_program_sources target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(automoc ${target} AUTOMOC)
+    set(batched)
+    foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE)
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+        string(FIND "${path}" "${PROJECT_BINARY_DIR}/" in_build)
+        if(NOT path MATCHES "\\.cpp$" OR relative MATCHES "^\\.\\./" OR in_build EQUAL 0)
+            continue()
+        endif()
+        get_source_file_property(alone "${source}" EK_COMPILE_ALONE)
+        get_source_file_property(options "${source}" COMPILE_OPTIONS)
+        get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+        get_source_file_property(own_headers "${source}" SKIP_PRECOMPILE_HEADERS)
+        if(alone OR options OR definitions OR own_headers)
+            continue()
+        endif()
+        if(automoc)
+            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|\\.moc\"")
+            if(meta)
+                continue()
+            endif()
+        endif()
+        list(APPEND batched "${source}")
+        set(relative_${source} "${relative}")
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    # Batches of about equal size, in the order the program lists its sources.
+    math(EXPR batches "(${count} + ${EK_TEST_BATCH_SIZE} - 1) / ${EK_TEST_BATCH_SIZE}")
+    set(index 0)
+    foreach(batch RANGE 1 ${batches})
+        math(EXPR end "${count} * ${batch} / ${batches}")
+        set(content "// Generated: sources of ${target} compiled as one translation unit.\n")
+        while(index LESS end)
+            list(GET batched ${index} source)
+            string(APPEND content "#include \"${relative_${source}}\"\n")
+            math(EXPR index "${index} + 1")
+        endwhile()
+        set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${batch}.cpp)
+        # Written only when it changes, so that a new configure rebuilds nothing.
+        file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+        target_sources(${target} PRIVATE ${file})
+        # GCC takes an included source for a header and warns of each test
+        # class derived from a fixture in the anonymous namespace; in a batch
+        # that namespace is the batch's own, as it was the source's.
+        set_source_files_properties(${file} PROPERTIES SKIP_AUTOGEN ON
+            COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endforeach()
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
 include(EkTestCosts)
 set(EK_TEST_COSTS_MODULE ${CMAKE_CURRENT_LIST_DIR}/EkTestCosts.cmake)
 
@@ -92,6 +160,12 @@ function(ek_test name)
     cmake_parse_arguments(ARG "OWN_MAIN" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(EK_TEST_BATCHES)
+        # Once the folder's list is read: the sources' own properties and the
+        # program's moc are set after this call.
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL ek_batch_program_sources [[${name}]])")
+    endif()
     if(ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest)
         target_compile_options(${name} PRIVATE ${EK_TEST_COMPILE_OPTIONS})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/text/EkByteArray.h"
 #include "engine/core/text/EkString.h"
 
 #include <QString>
@@ -26,4 +27,17 @@ inline CEkString EkUnits(std::initializer_list<char16_t> units)
 inline CEkByteArray EkBytes(std::initializer_list<unsigned char> bytes)
 {
     return CEkByteArray(reinterpret_cast<const char*>(bytes.begin()), int(bytes.size()));
+}
+
+// An engine string from UTF-8 text.
+inline CEkString EkStr(const std::string& text)
+{
+    return CEkString::fromUtf8(text.data(), int(text.size()));
+}
+
+// An engine string as UTF-8, to compare with literals.
+inline std::string EkU8(const CEkString& text)
+{
+    const CEkByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
 }

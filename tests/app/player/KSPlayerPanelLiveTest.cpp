@@ -7,6 +7,7 @@
 #include "engine/media/audio_output/EkAudioOutputTarget.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 #include "tests/app/player/KSPlayerTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -20,8 +21,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class KSPlayerPanelLive : public KSPlayerPanelFixture {
 protected:

@@ -1,9 +1,10 @@
 #include "app/player/KSPrograssSlider.h"
-#include "app/timeline/KSClip.h"
 #include "app/player/controls/KSCustomeComboBox.h"
+#include "app/timeline/KSClip.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 #include "tests/app/player/KSPlayerTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -16,8 +17,6 @@
 #include <fstream>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class KSPlayerPanelTest : public KSPlayerPanelFixture {
 protected:

@@ -16,6 +16,7 @@
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkLumaPlanes.h"
+#include "tests/support/EkTestTimes.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // The application's debug lines while it lives.
 class KSDebugCapture {

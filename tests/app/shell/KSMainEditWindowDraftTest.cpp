@@ -15,6 +15,7 @@
 #include "tests/app/support/KSCapturedLog.h"
 
 #include "app/player/KSPlayerPanel.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A draft saved through the engine manager, then opened in a new edit
 // window.

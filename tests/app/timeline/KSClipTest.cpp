@@ -9,10 +9,9 @@
 #include "engine/project/EkProjClip.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Speeds 1, 2, 1 over two equal segments of the timeline: mean speed 1.5.
 const char* const kThreePointCurve = "(0,1)(0,1)(0.3333333333333333,1)(1,2)(0.6666666666666666,2)"

@@ -3,12 +3,11 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjTimelineFilter.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <functional>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 using SKSCachedParam = CKSFilter::SKSCachedParam;
 

@@ -4,6 +4,7 @@
 #include "engine/export/thumbnails/EkIconImage.h"
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "tests/app/timeline/KSThumbnailMedia.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QTest>
 
@@ -35,8 +36,6 @@ protected:
     }
     QString path;
 };
-
-constexpr int64_t kSecond = 1000000;
 
 } // namespace
 

@@ -6,12 +6,11 @@
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/timeline/KSTwoTrackFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 std::string attributesOf(CKSTrackCaption* caption)
 {

@@ -4,28 +4,27 @@
 #include "app/timeline/KSTrackSticker.h"
 #include "tests/app/timeline/KSTwoTrackFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int64_t kSecond = 1000000;
-
-std::string attributesOf(CKSTrackSticker* sticker)
+std::string stickerAttributesOf(CKSTrackSticker* sticker)
 {
     return KSTwoTrackFixture::elementWithoutTime([sticker](QXmlStreamWriter& writer) {
         CKSEngineManager::writeSticker(writer, sticker->engineSticker());
     });
 }
 
-std::string attributesOf(CKSTrackCaption* caption)
+std::string stickerAttributesOf(CKSTrackCaption* caption)
 {
     return KSTwoTrackFixture::elementWithoutTime([caption](QXmlStreamWriter& writer) {
         CKSEngineManager::writeCaption(writer, caption->engineCaption());
     });
 }
 
-std::string attributesOf(CKSTrackCompoundCaption* caption)
+std::string stickerAttributesOf(CKSTrackCompoundCaption* caption)
 {
     return KSTwoTrackFixture::elementWithoutTime(
         [caption](QXmlStreamWriter& writer) { CKSEngineManager::writeCompoundCaption(writer, caption); });
@@ -78,7 +77,7 @@ TEST_F(KSTimelineStickerCopyTest, TheStickerMovesWithEveryAttribute)
     sticker->setClipAffinityEnabled(true);
     ASSERT_TRUE(sticker->applyAnimatedStickerInAnimation(inId));
     sticker->setAnimatedStickerInAnimationDuration(600);
-    const std::string attributes = attributesOf(sticker);
+    const std::string attributes = stickerAttributesOf(sticker);
 
     ASSERT_TRUE(timeline->copyStickerToTrack(sticker, source, target, 3 * kSecond));
     EXPECT_EQ(source->stickerCount(), 0);
@@ -86,7 +85,7 @@ TEST_F(KSTimelineStickerCopyTest, TheStickerMovesWithEveryAttribute)
     const std::vector<CKSTrackSticker*> moved = stickersOf(target, 3 * kSecond);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0]->getInPoint(), 3 * kSecond);
-    EXPECT_EQ(attributesOf(moved[0]), attributes);
+    EXPECT_EQ(stickerAttributesOf(moved[0]), attributes);
 }
 
 // Without its objects, or when the target refuses the sticker, nothing
@@ -129,9 +128,9 @@ TEST_F(KSTimelineStickerCopyTest, CaptionsAndCompoundCaptionsMoveWithEveryAttrib
     compound->setClipAffinityEnabled(true);
     ASSERT_TRUE(compound->setText(1, "Second line"));
     ASSERT_TRUE(compound->setTextColor(0, {0, 1, 0, 1}));
-    const std::string generalAttributes = attributesOf(general);
-    const std::string modularAttributes = attributesOf(modular);
-    const std::string compoundAttributes = attributesOf(compound);
+    const std::string generalAttributes = stickerAttributesOf(general);
+    const std::string modularAttributes = stickerAttributesOf(modular);
+    const std::string compoundAttributes = stickerAttributesOf(compound);
 
     ASSERT_TRUE(timeline->copyCaptionToTrack(general, source, target, 2 * kSecond));
     ASSERT_TRUE(timeline->copyCaptionToTrack(modular, source, target, 4 * kSecond));
@@ -152,13 +151,13 @@ TEST_F(KSTimelineStickerCopyTest, CaptionsAndCompoundCaptionsMoveWithEveryAttrib
     target->getCaptionsByTimelinePosition(4 * kSecond, moved);
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_EQ(moved[0]->getInPoint(), 2 * kSecond);
-    EXPECT_EQ(attributesOf(moved[0]), generalAttributes);
+    EXPECT_EQ(stickerAttributesOf(moved[0]), generalAttributes);
     EXPECT_TRUE(moved[1]->isModular());
-    EXPECT_EQ(attributesOf(moved[1]), modularAttributes);
+    EXPECT_EQ(stickerAttributesOf(moved[1]), modularAttributes);
     ASSERT_EQ(target->compoundCaptionCount(), 1);
     CKSTrackCompoundCaption* movedCompound = target->compoundCaptionAt(0);
     EXPECT_EQ(movedCompound->getInPoint(), 3 * kSecond);
-    EXPECT_EQ(attributesOf(movedCompound), compoundAttributes);
+    EXPECT_EQ(stickerAttributesOf(movedCompound), compoundAttributes);
 }
 
 // Without their objects, or when the target refuses them, captions stay.

@@ -8,14 +8,13 @@
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QPointer>
 
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class KSTimelineTest : public KSEngineManagerFixture {
 protected:

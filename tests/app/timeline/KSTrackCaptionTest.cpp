@@ -1,19 +1,18 @@
 // Caption and compound caption models over the engine's, on a track of a
 // default 1280 x 720 timeline.
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <functional>
 #include <iterator>
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class KSTrackCaptionTest : public KSEngineManagerFixture {
 protected:

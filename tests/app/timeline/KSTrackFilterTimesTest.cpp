@@ -1,14 +1,13 @@
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackFilterTimes.h"
+#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/export/thumbnails/EkCountedPtr.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkProjTrackFilter.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A track filter over [1 s, 3 s) in a default timeline's project, as a
 // caption or sticker has.

@@ -4,6 +4,7 @@
 #include "engine/project/effects/EkProjTrackAnimatedSticker.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QPointF>
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A sticker of an installed package at [1 s, 3 s) on a default timeline.
 class KSTrackStickerEngineTest : public KSEngineManagerFixture {

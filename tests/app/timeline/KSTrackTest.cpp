@@ -11,14 +11,13 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QPointer>
 
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A default timeline whose track 1 holds three 10 s clips of one file.
 class KSTrackTest : public KSEngineManagerFixture {

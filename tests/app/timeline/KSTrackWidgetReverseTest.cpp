@@ -9,6 +9,7 @@
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,8 +22,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 // One frame of the reversed copy, which runs at 30 frames per second.
 constexpr int64_t kFrame = kSecond / 30 + 1;
 

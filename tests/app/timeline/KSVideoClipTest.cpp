@@ -1,18 +1,17 @@
-#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjVideoClip.h"
 #include "engine/project/effects/EkProjClipFilter.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <functional>
 #include <string>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 const char* const kCurve = "(0,1)(0,1)(0.3333333333333333,1)(1,2)(0.6666666666666666,2)(1,2)";
 
 bool sameRect(const SEkRect& a, const SEkRect& b)

@@ -4,12 +4,11 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QXmlStreamWriter>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Track 1 of a default timeline over a 12 s file, for freezing frames.
 class KSVideoTrackFreezeTest : public KSEngineManagerFixture {

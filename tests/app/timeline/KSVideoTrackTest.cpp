@@ -10,14 +10,13 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A default timeline whose track 1 holds three 10 s clips, with a sticker
 // package and a transition package installed through the engine manager.

@@ -2,9 +2,10 @@
 
 #include "engine/assets/EkAssetPackage.h"
 #include "engine/core/kernel/EkPlatformEventHandler.h"
-#include "engine/io/resources/EkPackedAssetFile.h"
 #include "engine/io/files/EkStandardLocations.h"
+#include "engine/io/resources/EkPackedAssetFile.h"
 #include "tests/support/EkGuiApplication.h"
+#include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -22,17 +23,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-inline CEkString EkStr(const std::string& text)
-{
-    return CEkString::fromUtf8(text.data(), int(text.size()));
-}
-
-inline std::string EkU8(const CEkString& text)
-{
-    const CEkByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
 
 inline std::string EkReadWhole(const std::string& path)
 {

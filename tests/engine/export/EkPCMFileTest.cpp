@@ -61,7 +61,7 @@ Samples read(IEkAudioFileReader* reader, EkResult* result)
     return Samples(samples);
 }
 
-std::vector<int16_t> samplesOf(IEkAudioSamples* buffer)
+std::vector<int16_t> pcmSamplesOf(IEkAudioSamples* buffer)
 {
     SEkAudioSampleBuffers planes{};
     EXPECT_EQ(buffer->GetSampleBuffers(&planes), EkOk);
@@ -78,7 +78,7 @@ std::vector<int16_t> readAll(IEkAudioFileReader* reader, std::vector<int64_t>* t
     std::vector<int16_t> all;
     EkResult result = EkOk;
     for (Samples buffer = read(reader, &result); buffer; buffer = read(reader, &result)) {
-        const std::vector<int16_t> samples = samplesOf(buffer.get());
+        const std::vector<int16_t> samples = pcmSamplesOf(buffer.get());
         all.insert(all.end(), samples.begin(), samples.end());
         if (times)
             times->push_back(buffer->GetTimestamp());
@@ -175,7 +175,7 @@ TEST(EkPCMFileReaderTest, BackwardsStartsAtTheLastWholeFrame)
     ASSERT_TRUE(buffer);
     EXPECT_EQ(buffer->GetActualSampleCount(), 100);
     EXPECT_EQ(buffer->GetTimestamp(), 0);
-    const std::vector<int16_t> got = samplesOf(buffer.get());
+    const std::vector<int16_t> got = pcmSamplesOf(buffer.get());
     EXPECT_EQ(got, reversedFrames(std::vector<int16_t>(samples.begin(), samples.begin() + 200), 2));
     EXPECT_FALSE(read(reader.get(), &result));
     EXPECT_EQ(result, EkErrEndOfStream);
@@ -217,7 +217,7 @@ TEST(EkPCMFileReaderTest, ForwardsBuffersOf1024FramesWithTheirTimes)
     Samples buffer = read(reader.get(), &result);
     ASSERT_TRUE(buffer);
     EXPECT_EQ(buffer->GetTimestamp(), 23220);
-    EXPECT_EQ(samplesOf(buffer.get())[0], samples[2048]);
+    EXPECT_EQ(pcmSamplesOf(buffer.get())[0], samples[2048]);
 }
 
 TEST(EkPCMFileReaderTest, AReaderWithoutRateOrChannelsReadsNothing)

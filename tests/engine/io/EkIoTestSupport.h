@@ -2,6 +2,7 @@
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/text/EkString.h"
+#include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-inline CEkString EkStr(const std::string& text)
-{
-    return CEkString::fromUtf8(text.data(), int(text.size()));
-}
-
-inline std::string EkU8(const CEkString& text)
-{
-    const CEkByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
 
 inline std::string EkBytes(const CEkByteArray& bytes)
 {

@@ -7,6 +7,7 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 
 std::string text(const SEkRect& r)
 {
@@ -158,7 +157,7 @@ TEST_F(EkClipCallbackTest, EverySlotOfAudioVideoAndImageClips)
          {"invalid", "invalid", "invalid"}},
         {"17 file position",
          [](SEkClipCallback* c) {
-             return std::to_string(c->getFilePositionForTimelinePosition(S / 2));
+             return std::to_string(c->getFilePositionForTimelinePosition(kSecond / 2));
          },
          // The engine asks only while a curve is in force.
          {"0", "0", "0"},
@@ -197,13 +196,16 @@ TEST_F(EkClipCallbackTest, KeyframeIntervalOfRealMedia)
 
 TEST_F(EkClipCallbackTest, FadesShapeTheGainsWithTheTrackAndTheClip)
 {
-    ASSERT_EQ(audioTrack->addClip(CEkString(files.video().c_str()), 10 * S, 0, 10 * S), 1);
+    ASSERT_EQ(audioTrack->addClip(CEkString(files.video().c_str()), 10 * kSecond, 0, 10 * kSecond),
+              1);
     CEkProjClip* clip = audioTrack->getClipByIndex(1);
-    clip->setFadeInDuration(S);
-    clip->setFadeOutDuration(S);
+    clip->setFadeInDuration(kSecond);
+    clip->setFadeOutDuration(kSecond);
     const std::pair<int64_t, float> cases[] = {
-        {10 * S, 0.0f}, {10 * S + S / 2, 0.5f}, {11 * S, 1.0f},    {19 * S, 1.0f},
-        {20 * S, 0.0f}, {19 * S + S / 2, 0.5f}, {10 * S - 1, 1.0f}};
+        {10 * kSecond, 0.0f},    {10 * kSecond + kSecond / 2, 0.5f},
+        {11 * kSecond, 1.0f},    {19 * kSecond, 1.0f},
+        {20 * kSecond, 0.0f},    {19 * kSecond + kSecond / 2, 0.5f},
+        {10 * kSecond - 1, 1.0f}};
     for (const auto& c : cases) {
         float left = -1, right = -1;
         clip->getAudioGains(&left, &right, c.first);
@@ -213,8 +215,8 @@ TEST_F(EkClipCallbackTest, FadesShapeTheGainsWithTheTrackAndTheClip)
     audioTrack->setVolumeGain(0.5f, 2.0f);
     clip->setVolumeGain(3.0f, 0.25f);
     float left = -1, right = -1;
-    clip->getAudioGains(&left, nullptr, 15 * S);
-    clip->getAudioGains(nullptr, &right, 15 * S);
+    clip->getAudioGains(&left, nullptr, 15 * kSecond);
+    clip->getAudioGains(nullptr, &right, 15 * kSecond);
     EXPECT_FLOAT_EQ(left, 1.5f);
     EXPECT_FLOAT_EQ(right, 0.5f);
 }
@@ -335,7 +337,7 @@ TEST_F(EkClipCallbackTest, AnEngineThreadReadsWhileTheClipIsEdited)
                 }
             }
             float left, right;
-            video->getAudioGains(&left, &right, S);
+            video->getAudioGains(&left, &right, kSecond);
             int64_t positioner;
             video->getPositionerFxId(&positioner);
             CEkVariant value;

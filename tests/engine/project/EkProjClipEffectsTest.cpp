@@ -7,6 +7,7 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,11 @@
 
 namespace {
 
-constexpr int64_t S = 1000000;
-
 class EkProjClipEffectsTest : public EkProjTimelineFixture {
 protected:
     CEkProjClip* clipOn(CEkProjTrack* track)
     {
-        EXPECT_EQ(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
+        EXPECT_EQ(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * kSecond), 0);
         context.engineTimelineDrops = 0;
         return track->getClipByIndex(0);
     }
@@ -159,14 +158,14 @@ TEST_F(EkProjClipEffectsTest, AudioTuningFollowsTheSpeedCurve)
         EXPECT_FALSE(tuning->hasKeyframe(untouched));
     }
     // A trim under the curve re-times the keyframes to the new duration.
-    clip->changeTrimOutPoint(S, false);
+    clip->changeTrimOutPoint(kSecond, false);
     const EkFxKeyframeList retimed = keyframesOf(clip->getAudioTuningFx(), "Rate Delta");
     EXPECT_TRUE(sameKeyframes(retimed, clip->buildTuningKeyframes()));
     EXPECT_EQ(retimed.rbegin()->first, clip->getOutPoint() - clip->getInPoint());
     // The engine reads file positions along the curve.
     SEkClipCallback* callback = clip;
-    EXPECT_EQ(callback->getFilePositionForTimelinePosition(clip->getInPoint() + S / 4),
-              clip->getClipPosByTimelinePosForEngine(clip->getInPoint() + S / 4));
+    EXPECT_EQ(callback->getFilePositionForTimelinePosition(clip->getInPoint() + kSecond / 4),
+              clip->getClipPosByTimelinePosForEngine(clip->getInPoint() + kSecond / 4));
     // Back to speed 1 without keep pitch: no tuning.
     ASSERT_TRUE(clip->changeCurvesVariableSpeed(CEkString(), false));
     EXPECT_EQ(clip->getAudioTuningFx(), nullptr);

@@ -6,6 +6,7 @@
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/engine/project/EkSpeedCurveTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <string>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 
 // Speed 1 along straight handles at a third and two thirds.
 const char* const kStraight = "(0,1)(0,1)(0.3333333333333333,1)(1,1)(0.6666666666666666,1)(1,1)";
@@ -33,7 +32,9 @@ protected:
     // One clip of the 10 s video trimmed to [1 s, 4 s) at 10 s, with the curve.
     CEkProjClip* curveClip(const char* curve)
     {
-        EXPECT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 10 * S, S, 4 * S), 0);
+        EXPECT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 10 * kSecond, kSecond,
+                                      4 * kSecond),
+                  0);
         CEkProjClip* clip = videoTrack->getClipByIndex(0);
         EXPECT_TRUE(clip->changeCurvesVariableSpeed(CEkString(curve), false));
         return clip;
@@ -59,13 +60,13 @@ TEST_F(EkProjClipSpeedCurveTest, TheStraightCurveInstallsAtSpeedOne)
     EXPECT_DOUBLE_EQ(clip->getSpeed(), 1.0);
     EXPECT_EQ(clip->getStartSpeed(), 1.0);
     EXPECT_EQ(clip->getEndSpeed(), 1.0);
-    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 3 * S);
+    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 3 * kSecond);
     EXPECT_EQ(clip->getClipVariableSpeedCurvesString(),
               CEkString("(0.0000000000,1.0000000000)(0.0000000000,1.0000000000)"
                         "(3.3333333333,1.0000000000)(10.0000000000,1.0000000000)"
                         "(6.6666666667,1.0000000000)(10.0000000000,1.0000000000)"));
     EXPECT_EQ(context.engineTimelineDrops, 2); // the addition and the curve
-    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(11 * S), 2 * S);
+    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(11 * kSecond), 2 * kSecond);
 
     // An empty text goes back to speed 1.0; a second one finds no curve.
     EXPECT_TRUE(clip->changeCurvesVariableSpeed(CEkString(), true));
@@ -78,7 +79,9 @@ TEST_F(EkProjClipSpeedCurveTest, TheStraightCurveInstallsAtSpeedOne)
 
 TEST_F(EkProjClipSpeedCurveTest, SetSpeedCurveInstallsWithoutRetiming)
 {
-    ASSERT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 10 * S, S, 4 * S), 0);
+    ASSERT_EQ(
+        videoTrack->addClip(CEkString(files.video().c_str()), 10 * kSecond, kSecond, 4 * kSecond),
+        0);
     CEkProjClip* clip = videoTrack->getClipByIndex(0);
     context.engineTimelineDrops = 0;
     EXPECT_TRUE(clip->setSpeedCurve(EkSpeedCurveFromString(CEkString(kMeanTwo))));
@@ -86,7 +89,7 @@ TEST_F(EkProjClipSpeedCurveTest, SetSpeedCurveInstallsWithoutRetiming)
     EXPECT_DOUBLE_EQ(clip->getSpeed(), 2.0);
     EXPECT_EQ(clip->getStartSpeed(), 1.0);
     EXPECT_EQ(clip->getEndSpeed(), 3.0);
-    EXPECT_EQ(clip->getOutPoint(), 13 * S);
+    EXPECT_EQ(clip->getOutPoint(), 13 * kSecond);
     EXPECT_EQ(context.engineTimelineDrops, 0);
 
     // An invalid curve is refused (and freed); the installed one stays.
@@ -128,12 +131,12 @@ TEST_F(EkProjClipSpeedCurveTest, TheEnginePositionFollowsTheCurveAndItsEnds)
     CEkProjClip* clip = curveClip(kRising);
     const int64_t in = clip->getInPoint();
     const int64_t out = clip->getOutPoint();
-    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(out + S), 4 * S + 2 * S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(in - S), S - S / 2);
-    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(in), S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(out), 4 * S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosCurvesVariableSpeed(in - S), S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosCurvesVariableSpeed(out + S), 4 * S);
+    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(out + kSecond), 4 * kSecond + 2 * kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(in - kSecond), kSecond - kSecond / 2);
+    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(in), kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosForEngine(out), 4 * kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosCurvesVariableSpeed(in - kSecond), kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosCurvesVariableSpeed(out + kSecond), 4 * kSecond);
 
     // Inside, the file time is the speed integrated over timeline time: the
     // curve evaluated point by point under Simpson's rule.
@@ -142,7 +145,8 @@ TEST_F(EkProjClipSpeedCurveTest, TheEnginePositionFollowsTheCurveAndItsEnds)
     for (int64_t t = in + 1; t < out; t += (out - in) / 7) {
         const double area = EkSimpsonCurveArea(data.curve, data.firstX,
                                                data.firstX + double(t - in) * scale, 20000);
-        EXPECT_NEAR(double(clip->getClipPosByTimelinePosForEngine(t)), S + area / scale, 1.0) << t;
+        EXPECT_NEAR(double(clip->getClipPosByTimelinePosForEngine(t)), kSecond + area / scale, 1.0)
+            << t;
     }
 
     // Timeline to file and back lands within a microsecond at the slowest speed.
@@ -155,13 +159,13 @@ TEST_F(EkProjClipSpeedCurveTest, TheEnginePositionFollowsTheCurveAndItsEnds)
             << t;
     }
     EXPECT_EQ(clip->getTimelinePosByClipPosCurvesVariableSpeed(0), in);
-    EXPECT_EQ(clip->getTimelinePosByClipPosCurvesVariableSpeed(5 * S), out);
+    EXPECT_EQ(clip->getTimelinePosByClipPosCurvesVariableSpeed(5 * kSecond), out);
 
     // Without a curve: the log line and 0.
     clip->changeSpeed(2.0, false);
-    ASSERT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 0, 0, S), 0);
+    ASSERT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 0, 0, kSecond), 0);
     EkLogCapture log;
-    EXPECT_EQ(videoTrack->getClipByIndex(0)->getClipPosByTimelinePosForEngine(S / 2), 0);
+    EXPECT_EQ(videoTrack->getClipByIndex(0)->getClipPosByTimelinePosForEngine(kSecond / 2), 0);
     EXPECT_EQ(videoTrack->getClipByIndex(0)->getMeanSpeed(), -1.0);
     EXPECT_EQ(log.messages(), std::vector<std::string>(2, "CurvesInfo is empty !\n"));
 }
@@ -171,27 +175,27 @@ TEST_F(EkProjClipSpeedCurveTest, MeanSpeedMappings)
     CEkProjClip* clip = curveClip(kMeanTwo);
     EXPECT_DOUBLE_EQ(clip->getMeanSpeed(), 2.0);
     EXPECT_DOUBLE_EQ(clip->getSpeed(), 2.0);
-    ASSERT_EQ(clip->getOutPoint(), 11 * S + S / 2);
-    EXPECT_EQ(clip->getTimelineDurationForFileDurationCurve(3 * S), 3 * S / 2);
+    ASSERT_EQ(clip->getOutPoint(), 11 * kSecond + kSecond / 2);
+    EXPECT_EQ(clip->getTimelineDurationForFileDurationCurve(3 * kSecond), 3 * kSecond / 2);
     EXPECT_EQ(clip->getTimelineDurationForFileDurationCurve(1), 1);
-    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(false, 2 * S), 10 * S + S / 2);
-    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(true, 2 * S), 10 * S + S / 2);
-    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(true, 3 * S), 11 * S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(false, 11 * S), 3 * S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(true, 11 * S), 3 * S);
-    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(true, 10 * S), S);
+    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(false, 2 * kSecond), 10 * kSecond + kSecond / 2);
+    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(true, 2 * kSecond), 10 * kSecond + kSecond / 2);
+    EXPECT_EQ(clip->getTimelinePosByClipPosCurve(true, 3 * kSecond), 11 * kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(false, 11 * kSecond), 3 * kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(true, 11 * kSecond), 3 * kSecond);
+    EXPECT_EQ(clip->getClipPosByTimelinePosCurve(true, 10 * kSecond), kSecond);
 }
 
 TEST_F(EkProjClipSpeedCurveTest, EditsUnderACurveUseTheMeanSpeed)
 {
     CEkProjClip* clip = curveClip(kPeak);
-    ASSERT_EQ(clip->getOutPoint(), 12 * S);
-    EXPECT_EQ(clip->changeTrimOutPoint(11 * S / 2, true), 11 * S / 2);
-    EXPECT_EQ(clip->getOutPoint(), 13 * S);
-    EXPECT_EQ(clip->changeTrimInPoint(5 * S / 2, false), 5 * S / 2);
-    EXPECT_EQ(clip->getInPoint(), 11 * S);
-    EXPECT_EQ(videoTrack->trimClipEndTo(clip, 12 * S), 12 * S);
-    EXPECT_EQ(clip->getTrimOut(), 4 * S);
+    ASSERT_EQ(clip->getOutPoint(), 12 * kSecond);
+    EXPECT_EQ(clip->changeTrimOutPoint(11 * kSecond / 2, true), 11 * kSecond / 2);
+    EXPECT_EQ(clip->getOutPoint(), 13 * kSecond);
+    EXPECT_EQ(clip->changeTrimInPoint(5 * kSecond / 2, false), 5 * kSecond / 2);
+    EXPECT_EQ(clip->getInPoint(), 11 * kSecond);
+    EXPECT_EQ(videoTrack->trimClipEndTo(clip, 12 * kSecond), 12 * kSecond);
+    EXPECT_EQ(clip->getTrimOut(), 4 * kSecond);
     EXPECT_TRUE(clip->isVariableSpeed());
 
     // A constant speed replaces the curve even at the curve's mean speed.
@@ -200,27 +204,27 @@ TEST_F(EkProjClipSpeedCurveTest, EditsUnderACurveUseTheMeanSpeed)
     EXPECT_EQ(context.engineTimelineDrops, 1);
     EXPECT_FALSE(clip->isVariableSpeed());
     EXPECT_EQ(clip->getClipVariableSpeedCurvesString(), CEkString());
-    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), S);
+    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), kSecond);
     EXPECT_FALSE(clip->changeCurvesVariableSpeed(CEkString(), false));
 }
 
 TEST_F(EkProjClipSpeedCurveTest, SplittingAtAKeyframeFailsAndChangesNothing)
 {
     CEkProjClip* clip = curveClip(kPeak);
-    ASSERT_EQ(clip->getOutPoint(), 12 * S);
+    ASSERT_EQ(clip->getOutPoint(), 12 * kSecond);
     const EkTrackState before = EkStateOf(videoTrack);
-    EXPECT_FALSE(videoTrack->splitClip(0, 11 * S));
+    EXPECT_FALSE(videoTrack->splitClip(0, 11 * kSecond));
     EXPECT_EQ(EkStateOf(videoTrack), before);
 
     // Moving a clip into the curve clip at its keyframe splits nothing and
     // moves nothing.
     // The transition between the two comes back too.
-    ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 1);
+    ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, kSecond), 1);
     videoTrack->addDefaultTransition(0);
     ASSERT_NE(videoTrack->getTransitionBySourceClipIndex(0), nullptr);
     const EkTrackState withSecond = EkStateOf(videoTrack);
     EkLogCapture log;
-    EXPECT_FALSE(videoTrack->changeClipInPoint(1, 11 * S, true, false));
+    EXPECT_FALSE(videoTrack->changeClipInPoint(1, 11 * kSecond, true, false));
     EXPECT_EQ(log.text(), "Split Clip failed when move clip!\n");
     EXPECT_EQ(EkStateOf(videoTrack), withSecond);
 }
@@ -229,18 +233,18 @@ TEST_F(EkProjClipSpeedCurveTest, SplittingInsideASegmentKeepsTheMapping)
 {
     CEkProjClip* clip = curveClip(kPeak);
     std::vector<int64_t> at;
-    for (int64_t t = 10 * S; t <= 12 * S; t += S / 20)
+    for (int64_t t = 10 * kSecond; t <= 12 * kSecond; t += kSecond / 20)
         at.push_back(t);
     const std::vector<int64_t> whole = played(clip, at);
-    const int64_t cut = 10 * S + 7 * S / 10;
+    const int64_t cut = 10 * kSecond + 7 * kSecond / 10;
     ASSERT_TRUE(videoTrack->splitClip(0, cut));
     CEkProjClip* left = videoTrack->getClipByIndex(0);
     CEkProjClip* right = videoTrack->getClipByIndex(1);
     EXPECT_EQ(left->getOutPoint(), cut);
     EXPECT_EQ(right->getInPoint(), cut);
-    EXPECT_EQ(right->getOutPoint(), 12 * S);
+    EXPECT_EQ(right->getOutPoint(), 12 * kSecond);
     EXPECT_EQ(left->getTrimOut(), right->getTrimIn());
-    EXPECT_EQ(right->getTrimOut(), 4 * S);
+    EXPECT_EQ(right->getTrimOut(), 4 * kSecond);
     EXPECT_TRUE(left->isVariableSpeed());
     EXPECT_TRUE(right->isVariableSpeed());
     EXPECT_EQ(left->getStartSpeed(), 1.0);
@@ -252,16 +256,16 @@ TEST_F(EkProjClipSpeedCurveTest, SplittingInsideASegmentKeepsTheMapping)
             << at[i];
     }
     // The halves' mean speeds over their spans make up the whole trimmed length.
-    const double leftFile = left->getMeanSpeed() * double(cut - 10 * S);
-    const double rightFile = right->getMeanSpeed() * double(12 * S - cut);
-    EXPECT_NEAR(leftFile + rightFile, 3.0 * S, 1.0);
+    const double leftFile = left->getMeanSpeed() * double(cut - 10 * kSecond);
+    const double rightFile = right->getMeanSpeed() * double(12 * kSecond - cut);
+    EXPECT_NEAR(leftFile + rightFile, 3.0 * kSecond, 1.0);
 
     // A move that inserts inside the segment splits the curve clip.
-    ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 2);
-    EXPECT_TRUE(videoTrack->changeClipInPoint(2, 10 * S + S / 4, true, false));
+    ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, kSecond), 2);
+    EXPECT_TRUE(videoTrack->changeClipInPoint(2, 10 * kSecond + kSecond / 4, true, false));
     ASSERT_EQ(videoTrack->getClipCount(), 4);
     EXPECT_TRUE(videoTrack->getClipByIndex(0)->isVariableSpeed());
-    EXPECT_EQ(videoTrack->getClipByIndex(1)->getInPoint(), 10 * S + S / 4);
+    EXPECT_EQ(videoTrack->getClipByIndex(1)->getInPoint(), 10 * kSecond + kSecond / 4);
     EXPECT_TRUE(videoTrack->getClipByIndex(2)->isVariableSpeed());
 }
 

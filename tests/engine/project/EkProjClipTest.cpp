@@ -3,6 +3,7 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,14 @@
 
 namespace {
 
-constexpr int64_t S = 1000000;
-
 class EkProjClipTest : public EkProjTimelineFixture {
 protected:
     // One clip of the 10 s video trimmed to [trimIn, trimOut) at 10 s.
     CEkProjClip* clipAt(int64_t trimIn, int64_t trimOut)
     {
-        EXPECT_EQ(videoTrack->addClip(CEkString(files.video().c_str()), 10 * S, trimIn, trimOut),
-                  0);
+        EXPECT_EQ(
+            videoTrack->addClip(CEkString(files.video().c_str()), 10 * kSecond, trimIn, trimOut),
+            0);
         return videoTrack->getClipByIndex(0);
     }
 
@@ -30,19 +30,19 @@ protected:
 
 TEST_F(EkProjClipTest, TimeMappingsAtConstantSpeed)
 {
-    CEkProjClip* clip = clipAt(S, 4 * S);
+    CEkProjClip* clip = clipAt(kSecond, 4 * kSecond);
     struct Case {
         double speed;
         int64_t fileDuration, timelineDuration, filePosition, timelinePosition, timelineProbe,
             fileProbe;
     };
     const Case cases[] = {
-        {1.0, 3, 3, 2 * S, 11 * S, 10 * S + 7, S + 7},
-        {2.0, 3, 2, 2 * S, 10 * S + S / 2, 10 * S + 7, S + 14},
-        {2.0, 1, 1, S + 1, 10 * S + 1, 10 * S + 1, S + 2},
-        {0.5, 3, 6, S + 3, 10 * S + 6, 10 * S + 3, S + 2},
-        {3.0, 4, 1, S + 4, 10 * S + 1, 10 * S + 1, S + 3},
-        {0.37, 1, 3, S - 1, 10 * S - 3, 10 * S - 1, S},
+        {1.0, 3, 3, 2 * kSecond, 11 * kSecond, 10 * kSecond + 7, kSecond + 7},
+        {2.0, 3, 2, 2 * kSecond, 10 * kSecond + kSecond / 2, 10 * kSecond + 7, kSecond + 14},
+        {2.0, 1, 1, kSecond + 1, 10 * kSecond + 1, 10 * kSecond + 1, kSecond + 2},
+        {0.5, 3, 6, kSecond + 3, 10 * kSecond + 6, 10 * kSecond + 3, kSecond + 2},
+        {3.0, 4, 1, kSecond + 4, 10 * kSecond + 1, 10 * kSecond + 1, kSecond + 3},
+        {0.37, 1, 3, kSecond - 1, 10 * kSecond - 3, 10 * kSecond - 1, kSecond},
     };
     for (const Case& c : cases) {
         clip->changeSpeed(c.speed, false);
@@ -51,13 +51,14 @@ TEST_F(EkProjClipTest, TimeMappingsAtConstantSpeed)
         EXPECT_EQ(clip->getTimelinePosByClipPos(c.filePosition), c.timelinePosition);
         EXPECT_EQ(clip->getClipPosByTimelinePos(c.timelineProbe), c.fileProbe);
         // The track re-timed the clip to its trimmed length at the speed.
-        EXPECT_EQ(clip->getOutPoint(), 10 * S + clip->getTimelineDurationForFileDuration(3 * S));
+        EXPECT_EQ(clip->getOutPoint(),
+                  10 * kSecond + clip->getTimelineDurationForFileDuration(3 * kSecond));
     }
 }
 
 TEST_F(EkProjClipTest, SpeedIsClampedAndTheSameSpeedIsANoOp)
 {
-    CEkProjClip* clip = clipAt(0, S);
+    CEkProjClip* clip = clipAt(0, kSecond);
     const std::pair<double, double> cases[] = {{0.0, 0.01},    {-3.0, 0.01}, {1000.0, 100.0},
                                                {100.0, 100.0}, {0.5, 0.5},   {1.0, 1.0}};
     for (const auto& c : cases) {
@@ -66,7 +67,7 @@ TEST_F(EkProjClipTest, SpeedIsClampedAndTheSameSpeedIsANoOp)
         EXPECT_EQ(clip->getStartSpeed(), c.second);
         EXPECT_EQ(clip->getEndSpeed(), c.second);
         EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(),
-                  std::max<int64_t>(1, clip->getTimelineDurationForFileDuration(S)));
+                  std::max<int64_t>(1, clip->getTimelineDurationForFileDuration(kSecond)));
     }
     context.engineTimelineDrops = 0;
     clip->changeSpeed(1.0 + 1e-9, false);
@@ -84,20 +85,20 @@ TEST_F(EkProjClipTest, TrimsAfterAFileChange)
         int64_t trimIn, trimOut;
     };
     const Case cases[] = {
-        {files.video4s(), 0, 3 * S},     // shorter than trim in: same length from 0
-        {files.video5s(), 5 * S, 8 * S}, // exactly trim in: kept
-        {files.image(), 5 * S, 8 * S},   // images keep any trim
+        {files.video4s(), 0, 3 * kSecond},           // shorter than trim in: same length from 0
+        {files.video5s(), 5 * kSecond, 8 * kSecond}, // exactly trim in: kept
+        {files.image(), 5 * kSecond, 8 * kSecond},   // images keep any trim
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         while (videoTrack->getClipCount())
             videoTrack->removeClip(0, false);
-        CEkProjClip* clip = clipAt(5 * S, 8 * S);
+        CEkProjClip* clip = clipAt(5 * kSecond, 8 * kSecond);
         EXPECT_TRUE(clip->changeFilePath(CEkString(c.file.c_str())));
         EXPECT_EQ(clip->getTrimIn(), c.trimIn);
         EXPECT_EQ(clip->getTrimOut(), c.trimOut);
         EXPECT_EQ(clip->getFilePath(), CEkString(c.file.c_str()));
-        EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 3 * S);
+        EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 3 * kSecond);
     }
     EXPECT_EQ(videoTrack->getClipByIndex(0)->getAudioStreamCount(), 0);
     ASSERT_EQ(audioTrack->appendClip(CEkString(files.video().c_str())), 0);
@@ -106,11 +107,11 @@ TEST_F(EkProjClipTest, TrimsAfterAFileChange)
 
 TEST_F(EkProjClipTest, FadesAndGainsStoreNoNegatives)
 {
-    CEkProjClip* clip = clipAt(0, S);
+    CEkProjClip* clip = clipAt(0, kSecond);
     clip->setFadeInDuration(-1);
-    clip->setFadeOutDuration(S);
+    clip->setFadeOutDuration(kSecond);
     EXPECT_EQ(clip->getFadeInDuration(), 0);
-    EXPECT_EQ(clip->getFadeOutDuration(), S);
+    EXPECT_EQ(clip->getFadeOutDuration(), kSecond);
     clip->setVolumeGain(-0.5f, 2.0f);
     float left = 1.0f, right = 0.0f;
     clip->getVolumeGain(&left, &right);
@@ -128,7 +129,9 @@ TEST_F(EkProjClipTest, TrimEdits)
 {
     // Three touching clips of 2 s from [1 s, 3 s) of the file.
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), S, 3 * S), i);
+        ASSERT_EQ(
+            videoTrack->appendClipWithTrim(CEkString(files.video().c_str()), kSecond, 3 * kSecond),
+            i);
     CEkProjClip* middle = videoTrack->getClipByIndex(1);
     struct Case {
         const char* name;
@@ -140,61 +143,61 @@ TEST_F(EkProjClipTest, TrimEdits)
     const Case cases[] = {
         // Ripple trim in to 1 us before trim out keeps 1 us on the timeline.
         {"ripple in",
-         [&] { return middle->changeTrimInPoint(3 * S - 1, true); },
-         3 * S - 1,
-         {{0, 2 * S}, {2 * S, 2 * S + 1}, {2 * S + 1, 4 * S + 1}},
-         3 * S - 1,
-         3 * S},
+         [&] { return middle->changeTrimInPoint(3 * kSecond - 1, true); },
+         3 * kSecond - 1,
+         {{0, 2 * kSecond}, {2 * kSecond, 2 * kSecond + 1}, {2 * kSecond + 1, 4 * kSecond + 1}},
+         3 * kSecond - 1,
+         3 * kSecond},
         {"ripple in back",
          [&] { return middle->changeTrimInPoint(0, true); },
          0,
-         {{0, 2 * S}, {2 * S, 5 * S}, {5 * S, 7 * S}},
+         {{0, 2 * kSecond}, {2 * kSecond, 5 * kSecond}, {5 * kSecond, 7 * kSecond}},
          0,
-         3 * S},
+         3 * kSecond},
         {"in inward",
-         [&] { return middle->changeTrimInPoint(S / 2, false); },
-         S / 2,
-         {{0, 2 * S}, {5 * S / 2, 5 * S}, {5 * S, 7 * S}},
-         S / 2,
-         3 * S},
+         [&] { return middle->changeTrimInPoint(kSecond / 2, false); },
+         kSecond / 2,
+         {{0, 2 * kSecond}, {5 * kSecond / 2, 5 * kSecond}, {5 * kSecond, 7 * kSecond}},
+         kSecond / 2,
+         3 * kSecond},
         // Without ripple the end stops at the next clip and the trim follows it.
         {"out stops at the next clip",
-         [&] { return middle->changeTrimOutPoint(9 * S, false); },
-         3 * S,
-         {{0, 2 * S}, {5 * S / 2, 5 * S}, {5 * S, 7 * S}},
-         S / 2,
-         3 * S},
+         [&] { return middle->changeTrimOutPoint(9 * kSecond, false); },
+         3 * kSecond,
+         {{0, 2 * kSecond}, {5 * kSecond / 2, 5 * kSecond}, {5 * kSecond, 7 * kSecond}},
+         kSecond / 2,
+         3 * kSecond},
         {"ripple out",
-         [&] { return middle->changeTrimOutPoint(4 * S, true); },
-         4 * S,
-         {{0, 2 * S}, {5 * S / 2, 6 * S}, {6 * S, 8 * S}},
-         S / 2,
-         4 * S},
+         [&] { return middle->changeTrimOutPoint(4 * kSecond, true); },
+         4 * kSecond,
+         {{0, 2 * kSecond}, {5 * kSecond / 2, 6 * kSecond}, {6 * kSecond, 8 * kSecond}},
+         kSecond / 2,
+         4 * kSecond},
         {"offset",
-         [&] { return int64_t(middle->moveTrimPoint(-5 * S)); },
+         [&] { return int64_t(middle->moveTrimPoint(-5 * kSecond)); },
          1,
-         {{0, 2 * S}, {5 * S / 2, 6 * S}, {6 * S, 8 * S}},
+         {{0, 2 * kSecond}, {5 * kSecond / 2, 6 * kSecond}, {6 * kSecond, 8 * kSecond}},
          0,
-         7 * S / 2},
+         7 * kSecond / 2},
         // The start cannot show the file before its first instant.
         {"start to before the file",
-         [&] { return videoTrack->trimClipStartTo(middle, S); },
-         5 * S / 2,
-         {{0, 2 * S}, {5 * S / 2, 6 * S}, {6 * S, 8 * S}},
+         [&] { return videoTrack->trimClipStartTo(middle, kSecond); },
+         5 * kSecond / 2,
+         {{0, 2 * kSecond}, {5 * kSecond / 2, 6 * kSecond}, {6 * kSecond, 8 * kSecond}},
          0,
-         7 * S / 2},
+         7 * kSecond / 2},
         {"start to",
-         [&] { return videoTrack->trimClipStartTo(middle, 3 * S); },
-         3 * S,
-         {{0, 2 * S}, {3 * S, 6 * S}, {6 * S, 8 * S}},
-         S / 2,
-         7 * S / 2},
+         [&] { return videoTrack->trimClipStartTo(middle, 3 * kSecond); },
+         3 * kSecond,
+         {{0, 2 * kSecond}, {3 * kSecond, 6 * kSecond}, {6 * kSecond, 8 * kSecond}},
+         kSecond / 2,
+         7 * kSecond / 2},
         {"end to",
-         [&] { return videoTrack->trimClipEndTo(middle, 4 * S); },
-         4 * S,
-         {{0, 2 * S}, {3 * S, 4 * S}, {6 * S, 8 * S}},
-         S / 2,
-         3 * S / 2},
+         [&] { return videoTrack->trimClipEndTo(middle, 4 * kSecond); },
+         4 * kSecond,
+         {{0, 2 * kSecond}, {3 * kSecond, 4 * kSecond}, {6 * kSecond, 8 * kSecond}},
+         kSecond / 2,
+         3 * kSecond / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,12 +2,11 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 using Calls = std::vector<std::string>;
 
 // Timelines compiled the way the streaming context compiles them, read back
@@ -58,10 +57,10 @@ protected:
 
 TEST_F(EkProjEngineTimelineTest, TouchingClipsWithATransitionAndTheirSound)
 {
-    append(videoTrack, files.video(), 0, 2 * S);
-    append(videoTrack, files.video(), 2 * S, 4 * S);
+    append(videoTrack, files.video(), 0, 2 * kSecond);
+    append(videoTrack, files.video(), 2 * kSecond, 4 * kSecond);
     ASSERT_TRUE(videoTrack->setBuiltinTransition(0, CEkString("Fade")));
-    append(audioTrack, files.audio(), 0, S);
+    append(audioTrack, files.audio(), 0, kSecond);
     // Timeline flag bit 1 is off: cross-fades wherever clips with sound touch.
     EXPECT_EQ(compile(),
               (Calls{"video track 0", "audio track 0",
@@ -81,7 +80,8 @@ TEST_F(EkProjEngineTimelineTest, CrossFadesOnlyAtVideoTransitionsUnderFlagBit1)
         CEkProjTimeline* t = newTimeline(flags);
         CEkProjTrack* track = t->getVideoTrackByIndex(0);
         for (int i = 0; i < 3; ++i)
-            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
+            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * kSecond),
+                      0);
         ASSERT_TRUE(
             static_cast<CEkProjVideoTrack*>(track)->setBuiltinTransition(1, CEkString("Mosaic")));
         Calls fades;
@@ -98,14 +98,14 @@ TEST_F(EkProjEngineTimelineTest, CrossFadesOnlyAtVideoTransitionsUnderFlagBit1)
 
 TEST_F(EkProjEngineTimelineTest, AudioTrackTransitionsSpanTheDefaultLength)
 {
-    for (int64_t second : {5 * S, S / 5}) {
+    for (int64_t second : {5 * kSecond, kSecond / 5}) {
         SCOPED_TRACE(second);
         while (audioTrack->getClipCount())
             ASSERT_TRUE(audioTrack->removeClip(0, false));
-        append(audioTrack, files.video(), 0, 5 * S);
+        append(audioTrack, files.video(), 0, 5 * kSecond);
         append(audioTrack, files.video(), 0, second);
         ASSERT_TRUE(audioTrack->setBuiltinTransition(0, CEkString("Audio Fading")));
-        const std::string end = std::to_string(5 * S + std::min(second, S / 2));
+        const std::string end = std::to_string(5 * kSecond + std::min(second, kSecond / 2));
         EXPECT_EQ(compile().back(),
                   "audio transition 1 after 0 [4500000, " + end + ") test effect");
     }
@@ -115,9 +115,9 @@ TEST_F(EkProjEngineTimelineTest, ImagesStreamsAndReversedClips)
 {
     // An image has no sound; a file with two audio streams gives its default
     // stream to the one engine audio track of the video track.
-    append(videoTrack, files.image(), 0, S);
-    append(videoTrack, files.videoWithTwoAudioStreams(), S, 3 * S);
-    append(videoTrack, files.video(), S, 3 * S);
+    append(videoTrack, files.image(), 0, kSecond);
+    append(videoTrack, files.videoWithTwoAudioStreams(), kSecond, 3 * kSecond);
+    append(videoTrack, files.video(), kSecond, 3 * kSecond);
     videoClip(2)->setReverse(true);
     timeline->removeAudioTrack(0);
     EXPECT_EQ(compile(),
@@ -136,19 +136,19 @@ TEST_F(EkProjEngineTimelineTest, NestedTimelinesAreCompiledChildrenFirst)
     CEkProjTimeline* b = newTimeline();
     CEkProjTimeline* c = newTimeline();
     for (CEkProjTimeline* t : {a, b, c})
-        ASSERT_GE(
-            t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()), 0, S),
-            0);
+        ASSERT_GE(t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()),
+                                                                 0, kSecond),
+                  0);
     const auto plays = [&](CEkProjTimeline* owner, CEkProjTimeline* nested) {
         CEkProjTrack* track = owner->getVideoTrackByIndex(0);
-        ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 0);
+        ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, kSecond), 0);
         auto* clip =
             static_cast<CEkProjVideoClip*>(track->getClipByIndex(track->getClipCount() - 1));
         ASSERT_TRUE(clip->setSourceTimeline(nested));
     };
     plays(a, c);
     plays(b, c);
-    append(videoTrack, files.video(), 0, S);
+    append(videoTrack, files.video(), 0, kSecond);
     plays(timeline, a);
     plays(timeline, b);
 
@@ -171,9 +171,9 @@ TEST_F(EkProjEngineTimelineTest, ATimelineIsNeverNestedInItself)
     CEkProjTimeline* a = newTimeline();
     CEkProjTimeline* b = newTimeline();
     for (CEkProjTimeline* t : {timeline, a, b})
-        ASSERT_GE(
-            t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()), 0, S),
-            0);
+        ASSERT_GE(t->getVideoTrackByIndex(0)->appendClipWithTrim(CEkString(files.video().c_str()),
+                                                                 0, kSecond),
+                  0);
     const auto clipOf = [](CEkProjTimeline* t) {
         return static_cast<CEkProjVideoClip*>(t->getVideoTrackByIndex(0)->getClipByIndex(0));
     };
@@ -209,7 +209,8 @@ TEST_F(EkProjEngineTimelineTest, DescribingAgainAfterEditsMatchesAFirstDescripti
         while (track->getClipCount() > 0)
             ASSERT_TRUE(track->removeClip(0, false));
         for (int i = 0; i < clips; ++i)
-            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
+            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * kSecond),
+                      0);
         ASSERT_TRUE(track->setBuiltinTransition(0, CEkString("Fade")));
     };
     const auto describe = [&](CEkProjTimeline* t) {

@@ -5,6 +5,7 @@
 #include "tests/engine/project/EkProjTestTheme.h"
 #include "tests/engine/project/captions/EkCaptionTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,6 @@ protected:
 
     std::unique_ptr<EkTestThemePackage> theme;
 };
-
-constexpr int64_t kSecond = 1000000;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace {
 
 using Kind = CEkProjTimeline::FilterListKind;
-constexpr int64_t kSecond = 1000000;
 
 class EkProjTimelineCallbackTest : public EkProjTimelineFixture {
 protected:

@@ -3,16 +3,11 @@
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-namespace {
-
-constexpr int64_t S = 1000000;
-
-} // namespace
 
 TEST(EkTimelineSettings, CreationChecksGiveTheirLines)
 {
@@ -107,7 +102,7 @@ TEST_F(EkProjTimelineTest, SettingsAndVideoSize)
     EXPECT_EQ(portrait->getAspectRatioFlag(), 4u);
     portrait->detach(&context);
 
-    appendClips(videoTrack, {S});
+    appendClips(videoTrack, {kSecond});
     struct Case {
         uint32_t width, height;
         bool accepted;
@@ -164,23 +159,23 @@ TEST_F(EkProjTimelineTest, TracksAreNumberedAndTheMainTrackMayGo)
 
 TEST_F(EkProjTimelineTest, DurationFollowsVideoAndFallsBackToAudio)
 {
-    appendClips(audioTrack, {5 * S});
+    appendClips(audioTrack, {5 * kSecond});
     // All video tracks empty: the audio counts even without creation flag bit 0.
-    EXPECT_EQ(timeline->getDuration(), 5 * S);
-    appendClips(videoTrack, {2 * S});
-    EXPECT_EQ(timeline->getDuration(), 2 * S);
-    EXPECT_EQ(timeline->getMainContentDuration(), 2 * S);
+    EXPECT_EQ(timeline->getDuration(), 5 * kSecond);
+    appendClips(videoTrack, {2 * kSecond});
+    EXPECT_EQ(timeline->getDuration(), 2 * kSecond);
+    EXPECT_EQ(timeline->getMainContentDuration(), 2 * kSecond);
     CEkProjVideoTrack* second = nullptr;
     timeline->appendVideoTrack(&second);
-    appendClips(second, {3 * S, 4 * S});
-    EXPECT_EQ(timeline->getDuration(), 7 * S);
+    appendClips(second, {3 * kSecond, 4 * kSecond});
+    EXPECT_EQ(timeline->getDuration(), 7 * kSecond);
     // Shortening the longest video track recomputes from all tracks.
     second->removeClip(1, false);
-    EXPECT_EQ(timeline->getDuration(), 3 * S);
+    EXPECT_EQ(timeline->getDuration(), 3 * kSecond);
     EXPECT_TRUE(timeline->removeVideoTrack(1));
     second->release();
-    EXPECT_EQ(timeline->getDuration(), 2 * S);
-    EXPECT_EQ(timeline->updateDuration(), 2 * S);
+    EXPECT_EQ(timeline->getDuration(), 2 * kSecond);
+    EXPECT_EQ(timeline->updateDuration(), 2 * kSecond);
 
     // With bit 0 the audio always counts.
     SEkVideoResolution video;
@@ -192,28 +187,29 @@ TEST_F(EkProjTimelineTest, DurationFollowsVideoAndFallsBackToAudio)
     CEkProjAudioTrack* a = nullptr;
     counting->appendVideoTrack(&v);
     counting->appendAudioTrack(&a);
-    appendClips(v, {S});
-    appendClips(a, {3 * S});
-    EXPECT_EQ(counting->getDuration(), 3 * S);
-    EXPECT_EQ(counting->getMainContentDuration(), S);
+    appendClips(v, {kSecond});
+    appendClips(a, {3 * kSecond});
+    EXPECT_EQ(counting->getDuration(), 3 * kSecond);
+    EXPECT_EQ(counting->getMainContentDuration(), kSecond);
     v->release();
     a->release();
     counting->detach(&context);
 
     EkLogCapture log;
-    timeline->onTrackDurationChanged(CEkProjTrack::VideoTrack, 7, 100 * S);
+    timeline->onTrackDurationChanged(CEkProjTrack::VideoTrack, 7, 100 * kSecond);
     EXPECT_EQ(log.messages(),
               std::vector<std::string>{"Video track index is out of range, size: 1, index: 7\n"});
-    EXPECT_EQ(timeline->getDuration(), 2 * S);
+    EXPECT_EQ(timeline->getDuration(), 2 * kSecond);
 }
 
 TEST_F(EkProjTimelineTest, EndFadeFollowsTheInOutQuadraticCurve)
 {
-    appendClips(videoTrack, {10 * S});
-    EXPECT_EQ(timeline->getMusicVolumeAtTime(10 * S), 1.0f);
-    timeline->setMusicFadeOutDuration(4 * S);
-    const int64_t times[] = {0,     6 * S,   6 * S + 1, 7 * S, 8 * S, 8 * S + 12345,
-                             9 * S, 9999999, 10 * S,    11 * S};
+    appendClips(videoTrack, {10 * kSecond});
+    EXPECT_EQ(timeline->getMusicVolumeAtTime(10 * kSecond), 1.0f);
+    timeline->setMusicFadeOutDuration(4 * kSecond);
+    const int64_t times[] = {
+        0,           6 * kSecond, 6 * kSecond + 1, 7 * kSecond, 8 * kSecond, 8 * kSecond + 12345,
+        9 * kSecond, 9999999,     10 * kSecond,    11 * kSecond};
     std::ostringstream arguments;
     for (int64_t t : times)
         arguments << " " << t;

@@ -9,12 +9,12 @@
 
 namespace {
 
-using Kind = CEkProjTrack::FilterListKind;
+using TrackKind = CEkProjTrack::FilterListKind;
 
 // One filter to place: its list, engine id, z value, in point and creation
 // sequence.
 struct FilterSpec {
-    Kind kind;
+    TrackKind kind;
     int64_t id;
     float z;
     int64_t inPoint = 0;
@@ -57,8 +57,9 @@ TEST_F(EkProjTrackCallbackTest, DrawingOrderTable)
         std::vector<FilterSpec> filters;
         std::vector<int64_t> order;
     };
-    const Kind fx = CEkProjTrack::TrackVideoFxList, second = CEkProjTrack::TrackFilterList,
-               sticker = CEkProjTrack::AnimatedStickerList, caption = CEkProjTrack::CaptionList;
+    const TrackKind fx = CEkProjTrack::TrackVideoFxList, second = CEkProjTrack::TrackFilterList,
+                    sticker = CEkProjTrack::AnimatedStickerList,
+                    caption = CEkProjTrack::CaptionList;
     const std::vector<Case> cases = {
         {"captions by z", false, {{caption, 1, 1.0f}, {caption, 2, 0.5f}}, {2, 1}},
         {"equal z keep in-point order",
@@ -111,7 +112,7 @@ TEST_F(EkProjTrackCallbackTest, NaNZIsRefusedAndEmptyTracksGiveNoIds)
 TEST_F(EkProjTrackCallbackTest, LookupFlagsPerList)
 {
     struct Case {
-        Kind kind;
+        TrackKind kind;
         bool caption, sticker, secondList;
     };
     // The caller presets every flag to true: rows that do not name a flag

@@ -5,6 +5,7 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <random>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 
 // Per clip, how far its span may stray from its trimmed length over its speed:
 // each edit rounds once, and a ripple trim adds its rounding to what was there.
@@ -164,8 +163,8 @@ void EkProjTrackInvariantTest::runRandomEdits()
     const auto pick = [&](int64_t below) { return below > 0 ? int64_t(random() % below) : 0; };
     // Round times make touching clips and exact hits common; odd ones test rounding.
     const auto time = [&]() {
-        const int64_t t = pick(40) * S / 4;
-        return random() % 3 ? t : t + pick(S);
+        const int64_t t = pick(40) * kSecond / 4;
+        return random() % 3 ? t : t + pick(kSecond);
     };
     EkLogCapture quiet;
 
@@ -184,15 +183,15 @@ void EkProjTrackInvariantTest::runRandomEdits()
         switch (op) {
         case 0:
             name = "appendClipWithTrim";
-            track->appendClipWithTrim(file, pick(S), S + pick(3 * S));
+            track->appendClipWithTrim(file, pick(kSecond), kSecond + pick(3 * kSecond));
             break;
         case 1:
             name = "insertClipWithTrim";
-            track->insertClipWithTrim(file, pick(S), S + pick(3 * S), index);
+            track->insertClipWithTrim(file, pick(kSecond), kSecond + pick(3 * kSecond), index);
             break;
         case 2:
             name = "addClip";
-            track->addClip(file, time(), pick(S), S + pick(3 * S));
+            track->addClip(file, time(), pick(kSecond), kSecond + pick(3 * kSecond));
             break;
         case 3:
             name = "insertClip";
@@ -220,33 +219,35 @@ void EkProjTrackInvariantTest::runRandomEdits()
         case 8: {
             name = "clearTimeRange";
             const int64_t start = time();
-            track->clearTimeRange(start, start + pick(3 * S), random() % 2);
+            track->clearTimeRange(start, start + pick(3 * kSecond), random() % 2);
             break;
         }
         case 9:
             name = "changeTrimInPoint";
             if (clip)
-                clip->changeTrimInPoint(clip->getTrimIn() + pick(2 * S) - S, random() % 2);
+                clip->changeTrimInPoint(clip->getTrimIn() + pick(2 * kSecond) - kSecond,
+                                        random() % 2);
             break;
         case 10:
             name = "changeTrimOutPoint";
             if (clip)
-                clip->changeTrimOutPoint(clip->getTrimOut() + pick(2 * S) - S, random() % 2);
+                clip->changeTrimOutPoint(clip->getTrimOut() + pick(2 * kSecond) - kSecond,
+                                         random() % 2);
             break;
         case 11:
             name = "moveTrimPoint";
             if (clip)
-                clip->moveTrimPoint(pick(2 * S) - S);
+                clip->moveTrimPoint(pick(2 * kSecond) - kSecond);
             break;
         case 12:
             name = "trimClipStartTo";
             if (clip)
-                track->trimClipStartTo(clip, clip->getInPoint() + pick(2 * S) - S);
+                track->trimClipStartTo(clip, clip->getInPoint() + pick(2 * kSecond) - kSecond);
             break;
         case 13:
             name = "trimClipEndTo";
             if (clip)
-                track->trimClipEndTo(clip, clip->getOutPoint() + pick(2 * S) - S);
+                track->trimClipEndTo(clip, clip->getOutPoint() + pick(2 * kSecond) - kSecond);
             break;
         case 14:
             name = "changeSpeed";

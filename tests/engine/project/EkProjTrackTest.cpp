@@ -4,14 +4,13 @@
 #include "tests/engine/project/EkProjTestMedia.h"
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 using Spans = std::vector<std::pair<int64_t, int64_t>>;
 
 CEkString path(const std::string& file)
@@ -32,76 +31,86 @@ TEST_F(EkProjTrackTest, AppendingStartsAtZeroAndFollowsTheLastClipAcrossGaps)
     EXPECT_EQ(videoTrack->appendClip(path(files.video4s()), &clip), 0);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->getInPoint(), 0);
-    EXPECT_EQ(clip->getOutPoint(), 4 * S);
+    EXPECT_EQ(clip->getOutPoint(), 4 * kSecond);
     EXPECT_EQ(clip->refCount(), 2); // the track's and ours
     clip->release();
 
-    EXPECT_EQ(videoTrack->addClip(path(files.video()), 7 * S, 0, 3 * S), 1);
-    EXPECT_EQ(videoTrack->appendClipWithTrim(path(files.video()), S, 2 * S), 2);
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 4 * S}, {7 * S, 10 * S}, {10 * S, 11 * S}}));
-    EXPECT_EQ(videoTrack->getDuration(), 11 * S);
-    EXPECT_EQ(timeline->getDuration(), 11 * S);
+    EXPECT_EQ(videoTrack->addClip(path(files.video()), 7 * kSecond, 0, 3 * kSecond), 1);
+    EXPECT_EQ(videoTrack->appendClipWithTrim(path(files.video()), kSecond, 2 * kSecond), 2);
+    EXPECT_EQ(spans(videoTrack),
+              (Spans{{0, 4 * kSecond}, {7 * kSecond, 10 * kSecond}, {10 * kSecond, 11 * kSecond}}));
+    EXPECT_EQ(videoTrack->getDuration(), 11 * kSecond);
+    EXPECT_EQ(timeline->getDuration(), 11 * kSecond);
 
     // An image takes the default image duration; a sound file fits an audio track.
     EXPECT_EQ(videoTrack->appendClip(path(files.image())), 3);
-    EXPECT_EQ(videoTrack->getDuration(), 15 * S);
+    EXPECT_EQ(videoTrack->getDuration(), 15 * kSecond);
     EXPECT_TRUE(static_cast<CEkProjVideoClip*>(videoTrack->getClipByIndex(3))->isImage());
     EXPECT_EQ(audioTrack->appendClip(path(files.audio())), 0);
-    EXPECT_EQ(audioTrack->getDuration(), 3 * S);
+    EXPECT_EQ(audioTrack->getDuration(), 3 * kSecond);
 }
 
 TEST_F(EkProjTrackTest, InsertingPastTheEndAppendsAndInsertingBeforeRipples)
 {
-    appendClips(videoTrack, {2 * S, 3 * S, S});
-    EXPECT_EQ(videoTrack->insertClipWithTrim(path(files.video()), 0, S, 7), 3);
-    EXPECT_EQ(spans(videoTrack),
-              (Spans{{0, 2 * S}, {2 * S, 5 * S}, {5 * S, 6 * S}, {6 * S, 7 * S}}));
-    EXPECT_EQ(videoTrack->insertClipWithTrim(path(files.video()), 0, S, 1), 1);
-    EXPECT_EQ(spans(videoTrack),
-              (Spans{{0, 2 * S}, {2 * S, 3 * S}, {3 * S, 6 * S}, {6 * S, 7 * S}, {7 * S, 8 * S}}));
+    appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond});
+    EXPECT_EQ(videoTrack->insertClipWithTrim(path(files.video()), 0, kSecond, 7), 3);
+    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * kSecond},
+                                        {2 * kSecond, 5 * kSecond},
+                                        {5 * kSecond, 6 * kSecond},
+                                        {6 * kSecond, 7 * kSecond}}));
+    EXPECT_EQ(videoTrack->insertClipWithTrim(path(files.video()), 0, kSecond, 1), 1);
+    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * kSecond},
+                                        {2 * kSecond, 3 * kSecond},
+                                        {3 * kSecond, 6 * kSecond},
+                                        {6 * kSecond, 7 * kSecond},
+                                        {7 * kSecond, 8 * kSecond}}));
 }
 
 TEST_F(EkProjTrackTest, AddClipOverwritesWhatLiesUnderIt)
 {
     // Over the middle of one clip: the clip splits around the new one.
-    ASSERT_EQ(videoTrack->appendClipWithTrim(path(files.video()), 0, 10 * S), 0);
-    EXPECT_EQ(videoTrack->addClip(path(files.video()), 3 * S, 0, 2 * S), 1);
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 3 * S}, {3 * S, 5 * S}, {5 * S, 10 * S}}));
-    EXPECT_EQ(videoTrack->getClipByIndex(0)->getTrimOut(), 3 * S);
-    EXPECT_EQ(videoTrack->getClipByIndex(2)->getTrimIn(), 5 * S);
-    EXPECT_EQ(videoTrack->getClipByIndex(2)->getTrimOut(), 10 * S);
+    ASSERT_EQ(videoTrack->appendClipWithTrim(path(files.video()), 0, 10 * kSecond), 0);
+    EXPECT_EQ(videoTrack->addClip(path(files.video()), 3 * kSecond, 0, 2 * kSecond), 1);
+    EXPECT_EQ(spans(videoTrack),
+              (Spans{{0, 3 * kSecond}, {3 * kSecond, 5 * kSecond}, {5 * kSecond, 10 * kSecond}}));
+    EXPECT_EQ(videoTrack->getClipByIndex(0)->getTrimOut(), 3 * kSecond);
+    EXPECT_EQ(videoTrack->getClipByIndex(2)->getTrimIn(), 5 * kSecond);
+    EXPECT_EQ(videoTrack->getClipByIndex(2)->getTrimOut(), 10 * kSecond);
 
     // Over several: covered clips go, the ends are cut, nothing else moves.
-    ASSERT_TRUE(audioTrack->appendClipWithTrim(path(files.video()), 0, 2 * S) == 0);
-    appendClips(audioTrack, {2 * S, 2 * S, 2 * S});
-    EXPECT_EQ(audioTrack->addClip(path(files.video()), S, 0, 4 * S), 1);
-    EXPECT_EQ(spans(audioTrack), (Spans{{0, S}, {S, 5 * S}, {5 * S, 6 * S}, {6 * S, 8 * S}}));
-    EXPECT_EQ(audioTrack->getClipByIndex(2)->getTrimIn(), S);
+    ASSERT_TRUE(audioTrack->appendClipWithTrim(path(files.video()), 0, 2 * kSecond) == 0);
+    appendClips(audioTrack, {2 * kSecond, 2 * kSecond, 2 * kSecond});
+    EXPECT_EQ(audioTrack->addClip(path(files.video()), kSecond, 0, 4 * kSecond), 1);
+    EXPECT_EQ(spans(audioTrack), (Spans{{0, kSecond},
+                                        {kSecond, 5 * kSecond},
+                                        {5 * kSecond, 6 * kSecond},
+                                        {6 * kSecond, 8 * kSecond}}));
+    EXPECT_EQ(audioTrack->getClipByIndex(2)->getTrimIn(), kSecond);
 }
 
 TEST_F(EkProjTrackTest, RemovalKeepsOrClosesTheGap)
 {
-    appendClips(videoTrack, {2 * S, 3 * S, S});
+    appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond});
     EXPECT_TRUE(videoTrack->removeClip(1, true));
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * S}, {5 * S, 6 * S}}));
+    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * kSecond}, {5 * kSecond, 6 * kSecond}}));
     EXPECT_TRUE(videoTrack->removeClip(0, false));
-    EXPECT_EQ(spans(videoTrack), (Spans{{3 * S, 4 * S}}));
+    EXPECT_EQ(spans(videoTrack), (Spans{{3 * kSecond, 4 * kSecond}}));
     EXPECT_EQ(videoTrack->getClipByIndex(0)->getIndex(), 0);
-    EXPECT_EQ(timeline->getDuration(), 4 * S);
+    EXPECT_EQ(timeline->getDuration(), 4 * kSecond);
 }
 
 TEST_F(EkProjTrackTest, SplitNeedsAPositionStrictlyInside)
 {
-    appendClips(videoTrack, {4 * S});
+    appendClips(videoTrack, {4 * kSecond});
     context.engineTimelineDrops = 0;
     EXPECT_FALSE(videoTrack->splitClip(0, 0));
-    EXPECT_FALSE(videoTrack->splitClip(0, 4 * S));
-    EXPECT_FALSE(videoTrack->splitClip(1, S));
+    EXPECT_FALSE(videoTrack->splitClip(0, 4 * kSecond));
+    EXPECT_FALSE(videoTrack->splitClip(1, kSecond));
     EXPECT_EQ(context.engineTimelineDrops, 0);
-    EXPECT_TRUE(videoTrack->splitClip(0, 2 * S));
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * S}, {2 * S, 4 * S}}));
-    EXPECT_EQ(videoTrack->getClipByIndex(0)->getTrimOut(), 2 * S);
-    EXPECT_EQ(videoTrack->getClipByIndex(1)->getTrimIn(), 2 * S);
+    EXPECT_TRUE(videoTrack->splitClip(0, 2 * kSecond));
+    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * kSecond}, {2 * kSecond, 4 * kSecond}}));
+    EXPECT_EQ(videoTrack->getClipByIndex(0)->getTrimOut(), 2 * kSecond);
+    EXPECT_EQ(videoTrack->getClipByIndex(1)->getTrimIn(), 2 * kSecond);
     EXPECT_EQ(videoTrack->getClipByIndex(1)->getFilePath(),
               videoTrack->getClipByIndex(0)->getFilePath());
     EXPECT_EQ(context.engineTimelineDrops, 1);
@@ -109,13 +118,15 @@ TEST_F(EkProjTrackTest, SplitNeedsAPositionStrictlyInside)
 
 TEST_F(EkProjTrackTest, MovingTheFirstOfThreeTouchingClipsToTheEnd)
 {
-    appendClips(videoTrack, {2 * S, 3 * S, S});
+    appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond});
     const CEkProjClip* a = videoTrack->getClipByIndex(0);
     EXPECT_TRUE(videoTrack->moveClip(0, 2));
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 3 * S}, {3 * S, 4 * S}, {4 * S, 6 * S}}));
+    EXPECT_EQ(spans(videoTrack),
+              (Spans{{0, 3 * kSecond}, {3 * kSecond, 4 * kSecond}, {4 * kSecond, 6 * kSecond}}));
     EXPECT_EQ(videoTrack->getClipByIndex(2), a);
     EXPECT_TRUE(videoTrack->moveClip(2, 0));
-    EXPECT_EQ(spans(videoTrack), (Spans{{0, 2 * S}, {2 * S, 5 * S}, {5 * S, 6 * S}}));
+    EXPECT_EQ(spans(videoTrack),
+              (Spans{{0, 2 * kSecond}, {2 * kSecond, 5 * kSecond}, {5 * kSecond, 6 * kSecond}}));
     EXPECT_EQ(videoTrack->getClipByIndex(0), a);
     const int drops = context.engineTimelineDrops;
     EXPECT_TRUE(videoTrack->moveClip(1, 1));
@@ -145,7 +156,7 @@ TEST_F(EkProjTrackTest, MovesDropTheTransitionsAtTheirCutsAndRenumberTheRest)
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         while (videoTrack->getClipCount())
             videoTrack->removeClip(0, false);
-        appendClips(videoTrack, {S, S, S, S, S});
+        appendClips(videoTrack, {kSecond, kSecond, kSecond, kSecond, kSecond});
         for (int i : {0, 1, 2, 3}) {
             videoTrack->addDefaultTransition(i);
             ASSERT_TRUE(videoTrack->getTransitionBySourceClipIndex(i));
@@ -168,7 +179,7 @@ TEST_F(EkProjTrackTest, MovesDropTheTransitionsAtTheirCutsAndRenumberTheRest)
 // are counted.
 TEST_F(EkProjTrackTest, TransitionsReplacedInPlaceFollowARenumbering)
 {
-    appendClips(videoTrack, {S, S, S, S, S, S});
+    appendClips(videoTrack, {kSecond, kSecond, kSecond, kSecond, kSecond, kSecond});
     for (int i : {0, 1, 2, 3, 4})
         videoTrack->addDefaultTransition(i);
     videoTrack->removeTransitionAfter(1);
@@ -178,7 +189,7 @@ TEST_F(EkProjTrackTest, TransitionsReplacedInPlaceFollowARenumbering)
     EXPECT_EQ(videoTrack->getTransitionBySourceClipIndex(1), nullptr);
     // The transition after the split clip moves to its right part, the
     // rest one cut on.
-    ASSERT_TRUE(videoTrack->splitClip(0, S / 2));
+    ASSERT_TRUE(videoTrack->splitClip(0, kSecond / 2));
     std::vector<int> kept;
     for (int i = -1; i <= videoTrack->getClipCount(); ++i)
         if (const CEkProjTransition* transition = videoTrack->getTransitionBySourceClipIndex(i)) {
@@ -199,26 +210,39 @@ TEST_F(EkProjTrackTest, ChangeClipInPointUnderEveryFlagCombination)
     const Case cases[] = {
         {true,
          false,
-         {{0, (3 * S / 2)}, {(3 * S / 2), (7 * S / 2)}, {(7 * S / 2), 5 * S}, {5 * S, 6 * S}},
+         {{0, (3 * kSecond / 2)},
+          {(3 * kSecond / 2), (7 * kSecond / 2)},
+          {(7 * kSecond / 2), 5 * kSecond},
+          {5 * kSecond, 6 * kSecond}},
          1},
         {true,
          true,
-         {{2 * S, (7 * S / 2)}, {(7 * S / 2), (11 * S / 2)}, {(11 * S / 2), 7 * S}, {7 * S, 8 * S}},
+         {{2 * kSecond, (7 * kSecond / 2)},
+          {(7 * kSecond / 2), (11 * kSecond / 2)},
+          {(11 * kSecond / 2), 7 * kSecond},
+          {7 * kSecond, 8 * kSecond}},
          1},
         {false,
          true,
-         {{2 * S, (7 * S / 2)}, {(7 * S / 2), (11 * S / 2)}, {(11 * S / 2), 6 * S}},
+         {{2 * kSecond, (7 * kSecond / 2)},
+          {(7 * kSecond / 2), (11 * kSecond / 2)},
+          {(11 * kSecond / 2), 6 * kSecond}},
          1},
-        {false, false, {{0, (3 * S / 2)}, {(3 * S / 2), (7 * S / 2)}, {(7 * S / 2), 4 * S}}, 1},
+        {false,
+         false,
+         {{0, (3 * kSecond / 2)},
+          {(3 * kSecond / 2), (7 * kSecond / 2)},
+          {(7 * kSecond / 2), 4 * kSecond}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "insert " << c.insert << " keepGap " << c.keepGap);
         while (videoTrack->getClipCount())
             videoTrack->removeClip(0, false);
-        appendClips(videoTrack, {2 * S, 3 * S, S});
+        appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond});
         const CEkProjClip* a = videoTrack->getClipByIndex(0);
         context.engineTimelineDrops = 0;
-        EXPECT_TRUE(videoTrack->changeClipInPoint(0, (7 * S / 2), c.insert, c.keepGap));
+        EXPECT_TRUE(videoTrack->changeClipInPoint(0, (7 * kSecond / 2), c.insert, c.keepGap));
         EXPECT_EQ(spans(videoTrack), c.expected);
         EXPECT_EQ(videoTrack->getClipByIndex(c.movedIndex), a);
         EXPECT_EQ(context.engineTimelineDrops, 1);
@@ -230,7 +254,7 @@ TEST_F(EkProjTrackTest, FailedMovePutsEverythingBack)
 {
     // A theme title the clear may not remove makes the move fail after the
     // clip was taken out; the transitions around it must come back too.
-    appendClips(videoTrack, {2 * S, 2 * S, 2 * S, 2 * S});
+    appendClips(videoTrack, {2 * kSecond, 2 * kSecond, 2 * kSecond, 2 * kSecond});
     static_cast<CEkProjVideoClip*>(videoTrack->getClipByIndex(0))->setThemeRole(1);
     for (int i : {0, 1, 2}) {
         videoTrack->addDefaultTransition(i);
@@ -238,18 +262,18 @@ TEST_F(EkProjTrackTest, FailedMovePutsEverythingBack)
     }
     const EkTimelineState before = EkStateOf(timeline);
     EkLogCapture log;
-    EXPECT_FALSE(videoTrack->changeClipInPoint(2, S, false, false));
+    EXPECT_FALSE(videoTrack->changeClipInPoint(2, kSecond, false, false));
     EXPECT_EQ(log.messages(),
               std::vector<std::string>{"Removing theme title clip is not allowed!\n"});
     EXPECT_EQ(EkStateOf(timeline), before);
     EXPECT_TRUE(context.detached.empty());
     // And the track still edits normally afterwards.
-    EXPECT_TRUE(videoTrack->changeClipInPoint(2, 9 * S, false, true));
+    EXPECT_TRUE(videoTrack->changeClipInPoint(2, 9 * kSecond, false, true));
 }
 
 TEST_F(EkProjTrackTest, EachRenderingEditDropsTheEngineTimelineOnceBeforeChanging)
 {
-    appendClips(videoTrack, {2 * S, 3 * S, S, 4 * S});
+    appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond, 4 * kSecond});
     EkTimelineState before = EkStateOf(timeline);
     bool unchangedAtDrop = true;
     context.onDestroyEngineTimeline = [&](CEkProjTimeline* dropped) {
@@ -257,16 +281,16 @@ TEST_F(EkProjTrackTest, EachRenderingEditDropsTheEngineTimelineOnceBeforeChangin
         unchangedAtDrop = unchangedAtDrop && EkStateOf(timeline) == before;
     };
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"addClip", [&] { videoTrack->addClip(path(files.video()), S, 0, 5 * S); }},
-        {"insertClip", [&] { videoTrack->insertClipWithTrim(path(files.video()), 0, S, 1); }},
+        {"addClip", [&] { videoTrack->addClip(path(files.video()), kSecond, 0, 5 * kSecond); }},
+        {"insertClip", [&] { videoTrack->insertClipWithTrim(path(files.video()), 0, kSecond, 1); }},
         {"moveClip", [&] { videoTrack->moveClip(0, 2); }},
-        {"changeClipInPoint", [&] { videoTrack->changeClipInPoint(1, 9 * S, false, true); }},
+        {"changeClipInPoint", [&] { videoTrack->changeClipInPoint(1, 9 * kSecond, false, true); }},
         {"removeClip", [&] { videoTrack->removeClip(1, false); }},
         {"splitClip",
          [&] { videoTrack->splitClip(0, videoTrack->getClipByIndex(0)->getInPoint() + 1); }},
-        {"clearTimeRange", [&] { videoTrack->clearTimeRange(S / 2, 3 * S, false); }},
+        {"clearTimeRange", [&] { videoTrack->clearTimeRange(kSecond / 2, 3 * kSecond, false); }},
         {"trimIn", [&] { videoTrack->getClipByIndex(1)->changeTrimInPoint(100, true); }},
-        {"trimOut", [&] { videoTrack->getClipByIndex(1)->changeTrimOutPoint(S / 3, false); }},
+        {"trimOut", [&] { videoTrack->getClipByIndex(1)->changeTrimOutPoint(kSecond / 3, false); }},
         {"moveTrimPoint", [&] { videoTrack->getClipByIndex(0)->moveTrimPoint(7); }},
         {"speed", [&] { videoTrack->getClipByIndex(0)->changeSpeed(2.0, true); }},
         {"file", [&] { videoTrack->getClipByIndex(0)->changeFilePath(path(files.video5s())); }},
@@ -289,7 +313,7 @@ TEST_F(EkProjTrackTest, EachRenderingEditDropsTheEngineTimelineOnceBeforeChangin
     clip->changeTrimInPoint(clip->getTrimIn(), true);
     clip->changeTrimOutPoint(clip->getTrimOut(), false);
     clip->moveTrimPoint(0);
-    clip->setFadeInDuration(S);
+    clip->setFadeInDuration(kSecond);
     clip->setVolumeGain(0.5f, 0.5f);
     videoTrack->setVolumeGain(0.5f, 2.0f);
     videoTrack->trimClipStartTo(clip, clip->getInPoint());
@@ -299,12 +323,12 @@ TEST_F(EkProjTrackTest, EachRenderingEditDropsTheEngineTimelineOnceBeforeChangin
 
 TEST_F(EkProjTrackTest, RefusalsLogTheirLineAndChangeNothing)
 {
-    appendClips(videoTrack, {S, 2 * S, 2 * S, S});
+    appendClips(videoTrack, {kSecond, 2 * kSecond, 2 * kSecond, kSecond});
     auto* title = static_cast<CEkProjVideoClip*>(videoTrack->getClipByIndex(0));
     auto* trailer = static_cast<CEkProjVideoClip*>(videoTrack->getClipByIndex(3));
     title->setThemeRole(CEkProjVideoClip::ThemeTitle);
     trailer->setThemeRole(CEkProjVideoClip::ThemeTrailer);
-    appendClips(audioTrack, {S});
+    appendClips(audioTrack, {kSecond});
     const CEkString video = path(files.video());
     const std::string audioFile = files.audio();
     const std::string imageFile = files.image();
@@ -318,9 +342,9 @@ TEST_F(EkProjTrackTest, RefusalsLogTheirLineAndChangeNothing)
     const std::vector<Case> cases = {
         {"Clip file path is empty!", [&] { return videoTrack->insertClip(CEkString(), 1); }, -1},
         {"trimIn can't be greater than or equal to trimOut!",
-         [&] { return videoTrack->insertClipWithTrim(video, S, S, 1); }, -1},
+         [&] { return videoTrack->insertClipWithTrim(video, kSecond, kSecond, 1); }, -1},
         {"CEkProjTrack::insertClip: time can't be negative!",
-         [&] { return videoTrack->insertClipWithTrim(video, -1, S, 1); }, -1},
+         [&] { return videoTrack->insertClipWithTrim(video, -1, kSecond, 1); }, -1},
         {"", [&] { return videoTrack->insertClip(path(files.video() + ".missing"), 1); }, -1},
         {"File " + imageFile + " doesn't contain audio content!",
          [&] { return audioTrack->appendClip(path(imageFile)); }, -1},
@@ -329,7 +353,7 @@ TEST_F(EkProjTrackTest, RefusalsLogTheirLineAndChangeNothing)
         {"Inserting video clip before theme title is not allowed!",
          [&] { return videoTrack->insertClip(video, 0); }, -1},
         {"Inserting video clip after theme trailer is not allowed!",
-         [&] { return videoTrack->appendClipWithTrim(video, 0, S); }, -1},
+         [&] { return videoTrack->appendClipWithTrim(video, 0, kSecond); }, -1},
         {"Moving theme title/trailer is not allowed!", [&] { return videoTrack->moveClip(0, 2); },
          0},
         {"Moving video clip before theme title is not allowed!",
@@ -341,22 +365,22 @@ TEST_F(EkProjTrackTest, RefusalsLogTheirLineAndChangeNothing)
         {"Removing theme title/trailer is not allowed!",
          [&] { return videoTrack->removeClip(0, true); }, 0},
         {"Removing theme title clip is not allowed!",
-         [&] { return videoTrack->clearTimeRange(S / 2, 2 * S, true); }, 0},
+         [&] { return videoTrack->clearTimeRange(kSecond / 2, 2 * kSecond, true); }, 0},
         {"Removing theme trailer clip is not allowed!",
-         [&] { return videoTrack->clearTimeRange(4 * S, 5 * S + 1, false); }, 0},
+         [&] { return videoTrack->clearTimeRange(4 * kSecond, 5 * kSecond + 1, false); }, 0},
         {"Source clip index 4 out of range!", [&] { return videoTrack->moveClip(4, 1); }, 0},
         {"Target clip index -1 out of range!", [&] { return videoTrack->moveClip(1, -1); }, 0},
         {"Source clip index 9 out of range!",
          [&] { return videoTrack->changeClipInPoint(9, 0, false, false); }, 0},
         {"Clip index -2 out of range!", [&] { return videoTrack->removeClip(-2, false); }, 0},
         {"CEkProjTrack::addClip: time can't be negative!",
-         [&] { return videoTrack->addClip(video, -5, 0, S); }, -1},
+         [&] { return videoTrack->addClip(video, -5, 0, kSecond); }, -1},
         {"CEkProjTrack::addClip: time can't be negative!",
-         [&] { return videoTrack->addClip(video, 20 * S, -1, S); }, -1},
+         [&] { return videoTrack->addClip(video, 20 * kSecond, -1, kSecond); }, -1},
         {"CEkProjTrack::clearTimeRange: time can't be negative!",
-         [&] { return videoTrack->clearTimeRange(-1, S, false); }, 0},
+         [&] { return videoTrack->clearTimeRange(-1, kSecond, false); }, 0},
         {"CEkProjTrack::addClip: time is out of range!",
-         [&] { return videoTrack->addClip(video, INT64_MAX - S, 0, 2 * S); }, -1},
+         [&] { return videoTrack->addClip(video, INT64_MAX - kSecond, 0, 2 * kSecond); }, -1},
         {"CEkProjTrack::changeClipInPoint: time is out of range!",
          [&] { return videoTrack->changeClipInPoint(1, INT64_MAX - 1, true, true); }, 0},
         {"failed to get av file info: /nonexistent.mp4",
@@ -412,7 +436,7 @@ TEST_F(EkProjTrackTest, TimesThatWouldLeaveTheRangeAreRefused)
 
 TEST_F(EkProjTrackTest, DetachedTrackRefusesEverythingSilently)
 {
-    appendClips(videoTrack, {S, S});
+    appendClips(videoTrack, {kSecond, kSecond});
     CEkProjRef<CEkProjClip> clip(videoTrack->getClipByIndex(0));
     clip->addRef();
     videoTrack->addRef();
@@ -423,18 +447,18 @@ TEST_F(EkProjTrackTest, DetachedTrackRefusesEverythingSilently)
     EkLogCapture log;
     const CEkString video = path(files.video());
     EXPECT_EQ(track->appendClip(video), -1);
-    EXPECT_EQ(track->addClip(video, 0, 0, S), -1);
+    EXPECT_EQ(track->addClip(video, 0, 0, kSecond), -1);
     EXPECT_FALSE(track->moveClip(0, 1));
     EXPECT_FALSE(track->removeClip(0, false));
-    EXPECT_FALSE(track->clearTimeRange(0, S, false));
+    EXPECT_FALSE(track->clearTimeRange(0, kSecond, false));
     EXPECT_EQ(track->getClipByIndex(0), nullptr);
     EXPECT_EQ(clip->changeTrimInPoint(5, true), 0);
-    EXPECT_EQ(clip->changeTrimOutPoint(5, true), S);
+    EXPECT_EQ(clip->changeTrimOutPoint(5, true), kSecond);
     EXPECT_FALSE(clip->moveTrimPoint(3));
     EXPECT_FALSE(clip->changeFilePath(video));
     clip->changeSpeed(2.0, false);
     EXPECT_EQ(clip->getSpeed(), 1.0);
     EXPECT_EQ(clip->getAudioStreamCount(), 0);
-    EXPECT_EQ(clip->getOutPoint(), S);
+    EXPECT_EQ(clip->getOutPoint(), kSecond);
     EXPECT_EQ(log.messages(), std::vector<std::string>{});
 }

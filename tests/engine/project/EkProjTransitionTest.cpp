@@ -8,12 +8,11 @@
 #include "tests/engine/project/EkProjTestState.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 
 class EkProjTransitionTest : public EkProjTimelineFixture {
 protected:
@@ -22,7 +21,8 @@ protected:
     {
         context.setCreationFlags(0);
         for (int i = 0; i < count; ++i)
-            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S), 0);
+            ASSERT_GE(track->appendClipWithTrim(CEkString(files.video().c_str()), 0, 2 * kSecond),
+                      0);
         context.engineTimelineDrops = 0;
     }
     // A 3D or wipe package with two storyboard filters and a 1:1 variant of
@@ -79,13 +79,13 @@ TEST_F(EkProjTransitionTest, DefaultsDurationAndEngineSlots)
     EXPECT_EQ(static_cast<CEkProjVideoTransition*>(transition)->getSourceKind(), EkBuiltinFxSource);
     EXPECT_EQ(transition->getSourceClip(), videoTrack->getClipByIndex(0));
     EXPECT_EQ(transition->getDestinationClip(), videoTrack->getClipByIndex(1));
-    EXPECT_EQ(transition->getDuration(), S);
+    EXPECT_EQ(transition->getDuration(), kSecond);
     EXPECT_EQ(transition->getMatchMode(), 0);
     EXPECT_EQ(transition->getEngineFactor(), 1.0f);
     EXPECT_FALSE(transition->getEngineFlag());
 
     const std::tuple<int64_t, int32_t, int64_t> durations[] = {
-        {100000, 2, 250000}, {250000, 1, 250000}, {-5, 0, 250000}, {3 * S, 7, 3 * S}};
+        {100000, 2, 250000}, {250000, 1, 250000}, {-5, 0, 250000}, {3 * kSecond, 7, 3 * kSecond}};
     for (const auto& d : durations) {
         transition->setDuration(std::get<0>(d), std::get<1>(d));
         EXPECT_EQ(transition->getDuration(), std::get<2>(d));
@@ -240,7 +240,7 @@ TEST_F(EkProjTransitionTest, SequenceEditsAddDefaultTransitionsOnlyWhenAutomatic
         return all;
     };
     // The application's setting: none.
-    appendClips(videoTrack, {S, S, S});
+    appendClips(videoTrack, {kSecond, kSecond, kSecond});
     EXPECT_TRUE(keys(videoTrack).empty());
 
     appendTouching(audioTrack, 3);
@@ -254,11 +254,12 @@ TEST_F(EkProjTransitionTest, SequenceEditsAddDefaultTransitionsOnlyWhenAutomatic
     ASSERT_TRUE(audioTrack->removeClip(0, true));
     EXPECT_TRUE(keys(audioTrack).empty());
     // An inserted clip takes the place of the clip at its index and touches it.
-    ASSERT_EQ(audioTrack->insertClipWithTrim(CEkString(files.video().c_str()), 0, 2 * S, 0), 0);
+    ASSERT_EQ(audioTrack->insertClipWithTrim(CEkString(files.video().c_str()), 0, 2 * kSecond, 0),
+              0);
     EXPECT_EQ(keys(audioTrack), (std::vector<int>{0}));
-    ASSERT_EQ(audioTrack->insertClipWithTrim(CEkString(files.video().c_str()), 0, S, 0), 0);
+    ASSERT_EQ(audioTrack->insertClipWithTrim(CEkString(files.video().c_str()), 0, kSecond, 0), 0);
     EXPECT_EQ(keys(audioTrack), (std::vector<int>{0, 1}));
-    ASSERT_EQ(audioTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, S), 3);
+    ASSERT_EQ(audioTrack->appendClipWithTrim(CEkString(files.video().c_str()), 0, kSecond), 3);
     EXPECT_EQ(keys(audioTrack), (std::vector<int>{0, 1, 2}));
     // Moves renumber the kept transitions and join the cuts they make.
     audioTrack->removeTransitionAfter(1);
@@ -270,7 +271,7 @@ TEST_F(EkProjTransitionTest, SequenceEditsAddDefaultTransitionsOnlyWhenAutomatic
 
 TEST_F(EkProjTransitionTest, AudioTrackSetsAndRemovesTransitionsByName)
 {
-    appendClips(audioTrack, {S, S, S});
+    appendClips(audioTrack, {kSecond, kSecond, kSecond});
     context.engineTimelineDrops = 0;
     CEkProjAudioTransition* transition = nullptr;
     ASSERT_TRUE(audioTrack->setBuiltinTransition(0, CEkString("Echo"), &transition));
@@ -298,8 +299,9 @@ TEST_F(EkProjTransitionTest, AudioTrackSetsAndRemovesTransitionsByName)
 
 TEST_F(EkProjTransitionTest, VideoTrackBuiltinTransitionsAtCuts)
 {
-    appendClips(videoTrack, {2 * S, 2 * S});
-    ASSERT_TRUE(videoTrack->addClip(CEkString(files.video().c_str()), 5 * S, 0, S) >= 0);
+    appendClips(videoTrack, {2 * kSecond, 2 * kSecond});
+    ASSERT_TRUE(videoTrack->addClip(CEkString(files.video().c_str()), 5 * kSecond, 0, kSecond) >=
+                0);
     struct Case {
         int index;
         const char* name;
@@ -348,7 +350,7 @@ TEST_F(EkProjTransitionTest, VideoTrackPackagedTransitions)
     package("com.tr.cube", true);
     package("com.tr.wipe", false);
     package("com.tr.broken", true, 1);
-    appendClips(videoTrack, {2 * S, 2 * S});
+    appendClips(videoTrack, {2 * kSecond, 2 * kSecond});
 
     CEkProjVideoTransition* transition = nullptr;
     ASSERT_TRUE(videoTrack->setPackagedTransition(0, CEkString("com.tr.cube"), &transition));

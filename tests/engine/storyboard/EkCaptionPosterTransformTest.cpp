@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string caption(const std::string& textTrackAttributes, const std::string& effects)
+std::string posterCaption(const std::string& textTrackAttributes, const std::string& effects)
 {
     return "<?xml version='1.0'?><!-- c -->" +
            EkScene("<textTrack source='t' height='72' " + textTrackAttributes + ">" + effects +
@@ -22,8 +22,8 @@ TEST(EkCaptionPosterTransform, TextTrackTransformAtThePosterTime)
         "<effect name='transform'><animation paramName='scaleX'><key time='0' value='1'/>"
         "<key time='1000' value='3'/></animation><param name='transY' value='5'/></effect>";
     const CEkTransform atPoster = EkComputeCaptionPosterTransform(
-        CEkString(caption("clipDuration='1000' posterTimeHint='500'", keyed).c_str()), nullptr,
-        nullptr);
+        CEkString(posterCaption("clipDuration='1000' posterTimeHint='500'", keyed).c_str()),
+        nullptr, nullptr);
     EXPECT_FLOAT_EQ(atPoster.m11(), 2.0f);
     EXPECT_FLOAT_EQ(atPoster.m22(), 1.0f);
     EXPECT_FLOAT_EQ(atPoster.dy(), 5.0f);
@@ -34,7 +34,7 @@ TEST(EkCaptionPosterTransform, TextTrackTransformAtThePosterTime)
                               "value='10'/></effect><effect name='transform' captionRole='out'>"
                               "<param name='transX' value='100'/></effect>";
     const CEkString description =
-        CEkString(caption("clipDuration='1000' posterTimeHint='100'", roles).c_str());
+        CEkString(posterCaption("clipDuration='1000' posterTimeHint='100'", roles).c_str());
     struct SCase {
         SEkStoryboardCaptionWindow window;
         float dx;

@@ -21,7 +21,7 @@ void expectRect(const SEkRect& rect, float left, float top, float right, float b
     EXPECT_FLOAT_EQ(rect.bottom, bottom);
 }
 
-const std::string kBox = " width='100' height='50' ";
+const std::string kParserBox = " width='100' height='50' ";
 
 struct SAttributeCase {
     const char* title;
@@ -33,7 +33,7 @@ struct SAttributeCase {
 
 const SAttributeCase kAttributeCases[] = {
     {"zero scene height",
-     "<storyboard sceneWidth='1280' sceneHeight='0'><track source='a.png'" + kBox +
+     "<storyboard sceneWidth='1280' sceneHeight='0'><track source='a.png'" + kParserBox +
          "/></storyboard>",
      0,
      [](SEkStoryboardDescription& d) {
@@ -43,7 +43,7 @@ const SAttributeCase kAttributeCases[] = {
      },
      ""},
     {"negative scene width",
-     "<storyboard sceneWidth='-5' sceneHeight='720'><track source='a.png'" + kBox +
+     "<storyboard sceneWidth='-5' sceneHeight='720'><track source='a.png'" + kParserBox +
          "/></storyboard>",
      0,
      [](SEkStoryboardDescription& d) {
@@ -51,41 +51,42 @@ const SAttributeCase kAttributeCases[] = {
          EXPECT_TRUE(d.isEmpty());
      },
      ""},
-    {"upper-case CAF", EkScene("<track source='clip.CAF' cafLoopMode='mirror'" + kBox + "/>"), 0,
+    {"upper-case CAF", EkScene("<track source='clip.CAF' cafLoopMode='mirror'" + kParserBox + "/>"),
+     0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).sourceType, SEkStoryboardTrack::CafSequence);
          EXPECT_EQ(EkFirstTrack(d).cafLoopMode, 2);
          EXPECT_TRUE(d.imageSources.empty());
      },
      ""},
-    {"caf.png is an image", EkScene("<track source='x.caf.png'" + kBox + "/>"), 0,
+    {"caf.png is an image", EkScene("<track source='x.caf.png'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).sourceType, SEkStoryboardTrack::ImageFile);
          EXPECT_EQ(d.imageSources.count(CEkString("x.caf.png")), 1u);
      },
      ""},
-    {"external image 3", EkScene("<track source=':$3'" + kBox + "/>"), 0,
+    {"external image 3", EkScene("<track source=':$3'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).sourceType, SEkStoryboardTrack::ExternalImage);
          EXPECT_EQ(EkFirstTrack(d).externalIndex, 2);
          EXPECT_EQ(d.externalImageIndices.count(3), 1u);
      },
      ""},
-    {"external image 0", EkScene("<track source=':$0'" + kBox + "/>"), 0,
+    {"external image 0", EkScene("<track source=':$0'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).externalIndex, 0);
          EXPECT_EQ(d.externalImageIndices.count(0), 1u);
      },
      ""},
     {"external image x",
-     EkScene("<track source=':$x'" + kBox + "/><track source='b.png'" + kBox + "/>"), 0,
+     EkScene("<track source=':$x'" + kParserBox + "/><track source='b.png'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          ASSERT_EQ(d.entries.size(), 1u);
          EXPECT_EQ(EkUtf8(EkFirstTrack(d).source), "b.png");
      },
      "Invalid external source!"},
     {"clipDuration 0",
-     EkScene("<track source='a.png' clipStart='10' clipDuration='0'" + kBox + "/>"), 0,
+     EkScene("<track source='a.png' clipStart='10' clipDuration='0'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          EXPECT_EQ(EkFirstTrack(d).clipEnd - EkFirstTrack(d).clipStart, 1);
          EXPECT_EQ(d.duration, 11.0);
@@ -94,7 +95,7 @@ const SAttributeCase kAttributeCases[] = {
     {"repeat beats stretch",
      EkScene("<trackGroup stretch='1'><track source='a.png' repeat='1' repeatInterval='-4' "
              "stretch='1'" +
-             kBox + "/><track source='b.png'" + kBox + "/></trackGroup>"),
+             kParserBox + "/><track source='b.png'" + kParserBox + "/></trackGroup>"),
      0,
      [](SEkStoryboardDescription& d) {
          const SEkStoryboardTrackGroup& group = *d.entries.at(0).group;
@@ -113,7 +114,7 @@ const SAttributeCase kAttributeCases[] = {
          ASSERT_EQ(d.textTracks.size(), 1u);
      },
      ""},
-    {"start ROI only", EkScene("<track source='a.png' startROI='0,0.5'" + kBox + "/>"), 0,
+    {"start ROI only", EkScene("<track source='a.png' startROI='0,0.5'" + kParserBox + "/>"), 0,
      [](SEkStoryboardDescription& d) {
          const SEkStoryboardROI& roi = EkFirstTrack(d).roi;
          EXPECT_TRUE(roi.hasROI);
@@ -131,7 +132,7 @@ const SAttributeCase kAttributeCases[] = {
      [](SEkStoryboardDescription& d) { EXPECT_EQ(d.posterTime, 100); }, ""},
     {"offset to glyph clamped",
      EkScene("<track source='a.png' hasGlyphMotion='1' offsetToGlyph='2000' captionRole='out'" +
-             kBox + "/><track source='b.png' offsetToGlyph='2000'" + kBox + "/>"),
+             kParserBox + "/><track source='b.png' offsetToGlyph='2000'" + kParserBox + "/>"),
      0,
      [](SEkStoryboardDescription& d) {
          EXPECT_TRUE(d.hasGlyphMotion);
@@ -143,7 +144,7 @@ const SAttributeCase kAttributeCases[] = {
      },
      ""},
     {"wipe track blends by adding",
-     EkScene("<track source='a.png'" + kBox +
+     EkScene("<track source='a.png'" + kParserBox +
              "/><wipeSrcTrack><effect name='transform'/>"
              "</wipeSrcTrack><wipeSrcTrack/>"),
      EkStoryboardWipeFlag,
@@ -179,11 +180,13 @@ const SAttributeCase kAttributeCases[] = {
                    9);
      },
      ""},
-    {"blending mode Normal", EkScene("<track source='a.png' blendingMode='Normal'" + kBox + "/>"),
-     0, [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 0); },
+    {"blending mode Normal",
+     EkScene("<track source='a.png' blendingMode='Normal'" + kParserBox + "/>"), 0,
+     [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 0); },
      "Invalid blending mode Normal"},
-    {"blending mode hardMix", EkScene("<track source='a.png' blendingMode='hardMix'" + kBox + "/>"),
-     0, [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 17); }, ""},
+    {"blending mode hardMix",
+     EkScene("<track source='a.png' blendingMode='hardMix'" + kParserBox + "/>"), 0,
+     [](SEkStoryboardDescription& d) { EXPECT_EQ(EkFirstTrack(d).blendingMode, 17); }, ""},
 };
 
 TEST(EkStoryboardDescriptionParser, AttributeRules)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kBox = " width='100' height='50' ";
+const std::string kDescriptionBox = " width='100' height='50' ";
 
 // A description parsed once and evaluated at several times.
 class EkStoryboardInstantiateTest : public ::testing::Test {
@@ -47,7 +47,7 @@ std::string param(const char* name, const char* value)
 TEST_F(EkStoryboardInstantiateTest, RepeatWindows)
 {
     load("<track source='a.png' clipStart='100' clipDuration='50' repeat='1' repeatInterval='25'" +
-         kBox + "/>");
+         kDescriptionBox + "/>");
     struct SCase {
         double time;
         bool visible;
@@ -68,7 +68,7 @@ TEST_F(EkStoryboardInstantiateTest, RepeatWindows)
 
 TEST_F(EkStoryboardInstantiateTest, StretchedTracksRunAtTheStretchedTime)
 {
-    load("<track source='a.png' stretch='1' clipDuration='1000'" + kBox + ">" +
+    load("<track source='a.png' stretch='1' clipDuration='1000'" + kDescriptionBox + ">" +
          "<effect name='transform'><animation paramName='transX'><key time='0' value='0'/>"
          "<key time='1000' value='1000'/></animation></effect></track>");
     const SEkStoryboardInstanceList instances = at(60.0, nullptr, 2.0);
@@ -112,8 +112,8 @@ TEST_F(EkStoryboardInstantiateTest, NearlyTransparentTracksArePrunedByBlendingMo
     for (const SCase& item : {SCase{"normal", false}, SCase{"add", false}, SCase{"multiply", true},
                               SCase{"darken", true}}) {
         SCOPED_TRACE(item.mode);
-        load(std::string("<track source='a.png' blendingMode='") + item.mode + "'" + kBox + ">" +
-             faint + "</track>");
+        load(std::string("<track source='a.png' blendingMode='") + item.mode + "'" +
+             kDescriptionBox + ">" + faint + "</track>");
         EXPECT_EQ(at(0.0).size(), item.kept ? 1u : 0u);
     }
     // A faint caption text stays while a caption window is given.
@@ -125,8 +125,9 @@ TEST_F(EkStoryboardInstantiateTest, NearlyTransparentTracksArePrunedByBlendingMo
 
 TEST_F(EkStoryboardInstantiateTest, TracksOutsideTheSceneArePruned)
 {
-    load("<track source='a.png'" + kBox + ">" + transformEffect(param("transX", "10000")) +
-         "</track><track source='b.png' captionConstraint='cl:cr:cb:ct'" + kBox + ">" +
+    load("<track source='a.png'" + kDescriptionBox + ">" +
+         transformEffect(param("transX", "10000")) +
+         "</track><track source='b.png' captionConstraint='cl:cr:cb:ct'" + kDescriptionBox + ">" +
          transformEffect(param("transX", "10000")) + "</track>");
     const SEkStoryboardInstanceList instances = at(0.0);
     ASSERT_EQ(instances.size(), 1u);
@@ -136,8 +137,9 @@ TEST_F(EkStoryboardInstantiateTest, TracksOutsideTheSceneArePruned)
 TEST_F(EkStoryboardInstantiateTest, PlainGroupsDissolveIntoTheirTracks)
 {
     load("<trackGroup>" + transformEffect(param("opacity", "0.5")) + "<track source='a.png'" +
-         kBox + "/><trackGroup>" + transformEffect(param("transX", "7")) + "<track source='b.png'" +
-         kBox + ">" + transformEffect(param("transY", "3")) + "</track></trackGroup></trackGroup>");
+         kDescriptionBox + "/><trackGroup>" + transformEffect(param("transX", "7")) +
+         "<track source='b.png'" + kDescriptionBox + ">" + transformEffect(param("transY", "3")) +
+         "</track></trackGroup></trackGroup>");
     const SEkStoryboardInstanceList instances = at(0.0);
     ASSERT_EQ(instances.size(), 2u);
     ASSERT_FALSE(instances[0].isGroup());
@@ -156,13 +158,13 @@ TEST_F(EkStoryboardInstantiateTest, GroupsThatDrawStayGroups)
         std::string group;
     };
     const SCase cases[] = {
-        {"filter", "<trackGroup><effect name='gaussianBlur'/><track source='a.png'" + kBox +
-                       "/></trackGroup>"},
-        {"alpha pattern", "<trackGroup><effect name='alphaPattern'/><track source='a.png'" + kBox +
-                              "/></trackGroup>"},
-        {"mixed anti-aliasing", "<trackGroup><track source='a.png'" + kBox +
-                                    "/><track source='b.png' disableAntiAliasing='1'" + kBox +
-                                    "/></trackGroup>"},
+        {"filter", "<trackGroup><effect name='gaussianBlur'/><track source='a.png'" +
+                       kDescriptionBox + "/></trackGroup>"},
+        {"alpha pattern", "<trackGroup><effect name='alphaPattern'/><track source='a.png'" +
+                              kDescriptionBox + "/></trackGroup>"},
+        {"mixed anti-aliasing", "<trackGroup><track source='a.png'" + kDescriptionBox +
+                                    "/><track source='b.png' disableAntiAliasing='1'" +
+                                    kDescriptionBox + "/></trackGroup>"},
     };
     for (const SCase& item : cases) {
         SCOPED_TRACE(item.title);
@@ -178,7 +180,7 @@ TEST_F(EkStoryboardInstantiateTest, EffectsAreFiledByType)
     EkLogCapture log;
     load("<trackGroup><effect name='alphaPattern'/><effect name='alphaPattern'/>"
          "<track source='a.png'" +
-         kBox +
+         kDescriptionBox +
          "><effect name='alphaPattern'><param name='source' "
          "value='mask.png'/></effect><effect name='camera'/><effect name='mosaic'/></track>"
          "</trackGroup>");
@@ -201,10 +203,10 @@ TEST_F(EkStoryboardInstantiateTest, WipeTracksAndCafSources)
 {
     m_description = EkParseDescriptionText(
         m_context,
-        EkScene("<track source='a.caf' cafLoopMode='repeat'" + kBox +
+        EkScene("<track source='a.caf' cafLoopMode='repeat'" + kDescriptionBox +
                 "/><trackGroup>"
                 "<track source='b.CAF'" +
-                kBox + "/></trackGroup><wipeSrcTrack>" +
+                kDescriptionBox + "/></trackGroup><wipeSrcTrack>" +
                 transformEffect(param("transX", "4") + param("opacity", "0.5")) +
                 transformEffect(param("scaleX", "2") + param("opacity", "0.5")) +
                 "</wipeSrcTrack>"),
@@ -283,7 +285,8 @@ TEST(EkStoryboardParseContext, SharedDescriptionsParseOnce)
     int parses = 0;
     const auto parse = [&] {
         ++parses;
-        return EkParseDescriptionText(context, EkScene("<track source='a.png'" + kBox + "/>"))
+        return EkParseDescriptionText(context,
+                                      EkScene("<track source='a.png'" + kDescriptionBox + "/>"))
             .release();
     };
     std::vector<SEkStoryboardDescription*> users;

@@ -34,7 +34,7 @@ struct SSeenDrag {
 };
 SSeenDrag seen;
 
-Qt::DropAction dropNowhere(QDrag* drag)
+Qt::DropAction listDropNowhere(QDrag* drag)
 {
     ++seen.runs;
     SKSAssetItemInfo record;
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         seen = SSeenDrag();
-        previousRunner = CKSAssetDrag::setRunner(dropNowhere);
+        previousRunner = CKSAssetDrag::setRunner(listDropNowhere);
         list.resize(600, 400);
         list.setViewMode(QListView::IconMode);
         list.setSpacing(20);

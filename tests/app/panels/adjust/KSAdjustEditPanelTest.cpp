@@ -10,9 +10,10 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
-#include "tests/engine/export/EkProbe.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/engine/export/EkProbe.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,8 +22,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // A video clip with the raw effects the timeline gives every placed clip,
 // and the adjust panel ready for its first binding.

@@ -4,12 +4,11 @@
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "tests/app/player/overlay/KSPlayerOverlayFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QTextEdit>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class KSCompoundCaptionPlayer : public KSPlayerOverlayFixture {};
 

@@ -1,8 +1,8 @@
 // The crop dialog over a real live window: these cases run in a child under
 // Xvfb with openbox and the toolkit drawing through EGL, on clips made by the
 // ffmpeg tool, in a 1280 x 720 project.
-#include "app/panels/crop/KSCropLabel.h"
 #include "app/panels/crop/KSCropWidget.h"
+#include "app/panels/crop/KSCropLabel.h"
 #include "app/player/KSPrograssSlider.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/timeline/KSTimeline.h"
@@ -16,6 +16,7 @@
 #include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/support/EkLumaPlanes.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -32,8 +33,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 TEST(KSCropWidgetXvfb, DialogCasesRunUnderAnXServer)
 {

@@ -1,10 +1,10 @@
+#include "app/panels/speed/KSSpeedEditPanel.h"
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/browser/tiles/KSListWidget.h"
 #include "app/panels/speed/KSBaseSpeedPanel.h"
 #include "app/panels/speed/KSBezierCurveEditor.h"
 #include "app/panels/speed/KSCurveSpeedWidget.h"
 #include "app/panels/speed/KSSpeedCurveText.h"
-#include "app/panels/speed/KSSpeedEditPanel.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
@@ -15,6 +15,7 @@
 #include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/support/EkBuildPaths.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr int64_t kSecond = 1000000;
-
-const char* const kMontage =
+const char* const kSpeedMontage =
     "(0.0,0.9)(-0.03,0.9)(0.03,0.9)(0.1,0.9)(0.07,0.9)(0.23,0.9)(0.5,7.0)(0.37,7.0)(0.57,7.0)"
     "(0.7,0.4)(0.63,0.4)(0.73,0.4)(0.8,1.0)(0.77,1.0)(0.87,1.0)(1.0,1.0)(0.93,1.0)(1.07,1.0)";
 
@@ -139,7 +138,7 @@ TEST_F(KSSpeedEditPanelTest, ListsNoneAndTheSevenPresets)
         EXPECT_EQ(CKSSpeedEditPanel::presetEnumFromName(ids[row]), row);
         EXPECT_EQ(list->item(row)->sizeHint(), QSize(60, 80));
     }
-    EXPECT_EQ(panel->presetCurve("montage"), kMontage);
+    EXPECT_EQ(panel->presetCurve("montage"), kSpeedMontage);
     EXPECT_EQ(panel->presetCurve("custom"), "");
     EXPECT_EQ(panel->presetCurve("unknown"), "");
 }
@@ -199,7 +198,8 @@ TEST_F(KSSpeedEditPanelTest, OpeningACurveClipReappliesItsCurveWithoutAStep)
 {
     // Key point 2's outgoing control sits at 0.52, not a third of the way
     // to the next key point as the editor writes it.
-    ASSERT_TRUE(clip->changeCurvesVariableSpeed(QString(kMontage).replace("(0.57,", "(0.52,"), false));
+    ASSERT_TRUE(
+        clip->changeCurvesVariableSpeed(QString(kSpeedMontage).replace("(0.57,", "(0.52,"), false));
     clip->setAttachment("curve", "bulletTime");
     ASSERT_NEAR(relativeXs(clip->getClipVariableSpeedCurvesString())[8], 0.52, 0.005);
     panel->setClip(clip);
@@ -312,7 +312,7 @@ TEST_F(KSSpeedEditPanelTest, MissingPresetsGiveFlatCurves)
     EXPECT_FLOAT_EQ(clip->getSpeed(), 1.0f);
     // A later clip loads the presets that are there again.
     fresh.setClip(clip);
-    EXPECT_EQ(fresh.presetCurve("montage"), kMontage);
+    EXPECT_EQ(fresh.presetCurve("montage"), kSpeedMontage);
 }
 
 // A broken presets file gives flat curves as a missing one does.
@@ -368,7 +368,7 @@ TEST_F(KSSpeedEditPanelTest, TranslationsNeverChangeWhatIsStored)
     emit montage->itemClicked();
     EXPECT_EQ(clip->getAttachment("curve"), "montage");
     EXPECT_EQ(CKSSpeedEditPanel::presetEnumFromName("~montage"), 2);
-    EXPECT_EQ(translated.presetCurve("~montage"), kMontage);
+    EXPECT_EQ(translated.presetCurve("~montage"), kSpeedMontage);
 
     clip->setAttachment("curve", "~FlashInto");
     translated.setClip(clip);

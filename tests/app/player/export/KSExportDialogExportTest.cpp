@@ -2,6 +2,7 @@
 
 #include "app/player/export/KSExportSettings.h"
 #include "app/timeline/KSTimeline.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -18,7 +19,6 @@
 namespace {
 
 using KSExportDialogExportTest = KSExportDialogFixture;
-constexpr int64_t kSecond = 1000000;
 constexpr int kExportTimeoutMs = 240000;
 constexpr char kFileLimitChildVariable[] = "KS_EXPORT_UNDER_FILE_LIMIT";
 

@@ -4,6 +4,7 @@
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/export/KSExportSettings.h"
 #include "app/shell/KSEngineManager.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,7 +18,6 @@
 namespace {
 
 using KSExportDialogTest = KSExportDialogFixture;
-constexpr int64_t kSecond = 1000000;
 
 QStringList itemsOf(const QComboBox* list)
 {

@@ -4,14 +4,13 @@
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "tests/app/player/overlay/KSPlayerOverlayFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QSignalSpy>
 
 #include <cmath>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 const char* const kStickerId = "5eed0301-1234-4abc-8def-000000000301";
 const char* const kCompoundId = "5eed0701-1234-4abc-8def-000000000701";
 
@@ -111,7 +110,7 @@ protected:
         return ideal;
     }
 };
-}
+} // namespace
 
 TEST(KSPlayerOverlayTest, UnderXvfbWithAWindowManager)
 {

@@ -9,6 +9,7 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 constexpr char kTestData[] = "/usr/share/pocketsphinx/test/data";
 
 class KSVoiceIdentifyHelperSpeechTest : public KSEngineManagerFixture {

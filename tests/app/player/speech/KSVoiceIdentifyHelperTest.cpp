@@ -1,5 +1,5 @@
-#include "app/player/speech/KSSpeechResult.h"
 #include "app/player/speech/KSVoiceIdentifyHelper.h"
+#include "app/player/speech/KSSpeechResult.h"
 #include "app/player/speech/KSVoiceParam.h"
 #include "app/shell/KSStartUp.h"
 #include "engine/export/conversion/EkFileConvertGetter.h"
@@ -7,6 +7,7 @@
 #include "tests/app/player/speech/KSScriptedRecognizer.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 #include <thread>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 constexpr int kBytesPerSecond = 32000; // 16 kHz, 16-bit, one channel
 
 // A run of the identify helper over the real media file convertor, with the

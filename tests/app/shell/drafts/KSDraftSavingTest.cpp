@@ -4,6 +4,7 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <string>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 QByteArray readFile(const QString& path)
 {

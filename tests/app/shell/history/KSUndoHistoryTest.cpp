@@ -3,14 +3,13 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // The history alone: names and documents in, the same out, the index moved
 // as undo and redo move it.

@@ -23,6 +23,7 @@
 #include "engine/project/effects/EkProjAppFx.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
+#include "tests/support/EkTestTimes.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-constexpr int64_t kSecond = 1000000;
 
 // The packages the fixture timeline uses, by fixed ids.
 const char* const kClipAnimationId = "5eed0001-1234-4abc-8def-000000000001";

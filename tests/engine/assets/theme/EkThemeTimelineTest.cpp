@@ -12,12 +12,11 @@
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "tests/engine/assets/theme/EkThemeTestSupport.h"
 #include "tests/engine/project/EkRecordingEngineTimeline.h"
+#include "tests/support/EkTestTimes.h"
 
 namespace {
 
-constexpr int64_t kSecond = 1000000;
-
-const char* const kBody = R"(
+const char* const kTimelineBody = R"(
 <title file="title.mp4"><filterList><filter name="Vignette"/></filterList></title>
 <trailer file="trailer.mp4"/>
 <clips><filterList>
@@ -81,7 +80,7 @@ TEST_F(EkThemeTimelineTest, AThreeClipTimelineIsDressedInTheEngineBuild)
         {"trailer.mp4", EkReadWhole(video("trailer.mp4", 2))},
         {"a.m4a", EkReadWhole(music("a.m4a", 3))},
         {"b.m4a", EkReadWhole(music("b.m4a", 4))}};
-    ASSERT_NE(installTheme(31, kBody, files), nullptr);
+    ASSERT_NE(installTheme(31, kTimelineBody, files), nullptr);
     const std::string clip = video("clip.mp4", 2);
 
     SEkVideoResolution resolution;

@@ -7,7 +7,7 @@
 
 namespace {
 
-void expectRect(const SEkRect& r, float left, float top, float right, float bottom)
+void expectRectEdges(const SEkRect& r, float left, float top, float right, float bottom)
 {
     EXPECT_FLOAT_EQ(r.left, left);
     EXPECT_FLOAT_EQ(r.top, top);
@@ -25,18 +25,18 @@ TEST(EkRect, IntersectionsAndUnions)
     const SEkRect empty{5, 5, 5, 6};
 
     EXPECT_TRUE(a.intersects(b));
-    expectRect(a.intersected(b), 1, 2, 2, 1);
+    expectRectEdges(a.intersected(b), 1, 2, 2, 1);
     EXPECT_FALSE(a.intersects(touching));
-    expectRect(a.intersected(touching), 0, 0, 0, 0);
-    expectRect(a.united(b), 0, 3, 3, 0);
-    expectRect(empty.united(a), 0, 2, 2, 0);
-    expectRect(a.united(empty), 0, 2, 2, 0);
-    expectRect(empty.united(SEkRect{}), 0, 0, 0, 0);
+    expectRectEdges(a.intersected(touching), 0, 0, 0, 0);
+    expectRectEdges(a.united(b), 0, 3, 3, 0);
+    expectRectEdges(empty.united(a), 0, 2, 2, 0);
+    expectRectEdges(a.united(empty), 0, 2, 2, 0);
+    expectRectEdges(empty.united(SEkRect{}), 0, 0, 0, 0);
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_TRUE(SEkRect{}.isEmpty());
     EXPECT_FALSE(a.isEmpty());
     // Deltas come in the order left, bottom, right, top.
-    expectRect(a.adjusted(1, 2, 3, 4), 1, 6, 5, 2);
+    expectRectEdges(a.adjusted(1, 2, 3, 4), 1, 6, 5, 2);
 }
 
 TEST(EkRect, MappedIsTheBoundingRectangleOfTheCorners)
@@ -44,8 +44,8 @@ TEST(EkRect, MappedIsTheBoundingRectangleOfTheCorners)
     CEkTransform t;
     t.rotate(90.0f);
     t.translate(10.0f, 0.0f); // applied before the turn: (x, y) -> (-y, x + 10)
-    expectRect(SEkRect{0, 1, 2, 0}.mapped(t), -1, 12, 0, 10);
-    expectRect(SEkRect{0, 1, 2, 0}.mapped(CEkTransform()), 0, 1, 2, 0);
+    expectRectEdges(SEkRect{0, 1, 2, 0}.mapped(t), -1, 12, 0, 10);
+    expectRectEdges(SEkRect{0, 1, 2, 0}.mapped(CEkTransform()), 0, 1, 2, 0);
 }
 
 TEST(EkRect, FitAndPanAndScan)
@@ -53,29 +53,29 @@ TEST(EkRect, FitAndPanAndScan)
     const SEkRect wide{0, 1, 2, 0};
     SEkRect r;
     wide.fitAspectRatio(1, 1, &r);
-    expectRect(r, 0.5f, 1, 1.5f, 0);
+    expectRectEdges(r, 0.5f, 1, 1.5f, 0);
 
     const SEkRect tall{0, 4, 1, 0};
     tall.fitAspectRatio(1, 2, &r);
-    expectRect(r, 0, 3, 1, 1);
+    expectRectEdges(r, 0, 3, 1, 1);
 
     // Factor 0 is the fitted rectangle; factor 1 covers the full width.
     wide.panAndScan(1, 1, 0, 0, &r);
-    expectRect(r, 0.5f, 1, 1.5f, 0);
+    expectRectEdges(r, 0.5f, 1, 1.5f, 0);
     wide.panAndScan(4, 1, 0, 1, &r); // a 4:1 view of a 2:1 frame at full height
-    expectRect(r, -1, 1, 3, 0);
+    expectRectEdges(r, -1, 1, 3, 0);
     wide.panAndScan(1, 1, -1, 1, &r); // as wide as the frame: 2 high, tops aligned
-    expectRect(r, 0, 1, 2, -1);
+    expectRectEdges(r, 0, 1, 2, -1);
     wide.panAndScan(1, 1, 1, 1, &r); // bottoms aligned
-    expectRect(r, 0, 2, 2, 0);
+    expectRectEdges(r, 0, 2, 2, 0);
 
     // Taller than the ratio: -1 aligns the right edges, 1 the left ones.
     tall.panAndScan(1, 1, -1, 1, &r);
-    expectRect(r, -3, 4, 1, 0);
+    expectRectEdges(r, -3, 4, 1, 0);
     tall.panAndScan(1, 1, 1, 1, &r);
-    expectRect(r, 0, 4, 4, 0);
+    expectRectEdges(r, 0, 4, 4, 0);
     tall.panAndScan(1, 1, 0, 0.5f, &r);
-    expectRect(r, -0.75f, 3.25f, 1.75f, 0.75f);
+    expectRectEdges(r, -0.75f, 3.25f, 1.75f, 0.75f);
 }
 
 TEST(EkRect, FillModeScales)

@@ -9,7 +9,7 @@
 namespace {
 
 // Equal within 1e-5, relative to the size of the values once they exceed 1.
-::testing::AssertionResult near(double actual, double expected)
+::testing::AssertionResult transformNear(double actual, double expected)
 {
     if (std::fabs(actual - expected) <= 1e-5 * std::max(1.0, std::fabs(expected)))
         return ::testing::AssertionSuccess();
@@ -23,15 +23,15 @@ float awayFromOne(float f)
 
 void expectSameValues(const CEkTransform& t, const QTransform& q, const std::string& trace)
 {
-    EXPECT_TRUE(near(t.m11(), q.m11())) << trace;
-    EXPECT_TRUE(near(t.m12(), q.m12())) << trace;
-    EXPECT_TRUE(near(t.m13(), q.m13())) << trace;
-    EXPECT_TRUE(near(t.m21(), q.m21())) << trace;
-    EXPECT_TRUE(near(t.m22(), q.m22())) << trace;
-    EXPECT_TRUE(near(t.m23(), q.m23())) << trace;
-    EXPECT_TRUE(near(t.dx(), q.dx())) << trace;
-    EXPECT_TRUE(near(t.dy(), q.dy())) << trace;
-    EXPECT_TRUE(near(t.m33(), q.m33())) << trace;
+    EXPECT_TRUE(transformNear(t.m11(), q.m11())) << trace;
+    EXPECT_TRUE(transformNear(t.m12(), q.m12())) << trace;
+    EXPECT_TRUE(transformNear(t.m13(), q.m13())) << trace;
+    EXPECT_TRUE(transformNear(t.m21(), q.m21())) << trace;
+    EXPECT_TRUE(transformNear(t.m22(), q.m22())) << trace;
+    EXPECT_TRUE(transformNear(t.m23(), q.m23())) << trace;
+    EXPECT_TRUE(transformNear(t.dx(), q.dx())) << trace;
+    EXPECT_TRUE(transformNear(t.dy(), q.dy())) << trace;
+    EXPECT_TRUE(transformNear(t.m33(), q.m33())) << trace;
 }
 
 void expectExactly(const CEkTransform& t, const float (&values)[9])
@@ -124,8 +124,8 @@ TEST(EkTransform, RandomOperationSequencesAgreeWithQTransform)
                 const float x = coordinate(random), y = coordinate(random);
                 const CEkPointF p = t.map(CEkPointF(x, y));
                 const QPointF qp = q.map(QPointF(x, y));
-                EXPECT_TRUE(near(p.x, qp.x())) << trace;
-                EXPECT_TRUE(near(p.y, qp.y())) << trace;
+                EXPECT_TRUE(transformNear(p.x, qp.x())) << trace;
+                EXPECT_TRUE(transformNear(p.y, qp.y())) << trace;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "engine/core/kernel/EkUiLanguage.h"
 
 #include "engine/core/text/EkString.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string text(const CEkString& s)
-{
-    const CEkByteArray utf8 = s.toUtf8();
-    return std::string(utf8.constData(), size_t(utf8.size()));
-}
 
 const char kChildFlag[] = "EK_UI_LANGUAGE_CHILD";
 
@@ -61,7 +56,7 @@ TEST(EkUiLanguage, FirstLanguageOfTheSystemListDecides)
         {"en-US", "en_US"},  {"en-GB", "en_US"},      {"fr-FR", "en_US"},      {"", "en_US"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text(EkUiLanguageForLocaleName(CEkString(c.name))), c.language) << c.name;
+        EXPECT_EQ(EkU8(EkUiLanguageForLocaleName(CEkString(c.name))), c.language) << c.name;
 }
 
 TEST(EkUiLanguage, DetectedFromTheEnvironmentOncePerProcess)
@@ -96,10 +91,10 @@ TEST(EkUiLanguageChild, PrintsTheDetectedLanguage)
     const char* language = getenv("EK_CHILD_LANGUAGE");
     if (language && *language)
         setenv("LANGUAGE", language, 1);
-    const std::string first = text(EkUiLanguage());
+    const std::string first = EkU8(EkUiLanguage());
     // Later requests return the stored language without asking again.
     setenv("LANGUAGE", "zh_CN", 1);
     setenv("LANG", "zh_CN.UTF-8", 1);
-    EXPECT_EQ(text(EkUiLanguage()), first);
+    EXPECT_EQ(EkU8(EkUiLanguage()), first);
     printf("ui-language=%s\n", first.c_str());
 }

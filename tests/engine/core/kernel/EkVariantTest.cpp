@@ -1,4 +1,5 @@
 #include "engine/core/kernel/EkVariant.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <string>
 
 namespace {
-
-std::string text(const CEkString& s)
-{
-    const CEkByteArray utf8 = s.toUtf8();
-    return std::string(utf8.constData(), size_t(utf8.size()));
-}
 
 std::string bytes(const CEkByteArray& b)
 {
@@ -79,7 +74,7 @@ TEST(EkVariant, ConversionTable)
         ok = !row.ok;
         EXPECT_FLOAT_EQ(row.value.toFloat(&ok), float(row.toDouble)) << label;
         EXPECT_EQ(ok, row.ok) << label;
-        EXPECT_EQ(text(row.value.toString()), row.toString) << label;
+        EXPECT_EQ(EkU8(row.value.toString()), row.toString) << label;
         EXPECT_EQ(bytes(row.value.toByteArray()), row.toString) << label;
         if (row.value.type() != EkVariantString && row.value.type() != EkVariantByteArray) {
             EXPECT_EQ(row.value.toUInt(), row.toUInt) << label;
@@ -108,9 +103,9 @@ TEST(EkVariant, BytesBecomeTextUpToTheFirstZero)
 {
     const CEkVariant v(CEkByteArray("a\0b", 3));
     EXPECT_EQ(v.toString().size(), 1);
-    EXPECT_EQ(text(v.toString()), "a");
+    EXPECT_EQ(EkU8(v.toString()), "a");
     EXPECT_EQ(v.toByteArray().size(), 3);
-    EXPECT_EQ(text(CEkVariant(CEkByteArray("gr\xc3\xbc\xc3\x9f")).toString()),
+    EXPECT_EQ(EkU8(CEkVariant(CEkByteArray("gr\xc3\xbc\xc3\x9f")).toString()),
               "gr\xc3\xbc\xc3\x9f");
     EXPECT_EQ(bytes(CEkVariant(CEkString("\xe2\x82\xac")).toByteArray()), "\xe2\x82\xac");
 }
@@ -149,7 +144,7 @@ TEST(EkVariant, CopiesShareTextAndMovesTakeTheBox)
 
     CEkVariant moved(std::move(a));
     EXPECT_FALSE(a.isValid());
-    EXPECT_EQ(text(moved.toString()), "shared text");
+    EXPECT_EQ(EkU8(moved.toString()), "shared text");
     EXPECT_EQ(original.data_ptr()->ref.load(), 2);
 
     CEkVariant assigned;

@@ -48,11 +48,9 @@ EkRgbaImage rampPicture(int32_t width, int32_t height)
     return pixels;
 }
 
-using Desc = CEkBasicCCDesc;
-
 // One group's values as the numpy script reads them and as settings.
 struct SGroupValues {
-    Desc::Group group;
+    CEkBasicCCDesc::Group group;
     const char* name;
     float saturation, contrast, hue, strength, gain;
     float gains[3];
@@ -72,11 +70,12 @@ struct SGroupValues {
     }
     void set(IEkEffectSettings* values) const
     {
-        const float all[Desc::RoleCount] = {saturation, contrast,   hue,        strength,
-                                            gain,       gains[0],   gains[1],   gains[2],
-                                            offset,     offsets[0], offsets[1], offsets[2]};
-        for (int32_t role = 0; role < Desc::RoleCount; ++role)
-            values->SetFloatVal(Desc::paramId(group, Desc::Role(role)), all[role]);
+        const float all[CEkBasicCCDesc::RoleCount] = {
+            saturation, contrast, hue,    strength,   gain,       gains[0],
+            gains[1],   gains[2], offset, offsets[0], offsets[1], offsets[2]};
+        for (int32_t role = 0; role < CEkBasicCCDesc::RoleCount; ++role)
+            values->SetFloatVal(CEkBasicCCDesc::paramId(group, CEkBasicCCDesc::Role(role)),
+                                all[role]);
     }
 };
 
@@ -103,7 +102,7 @@ protected:
         const auto set = [&](IEkEffectSettings* values) {
             for (const SGroupValues& g : groups)
                 g.set(values);
-            values->SetBooleanVal(Desc::ParamIsProcessOtherTones, toneMode);
+            values->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, toneMode);
         };
         const int32_t width = 64, height = 36;
         for (const auto& [name, source] :
@@ -114,15 +113,22 @@ protected:
     }
 };
 
-const SGroupValues kMaster = {
-    Desc::GroupMaster,    "master", 1.4f, 1.2f, 200.0f, 0.3f, 1.1f, {1.0f, 0.9f, 1.2f}, 0.05f,
-    {0.02f, -0.03f, 0.0f}};
+const SGroupValues kMaster = {CEkBasicCCDesc::GroupMaster,
+                              "master",
+                              1.4f,
+                              1.2f,
+                              200.0f,
+                              0.3f,
+                              1.1f,
+                              {1.0f, 0.9f, 1.2f},
+                              0.05f,
+                              {0.02f, -0.03f, 0.0f}};
 
 TEST_F(EkBasicCCTest, MasterModeMatchesNumpy)
 {
     expectGroups({kMaster}, false, 2.0f, 2.0f, "master");
     // Another hue, desaturation and a darkening offset.
-    expectGroups({{Desc::GroupMaster,
+    expectGroups({{CEkBasicCCDesc::GroupMaster,
                    "master",
                    0.3f,
                    0.7f,
@@ -138,7 +144,7 @@ TEST_F(EkBasicCCTest, MasterModeMatchesNumpy)
 TEST_F(EkBasicCCTest, ToneModeMatchesNumpy)
 {
     expectGroups({kMaster,
-                  {Desc::GroupShadows,
+                  {CEkBasicCCDesc::GroupShadows,
                    "shadows",
                    1.3f,
                    1.1f,
@@ -148,7 +154,7 @@ TEST_F(EkBasicCCTest, ToneModeMatchesNumpy)
                    {1.0f, 1.1f, 0.9f},
                    0.05f,
                    {0.0f, 0.02f, 0.0f}},
-                  {Desc::GroupMidtones,
+                  {CEkBasicCCDesc::GroupMidtones,
                    "midtones",
                    0.8f,
                    0.9f,
@@ -158,7 +164,7 @@ TEST_F(EkBasicCCTest, ToneModeMatchesNumpy)
                    {1.1f, 1.0f, 1.0f},
                    -0.02f,
                    {0.01f, 0.0f, 0.03f}},
-                  {Desc::GroupHighlights,
+                  {CEkBasicCCDesc::GroupHighlights,
                    "highlights",
                    1.1f,
                    1.3f,
@@ -183,19 +189,23 @@ TEST_F(EkBasicCCTest, EdgeCasesOfBalanceTonesAndBrightness)
     // Strength 0 cancels the hue, whatever the hue.
     for (const float hue : {0.0f, 123.0f, 359.0f}) {
         const EkRgbaImage result = render(EK_PIXFMT_TEXTURE_RGBA16F, [&](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::ParamSaturation, 1.5);
-            v->SetFloatVal(Desc::paramId(Desc::GroupMaster, Desc::RoleBalanceHue), hue);
+            v->SetFloatVal(CEkBasicCCDesc::ParamSaturation, 1.5);
+            v->SetFloatVal(CEkBasicCCDesc::paramId(CEkBasicCCDesc::GroupMaster,
+                                                   CEkBasicCCDesc::RoleBalanceHue),
+                           hue);
         });
         const EkRgbaImage hueless = render(EK_PIXFMT_TEXTURE_RGBA16F, [&](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::ParamSaturation, 1.5);
+            v->SetFloatVal(CEkBasicCCDesc::ParamSaturation, 1.5);
         });
         EkExpectPictureNear(result, hueless, 1e-6f, false, "hue " + std::to_string(hue));
     }
     // Transparent pixels stay transparent black, in either mode.
     for (const bool tones : {false, true}) {
         const EkRgbaImage result = render(EK_PIXFMT_TEXTURE_RGBA16F, [&](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::paramId(Desc::GroupMaster, Desc::RoleOffsetMaster), 0.5);
-            v->SetBooleanVal(Desc::ParamIsProcessOtherTones, tones);
+            v->SetFloatVal(CEkBasicCCDesc::paramId(CEkBasicCCDesc::GroupMaster,
+                                                   CEkBasicCCDesc::RoleOffsetMaster),
+                           0.5);
+            v->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, tones);
         });
         for (int32_t y = 0; y < 24; ++y)
             for (int32_t x = 40; x < 48; ++x)
@@ -204,7 +214,7 @@ TEST_F(EkBasicCCTest, EdgeCasesOfBalanceTonesAndBrightness)
     }
     // Brightness 2 ("Color Property") doubles every channel.
     const EkRgbaImage doubled = render(EK_PIXFMT_TEXTURE_RGBA16F, [](IEkEffectSettings* v) {
-        v->SetFloatVal(Desc::ParamGainMaster, 2.0);
+        v->SetFloatVal(CEkBasicCCDesc::ParamGainMaster, 2.0);
     });
     EkRgbaImage expected = ramp;
     for (size_t i = 0; i < expected.size(); ++i)
@@ -212,7 +222,7 @@ TEST_F(EkBasicCCTest, EdgeCasesOfBalanceTonesAndBrightness)
     EkExpectPictureNear(doubled, expected, 2e-3f, false, "brightness 2");
     // Neutral tone mode renders and gives the picture back.
     const EkRgbaImage neutral = render(EK_PIXFMT_TEXTURE_RGBA8, [](IEkEffectSettings* v) {
-        v->SetBooleanVal(Desc::ParamIsProcessOtherTones, true);
+        v->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, true);
     });
     EkExpectCodesWithin(neutral, ramp, 1.0f, 1.0f, true, "neutral tones");
 }
@@ -227,11 +237,17 @@ TEST_F(EkBasicCCTest, BlackAndWhiteTakePureShadowAndHighlightWeights)
             picture.push_back(v);
     const EkRgbaImage result =
         rendered(cc, picture, 2, 8, EK_PIXFMT_TEXTURE_RGBA16F, false, [](IEkEffectSettings* v) {
-            v->SetBooleanVal(Desc::ParamIsProcessOtherTones, true);
-            v->SetFloatVal(Desc::paramId(Desc::GroupShadows, Desc::RoleOffsetMaster), 0.25);
-            v->SetFloatVal(Desc::paramId(Desc::GroupHighlights, Desc::RoleGainMaster), 0.5);
+            v->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, true);
+            v->SetFloatVal(CEkBasicCCDesc::paramId(CEkBasicCCDesc::GroupShadows,
+                                                   CEkBasicCCDesc::RoleOffsetMaster),
+                           0.25);
+            v->SetFloatVal(CEkBasicCCDesc::paramId(CEkBasicCCDesc::GroupHighlights,
+                                                   CEkBasicCCDesc::RoleGainMaster),
+                           0.5);
             // The midtones weigh 0 at both ends.
-            v->SetFloatVal(Desc::paramId(Desc::GroupMidtones, Desc::RoleOffsetMaster), 3.0);
+            v->SetFloatVal(CEkBasicCCDesc::paramId(CEkBasicCCDesc::GroupMidtones,
+                                                   CEkBasicCCDesc::RoleOffsetMaster),
+                           3.0);
         });
     ASSERT_EQ(result.size(), picture.size());
     for (int32_t c = 0; c < 3; ++c) {
@@ -248,14 +264,14 @@ TEST_F(EkBasicCCTest, ToneModeWithoutTheBuilderCopiesAndFails)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {16, 8, 0, 0}, ramp, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {16, 8, 0, 0});
     IEkEffectSettings* values = settings(cc);
-    values->SetBooleanVal(Desc::ParamIsProcessOtherTones, true);
-    values->SetFloatVal(Desc::ParamSaturation, 2.0);
+    values->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, true);
+    values->SetFloatVal(CEkBasicCCDesc::ParamSaturation, 2.0);
     EkLogCapture log;
     EXPECT_EQ(cc->Render(&input, 1, out, values, nullptr, 0), EkErrUnexpected);
     EXPECT_TRUE(log.contains("Basic CC has no tone-weight texture!")) << log.text();
     EkExpectPictureNear(picture(out), ramp, 1e-3f, true, "copied");
     // The master mode still renders.
-    values->SetBooleanVal(Desc::ParamIsProcessOtherTones, false);
+    values->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, false);
     EXPECT_EQ(cc->Render(&input, 1, out, values, nullptr, 0), EkOk);
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkBasicImageAdjustDesc;
-
 struct SAdjustment {
     double exposure = 0, highlight = 0, shadow = 0, brightness = 0, contrast = 0, blackpoint = 0,
            saturation = 0, vibrance = 0;
@@ -55,13 +53,17 @@ protected:
     {
         IEkEffectSettings* made = settings(adjust);
         const std::pair<int32_t, double> floats[] = {
-            {Desc::ParamExposure, a.exposure},     {Desc::ParamHighlight, a.highlight},
-            {Desc::ParamShadow, a.shadow},         {Desc::ParamBrightness, a.brightness},
-            {Desc::ParamContrast, a.contrast},     {Desc::ParamBlackpoint, a.blackpoint},
-            {Desc::ParamSaturation, a.saturation}, {Desc::ParamVibrance, a.vibrance}};
+            {CEkBasicImageAdjustDesc::ParamExposure, a.exposure},
+            {CEkBasicImageAdjustDesc::ParamHighlight, a.highlight},
+            {CEkBasicImageAdjustDesc::ParamShadow, a.shadow},
+            {CEkBasicImageAdjustDesc::ParamBrightness, a.brightness},
+            {CEkBasicImageAdjustDesc::ParamContrast, a.contrast},
+            {CEkBasicImageAdjustDesc::ParamBlackpoint, a.blackpoint},
+            {CEkBasicImageAdjustDesc::ParamSaturation, a.saturation},
+            {CEkBasicImageAdjustDesc::ParamVibrance, a.vibrance}};
         for (const auto& [id, value] : floats)
             made->SetFloatVal(id, value);
-        made->SetBooleanVal(Desc::ParamVideoMode, a.videoMode);
+        made->SetBooleanVal(CEkBasicImageAdjustDesc::ParamVideoMode, a.videoMode);
         return made;
     }
     EkRgbaImage adjusted(IEkVideoEffect* adjust, IEkVideoFrame* input, const SAdjustment& a)

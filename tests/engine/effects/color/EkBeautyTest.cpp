@@ -11,9 +11,7 @@
 
 namespace {
 
-using Desc = CEkBeautyDesc;
-
-constexpr int32_t kWidth = 96, kHeight = 54;
+constexpr int32_t kBeautyWidth = 96, kBeautyHeight = 54;
 
 // ffmpeg's test pattern with a noisy skin-coloured patch over its left part.
 EkRgbaImage skinPicture()
@@ -21,7 +19,7 @@ EkRgbaImage skinPicture()
     const std::vector<EkRgbaImage> frames = EkFfmpegPictures(
         "-f lavfi -i testsrc2=size=96x54 -frames:v 1 -vf "
         "drawbox=x=4:y=6:w=40:h=40:color=0xDEAA8C:t=fill,noise=alls=14:allf=u,format=rgba",
-        kWidth, kHeight);
+        kBeautyWidth, kBeautyHeight);
     return frames.size() == 1 ? frames[0] : EkRgbaImage();
 }
 
@@ -31,9 +29,9 @@ EkRgbaImage patchPicture(float alpha = 1.0f)
     const float colours[3][3] = {{0.87f, 0.67f, 0.55f}, {0.1f, 0.2f, 0.8f}, {0.2f, 0.7f, 0.2f}};
     EkRgbaImage pixels;
     uint32_t state = 12345;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const float* colour = colours[x * 3 / kWidth];
+    for (int32_t y = 0; y < kBeautyHeight; ++y)
+        for (int32_t x = 0; x < kBeautyWidth; ++x) {
+            const float* colour = colours[x * 3 / kBeautyWidth];
             for (int32_t c = 0; c < 3; ++c) {
                 state = state * 1664525u + 1013904223u;
                 const float noise = (float(state >> 24) / 255.0f - 0.5f) * 0.08f;
@@ -49,9 +47,9 @@ float spread(const EkRgbaImage& pixels, int32_t x0, int32_t x1)
 {
     double sum = 0.0, squares = 0.0;
     int32_t count = 0;
-    for (int32_t y = 4; y < kHeight - 4; ++y)
+    for (int32_t y = 4; y < kBeautyHeight - 4; ++y)
         for (int32_t x = x0; x < x1; ++x, ++count) {
-            const double value = pixels[(size_t(y) * kWidth + size_t(x)) * 4];
+            const double value = pixels[(size_t(y) * kBeautyWidth + size_t(x)) * 4];
             sum += value;
             squares += value * value;
         }
@@ -62,8 +60,8 @@ float spread(const EkRgbaImage& pixels, int32_t x0, int32_t x1)
 // Only the two passes: no tables, no sharpening.
 void passesOnly(IEkEffectSettings* values)
 {
-    values->SetBooleanVal(Desc::ParamDefaultBeautyEnabled, false);
-    values->SetBooleanVal(Desc::ParamDefaultSharpenEnabled, false);
+    values->SetBooleanVal(CEkBeautyDesc::ParamDefaultBeautyEnabled, false);
+    values->SetBooleanVal(CEkBeautyDesc::ParamDefaultSharpenEnabled, false);
 }
 
 class EkBeautyTest : public EkCorrectionEffectTest {
@@ -86,8 +84,9 @@ protected:
                            const std::function<void(IEkEffectSettings*)>& set,
                            int32_t format = EK_PIXFMT_TEXTURE_RGBA8, EkResult expected = EkOk)
     {
-        IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
-        IEkVideoFrame* out = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input =
+            gpuFrame(format, {kBeautyWidth, kBeautyHeight, 0, 0}, source, bottomUp);
+        IEkVideoFrame* out = gpuFrame(format, {kBeautyWidth, kBeautyHeight, 0, 0});
         IEkEffectSettings* values = settings(beauty);
         set(values);
         EXPECT_EQ(beauty->Render(&input, 1, out, values, nullptr, 0), expected);
@@ -146,13 +145,13 @@ TEST_F(EkBeautyTest, SmoothingPassesMatchNumpy)
                 const EkRgbaImage out =
                     beautified(beauty, source, bottomUp, [&](IEkEffectSettings* v) {
                         passesOnly(v);
-                        v->SetFloatVal(Desc::ParamStrength, 0.8);
-                        v->SetFloatVal(Desc::ParamWhitening, whiten);
-                        v->SetBooleanVal(Desc::ParamFastModeEnabled, fast);
+                        v->SetFloatVal(CEkBeautyDesc::ParamStrength, 0.8);
+                        v->SetFloatVal(CEkBeautyDesc::ParamWhitening, whiten);
+                        v->SetBooleanVal(CEkBeautyDesc::ParamFastModeEnabled, fast);
                     });
                 EkExpectCodesWithin(
-                    out, EkSparkleReference("beauty", source, kWidth, kHeight, json), 3.0f, 2.0f,
-                    true, json + (bottomUp ? " bottom-up" : " top-down"));
+                    out, EkSparkleReference("beauty", source, kBeautyWidth, kBeautyHeight, json),
+                    3.0f, 2.0f, true, json + (bottomUp ? " bottom-up" : " top-down"));
             }
 }
 
@@ -165,16 +164,17 @@ TEST_F(EkBeautyTest, SkinIsSmoothedWhileBlueAndGreenPass)
             beauty, source, true,
             [](IEkEffectSettings* v) {
                 passesOnly(v);
-                v->SetFloatVal(Desc::ParamStrength, 1.0);
+                v->SetFloatVal(CEkBeautyDesc::ParamStrength, 1.0);
             },
             format.format);
-        EXPECT_LT(spread(out, 4, kWidth / 3 - 4), 0.7f * spread(source, 4, kWidth / 3 - 4))
+        EXPECT_LT(spread(out, 4, kBeautyWidth / 3 - 4),
+                  0.7f * spread(source, 4, kBeautyWidth / 3 - 4))
             << format.name;
         // The blue and green thirds, away from where they meet the skin.
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = kWidth / 3 + 4; x < kWidth; ++x)
+        for (int32_t y = 0; y < kBeautyHeight; ++y)
+            for (int32_t x = kBeautyWidth / 3 + 4; x < kBeautyWidth; ++x)
                 for (int32_t c = 0; c < 4; ++c) {
-                    const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                    const size_t i = (size_t(y) * kBeautyWidth + size_t(x)) * 4 + size_t(c);
                     ASSERT_NEAR(out[i], source[i], 0.5f / 255.0f) << format.name << " " << x;
                 }
     }
@@ -187,17 +187,17 @@ TEST_F(EkBeautyTest, WhiteningBrightensByItsAlphaOrRunsItsTable)
         const EkRgbaImage source = patchPicture(alpha);
         const EkRgbaImage out = beautified(beauty, source, false, [](IEkEffectSettings* v) {
             passesOnly(v);
-            v->SetFloatVal(Desc::ParamWhitening, 0.5);
+            v->SetFloatVal(CEkBeautyDesc::ParamWhitening, 0.5);
         });
         EkRgbaImage expected = source;
         for (size_t i = 0; i < expected.size(); ++i)
             if (i % 4 != 3)
                 expected[i] = std::min(expected[i] + 0.075f * alpha, 1.0f);
         // Blue and green only: skin is also smoothed.
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = kWidth / 3 + 4; x < kWidth; ++x)
+        for (int32_t y = 0; y < kBeautyHeight; ++y)
+            for (int32_t x = kBeautyWidth / 3 + 4; x < kBeautyWidth; ++x)
                 for (int32_t c = 0; c < 4; ++c) {
-                    const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                    const size_t i = (size_t(y) * kBeautyWidth + size_t(x)) * 4 + size_t(c);
                     ASSERT_NEAR(out[i], expected[i], 1.0f / 255.0f) << alpha << " at " << x;
                 }
     }
@@ -206,13 +206,13 @@ TEST_F(EkBeautyTest, WhiteningBrightensByItsAlphaOrRunsItsTable)
     const EkRgbaImage source = patchPicture();
     const EkRgbaImage tabled = beautified(beauty, source, false, [](IEkEffectSettings* v) {
         passesOnly(v);
-        v->SetFloatVal(Desc::ParamWhitening, 0.5);
-        v->SetBooleanVal(Desc::ParamWhiteningLutEnabled, true);
+        v->SetFloatVal(CEkBeautyDesc::ParamWhitening, 0.5);
+        v->SetBooleanVal(CEkBeautyDesc::ParamWhiteningLutEnabled, true);
     });
     IEkVideoEffect* lut = effect("lut");
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
-    IEkVideoFrame* graded = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0}, source, false);
+    IEkVideoFrame* graded = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0});
     IEkEffectSettings* lutValues = settings(lut);
     lutValues->SetStringVal(CEkLutDesc::ParamDataFilePath,
                             CEkString(":/videoeffect/assets/beauty_whiten.xslut"));
@@ -220,10 +220,10 @@ TEST_F(EkBeautyTest, WhiteningBrightensByItsAlphaOrRunsItsTable)
     ASSERT_EQ(lut->Render(&input, 1, graded, lutValues, nullptr, 0), EkOk);
     const EkRgbaImage expected = picture(graded);
     double lifted = 0.0;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = kWidth / 3 + 4; x < kWidth; ++x)
+    for (int32_t y = 0; y < kBeautyHeight; ++y)
+        for (int32_t x = kBeautyWidth / 3 + 4; x < kBeautyWidth; ++x)
             for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                const size_t i = (size_t(y) * kBeautyWidth + size_t(x)) * 4 + size_t(c);
                 ASSERT_NEAR(tabled[i], expected[i], 1.0f / 255.0f) << x;
                 lifted += tabled[i] - source[i];
             }
@@ -251,14 +251,14 @@ TEST_F(EkBeautyTest, EachStageSetTakesItsFrames)
     };
     for (const auto& stages : cases) {
         IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
-        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0}, source, true);
+        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0});
         IEkEffectSettings* values = settings(beauty);
-        values->SetBooleanVal(Desc::ParamDefaultBeautyEnabled, stages.preprocess);
-        values->SetBooleanVal(Desc::ParamWhiteningLutEnabled, stages.whitenTable);
-        values->SetFloatVal(Desc::ParamWhitening, 0.5);
-        values->SetFloatVal(Desc::ParamReddening, stages.reddening);
-        values->SetBooleanVal(Desc::ParamDefaultSharpenEnabled, stages.sharpen);
+        values->SetBooleanVal(CEkBeautyDesc::ParamDefaultBeautyEnabled, stages.preprocess);
+        values->SetBooleanVal(CEkBeautyDesc::ParamWhiteningLutEnabled, stages.whitenTable);
+        values->SetFloatVal(CEkBeautyDesc::ParamWhitening, 0.5);
+        values->SetFloatVal(CEkBeautyDesc::ParamReddening, stages.reddening);
+        values->SetBooleanVal(CEkBeautyDesc::ParamDefaultSharpenEnabled, stages.sharpen);
         const int before = m_counting->allocations;
         ASSERT_EQ(beauty->Render(&input, 1, out, values, nullptr, 0), EkOk);
         EXPECT_EQ(m_counting->allocations - before, stages.frames)
@@ -274,12 +274,12 @@ TEST_F(EkBeautyTest, EveryStageInHalfFloatsStaysFinite)
         const EkRgbaImage out = beautified(
             beauty, source, false,
             [&](IEkEffectSettings* v) {
-                v->SetFloatVal(Desc::ParamStrength, 1.0);
-                v->SetFloatVal(Desc::ParamWhitening, 1.0);
-                v->SetFloatVal(Desc::ParamReddening, 1.0);
-                v->SetBooleanVal(Desc::ParamWhiteningLutEnabled, true);
-                v->SetBooleanVal(Desc::ParamDefaultSharpenEnabled, true);
-                v->SetBooleanVal(Desc::ParamFastModeEnabled, fast);
+                v->SetFloatVal(CEkBeautyDesc::ParamStrength, 1.0);
+                v->SetFloatVal(CEkBeautyDesc::ParamWhitening, 1.0);
+                v->SetFloatVal(CEkBeautyDesc::ParamReddening, 1.0);
+                v->SetBooleanVal(CEkBeautyDesc::ParamWhiteningLutEnabled, true);
+                v->SetBooleanVal(CEkBeautyDesc::ParamDefaultSharpenEnabled, true);
+                v->SetBooleanVal(CEkBeautyDesc::ParamFastModeEnabled, fast);
             },
             EK_PIXFMT_TEXTURE_RGBA16F);
         ASSERT_EQ(out.size(), source.size());
@@ -293,13 +293,14 @@ TEST_F(EkBeautyTest, NeverAnIdentityAndTheDefaultTableStillApplies)
 {
     IEkVideoEffect* beauty = beautyEffect(effect("beauty"));
     IEkEffectSettings* values = settings(beauty);
-    values->SetFloatVal(Desc::ParamStrength, 0.0);
+    values->SetFloatVal(CEkBeautyDesc::ParamStrength, 0.0);
     const EkRgbaImage source = patchPicture();
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0}, source, true);
     uint32_t index = 7;
     EXPECT_FALSE(beauty->IsIdentity(&input, 1, values, nullptr, 0, &index));
     const EkRgbaImage out = beautified(beauty, source, true, [](IEkEffectSettings* v) {
-        v->SetFloatVal(Desc::ParamStrength, 0.0);
+        v->SetFloatVal(CEkBeautyDesc::ParamStrength, 0.0);
     });
     EXPECT_GT(EkPsnr(out, source), 20.0);
     EXPECT_LT(EkPsnr(out, source), 60.0) << "the preprocessing table changes the picture";
@@ -318,8 +319,8 @@ TEST_F(EkBeautyTest, AFailedLastTableOrMissingFramesLeaveTheInput)
 
     IEkVideoEffect* starved = beautyEffect(effectWithoutFrames("beauty"));
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0}, source, false);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kBeautyWidth, kBeautyHeight, 0, 0});
     IEkEffectSettings* values = settings(starved);
     const EkResult result = starved->Render(&input, 1, output, values, nullptr, 0);
     EXPECT_TRUE(EkFailed(result));

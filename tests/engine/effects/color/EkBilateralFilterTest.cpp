@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkBilateralFilterDesc;
-
 TEST(EkBilateralWeightsTest, TapCountsAndWeights)
 {
     const struct {
@@ -41,9 +39,9 @@ protected:
     static SetValues filterValues(float intensity, float normFactor, int32_t sampleCount)
     {
         return [=](IEkEffectSettings* values) {
-            values->SetFloatVal(Desc::ParamIntensity, intensity);
-            values->SetFloatVal(Desc::ParamNormFactor, normFactor);
-            values->SetIntVal(Desc::ParamSampleCount, sampleCount);
+            values->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, intensity);
+            values->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor, normFactor);
+            values->SetIntVal(CEkBilateralFilterDesc::ParamSampleCount, sampleCount);
         };
     }
     // "denoise" with its bilateral filter attached, as the streaming graph

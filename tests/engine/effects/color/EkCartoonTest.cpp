@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkCartoonDesc;
-
 class EkCartoonTest : public EkDetailEffectTest {
 protected:
     // The cartoon with its dependents attached, as the streaming graph does.
@@ -22,9 +20,9 @@ protected:
                             float gain = 1.0f)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetBooleanVal(Desc::ParamGrayscale, grayscale);
-            v->SetBooleanVal(Desc::ParamStrokeOnly, strokeOnly);
-            v->SetStringVal(Desc::ParamLutFile, CEkString(lut));
+            v->SetBooleanVal(CEkCartoonDesc::ParamGrayscale, grayscale);
+            v->SetBooleanVal(CEkCartoonDesc::ParamStrokeOnly, strokeOnly);
+            v->SetStringVal(CEkCartoonDesc::ParamLutFile, CEkString(lut));
             v->SetSdrToHdrGain(gain);
         };
     }

@@ -6,8 +6,6 @@
 #include "tests/engine/effects/color/EkColorCorrectionReference.h"
 
 namespace {
-
-using Desc = CEkChromaticAberrationDesc;
 using Effect = CEkChromaticAberration;
 
 TEST(EkChromaticAberrationNumbersTest, ModeStrings)
@@ -79,13 +77,14 @@ struct SAberration {
     void set(IEkEffectSettings* values) const
     {
         for (size_t channel = 0; channel < 3; ++channel)
-            values->SetPosition2DVal(Desc::ParamRShiftVector + 100 * int32_t(channel),
+            values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamRShiftVector +
+                                         100 * int32_t(channel),
                                      shifts[channel][0], shifts[channel][1]);
-        values->SetStringVal(Desc::ParamVariationMode, CEkString(variation));
-        values->SetStringVal(Desc::ParamWrapMode, CEkString(wrap));
-        values->SetStringVal(Desc::ParamBlendingMode, CEkString(blending));
-        values->SetBooleanVal(Desc::ParamGrayscale, grayscale);
-        values->SetFloatVal(Desc::ParamBlurRadius, radius);
+        values->SetStringVal(CEkChromaticAberrationDesc::ParamVariationMode, CEkString(variation));
+        values->SetStringVal(CEkChromaticAberrationDesc::ParamWrapMode, CEkString(wrap));
+        values->SetStringVal(CEkChromaticAberrationDesc::ParamBlendingMode, CEkString(blending));
+        values->SetBooleanVal(CEkChromaticAberrationDesc::ParamGrayscale, grayscale);
+        values->SetFloatVal(CEkChromaticAberrationDesc::ParamBlurRadius, radius);
     }
     std::string json(bool eightBit) const
     {
@@ -200,13 +199,13 @@ TEST_F(EkChromaticAberrationTest, NoShiftIsTheIdentity)
     IEkVideoEffect* of = aberration();
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
     IEkEffectSettings* values = settings(of);
-    values->SetStringVal(Desc::ParamVariationMode, CEkString("diffuse"));
-    values->SetFloatVal(Desc::ParamBlurRadius, 10.0);
-    values->SetBooleanVal(Desc::ParamGrayscale, true);
+    values->SetStringVal(CEkChromaticAberrationDesc::ParamVariationMode, CEkString("diffuse"));
+    values->SetFloatVal(CEkChromaticAberrationDesc::ParamBlurRadius, 10.0);
+    values->SetBooleanVal(CEkChromaticAberrationDesc::ParamGrayscale, true);
     uint32_t index = 7;
     EXPECT_TRUE(of->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_EQ(index, 0u);
-    values->SetPosition2DVal(Desc::ParamBShiftVector, 0.0f, 2e-5f);
+    values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamBShiftVector, 0.0f, 2e-5f);
     EXPECT_FALSE(of->IsIdentity(&input, 1, values, nullptr, 0, &index));
 }
 
@@ -233,8 +232,8 @@ TEST_F(EkChromaticAberrationTest, MissingFramesOrBlurCopyTheInputAndFail)
                 gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, bottomUp);
             IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
             IEkEffectSettings* values = settings(of);
-            values->SetPosition2DVal(Desc::ParamRShiftVector, 0.1f, 0.0f);
-            values->SetFloatVal(Desc::ParamBlurRadius, c.radius);
+            values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamRShiftVector, 0.1f, 0.0f);
+            values->SetFloatVal(CEkChromaticAberrationDesc::ParamBlurRadius, c.radius);
             EkLogCapture log;
             EXPECT_EQ(of->Render(&input, 1, out, values, nullptr, 0), EkErrUnexpected);
             EXPECT_TRUE(log.contains(c.message)) << log.text();
@@ -249,7 +248,7 @@ TEST_F(EkChromaticAberrationTest, WithoutACommandBufferTheRenderFails)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
                                     EkTestSourcePicture(kWidth, kHeight), true);
     IEkEffectSettings* values = settings(of);
-    values->SetPosition2DVal(Desc::ParamGShiftVector, 0.0f, 0.1f);
+    values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamGShiftVector, 0.0f, 0.1f);
     expectFailureWithoutCommandBuffer(of, {input},
                                       gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}),
                                       values, "Chromatic aberration could not draw its fringes!");
@@ -270,12 +269,17 @@ TEST_F(EkChromaticAberrationTest, SmallPicturesAndExtremesStayFinite)
         const EkRgbaImage result =
             rendered(of, source, side, side, EK_PIXFMT_TEXTURE_RGBA16F, true,
                      [&](IEkEffectSettings* values) {
-                         values->SetPosition2DVal(Desc::ParamRShiftVector, 1e6f, -1e6f);
-                         values->SetPosition2DVal(Desc::ParamGShiftVector, std::nanf(""), 0.5f);
-                         values->SetPosition2DVal(Desc::ParamBShiftVector, -3.0f, 1e-7f);
-                         values->SetStringVal(Desc::ParamVariationMode, CEkString("increment"));
-                         values->SetStringVal(Desc::ParamWrapMode, CEkString("mirror"));
-                         values->SetFloatVal(Desc::ParamBlurRadius, 100.0);
+                         values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamRShiftVector,
+                                                  1e6f, -1e6f);
+                         values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamGShiftVector,
+                                                  std::nanf(""), 0.5f);
+                         values->SetPosition2DVal(CEkChromaticAberrationDesc::ParamBShiftVector,
+                                                  -3.0f, 1e-7f);
+                         values->SetStringVal(CEkChromaticAberrationDesc::ParamVariationMode,
+                                              CEkString("increment"));
+                         values->SetStringVal(CEkChromaticAberrationDesc::ParamWrapMode,
+                                              CEkString("mirror"));
+                         values->SetFloatVal(CEkChromaticAberrationDesc::ParamBlurRadius, 100.0);
                      });
         ASSERT_EQ(result.size(), size_t(side) * size_t(side) * 4) << side;
         for (float value : result)

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64, kHeight = 36;
+constexpr int32_t kColorRemapWidth = 64, kColorRemapHeight = 36;
 
 class EkColorRemapTest : public EkGpuEffectTestRig {
 protected:
@@ -18,11 +18,12 @@ protected:
         IEkVideoEffect* remap = m_remap ? m_remap : (m_remap = effect("color remap"));
         for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
             for (const bool bottomUp : {true, false}) {
-                IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+                IEkVideoFrame* input =
+                    gpuFrame(format, {kColorRemapWidth, kColorRemapHeight, 0, 0}, source, bottomUp);
                 IEkEffectSettings* values = settings(remap);
                 configure(values);
                 const EkRgbaImage result =
-                    picture(render(remap, {input}, values, {kWidth, kHeight}));
+                    picture(render(remap, {input}, values, {kColorRemapWidth, kColorRemapHeight}));
                 EkExpectCodesWithin(result, expected, codes, codes,
                                     format == EK_PIXFMT_TEXTURE_RGBA8,
                                     what + " format " + std::to_string(format) +
@@ -35,15 +36,17 @@ protected:
 
 TEST_F(EkColorRemapTest, DefaultsKeepThePicture)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source =
+        EkBandedAlphaPicture("testsrc2", kColorRemapWidth, kColorRemapHeight);
     expectEverywhere(
         source, source, 1.0f, [](IEkEffectSettings*) {}, "defaults");
 }
 
 TEST_F(EkColorRemapTest, LevelsMatchFfmpegColorlevels)
 {
-    const std::vector<EkRgbaImage> source = EkFfmpegPictures(
-        "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba", kWidth, kHeight);
+    const std::vector<EkRgbaImage> source =
+        EkFfmpegPictures("-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba",
+                         kColorRemapWidth, kColorRemapHeight);
     ASSERT_EQ(source.size(), 1u);
     // Master levels for every channel, then each channel its own.
     const struct {
@@ -66,8 +69,8 @@ TEST_F(EkColorRemapTest, LevelsMatchFfmpegColorlevels)
                       "omax=" + std::to_string(l[3]);
         }
         const std::vector<EkRgbaImage> graded = EkFfmpegPictures(
-            "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba," + filter, kWidth,
-            kHeight);
+            "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba," + filter,
+            kColorRemapWidth, kColorRemapHeight);
         ASSERT_EQ(graded.size(), 1u) << filter;
         expectEverywhere(
             source[0], graded[0], 2.0f,
@@ -84,7 +87,8 @@ TEST_F(EkColorRemapTest, LevelsMatchFfmpegColorlevels)
 
 TEST_F(EkColorRemapTest, SaturationMatchesNumpy)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source =
+        EkBandedAlphaPicture("testsrc2", kColorRemapWidth, kColorRemapHeight);
     const std::string folder = EkFreshTestFolder();
     std::ofstream(folder + "/in.f32", std::ios::binary)
         .write(reinterpret_cast<const char*>(source.data()),
@@ -114,12 +118,13 @@ np.concatenate([rgb * a, a], 1).astype(np.float32).tofile(sys.argv[2])
         IEkVideoEffect* remap = m_remap = effect("color remap");
         for (const bool bottomUp : {true, false}) {
             IEkVideoFrame* input =
-                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, bottomUp);
+                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kColorRemapWidth, kColorRemapHeight, 0, 0},
+                         source, bottomUp);
             IEkEffectSettings* values = settings(remap);
             values->SetFloatVal(CEkColorRemapDesc::ParamSaturation, saturation);
-            EkExpectCodesWithin(picture(render(remap, {input}, values, {kWidth, kHeight})),
-                                expected, 1.0f, 1.0f, true,
-                                "saturation " + std::to_string(saturation));
+            EkExpectCodesWithin(
+                picture(render(remap, {input}, values, {kColorRemapWidth, kColorRemapHeight})),
+                expected, 1.0f, 1.0f, true, "saturation " + std::to_string(saturation));
         }
     }
 }

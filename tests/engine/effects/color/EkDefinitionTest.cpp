@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkDefinitionDesc;
-
 struct SGridCase {
     int32_t width, height;
     CEkDefinition::SGridSizes sizes;
@@ -50,8 +48,8 @@ protected:
     static SetValues values(double intensity, double boost)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::ParamIntensity, intensity);
-            v->SetFloatVal(Desc::ParamHighlightBoost, boost);
+            v->SetFloatVal(CEkDefinitionDesc::ParamIntensity, intensity);
+            v->SetFloatVal(CEkDefinitionDesc::ParamHighlightBoost, boost);
         };
     }
 
@@ -111,7 +109,7 @@ TEST_F(EkDefinitionTest, NoIntensityIsTheIdentity)
     IEkVideoEffect* definition = effect("definition");
     IEkEffectSettings* v = settings(definition);
     EXPECT_FALSE(identity(definition, v));
-    v->SetFloatVal(Desc::ParamIntensity, 1e-5);
+    v->SetFloatVal(CEkDefinitionDesc::ParamIntensity, 1e-5);
     EXPECT_TRUE(identity(definition, v));
 }
 
@@ -139,7 +137,7 @@ TEST_F(EkDefinitionTest, RefusedWorkFramesCopyTheInput)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, source, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
     IEkEffectSettings* v = settings(definition);
-    v->SetFloatVal(Desc::ParamIntensity, 1.0);
+    v->SetFloatVal(CEkDefinitionDesc::ParamIntensity, 1.0);
     EkLogCapture log;
     EXPECT_TRUE(EkFailed(definition->Render(&input, 1, out, v, nullptr, 0)));
     EXPECT_TRUE(log.contains("Definition could not draw its maps!")) << log.text();

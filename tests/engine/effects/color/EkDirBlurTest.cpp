@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkDirBlurDesc;
-
 TEST(EkDirBlurNumbersTest, LevelsBlendsAndAxes)
 {
     const struct {
@@ -73,9 +71,9 @@ protected:
             "dir blur", "dirblur", EkBandedAlphaPicture("testsrc2", width, height), width, height,
             json,
             [&](IEkEffectSettings* values) {
-                values->SetFloatVal(Desc::ParamLength, length);
-                values->SetFloatVal(Desc::ParamAngle, degrees);
-                values->SetBooleanVal(Desc::ParamMipmap, mipmap);
+                values->SetFloatVal(CEkDirBlurDesc::ParamLength, length);
+                values->SetFloatVal(CEkDirBlurDesc::ParamAngle, degrees);
+                values->SetBooleanVal(CEkDirBlurDesc::ParamMipmap, mipmap);
             },
             largest, json + "}");
     }
@@ -101,15 +99,15 @@ TEST_F(EkDirBlurTest, MipmapPathMatchesNumpysLevels)
 
 TEST_F(EkDirBlurTest, LevelsThatCannotBeAllocatedCopyTheInputAndFail)
 {
-    expectCopyWithoutLevels("dir blur", Desc::ParamLength, Desc::ParamMipmap,
+    expectCopyWithoutLevels("dir blur", CEkDirBlurDesc::ParamLength, CEkDirBlurDesc::ParamMipmap,
                             "Dir blur could not draw!");
 }
 
 TEST_F(EkDirBlurTest, MaximalLengthStaysFinite)
 {
-    expectFiniteAtExtremes("dir blur", Desc::ParamMipmap, [](IEkEffectSettings* v) {
-        v->SetFloatVal(Desc::ParamLength, 1000.0);
-        v->SetFloatVal(Desc::ParamAngle, 3600000.0);
+    expectFiniteAtExtremes("dir blur", CEkDirBlurDesc::ParamMipmap, [](IEkEffectSettings* v) {
+        v->SetFloatVal(CEkDirBlurDesc::ParamLength, 1000.0);
+        v->SetFloatVal(CEkDirBlurDesc::ParamAngle, 3600000.0);
     });
 }
 

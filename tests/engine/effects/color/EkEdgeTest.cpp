@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkEdgeDesc;
-
 class EkEdgeTest : public EkEdgeKeyerTest {
 protected:
     // The effect with its dependent effects, as the graph makes it.
@@ -29,11 +27,11 @@ protected:
             EkTwoHalves(64, 36, 32, {0.0f, 0.0f, 0.0f, 1.0f}, {step, 0.0f, 0.0f, 1.0f});
         for (const SEkTestFormat& format : kEkTestFormats)
             for (const bool bottomUp : {true, false}) {
-                const EkRgbaImage out = rendered(edge, source, 64, 36, format.format, bottomUp,
-                                                 [&](IEkEffectSettings* v) {
-                                                     v->SetStringVal(Desc::ParamType, "sobel");
-                                                     set(v);
-                                                 });
+                const EkRgbaImage out = rendered(
+                    edge, source, 64, 36, format.format, bottomUp, [&](IEkEffectSettings* v) {
+                        v->SetStringVal(CEkEdgeDesc::ParamType, "sobel");
+                        set(v);
+                    });
                 ASSERT_EQ(out.size(), source.size());
                 const std::string where = what + " " + format.name + (bottomUp ? " up" : " down");
                 for (const int32_t x : {31, 32}) {
@@ -55,7 +53,7 @@ TEST_F(EkEdgeTest, RedStepGivesSevenOhSevenAndHalfStrengthDrawsItFully)
     expectRedStep(
         1.0f, [](IEkEffectSettings*) {}, 1.0f, "strength 0.5");
     expectRedStep(
-        1.0f, [](IEkEffectSettings* v) { v->SetFloatVal(Desc::ParamStrength, 0.1); }, g,
+        1.0f, [](IEkEffectSettings* v) { v->SetFloatVal(CEkEdgeDesc::ParamStrength, 0.1); }, g,
         "strength 0.1");
 }
 
@@ -83,9 +81,9 @@ TEST_F(EkEdgeTest, ThresholdHardOrSmooth)
         expectRedStep(
             72.0f / 255.0f,
             [&](IEkEffectSettings* v) {
-                v->SetFloatVal(Desc::ParamStrength, 0.1);
-                v->SetFloatVal(Desc::ParamThreshold, c.threshold);
-                v->SetBooleanVal(Desc::ParamSmoothEdge, c.smooth);
+                v->SetFloatVal(CEkEdgeDesc::ParamStrength, 0.1);
+                v->SetFloatVal(CEkEdgeDesc::ParamThreshold, c.threshold);
+                v->SetBooleanVal(CEkEdgeDesc::ParamSmoothEdge, c.smooth);
             },
             c.expected,
             "threshold " + std::to_string(c.threshold) + (c.smooth ? " smooth" : " hard"));
@@ -107,8 +105,8 @@ TEST_F(EkEdgeTest, SobelMatchesFfmpegOnInteriors)
         // Strength 0.1 draws the gradient itself.
         const EkRgbaImage out = rendered(edge, source, width, height, EK_PIXFMT_TEXTURE_RGBA8,
                                          bottomUp, [&](IEkEffectSettings* v) {
-                                             v->SetStringVal(Desc::ParamType, "sobel");
-                                             v->SetFloatVal(Desc::ParamStrength, 0.1);
+                                             v->SetStringVal(CEkEdgeDesc::ParamType, "sobel");
+                                             v->SetFloatVal(CEkEdgeDesc::ParamStrength, 0.1);
                                          });
         ASSERT_EQ(out.size(), source.size());
         float worst = 0.0f;
@@ -137,8 +135,8 @@ TEST_F(EkEdgeTest, UniformPicturesAndEqualRedDrawNoEdge)
         for (const bool keep : {false, true}) {
             const EkRgbaImage out = rendered(edge, source, 32, 18, EK_PIXFMT_TEXTURE_RGBA8, true,
                                              [&](IEkEffectSettings* v) {
-                                                 v->SetStringVal(Desc::ParamType, "Sobel");
-                                                 v->SetBooleanVal(Desc::ParamKeepRGB, keep);
+                                                 v->SetStringVal(CEkEdgeDesc::ParamType, "Sobel");
+                                                 v->SetBooleanVal(CEkEdgeDesc::ParamKeepRGB, keep);
                                              });
             EkRgbaImage expected = source;
             if (!keep) // black with the input's alpha
@@ -166,8 +164,8 @@ TEST_F(EkEdgeTest, TypeInAnyCaseAndStrengthDecideIdentity)
     for (const auto& c : cases)
         EXPECT_EQ(identity(edge,
                            [&](IEkEffectSettings* v) {
-                               v->SetStringVal(Desc::ParamType, c.type);
-                               v->SetFloatVal(Desc::ParamStrength, c.strength);
+                               v->SetStringVal(CEkEdgeDesc::ParamType, c.type);
+                               v->SetFloatVal(CEkEdgeDesc::ParamStrength, c.strength);
                            }),
                   c.identity)
             << "'" << c.type << "' " << c.strength;
@@ -175,8 +173,9 @@ TEST_F(EkEdgeTest, TypeInAnyCaseAndStrengthDecideIdentity)
     // "SOBEL" draws what "sobel" draws.
     const EkRgbaImage source = EkTestSourcePicture(32, 18);
     const auto drawn = [&](const char* type) {
-        return rendered(edge, source, 32, 18, EK_PIXFMT_TEXTURE_RGBA8, true,
-                        [&](IEkEffectSettings* v) { v->SetStringVal(Desc::ParamType, type); });
+        return rendered(
+            edge, source, 32, 18, EK_PIXFMT_TEXTURE_RGBA8, true,
+            [&](IEkEffectSettings* v) { v->SetStringVal(CEkEdgeDesc::ParamType, type); });
     };
     EXPECT_EQ(drawn("SOBEL"), drawn("sobel"));
     EXPECT_NE(drawn("SOBEL"), drawn("roberts"));
@@ -217,13 +216,13 @@ TEST_F(EkEdgeTest, PicturesMatchNumpy)
         expectMatchesNumpy(
             "edge", "edge", source, 64, 36, json,
             [&](IEkEffectSettings* v) {
-                v->SetStringVal(Desc::ParamType, c.op);
-                v->SetFloatVal(Desc::ParamStrength, c.strength);
-                v->SetFloatVal(Desc::ParamThreshold, c.threshold);
-                v->SetFloatVal(Desc::ParamWidth, c.width);
-                v->SetColorVal(Desc::ParamColor, c.color);
-                v->SetBooleanVal(Desc::ParamKeepRGB, c.keep);
-                v->SetBooleanVal(Desc::ParamSmoothEdge, c.smooth);
+                v->SetStringVal(CEkEdgeDesc::ParamType, c.op);
+                v->SetFloatVal(CEkEdgeDesc::ParamStrength, c.strength);
+                v->SetFloatVal(CEkEdgeDesc::ParamThreshold, c.threshold);
+                v->SetFloatVal(CEkEdgeDesc::ParamWidth, c.width);
+                v->SetColorVal(CEkEdgeDesc::ParamColor, c.color);
+                v->SetBooleanVal(CEkEdgeDesc::ParamKeepRGB, c.keep);
+                v->SetBooleanVal(CEkEdgeDesc::ParamSmoothEdge, c.smooth);
             },
             2.0f, json + "}");
     }
@@ -238,11 +237,11 @@ TEST_F(EkEdgeTest, ShiningMatchesNumpy)
         expectMatchesNumpy(
             edgeWithDependents(), "shining", source, 64, 36, json,
             [&](IEkEffectSettings* v) {
-                v->SetStringVal(Desc::ParamType, "SOBEL");
-                v->SetBooleanVal(Desc::ParamEdgeShining, true);
-                v->SetBooleanVal(Desc::ParamKeepRGB, keep);
-                v->SetColorVal(Desc::ParamColor, SEkColor{1.0f, 0.0f, 0.0f, 1.0f});
-                v->SetFloatVal(Desc::ParamStrength, 0.1);
+                v->SetStringVal(CEkEdgeDesc::ParamType, "SOBEL");
+                v->SetBooleanVal(CEkEdgeDesc::ParamEdgeShining, true);
+                v->SetBooleanVal(CEkEdgeDesc::ParamKeepRGB, keep);
+                v->SetColorVal(CEkEdgeDesc::ParamColor, SEkColor{1.0f, 0.0f, 0.0f, 1.0f});
+                v->SetFloatVal(CEkEdgeDesc::ParamStrength, 0.1);
             },
             3.0f, "shining" + json + "}");
     }
@@ -254,10 +253,10 @@ TEST_F(EkEdgeTest, SmallPicturesStayFinite)
         for (const auto& [width, height] :
              {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 1}, std::pair{32, 18}})
             expectFiniteEverywhere("edge", width, height, [&](IEkEffectSettings* v) {
-                v->SetStringVal(Desc::ParamType, "roberts");
-                v->SetFloatVal(Desc::ParamWidth, 10.0);
-                v->SetBooleanVal(Desc::ParamSmoothEdge, true);
-                v->SetBooleanVal(Desc::ParamEdgeShining, shining);
+                v->SetStringVal(CEkEdgeDesc::ParamType, "roberts");
+                v->SetFloatVal(CEkEdgeDesc::ParamWidth, 10.0);
+                v->SetBooleanVal(CEkEdgeDesc::ParamSmoothEdge, true);
+                v->SetBooleanVal(CEkEdgeDesc::ParamEdgeShining, shining);
             });
 }
 
@@ -270,9 +269,9 @@ TEST_F(EkEdgeTest, ShiningWithoutItsDependentsLeavesThePicture)
     for (const bool keep : {false, true}) {
         const EkRgbaImage out = rendered(edge, source, 32, 18, EK_PIXFMT_TEXTURE_RGBA8, true,
                                          [&](IEkEffectSettings* v) {
-                                             v->SetStringVal(Desc::ParamType, "roberts");
-                                             v->SetBooleanVal(Desc::ParamEdgeShining, true);
-                                             v->SetBooleanVal(Desc::ParamKeepRGB, keep);
+                                             v->SetStringVal(CEkEdgeDesc::ParamType, "roberts");
+                                             v->SetBooleanVal(CEkEdgeDesc::ParamEdgeShining, true);
+                                             v->SetBooleanVal(CEkEdgeDesc::ParamKeepRGB, keep);
                                          });
         EkExpectPictureNear(out, source, 0.5f / 255.0f, true, keep ? "kept" : "alone");
     }
@@ -285,11 +284,11 @@ TEST_F(EkEdgeTest, ShiningWithoutFramesAnswersTheAllocatorsFailure)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0}, source, true);
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
     IEkEffectSettings* values = settings(edge);
-    values->SetStringVal(Desc::ParamType, "sobel");
-    values->SetBooleanVal(Desc::ParamEdgeShining, true);
+    values->SetStringVal(CEkEdgeDesc::ParamType, "sobel");
+    values->SetBooleanVal(CEkEdgeDesc::ParamEdgeShining, true);
     EXPECT_TRUE(EkFailed(edge->Render(&input, 1, out, values, nullptr, 0)));
     // The plain edge needs no frame of its own.
-    values->SetBooleanVal(Desc::ParamEdgeShining, false);
+    values->SetBooleanVal(CEkEdgeDesc::ParamEdgeShining, false);
     EXPECT_EQ(edge->Render(&input, 1, out, values, nullptr, 0), EkOk);
 }
 

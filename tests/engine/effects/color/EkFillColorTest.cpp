@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkFillColorDesc;
-
 TEST(EkFillColorNumbersTest, FilledYuvAndMeanLumaFactor)
 {
     const auto white = CEkFillColor::filledYuv(SEkColor{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f);
@@ -31,8 +29,8 @@ protected:
     static SetValues fill(const SEkColor& color, bool fillLuma, float hdrGain = 1.0f)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetColorVal(Desc::ParamColor, color);
-            v->SetBooleanVal(Desc::ParamFillLuma, fillLuma);
+            v->SetColorVal(CEkFillColorDesc::ParamColor, color);
+            v->SetBooleanVal(CEkFillColorDesc::ParamFillLuma, fillLuma);
             v->SetSdrToHdrGain(hdrGain);
         };
     }
@@ -142,7 +140,7 @@ TEST_F(EkFillColorTest, TransparentFillColourIsTheIdentity)
     IEkVideoEffect* fillColor = effect("fill color");
     IEkEffectSettings* v = settings(fillColor);
     EXPECT_TRUE(identity(fillColor, v));
-    v->SetColorVal(Desc::ParamColor, SEkColor{1.0f, 0.0f, 0.0f, 2e-5f});
+    v->SetColorVal(CEkFillColorDesc::ParamColor, SEkColor{1.0f, 0.0f, 0.0f, 2e-5f});
     EXPECT_FALSE(identity(fillColor, v));
 }
 

@@ -5,17 +5,17 @@
 
 namespace {
 
-constexpr int32_t kSourceWidth = 64, kSourceHeight = 36;
+constexpr int32_t kPlacementWidth = 64, kPlacementHeight = 36;
 constexpr int32_t kOutput = 64;
 
 // Opaque: red on the left half, green on the right.
 EkRgbaImage redLeftGreenRight()
 {
     EkRgbaImage pixels;
-    for (int32_t y = 0; y < kSourceHeight; ++y)
-        for (int32_t x = 0; x < kSourceWidth; ++x)
-            pixels.insert(pixels.end(), {x < kSourceWidth / 2 ? 1.0f : 0.0f,
-                                         x < kSourceWidth / 2 ? 0.0f : 1.0f, 0.0f, 1.0f});
+    for (int32_t y = 0; y < kPlacementHeight; ++y)
+        for (int32_t x = 0; x < kPlacementWidth; ++x)
+            pixels.insert(pixels.end(), {x < kPlacementWidth / 2 ? 1.0f : 0.0f,
+                                         x < kPlacementWidth / 2 ? 0.0f : 1.0f, 0.0f, 1.0f});
     return pixels;
 }
 
@@ -28,8 +28,9 @@ class EkFitVideoFramePlacementTest : public EkGpuEffectTestRig {};
 // with green on the left, at half opacity over the opaque black background.
 TEST_F(EkFitVideoFramePlacementTest, ScaledMirroredHalfOpaqueFrame)
 {
-    IEkVideoFrame* source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSourceWidth, kSourceHeight, 0, 0},
-                                     redLeftGreenRight(), false);
+    IEkVideoFrame* source =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kPlacementWidth, kPlacementHeight, 0, 0},
+                 redLeftGreenRight(), false);
     ASSERT_TRUE(source);
     SEkVideoResolution output;
     output.imageWidth = kOutput;

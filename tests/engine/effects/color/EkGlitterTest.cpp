@@ -9,8 +9,6 @@
 
 namespace {
 
-using Desc = CEkGlitterEffectDesc;
-
 // A white sparkle image drawn by ImageMagick, made once per test program.
 const std::string& spritePath()
 {
@@ -107,10 +105,10 @@ protected:
         IEkVideoEffect* glitter = glitterEffect(effect("glitter"));
         IEkVideoFrame* input = gpuFrame(format, {width, height, 0, 0}, source, bottomUp);
         IEkEffectSettings* values = settings(glitter);
-        values->SetFloatVal(Desc::ParamMinusThresh, minusThresh);
-        values->SetStringVal(Desc::ParamSourcePath, CEkString(sprite.c_str()));
-        values->SetFloatVal(Desc::ParamGlitterSize, size);
-        values->SetFloatVal(Desc::ParamQuantity, quantity);
+        values->SetFloatVal(CEkGlitterEffectDesc::ParamMinusThresh, minusThresh);
+        values->SetStringVal(CEkGlitterEffectDesc::ParamSourcePath, CEkString(sprite.c_str()));
+        values->SetFloatVal(CEkGlitterEffectDesc::ParamGlitterSize, size);
+        values->SetFloatVal(CEkGlitterEffectDesc::ParamQuantity, quantity);
         IEkVideoFrame* out = render(glitter, {input}, values, {width, height});
         if (sprites)
             *sprites = dynamic_cast<CEkGlitterEffect*>(glitter)->lastSprites();
@@ -250,7 +248,7 @@ TEST_F(EkGlitterTest, AMissingSpriteOrFramesLeaveTheInput)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, false);
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0});
     IEkEffectSettings* values = settings(starved);
-    values->SetStringVal(Desc::ParamSourcePath, CEkString(spritePath().c_str()));
+    values->SetStringVal(CEkGlitterEffectDesc::ParamSourcePath, CEkString(spritePath().c_str()));
     EXPECT_TRUE(EkFailed(starved->Render(&input, 1, output, values, nullptr, 0)));
     EkExpectPictureNear(picture(output), source, 1e-3f, true, "no frames");
 }
@@ -282,10 +280,10 @@ TEST_F(EkGlitterTest, QuantityZeroIsAnIdentity)
     IEkEffectSettings* values = settings(glitter);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {8, 8, 0, 0});
     uint32_t index = 7;
-    values->SetFloatVal(Desc::ParamQuantity, 1e-5);
+    values->SetFloatVal(CEkGlitterEffectDesc::ParamQuantity, 1e-5);
     EXPECT_TRUE(glitter->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_EQ(index, 0u);
-    values->SetFloatVal(Desc::ParamQuantity, 0.01);
+    values->SetFloatVal(CEkGlitterEffectDesc::ParamQuantity, 0.01);
     EXPECT_FALSE(glitter->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_FLOAT_EQ(CEkGlitterEffect::lumaThreshold(1.0f), 0.2f);
 }

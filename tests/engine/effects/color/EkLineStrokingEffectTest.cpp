@@ -13,8 +13,6 @@
 
 namespace {
 
-using Desc = CEkLineStrokingEffectDesc;
-
 TEST(EkLineStrokingEffectTest, DescriptorCreatesLineStrokingContexts)
 {
     EkRegisterColorAndGeometryEffectsOnce();
@@ -161,8 +159,9 @@ TEST_F(EkLineStrokingTest, MeshesAreDrawnOverTheBackgroundAndBlendInOrder)
             EkResult answer = EkErrUnexpected;
             const EkRgbaImage result = stroked(
                 [&](IEkEffectSettings* values) {
-                    values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
-                    values->SetColorVal(Desc::ParamBackgroundColor,
+                    values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString,
+                                         engineText(kCrossing));
+                    values->SetColorVal(CEkLineStrokingEffectDesc::ParamBackgroundColor,
                                         {background[0], background[1], background[2], 1.0f});
                 },
                 format.format, bottomUp, &answer);
@@ -205,8 +204,8 @@ TEST_F(EkLineStrokingTest, LineColorWithAlphaReplacesTheStrokesColours)
     };
     for (const auto& c : cases) {
         const EkRgbaImage result = stroked([&](IEkEffectSettings* values) {
-            values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
-            values->SetColorVal(Desc::ParamLineColor, c.line);
+            values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(kCrossing));
+            values->SetColorVal(CEkLineStrokingEffectDesc::ParamLineColor, c.line);
         });
         const std::string what = "line alpha " + std::to_string(c.line.alpha);
         expectPixel(result, 16, 18, c.red, what);
@@ -224,8 +223,9 @@ TEST_F(EkLineStrokingTest, HalfTransparentStrokesArePremultiplied)
     for (const SEkTestFormat& format : kEkTestFormats) {
         const EkRgbaImage result = stroked(
             [&](IEkEffectSettings* values) {
-                values->SetStringVal(Desc::ParamDescString, engineText(green));
-                values->SetColorVal(Desc::ParamBackgroundColor, {0.0f, 0.0f, 0.0f, 1.0f});
+                values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(green));
+                values->SetColorVal(CEkLineStrokingEffectDesc::ParamBackgroundColor,
+                                    {0.0f, 0.0f, 0.0f, 1.0f});
             },
             format.format);
         expectPixel(result, 30, 18, {0.0f, 0.5f, 0.0f, 1.0f}, format.name);
@@ -240,7 +240,7 @@ TEST_F(EkLineStrokingTest, LongMeshesGrowTheBuffersWhichStay)
         zigzag.push_back({4.0f + 0.14f * float(i), i % 2 ? 8.0f : 28.0f, 1.0f, kRed});
     const std::string longLine = lineJson({zigzag});
     const EkRgbaImage result = stroked([&](IEkEffectSettings* values) {
-        values->SetStringVal(Desc::ParamDescString, engineText(longLine));
+        values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(longLine));
     });
     ASSERT_NE(meshSet(), nullptr);
     size_t indices = 0, vertices = 0;
@@ -255,7 +255,7 @@ TEST_F(EkLineStrokingTest, LongMeshesGrowTheBuffersWhichStay)
     expectPixel(result, 32, 18, {1, 0, 0, 1}, "zigzag");
     // A short line later draws from the same buffers.
     stroked([&](IEkEffectSettings* values) {
-        values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
+        values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(kCrossing));
     });
     EXPECT_EQ(lineEffect()->indexBufferBytes(),
               CEkLineStrokingEffect::indexBufferBytes(int32_t(indices)));
@@ -266,8 +266,8 @@ TEST_F(EkLineStrokingTest, APathWinsOverTheText)
     const std::string path = EkFreshTestFolder() + "/lines.json";
     std::ofstream(path) << lineJson({{{8, 18, 4, {0, 1, 0, 1}}, {56, 18, 4, {0, 1, 0, 1}}}});
     const EkRgbaImage result = stroked([&](IEkEffectSettings* values) {
-        values->SetStringVal(Desc::ParamDescFilePath, engineText(path));
-        values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
+        values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescFilePath, engineText(path));
+        values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(kCrossing));
     });
     expectPixel(result, 16, 18, {0, 1, 0, 1}, "from the file");
     expectPixel(result, 32, 8, {1, 1, 1, 1}, "no blue band");
@@ -280,10 +280,12 @@ TEST_F(EkLineStrokingTest, UnreadableDescriptionsCopyTheInput)
         std::string value;
         const char* message;
     } cases[] = {
-        {Desc::ParamDescFilePath, "/nonexistent/lines.json",
+        {CEkLineStrokingEffectDesc::ParamDescFilePath, "/nonexistent/lines.json",
          "Failed to open line stroking info file "},
-        {Desc::ParamDescString, "not a description", "Line stroking info string: "},
-        {Desc::ParamDescString, "{\"sceneWidth\": 0, \"lines\": []}", " is invalid!"},
+        {CEkLineStrokingEffectDesc::ParamDescString, "not a description",
+         "Line stroking info string: "},
+        {CEkLineStrokingEffectDesc::ParamDescString, "{\"sceneWidth\": 0, \"lines\": []}",
+         " is invalid!"},
     };
     for (const auto& c : cases)
         for (const SEkTestFormat& format : kEkTestFormats)
@@ -309,8 +311,10 @@ TEST_F(EkLineStrokingTest, ADescriptionWithoutStrokesGivesTheBackground)
     EkResult answer = EkErrUnexpected;
     const EkRgbaImage result = stroked(
         [&](IEkEffectSettings* values) {
-            values->SetStringVal(Desc::ParamDescString, engineText(lineJson({})));
-            values->SetColorVal(Desc::ParamBackgroundColor, {1.0f, 0.0f, 0.0f, 0.5f});
+            values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString,
+                                 engineText(lineJson({})));
+            values->SetColorVal(CEkLineStrokingEffectDesc::ParamBackgroundColor,
+                                {1.0f, 0.0f, 0.0f, 0.5f});
         },
         EK_PIXFMT_TEXTURE_RGBA16F, false, &answer);
     EXPECT_EQ(answer, EkOk);
@@ -330,12 +334,13 @@ TEST_F(EkLineStrokingTest, IdentityWithoutADescriptionAndCopyWithAForeignContext
     uint32_t index = 5;
     EXPECT_TRUE(m_effect->IsIdentity(&input, 1, values, m_lines, 0, &index));
     EXPECT_EQ(index, 0u);
-    for (const int32_t id : {Desc::ParamDescFilePath, Desc::ParamDescString}) {
+    for (const int32_t id : {CEkLineStrokingEffectDesc::ParamDescFilePath,
+                             CEkLineStrokingEffectDesc::ParamDescString}) {
         IEkEffectSettings* one = settings(m_effect);
         one->SetStringVal(id, CEkString("x"));
         EXPECT_FALSE(m_effect->IsIdentity(&input, 1, one, m_lines, 0, &index)) << id;
     }
-    values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
+    values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(kCrossing));
     // Another effect's context holds no lines.
     IEkEffectContext* foreign = nullptr;
     ASSERT_EQ(effect("video echo")->CreateContext(false, &foreign), EkOk);
@@ -350,7 +355,7 @@ TEST_F(EkLineStrokingTest, IdentityWithoutADescriptionAndCopyWithAForeignContext
 TEST_F(EkLineStrokingTest, WithoutACommandBufferTheRenderFails)
 {
     const std::function<void(IEkEffectSettings*)> crossing = [](IEkEffectSettings* values) {
-        values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
+        values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString, engineText(kCrossing));
     };
     EkResult answer = EkErrUnexpected;
     stroked(crossing, EK_PIXFMT_TEXTURE_RGBA8, true, &answer);
@@ -371,9 +376,11 @@ TEST_F(EkLineStrokingTest, SmallPicturesAndExtremeValuesStayFinite)
             EkResult answer = EkErrUnexpected;
             const EkRgbaImage result = stroked(
                 [&](IEkEffectSettings* values) {
-                    values->SetStringVal(Desc::ParamDescString, engineText(kCrossing));
-                    values->SetFloatVal(Desc::ParamLineWidthGain, double(gain));
-                    values->SetColorVal(Desc::ParamBackgroundColor,
+                    values->SetStringVal(CEkLineStrokingEffectDesc::ParamDescString,
+                                         engineText(kCrossing));
+                    values->SetFloatVal(CEkLineStrokingEffectDesc::ParamLineWidthGain,
+                                        double(gain));
+                    values->SetColorVal(CEkLineStrokingEffectDesc::ParamBackgroundColor,
                                         {std::nanf(""), 0.5f, 1e30f, 1.0f});
                 },
                 EK_PIXFMT_TEXTURE_RGBA16F, true, &answer, side, side,

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64, kHeight = 36;
+constexpr int32_t kLutWidth = 64, kLutHeight = 36;
 
 class EkLutTest : public EkGpuEffectTestRig {
 protected:
@@ -52,7 +52,8 @@ protected:
     // The numpy picture of the LUT file applied to `picture` of the test's size.
     EkRgbaImage reference(const std::string& table, const EkRgbaImage& picture, float intensity)
     {
-        return numpy("apply", table, picture, kWidth, kHeight, " " + std::to_string(intensity));
+        return numpy("apply", table, picture, kLutWidth, kLutHeight,
+                     " " + std::to_string(intensity));
     }
     // The reference script's `kind` picture of the table over `picture`.
     EkRgbaImage numpy(const std::string& kind, const std::string& table, const EkRgbaImage& picture,
@@ -76,7 +77,7 @@ protected:
         IEkEffectSettings* values = settings(lut);
         values->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(path.c_str()));
         values->SetFloatVal(CEkLutDesc::ParamIntensity, intensity);
-        return picture(render(lut, {input}, values, {kWidth, kHeight}));
+        return picture(render(lut, {input}, values, {kLutWidth, kLutHeight}));
     }
     // Renders the table over `source` in both formats and orientations and compares each result
     // with `expected` within `codes`.
@@ -87,7 +88,8 @@ protected:
             for (const bool bottomUp : {true, false}) {
                 const std::string what = path + " format " + std::to_string(format) +
                                          (bottomUp ? " bottom-up" : " top-down");
-                IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+                IEkVideoFrame* input =
+                    gpuFrame(format, {kLutWidth, kLutHeight, 0, 0}, source, bottomUp);
                 const EkRgbaImage result = applyLut(input, path);
                 EkExpectCodesWithin(result, expected, codes, codes,
                                     format == EK_PIXFMT_TEXTURE_RGBA8, what);
@@ -100,7 +102,7 @@ protected:
 
 TEST_F(EkLutTest, IdentityTablesReproduceTheInput)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kLutWidth, kLutHeight);
     ASSERT_FALSE(source.empty());
     for (const int n : {17, 33}) {
         const std::string path = file("identity" + std::to_string(n) + ".xslut");
@@ -126,11 +128,11 @@ TEST_F(EkLutTest, SmoothTableMatchesFfmpegLut3d)
     EXPECT_TRUE(std::equal(fromCube.data(), fromCube.data() + 3 * 33 * 33 * 33, direct.data()))
         << "lutconv keeps every entry of the .cube";
     const std::vector<EkRgbaImage> source = EkFfmpegPictures(
-        "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba", kWidth, kHeight);
+        "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgba", kLutWidth, kLutHeight);
     const std::vector<EkRgbaImage> graded = EkFfmpegPictures(
         "-f lavfi -i testsrc2=size=64x36 -frames:v 1 -vf format=rgb24,lut3d=file='" + cube +
             "':interp=trilinear,format=rgba",
-        kWidth, kHeight);
+        kLutWidth, kLutHeight);
     ASSERT_EQ(source.size(), 1u);
     ASSERT_EQ(graded.size(), 1u);
     expectEverywhere(xslut, source[0], graded[0], 2.0f);
@@ -140,7 +142,7 @@ TEST_F(EkLutTest, SmoothTableMatchesFfmpegLut3d)
 // uneven levels find each channel's place through the shaper.
 TEST_F(EkLutTest, TablesMatchNumpyWithTransparentColumns)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kLutWidth, kLutHeight);
     const std::string smooth = file("smooth.xslut"), shaped = file("shaped.xslut");
     script("smooth 33 11 '" + smooth + "' '" + file("smooth.cube") + "'");
     script("shaped 33 '" + shaped + "'");
@@ -152,15 +154,16 @@ TEST_F(EkLutTest, IntensityScalesTheChange)
 {
     const std::string path = file("smooth.xslut");
     script("smooth 17 3 '" + path + "' '" + file("smooth.cube") + "'");
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kLutWidth, kLutHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kLutWidth, kLutHeight, 0, 0}, source, true);
 
     IEkVideoEffect* lut = m_lut = effect("lut");
     IEkEffectSettings* faint = settings(lut);
     faint->SetStringVal(CEkLutDesc::ParamDataFilePath, CEkString(path.c_str()));
     faint->SetFloatVal(CEkLutDesc::ParamIntensity, 0.0005);
-    EXPECT_EQ(render(lut, {input}, faint, {kWidth, kHeight}), input) << "identity below 0.001";
+    EXPECT_EQ(render(lut, {input}, faint, {kLutWidth, kLutHeight}), input)
+        << "identity below 0.001";
 
     const EkRgbaImage once = applyLut(input, path, 1.0f);
     const EkRgbaImage twice = applyLut(input, path, 2.0f);
@@ -213,9 +216,9 @@ TEST_F(EkLutTest, UnusableTablesCopyTheInput)
     ASSERT_EQ(status, 0);
     EkReadCommandOutput("convert -size 100x100 xc:gray '" + odd + "'", &status);
     ASSERT_EQ(status, 0);
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kLutWidth, kLutHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kLutWidth, kLutHeight, 0, 0}, source, false);
     const struct {
         std::string path, firstLine;
     } cases[] = {
@@ -249,8 +252,8 @@ TEST_F(EkLutTest, SeventeenTablesEvictTheOldest)
             std::ifstream(paths[0], std::ios::binary) >>
                 std::ofstream(paths[i], std::ios::binary).rdbuf();
     }
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
-                                    EkTestSourcePicture(kWidth, kHeight), false);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kLutWidth, kLutHeight, 0, 0},
+                                    EkTestSourcePicture(kLutWidth, kLutHeight), false);
     for (const std::string& path : paths)
         applyLut(input, path);
     // Gone from disk, the cached second table still renders and the evicted first one does not.

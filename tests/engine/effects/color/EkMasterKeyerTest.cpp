@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkMasterKeyerDesc;
-
 constexpr SEkColor kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
 TEST(EkMasterKeyerNumbersTest, KeyChromaHsvAndShrinkKernel)
@@ -59,8 +57,8 @@ protected:
     static SetValues keyed(uint32_t mode, const SetValues& more = {}, SEkColor key = kGreen)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetColorVal(Desc::ParamKeyColor, key);
-            v->SetMenuVal(Desc::ParamKeyerMode, mode);
+            v->SetColorVal(CEkMasterKeyerDesc::ParamKeyColor, key);
+            v->SetMenuVal(CEkMasterKeyerDesc::ParamKeyerMode, mode);
             if (more)
                 more(v);
         };
@@ -125,9 +123,9 @@ TEST_F(EkMasterKeyerTest, SpillRemovalLowersGreenOnTheEdge)
     const auto render = [&](bool spill) {
         return rendered(keyer, picture, 8, 4, EK_PIXFMT_TEXTURE_RGBA16F, true,
                         keyed(0, [&](IEkEffectSettings* v) {
-                            v->SetBooleanVal(Desc::ParamSpillRemoval, spill);
-                            v->SetBooleanVal(Desc::ParamDisablePremultiply, true);
-                            v->SetFloatVal(Desc::ParamSpillRemovalIntensity, 1.0);
+                            v->SetBooleanVal(CEkMasterKeyerDesc::ParamSpillRemoval, spill);
+                            v->SetBooleanVal(CEkMasterKeyerDesc::ParamDisablePremultiply, true);
+                            v->SetFloatVal(CEkMasterKeyerDesc::ParamSpillRemovalIntensity, 1.0);
                         }));
     };
     const EkRgbaImage plain = render(false), removed = render(true);
@@ -155,8 +153,9 @@ TEST_F(EkMasterKeyerTest, ShrinkErodesADiscByTheKernel)
             disc.insert(disc.end(), colour.begin(), colour.end());
         }
     IEkVideoEffect* keyer = effect("master keyer");
-    const SetValues shrink =
-        keyed(0, [](IEkEffectSettings* v) { v->SetFloatVal(Desc::ParamShrinkIntensity, 1.0); });
+    const SetValues shrink = keyed(0, [](IEkEffectSettings* v) {
+        v->SetFloatVal(CEkMasterKeyerDesc::ParamShrinkIntensity, 1.0);
+    });
     const EkRgbaImage sharp =
         rendered(keyer, disc, width, height, EK_PIXFMT_TEXTURE_RGBA8, true, keyed(0));
     const EkRgbaImage eroded =
@@ -199,15 +198,15 @@ TEST_F(EkMasterKeyerTest, PremultiplySwitchFollowsShrinkAndDisablePremultiply)
     } cases[] = {{0.0, false, true}, {0.005, false, true}, {0.01, false, true},
                  {0.5, false, true}, {0.0, true, false},   {0.5, true, false}};
     for (const auto& c : cases) {
-        const EkRgbaImage out =
-            rendered(keyer, screen, 64, 36, EK_PIXFMT_TEXTURE_RGBA8, true,
-                     keyed(
-                         0,
-                         [&](IEkEffectSettings* v) {
-                             v->SetFloatVal(Desc::ParamShrinkIntensity, c.shrink);
-                             v->SetBooleanVal(Desc::ParamDisablePremultiply, c.straight);
-                         },
-                         screenKey(screen)));
+        const EkRgbaImage out = rendered(
+            keyer, screen, 64, 36, EK_PIXFMT_TEXTURE_RGBA8, true,
+            keyed(
+                0,
+                [&](IEkEffectSettings* v) {
+                    v->SetFloatVal(CEkMasterKeyerDesc::ParamShrinkIntensity, c.shrink);
+                    v->SetBooleanVal(CEkMasterKeyerDesc::ParamDisablePremultiply, c.straight);
+                },
+                screenKey(screen)));
         ASSERT_EQ(out.size(), screen.size());
         // The keyed-out corner: alpha 0, its green kept only when straight.
         EXPECT_FLOAT_EQ(out[3], 0.0f);
@@ -250,20 +249,20 @@ TEST_F(EkMasterKeyerTest, PicturesMatchNumpy)
         expectMatchesNumpy(
             "master keyer", "keyer", source, 64, 36, json.str(),
             [&](IEkEffectSettings* v) {
-                v->SetMenuVal(Desc::ParamKeyerMode, c.mode);
-                v->SetColorVal(Desc::ParamKeyColor, c.key);
-                v->SetFloatVal(Desc::ParamSoftenessAmendment, c.softness);
-                v->SetFloatVal(Desc::ParamAperture, c.aperture);
-                v->SetBooleanVal(Desc::ParamSpillRemoval, c.spill);
-                v->SetFloatVal(Desc::ParamSpillRemovalIntensity, c.spillIntensity);
-                v->SetFloatVal(Desc::ParamShrinkIntensity, c.shrink);
-                v->SetBooleanVal(Desc::ParamDisablePremultiply, c.straight);
-                v->SetFloatVal(Desc::ParamSatWidth, c.satWidth);
-                v->SetFloatVal(Desc::ParamValWidth, c.valWidth);
-                v->SetFloatVal(Desc::ParamHueRollOff, c.hueRollOff);
-                v->SetFloatVal(Desc::ParamSatRollOff, c.satRollOff);
-                v->SetFloatVal(Desc::ParamValRollOff, c.valRollOff);
-                v->SetFloatVal(Desc::ParamRGBSoftness, c.rgbSoftness);
+                v->SetMenuVal(CEkMasterKeyerDesc::ParamKeyerMode, c.mode);
+                v->SetColorVal(CEkMasterKeyerDesc::ParamKeyColor, c.key);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamSoftenessAmendment, c.softness);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamAperture, c.aperture);
+                v->SetBooleanVal(CEkMasterKeyerDesc::ParamSpillRemoval, c.spill);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamSpillRemovalIntensity, c.spillIntensity);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamShrinkIntensity, c.shrink);
+                v->SetBooleanVal(CEkMasterKeyerDesc::ParamDisablePremultiply, c.straight);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamSatWidth, c.satWidth);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamValWidth, c.valWidth);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamHueRollOff, c.hueRollOff);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamSatRollOff, c.satRollOff);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamValRollOff, c.valRollOff);
+                v->SetFloatVal(CEkMasterKeyerDesc::ParamRGBSoftness, c.rgbSoftness);
             },
             2.0f, json.str() + "}");
     }
@@ -277,9 +276,10 @@ TEST_F(EkMasterKeyerTest, FullTurnKeysEverything)
     IEkVideoEffect* keyer = effect("master keyer");
     const EkRgbaImage picture =
         EkTwoHalves(8, 2, 4, {0.8f, 0.7f, 0.6f, 1.0f}, {0.9f, 0.6f, 0.75f, 1.0f});
-    const EkRgbaImage out = rendered(
-        keyer, picture, 8, 2, EK_PIXFMT_TEXTURE_RGBA16F, true,
-        keyed(0, [](IEkEffectSettings* v) { v->SetFloatVal(Desc::ParamAperture, 360.0); }));
+    const EkRgbaImage out = rendered(keyer, picture, 8, 2, EK_PIXFMT_TEXTURE_RGBA16F, true,
+                                     keyed(0, [](IEkEffectSettings* v) {
+                                         v->SetFloatVal(CEkMasterKeyerDesc::ParamAperture, 360.0);
+                                     }));
     ASSERT_EQ(out.size(), picture.size());
     EXPECT_NEAR(out[3], 0.0f, 0.01f) << "orange of the key's luma";
     EXPECT_LT(out[4 * 4 + 3], 0.1f) << "another colour of about its luma";
@@ -301,8 +301,8 @@ TEST_F(EkMasterKeyerTest, IdentityWithoutKeyAlphaOrAperture)
     for (const auto& c : cases)
         EXPECT_EQ(identity(keyer,
                            [&](IEkEffectSettings* v) {
-                               v->SetColorVal(Desc::ParamKeyColor, c.key);
-                               v->SetFloatVal(Desc::ParamAperture, c.aperture);
+                               v->SetColorVal(CEkMasterKeyerDesc::ParamKeyColor, c.key);
+                               v->SetFloatVal(CEkMasterKeyerDesc::ParamAperture, c.aperture);
                            }),
                   c.identity)
             << c.key.green << " alpha " << c.key.alpha << " aperture " << c.aperture;
@@ -314,12 +314,12 @@ TEST_F(EkMasterKeyerTest, SmallPicturesStayFinite)
     for (uint32_t mode : {0u, 1u, 2u})
         for (const auto& [width, height] :
              {std::pair{1, 1}, std::pair{2, 2}, std::pair{5, 1}, std::pair{32, 18}})
-            expectFiniteEverywhere("master keyer", width, height,
-                                   keyed(mode, [](IEkEffectSettings* v) {
-                                       v->SetBooleanVal(Desc::ParamSpillRemoval, true);
-                                       v->SetFloatVal(Desc::ParamShrinkIntensity, 1.0);
-                                       v->SetFloatVal(Desc::ParamAperture, 360.0);
-                                   }));
+            expectFiniteEverywhere(
+                "master keyer", width, height, keyed(mode, [](IEkEffectSettings* v) {
+                    v->SetBooleanVal(CEkMasterKeyerDesc::ParamSpillRemoval, true);
+                    v->SetFloatVal(CEkMasterKeyerDesc::ParamShrinkIntensity, 1.0);
+                    v->SetFloatVal(CEkMasterKeyerDesc::ParamAperture, 360.0);
+                }));
 }
 
 TEST_F(EkMasterKeyerTest, ShrinkWithoutWorkFrameKeepsTheKeyedPicture)
@@ -330,7 +330,8 @@ TEST_F(EkMasterKeyerTest, ShrinkWithoutWorkFrameKeepsTheKeyedPicture)
     IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
     IEkEffectSettings* values = settings(keyer);
     keyed(
-        0, [](IEkEffectSettings* v) { v->SetFloatVal(Desc::ParamShrinkIntensity, 1.0); },
+        0,
+        [](IEkEffectSettings* v) { v->SetFloatVal(CEkMasterKeyerDesc::ParamShrinkIntensity, 1.0); },
         screenKey(screen))(values);
     EXPECT_EQ(keyer->Render(&input, 1, out, values, nullptr, 0), EkOk);
     const EkRgbaImage result = picture(out);

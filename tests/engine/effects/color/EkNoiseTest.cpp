@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkNoiseDesc;
-
 TEST(EkNoiseNumbersTest, GrainSideAndSeedTime)
 {
     // A 1080p frame with grain size 10 has a 192 x 108 grain image.
@@ -118,8 +116,8 @@ TEST_F(EkNoiseTest, GrainShareFollowsTheDensity)
                 grainShare(noised(
                                source, 128, 72, 40000,
                                [&](IEkEffectSettings* values) {
-                                   values->SetFloatVal(Desc::ParamIntensity, 1.0);
-                                   values->SetFloatVal(Desc::ParamDensity, density);
+                                   values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 1.0);
+                                   values->SetFloatVal(CEkNoiseDesc::ParamDensity, density);
                                },
                                EK_PIXFMT_TEXTURE_RGBA8, bottomUp),
                            source);
@@ -134,7 +132,7 @@ TEST_F(EkNoiseTest, EqualTimesGiveEqualGrainAndOthersDiffer)
 {
     const EkRgbaImage source = midTonePicture(96, 54);
     const auto set = [](IEkEffectSettings* values) {
-        values->SetFloatVal(Desc::ParamIntensity, 0.8);
+        values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 0.8);
     };
     const EkRgbaImage first = noised(source, 96, 54, 40000, set);
     EXPECT_EQ(noised(source, 96, 54, 40000, set), first);
@@ -158,9 +156,9 @@ TEST_F(EkNoiseTest, LargerGrainIsStretchedSmoothly)
         const EkRgbaImage source = grey(width, height);
         const EkRgbaImage result =
             noised(source, width, height, 40000, [&](IEkEffectSettings* values) {
-                values->SetFloatVal(Desc::ParamIntensity, 0.5);
-                values->SetFloatVal(Desc::ParamDensity, 1.0);
-                values->SetFloatVal(Desc::ParamNoiseSize, size);
+                values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 0.5);
+                values->SetFloatVal(CEkNoiseDesc::ParamDensity, 1.0);
+                values->SetFloatVal(CEkNoiseDesc::ParamNoiseSize, size);
             });
         return neighbourCorrelation(result, source, width);
     };
@@ -175,8 +173,8 @@ TEST_F(EkNoiseTest, SmoothingKeepsGrainAndWeakensIt)
     const EkRgbaImage source = midTonePicture(96, 54);
     const auto smoothed = [&](double radius) {
         return noised(source, 96, 54, 40000, [&](IEkEffectSettings* values) {
-            values->SetFloatVal(Desc::ParamDensity, 1.0);
-            values->SetFloatVal(Desc::ParamBlurRadius, radius);
+            values->SetFloatVal(CEkNoiseDesc::ParamDensity, 1.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamBlurRadius, radius);
         });
     };
     EkLogCapture log;
@@ -229,10 +227,10 @@ TEST_F(EkNoiseOverlayTest, OverlayTextureMatchesNumpy)
         expectMatchesNumpy(
             "noise", "overlay", source, 64, 36, json,
             [&](IEkEffectSettings* values) {
-                values->SetFloatVal(Desc::ParamDensity, 2e-5);
-                values->SetStringVal(Desc::ParamTexFilePath, CEkString(png.c_str()));
-                values->SetFloatVal(Desc::ParamTexScale, scale);
-                values->SetFloatVal(Desc::ParamTexIntensity, 0.7);
+                values->SetFloatVal(CEkNoiseDesc::ParamDensity, 2e-5);
+                values->SetStringVal(CEkNoiseDesc::ParamTexFilePath, CEkString(png.c_str()));
+                values->SetFloatVal(CEkNoiseDesc::ParamTexScale, scale);
+                values->SetFloatVal(CEkNoiseDesc::ParamTexIntensity, 0.7);
             },
             2.0f, "overlay, scale " + std::to_string(scale));
     }
@@ -243,7 +241,7 @@ TEST_F(EkNoiseTest, SmoothingWithoutItsFilterCopiesTheInputAndFails)
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
     IEkVideoEffect* noise = effect("noise");
     IEkEffectSettings* values = settings(noise);
-    values->SetFloatVal(Desc::ParamBlurRadius, 2.0);
+    values->SetFloatVal(CEkNoiseDesc::ParamBlurRadius, 2.0);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0}, source, true);
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 36, 0, 0});
     EkLogCapture log;
@@ -257,7 +255,7 @@ TEST_F(EkNoiseTest, AMissingGrainTextureKeepsTheInput)
     const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", 64, 36);
     EkLogCapture log;
     const EkRgbaImage result = noised(source, 64, 36, 0, [](IEkEffectSettings* values) {
-        values->SetStringVal(Desc::ParamTexFilePath, CEkString("/nonexistent/grain.png"));
+        values->SetStringVal(CEkNoiseDesc::ParamTexFilePath, CEkString("/nonexistent/grain.png"));
     });
     EXPECT_EQ(result, source);
     EXPECT_TRUE(log.contains("The grain texture cannot be loaded!")) << log.text();
@@ -270,11 +268,11 @@ TEST_F(EkNoiseTest, NoIntensityOrNoDensityIsTheIdentity)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 18, 0, 0});
     uint32_t passed = 7;
     EXPECT_FALSE(noise->IsIdentity(&input, 1, values, nullptr, 0, &passed));
-    values->SetFloatVal(Desc::ParamIntensity, 5e-6);
+    values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 5e-6);
     EXPECT_TRUE(noise->IsIdentity(&input, 1, values, nullptr, 0, &passed));
     EXPECT_EQ(passed, 0u);
-    values->SetFloatVal(Desc::ParamIntensity, 0.5);
-    values->SetFloatVal(Desc::ParamDensity, 0.0);
+    values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 0.5);
+    values->SetFloatVal(CEkNoiseDesc::ParamDensity, 0.0);
     EXPECT_TRUE(noise->IsIdentity(&input, 1, values, nullptr, 0, &passed));
 }
 
@@ -284,19 +282,19 @@ TEST_F(EkNoiseTest, ExtremeValuesStayFiniteAndTransparentPixelsStayTransparent)
     const EkRgbaImage result = noised(
         source, 64, 36, 123456789,
         [](IEkEffectSettings* values) {
-            values->SetFloatVal(Desc::ParamIntensity, 1.0);
-            values->SetFloatVal(Desc::ParamDensity, 1.0);
-            values->SetFloatVal(Desc::ParamRGain, 1.0);
-            values->SetFloatVal(Desc::ParamBGain, -1.0);
-            values->SetFloatVal(Desc::ParamNoiseSize, 10.0);
-            values->SetFloatVal(Desc::ParamBlurRadius, 10.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamIntensity, 1.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamDensity, 1.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamRGain, 1.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamBGain, -1.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamNoiseSize, 10.0);
+            values->SetFloatVal(CEkNoiseDesc::ParamBlurRadius, 10.0);
             values->SetSdrToHdrGain(4.0f);
         },
         EK_PIXFMT_TEXTURE_RGBA16F);
     ASSERT_EQ(result.size(), source.size());
     // A radius below the range smooths as none does.
     for (float value : noised(source, 64, 36, 0, [](IEkEffectSettings* values) {
-             values->SetFloatVal(Desc::ParamBlurRadius, -3.0);
+             values->SetFloatVal(CEkNoiseDesc::ParamBlurRadius, -3.0);
          }))
         ASSERT_TRUE(std::isfinite(value));
     for (size_t i = 0; i < result.size(); ++i) {

@@ -7,9 +7,7 @@
 
 namespace {
 
-using Desc = CEkParticleBlurEffectDesc;
-
-constexpr int32_t kWidth = 64, kHeight = 36;
+constexpr int32_t kParticleBlurWidth = 64, kParticleBlurHeight = 36;
 
 int64_t fixedClock()
 {
@@ -34,8 +32,8 @@ struct SClockScope {
 EkRgbaImage placePicture()
 {
     EkRgbaImage pixels;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kParticleBlurHeight; ++y)
+        for (int32_t x = 0; x < kParticleBlurWidth; ++x)
             pixels.insert(pixels.end(), {float(x) / 255.0f, float(y) / 255.0f, 0.5f, 1.0f});
     return pixels;
 }
@@ -46,11 +44,13 @@ protected:
                           int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
         IEkVideoEffect* blur = effect("particle blur");
-        IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+        IEkVideoFrame* input =
+            gpuFrame(format, {kParticleBlurWidth, kParticleBlurHeight, 0, 0}, source, bottomUp);
         IEkEffectSettings* values = settings(blur);
-        values->SetFloatVal(Desc::ParamRadius, radius);
-        values->SetFloatVal(Desc::ParamAngle, angle);
-        IEkVideoFrame* out = render(blur, {input}, values, {kWidth, kHeight});
+        values->SetFloatVal(CEkParticleBlurEffectDesc::ParamRadius, radius);
+        values->SetFloatVal(CEkParticleBlurEffectDesc::ParamAngle, angle);
+        IEkVideoFrame* out =
+            render(blur, {input}, values, {kParticleBlurWidth, kParticleBlurHeight});
         return out ? picture(out) : EkRgbaImage();
     }
 };
@@ -66,7 +66,8 @@ TEST(EkParticleBlurSeedTest, ClockIsDividedBySevenDownToTenThousand)
 
 TEST_F(EkParticleBlurTest, RadiusZeroReproducesTheInput)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source =
+        EkBandedAlphaPicture("testsrc2", kParticleBlurWidth, kParticleBlurHeight);
     for (const bool bottomUp : {false, true})
         for (const SEkTestFormat& format : kEkTestFormats)
             EkExpectPictureNear(scattered(source, 0.0f, 45.0f, bottomUp, format.format), source,
@@ -80,16 +81,16 @@ TEST_F(EkParticleBlurTest, EveryPixelComesFromAlongTheAngleWithinTheRadius)
     for (const bool bottomUp : {false, true})
         for (const float angle : {0.0f, 90.0f, 180.0f, 45.0f}) {
             const EkRgbaImage out = scattered(placePicture(), radius, angle, bottomUp);
-            ASSERT_EQ(out.size(), size_t(kWidth) * kHeight * 4);
+            ASSERT_EQ(out.size(), size_t(kParticleBlurWidth) * kParticleBlurHeight * 4);
             const float a = angle * float(M_PI) / 180.0f;
             double moved = 0.0;
             int32_t forwards = 0, backwards = 0;
             // Away from the edges, where clamping would bend the line.
             const int32_t margin = int32_t(radius) + 1;
             int32_t count = 0;
-            for (int32_t y = margin; y < kHeight - margin; ++y)
-                for (int32_t x = margin; x < kWidth - margin; ++x, ++count) {
-                    const float* pixel = &out[(size_t(y) * kWidth + size_t(x)) * 4];
+            for (int32_t y = margin; y < kParticleBlurHeight - margin; ++y)
+                for (int32_t x = margin; x < kParticleBlurWidth - margin; ++x, ++count) {
+                    const float* pixel = &out[(size_t(y) * kParticleBlurWidth + size_t(x)) * 4];
                     const float dx = std::round(pixel[0] * 255.0f) - float(x);
                     // Upwards on the picture, where the angle turns counter-clockwise.
                     const float dy = float(y) - std::round(pixel[1] * 255.0f);
@@ -113,13 +114,14 @@ TEST_F(EkParticleBlurTest, EveryPixelComesFromAlongTheAngleWithinTheRadius)
 
 TEST_F(EkParticleBlurTest, TransparentPixelsKeepTheirOwn)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("smptebars", kWidth, kHeight);
+    const EkRgbaImage source =
+        EkBandedAlphaPicture("smptebars", kParticleBlurWidth, kParticleBlurHeight);
     const EkRgbaImage out = scattered(source, 30.0f, 30.0f, true);
     ASSERT_EQ(out.size(), source.size());
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 2 * kWidth / 3 + 1; x < kWidth; ++x)
+    for (int32_t y = 0; y < kParticleBlurHeight; ++y)
+        for (int32_t x = 2 * kParticleBlurWidth / 3 + 1; x < kParticleBlurWidth; ++x)
             for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                const size_t i = (size_t(y) * kParticleBlurWidth + size_t(x)) * 4 + size_t(c);
                 ASSERT_EQ(out[i], source[i]) << x << "," << y;
             }
     const EkRgbaImage clear(source.size(), 0.0f);
@@ -147,8 +149,10 @@ TEST_F(EkParticleBlurTest, ReleasingTheRendererReleasesItsObjects)
 {
     IEkVideoEffect* blur = effect("particle blur");
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, placePicture(), true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleBlurWidth, kParticleBlurHeight, 0, 0},
+                 placePicture(), true);
+    IEkVideoFrame* out =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleBlurWidth, kParticleBlurHeight, 0, 0});
     IEkEffectSettings* values = settings(blur);
     ASSERT_EQ(blur->Render(&input, 1, out, values, nullptr, 0), EkOk);
     const size_t held = m_context->GetLiveResourceCount();
@@ -161,7 +165,8 @@ TEST_F(EkParticleBlurTest, ReleasingTheRendererReleasesItsObjects)
 
 TEST_F(EkParticleBlurTest, HalfFloatsAtTheLargestRadiusStayFinite)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("smptebars", kWidth, kHeight);
+    const EkRgbaImage source =
+        EkBandedAlphaPicture("smptebars", kParticleBlurWidth, kParticleBlurHeight);
     const EkRgbaImage out = scattered(source, 100.0f, 360.0f, true, EK_PIXFMT_TEXTURE_RGBA16F);
     ASSERT_EQ(out.size(), source.size());
     for (float value : out)

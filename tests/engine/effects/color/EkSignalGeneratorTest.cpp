@@ -6,11 +6,9 @@
 
 namespace {
 
-using Desc = CEkSignalGeneratorDesc;
-
-constexpr int32_t kWidth = 160;
+constexpr int32_t kSignalWidth = 160;
 // Sides of multiples of 4: numpy's shifts come back as RGBA pixels.
-constexpr int32_t kHeight = 88;
+constexpr int32_t kSignalHeight = 88;
 
 TEST(EkSignalGeneratorNumbersTest, MeshOfTwoHundredCellsEachWay)
 {
@@ -53,13 +51,13 @@ protected:
     // columns 79 and 80 or horizontal at rows 44 and 45.
     static EkRgbaImage linePicture(bool vertical)
     {
-        const std::string box = vertical ? "x=79:y=0:w=2:h=" + std::to_string(kHeight)
-                                         : "x=0:y=44:w=" + std::to_string(kWidth) + ":h=2";
-        return EkFfmpegPictures("-f lavfi -i color=c=black:size=" + std::to_string(kWidth) + "x" +
-                                    std::to_string(kHeight) +
+        const std::string box = vertical ? "x=79:y=0:w=2:h=" + std::to_string(kSignalHeight)
+                                         : "x=0:y=44:w=" + std::to_string(kSignalWidth) + ":h=2";
+        return EkFfmpegPictures("-f lavfi -i color=c=black:size=" + std::to_string(kSignalWidth) +
+                                    "x" + std::to_string(kSignalHeight) +
                                     " -frames:v 1 -vf format=rgba,drawbox=" + box +
                                     ":color=white:t=fill",
-                                kWidth, kHeight)
+                                kSignalWidth, kSignalHeight)
             .at(0);
     }
 
@@ -68,14 +66,14 @@ protected:
     static std::vector<double> lineCentres(const EkRgbaImage& result, bool vertical)
     {
         std::vector<double> centres;
-        const int32_t lines = vertical ? kHeight : kWidth;
-        const int32_t along = vertical ? kWidth : kHeight;
+        const int32_t lines = vertical ? kSignalHeight : kSignalWidth;
+        const int32_t along = vertical ? kSignalWidth : kSignalHeight;
         for (int32_t line = 0; line < lines; ++line) {
             double sum = 0.0, weight = 0.0;
             for (int32_t i = 0; i < along; ++i) {
                 const int32_t x = vertical ? i : line;
-                const int32_t y = vertical ? line : kHeight - 1 - i;
-                const double value = result[(size_t(y) * kWidth + size_t(x)) * 4 + 1];
+                const int32_t y = vertical ? line : kSignalHeight - 1 - i;
+                const double value = result[(size_t(y) * kSignalWidth + size_t(x)) * 4 + 1];
                 sum += value * (i + 0.5);
                 weight += value;
             }
@@ -88,15 +86,15 @@ protected:
                      bool bottomUp, int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
         IEkVideoEffect* generator = effect("signal generator");
-        return rendered(generator, source, kWidth, kHeight, format, bottomUp,
+        return rendered(generator, source, kSignalWidth, kSignalHeight, format, bottomUp,
                         [&](IEkEffectSettings* values) {
-                            values->SetFloatVal(Desc::ParamStartTime, 500.0);
+                            values->SetFloatVal(CEkSignalGeneratorDesc::ParamStartTime, 500.0);
                             values->SetTimes(int64_t(500000 + seconds * 1e6f), 0, 0);
-                            values->SetFloatVal(Desc::ParamPeriod, 0.4);
-                            values->SetFloatVal(Desc::ParamAmplitude, 0.05);
-                            values->SetFloatVal(Desc::ParamAmplitudeThresh, 0.01);
-                            values->SetBooleanVal(Desc::ParamRepeat, repeat);
-                            values->SetFloatVal(Desc::ParamAngle, angle);
+                            values->SetFloatVal(CEkSignalGeneratorDesc::ParamPeriod, 0.4);
+                            values->SetFloatVal(CEkSignalGeneratorDesc::ParamAmplitude, 0.05);
+                            values->SetFloatVal(CEkSignalGeneratorDesc::ParamAmplitudeThresh, 0.01);
+                            values->SetBooleanVal(CEkSignalGeneratorDesc::ParamRepeat, repeat);
+                            values->SetFloatVal(CEkSignalGeneratorDesc::ParamAngle, angle);
                         });
     }
 };
@@ -114,8 +112,9 @@ TEST_F(EkSignalGeneratorTest, ALineIsDisplacedAsNumpysFormulaSays)
                 (repeat ? "true" : "false") + "}";
             const EkRgbaImage shifts = EkNumpyPictureReference(
                 std::string(EkBuildPath("EK_COLOR_EFFECT_SCRIPTS")) + "/EkGrainAndTimeReference.py",
-                "signal", source, kWidth, kHeight, json, size_t(horizontal ? kWidth : kHeight) / 4);
-            const double rest = horizontal ? kHeight - 45.0 : 80.0;
+                "signal", source, kSignalWidth, kSignalHeight, json,
+                size_t(horizontal ? kSignalWidth : kSignalHeight) / 4);
+            const double rest = horizontal ? kSignalHeight - 45.0 : 80.0;
             for (const bool bottomUp : {true, false}) {
                 const auto centres =
                     lineCentres(bent(source, angle, 0.25f, repeat, bottomUp), !horizontal);
@@ -131,7 +130,7 @@ TEST_F(EkSignalGeneratorTest, ALineIsDisplacedAsNumpysFormulaSays)
 
 TEST_F(EkSignalGeneratorTest, BeforeTheStartWithoutRepeatNothingMoves)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kSignalWidth, kSignalHeight);
     for (const bool bottomUp : {true, false})
         EkExpectCodesWithin(bent(source, 90.0f, -1.0f, false, bottomUp), source, 1.0f, 1.0f, true,
                             bottomUp ? "bottom-up" : "top-down");
@@ -140,36 +139,38 @@ TEST_F(EkSignalGeneratorTest, BeforeTheStartWithoutRepeatNothingMoves)
 TEST_F(EkSignalGeneratorTest, UncoveredPixelsAreTransparent)
 {
     // The output held white before; the strip the bent mesh leaves is cleared.
-    const EkRgbaImage source = EkBandedAlphaPicture("smptebars", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("smptebars", kSignalWidth, kSignalHeight);
     IEkVideoEffect* generator = effect("signal generator");
     IEkEffectSettings* values = settings(generator);
-    values->SetFloatVal(Desc::ParamAmplitude, 0.2);
-    values->SetFloatVal(Desc::ParamPeriod, 10.0);
+    values->SetFloatVal(CEkSignalGeneratorDesc::ParamAmplitude, 0.2);
+    values->SetFloatVal(CEkSignalGeneratorDesc::ParamPeriod, 10.0);
     values->SetTimes(0, 0, 0);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0},
-                                     EkRgbaImage(size_t(kWidth) * kHeight * 4, 1.0f), true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSignalWidth, kSignalHeight, 0, 0}, source, true);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSignalWidth, kSignalHeight, 0, 0},
+                 EkRgbaImage(size_t(kSignalWidth) * kSignalHeight * 4, 1.0f), true);
     ASSERT_EQ(generator->Render(&input, 1, output, values, nullptr, 0), EkOk);
     const EkRgbaImage result = picture(output);
     // Rows near the top move right (the sine is positive there): the left
     // columns show nothing.
     for (int32_t c = 0; c < 4; ++c)
-        EXPECT_EQ(result[(size_t(2) * kWidth + 1) * 4 + size_t(c)], 0.0f) << c;
+        EXPECT_EQ(result[(size_t(2) * kSignalWidth + 1) * 4 + size_t(c)], 0.0f) << c;
     for (float value : result)
         ASSERT_TRUE(std::isfinite(value));
 }
 
 TEST_F(EkSignalGeneratorTest, APeriodOfZeroRenderedAnywayStaysFinite)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kSignalWidth, kSignalHeight);
     IEkVideoEffect* generator = effect("signal generator");
     IEkEffectSettings* values = settings(generator);
-    values->SetFloatVal(Desc::ParamPeriod, 0.0);
+    values->SetFloatVal(CEkSignalGeneratorDesc::ParamPeriod, 0.0);
     values->SetTimes(700000, 0, 0);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, false);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0});
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSignalWidth, kSignalHeight, 0, 0}, source, false);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSignalWidth, kSignalHeight, 0, 0});
     ASSERT_EQ(generator->Render(&input, 1, output, values, nullptr, 0), EkOk);
     for (float value : picture(output))
         ASSERT_TRUE(std::isfinite(value));
@@ -177,11 +178,12 @@ TEST_F(EkSignalGeneratorTest, APeriodOfZeroRenderedAnywayStaysFinite)
 
 TEST_F(EkSignalGeneratorTest, MeshAndProgramsAreMadeOnce)
 {
-    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kWidth, kHeight);
+    const EkRgbaImage source = EkBandedAlphaPicture("testsrc2", kSignalWidth, kSignalHeight);
     IEkVideoEffect* generator = effect("signal generator");
     IEkEffectSettings* values = settings(generator);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSignalWidth, kSignalHeight, 0, 0}, source, true);
+    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSignalWidth, kSignalHeight, 0, 0});
     ASSERT_EQ(generator->Render(&input, 1, output, values, nullptr, 0), EkOk);
     const size_t resources = m_context->GetLiveResourceCount();
     for (int64_t frame = 1; frame < 30; ++frame) {

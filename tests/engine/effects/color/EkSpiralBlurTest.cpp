@@ -9,8 +9,6 @@
 
 namespace {
 
-using Desc = CEkSpiralBlurDesc;
-
 TEST(EkSpiralBlurNumbersTest, ArcOfAngle150IsTenDegreeStepsFromMinus75)
 {
     const CEkSpiralBlur::SArc arc = CEkSpiralBlur::arcFor(150.0f);
@@ -39,13 +37,13 @@ protected:
     static SetValues values(const SCase& c)
     {
         return [c](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::ParamCenterX, c.cx);
-            v->SetFloatVal(Desc::ParamCenterY, c.cy);
-            v->SetFloatVal(Desc::ParamRadius, c.radius);
-            v->SetFloatVal(Desc::ParamAngle, c.angle);
-            v->SetFloatVal(Desc::ParamRotationAngle, c.rotation);
-            v->SetBooleanVal(Desc::ParamFullScreen, c.fullScreen);
-            v->SetBooleanVal(Desc::ParamMipmap, c.mipmap);
+            v->SetFloatVal(CEkSpiralBlurDesc::ParamCenterX, c.cx);
+            v->SetFloatVal(CEkSpiralBlurDesc::ParamCenterY, c.cy);
+            v->SetFloatVal(CEkSpiralBlurDesc::ParamRadius, c.radius);
+            v->SetFloatVal(CEkSpiralBlurDesc::ParamAngle, c.angle);
+            v->SetFloatVal(CEkSpiralBlurDesc::ParamRotationAngle, c.rotation);
+            v->SetBooleanVal(CEkSpiralBlurDesc::ParamFullScreen, c.fullScreen);
+            v->SetBooleanVal(CEkSpiralBlurDesc::ParamMipmap, c.mipmap);
         };
     }
     void expectCase(const SCase& c, bool mirrored, float largest)

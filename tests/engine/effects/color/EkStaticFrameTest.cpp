@@ -9,17 +9,15 @@
 
 namespace {
 
-using Desc = CEkStaticFrameDesc;
-
-constexpr int32_t kWidth = 48;
-constexpr int32_t kHeight = 28;
+constexpr int32_t kStaticFrameWidth = 48;
+constexpr int32_t kStaticFrameHeight = 28;
 
 class EkStaticFrameTest : public EkCorrectionEffectTest {
 protected:
     void SetUp() override
     {
         EkCorrectionEffectTest::SetUp();
-        m_clip = EkTestClip(kWidth, kHeight, 16);
+        m_clip = EkTestClip(kStaticFrameWidth, kStaticFrameHeight, 16);
         ASSERT_EQ(m_clip.size(), 16u);
     }
     void TearDown() override
@@ -42,9 +40,9 @@ protected:
     EkRgbaImage renderAt(IEkVideoEffect* of, IEkEffectSettings* values, int32_t format,
                          size_t frame, int64_t timeMs)
     {
-        IEkVideoFrame* input =
-            gpuFrame(format, {kWidth, kHeight, 0, 0}, m_clip[frame], frame % 2 == 0);
-        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input = gpuFrame(format, {kStaticFrameWidth, kStaticFrameHeight, 0, 0},
+                                        m_clip[frame], frame % 2 == 0);
+        IEkVideoFrame* output = gpuFrame(format, {kStaticFrameWidth, kStaticFrameHeight, 0, 0});
         values->SetTimes(timeMs * 1000, 0, 0);
         const EkRgbaImage before = picture(input);
         EXPECT_EQ(of->Render(&input, 1, output, values, contextOf(of), 0), EkOk);
@@ -72,11 +70,11 @@ protected:
         for (const SEkTestFormat& format : kEkTestFormats) {
             IEkVideoEffect* frozen = effect("static frame");
             IEkEffectSettings* values = settings(frozen);
-            values->SetIntVal(Desc::ParamStartTime, startTime);
+            values->SetIntVal(CEkStaticFrameDesc::ParamStartTime, startTime);
             if (m_context)
                 m_context->ResetState();
             for (size_t i = 0; i < steps.size(); ++i) {
-                values->SetIntVal(Desc::ParamInterval, steps[i].interval);
+                values->SetIntVal(CEkStaticFrameDesc::ParamInterval, steps[i].interval);
                 const EkRgbaImage shown =
                     renderAt(frozen, values, format.format, i, steps[i].timeMs);
                 // Copies of one size are exact.
@@ -133,12 +131,13 @@ TEST_F(EkStaticFrameTest, IntervalZeroIsTheIdentityWhateverTheStart)
 {
     IEkVideoEffect* frozen = effect("static frame");
     IEkEffectSettings* values = settings(frozen);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth, kStaticFrameHeight, 0, 0});
     uint32_t passed = 9;
-    values->SetIntVal(Desc::ParamStartTime, 0);
+    values->SetIntVal(CEkStaticFrameDesc::ParamStartTime, 0);
     EXPECT_TRUE(frozen->IsIdentity(&input, 1, values, contextOf(frozen), 0, &passed));
     EXPECT_EQ(passed, 0u);
-    values->SetIntVal(Desc::ParamInterval, 1);
+    values->SetIntVal(CEkStaticFrameDesc::ParamInterval, 1);
     EXPECT_FALSE(frozen->IsIdentity(&input, 1, values, contextOf(frozen), 0, &passed));
 }
 
@@ -146,10 +145,11 @@ TEST_F(EkStaticFrameTest, ARenderWithoutAContextIsRefused)
 {
     IEkVideoEffect* frozen = effect("static frame");
     IEkEffectSettings* values = settings(frozen);
-    values->SetIntVal(Desc::ParamInterval, 500);
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_clip[0], true);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    values->SetIntVal(CEkStaticFrameDesc::ParamInterval, 500);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                    {kStaticFrameWidth, kStaticFrameHeight, 0, 0}, m_clip[0], true);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth, kStaticFrameHeight, 0, 0});
     EkLogCapture log;
     EXPECT_EQ(frozen->Render(&input, 1, output, values, nullptr, 0), EkErrNullPointer);
     EXPECT_TRUE(log.contains("Effect context object is missing!")) << log.text();
@@ -159,11 +159,12 @@ TEST_F(EkStaticFrameTest, NoFrameToHoldCopiesTheInputAndFails)
 {
     IEkVideoEffect* frozen = effectWithoutFrames("static frame");
     IEkEffectSettings* values = settings(frozen);
-    values->SetIntVal(Desc::ParamInterval, 500);
+    values->SetIntVal(CEkStaticFrameDesc::ParamInterval, 500);
     EkLogCapture log;
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_clip[3], false);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input = gpuFrame(
+        EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth, kStaticFrameHeight, 0, 0}, m_clip[3], false);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth, kStaticFrameHeight, 0, 0});
     values->SetTimes(2000000, 0, 0);
     EXPECT_EQ(frozen->Render(&input, 1, output, values, contextOf(frozen), 0), EkErrUnexpected);
     EXPECT_TRUE(log.contains("Static frame has no frame to hold!")) << log.text();
@@ -174,21 +175,23 @@ TEST_F(EkStaticFrameTest, AnOutputOfANewSizeIsFilledFromTheHeldFrame)
 {
     IEkVideoEffect* frozen = effect("static frame");
     IEkEffectSettings* values = settings(frozen);
-    values->SetIntVal(Desc::ParamInterval, 500);
+    values->SetIntVal(CEkStaticFrameDesc::ParamInterval, 500);
     renderAt(frozen, values, EK_PIXFMT_TEXTURE_RGBA8, 0, 0);
     // The held frame keeps its first size; a larger output stretches it.
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth * 2, kHeight * 2, 0, 0},
-                                    EkRgbaImage(size_t(kWidth) * kHeight * 16, 0.0f), true);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth * 2, kHeight * 2, 0, 0});
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth * 2, kStaticFrameHeight * 2, 0, 0},
+                 EkRgbaImage(size_t(kStaticFrameWidth) * kStaticFrameHeight * 16, 0.0f), true);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kStaticFrameWidth * 2, kStaticFrameHeight * 2, 0, 0});
     values->SetTimes(200000, 0, 0);
     ASSERT_EQ(frozen->Render(&input, 1, output, values, contextOf(frozen), 0), EkOk);
     // Not the new (black) input but the held frame, stretched.
     EkRgbaImage stretched;
-    for (int32_t y = 0; y < kHeight * 2; ++y)
-        for (int32_t x = 0; x < kWidth * 2; ++x)
+    for (int32_t y = 0; y < kStaticFrameHeight * 2; ++y)
+        for (int32_t x = 0; x < kStaticFrameWidth * 2; ++x)
             for (int32_t c = 0; c < 4; ++c)
                 stretched.push_back(
-                    m_clip[0][(size_t(y / 2) * kWidth + size_t(x / 2)) * 4 + size_t(c)]);
+                    m_clip[0][(size_t(y / 2) * kStaticFrameWidth + size_t(x / 2)) * 4 + size_t(c)]);
     EXPECT_GT(EkPsnr(picture(output), stretched), 20.0);
 }
 

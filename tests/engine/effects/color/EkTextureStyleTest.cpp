@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkTextureStyleDesc;
-
 class EkTextureStyleTest : public EkLocalContrastEffectTest {
 protected:
     // An ImageMagick image and, in `raw`, its RGBA bytes for numpy.
@@ -30,9 +28,9 @@ protected:
     static SetValues style(const std::string& path, double intensity, double scale = 1.0)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetStringVal(Desc::ParamTexFilePath, CEkString(path.c_str()));
-            v->SetFloatVal(Desc::ParamIntensity, intensity);
-            v->SetFloatVal(Desc::ParamTexScale, scale);
+            v->SetStringVal(CEkTextureStyleDesc::ParamTexFilePath, CEkString(path.c_str()));
+            v->SetFloatVal(CEkTextureStyleDesc::ParamIntensity, intensity);
+            v->SetFloatVal(CEkTextureStyleDesc::ParamTexScale, scale);
         };
     }
 };
@@ -125,9 +123,9 @@ TEST_F(EkTextureStyleTest, NoIntensityOrNoPathIsTheIdentity)
     IEkVideoEffect* texturing = effect("texture style");
     IEkEffectSettings* v = settings(texturing);
     EXPECT_TRUE(identity(texturing, v));
-    v->SetStringVal(Desc::ParamTexFilePath, CEkString("/some/paper.png"));
+    v->SetStringVal(CEkTextureStyleDesc::ParamTexFilePath, CEkString("/some/paper.png"));
     EXPECT_FALSE(identity(texturing, v));
-    v->SetFloatVal(Desc::ParamIntensity, 1e-5);
+    v->SetFloatVal(CEkTextureStyleDesc::ParamIntensity, 1e-5);
     EXPECT_TRUE(identity(texturing, v));
 }
 

@@ -14,7 +14,7 @@ struct SEffectCase {
     std::vector<int32_t> floatIds;
 };
 
-const SEffectCase kEffects[] = {
+const SEffectCase kToneDetailEffects[] = {
     {"basicimageadjust", {100, 200, 300, 400, 500, 600, 700, 800}},
     {"tint", {CEkTintDesc::ParamTemperature, CEkTintDesc::ParamTint}},
     {"gaussian blur", {CEkGaussianBlurDesc::ParamRadius}},
@@ -28,7 +28,7 @@ TEST_F(EkToneDetailBadInputTest, ExtremeValuesAndTinyFramesGiveFinitePictures)
     EkRgbaImage bright = EkBandedAlphaPicture("testsrc2", 16, 8);
     for (size_t i = 0; i < bright.size(); ++i)
         bright[i] *= i % 4 == 3 ? 1.0f : 4.0f;
-    for (const SEffectCase& c : kEffects) {
+    for (const SEffectCase& c : kToneDetailEffects) {
         IEkVideoEffect* made = effect(c.name);
         for (const double value : {-50.0, 50.0})
             for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})

@@ -11,10 +11,8 @@
 
 namespace {
 
-using Desc = CEkVideoEchoDesc;
-
-constexpr int32_t kWidth = 40;
-constexpr int32_t kHeight = 24;
+constexpr int32_t kVideoEchoWidth = 40;
+constexpr int32_t kVideoEchoHeight = 24;
 
 TEST(EkVideoEchoLayersTest, PassCountsFollowTheFrameCount)
 {
@@ -88,13 +86,15 @@ protected:
     {
         EkCorrectionEffectTest::SetUp();
         // An ffmpeg clip whose frames get the banded alpha columns.
-        m_clip = EkTestClip(kWidth, kHeight, 24);
+        m_clip = EkTestClip(kVideoEchoWidth, kVideoEchoHeight, 24);
         ASSERT_EQ(m_clip.size(), 24u);
         for (EkRgbaImage& frame : m_clip)
-            for (int32_t y = 0; y < kHeight; ++y)
-                for (int32_t x = 0; x < kWidth; ++x) {
-                    const float alpha = x * 3 < kWidth ? 1.0f : x * 3 < 2 * kWidth ? 0.5f : 0.0f;
-                    float* pixel = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+            for (int32_t y = 0; y < kVideoEchoHeight; ++y)
+                for (int32_t x = 0; x < kVideoEchoWidth; ++x) {
+                    const float alpha = x * 3 < kVideoEchoWidth       ? 1.0f
+                                        : x * 3 < 2 * kVideoEchoWidth ? 0.5f
+                                                                      : 0.0f;
+                    float* pixel = &frame[(size_t(y) * kVideoEchoWidth + size_t(x)) * 4];
                     for (int32_t c = 0; c < 3; ++c)
                         pixel[c] = std::round(pixel[c] * alpha * 255.0f) / 255.0f;
                     pixel[3] = std::round(alpha * 255.0f) / 255.0f;
@@ -135,11 +135,12 @@ protected:
                     for (float& value : frame)
                         value = EkHalfToFloat(EkFloatToHalf(value));
                 frames.insert(frames.end(), frame.begin(), frame.end());
-                values->SetIntVal(Desc::ParamEchoFrameCount, steps[i].first);
-                values->SetIntVal(Desc::ParamEchoFrameInterval, steps[i].second);
-                IEkVideoFrame* input =
-                    gpuFrame(format.format, {kWidth, kHeight, 0, 0}, frame, i % 2 == 1);
-                IEkVideoFrame* output = gpuFrame(format.format, {kWidth, kHeight, 0, 0});
+                values->SetIntVal(CEkVideoEchoDesc::ParamEchoFrameCount, steps[i].first);
+                values->SetIntVal(CEkVideoEchoDesc::ParamEchoFrameInterval, steps[i].second);
+                IEkVideoFrame* input = gpuFrame(
+                    format.format, {kVideoEchoWidth, kVideoEchoHeight, 0, 0}, frame, i % 2 == 1);
+                IEkVideoFrame* output =
+                    gpuFrame(format.format, {kVideoEchoWidth, kVideoEchoHeight, 0, 0});
                 const EkRgbaImage before = picture(input);
                 ASSERT_EQ(echo->Render(&input, 1, output, values, history, 0), EkOk);
                 // The input is read, never written.
@@ -160,7 +161,8 @@ protected:
             json << "], \"eightBit\": " << (format.eightBit ? "true" : "false") << "}";
             const EkRgbaImage reference = EkNumpyPictureReference(
                 std::string(EkBuildPath("EK_COLOR_EFFECT_SCRIPTS")) + "/EkGrainAndTimeReference.py",
-                "echo", frames, kWidth, kHeight, json.str(), size_t(kWidth) * kHeight);
+                "echo", frames, kVideoEchoWidth, kVideoEchoHeight, json.str(),
+                size_t(kVideoEchoWidth) * kVideoEchoHeight);
             EkExpectCodesWithin(result, reference, 2.0f, 2.0f, format.eightBit,
                                 what + " " + format.name);
         }
@@ -173,15 +175,15 @@ protected:
         ASSERT_EQ(echo->GetDescriptor(&descriptor), EkOk);
         CEkFxArbitraryData* data = nullptr;
         if (!opacities.empty()) {
-            descriptor->CreateArbitraryData(Desc::ParamOpacityArray, &data);
+            descriptor->CreateArbitraryData(CEkVideoEchoDesc::ParamOpacityArray, &data);
             static_cast<CEkFloatArray*>(data)->values() = opacities;
-            values->SetArbDataVal(Desc::ParamOpacityArray, data);
+            values->SetArbDataVal(CEkVideoEchoDesc::ParamOpacityArray, data);
             data->release();
         }
         if (!colors.empty()) {
-            descriptor->CreateArbitraryData(Desc::ParamColorArray, &data);
+            descriptor->CreateArbitraryData(CEkVideoEchoDesc::ParamColorArray, &data);
             static_cast<CEkColorArray*>(data)->values() = colors;
-            values->SetArbDataVal(Desc::ParamColorArray, data);
+            values->SetArbDataVal(CEkVideoEchoDesc::ParamColorArray, data);
             data->release();
         }
         descriptor->Release();
@@ -226,9 +228,10 @@ TEST_F(EkVideoEchoTest, HistoryIsTrimmedAndRefilledAsTheCountsChange)
 TEST_F(EkVideoEchoTest, ARenderWithoutAContextIsRefused)
 {
     IEkVideoEffect* echo = effect("video echo");
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_clip[0], true);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                    {kVideoEchoWidth, kVideoEchoHeight, 0, 0}, m_clip[0], true);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoEchoWidth, kVideoEchoHeight, 0, 0});
     EkLogCapture log;
     EXPECT_EQ(echo->Render(&input, 1, output, settings(echo), nullptr, 0), EkErrNullPointer);
     EXPECT_TRUE(log.contains("Effect context object is missing!")) << log.text();
@@ -239,9 +242,10 @@ TEST_F(EkVideoEchoTest, NoFrameForTheHistoryKeepsItEmptyAndCopiesTheInput)
     IEkVideoEffect* echo = effectWithoutFrames("video echo");
     IEkEffectSettings* values = settings(echo);
     IEkEffectContext* history = newContext(echo);
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_clip[5], false);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                    {kVideoEchoWidth, kVideoEchoHeight, 0, 0}, m_clip[5], false);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoEchoWidth, kVideoEchoHeight, 0, 0});
     EkLogCapture log;
     for (int32_t frame = 0; frame < 3; ++frame)
         EXPECT_EQ(echo->Render(&input, 1, output, values, history, 0), EkErrUnexpected);
@@ -256,9 +260,10 @@ TEST_F(EkVideoEchoTest, ResetEmptiesTheHistory)
     IEkEffectSettings* values = settings(echo);
     IEkEffectContext* history = newContext(echo);
     for (size_t i = 0; i < 4; ++i) {
-        IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_clip[i], true);
-        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                        {kVideoEchoWidth, kVideoEchoHeight, 0, 0}, m_clip[i], true);
+        IEkVideoFrame* output =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoEchoWidth, kVideoEchoHeight, 0, 0});
         ASSERT_EQ(echo->Render(&input, 1, output, values, history, 0), EkOk);
     }
     auto* echoHistory = static_cast<CEkVideoEchoContext*>(history);

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 37;
-constexpr int32_t kHeight = 23;
+constexpr int32_t kVideoFadeWidth = 37;
+constexpr int32_t kVideoFadeHeight = 23;
 
 // The fade of premultiplied pictures, each brightened by its gain.
 EkRgbaImage fadeReference(const EkRgbaImage& a, const EkRgbaImage& b, float progress,
@@ -31,9 +31,10 @@ protected:
     void SetUp() override
     {
         EkGpuEffectTestRig::SetUp();
-        m_from = EkTestSourcePicture(kWidth, kHeight, 0.2f);
+        m_from = EkTestSourcePicture(kVideoFadeWidth, kVideoFadeHeight, 0.2f);
         // The second clip: the same source upside down and more opaque.
-        m_to = EkFlipRows(EkTestSourcePicture(kWidth, kHeight, 0.6f), kWidth);
+        m_to = EkFlipRows(EkTestSourcePicture(kVideoFadeWidth, kVideoFadeHeight, 0.6f),
+                          kVideoFadeWidth);
         ASSERT_FALSE(m_from.empty());
     }
 
@@ -64,12 +65,14 @@ TEST_F(EkVideoFadeTest, MixesByProgressInBothTargetsAndOrientations)
         const std::string what = "progress " + std::to_string(c.progress) + " format " +
                                  std::to_string(c.format) + " orientations " +
                                  std::to_string(c.fromBottomUp) + std::to_string(c.toBottomUp);
-        IEkVideoFrame* from = gpuFrame(c.format, {kWidth, kHeight, 0, 0}, m_from, c.fromBottomUp);
-        IEkVideoFrame* to = gpuFrame(c.format, {kWidth, kHeight, 0, 0}, m_to, c.toBottomUp);
+        IEkVideoFrame* from =
+            gpuFrame(c.format, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_from, c.fromBottomUp);
+        IEkVideoFrame* to =
+            gpuFrame(c.format, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_to, c.toBottomUp);
         IEkEffectSettings* values = settings(fade);
         values->SetFloatVal(CEkVideoFadeDesc::ParamProgress, c.progress);
         values->SetBooleanVal(CEkVideoFadeDesc::ParamPreMultiply, c.preMultiply);
-        IEkVideoFrame* out = render(fade, {from, to}, values, {kWidth, kHeight});
+        IEkVideoFrame* out = render(fade, {from, to}, values, {kVideoFadeWidth, kVideoFadeHeight});
         ASSERT_TRUE(out) << what;
         const bool eightBit = c.format == EK_PIXFMT_TEXTURE_RGBA8;
         EkExpectPictureNear(picture(out),
@@ -81,14 +84,16 @@ TEST_F(EkVideoFadeTest, MixesByProgressInBothTargetsAndOrientations)
 TEST_F(EkVideoFadeTest, HalfFloatOutputBrightensOnlyTheEightBitInput)
 {
     IEkVideoEffect* fade = effect("video fade");
-    IEkVideoFrame* from = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_from, true);
-    IEkVideoFrame* to = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, m_to, false);
+    IEkVideoFrame* from =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_from, true);
+    IEkVideoFrame* to =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_to, false);
     for (const bool preMultiply : {false, true}) {
         IEkEffectSettings* values = settings(fade);
         values->SetSdrToHdrGain(2.0f);
         values->SetFloatVal(CEkVideoFadeDesc::ParamProgress, 0.25);
         values->SetBooleanVal(CEkVideoFadeDesc::ParamPreMultiply, preMultiply);
-        IEkVideoFrame* out = render(fade, {from, to}, values, {kWidth, kHeight});
+        IEkVideoFrame* out = render(fade, {from, to}, values, {kVideoFadeWidth, kVideoFadeHeight});
         ASSERT_TRUE(out);
         ASSERT_EQ(out->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
         EkExpectPictureNear(picture(out),
@@ -102,13 +107,16 @@ TEST_F(EkVideoFadeTest, EdgeCases)
     IEkVideoEffect* fade = effect("video fade");
     // Over a fully transparent first input the premultiplied fade is empty.
     const EkRgbaImage clear(m_from.size(), 0.0f);
-    IEkVideoFrame* from = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, clear, true);
-    IEkVideoFrame* to = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_to, true);
+    IEkVideoFrame* from =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, clear, true);
+    IEkVideoFrame* to =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_to, true);
     IEkEffectSettings* values = settings(fade);
     values->SetFloatVal(CEkVideoFadeDesc::ParamProgress, 0.5);
     values->SetBooleanVal(CEkVideoFadeDesc::ParamPreMultiply, true);
-    EkExpectPictureNear(picture(render(fade, {from, to}, values, {kWidth, kHeight})), clear, 1e-4f,
-                        true, "transparent first input");
+    EkExpectPictureNear(
+        picture(render(fade, {from, to}, values, {kVideoFadeWidth, kVideoFadeHeight})), clear,
+        1e-4f, true, "transparent first input");
 
     // The fade never passes an input through as an identity.
     uint32_t index = 7;
@@ -119,8 +127,10 @@ TEST_F(EkVideoFadeTest, EdgeCases)
 TEST_F(EkVideoFadeTest, OneInputIsRefusedAndNothingIsDrawn)
 {
     IEkVideoEffect* fade = effect("video fade");
-    IEkVideoFrame* from = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_from, true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_to, true);
+    IEkVideoFrame* from =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_from, true);
+    IEkVideoFrame* out =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_to, true);
     EkLogCapture log;
     EXPECT_LT(fade->Render(&from, 1, out, settings(fade), nullptr, 0), 0);
     EXPECT_FALSE(log.text().empty());
@@ -164,9 +174,12 @@ namespace {
 TEST_F(EkVideoFadeTest, InputsOfAnotherGeometryAreRefused)
 {
     IEkVideoEffect* fade = effect("video fade");
-    IEkVideoFrame* from = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_from, true);
-    IEkVideoFrame* to = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth + 1, kHeight, 0, 0});
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_to, true);
+    IEkVideoFrame* from =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_from, true);
+    IEkVideoFrame* to =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth + 1, kVideoFadeHeight, 0, 0});
+    IEkVideoFrame* out =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kVideoFadeWidth, kVideoFadeHeight, 0, 0}, m_to, true);
     IEkVideoFrame* inputs[] = {from, to};
     EkLogCapture log;
     EXPECT_LT(fade->Render(inputs, 2, out, settings(fade), nullptr, 0), 0);

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkZoomBlurDesc;
-
 TEST(EkZoomBlurNumbersTest, LevelsAndCentre)
 {
     // 1920 x 1080, length 16: c1 = trunc(log2(67)) = 6, c2 = 1.
@@ -40,10 +38,10 @@ protected:
             "zoom blur", "zoomblur", EkBandedAlphaPicture("testsrc2", width, height), width, height,
             json,
             [&](IEkEffectSettings* values) {
-                values->SetFloatVal(Desc::ParamLength, length);
-                values->SetFloatVal(Desc::ParamCenterX, cx);
-                values->SetFloatVal(Desc::ParamCenterY, cy);
-                values->SetBooleanVal(Desc::ParamMipmap, mipmap);
+                values->SetFloatVal(CEkZoomBlurDesc::ParamLength, length);
+                values->SetFloatVal(CEkZoomBlurDesc::ParamCenterX, cx);
+                values->SetFloatVal(CEkZoomBlurDesc::ParamCenterY, cy);
+                values->SetBooleanVal(CEkZoomBlurDesc::ParamMipmap, mipmap);
             },
             largest, json + "}");
     }
@@ -66,15 +64,15 @@ TEST_F(EkZoomBlurTest, MipmapPathMatchesNumpysLevels)
 
 TEST_F(EkZoomBlurTest, ALevelThatCannotBeMadeCopiesTheInputAndFails)
 {
-    expectCopyWithoutLevels("zoom blur", Desc::ParamLength, Desc::ParamMipmap,
+    expectCopyWithoutLevels("zoom blur", CEkZoomBlurDesc::ParamLength, CEkZoomBlurDesc::ParamMipmap,
                             "Zoom blur could not draw!");
 }
 
 TEST_F(EkZoomBlurTest, MaximalLengthStaysFinite)
 {
-    expectFiniteAtExtremes("zoom blur", Desc::ParamMipmap, [](IEkEffectSettings* v) {
-        v->SetFloatVal(Desc::ParamLength, 1000.0);
-        v->SetFloatVal(Desc::ParamCenterX, 1.0);
+    expectFiniteAtExtremes("zoom blur", CEkZoomBlurDesc::ParamMipmap, [](IEkEffectSettings* v) {
+        v->SetFloatVal(CEkZoomBlurDesc::ParamLength, 1000.0);
+        v->SetFloatVal(CEkZoomBlurDesc::ParamCenterX, 1.0);
     });
 }
 

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr int32_t kWidth = 7;
-constexpr int32_t kHeight = 5;
+constexpr int32_t kCopyGpuVideoFrameWidth = 7;
+constexpr int32_t kCopyGpuVideoFrameHeight = 5;
 
 // A different opaque value in every pixel, exact in RGBA8 and RGBA16F.
 EkRgbaImage pattern(const std::function<int(int, int)>& sourceX,
                     const std::function<int(int, int)>& sourceY)
 {
     EkRgbaImage pixels;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kCopyGpuVideoFrameHeight; ++y)
+        for (int x = 0; x < kCopyGpuVideoFrameWidth; ++x) {
             const int sx = sourceX(x, y), sy = sourceY(x, y);
             for (float value : {float(sx * 32) / 255.0f, float(sy * 48) / 255.0f,
                                 float(sx * 8 + sy * 4) / 255.0f, 1.0f})
@@ -29,7 +29,8 @@ class EkCopyGpuVideoFrameTest : public EkGpuFrameTestFixture {
 protected:
     IEkVideoFrame* frame(int32_t format)
     {
-        return EkGpuFrameTestFixture::frame(format, kWidth, kHeight);
+        return EkGpuFrameTestFixture::frame(format, kCopyGpuVideoFrameWidth,
+                                            kCopyGpuVideoFrameHeight);
     }
 };
 
@@ -45,8 +46,8 @@ TEST_F(EkCopyGpuVideoFrameTest, RenderedSourcesKeepTheirWayUpAndTopDownOnesTurnO
 {
     const auto column = [](int x, int) { return x; };
     const auto row = [](int, int y) { return y; };
-    const auto mirroredColumn = [](int x, int) { return kWidth - 1 - x; };
-    const auto flippedRow = [](int, int y) { return kHeight - 1 - y; };
+    const auto mirroredColumn = [](int x, int) { return kCopyGpuVideoFrameWidth - 1 - x; };
+    const auto flippedRow = [](int, int y) { return kCopyGpuVideoFrameHeight - 1 - y; };
     struct SCase {
         int32_t mirror;
         bool invert;
@@ -63,8 +64,8 @@ TEST_F(EkCopyGpuVideoFrameTest, RenderedSourcesKeepTheirWayUpAndTopDownOnesTurnO
     std::vector<unsigned char> bytes;
     for (float value : sourcePixels)
         bytes.push_back(static_cast<unsigned char>(std::lround(value * 255.0f)));
-    m_context->UploadTexture(uploaded->GetTexture(), bytes.data(), kWidth * 4, 0, 0, kWidth,
-                             kHeight, 0, 0);
+    m_context->UploadTexture(uploaded->GetTexture(), bytes.data(), kCopyGpuVideoFrameWidth * 4, 0,
+                             0, kCopyGpuVideoFrameWidth, kCopyGpuVideoFrameHeight, 0, 0);
     IEkVideoFrame* rendered = frame(12);
     ASSERT_EQ(EkCopyGpuVideoFrame(uploaded, rendered, m_manager, 0, true), EkOk);
     ASSERT_EQ(m_context.read(rendered->GetTexture()), sourcePixels);

@@ -13,14 +13,12 @@
 
 namespace {
 
-using Desc = CEkBlendWithMaskDesc;
-
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kBlendWithMaskWidth = 64;
+constexpr int32_t kBlendWithMaskHeight = 36;
 
 struct SSize {
-    int32_t width = kWidth;
-    int32_t height = kHeight;
+    int32_t width = kBlendWithMaskWidth;
+    int32_t height = kBlendWithMaskHeight;
 };
 
 struct SBlendCase {
@@ -52,11 +50,11 @@ std::vector<SBlendCase> blendCases()
     cases[6].name = "BlackBackground";
     cases[6].black = true;
     cases[7].name = "HalfSizeMaskSampledLinearly";
-    cases[7].mask = {kWidth / 2, kHeight / 2};
+    cases[7].mask = {kBlendWithMaskWidth / 2, kBlendWithMaskHeight / 2};
     cases[8].name = "UprightAndBottomUpInputsMixed";
     cases[8].backgroundBottomUp = true;
     cases[8].maskBottomUp = true;
-    cases[8].mask = {kWidth / 2, kHeight / 2};
+    cases[8].mask = {kBlendWithMaskWidth / 2, kBlendWithMaskHeight / 2};
     // Sizes whose stretched texel centres stay clear of texel edges.
     cases[9].name = "InputsOfOtherSizesStretched";
     cases[9].background = {48, 27};
@@ -123,8 +121,8 @@ protected:
     IEkEffectSettings* blendSettings(IEkVideoEffect* blend, bool invert, bool black)
     {
         IEkEffectSettings* values = settings(blend);
-        values->SetBooleanVal(Desc::ParamInverseMask, invert);
-        values->SetBooleanVal(Desc::ParamBlackBackground, black);
+        values->SetBooleanVal(CEkBlendWithMaskDesc::ParamInverseMask, invert);
+        values->SetBooleanVal(CEkBlendWithMaskDesc::ParamBlackBackground, black);
         return values;
     }
 
@@ -140,7 +138,8 @@ protected:
              << ", \"black\": " << (c.black ? "true" : "false") << "}";
         return EkNumpyPictureReference(
             std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) + "/EkBlendWithMaskReference.py",
-            "blend", all, kWidth, kHeight, json.str(), size_t(kWidth) * kHeight);
+            "blend", all, kBlendWithMaskWidth, kBlendWithMaskHeight, json.str(),
+            size_t(kBlendWithMaskWidth) * kBlendWithMaskHeight);
     }
 };
 
@@ -153,12 +152,13 @@ TEST_P(EkBlendWithMaskCaseTest, MatchesReference)
     IEkVideoEffect* blend = effect("blend with mask");
     ASSERT_TRUE(blend);
     SInputs in = inputs(c);
-    IEkVideoFrame* output = gpuFrame(c.format, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* output = gpuFrame(c.format, {kBlendWithMaskWidth, kBlendWithMaskHeight, 0, 0});
     ASSERT_EQ(
         blend->Render(in.frames, 3, output, blendSettings(blend, c.invert, c.black), nullptr, 0),
         EkOk);
     // Linear filtering weighs texels in steps of 1/256 on llvmpipe.
-    const bool linear = c.mask.width != kWidth || c.mask.height != kHeight;
+    const bool linear =
+        c.mask.width != kBlendWithMaskWidth || c.mask.height != kBlendWithMaskHeight;
     EkExpectCodesWithin(picture(output), reference(c, in), linear ? 2.0f : 1.0f,
                         linear ? 1.5f : 1.0f, c.format == EK_PIXFMT_TEXTURE_RGBA8, c.name);
     uint32_t index = 7;
@@ -177,7 +177,7 @@ TEST_F(EkBlendWithMaskTest, RefusedUniformMappingCopiesTheBackgroundAndFails)
     SBlendCase c = blendCases()[4];
     IEkVideoEffect* blend = effect("blend with mask");
     SInputs in = inputs(c);
-    IEkVideoFrame* output = gpuFrame(c.format, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* output = gpuFrame(c.format, {kBlendWithMaskWidth, kBlendWithMaskHeight, 0, 0});
     ASSERT_EQ(blend->Render(in.frames, 3, output, blendSettings(blend, true, false), nullptr, 0),
               EkOk);
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkCameraDistortionDesc;
-
 struct SLens {
     float intensity = 0.5f;
     const char* wrap = "mirror";
@@ -26,12 +24,12 @@ protected:
     IEkEffectSettings* lens(const SLens& lens)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetFloatVal(Desc::ParamIntensity, lens.intensity);
-        values->SetStringVal(Desc::ParamWrapMode, CEkString(lens.wrap));
-        values->SetFloatVal(Desc::ParamCenterX, lens.centerX);
-        values->SetFloatVal(Desc::ParamCenterY, lens.centerY);
+        values->SetFloatVal(CEkCameraDistortionDesc::ParamIntensity, lens.intensity);
+        values->SetStringVal(CEkCameraDistortionDesc::ParamWrapMode, CEkString(lens.wrap));
+        values->SetFloatVal(CEkCameraDistortionDesc::ParamCenterX, lens.centerX);
+        values->SetFloatVal(CEkCameraDistortionDesc::ParamCenterY, lens.centerY);
         for (int32_t i = 0; i < 6; ++i)
-            values->SetFloatVal(Desc::ParamK1X + 100 * i, lens.k[size_t(i)]);
+            values->SetFloatVal(CEkCameraDistortionDesc::ParamK1X + 100 * i, lens.k[size_t(i)]);
         return values;
     }
 

@@ -270,7 +270,7 @@ TEST_F(EkConvertVideoFrameTest, ACopyAfterAReadBackDrawsThePicture)
         keep(converted);
         IEkVideoFrame* copy = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {9, 5, 0, 0});
         ASSERT_EQ(EkCopyGpuVideoFrame(source, copy, m_manager), EkOk) << format;
-        EXPECT_GT(EkPsnr(readPicture(copy).pixels, picture.pixels), 40.0) << format;
+        EXPECT_GT(EkFramePsnr(readPicture(copy).pixels, picture.pixels), 40.0) << format;
     }
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkDistortionDesc;
-
 const char kDefaultCurve[] = "(0,0),(0,0),(0.118,0.118),(0.5,0),(0.382,0.118),(0.618,-0.118)(1,0),"
                              "(0.882,-0.118),(1,0)";
 // Keyframes at 0.25 (0.5) and 0.75 (-0.25) whose control points sit on them.
@@ -64,10 +62,10 @@ protected:
                                   float intensity, const char* mode)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetStringVal(Desc::ParamCurve, CEkString(curve));
-        values->SetBooleanVal(Desc::ParamIsVertical, vertical);
-        values->SetFloatVal(Desc::ParamIntensity, intensity);
-        values->SetStringVal(Desc::ParamWarpMode, CEkString(mode));
+        values->SetStringVal(CEkDistortionDesc::ParamCurve, CEkString(curve));
+        values->SetBooleanVal(CEkDistortionDesc::ParamIsVertical, vertical);
+        values->SetFloatVal(CEkDistortionDesc::ParamIntensity, intensity);
+        values->SetStringVal(CEkDistortionDesc::ParamWarpMode, CEkString(mode));
         return values;
     }
 };

@@ -5,14 +5,12 @@
 
 namespace {
 
-using Desc = CEkEmptinessDesc;
-
 class EkEmptinessTest : public EkWarpEffectTest {
 protected:
     IEkEffectSettings* withLength(IEkVideoEffect* of, double length)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetFloatVal(Desc::ParamLength, length);
+        values->SetFloatVal(CEkEmptinessDesc::ParamLength, length);
         return values;
     }
 };

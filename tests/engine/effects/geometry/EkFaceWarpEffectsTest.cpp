@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160, kHeight = 120;
+constexpr int32_t kFaceWarpEffectsWidth = 160, kFaceWarpEffectsHeight = 120;
 // Where the synthetic face's eye centres land: columns 44 and 116 of row 60,
 // between vertical grid lines 10 pixels apart.
 constexpr int32_t kLeftEyeX = 44, kRightEyeX = 116, kEyeY = 60;
@@ -33,7 +33,8 @@ EkRgbaImage gridPicture()
     const std::string bytes = EkReadCommandOutput(
         "convert -size 10x10 xc:white -fill black -draw 'line 0,0 9,0' -draw 'line 0,0 0,9' "
         "-write mpr:tile +delete -size " +
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + " tile:mpr:tile -depth 8 rgba:-");
+        std::to_string(kFaceWarpEffectsWidth) + "x" + std::to_string(kFaceWarpEffectsHeight) +
+        " tile:mpr:tile -depth 8 rgba:-");
     EkRgbaImage pixels;
     for (char byte : bytes)
         pixels.push_back(uint8_t(byte) / 255.0f);
@@ -66,8 +67,8 @@ std::vector<float> syntheticFace(int32_t pointCount)
 std::vector<int32_t> darkColumns(const EkRgbaImage& picture, int32_t y)
 {
     std::vector<int32_t> columns;
-    for (int32_t x = 0; x < kWidth; ++x)
-        if (EkPixelAt(picture, kWidth, x, y)[0] < 0.5f)
+    for (int32_t x = 0; x < kFaceWarpEffectsWidth; ++x)
+        if (EkPixelAt(picture, kFaceWarpEffectsWidth, x, y)[0] < 0.5f)
             columns.push_back(x);
     return columns;
 }
@@ -83,8 +84,8 @@ float gapAround(const EkRgbaImage& picture, int32_t x)
             for (int32_t column = first; column <= last; ++column) {
                 // Inside a lens the white comes out a little grey: only what
                 // is clearly darker counts as line.
-                const double dark =
-                    std::max(0.0, 0.8 - double(EkPixelAt(picture, kWidth, column, y)[0]));
+                const double dark = std::max(
+                    0.0, 0.8 - double(EkPixelAt(picture, kFaceWarpEffectsWidth, column, y)[0]));
                 weight += dark;
                 sum += dark * column;
             }
@@ -98,8 +99,9 @@ void expectRowsUnchanged(const EkRgbaImage& warped, const EkRgbaImage& grid, int
                          int32_t last, const std::string& what)
 {
     for (int32_t y = first; y < last; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(EkPixelAt(warped, kWidth, x, y)[0], EkPixelAt(grid, kWidth, x, y)[0])
+        for (int32_t x = 0; x < kFaceWarpEffectsWidth; ++x)
+            ASSERT_EQ(EkPixelAt(warped, kFaceWarpEffectsWidth, x, y)[0],
+                      EkPixelAt(grid, kFaceWarpEffectsWidth, x, y)[0])
                 << what << " at " << x << ", " << y;
 }
 
@@ -122,7 +124,7 @@ protected:
     {
         EkWarpEffectTest::SetUp();
         m_grid = gridPicture();
-        ASSERT_EQ(m_grid.size(), size_t(kWidth) * kHeight * 4);
+        ASSERT_EQ(m_grid.size(), size_t(kFaceWarpEffectsWidth) * kFaceWarpEffectsHeight * 4);
     }
 
     struct SWarp {
@@ -155,15 +157,18 @@ protected:
 
     EkRgbaImage render(const SWarp& w)
     {
-        IEkVideoFrame* input = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0}, m_grid, true);
-        IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input = gpuFrame(
+            kEkByteFrame, {kFaceWarpEffectsWidth, kFaceWarpEffectsHeight, 0, 0}, m_grid, true);
+        IEkVideoFrame* output =
+            gpuFrame(kEkByteFrame, {kFaceWarpEffectsWidth, kFaceWarpEffectsHeight, 0, 0});
         EXPECT_EQ(w.effect->Render(&input, 1, output, w.settings, w.context, 0), EkOk);
         return picture(output);
     }
 
     bool isIdentity(const SWarp& w)
     {
-        IEkVideoFrame* input = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input =
+            gpuFrame(kEkByteFrame, {kFaceWarpEffectsWidth, kFaceWarpEffectsHeight, 0, 0});
         uint32_t index = 7;
         return w.effect->IsIdentity(&input, 1, w.settings, w.context, 0, &index) && index == 0;
     }
@@ -218,7 +223,7 @@ TEST_F(EkFaceWarpEffectsTest, EyeSizeWarpWidensAndNarrowsAroundTheEyes)
         EXPECT_GT(gapAround(wider, kLeftEyeX), 10.2f) << "variant " << variant;
         EXPECT_GT(gapAround(wider, kRightEyeX), 10.2f) << "variant " << variant;
         expectRowsUnchanged(wider, m_grid, 0, 30, "above the eyes");
-        expectRowsUnchanged(wider, m_grid, 95, kHeight, "below the eyes");
+        expectRowsUnchanged(wider, m_grid, 95, kFaceWarpEffectsHeight, "below the eyes");
         specific.settings->SetFloatVal(140, -1.0);
         const EkRgbaImage narrower = render(specific);
         EXPECT_LT(gapAround(narrower, kLeftEyeX), 9.8f) << "variant " << variant;

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kGpuCompositorWidth = 64;
+constexpr int32_t kGpuCompositorHeight = 36;
 
 using namespace ek_compositor_reference;
 
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         EkGpuEffectTestRig::SetUp();
-        m_bottom = EkTestSourcePicture(kWidth, kHeight);
+        m_bottom = EkTestSourcePicture(kGpuCompositorWidth, kGpuCompositorHeight);
         // The layer: another part of the source, upside down, at alpha 0.5.
         const EkRgbaImage opaque = EkFlipRows(EkTestSourcePicture(37, 23), 37);
         ASSERT_FALSE(m_bottom.empty());
@@ -47,10 +47,11 @@ protected:
                          float tolerance, const std::string& what)
     {
         const EkRgbaImage actual = picture(out);
-        const EkRgbaImage expected = compositeReference(m_bottom, kWidth, layers, half);
+        const EkRgbaImage expected =
+            compositeReference(m_bottom, kGpuCompositorWidth, layers, half);
         ASSERT_EQ(actual.size(), expected.size());
         for (const SRefLayer& layer : layers)
-            forEachLayerPixel(layer, kWidth, [&](size_t l, size_t o) {
+            forEachLayerPixel(layer, kGpuCompositorWidth, [&](size_t l, size_t o) {
                 if (layers.size() == 1 &&
                     nearSingularPoint(pixelAt(layer.picture, l), pixelAt(m_bottom, o), layer, half))
                     m_skip.push_back(o / 4);
@@ -59,8 +60,8 @@ protected:
             if (std::find(m_skip.begin(), m_skip.end(), i / 4) != m_skip.end())
                 continue;
             ASSERT_NEAR(actual[i], expected[i], tolerance)
-                << what << ", pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth
-                << ") channel " << i % 4;
+                << what << ", pixel (" << (i / 4) % kGpuCompositorWidth << ", "
+                << (i / 4) / kGpuCompositorWidth << ") channel " << i % 4;
         }
         m_skip.clear();
     }
@@ -77,10 +78,12 @@ TEST_F(EkGpuCompositorTest, EveryModeInBothTargetsMatchesTheReference)
             const bool half = format == EK_PIXFMT_TEXTURE_RGBA16F;
             const std::string what =
                 "mode " + std::to_string(mode) + (half ? " RGBA16F" : " RGBA8");
-            IEkVideoFrame* bottom = gpuFrame(format, {kWidth, kHeight, 0, 0}, m_bottom, true);
+            IEkVideoFrame* bottom =
+                gpuFrame(format, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0}, m_bottom, true);
             IEkVideoFrame* top = gpuFrame(format, {37, 23, 0, 0}, m_layer, mode % 2 == 0);
-            IEkVideoFrame* out = render(m_compositor, {bottom, top},
-                                        layerSettings({0, mode}, {1.0f, 0.7f}), {kWidth, kHeight});
+            IEkVideoFrame* out =
+                render(m_compositor, {bottom, top}, layerSettings({0, mode}, {1.0f, 0.7f}),
+                       {kGpuCompositorWidth, kGpuCompositorHeight});
             ASSERT_TRUE(out) << what;
             expectComposite(out, {{m_layer, 37, 23, 14, 7, mode, 0.7f, 1.0f}}, half,
                             half ? 2e-3f : 2.0f / 255.0f + 1e-4f, what);
@@ -106,18 +109,20 @@ TEST_F(EkGpuCompositorTest, ProgramLayerChainsEndInTheOutput)
     };
     for (size_t chain = 0; chain < chains.size(); ++chain) {
         std::vector<IEkVideoFrame*> inputs{
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true)};
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0},
+                     m_bottom, true)};
         std::vector<int32_t> modes{0};
         std::vector<float> opacities{1.0f};
         for (const SRefLayer& layer : chains[chain]) {
             // The layer's centre on the canvas (y up) from its top-left pixel.
-            const int32_t cx = layer.x0 + 18 - kWidth / 2, cy = kHeight / 2 - layer.y0 - 11;
+            const int32_t cx = layer.x0 + 18 - kGpuCompositorWidth / 2,
+                          cy = kGpuCompositorHeight / 2 - layer.y0 - 11;
             inputs.push_back(gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, cx, cy}, m_layer, false));
             modes.push_back(layer.mode);
             opacities.push_back(layer.opacity);
         }
-        IEkVideoFrame* out =
-            render(m_compositor, inputs, layerSettings(modes, opacities), {kWidth, kHeight});
+        IEkVideoFrame* out = render(m_compositor, inputs, layerSettings(modes, opacities),
+                                    {kGpuCompositorWidth, kGpuCompositorHeight});
         ASSERT_TRUE(out);
         expectComposite(out, chains[chain], false, 3.0f / 255.0f + 1e-4f,
                         "chain " + std::to_string(chain));
@@ -127,12 +132,14 @@ TEST_F(EkGpuCompositorTest, ProgramLayerChainsEndInTheOutput)
 TEST_F(EkGpuCompositorTest, HalfFloatOutputBrightensEightBitLayersOnlyInProgramModes)
 {
     IEkVideoFrame* bottom =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, m_bottom, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0},
+                 m_bottom, true);
     for (const int32_t mode : {EkBlendNormal, EkBlendAdd, EkBlendScreen, EkBlendLighten}) {
         IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
         IEkEffectSettings* values = layerSettings({0, mode}, {1.0f, 0.7f});
         values->SetSdrToHdrGain(2.0f);
-        IEkVideoFrame* out = render(m_compositor, {bottom, top}, values, {kWidth, kHeight});
+        IEkVideoFrame* out = render(m_compositor, {bottom, top}, values,
+                                    {kGpuCompositorWidth, kGpuCompositorHeight});
         ASSERT_EQ(out->GetPixelFormat(), EK_PIXFMT_TEXTURE_RGBA16F);
         const float gain = isProgramMode(mode, true) ? 2.0f : 1.0f;
         expectComposite(out, {{m_layer, 37, 23, 14, 7, mode, 0.7f, gain}}, true, 4e-3f,
@@ -142,32 +149,33 @@ TEST_F(EkGpuCompositorTest, HalfFloatOutputBrightensEightBitLayersOnlyInProgramM
 
 TEST_F(EkGpuCompositorTest, SettingsEdgeCases)
 {
-    IEkVideoFrame* bottom =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true);
+    IEkVideoFrame* bottom = gpuFrame(
+        EK_PIXFMT_TEXTURE_RGBA8, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0}, m_bottom, true);
     IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
     const float tolerance = 2.0f / 255.0f + 1e-4f;
     const SRefLayer normal{m_layer, 37, 23, 14, 7, EkBlendNormal, 1.0f, 1.0f};
     // No settings: every layer "normal" at opacity 1.
-    expectComposite(render(m_compositor, {bottom, top}, nullptr, {kWidth, kHeight}), {normal},
-                    false, tolerance, "no settings");
+    expectComposite(
+        render(m_compositor, {bottom, top}, nullptr, {kGpuCompositorWidth, kGpuCompositorHeight}),
+        {normal}, false, tolerance, "no settings");
     // A mode outside 0..18 and a mode array shorter than the inputs read
     // "normal", without a log line for every layer.
     for (const std::vector<int32_t>& modes :
          {std::vector<int32_t>{0, 19}, std::vector<int32_t>{0}}) {
         EkLogCapture log;
         expectComposite(render(m_compositor, {bottom, top}, layerSettings(modes, {1.0f, 1.0f}),
-                               {kWidth, kHeight}),
+                               {kGpuCompositorWidth, kGpuCompositorHeight}),
                         {normal}, false, tolerance,
                         "mode array of " + std::to_string(modes.size()));
         EXPECT_FALSE(log.contains("out of bound")) << log.text();
     }
     // A short opacity array hides the layers beyond its end.
-    expectComposite(
-        render(m_compositor, {bottom, top}, layerSettings({0, 6}, {1.0f}), {kWidth, kHeight}), {},
-        false, tolerance, "hidden layer");
+    expectComposite(render(m_compositor, {bottom, top}, layerSettings({0, 6}, {1.0f}),
+                           {kGpuCompositorWidth, kGpuCompositorHeight}),
+                    {}, false, tolerance, "hidden layer");
     // The first layer's mode is ignored: it replaces the target.
     expectComposite(render(m_compositor, {bottom}, layerSettings({EkBlendDifference}, {1.0f}),
-                           {kWidth, kHeight}),
+                           {kGpuCompositorWidth, kGpuCompositorHeight}),
                     {}, false, tolerance, "first layer");
 }
 
@@ -175,14 +183,15 @@ TEST_F(EkGpuCompositorTest, SmallerFirstLayerLeavesTransparentBlackAround)
 {
     IEkVideoFrame* first = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, false);
     // The output frame is pooled: its old picture must not show.
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
-                                  EkRgbaImage(m_bottom.size(), 1.0f), true);
+    IEkVideoFrame* out =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0},
+                 EkRgbaImage(m_bottom.size(), 1.0f), true);
     ASSERT_EQ(m_compositor->Render(&first, 1, out, nullptr, nullptr, 0), EkOk);
     const EkRgbaImage actual = picture(out);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kGpuCompositorHeight; ++y)
+        for (int32_t x = 0; x < kGpuCompositorWidth; ++x) {
             const bool inside = x >= 14 && x < 51 && y >= 7 && y < 30;
-            const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+            const size_t i = (size_t(y) * kGpuCompositorWidth + size_t(x)) * 4;
             for (size_t c = 0; c < 4; ++c)
                 ASSERT_NEAR(actual[i + c],
                             inside ? m_layer[(size_t(y - 7) * 37 + size_t(x - 14)) * 4 + c] : 0.0f,
@@ -193,16 +202,18 @@ TEST_F(EkGpuCompositorTest, SmallerFirstLayerLeavesTransparentBlackAround)
 
 TEST_F(EkGpuCompositorTest, OpaqueSubtractKeepsAnOpaquePicture)
 {
-    const EkRgbaImage grey(size_t(kWidth * kHeight * 4), 0.25f);
+    const EkRgbaImage grey(size_t(kGpuCompositorWidth * kGpuCompositorHeight * 4), 0.25f);
     EkRgbaImage opaqueGrey = grey;
     for (size_t i = 3; i < opaqueGrey.size(); i += 4)
         opaqueGrey[i] = 1.0f;
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
-        IEkVideoFrame* bottom = gpuFrame(format, {kWidth, kHeight, 0, 0}, m_bottom, true);
-        IEkVideoFrame* top = gpuFrame(format, {kWidth, kHeight, 0, 0}, opaqueGrey, true);
+        IEkVideoFrame* bottom =
+            gpuFrame(format, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0}, m_bottom, true);
+        IEkVideoFrame* top =
+            gpuFrame(format, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0}, opaqueGrey, true);
         const EkRgbaImage actual =
             picture(render(m_compositor, {bottom, top}, layerSettings({0, EkBlendSubtract}, {1, 1}),
-                           {kWidth, kHeight}));
+                           {kGpuCompositorWidth, kGpuCompositorHeight}));
         for (size_t i = 0; i < actual.size(); i += 4) {
             ASSERT_NEAR(actual[i + 3], 1.0f, 1e-3f) << "format " << format;
             // RGBA8 stores the difference clamped at 0; RGBA16F keeps it.
@@ -303,10 +314,11 @@ namespace {
 
 TEST_F(EkGpuCompositorTest, WithoutCommandBufferTheFailureIsReported)
 {
-    IEkVideoFrame* bottom =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, m_bottom, true);
+    IEkVideoFrame* bottom = gpuFrame(
+        EK_PIXFMT_TEXTURE_RGBA8, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0}, m_bottom, true);
     IEkVideoFrame* top = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {37, 23, 0, 0}, m_layer, true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* out =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kGpuCompositorWidth, kGpuCompositorHeight, 0, 0});
     expectFailureWithoutCommandBuffer(m_compositor, {bottom, top}, out, nullptr,
                                       "Failed to draw layer 0! video effect=gpu_compositor");
 }

@@ -46,7 +46,7 @@ struct SEkPicture {
 };
 
 // Peak signal-to-noise ratio of two pictures of values 0 to 1, in dB.
-inline double EkPsnr(const EkRgbaImage& actual, const EkRgbaImage& expected)
+inline double EkFramePsnr(const EkRgbaImage& actual, const EkRgbaImage& expected)
 {
     EXPECT_EQ(actual.size(), expected.size());
     double sum = 0;

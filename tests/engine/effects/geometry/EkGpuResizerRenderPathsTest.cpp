@@ -108,7 +108,7 @@ TEST_F(EkGpuResizerRenderPathsTest, TheManagersResizerRendersIntoTheSpecsGeometr
     EXPECT_EQ(rect.width, 32);
     EXPECT_EQ(rect.height, 18);
     EXPECT_EQ(proxy, (SEkRational{1, 2}));
-    EXPECT_GE(EkPsnr(readPicture(output).pixels, halved(picture)), 40.0);
+    EXPECT_GE(EkFramePsnr(readPicture(output).pixels, halved(picture)), 40.0);
 }
 
 TEST_F(EkGpuResizerRenderPathsTest, InputsOfAnotherProxyScaleAreResizedBeforeTheEffect)
@@ -144,7 +144,7 @@ TEST_F(EkGpuResizerRenderPathsTest, InputsOfAnotherProxyScaleAreResizedBeforeThe
                 expected.push_back(x >= 16 && x < 48 && y >= 9 && y < 27
                                        ? small[size_t(((y - 9) * 32 + x - 16) * 4 + c)]
                                        : 0.0f);
-    EXPECT_GE(EkPsnr(readPicture(resized).pixels, expected), 40.0);
+    EXPECT_GE(EkFramePsnr(readPicture(resized).pixels, expected), 40.0);
 }
 
 TEST_F(EkGpuResizerRenderPathsTest, AResizedHalfFloatInputStaysHalfFloat)

@@ -222,7 +222,7 @@ TEST_F(EkGpuResizerTest, PlacesThePictureAsEachModeSays)
             << c.name;
         const EkRgbaImage expected =
             reference(picture, c.output.width, c.output.height, c.placement, c.look);
-        EXPECT_GE(EkPsnr(readPicture(output).pixels, expected), 40.0) << c.name;
+        EXPECT_GE(EkFramePsnr(readPicture(output).pixels, expected), 40.0) << c.name;
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(EkGpuResizerTest, SourcesWithATransferCharacteristicAreNotBrightened)
     EkRgbaImage stored;
     for (float value : picture.pixels)
         stored.push_back(std::round(value * 255.0f) / 255.0f);
-    EXPECT_GE(EkPsnr(readPicture(output).pixels, stored), 50.0);
+    EXPECT_GE(EkFramePsnr(readPicture(output).pixels, stored), 50.0);
 }
 
 TEST_F(EkGpuResizerTest, RotationFromZeroToNonZeroIsRefusedUntouched)

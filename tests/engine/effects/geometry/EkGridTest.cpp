@@ -8,8 +8,6 @@
 
 namespace {
 
-using Desc = CEkGridDesc;
-
 constexpr int32_t kVertexTextureFetch = 31;
 
 class EkGridTest : public EkWarpEffectTest {
@@ -28,8 +26,8 @@ protected:
     IEkEffectSettings* grid(int32_t mode, float amplitude = 0)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetMenuVal(Desc::ParamMode, uint32_t(mode));
-        values->SetFloatVal(Desc::ParamAmplitude, amplitude);
+        values->SetMenuVal(CEkGridDesc::ParamMode, uint32_t(mode));
+        values->SetFloatVal(CEkGridDesc::ParamAmplitude, amplitude);
         return values;
     }
 
@@ -179,8 +177,8 @@ TEST_F(EkGridTest, TheMeshFollowsTheModeTheOutputsSizeAndTheInputsOrientation)
                                                f.height, kEkByteFrame, f.bottomUp);
         IEkVideoEffect* fresh = effect("grid");
         IEkEffectSettings* values = settings(fresh);
-        values->SetMenuVal(Desc::ParamMode, uint32_t(f.mode));
-        values->SetFloatVal(Desc::ParamAmplitude, 1.5);
+        values->SetMenuVal(CEkGridDesc::ParamMode, uint32_t(f.mode));
+        values->SetFloatVal(CEkGridDesc::ParamAmplitude, 1.5);
         EXPECT_EQ(kept, renderPicture(fresh, values, *f.picture, f.width, f.height, kEkByteFrame,
                                       f.bottomUp))
             << "mode " << f.mode << " at " << f.width << " x " << f.height

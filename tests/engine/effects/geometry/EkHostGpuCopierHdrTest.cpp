@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t kPq = 1, kHlg = 2;
 
-double hable(double x)
+double hableCurve(double x)
 {
     return (x * (0.15 * x + 0.05) + 0.004) / (x * (0.15 * x + 0.5) + 0.06) - 0.06666667;
 }
@@ -49,7 +49,7 @@ std::array<double, 3> hdrReference(const std::array<double, 3>& signal, int32_t 
         double c =
             toBt709[row][0] * linear[0] + toBt709[row][1] * linear[1] + toBt709[row][2] * linear[2];
         if (toneMap)
-            c = hable(c) / hable(peak);
+            c = hableCurve(c) / hableCurve(peak);
         result[row] = c > 0 ? std::pow(c, 1 / 2.4) : 0;
     }
     return result;

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Desc = CEkLineEffectDesc;
-
 class EkLineEffectTest : public EkWarpEffectTest {
 protected:
     void SetUp() override
@@ -19,10 +17,10 @@ protected:
     IEkEffectSettings* lines(const char* style, float angle, float progress, float shear = 0)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetStringVal(Desc::ParamStyle, CEkString(style));
-        values->SetFloatVal(Desc::ParamAngle, angle);
-        values->SetFloatVal(Desc::ParamProgress, progress);
-        values->SetFloatVal(Desc::ParamShear, shear);
+        values->SetStringVal(CEkLineEffectDesc::ParamStyle, CEkString(style));
+        values->SetFloatVal(CEkLineEffectDesc::ParamAngle, angle);
+        values->SetFloatVal(CEkLineEffectDesc::ParamProgress, progress);
+        values->SetFloatVal(CEkLineEffectDesc::ParamShear, shear);
         return values;
     }
 
@@ -183,8 +181,8 @@ TEST_F(EkLineEffectTest, EachInstanceDrawsItsOwnSpeedsAndPhasesOnceForItsFirstFr
                   kEkByteFrame, true);
     EXPECT_EQ(lineEffect()->speeds(), speeds);
     IEkEffectSettings* values = settings(other);
-    values->SetStringVal(Desc::ParamStyle, CEkString("swipe"));
-    values->SetFloatVal(Desc::ParamProgress, 0.5);
+    values->SetStringVal(CEkLineEffectDesc::ParamStyle, CEkString("swipe"));
+    values->SetFloatVal(CEkLineEffectDesc::ParamProgress, 0.5);
     renderPicture(other, values, source, 16, 8, kEkByteFrame, true);
     EXPECT_NE(dynamic_cast<CEkLineEffect*>(other)->speeds(), speeds);
     // Seeded alike, two generators agree.

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkLiquefactionDesc;
-
 struct SLiquefy {
     const char* type;
     double x, y, radius;
@@ -35,10 +33,10 @@ protected:
     IEkEffectSettings* liquefy(IEkVideoEffect* of, const SLiquefy& l)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetFloatVal(Desc::ParamPointX, l.x);
-        values->SetFloatVal(Desc::ParamPointY, l.y);
-        values->SetFloatVal(Desc::ParamRadius, l.radius);
-        values->SetStringVal(Desc::ParamType, CEkString(l.type));
+        values->SetFloatVal(CEkLiquefactionDesc::ParamPointX, l.x);
+        values->SetFloatVal(CEkLiquefactionDesc::ParamPointY, l.y);
+        values->SetFloatVal(CEkLiquefactionDesc::ParamRadius, l.radius);
+        values->SetStringVal(CEkLiquefactionDesc::ParamType, CEkString(l.type));
         return values;
     }
 

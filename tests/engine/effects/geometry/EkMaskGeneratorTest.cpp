@@ -13,10 +13,8 @@
 
 namespace {
 
-using Desc = CEkMaskGeneratorDesc;
-
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kMaskGeneratorWidth = 64;
+constexpr int32_t kMaskGeneratorHeight = 36;
 
 // The region options both effects share.
 struct SRegionCase {
@@ -61,12 +59,12 @@ protected:
     }
     IEkVideoFrame* source(int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
-        return gpuFrame(format, {kWidth, kHeight, 0, 0}, EkTestSourcePicture(kWidth, kHeight),
-                        true);
+        return gpuFrame(format, {kMaskGeneratorWidth, kMaskGeneratorHeight, 0, 0},
+                        EkTestSourcePicture(kMaskGeneratorWidth, kMaskGeneratorHeight), true);
     }
     IEkVideoFrame* output(int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
-        return gpuFrame(format, {kWidth, kHeight, 0, 0});
+        return gpuFrame(format, {kMaskGeneratorWidth, kMaskGeneratorHeight, 0, 0});
     }
     void setRegions(IEkEffectSettings* values, int32_t id)
     {
@@ -80,17 +78,19 @@ protected:
     IEkEffectSettings* textSettings(IEkVideoEffect* of)
     {
         const std::string png = EkTestFolder() + "/left-half-opaque.png";
-        EXPECT_TRUE(EkMakeFile(
-            "convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-            " xc:none -fill white -draw 'rectangle 0,0 " + std::to_string(kWidth / 2 - 1) + "," +
-            std::to_string(kHeight) + "' 'png32:" + png + "'"));
+        EXPECT_TRUE(EkMakeFile("convert -size " + std::to_string(kMaskGeneratorWidth) + "x" +
+                               std::to_string(kMaskGeneratorHeight) +
+                               " xc:none -fill white -draw 'rectangle 0,0 " +
+                               std::to_string(kMaskGeneratorWidth / 2 - 1) + "," +
+                               std::to_string(kMaskGeneratorHeight) + "' 'png32:" + png + "'"));
         const std::string description =
-            "<storyboard sceneWidth='" + std::to_string(kWidth) + "' sceneHeight='" +
-            std::to_string(kHeight) + "' duration='1000'><track source='" + png +
-            "' clipStart='0' clipDuration='1000' width='" + std::to_string(kWidth) + "' height='" +
-            std::to_string(kHeight) + "'/></storyboard>";
+            "<storyboard sceneWidth='" + std::to_string(kMaskGeneratorWidth) + "' sceneHeight='" +
+            std::to_string(kMaskGeneratorHeight) + "' duration='1000'><track source='" + png +
+            "' clipStart='0' clipDuration='1000' width='" + std::to_string(kMaskGeneratorWidth) +
+            "' height='" + std::to_string(kMaskGeneratorHeight) + "'/></storyboard>";
         IEkEffectSettings* values = settings(of);
-        values->SetStringVal(Desc::ParamTextMaskDescription, CEkString(description.c_str()));
+        values->SetStringVal(CEkMaskGeneratorDesc::ParamTextMaskDescription,
+                             CEkString(description.c_str()));
         values->SetTimes(0, 0, 1000000);
         return values;
     }
@@ -104,15 +104,15 @@ TEST_F(EkMaskGeneratorTest, RegionPathEqualsTheShapeMaskByteForByte)
     for (const SRegionCase& c : kRegionCases) {
         IEkEffectSettings* own = settings(masks);
         IEkEffectSettings* direct = settings(shape);
-        setRegions(own, Desc::ParamRegionInfo);
+        setRegions(own, CEkMaskGeneratorDesc::ParamRegionInfo);
         setRegions(direct, Shape::ParamRegionInfo);
-        own->SetFloatVal(Desc::ParamFeatherWidth, c.feather);
+        own->SetFloatVal(CEkMaskGeneratorDesc::ParamFeatherWidth, c.feather);
         direct->SetFloatVal(Shape::ParamFeatherWidth, c.feather);
-        own->SetBooleanVal(Desc::ParamKeepRGB, c.keepRgb);
+        own->SetBooleanVal(CEkMaskGeneratorDesc::ParamKeepRGB, c.keepRgb);
         direct->SetBooleanVal(Shape::ParamKeepRGB, c.keepRgb);
-        own->SetBooleanVal(Desc::ParamInverseRegion, c.inverse);
+        own->SetBooleanVal(CEkMaskGeneratorDesc::ParamInverseRegion, c.inverse);
         direct->SetBooleanVal(Shape::ParamInverseRegion, c.inverse);
-        own->SetBooleanVal(Desc::ParamFeatherCompensation, c.compensation);
+        own->SetBooleanVal(CEkMaskGeneratorDesc::ParamFeatherCompensation, c.compensation);
         direct->SetBooleanVal(Shape::ParamFeatherCompensation, c.compensation);
         direct->SetFloatVal(Shape::ParamInnerIntensity, 1.0);
 
@@ -136,7 +136,8 @@ TEST_F(EkMaskGeneratorTest, BothParametersEmptyIsIdentity)
     uint32_t index = 7;
     EXPECT_TRUE(masks->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_EQ(index, 0u);
-    values->SetStringVal(Desc::ParamTextMaskDescription, CEkString("<storyboard/>"));
+    values->SetStringVal(CEkMaskGeneratorDesc::ParamTextMaskDescription,
+                         CEkString("<storyboard/>"));
     EXPECT_FALSE(masks->IsIdentity(&input, 1, values, nullptr, 0, &index));
 }
 
@@ -145,7 +146,7 @@ TEST_F(EkMaskGeneratorTest, TextPathKeepsTheInputWhereTheMaskIsOpaque)
     IEkVideoEffect* masks = generator();
     IEkEffectSettings* values = textSettings(masks);
     // The regions are ignored while a text is set.
-    setRegions(values, Desc::ParamRegionInfo);
+    setRegions(values, CEkMaskGeneratorDesc::ParamRegionInfo);
     IEkEffectContext* context = contextOf(masks);
     auto* own = dynamic_cast<CEkMaskGeneratorContext*>(context);
     ASSERT_TRUE(own);
@@ -153,7 +154,7 @@ TEST_F(EkMaskGeneratorTest, TextPathKeepsTheInputWhereTheMaskIsOpaque)
     masks->PreloadResources(context, values, nullptr, false);
     IEkEffectContext* storyboardContext = own->ensureStoryboardContext(nullptr);
     EXPECT_TRUE(storyboardContext);
-    const EkRgbaImage expected = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage expected = EkTestSourcePicture(kMaskGeneratorWidth, kMaskGeneratorHeight);
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
         IEkVideoFrame* input = source(format);
         IEkVideoFrame* out = output(format);
@@ -162,13 +163,13 @@ TEST_F(EkMaskGeneratorTest, TextPathKeepsTheInputWhereTheMaskIsOpaque)
         const EkRgbaImage drawn = picture(out);
         // The input on the left, transparent black on the right; the
         // column at the edge of the mask is left out.
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
-                if (std::abs(x - kWidth / 2) <= 1)
+        for (int32_t y = 0; y < kMaskGeneratorHeight; ++y)
+            for (int32_t x = 0; x < kMaskGeneratorWidth; ++x) {
+                if (std::abs(x - kMaskGeneratorWidth / 2) <= 1)
                     continue;
-                const size_t i = size_t(y * kWidth + x) * 4;
+                const size_t i = size_t(y * kMaskGeneratorWidth + x) * 4;
                 for (size_t c = 0; c < 4; ++c)
-                    ASSERT_NEAR(drawn[i + c], x < kWidth / 2 ? expected[i + c] : 0.0f,
+                    ASSERT_NEAR(drawn[i + c], x < kMaskGeneratorWidth / 2 ? expected[i + c] : 0.0f,
                                 1.5f / 255.0f)
                         << "format " << format << " pixel " << x << ", " << y << " channel " << c;
             }
@@ -180,7 +181,7 @@ TEST_F(EkMaskGeneratorTest, TextPathKeepsTheInputWhereTheMaskIsOpaque)
 TEST_F(EkMaskGeneratorTest, TextPathThatCannotRenderCopiesTheInputAndFails)
 {
     IEkVideoEffect* masks = generator();
-    const EkRgbaImage expected = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage expected = EkTestSourcePicture(kMaskGeneratorWidth, kMaskGeneratorHeight);
     {
         // Render mode -1 skips the framework's checks, which refuse a
         // missing context before the effect sees the call.
@@ -221,7 +222,7 @@ TEST_F(EkMaskGeneratorTest, MissingDependentFailsTheRenderer)
     IEkVideoEffect* masks = generator(false);
     IEkVideoFrame* input = source();
     IEkEffectSettings* values = settings(masks);
-    setRegions(values, Desc::ParamRegionInfo);
+    setRegions(values, CEkMaskGeneratorDesc::ParamRegionInfo);
     EkLogCapture log;
     EXPECT_EQ(masks->Render(&input, 1, output(), values, contextOf(masks), 0), EkErrUnexpected);
     EXPECT_TRUE(log.contains("Mask generator is missing its storyboard effect!")) << log.text();

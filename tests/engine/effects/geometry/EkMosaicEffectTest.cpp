@@ -4,14 +4,12 @@
 
 namespace {
 
-using Desc = CEkMosaicEffectDesc;
-
 class EkMosaicEffectTest : public EkWarpEffectTest {
 protected:
     IEkEffectSettings* withUnit(IEkVideoEffect* of, double unit)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetFloatVal(Desc::ParamUnitSize, unit);
+        values->SetFloatVal(CEkMosaicEffectDesc::ParamUnitSize, unit);
         return values;
     }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-using Desc = CEkMultiShotsDesc;
-
 class EkMultiShotsTest : public EkWarpEffectTest {
 protected:
     void SetUp() override
@@ -18,8 +16,8 @@ protected:
     IEkEffectSettings* shots(int32_t columns, int32_t rows)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetIntVal(Desc::ParamHorizontalShotCount, columns);
-        values->SetIntVal(Desc::ParamVerticalShotCount, rows);
+        values->SetIntVal(CEkMultiShotsDesc::ParamHorizontalShotCount, columns);
+        values->SetIntVal(CEkMultiShotsDesc::ParamVerticalShotCount, rows);
         return values;
     }
 

@@ -5,9 +5,7 @@
 
 namespace {
 
-using Desc = CEkNoiseWaveDesc;
-
-constexpr int32_t kWidth = 96, kHeight = 54;
+constexpr int32_t kNoiseWaveWidth = 96, kNoiseWaveHeight = 54;
 
 class EkNoiseWaveTest : public EkWarpEffectTest {
 protected:
@@ -22,17 +20,18 @@ protected:
                             int64_t timeUs)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetFloatVal(Desc::ParamWaveLength, length);
-        values->SetFloatVal(Desc::ParamWaveAmplify, amplify);
-        values->SetFloatVal(Desc::ParamNoiseMagnitude, magnitude);
-        values->SetFloatVal(Desc::ParamWaveFrequency, frequency);
+        values->SetFloatVal(CEkNoiseWaveDesc::ParamWaveLength, length);
+        values->SetFloatVal(CEkNoiseWaveDesc::ParamWaveAmplify, amplify);
+        values->SetFloatVal(CEkNoiseWaveDesc::ParamNoiseMagnitude, magnitude);
+        values->SetFloatVal(CEkNoiseWaveDesc::ParamWaveFrequency, frequency);
         values->SetTimes(timeUs, 0, 10000000);
         return values;
     }
     EkRgbaImage waved(IEkEffectSettings* with, const EkRgbaImage& source, int32_t format,
                       bool bottomUp)
     {
-        return renderPicture(m_effect, with, source, kWidth, kHeight, format, bottomUp);
+        return renderPicture(m_effect, with, source, kNoiseWaveWidth, kNoiseWaveHeight, format,
+                             bottomUp);
     }
 
     IEkVideoEffect* m_effect = nullptr;
@@ -46,20 +45,20 @@ TEST(EkNoiseWaveTimeTest, TimeRunsInUnitsOfOnePointTwoSecondsFromATenth)
 
 TEST_F(EkNoiseWaveTest, StillSettingsReturnTheInputThoughThePassRuns)
 {
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kNoiseWaveWidth, kNoiseWaveHeight);
     uint32_t index = 0;
     IEkVideoFrame* probe = gpuFrame(kEkByteFrame, {4, 4, 0, 0});
     EXPECT_FALSE(m_effect->IsIdentity(&probe, 1, wave(0.05f, 0, 0, 1, 0), nullptr, 0, &index));
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
         for (const bool bottomUp : {true, false})
             EkExpectCodesWithin(waved(wave(0.05f, 0, 0, 1, 700000), source, format, bottomUp),
-                                stored(source, kWidth, kHeight, format), 0.25f, 0.25f, false,
-                                "amplitude and magnitude 0");
+                                stored(source, kNoiseWaveWidth, kNoiseWaveHeight, format), 0.25f,
+                                0.25f, false, "amplitude and magnitude 0");
 }
 
 TEST_F(EkNoiseWaveTest, SineShearMatchesNumpyAndRepeatsForEqualTimes)
 {
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kNoiseWaveWidth, kNoiseWaveHeight);
     ASSERT_FALSE(source.empty());
     struct SWave {
         float length, amplify, frequency;
@@ -92,25 +91,26 @@ TEST_F(EkNoiseWaveTest, SineShearMatchesNumpyAndRepeatsForEqualTimes)
                              first, 0.0f, 0.0f, false, "the same time again");
                          return first;
                      }});
-        EkExpectPatternCasesAsNumpy("noisewave", stored(source, kWidth, kHeight, format), kWidth,
-                                    kHeight, format, cases, 2.0f, 2.0f);
+        EkExpectPatternCasesAsNumpy("noisewave",
+                                    stored(source, kNoiseWaveWidth, kNoiseWaveHeight, format),
+                                    kNoiseWaveWidth, kNoiseWaveHeight, format, cases, 2.0f, 2.0f);
     }
 }
 
 TEST_F(EkNoiseWaveTest, JitterNeverMovesLeftAndEdgeColumnsRepeat)
 {
-    const EkRgbaImage coordinates = EkCoordinatePicture(kWidth, kHeight);
+    const EkRgbaImage coordinates = EkCoordinatePicture(kNoiseWaveWidth, kNoiseWaveHeight);
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
-        const EkRgbaImage input = stored(coordinates, kWidth, kHeight, format);
-        const float firstColumn = EkPixelAt(input, kWidth, 0, 0)[0];
-        const float lastColumn = EkPixelAt(input, kWidth, kWidth - 1, 0)[0];
+        const EkRgbaImage input = stored(coordinates, kNoiseWaveWidth, kNoiseWaveHeight, format);
+        const float firstColumn = EkPixelAt(input, kNoiseWaveWidth, 0, 0)[0];
+        const float lastColumn = EkPixelAt(input, kNoiseWaveWidth, kNoiseWaveWidth - 1, 0)[0];
         const EkRgbaImage jittered =
             waved(wave(0.05f, 0.0f, 0.5f, 1.0f, 333000), coordinates, format, true);
         bool moved = false;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const float sampled = EkPixelAt(jittered, kWidth, x, y)[0];
-                const float own = EkPixelAt(input, kWidth, x, y)[0];
+        for (int32_t y = 0; y < kNoiseWaveHeight; ++y)
+            for (int32_t x = 0; x < kNoiseWaveWidth; ++x) {
+                const float sampled = EkPixelAt(jittered, kNoiseWaveWidth, x, y)[0];
+                const float own = EkPixelAt(input, kNoiseWaveWidth, x, y)[0];
                 ASSERT_GE(sampled, own - 1.5f / 255.0f) << "x " << x << " y " << y;
                 ASSERT_LE(sampled, lastColumn + 1.5f / 255.0f) << "past the right edge";
                 moved = moved || sampled > own + 2.0f / 255.0f;
@@ -121,10 +121,12 @@ TEST_F(EkNoiseWaveTest, JitterNeverMovesLeftAndEdgeColumnsRepeat)
         const EkRgbaImage sheared =
             waved(wave(0.05f, 0.1f, 0.0f, 1.0f, 0), coordinates, format, false);
         int32_t repeatedRight = 0, repeatedLeft = 0;
-        for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t y = 0; y < kNoiseWaveHeight; ++y) {
             repeatedRight +=
-                std::fabs(EkPixelAt(sheared, kWidth, kWidth - 3, y)[0] - lastColumn) < 1e-3f;
-            repeatedLeft += std::fabs(EkPixelAt(sheared, kWidth, 2, y)[0] - firstColumn) < 1e-3f;
+                std::fabs(EkPixelAt(sheared, kNoiseWaveWidth, kNoiseWaveWidth - 3, y)[0] -
+                          lastColumn) < 1e-3f;
+            repeatedLeft +=
+                std::fabs(EkPixelAt(sheared, kNoiseWaveWidth, 2, y)[0] - firstColumn) < 1e-3f;
         }
         EXPECT_GT(repeatedRight, 0);
         EXPECT_GT(repeatedLeft, 0);
@@ -133,14 +135,14 @@ TEST_F(EkNoiseWaveTest, JitterNeverMovesLeftAndEdgeColumnsRepeat)
 
 TEST_F(EkNoiseWaveTest, ZeroWaveLengthLeavesOnlyTheJitter)
 {
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kNoiseWaveWidth, kNoiseWaveHeight);
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
         const EkRgbaImage result =
             waved(wave(0.0f, 0.1f, 0.0f, 1.0f, 500000), source, format, true);
         for (const float value : result)
             ASSERT_TRUE(std::isfinite(value));
-        EkExpectCodesWithin(result, stored(source, kWidth, kHeight, format), 0.25f, 0.25f, false,
-                            "no wave term");
+        EkExpectCodesWithin(result, stored(source, kNoiseWaveWidth, kNoiseWaveHeight, format),
+                            0.25f, 0.25f, false, "no wave term");
     }
 }
 

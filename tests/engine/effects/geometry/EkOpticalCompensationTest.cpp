@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkOpticalCompensationDesc;
-
 // Smooth waves that repeat across every edge, so that a repeating sampler
 // meets no seam: its rounding there would show as large differences.
 EkRgbaImage periodicPicture(int32_t width, int32_t height)
@@ -47,15 +45,15 @@ protected:
     IEkEffectSettings* optics(const SOptics& o)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetFloatVal(Desc::ParamFov, o.fov);
-        values->SetBooleanVal(Desc::ParamInvert, o.invert);
-        values->SetStringVal(Desc::ParamAxis, CEkString(o.axis));
-        values->SetStringVal(Desc::ParamWrapMode, CEkString(o.wrap));
-        values->SetBooleanVal(Desc::ParamEnableAxisX, o.axisX);
-        values->SetBooleanVal(Desc::ParamEnableAxisY, o.axisY);
-        values->SetFloatVal(Desc::ParamCenterX, o.centerX);
-        values->SetFloatVal(Desc::ParamCenterY, o.centerY);
-        values->SetStringVal(Desc::ParamCompensationMode, CEkString(o.mode));
+        values->SetFloatVal(CEkOpticalCompensationDesc::ParamFov, o.fov);
+        values->SetBooleanVal(CEkOpticalCompensationDesc::ParamInvert, o.invert);
+        values->SetStringVal(CEkOpticalCompensationDesc::ParamAxis, CEkString(o.axis));
+        values->SetStringVal(CEkOpticalCompensationDesc::ParamWrapMode, CEkString(o.wrap));
+        values->SetBooleanVal(CEkOpticalCompensationDesc::ParamEnableAxisX, o.axisX);
+        values->SetBooleanVal(CEkOpticalCompensationDesc::ParamEnableAxisY, o.axisY);
+        values->SetFloatVal(CEkOpticalCompensationDesc::ParamCenterX, o.centerX);
+        values->SetFloatVal(CEkOpticalCompensationDesc::ParamCenterY, o.centerY);
+        values->SetStringVal(CEkOpticalCompensationDesc::ParamCompensationMode, CEkString(o.mode));
         return values;
     }
 

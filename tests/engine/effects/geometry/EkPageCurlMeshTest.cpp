@@ -15,8 +15,6 @@
 
 namespace {
 
-using Desc = CEkPageCurlDesc;
-
 // A 1080p frame's bounds around the canvas centre.
 const SEkPageCurlBounds kBounds{-960.0f, 540.0f, 960.0f, -540.0f};
 
@@ -38,10 +36,10 @@ protected:
 
     IEkEffectSettings* curl(float theta, float progress, uint32_t mode = 0, float radius = 0.5f)
     {
-        m_settings->SetFloatVal(Desc::ParamCurlingAngle, theta);
-        m_settings->SetFloatVal(Desc::ParamProgress, progress);
-        m_settings->SetMenuVal(Desc::ParamMode, mode);
-        m_settings->SetFloatVal(Desc::ParamCurlingRadius, radius);
+        m_settings->SetFloatVal(CEkPageCurlDesc::ParamCurlingAngle, theta);
+        m_settings->SetFloatVal(CEkPageCurlDesc::ParamProgress, progress);
+        m_settings->SetMenuVal(CEkPageCurlDesc::ParamMode, mode);
+        m_settings->SetFloatVal(CEkPageCurlDesc::ParamCurlingRadius, radius);
         return m_settings;
     }
 

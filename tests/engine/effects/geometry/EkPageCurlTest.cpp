@@ -7,9 +7,7 @@
 
 namespace {
 
-using Desc = CEkPageCurlDesc;
-
-constexpr int32_t kWidth = 96, kHeight = 54;
+constexpr int32_t kPageCurlWidth = 96, kPageCurlHeight = 54;
 
 bool isOpaqueBlack(const float* pixel)
 {
@@ -31,7 +29,7 @@ protected:
         EkWarpEffectTest::SetUp();
         m_effect = effect("page curl");
         ASSERT_TRUE(m_effect);
-        m_source = EkSmoothSourcePicture(kWidth, kHeight);
+        m_source = EkSmoothSourcePicture(kPageCurlWidth, kPageCurlHeight);
         ASSERT_FALSE(m_source.empty());
     }
 
@@ -39,19 +37,20 @@ protected:
                             float theta = 70.0f)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetFloatVal(Desc::ParamProgress, progress);
-        values->SetFloatVal(Desc::ParamTransitionProgress, transitionProgress);
-        values->SetFloatVal(Desc::ParamCurlingAngle, theta);
-        values->SetBooleanVal(Desc::ParamLightIsVisible, shadow);
+        values->SetFloatVal(CEkPageCurlDesc::ParamProgress, progress);
+        values->SetFloatVal(CEkPageCurlDesc::ParamTransitionProgress, transitionProgress);
+        values->SetFloatVal(CEkPageCurlDesc::ParamCurlingAngle, theta);
+        values->SetBooleanVal(CEkPageCurlDesc::ParamLightIsVisible, shadow);
         return values;
     }
 
     // The effect's picture of the source, over the red second input when
     // `twoInputs`; the inputs must come out as they went in.
     EkRgbaImage curled(IEkEffectSettings* with, bool twoInputs, int32_t format = kEkByteFrame,
-                       bool bottomUp = true, int32_t width = kWidth, int32_t height = kHeight)
+                       bool bottomUp = true, int32_t width = kPageCurlWidth,
+                       int32_t height = kPageCurlHeight)
     {
-        const EkRgbaImage source = width == kWidth ? m_source : solidRed(width, height);
+        const EkRgbaImage source = width == kPageCurlWidth ? m_source : solidRed(width, height);
         std::vector<IEkVideoFrame*> inputs{
             gpuFrame(format, {width, height, 0, 0}, source, bottomUp)};
         if (twoInputs)
@@ -75,11 +74,11 @@ TEST_F(EkPageCurlTest, ProgressZeroShowsTheFlatSheetOverTheWholeOutput)
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
         for (const bool bottomUp : {true, false})
             for (const bool twoInputs : {false, true})
-                EkExpectCodesWithin(curled(curl(0.0f, 0.0f), twoInputs, format, bottomUp),
-                                    stored(m_source, kWidth, kHeight, format), 1.0f, 1.0f, false,
-                                    std::string("progress 0 format ") + std::to_string(format) +
-                                        (bottomUp ? " bottom-up" : " top-down") +
-                                        (twoInputs ? " two inputs" : ""));
+                EkExpectCodesWithin(
+                    curled(curl(0.0f, 0.0f), twoInputs, format, bottomUp),
+                    stored(m_source, kPageCurlWidth, kPageCurlHeight, format), 1.0f, 1.0f, false,
+                    std::string("progress 0 format ") + std::to_string(format) +
+                        (bottomUp ? " bottom-up" : " top-down") + (twoInputs ? " two inputs" : ""));
 }
 
 TEST_F(EkPageCurlTest, OneInputUncoversOpaqueBlack)
@@ -89,12 +88,14 @@ TEST_F(EkPageCurlTest, OneInputUncoversOpaqueBlack)
         int32_t black = 0;
         for (size_t i = 0; i < result.size(); i += 4)
             black += isOpaqueBlack(&result[i]);
-        EXPECT_GT(black, kWidth * kHeight / 4) << "format " << format;
+        EXPECT_GT(black, kPageCurlWidth * kPageCurlHeight / 4) << "format " << format;
         // The curl starts at the bottom-right corner, which is uncovered first.
-        EXPECT_TRUE(isOpaqueBlack(EkPixelAt(result, kWidth, kWidth - 1, kHeight - 1)));
+        EXPECT_TRUE(isOpaqueBlack(
+            EkPixelAt(result, kPageCurlWidth, kPageCurlWidth - 1, kPageCurlHeight - 1)));
         const EkRgbaImage half = curled(curl(0.5f, 0.0f, false), false, format);
-        EXPECT_TRUE(isOpaqueBlack(EkPixelAt(half, kWidth, kWidth - 1, kHeight - 1)));
-        EXPECT_FALSE(isOpaqueBlack(EkPixelAt(half, kWidth, 0, 0)))
+        EXPECT_TRUE(isOpaqueBlack(
+            EkPixelAt(half, kPageCurlWidth, kPageCurlWidth - 1, kPageCurlHeight - 1)));
+        EXPECT_FALSE(isOpaqueBlack(EkPixelAt(half, kPageCurlWidth, 0, 0)))
             << "the far corner still lies flat";
     }
 }
@@ -105,10 +106,10 @@ TEST_F(EkPageCurlTest, TwoInputsUncoverTheSecondByTheTransitionProgress)
     const EkRgbaImage result = curled(curl(0.0f, 1.0f, false), true);
     for (size_t i = 0; i < result.size(); i += 4)
         red += result[i] == 1.0f && result[i + 1] == 0.0f && result[i + 2] == 0.0f;
-    EXPECT_GT(red, kWidth * kHeight / 4);
+    EXPECT_GT(red, kPageCurlWidth * kPageCurlHeight / 4);
     EkExpectCodesWithin(curled(curl(1.0f, 0.0f), true),
-                        stored(m_source, kWidth, kHeight, kEkByteFrame), 1.0f, 1.0f, false,
-                        "the one-input progress is not read");
+                        stored(m_source, kPageCurlWidth, kPageCurlHeight, kEkByteFrame), 1.0f, 1.0f,
+                        false, "the one-input progress is not read");
 }
 
 TEST_F(EkPageCurlTest, ShadowHalvesTheBackgroundAndLightRotationsChangeNothing)
@@ -122,9 +123,9 @@ TEST_F(EkPageCurlTest, ShadowHalvesTheBackgroundAndLightRotationsChangeNothing)
     EXPECT_GT(shaded, 20) << "the shadow halves the uncovered second input";
 
     IEkEffectSettings* rotated = curl(0.0f, 0.4f, true);
-    rotated->SetFloatVal(Desc::ParamLightRotationX, 90.0f);
-    rotated->SetFloatVal(Desc::ParamLightRotationY, 180.0f);
-    rotated->SetFloatVal(Desc::ParamLightRotationZ, 45.0f);
+    rotated->SetFloatVal(CEkPageCurlDesc::ParamLightRotationX, 90.0f);
+    rotated->SetFloatVal(CEkPageCurlDesc::ParamLightRotationY, 180.0f);
+    rotated->SetFloatVal(CEkPageCurlDesc::ParamLightRotationZ, 45.0f);
     EXPECT_EQ(curled(rotated, true), lit);
 }
 
@@ -137,7 +138,8 @@ TEST_F(EkPageCurlTest, HalfFloatOutputsDrawTheSameSheet)
         for (float& value : halves)
             value = std::clamp(value, 0.0f, 1.0f);
         EXPECT_GT(EkPsnr(halves, bytes), 38.0) << (twoInputs ? "two inputs" : "one input");
-        EXPECT_LT(EkPsnr(halves, stored(m_source, kWidth, kHeight, kEkHalfFrame)), 30.0)
+        EXPECT_LT(EkPsnr(halves, stored(m_source, kPageCurlWidth, kPageCurlHeight, kEkHalfFrame)),
+                  30.0)
             << "the sheet is curled";
     }
 }
@@ -148,17 +150,17 @@ TEST_F(EkPageCurlTest, AnyAngleOrProgressAndTinyFramesDrawNumbers)
     for (const float theta :
          {-30.0f, 0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f, 400.0f, nan})
         for (const float progress : {-1.0f, 0.3f, 2.0f})
-            for (const int32_t size : {1, kWidth}) {
+            for (const int32_t size : {1, kPageCurlWidth}) {
                 const EkRgbaImage result =
                     curled(curl(progress, 0.0f, true, theta), false, kEkHalfFrame, true, size,
-                           size == 1 ? 1 : kHeight);
+                           size == 1 ? 1 : kPageCurlHeight);
                 for (const float value : result)
                     ASSERT_TRUE(std::isfinite(value)) << "theta " << theta << " size " << size;
             }
     // An angle that is no number defines no sheet: the input shows flat.
     EkExpectCodesWithin(curled(curl(0.5f, 0.0f, true, nan), false),
-                        stored(m_source, kWidth, kHeight, kEkByteFrame), 0.0f, 0.0f, false,
-                        "no sheet");
+                        stored(m_source, kPageCurlWidth, kPageCurlHeight, kEkByteFrame), 0.0f, 0.0f,
+                        false, "no sheet");
 }
 
 } // namespace

@@ -16,9 +16,8 @@
 
 namespace {
 
-using Desc = CEkPanoramicMappingDesc;
-
-constexpr int32_t kWidth = 256, kHeight = 128; // the panorama, 1.4 degrees a texel
+constexpr int32_t kPanoramicMappingWidth = 256,
+                  kPanoramicMappingHeight = 128; // the panorama, 1.4 degrees a texel
 constexpr int32_t kPictureWidth = 48, kPictureHeight = 40;
 
 // RGBA bytes ImageMagick writes for `drawing` as premultiplied floats.
@@ -44,7 +43,7 @@ EkRgbaImage panoramaPicture()
         "gradient:'#103070'-'#e0b040' '(' -size 128x256 gradient:'#ff0000'-'#00ff00' "
         "-rotate 90 ')' -compose blend -define "
         "compose:args=50 -composite",
-        kWidth, kHeight);
+        kPanoramicMappingWidth, kPanoramicMappingHeight);
 }
 
 // A blurred card on a transparent border, with a spot left of centre and a
@@ -105,7 +104,7 @@ protected:
         EkWarpEffectTest::SetUp();
         m_panorama = panoramaPicture();
         m_card = cardPicture();
-        ASSERT_EQ(m_panorama.size(), size_t(kWidth) * kHeight * 4);
+        ASSERT_EQ(m_panorama.size(), size_t(kPanoramicMappingWidth) * kPanoramicMappingHeight * 4);
         ASSERT_EQ(m_card.size(), size_t(kPictureWidth) * kPictureHeight * 4);
         m_mapping = effect("panoramic mapping");
         ASSERT_TRUE(m_mapping);
@@ -128,7 +127,8 @@ protected:
     {
         SFrames made;
         made.inputs[0] =
-            gpuFrame(c.panoramaFormat, {kWidth, kHeight, 0, 0}, m_panorama, c.panoramaBottomUp);
+            gpuFrame(c.panoramaFormat, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0},
+                     m_panorama, c.panoramaBottomUp);
         made.inputs[1] = gpuFrame(c.pictureFormat, {kPictureWidth, kPictureHeight, 0, 0}, m_card,
                                   c.pictureBottomUp);
         made.panorama = picture(made.inputs[0]);
@@ -162,7 +162,8 @@ protected:
         both.insert(both.end(), in.card.begin(), in.card.end());
         return EkNumpyPictureReference(
             std::string(EkBuildPath("EK_WARP_EFFECT_SCRIPTS")) + "/EkPanoramicMappingReference.py",
-            "map", both, kWidth, kHeight, json.str(), size_t(kWidth) * kHeight);
+            "map", both, kPanoramicMappingWidth, kPanoramicMappingHeight, json.str(),
+            size_t(kPanoramicMappingWidth) * kPanoramicMappingHeight);
     }
 
     EkRgbaImage m_panorama, m_card;
@@ -176,7 +177,8 @@ TEST_P(EkPanoramicMappingCaseTest, MatchesNumpy)
 {
     const SMappingCase& c = GetParam();
     const SFrames in = frames(c);
-    IEkVideoFrame* output = gpuFrame(c.outputFormat, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* output =
+        gpuFrame(c.outputFormat, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0});
     ASSERT_EQ(draw(in, output, mappingSettings(c.params, c.gain)), EkOk);
     const EkRgbaImage result = picture(output);
     EkExpectCodesWithin(result, reference(c, in), 2.0f, 1.0f, c.outputFormat == kEkByteFrame,
@@ -196,7 +198,8 @@ TEST_F(EkPanoramicMappingTest, DefaultCameraCentresThePictureAndMirrorsAndRollsA
 {
     const SFrames in = frames({});
     auto render = [&](const SParams& params) {
-        IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(kEkByteFrame, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0});
         EXPECT_EQ(draw(in, output, mappingSettings(params)), EkOk);
         return picture(output);
     };
@@ -204,16 +207,19 @@ TEST_F(EkPanoramicMappingTest, DefaultCameraCentresThePictureAndMirrorsAndRollsA
     // The picture's centre lies between the panorama's four middle texels;
     // 30 degrees of 360 cover about 21 of its 256 columns, the card's
     // transparent border some of them.
-    const float* middle = EkPixelAt(plain, kWidth, kWidth / 2, kHeight / 2);
+    const float* middle = EkPixelAt(plain, kPanoramicMappingWidth, kPanoramicMappingWidth / 2,
+                                    kPanoramicMappingHeight / 2);
     const float* cardMiddle =
         EkPixelAt(in.card, kPictureWidth, kPictureWidth / 2, kPictureHeight / 2);
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(middle[c], cardMiddle[c], 0.1f) << "channel " << c;
     int covered = 0;
-    for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t x = 0; x < kPanoramicMappingWidth; ++x)
         for (int c = 0; c < 3; ++c)
-            if (std::fabs(EkPixelAt(plain, kWidth, x, kHeight / 2)[c] -
-                          EkPixelAt(in.panorama, kWidth, x, kHeight / 2)[c]) > 0.1f) {
+            if (std::fabs(
+                    EkPixelAt(plain, kPanoramicMappingWidth, x, kPanoramicMappingHeight / 2)[c] -
+                    EkPixelAt(in.panorama, kPanoramicMappingWidth, x,
+                              kPanoramicMappingHeight / 2)[c]) > 0.1f) {
                 ++covered;
                 break;
             }
@@ -235,14 +241,16 @@ TEST_F(EkPanoramicMappingTest, CamerasThatCannotBeDrawnPassThePanoramaThrough)
     const SParams undrawable[] = {{{900, 0.0}}, {{1000, 0.0}}, {{700, 0.0}}, {{800, 0.0}},
                                   {{500, nan}}, {{1100, nan}}, {{900, nan}}};
     for (const SParams& params : undrawable) {
-        IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(kEkByteFrame, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0});
         ASSERT_EQ(draw(in, output, mappingSettings(params)), EkOk);
         EXPECT_EQ(picture(output), in.panorama) << params.begin()->first;
     }
     const SParams huge[] = {{{1100, 3599999.5}, {800, 3600000.0}},
                             {{500, 180.0}, {700, 179.0}, {900, 1e-3}, {1000, -1e-3}}};
     for (const SParams& params : huge) {
-        IEkVideoFrame* output = gpuFrame(kEkHalfFrame, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(kEkHalfFrame, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0});
         ASSERT_EQ(draw(in, output, mappingSettings(params)), EkOk);
         for (float value : picture(output))
             ASSERT_TRUE(std::isfinite(value)) << params.begin()->first;
@@ -253,7 +261,8 @@ TEST_F(EkPanoramicMappingTest, CamerasThatCannotBeDrawnPassThePanoramaThrough)
 TEST_F(EkPanoramicMappingTest, RefusedUniformMappingDrawsNothingAndFails)
 {
     const SFrames in = frames({});
-    IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* output =
+        gpuFrame(kEkByteFrame, {kPanoramicMappingWidth, kPanoramicMappingHeight, 0, 0});
     ASSERT_EQ(draw(in, output, mappingSettings({{600, 90.0}})), EkOk);
     const EkRgbaImage first = picture(output);
 

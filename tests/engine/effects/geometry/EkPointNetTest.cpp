@@ -6,9 +6,7 @@
 
 namespace {
 
-using Desc = CEkPointNetDesc;
-
-constexpr int32_t kWidth = 96, kHeight = 54, kTile = 16;
+constexpr int32_t kPointNetWidth = 96, kPointNetHeight = 54, kTile = 16;
 
 bool run(const std::string& command)
 {
@@ -30,9 +28,9 @@ protected:
                            int64_t timeUs = 0, float gain = 1.0f)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetStringVal(Desc::ParamTexFilePath, CEkString(path.c_str()));
-        values->SetFloatVal(Desc::ParamTexScale, scale);
-        values->SetFloatVal(Desc::ParamIntensity, intensity);
+        values->SetStringVal(CEkPointNetDesc::ParamTexFilePath, CEkString(path.c_str()));
+        values->SetFloatVal(CEkPointNetDesc::ParamTexScale, scale);
+        values->SetFloatVal(CEkPointNetDesc::ParamIntensity, intensity);
         values->SetTimes(timeUs, 0, 10000000);
         values->SetSdrToHdrGain(gain);
         return values;
@@ -77,7 +75,8 @@ tile.astype(np.uint8).tofile(sys.argv[1])
     }
 
     EkRgbaImage netted(IEkEffectSettings* with, const EkRgbaImage& source, int32_t format,
-                       bool bottomUp, int32_t width = kWidth, int32_t height = kHeight)
+                       bool bottomUp, int32_t width = kPointNetWidth,
+                       int32_t height = kPointNetHeight)
     {
         return renderPicture(m_effect, with, source, width, height, format, bottomUp);
     }
@@ -91,7 +90,7 @@ TEST_F(EkPointNetTest, StillTileMatchesNumpyAtBothIntensityEnds)
     const std::string png = m_folder + "/tile.png";
     const std::string raw = tile(png);
     const bool tileBottomUp = EkImageFilesBottomUp(m_manager, png);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight, 0.5f);
+    const EkRgbaImage source = EkTestSourcePicture(kPointNetWidth, kPointNetHeight, 0.5f);
     ASSERT_FALSE(source.empty());
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
         std::vector<SEkNumpyCase> cases;
@@ -114,8 +113,9 @@ TEST_F(EkPointNetTest, StillTileMatchesNumpyAtBothIntensityEnds)
                              return netted(net(png, scale, intensity), source, format, bottomUp);
                          }});
         // Pixels on the threshold may fall either way: most agree within 2 codes.
-        EkExpectPatternCasesAsNumpy("pointnet", stored(source, kWidth, kHeight, format), kWidth,
-                                    kHeight, format, cases, 255.0f, 2.0f);
+        EkExpectPatternCasesAsNumpy("pointnet",
+                                    stored(source, kPointNetWidth, kPointNetHeight, format),
+                                    kPointNetWidth, kPointNetHeight, format, cases, 255.0f, 2.0f);
     }
 }
 
@@ -123,9 +123,9 @@ TEST_F(EkPointNetTest, IntensityZeroShowsOnlyWhiteTexelsAndAWhitePictureShowsAll
 {
     const std::string png = m_folder + "/tile.png";
     tile(png);
-    const EkRgbaImage white = EkRgbaImage(size_t(kWidth * kHeight) * 4, 1.0f);
+    const EkRgbaImage white = EkRgbaImage(size_t(kPointNetWidth * kPointNetHeight) * 4, 1.0f);
     // Tiles of one texel per pixel, so that each pixel shows one texel.
-    const float scale = float(kTile) / float(kWidth);
+    const float scale = float(kTile) / float(kPointNetWidth);
     const EkRgbaImage all = netted(net(png, scale, 1.0f), white, kEkByteFrame, true);
     const EkRgbaImage none = netted(net(png, scale, 0.0f), white, kEkByteFrame, true);
     int32_t shown = 0;
@@ -136,7 +136,7 @@ TEST_F(EkPointNetTest, IntensityZeroShowsOnlyWhiteTexelsAndAWhitePictureShowsAll
         ASSERT_TRUE(whiteTexel ? none[i] == 1.0f : black) << "pixel " << i / 4;
         shown += all[i] + all[i + 1] + all[i + 2] > 0.0f;
     }
-    EXPECT_EQ(shown, kWidth * kHeight) << "every texel but black shows over white";
+    EXPECT_EQ(shown, kPointNetWidth * kPointNetHeight) << "every texel but black shows over white";
 }
 
 TEST_F(EkPointNetTest, TexScaleOfAHundredthGivesTilesOf19Point2PixelsAt1080p)
@@ -167,7 +167,7 @@ TEST_F(EkPointNetTest, SequenceShowsTheFrameForTheTimeAndLoops)
 {
     const std::string caf = sequence();
     ASSERT_TRUE(std::filesystem::exists(caf));
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kPointNetWidth, kPointNetHeight);
     // The GIF encoder keeps unchanged frames: 0 and 7 and 9 differ.
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame})
         for (const int32_t frame : {0, 7, 9})
@@ -193,7 +193,7 @@ TEST_F(EkPointNetTest, UpperCaseExtensionIsAnImage)
     const std::string png = m_folder + "/tile.png", upper = m_folder + "/tile.CAF";
     tile(png);
     ASSERT_TRUE(run("cp '" + png + "' '" + upper + "'"));
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kPointNetWidth, kPointNetHeight);
     EXPECT_EQ(netted(net(upper, 0.1f, 0.8f), source, kEkByteFrame, true),
               netted(net(png, 0.1f, 0.8f), source, kEkByteFrame, true));
 }
@@ -202,7 +202,7 @@ TEST_F(EkPointNetTest, HalfFloatGainAboveOneScalesTheTileColours)
 {
     const std::string png = m_folder + "/tile.png";
     tile(png);
-    const EkRgbaImage white = EkRgbaImage(size_t(kWidth * kHeight) * 4, 1.0f);
+    const EkRgbaImage white = EkRgbaImage(size_t(kPointNetWidth * kPointNetHeight) * 4, 1.0f);
     const EkRgbaImage plain = netted(net(png, 0.2f, 1.0f, 0, 1.0f), white, kEkHalfFrame, true);
     const EkRgbaImage doubled = netted(net(png, 0.2f, 1.0f, 0, 2.0f), white, kEkHalfFrame, true);
     const EkRgbaImage halved = netted(net(png, 0.2f, 1.0f, 0, 0.5f), white, kEkHalfFrame, true);
@@ -218,7 +218,7 @@ TEST_F(EkPointNetTest, TransparentTileTexelsShowBlackNotNumbersThatAreNone)
 {
     const std::string clear = m_folder + "/clear.png";
     ASSERT_TRUE(run("convert -size 16x16 xc:none 'png32:" + clear + "'"));
-    const EkRgbaImage white = EkRgbaImage(size_t(kWidth * kHeight) * 4, 1.0f);
+    const EkRgbaImage white = EkRgbaImage(size_t(kPointNetWidth * kPointNetHeight) * 4, 1.0f);
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
         const EkRgbaImage result = netted(net(clear, 0.1f, 1.0f), white, format, true);
         for (size_t i = 0; i < result.size(); ++i)
@@ -230,13 +230,14 @@ TEST_F(EkPointNetTest, EmptyPathPassesThroughAndUnreadableTilesCopyTheInput)
 {
     EXPECT_TRUE(identity(m_effect, net("", 0.1f, 1.0f)));
     EXPECT_FALSE(identity(m_effect, net(m_folder + "/any.png", 0.1f, 1.0f)));
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight, 0.3f);
+    const EkRgbaImage source = EkTestSourcePicture(kPointNetWidth, kPointNetHeight, 0.3f);
     ASSERT_TRUE(run("echo 'not a sequence' > '" + m_folder + "/broken.caf'"));
     for (const std::string& path :
          {m_folder + "/missing.png", m_folder + "/missing.caf", m_folder + "/broken.caf"})
         for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
-            IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, source, true);
-            IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+            IEkVideoFrame* input =
+                gpuFrame(format, {kPointNetWidth, kPointNetHeight, 0, 0}, source, true);
+            IEkVideoFrame* output = gpuFrame(format, {kPointNetWidth, kPointNetHeight, 0, 0});
             EkLogCapture log;
             EXPECT_EQ(m_effect->Render(&input, 1, output, net(path, 0.1f, 1.0f), nullptr, 0),
                       EkErrUnexpected)

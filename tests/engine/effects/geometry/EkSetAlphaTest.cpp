@@ -7,14 +7,15 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64, kHeight = 36;
+constexpr int32_t kSetAlphaWidth = 64, kSetAlphaHeight = 36;
 
 std::string sizeText(int32_t width, int32_t height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-const std::string kColorSource = "-f lavfi -i testsrc2=size=" + sizeText(kWidth, kHeight);
+const std::string kColorSource =
+    "-f lavfi -i testsrc2=size=" + sizeText(kSetAlphaWidth, kSetAlphaHeight);
 
 // ffmpeg's frame of testsrc2 given the matte's red as alpha and premultiplied;
 // `fitMatte` brings the matte to the frame's size first.
@@ -24,7 +25,7 @@ EkRgbaImage alphamergeReference(const std::string& matteSource, const std::strin
         kColorSource + " -f lavfi -i " + matteSource +
             " -filter_complex \"[0]format=rgba[c];[1]format=rgba" + fitMatte +
             ",extractplanes=r[m];[c][m]alphamerge,premultiply=inplace=1,format=rgba\" -frames:v 1",
-        kWidth, kHeight);
+        kSetAlphaWidth, kSetAlphaHeight);
     EXPECT_EQ(reference.size(), 1u) << matteSource;
     return reference.empty() ? EkRgbaImage() : reference[0];
 }
@@ -41,7 +42,8 @@ class EkSetAlphaTest : public EkGpuEffectTestRig {
 protected:
     EkRgbaImage matted(IEkVideoEffect* setAlpha, IEkVideoFrame* color, IEkVideoFrame* matte)
     {
-        IEkVideoFrame* out = gpuFrame(color->GetPixelFormat(), {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* out =
+            gpuFrame(color->GetPixelFormat(), {kSetAlphaWidth, kSetAlphaHeight, 0, 0});
         std::vector<IEkVideoFrame*> inputs = {color, matte};
         EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkOk);
         return picture(out);
@@ -51,8 +53,9 @@ protected:
 TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
 {
     IEkVideoEffect* setAlpha = effect("set alpha");
-    const std::string size = sizeText(kWidth, kHeight);
-    const EkRgbaImage colors = ffmpegPicture("testsrc2=size=" + size, kWidth, kHeight);
+    const std::string size = sizeText(kSetAlphaWidth, kSetAlphaHeight);
+    const EkRgbaImage colors =
+        ffmpegPicture("testsrc2=size=" + size, kSetAlphaWidth, kSetAlphaHeight);
     const struct {
         const char* name;
         std::string source;
@@ -62,16 +65,17 @@ TEST_F(EkSetAlphaTest, MatchesFfmpegAlphamerge)
                   // Mirrored, so that an upside-down matte would show.
                   {"testsrc2", "testsrc2=size=" + size + ",vflip,hflip"}};
     for (const auto& m : mattes) {
-        const EkRgbaImage matte = ffmpegPicture(m.source, kWidth, kHeight);
+        const EkRgbaImage matte = ffmpegPicture(m.source, kSetAlphaWidth, kSetAlphaHeight);
         // Only the matte's red counts: ffmpeg is given it as the grey plane.
         const EkRgbaImage reference = alphamergeReference(m.source);
         for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
             for (const bool colorUp : {true, false})
                 for (const bool matteUp : {true, false}) {
                     IEkVideoFrame* color =
-                        gpuFrame(format, {kWidth, kHeight, 0, 0}, colors, colorUp);
+                        gpuFrame(format, {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, colors, colorUp);
                     IEkVideoFrame* alpha =
-                        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, matte, matteUp);
+                        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSetAlphaWidth, kSetAlphaHeight, 0, 0},
+                                 matte, matteUp);
                     EkExpectPictureNear(matted(setAlpha, color, alpha), reference,
                                         1.0f / 255.0f + 1e-3f, true,
                                         std::string(m.name) + " format " + std::to_string(format) +
@@ -88,24 +92,25 @@ TEST_F(EkSetAlphaTest, AMatteOfAnotherSizeIsStretchedOverTheFrame)
     // grows, the mean of each 2x2 block where it halves.
     IEkVideoEffect* setAlpha = effect("set alpha");
     const EkRgbaImage colors =
-        ffmpegPicture("testsrc2=size=" + sizeText(kWidth, kHeight), kWidth, kHeight);
+        ffmpegPicture("testsrc2=size=" + sizeText(kSetAlphaWidth, kSetAlphaHeight), kSetAlphaWidth,
+                      kSetAlphaHeight);
     const struct {
         int32_t width, height;
         const char* scaling;
         SEkRational pixelAspectRatio;
     } cases[] = {{16, 10, "bilinear", {1, 1}},
                  {40, 24, "bilinear", {4, 3}},
-                 {2 * kWidth, 2 * kHeight, "area", {1, 1}}};
+                 {2 * kSetAlphaWidth, 2 * kSetAlphaHeight, "area", {1, 1}}};
     for (const auto& c : cases) {
         // Mirrored, so that an upside-down matte would show.
         const std::string source = "testsrc2=size=" + sizeText(c.width, c.height) + ",vflip,hflip";
         const EkRgbaImage matte = ffmpegPicture(source, c.width, c.height);
         const EkRgbaImage reference = alphamergeReference(
-            source, ",scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight) +
-                        ":flags=" + c.scaling + ",format=rgba");
+            source, ",scale=" + std::to_string(kSetAlphaWidth) + ":" +
+                        std::to_string(kSetAlphaHeight) + ":flags=" + c.scaling + ",format=rgba");
         for (const bool matteUp : {true, false}) {
-            IEkVideoFrame* color =
-                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, colors, true);
+            IEkVideoFrame* color = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                            {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, colors, true);
             IEkVideoFrame* alpha = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {c.width, c.height, 0, 0},
                                             matte, matteUp, c.pixelAspectRatio);
             EkExpectPictureNear(
@@ -118,19 +123,21 @@ TEST_F(EkSetAlphaTest, AMatteOfAnotherSizeIsStretchedOverTheFrame)
 TEST_F(EkSetAlphaTest, OnlyTheMattesRedCounts)
 {
     IEkVideoEffect* setAlpha = effect("set alpha");
-    const EkRgbaImage colors = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage colors = EkTestSourcePicture(kSetAlphaWidth, kSetAlphaHeight);
     IEkVideoFrame* color =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, colors, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, colors, true);
     // Red 0.5 with other green, blue and alpha acts as grey 0.5.
     EkRgbaImage odd, grey;
-    for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+    for (int32_t i = 0; i < kSetAlphaWidth * kSetAlphaHeight; ++i) {
         odd.insert(odd.end(), {0.5f, 1.0f, 0.0f, 0.2f});
         grey.insert(grey.end(), {0.5f, 0.5f, 0.5f, 1.0f});
     }
     const EkRgbaImage fromOdd = matted(
-        setAlpha, color, gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, odd, false));
+        setAlpha, color,
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, odd, false));
     const EkRgbaImage fromGrey = matted(
-        setAlpha, color, gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, grey, true));
+        setAlpha, color,
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, grey, true));
     EkExpectPictureNear(fromOdd, fromGrey, 1e-4f, false, "red only");
     for (size_t i = 0; i < colors.size(); ++i)
         ASSERT_NEAR(fromGrey[i], colors[i] * 0.5f, 2e-3f) << "halved, value " << i;
@@ -140,9 +147,10 @@ TEST_F(EkSetAlphaTest, NoMatteIsRefused)
 {
     // The framework refuses and logs a missing matte before the effect draws.
     IEkVideoEffect* setAlpha = effect("set alpha");
-    const EkRgbaImage colors = EkTestSourcePicture(kWidth, kHeight);
-    IEkVideoFrame* color = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, colors, true);
-    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    const EkRgbaImage colors = EkTestSourcePicture(kSetAlphaWidth, kSetAlphaHeight);
+    IEkVideoFrame* color =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSetAlphaWidth, kSetAlphaHeight, 0, 0}, colors, true);
+    IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kSetAlphaWidth, kSetAlphaHeight, 0, 0});
     std::vector<IEkVideoFrame*> inputs = {color, nullptr};
     EkLogCapture log;
     EXPECT_EQ(setAlpha->Render(inputs.data(), 2, out, nullptr, nullptr, 0), EkErrInvalidArg);

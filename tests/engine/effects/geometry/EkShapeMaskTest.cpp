@@ -7,8 +7,6 @@
 
 namespace {
 
-using Desc = CEkShapeMaskDesc;
-
 // The same rectangle given clockwise.
 SEkMaskRegion clockwisePolygonRegion()
 {
@@ -137,14 +135,14 @@ protected:
         IEkEffectSettings* values = settings(mask);
         auto* regions = new CEkMaskGeneratorRegionInfo();
         regions->regions() = scene.regions;
-        values->SetArbDataVal(Desc::ParamRegionInfo, regions);
+        values->SetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, regions);
         regions->release();
-        values->SetFloatVal(Desc::ParamFeatherWidth, scene.feather);
-        values->SetFloatVal(Desc::ParamInnerIntensity, scene.inner);
-        values->SetBooleanVal(Desc::ParamFeatherCompensation, scene.compensation);
-        values->SetBooleanVal(Desc::ParamInverseRegion, inverse);
-        values->SetBooleanVal(Desc::ParamKeepRGB, keepRgb);
-        values->SetStringVal(Desc::ParamCoordinateSystem, CEkString(coordinates));
+        values->SetFloatVal(CEkShapeMaskDesc::ParamFeatherWidth, scene.feather);
+        values->SetFloatVal(CEkShapeMaskDesc::ParamInnerIntensity, scene.inner);
+        values->SetBooleanVal(CEkShapeMaskDesc::ParamFeatherCompensation, scene.compensation);
+        values->SetBooleanVal(CEkShapeMaskDesc::ParamInverseRegion, inverse);
+        values->SetBooleanVal(CEkShapeMaskDesc::ParamKeepRGB, keepRgb);
+        values->SetStringVal(CEkShapeMaskDesc::ParamCoordinateSystem, CEkString(coordinates));
         return values;
     }
 
@@ -218,7 +216,7 @@ TEST_F(EkShapeMaskTest, RegionListEmptyOrMissing)
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0}, source, false);
     IEkVideoEffect* mask = effect("shape mask");
     IEkEffectSettings* values = settings(mask);
-    values->SetArbDataVal(Desc::ParamRegionInfo, nullptr);
+    values->SetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, nullptr);
     uint32_t inputIndex = 7;
     EXPECT_TRUE(mask->IsIdentity(&input, 1, values, nullptr, 0, &inputIndex));
     EXPECT_EQ(inputIndex, 0u);

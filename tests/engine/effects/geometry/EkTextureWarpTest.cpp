@@ -10,12 +10,10 @@
 
 namespace {
 
-using Desc = CEkTextureWarpDesc;
-
 constexpr int32_t kHalf = EK_PIXFMT_TEXTURE_RGBA16F;
 constexpr int32_t kByte = EK_PIXFMT_TEXTURE_RGBA8;
 
-bool run(const std::string& command)
+bool runWarp(const std::string& command)
 {
     int status = -1;
     EkReadCommandOutput(command + " 2>&1", &status);
@@ -46,8 +44,8 @@ protected:
     std::string solidPng(const std::string& name, int r, int g, int b)
     {
         const std::string path = m_folder + "/" + name;
-        EXPECT_TRUE(run("convert -size 16x16 'xc:rgb(" + std::to_string(r) + "," +
-                        std::to_string(g) + "," + std::to_string(b) + ")' 'png:" + path + "'"));
+        EXPECT_TRUE(runWarp("convert -size 16x16 'xc:rgb(" + std::to_string(r) + "," +
+                            std::to_string(g) + "," + std::to_string(b) + ")' 'png:" + path + "'"));
         return path;
     }
 
@@ -55,8 +53,8 @@ protected:
                                     float shiftY, int64_t time = 0)
     {
         IEkEffectSettings* values = settings(warp);
-        values->SetStringVal(Desc::ParamTexFilePath, CEkString(path.c_str()));
-        values->SetPosition2DVal(Desc::ParamShiftVectorByLuma, shiftX, shiftY);
+        values->SetStringVal(CEkTextureWarpDesc::ParamTexFilePath, CEkString(path.c_str()));
+        values->SetPosition2DVal(CEkTextureWarpDesc::ParamShiftVectorByLuma, shiftX, shiftY);
         values->SetTimes(time, 0, 10000000);
         return values;
     }
@@ -120,7 +118,8 @@ TEST_F(EkTextureWarpTest, LumaShiftsTheOverlayAlongTheVector)
     // A ramp from black on the left to white on the right, in steps of 8
     // texels: averaged over whole steps the shift shows whatever the filter.
     const std::string ramp = m_folder + "/ramp.png";
-    ASSERT_TRUE(run("convert -size 32x2048 gradient:black-white -rotate -90 'png24:" + ramp + "'"));
+    ASSERT_TRUE(
+        runWarp("convert -size 32x2048 gradient:black-white -rotate -90 'png24:" + ramp + "'"));
     constexpr int32_t kWidth = 128, kHeight = 8;
     // Luma 1/2 in the top rows, 1/4 in the bottom ones.
     EkRgbaImage input = solid(kWidth, kHeight / 2, {0.5f, 0.5f, 0.5f, 1.0f});
@@ -164,10 +163,11 @@ TEST_F(EkTextureWarpTest, SequenceFramesFollowTheEffectTime)
     // The palette is made undithered before the GIF writer, which would
     // otherwise dither each frame through a table of over 100 MB.
     const std::string gif = m_folder + "/source.gif";
-    ASSERT_TRUE(run("convert -size 16x16 -delay 7 'xc:rgb(128,0,0)' 'xc:rgb(0,128,0)' "
-                    "'xc:rgb(0,0,128)' +dither -colors 256 'gif:" +
-                    gif + "'"));
-    ASSERT_TRUE(run(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + m_folder + "'"));
+    ASSERT_TRUE(runWarp("convert -size 16x16 -delay 7 'xc:rgb(128,0,0)' 'xc:rgb(0,128,0)' "
+                        "'xc:rgb(0,0,128)' +dither -colors 256 'gif:" +
+                        gif + "'"));
+    ASSERT_TRUE(
+        runWarp(std::string(EkBuildPath("EK_CAFTOOL")) + " '" + gif + "' '" + m_folder + "'"));
     const std::string sequence = m_folder + "/customimage.caf";
     ASSERT_TRUE(std::filesystem::exists(sequence));
 

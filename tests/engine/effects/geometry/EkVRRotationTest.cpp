@@ -9,9 +9,7 @@
 
 namespace {
 
-using Desc = CEkVRRotationDesc;
-
-constexpr int32_t kWidth = 768, kHeight = 384;
+constexpr int32_t kVRRotationWidth = 768, kVRRotationHeight = 384;
 
 // Meridians and parallels as cosine waves, periodic across the seam and gentle
 // enough (under 4 codes a pixel) that v360's placement of texel centres, which
@@ -58,8 +56,8 @@ protected:
     IEkEffectSettings* turn(IEkVideoEffect* of, double angleX, double angleY)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetFloatVal(Desc::ParamAngleX, angleX);
-        values->SetFloatVal(Desc::ParamAngleY, angleY);
+        values->SetFloatVal(CEkVRRotationDesc::ParamAngleX, angleX);
+        values->SetFloatVal(CEkVRRotationDesc::ParamAngleY, angleY);
         return values;
     }
 
@@ -69,7 +67,7 @@ protected:
         std::ofstream(path, std::ios::binary).write(grid.data(), std::streamsize(grid.size()));
         const auto pictures = EkFfmpegPictures("-f rawvideo -pix_fmt rgba -s 768x384 -i '" + path +
                                                    "' -vf v360=input=e:output=e:" + options,
-                                               kWidth, kHeight);
+                                               kVRRotationWidth, kVRRotationHeight);
         return pictures.size() == 1 ? pictures[0] : EkRgbaImage();
     }
 
@@ -88,7 +86,7 @@ TEST_F(EkVRRotationTest, PansAndTiltsAsV360AwayFromTheSeam)
 {
     IEkVideoEffect* effect = this->effect("vr rotation");
     const std::string grid = gridBytes();
-    ASSERT_EQ(grid.size(), size_t(kWidth) * kHeight * 4);
+    ASSERT_EQ(grid.size(), size_t(kVRRotationWidth) * kVRRotationHeight * 4);
     const EkRgbaImage source = toPicture(grid);
     // v360 turns the camera the other way about the vertical axis.
     const struct {
@@ -102,25 +100,26 @@ TEST_F(EkVRRotationTest, PansAndTiltsAsV360AwayFromTheSeam)
     for (const auto& c : cases) {
         const EkRgbaImage expected = v360(grid, c.options);
         ASSERT_FALSE(expected.empty()) << c.options;
-        const EkRgbaImage result = renderPicture(effect, turn(effect, c.angleX, c.angleY), source,
-                                                 kWidth, kHeight, kEkByteFrame, true);
+        const EkRgbaImage result =
+            renderPicture(effect, turn(effect, c.angleX, c.angleY), source, kVRRotationWidth,
+                          kVRRotationHeight, kEkByteFrame, true);
         const auto m = CEkVRRotation::rotation(c.angleX, c.angleY);
         int32_t compared = 0;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
+        for (int32_t y = 0; y < kVRRotationHeight; ++y)
+            for (int32_t x = 0; x < kVRRotationWidth; ++x) {
                 // The output is drawn bottom row first: v runs up the picture.
-                const auto at = rotatedCoordinate(m, (x + 0.5f) / kWidth,
-                                                  1.0f - (y + 0.5f) / kHeight);
+                const auto at = rotatedCoordinate(m, (x + 0.5f) / kVRRotationWidth,
+                                                  1.0f - (y + 0.5f) / kVRRotationHeight);
                 const float margin = 0.02f;
                 if (at[0] < margin || at[0] > 1 - margin || at[1] < margin || at[1] > 1 - margin)
                     continue;
                 ++compared;
                 for (int32_t channel = 0; channel < 3; ++channel)
-                    ASSERT_NEAR(EkPixelAt(result, kWidth, x, y)[channel] * 255.0f,
-                                EkPixelAt(expected, kWidth, x, y)[channel] * 255.0f, 3.0f)
+                    ASSERT_NEAR(EkPixelAt(result, kVRRotationWidth, x, y)[channel] * 255.0f,
+                                EkPixelAt(expected, kVRRotationWidth, x, y)[channel] * 255.0f, 3.0f)
                         << c.options << " pixel " << x << ", " << y << " channel " << channel;
             }
-        EXPECT_GT(compared, kWidth * kHeight * 8 / 10) << c.options;
+        EXPECT_GT(compared, kVRRotationWidth * kVRRotationHeight * 8 / 10) << c.options;
     }
 }
 

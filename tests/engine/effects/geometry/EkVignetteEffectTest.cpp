@@ -6,18 +6,16 @@
 
 namespace {
 
-using Desc = CEkVignetteEffectDesc;
-
 class EkVignetteEffectTest : public EkWarpEffectTest {
 protected:
     IEkEffectSettings* vignette(float degree, SEkColor color = {0, 0, 0, 1}, float minAlpha = 0,
                                 float maxAlpha = 1, float gain = 1)
     {
         IEkEffectSettings* values = settings(m_effect);
-        values->SetFloatVal(Desc::ParamDegree, degree);
-        values->SetColorVal(Desc::ParamColor, color);
-        values->SetFloatVal(Desc::ParamMinAlpha, minAlpha);
-        values->SetFloatVal(Desc::ParamMaxAlpha, maxAlpha);
+        values->SetFloatVal(CEkVignetteEffectDesc::ParamDegree, degree);
+        values->SetColorVal(CEkVignetteEffectDesc::ParamColor, color);
+        values->SetFloatVal(CEkVignetteEffectDesc::ParamMinAlpha, minAlpha);
+        values->SetFloatVal(CEkVignetteEffectDesc::ParamMaxAlpha, maxAlpha);
         values->SetSdrToHdrGain(gain);
         return values;
     }

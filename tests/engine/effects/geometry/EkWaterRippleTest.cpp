@@ -7,16 +7,14 @@
 
 namespace {
 
-using Desc = CEkWaterRippleDesc;
-
-constexpr int32_t kWidth = 96, kHeight = 54;
+constexpr int32_t kWaterRippleWidth = 96, kWaterRippleHeight = 54;
 
 class EkWaterRippleTest : public EkWarpEffectTest {
 protected:
     IEkEffectSettings* ripple(IEkVideoEffect* of, const std::string& pattern, double seconds)
     {
         IEkEffectSettings* values = settings(of);
-        values->SetStringVal(Desc::ParamPatternPath, CEkString(pattern.c_str()));
+        values->SetStringVal(CEkWaterRippleDesc::ParamPatternPath, CEkString(pattern.c_str()));
         values->SetTimes(int64_t(std::llround(seconds * 1e6)), 0, 10000000);
         return values;
     }
@@ -41,9 +39,10 @@ picture = np.stack([red, green, np.zeros_like(red), np.ones_like(red)], -1)
 np.floor(picture * 255 + 0.5).astype(np.uint8).tofile(path)
 )";
         int status = 0;
-        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") + " && convert -size " +
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                " -depth 8 'rgba:" + raw + "' 'png:" + raw + ".png' 2>&1",
+        EkReadCommandOutput(EkPythonCommand(script, kind + " '" + raw + "'") +
+                                " && convert -size " + std::to_string(kWaterRippleWidth) + "x" +
+                                std::to_string(kWaterRippleHeight) + " -depth 8 'rgba:" + raw +
+                                "' 'png:" + raw + ".png' 2>&1",
                             &status);
         EXPECT_EQ(status, 0) << kind;
         return raw;
@@ -67,10 +66,10 @@ TEST(EkWaterRippleTimeTest, TimeRunsInUnitsOfOnePointTwoSecondsFromATenth)
 TEST_F(EkWaterRippleTest, HeartRiverDropsMatchNumpyUntilTheyEnd)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kWaterRippleWidth, kWaterRippleHeight);
     ASSERT_FALSE(source.empty());
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
-        const EkRgbaImage input = stored(source, kWidth, kHeight, format);
+        const EkRgbaImage input = stored(source, kWaterRippleWidth, kWaterRippleHeight, format);
         std::vector<SEkNumpyCase> cases;
         for (const double seconds : {0.0, 1.2, 2.88})
             for (const bool bottomUp : {true, false})
@@ -80,22 +79,23 @@ TEST_F(EkWaterRippleTest, HeartRiverDropsMatchNumpyUntilTheyEnd)
                      std::to_string(seconds) + " s format " + std::to_string(format) +
                          (bottomUp ? " bottom-up" : ""),
                      [&, seconds, format, bottomUp] {
-                         const EkRgbaImage result = renderPicture(
-                             effect, ripple(effect, "", seconds), source, kWidth, kHeight, format,
-                             bottomUp);
+                         const EkRgbaImage result =
+                             renderPicture(effect, ripple(effect, "", seconds), source,
+                                           kWaterRippleWidth, kWaterRippleHeight, format, bottomUp);
                          // From 2.88 s on the drops are gone.
                          if (seconds >= 2.88)
                              EkExpectCodesWithin(result, input, 1.0f, 1.0f, false, "the input");
                          return result;
                      }});
-        EkExpectCasesAsNumpy("heartriver", input, kWidth, kHeight, format, cases, 3.0f, 2.0f);
+        EkExpectCasesAsNumpy("heartriver", input, kWaterRippleWidth, kWaterRippleHeight, format,
+                             cases, 3.0f, 2.0f);
     }
 }
 
 TEST_F(EkWaterRippleTest, PatternRingsMatchNumpy)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kWaterRippleWidth, kWaterRippleHeight);
     for (const int32_t format : {kEkByteFrame, kEkHalfFrame}) {
         std::vector<SEkNumpyCase> cases;
         for (const std::string kind : {"waves", "0.5"}) {
@@ -104,48 +104,56 @@ TEST_F(EkWaterRippleTest, PatternRingsMatchNumpy)
             for (const double seconds : {0.0, 0.6})
                 for (const bool bottomUp : {true, false})
                     cases.push_back(
-                        {"{\"time\": " + timeOf(seconds) + ", \"bottomUp\": " +
-                             EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
+                        {"{\"time\": " + timeOf(seconds) +
+                             ", \"bottomUp\": " + EkJsonBool(bottomUp) + ", \"pattern\": \"" + raw +
                              "\", \"patternWidth\": 96, \"patternHeight\": 54, " +
                              "\"patternBottomUp\": " + EkJsonBool(patternBottomUp) + "}",
                          kind + " at " + std::to_string(seconds) + " s format " +
                              std::to_string(format) + (bottomUp ? " bottom-up" : ""),
                          [&, raw, seconds, format, bottomUp] {
                              return renderPicture(effect, ripple(effect, raw + ".png", seconds),
-                                                  source, kWidth, kHeight, format, bottomUp);
+                                                  source, kWaterRippleWidth, kWaterRippleHeight,
+                                                  format, bottomUp);
                          }});
         }
-        EkExpectCasesAsNumpy("ripple", stored(source, kWidth, kHeight, format), kWidth, kHeight,
-                             format, cases, 2.0f, 2.0f);
+        EkExpectCasesAsNumpy("ripple",
+                             stored(source, kWaterRippleWidth, kWaterRippleHeight, format),
+                             kWaterRippleWidth, kWaterRippleHeight, format, cases, 2.0f, 2.0f);
     }
 }
 
 TEST_F(EkWaterRippleTest, RingsRestartEveryOnePointTwoSecondsAndBlackStaysStill)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kWaterRippleWidth, kWaterRippleHeight);
     const std::string waves = pattern("waves") + ".png";
-    const EkRgbaImage early = renderPicture(effect, ripple(effect, waves, 0.3), source, kWidth,
-                                            kHeight, kEkByteFrame, true);
-    const EkRgbaImage later = renderPicture(effect, ripple(effect, waves, 1.5), source, kWidth,
-                                            kHeight, kEkByteFrame, true);
-    EXPECT_LT(EkPsnr(early, stored(source, kWidth, kHeight, kEkByteFrame)), 45.0) << "a ring shows";
+    const EkRgbaImage early =
+        renderPicture(effect, ripple(effect, waves, 0.3), source, kWaterRippleWidth,
+                      kWaterRippleHeight, kEkByteFrame, true);
+    const EkRgbaImage later =
+        renderPicture(effect, ripple(effect, waves, 1.5), source, kWaterRippleWidth,
+                      kWaterRippleHeight, kEkByteFrame, true);
+    EXPECT_LT(EkPsnr(early, stored(source, kWaterRippleWidth, kWaterRippleHeight, kEkByteFrame)),
+              45.0)
+        << "a ring shows";
     EkExpectCodesWithin(later, early, 1.0f, 1.0f, false, "1.2 s later");
-    const EkRgbaImage still = renderPicture(effect, ripple(effect, pattern("black") + ".png", 0.3),
-                                            source, kWidth, kHeight, kEkByteFrame, true);
-    EkExpectCodesWithin(still, stored(source, kWidth, kHeight, kEkByteFrame), 1.0f, 1.0f, false,
-                        "a black pattern");
+    const EkRgbaImage still =
+        renderPicture(effect, ripple(effect, pattern("black") + ".png", 0.3), source,
+                      kWaterRippleWidth, kWaterRippleHeight, kEkByteFrame, true);
+    EkExpectCodesWithin(still, stored(source, kWaterRippleWidth, kWaterRippleHeight, kEkByteFrame),
+                        1.0f, 1.0f, false, "a black pattern");
 }
 
 TEST_F(EkWaterRippleTest, MissingPatternFallsBackToTheDrops)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
-    const EkRgbaImage drops = renderPicture(effect, ripple(effect, "", 0.7), source, kWidth,
-                                            kHeight, kEkHalfFrame, true);
+    const EkRgbaImage source = EkSmoothSourcePicture(kWaterRippleWidth, kWaterRippleHeight);
+    const EkRgbaImage drops =
+        renderPicture(effect, ripple(effect, "", 0.7), source, kWaterRippleWidth,
+                      kWaterRippleHeight, kEkHalfFrame, true);
     for (const std::string& path : {m_folder + "/missing.png", m_folder})
-        EXPECT_EQ(renderPicture(effect, ripple(effect, path, 0.7), source, kWidth, kHeight,
-                                kEkHalfFrame, true),
+        EXPECT_EQ(renderPicture(effect, ripple(effect, path, 0.7), source, kWaterRippleWidth,
+                                kWaterRippleHeight, kEkHalfFrame, true),
                   drops)
             << path;
 }
@@ -153,10 +161,11 @@ TEST_F(EkWaterRippleTest, MissingPatternFallsBackToTheDrops)
 TEST_F(EkWaterRippleTest, ReleasingTheRendererReleasesEveryGpuObject)
 {
     IEkVideoEffect* effect = this->effect("water ripple");
-    const EkRgbaImage source = EkSmoothSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSmoothSourcePicture(kWaterRippleWidth, kWaterRippleHeight);
     const std::string waves = pattern("waves") + ".png";
-    IEkVideoFrame* input = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0}, source, true);
-    IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* input =
+        gpuFrame(kEkByteFrame, {kWaterRippleWidth, kWaterRippleHeight, 0, 0}, source, true);
+    IEkVideoFrame* output = gpuFrame(kEkByteFrame, {kWaterRippleWidth, kWaterRippleHeight, 0, 0});
     const auto drawBoth = [&] {
         for (const std::string& path : {std::string(), waves})
             ASSERT_EQ(effect->Render(&input, 1, output, ripple(effect, path, 0.5), nullptr, 0), EkOk);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CEkString text(const std::string& value)
+CEkString convertorText(const std::string& value)
 {
     return CEkString(value.c_str());
 }
@@ -60,8 +60,8 @@ protected:
     int64_t convert(const std::string& source, const std::string& destination, int64_t from,
                     int64_t to, const EkVariantMap& options, CEkFileConvertGetter* getter)
     {
-        return convertor()->convertMediaFile(getter, text(source), text(destination), from, to,
-                                             false, options);
+        return convertor()->convertMediaFile(getter, convertorText(source),
+                                             convertorText(destination), from, to, false, options);
     }
     // Runs one task to its end and gives its result.
     int32_t run(const std::string& source, const std::string& destination,
@@ -421,9 +421,9 @@ TEST_F(EkMediaFileConvertorTest, OutputFormatsReachTheFileWriter)
             options[CEkString(key)] = value;
         auto* writer = new CEkRecordingFileWriter;
         m_getter.reset(new CEkRecordingConvertGetter);
-        const int64_t id = convertor()->convertMediaFileWithWriter(m_getter.get(), text(source),
-                                                                   text(m_folder + "/out.mp4"), 0,
-                                                                   0, false, options, writer);
+        const int64_t id = convertor()->convertMediaFileWithWriter(
+            m_getter.get(), convertorText(source), convertorText(m_folder + "/out.mp4"), 0, 0,
+            false, options, writer);
         EXPECT_EQ(m_getter->waitFinished(id), 0);
         EXPECT_EQ(writer->videoResolution.imageWidth, c.width);
         EXPECT_EQ(writer->videoResolution.imageHeight, c.height);
@@ -449,7 +449,8 @@ TEST_F(EkMediaFileConvertorTest, ThinnedFramesAndAChannelMap)
     options["convert_audio_channel_map"] = CEkVariant(CEkString("left,,left"));
     auto* writer = new CEkRecordingFileWriter;
     const int64_t id = convertor()->convertMediaFileWithWriter(
-        m_getter.get(), text(source), text(m_folder + "/out.mp4"), 0, 0, false, options, writer);
+        m_getter.get(), convertorText(source), convertorText(m_folder + "/out.mp4"), 0, 0, false,
+        options, writer);
     ASSERT_EQ(m_getter->waitFinished(id), 0);
     ASSERT_EQ(writer->frameTimes.size(), 15u);
     for (size_t i = 1; i < writer->frameTimes.size(); ++i)

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kVideoFrameCacheFileWidth = 64;
+constexpr int32_t kVideoFrameCacheFileHeight = 36;
 // YUV420P at 64 x 36 with 4-byte rows: every plane row is tightly packed.
-constexpr int64_t kFrameBytes = kWidth * kHeight * 3 / 2;
+constexpr int64_t kFrameBytes = kVideoFrameCacheFileWidth * kVideoFrameCacheFileHeight * 3 / 2;
 
 class EkVideoFrameCacheFileTest : public testing::Test {
 protected:
@@ -36,16 +36,17 @@ protected:
     {
         IEkVideoFrame* frame = nullptr;
         SEkImagePosition size;
-        size.width = kWidth;
-        size.height = kHeight;
+        size.width = kVideoFrameCacheFileWidth;
+        size.height = kVideoFrameCacheFileHeight;
         EXPECT_EQ(
             m_allocator->AllocateVideoFrame(EK_PIXFMT_YUV420P, size, {1, 1}, {1, 1}, 1, &frame),
             EkOk);
         SEkImagePlanes planes;
         frame->GetHostPlanes(&planes);
         for (int plane = 0; plane < 3; ++plane)
-            for (uint32_t row = 0;
-                 row < EkcPlaneHeightOfPixelFormat(EK_PIXFMT_YUV420P, kHeight, plane); ++row)
+            for (uint32_t row = 0; row < EkcPlaneHeightOfPixelFormat(
+                                             EK_PIXFMT_YUV420P, kVideoFrameCacheFileHeight, plane);
+                 ++row)
                 for (int32_t x = 0; x < planes.lineSizes[plane]; ++x)
                     planes.planes[plane][row * planes.lineSizes[plane] + x] =
                         uint8_t(index * 31 + plane * 7 + row * 3 + x);
@@ -61,11 +62,13 @@ protected:
         frame->GetHostPlanes(&a);
         expected->GetHostPlanes(&b);
         for (int plane = 0; plane < 3; ++plane) {
-            const uint32_t rows = EkcPlaneHeightOfPixelFormat(EK_PIXFMT_YUV420P, kHeight, plane);
+            const uint32_t rows =
+                EkcPlaneHeightOfPixelFormat(EK_PIXFMT_YUV420P, kVideoFrameCacheFileHeight, plane);
             for (uint32_t row = 0; row < rows; ++row)
                 ASSERT_EQ(memcmp(a.planes[plane] + row * a.lineSizes[plane],
                                  b.planes[plane] + row * b.lineSizes[plane],
-                                 EkcPlaneWidthOfPixelFormat(EK_PIXFMT_YUV420P, kWidth, plane)),
+                                 EkcPlaneWidthOfPixelFormat(EK_PIXFMT_YUV420P,
+                                                            kVideoFrameCacheFileWidth, plane)),
                           0)
                     << "frame " << index << " plane " << plane << " row " << row;
         }

@@ -10,7 +10,7 @@ namespace {
 
 using WaveformGetter = EkCountedPtr<EkRecordingWaveformGetter>;
 
-WaveformGetter newGetter()
+WaveformGetter newWaveformGetter()
 {
     return WaveformGetter(new EkRecordingWaveformGetter);
 }
@@ -121,7 +121,7 @@ TEST_F(EkWaveformEngineTest, ReductionMatchesNumpy)
         {positive, 1, 480, 100, {}},
     };
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     for (const auto& c : cases) {
         const auto* waveform = waveformOf(&engine, getter.get(), c.path, c.samplesPerPoint);
         ASSERT_NE(waveform, nullptr) << c.path;
@@ -152,7 +152,7 @@ TEST_F(EkWaveformEngineTest, PartialRange)
 {
     const std::string mono = makeMono();
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     const auto* partial = waveformOf(&engine, getter.get(), mono, 1000, 5, 10);
     ASSERT_NE(partial, nullptr);
     EXPECT_EQ(partial->startPoint, 5);
@@ -174,7 +174,7 @@ TEST_F(EkWaveformEngineTest, CacheHitReportsItsOwnSamplesPerPoint)
     const std::string mono = makeMono();
     const CEkString path(mono.c_str());
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     const auto* made = waveformOf(&engine, getter.get(), mono, 1005);
     ASSERT_NE(made, nullptr);
     const std::vector<float> lists = made->channel0;
@@ -203,8 +203,8 @@ TEST_F(EkWaveformEngineTest, MergedRequests)
     const CEkString path(mono.c_str());
     EkFifoGate gate(EkTestFolder() + "/blocker.wav");
     CEkWaveformEngine engine;
-    const WaveformGetter first = newGetter();
-    const WaveformGetter second = newGetter();
+    const WaveformGetter first = newWaveformGetter();
+    const WaveformGetter second = newWaveformGetter();
 
     engine.getWaveform(first.get(), CEkString(gate.path().c_str()), 1000, 0, 0);
     const int writer = gate.waitForReader();
@@ -233,7 +233,7 @@ TEST_F(EkWaveformEngineTest, CancelRunningRequest)
 {
     const std::string bytes = EkReadFileBytes(makeMono());
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     for (const bool cancel : {false, true}) {
         EkHeldHttpServer server(bytes);
         const std::string url = server.url(cancel ? "cancelled.wav" : "finished.wav");
@@ -256,7 +256,7 @@ TEST_F(EkWaveformEngineTest, CacheKeeps16Waveforms)
         makeAudio("short.wav", "sine=frequency=300:sample_rate=8000:duration=1");
     const CEkString path(audio.c_str());
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     int64_t last = 0;
     for (int i = 1; i <= 17; ++i)
         last = engine.getWaveform(getter.get(), path, 100 * i, 0, 0);
@@ -284,7 +284,7 @@ TEST_F(EkWaveformEngineTest, ShortAndBadFiles)
     std::ofstream(folder + "/cut.wav", std::ios::binary) << bytes.substr(0, 20);
 
     CEkWaveformEngine engine;
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     const auto* failed = waveformOf(&engine, getter.get(), tiny, 1000);
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(failed->failed);
@@ -305,7 +305,7 @@ TEST_F(EkWaveformEngineTest, DestroyedWhileWorking)
 {
     const std::string audio =
         makeAudio("long.wav", "sine=frequency=440:sample_rate=48000:duration=60");
-    const WaveformGetter getter = newGetter();
+    const WaveformGetter getter = newWaveformGetter();
     {
         CEkWaveformEngine engine;
         engine.getWaveform(getter.get(), CEkString(audio.c_str()), 10, 0, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kDegrees = 180.0f / 3.1415927f;
+constexpr float kFittingDegrees = 180.0f / 3.1415927f;
 
 struct SFitOutput {
     std::vector<float> points3D;
@@ -48,7 +48,7 @@ protected:
     CEkLandmarkFittingContext context;
 };
 
-std::string faceRequest(float pitch, float yaw, float roll, float depth, float noise = 0.0f)
+std::string fittingFaceRequest(float pitch, float yaw, float roll, float depth, float noise = 0.0f)
 {
     std::ostringstream s;
     s << "{\"rotation\": [" << pitch << ", " << yaw << ", " << roll
@@ -68,12 +68,12 @@ std::string poseTable(float noise)
     const float depths[] = {450.0f, 800.0f, 1400.0f};
     for (float depth : depths) {
         for (int signs = 0; signs < 8; ++signs) {
-            request += faceRequest(signs & 1 ? -15.0f : 15.0f, signs & 2 ? -30.0f : 30.0f,
-                                   signs & 4 ? -20.0f : 20.0f, depth, noise) +
+            request += fittingFaceRequest(signs & 1 ? -15.0f : 15.0f, signs & 2 ? -30.0f : 30.0f,
+                                          signs & 4 ? -20.0f : 20.0f, depth, noise) +
                        ",";
         }
     }
-    request += faceRequest(0.0f, 0.0f, 0.0f, 600.0f, noise) + "]";
+    request += fittingFaceRequest(0.0f, 0.0f, 0.0f, 600.0f, noise) + "]";
     return request;
 }
 
@@ -96,16 +96,17 @@ TEST_P(EkHeadPoseTable, GeneratedFacesFitBack)
     ASSERT_EQ(faces.size(), 25u);
     for (const SEkGeneratedFace& face : faces) {
         SCOPED_TRACE(testing::Message()
-                     << "rotation " << face.rotation[0] * kDegrees << " "
-                     << face.rotation[1] * kDegrees << " " << face.rotation[2] * kDegrees
-                     << " depth " << face.translation[2]);
+                     << "rotation " << face.rotation[0] * kFittingDegrees << " "
+                     << face.rotation[1] * kFittingDegrees << " "
+                     << face.rotation[2] * kFittingDegrees << " depth " << face.translation[2]);
         SEkLandmarkFitState state;
         SFitOutput out;
         for (int frame = 0; frame < (c.videoMode ? 6 : 1); ++frame)
             out = fit(state, face, face.rotation, options(c.videoMode));
         ASSERT_EQ(out.points3D.size(), 318u);
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(out.rotation[axis] * kDegrees, face.rotation[axis] * kDegrees, c.degrees);
+            EXPECT_NEAR(out.rotation[axis] * kFittingDegrees, face.rotation[axis] * kFittingDegrees,
+                        c.degrees);
         EXPECT_NEAR(out.translation[2], face.translation[2], face.translation[2] * c.depth);
     }
 }
@@ -132,7 +133,8 @@ TEST_F(EkHeadFit, ShapedFacesFitBackWithTheirShape)
     // The chin (point 16) drops with the open mouth.
     EXPECT_NEAR(out.points3D[16 * 3 + 1], faces[0].landmarks3D[16 * 3 + 1], 2.5f);
     for (int axis = 0; axis < 3; ++axis)
-        EXPECT_NEAR(out.rotation[axis] * kDegrees, faces[0].rotation[axis] * kDegrees, 1.0f);
+        EXPECT_NEAR(out.rotation[axis] * kFittingDegrees, faces[0].rotation[axis] * kFittingDegrees,
+                    1.0f);
 }
 
 // The head's shape parameters carried to the next frame shrink towards the
@@ -168,7 +170,7 @@ TEST_F(EkHeadFit, CarriedShapeFadesWithTheYaw)
 // side is turned away (its weights fall to 0), and do when it does not.
 TEST_F(EkHeadFit, YawFadesOutTheHiddenSideOfTheContour)
 {
-    std::vector<SEkGeneratedFace> faces = EkGenerateFaces(faceRequest(0, 0, 0, 600));
+    std::vector<SEkGeneratedFace> faces = EkGenerateFaces(fittingFaceRequest(0, 0, 0, 600));
     ASSERT_EQ(faces.size(), 1u);
     SEkGeneratedFace face = faces[0];
     for (int i = 0; i <= 13; ++i)
@@ -193,8 +195,8 @@ TEST_F(EkHeadFit, YawFadesOutTheHiddenSideOfTheContour)
 // way from the previous frame's pose to the new fit.
 TEST_F(EkHeadFit, SmoothingMovesOnePercentOfTheWay)
 {
-    const std::vector<SEkGeneratedFace> faces =
-        EkGenerateFaces("[" + faceRequest(0, 5, 0, 600) + "," + faceRequest(0, 9, 0, 600) + "]");
+    const std::vector<SEkGeneratedFace> faces = EkGenerateFaces(
+        "[" + fittingFaceRequest(0, 5, 0, 600) + "," + fittingFaceRequest(0, 9, 0, 600) + "]");
     ASSERT_EQ(faces.size(), 2u);
     SEkLandmarkFittingOptions rigid = options(false);
     rigid.rigidOnly = true;
@@ -228,7 +230,7 @@ TEST_F(EkHeadFit, SmoothingMovesOnePercentOfTheWay)
 // Bad landmarks leave the state as it was and write nothing.
 TEST_F(EkHeadFit, BadLandmarksKeepTheState)
 {
-    const std::vector<SEkGeneratedFace> faces = EkGenerateFaces(faceRequest(0, 10, 0, 600));
+    const std::vector<SEkGeneratedFace> faces = EkGenerateFaces(fittingFaceRequest(0, 10, 0, 600));
     ASSERT_EQ(faces.size(), 1u);
     const float angles[3] = {0.0f, 0.0f, 0.0f};
     SEkLandmarkFitState state;
@@ -276,7 +278,8 @@ TEST_F(EkHeadFit, BadLandmarksKeepTheState)
 // A known id starts from its previous pose; a new one from the box.
 TEST_F(EkHeadFit, KnownFacesStartFromTheirLastPose)
 {
-    const std::vector<SEkGeneratedFace> faces = EkGenerateFaces(faceRequest(10, -20, 5, 900));
+    const std::vector<SEkGeneratedFace> faces =
+        EkGenerateFaces(fittingFaceRequest(10, -20, 5, 900));
     ASSERT_EQ(faces.size(), 1u);
     SEkLandmarkFitState state;
     const float zero[3] = {0.0f, 0.0f, 0.0f};

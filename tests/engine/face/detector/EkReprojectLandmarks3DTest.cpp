@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFieldOfView = 40.0f;
+constexpr float kReprojectFieldOfView = 40.0f;
 
 // A generated face (2-pixel noise, so that the fit does not land on the
 // landmarks) fitted by the head model, as the detector's record holds it.
@@ -26,7 +26,7 @@ SEkDetectedFace fittedFace(const SEkGeneratedFace& generated)
     SEkLandmarkFitState state;
     SEkFittingRequest job;
     SEkLandmarkFittingOptions options;
-    options.fieldOfView = kFieldOfView;
+    options.fieldOfView = kReprojectFieldOfView;
     const float angles[3] = {0, 0, 0};
     head.fitFace(job.points3D, job.translation, job.rotation, state, generated.landmarks2D,
                  std::vector<float>(106, 1.0f), angles, generated.imageSize, options);
@@ -42,7 +42,7 @@ SEkDetectedFace fittedFace(const SEkGeneratedFace& generated)
 // Pixel position of a 3D point of the face.
 std::pair<float, float> project(const SEkDetectedFace& face, const float* p, float w, float h)
 {
-    const CEkMatrix4x4 mvp = EkLandmarkCameraProjection(kFieldOfView, w, h) *
+    const CEkMatrix4x4 mvp = EkLandmarkCameraProjection(kReprojectFieldOfView, w, h) *
                              EkPoseModelMatrix(face.headTranslation, face.headRotation);
     const CEkVector3D d = mvp.map(CEkVector3D(p[0], p[1], p[2]));
     return {(d.x() + 1.0f) * 0.5f * w, (1.0f - d.y()) * 0.5f * h};
@@ -81,7 +81,7 @@ TEST(EkReprojectLandmarks3D, PointsLandOnTheirLandmarksButTheTurnedAwayJaw)
         SEkDetectedFace face = fitted;
         face.headRotation[1] = c.yaw;
         std::vector<SEkDetectedFace> faces = {face};
-        EkReprojectLandmarks3D(faces, size, kFieldOfView);
+        EkReprojectLandmarks3D(faces, size, kReprojectFieldOfView);
         ASSERT_EQ(faces[0].landmarks3D.size(), 318u);
         for (int k = 0; k < 106; ++k) {
             // Points keep their depth, so their projection mixes linearly.
@@ -110,7 +110,7 @@ TEST(EkReprojectLandmarks3D, PartSetsFollowTheirOwnLandmarks)
     face.eyeballContours = {1.0f, 2.0f};
     std::vector<SEkDetectedFace> faces = {face};
     const uint32_t size[2] = {640, 480};
-    EkReprojectLandmarks3D(faces, size, kFieldOfView);
+    EkReprojectLandmarks3D(faces, size, kReprojectFieldOfView);
     for (int k = 0; k < 2; ++k) {
         const auto p = project(faces[0], &faces[0].eyeballCenters3D[size_t(3 * k)], 640, 480);
         EXPECT_NEAR(p.first, face.eyeballCenters[size_t(2 * k)], 0.01f);
@@ -128,13 +128,13 @@ TEST(EkReprojectLandmarks3D, BadInputLeavesFiniteFittedPoints)
     face.landmarks[3] = std::numeric_limits<float>::infinity();
     std::vector<SEkDetectedFace> faces = {face};
     const uint32_t size[2] = {640, 480};
-    EkReprojectLandmarks3D(faces, size, kFieldOfView);
+    EkReprojectLandmarks3D(faces, size, kReprojectFieldOfView);
     for (float v : faces[0].landmarks3D)
         EXPECT_TRUE(std::isfinite(v));
     // No display size: nothing to project through.
     const uint32_t none[2] = {0, 480};
     faces = {face};
-    EkReprojectLandmarks3D(faces, none, kFieldOfView);
+    EkReprojectLandmarks3D(faces, none, kReprojectFieldOfView);
     EXPECT_EQ(faces[0].landmarks3D, face.landmarks3D);
 }
 

@@ -24,10 +24,8 @@
 
 namespace {
 
-using Desc = CEkHumanMaskEffectDesc;
-
-constexpr int32_t kWidth = 192;
-constexpr int32_t kHeight = 144;
+constexpr int32_t kHumanMaskWidth = 192;
+constexpr int32_t kHumanMaskHeight = 144;
 constexpr float kFieldOfView = 45.0f;
 
 struct SHead {
@@ -63,10 +61,11 @@ std::vector<float> floats(const QJsonValue& value)
 std::string sceneJson(const SMaskCase& c)
 {
     std::ostringstream json;
-    json << "{\"width\": " << kWidth << ", \"height\": " << kHeight << ", \"fov\": " << kFieldOfView
-         << ", \"regionType\": " << c.regionType << ", \"maskFactor\": " << c.maskFactor
-         << ", \"sets\": [" << (c.with106 ? "true" : "false") << ", "
-         << (c.with134 ? "true" : "false") << "], \"faces\": [";
+    json << "{\"width\": " << kHumanMaskWidth << ", \"height\": " << kHumanMaskHeight
+         << ", \"fov\": " << kFieldOfView << ", \"regionType\": " << c.regionType
+         << ", \"maskFactor\": " << c.maskFactor << ", \"sets\": ["
+         << (c.with106 ? "true" : "false") << ", " << (c.with134 ? "true" : "false")
+         << "], \"faces\": [";
     const char* separator = "";
     for (const SHead& h : c.heads) {
         json << separator << "{\"x\": " << h.x << ", \"y\": " << h.y << ", \"z\": " << h.z
@@ -131,7 +130,7 @@ SReference referenceOf(const SMaskCase& c)
         for (const QJsonValue& region : entry.toArray())
             reference.entries.back().push_back(regionOf(region.toObject()));
     }
-    const size_t pixels = size_t(kWidth) * size_t(kHeight);
+    const size_t pixels = size_t(kHumanMaskWidth) * size_t(kHumanMaskHeight);
     reference.mask.resize(pixels);
     reference.valid.resize(pixels);
     std::ifstream planes(mask, std::ios::binary);
@@ -184,7 +183,8 @@ public:
     }
     uint32_t GetMenuVal(int32_t id) override
     {
-        return id == Desc::ParamRegionType ? m_type : CEkEffectSettings::GetMenuVal(id);
+        return id == CEkHumanMaskEffectDesc::ParamRegionType ? m_type
+                                                             : CEkEffectSettings::GetMenuVal(id);
     }
 
 private:
@@ -206,18 +206,18 @@ protected:
                                     CEkHumanMaskLandmarks* landmarks, float maskFactor = 1.0f)
     {
         IEkEffectSettings* values = settings(mask);
-        values->SetMenuVal(Desc::ParamRegionType, uint32_t(regionType));
-        values->SetArbDataVal(Desc::ParamLandmarks, landmarks);
-        values->SetFloatVal(Desc::ParamFieldOfView, kFieldOfView);
-        values->SetFloatVal(Desc::ParamMaskFactor, maskFactor);
+        values->SetMenuVal(CEkHumanMaskEffectDesc::ParamRegionType, uint32_t(regionType));
+        values->SetArbDataVal(CEkHumanMaskEffectDesc::ParamLandmarks, landmarks);
+        values->SetFloatVal(CEkHumanMaskEffectDesc::ParamFieldOfView, kFieldOfView);
+        values->SetFloatVal(CEkHumanMaskEffectDesc::ParamMaskFactor, maskFactor);
         return values;
     }
 
     static SEkHumanMaskGeometry geometry()
     {
         SEkHumanMaskGeometry g;
-        g.width = float(kWidth);
-        g.height = float(kHeight);
+        g.width = float(kHumanMaskWidth);
+        g.height = float(kHumanMaskHeight);
         g.projection = EkLandmarkCameraProjection(kFieldOfView, g.width, g.height);
         return g;
     }
@@ -250,9 +250,10 @@ protected:
         reference.landmarks->release();
 
         // The rendered coverage, away from the feather rings' edges.
-        const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
-        IEkVideoFrame* input = gpuFrame(c.format, {kWidth, kHeight, 0, 0}, source, false);
-        IEkVideoFrame* output = gpuFrame(c.format, {kWidth, kHeight, 0, 0});
+        const EkRgbaImage source = EkTestSourcePicture(kHumanMaskWidth, kHumanMaskHeight);
+        IEkVideoFrame* input =
+            gpuFrame(c.format, {kHumanMaskWidth, kHumanMaskHeight, 0, 0}, source, false);
+        IEkVideoFrame* output = gpuFrame(c.format, {kHumanMaskWidth, kHumanMaskHeight, 0, 0});
         ASSERT_EQ(mask->Render(&input, 1, output, values, nullptr, 0), EkOk);
         const EkRgbaImage actual = picture(output);
         size_t compared = 0, inside = 0, outside = 0, feather = 0;
@@ -264,8 +265,8 @@ protected:
             (value > 0.99f ? inside : value < 0.01f ? outside : feather) += 1;
             for (size_t channel = 0; channel < 4; ++channel)
                 ASSERT_NEAR(actual[pixel * 4 + channel], value, 2.0f / 255.0f)
-                    << c.name << ": pixel " << pixel % size_t(kWidth) << ", "
-                    << pixel / size_t(kWidth) << " channel " << channel;
+                    << c.name << ": pixel " << pixel % size_t(kHumanMaskWidth) << ", "
+                    << pixel / size_t(kHumanMaskWidth) << " channel " << channel;
         }
         EXPECT_GT(compared, reference.mask.size() / 2) << c.name;
         // Every case but the empty ones probes inside, outside and across the feather.
@@ -343,8 +344,8 @@ TEST_F(EkHumanMaskTest, RegionTypesFromNineOnAreIdentities)
     descriptor->Release();
     // Stored menu values stop at the last type, 8, which draws.
     IEkEffectSettings* stored = settings(mask);
-    stored->SetMenuVal(Desc::ParamRegionType, 9);
-    EXPECT_EQ(stored->GetMenuVal(Desc::ParamRegionType), 8u);
+    stored->SetMenuVal(CEkHumanMaskEffectDesc::ParamRegionType, 9);
+    EXPECT_EQ(stored->GetMenuVal(CEkHumanMaskEffectDesc::ParamRegionType), 8u);
 }
 
 // Faces whose lists are too short, or hold values that are not numbers,
@@ -467,7 +468,7 @@ TEST_F(EkHumanMaskTest, MissingTemporaryFramesPassTheInputThrough)
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0});
     IEkEffectSettings* values = nullptr;
     ASSERT_EQ(mask->CreateSettings(&values), EkOk);
-    values->SetMenuVal(Desc::ParamRegionType, 0);
+    values->SetMenuVal(CEkHumanMaskEffectDesc::ParamRegionType, 0);
     EkLogCapture log;
     EXPECT_EQ(mask->Render(&input, 1, output, values, nullptr, 0), EkErrUnexpected);
     EkExpectPictureNear(picture(output), source, 1.0f / 255.0f, true, "passed through");

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 96;
-constexpr int32_t kHeight = 64;
+constexpr int32_t kLineColorWidth = 96;
+constexpr int32_t kLineColorHeight = 64;
 // Red at the frame's left edge to blue at its right edge (frames centred on the origin).
 const char kGradient[] = "(-48,0);(48,0);(1,0,0,1|0|0,0,1,1|1)";
 
@@ -17,7 +17,8 @@ const char kGradient[] = "(-48,0);(48,0);(1,0,0,1|0|0,0,1,1|1)";
 EkRgbaImage lineArt()
 {
     const std::string bytes = EkReadCommandOutput(
-        "convert -size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+        "convert -size " + std::to_string(kLineColorWidth) + "x" +
+        std::to_string(kLineColorHeight) +
         " xc:white -stroke black -strokewidth 3 -fill none -draw 'circle 48,32 48,12'"
         " -strokewidth 1.5 -draw 'line 4,60 92,4' -depth 8 rgba:-");
     EkRgbaImage pixels;
@@ -66,14 +67,14 @@ protected:
 TEST_F(EkLineColorTest, RecoloursLineArtAsTheFormulaSays)
 {
     const EkRgbaImage art = lineArt();
-    ASSERT_EQ(art.size(), size_t(kWidth * kHeight * 4));
+    ASSERT_EQ(art.size(), size_t(kLineColorWidth * kLineColorHeight * 4));
     const std::string script =
         std::string(EkBuildPath("EK_FACE_EFFECT_SCRIPTS")) + "/EkLineColorReference.py";
     for (int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F})
         for (const SLineCase& c : kCases) {
             const bool eightBit = format == EK_PIXFMT_TEXTURE_RGBA8;
             const EkRgbaImage expected = EkNumpyPictureReference(
-                script, "line", art, kWidth, kHeight,
+                script, "line", art, kLineColorWidth, kLineColorHeight,
                 std::string("{\"color\": [0.8, 0.2, 0.1], \"gradient\": ") +
                     (c.gradient ? "true" : "false") +
                     ", \"transparent\": " + (c.transparent ? "true" : "false") +
@@ -82,8 +83,8 @@ TEST_F(EkLineColorTest, RecoloursLineArtAsTheFormulaSays)
             // Both ways up: the gradient stays where the picture is.
             for (bool bottomUp : {true, false}) {
                 IEkVideoEffect* effect = lineColor();
-                IEkVideoFrame* input =
-                    gpuFrame(format, EkCentredRect(kWidth, kHeight), art, bottomUp);
+                IEkVideoFrame* input = gpuFrame(
+                    format, EkCentredRect(kLineColorWidth, kLineColorHeight), art, bottomUp);
                 const EkRgbaImage out =
                     picture(renderOver(effect, input, lineSettings(effect, c), context(effect)));
                 EkExpectPictureNear(out, expected, 2.0f / 255.0f, true,
@@ -106,11 +107,12 @@ TEST_F(EkLineColorTest, CopiesTheInputAndFailsWhenItCannotDrawTheGradient)
         IEkVideoEffect* effect;
     } cases[] = {{"no frame allocator", noAllocator}, {"no shape", lineColor(false)}};
     const EkRgbaImage art = lineArt();
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), art, true);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                    EkCentredRect(kLineColorWidth, kLineColorHeight), art, true);
     for (const auto& c : cases) {
-        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight),
-                                         EkUniformPicture(kWidth, kHeight, 0, 1, 0, 1), true);
+        IEkVideoFrame* output =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kLineColorWidth, kLineColorHeight),
+                     EkUniformPicture(kLineColorWidth, kLineColorHeight, 0, 1, 0, 1), true);
         EkLogCapture log;
         EXPECT_EQ(c.effect->Render(&input, 1, output, lineSettings(c.effect, kCases[1]),
                                    context(c.effect), 0),

@@ -7,16 +7,17 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
+constexpr int32_t kEdgeWidth = 64;
+constexpr int32_t kEdgeHeight = 48;
 
 // An opaque white disk of `radius` pixels, premultiplied, on transparent black.
 EkRgbaImage diskPicture(float radius)
 {
     EkRgbaImage pixels;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const float dx = float(x) + 0.5f - kWidth / 2.0f, dy = float(y) + 0.5f - kHeight / 2.0f;
+    for (int32_t y = 0; y < kEdgeHeight; ++y)
+        for (int32_t x = 0; x < kEdgeWidth; ++x) {
+            const float dx = float(x) + 0.5f - kEdgeWidth / 2.0f,
+                        dy = float(y) + 0.5f - kEdgeHeight / 2.0f;
             const float inside = dx * dx + dy * dy <= radius * radius ? 1.0f : 0.0f;
             pixels.insert(pixels.end(), {inside, inside, inside, inside});
         }
@@ -54,10 +55,10 @@ protected:
         for (size_t i = 3; i < input.size(); i += 4)
             alpha.insert(alpha.end(), {input[i], input[i], input[i], input[i]});
         const bool eightBit = format == EK_PIXFMT_TEXTURE_RGBA8;
-        EkRgbaImage blurred = EkColorEffectReference("gauss", alpha, kWidth, kHeight,
+        EkRgbaImage blurred = EkColorEffectReference("gauss", alpha, kEdgeWidth, kEdgeHeight,
                                                      EkJson({{"radius", width},
-                                                             {"width", kWidth},
-                                                             {"height", kHeight},
+                                                             {"width", kEdgeWidth},
+                                                             {"height", kEdgeHeight},
                                                              {"eightBit", eightBit}}));
         for (float& value : blurred)
             value = eightBit ? std::floor(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f) / 255.0f
@@ -80,14 +81,15 @@ TEST_F(EkSegmentationEdgeTest, DrawsARingOutsideAnOpaqueDiskAsTheFormulaSays)
     const float color[3] = {1.0f, 0.5f, 0.25f};
     for (int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
         IEkVideoEffect* edge = edgeEffect();
-        IEkVideoFrame* input = gpuFrame(format, EkCentredRect(kWidth, kHeight), disk, false);
+        IEkVideoFrame* input =
+            gpuFrame(format, EkCentredRect(kEdgeWidth, kEdgeHeight), disk, false);
         const EkRgbaImage out = picture(
             renderOver(edge, input, edgeSettings(edge, 6.0f, {1.0f, 0.5f, 0.25f, 1.0f}), nullptr));
         EkExpectPictureNear(out, reference(format, disk, 6.0f, color), 2.0f / 255.0f,
                             format == EK_PIXFMT_TEXTURE_RGBA8, "format " + std::to_string(format));
         // A ring: nothing inside the disk, something just outside it.
-        const size_t centre = (size_t(kHeight / 2) * kWidth + kWidth / 2) * 4;
-        const size_t outside = (size_t(kHeight / 2) * kWidth + kWidth / 2 + 14) * 4;
+        const size_t centre = (size_t(kEdgeHeight / 2) * kEdgeWidth + kEdgeWidth / 2) * 4;
+        const size_t outside = (size_t(kEdgeHeight / 2) * kEdgeWidth + kEdgeWidth / 2 + 14) * 4;
         EXPECT_EQ(out[centre + 3], 0.0f);
         EXPECT_GT(out[outside + 3], 0.1f);
     }
@@ -98,9 +100,9 @@ TEST_F(EkSegmentationEdgeTest, FlatOpaqueOrTransparentInputsGiveNothing)
     IEkVideoEffect* edge = edgeEffect();
     IEkEffectSettings* values = edgeSettings(edge, 5.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     for (float alpha : {0.0f, 1.0f}) {
-        IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight),
-                     EkUniformPicture(kWidth, kHeight, alpha, alpha * 0.5f, 0.0f, alpha), true);
+        IEkVideoFrame* input = gpuFrame(
+            EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kEdgeWidth, kEdgeHeight),
+            EkUniformPicture(kEdgeWidth, kEdgeHeight, alpha, alpha * 0.5f, 0.0f, alpha), true);
         const EkRgbaImage out = picture(renderOver(edge, input, values, nullptr));
         EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "alpha " << alpha;
     }
@@ -109,8 +111,8 @@ TEST_F(EkSegmentationEdgeTest, FlatOpaqueOrTransparentInputsGiveNothing)
 TEST_F(EkSegmentationEdgeTest, WidthWithinATenThousandthOfZeroIsAnIdentity)
 {
     IEkVideoEffect* edge = edgeEffect();
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), diskPicture(8.0f), true);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kEdgeWidth, kEdgeHeight),
+                                    diskPicture(8.0f), true);
     const struct {
         float width;
         bool identity;
@@ -128,7 +130,7 @@ TEST_F(EkSegmentationEdgeTest, WidthWithinATenThousandthOfZeroIsAnIdentity)
     // The smallest width that renders blurs next to nothing: only the rim shows.
     const EkRgbaImage out =
         picture(renderOver(edge, input, edgeSettings(edge, 0.0001f, {1, 1, 1, 1}), nullptr));
-    EXPECT_EQ(out.size(), size_t(kWidth * kHeight * 4));
+    EXPECT_EQ(out.size(), size_t(kEdgeWidth * kEdgeHeight * 4));
     EXPECT_EQ(out[3], 0.0f);
 }
 
@@ -137,8 +139,9 @@ TEST_F(EkSegmentationEdgeTest, HalfFloatOutputTakesTheGainAndKeepsValuesAboveOne
     IEkVideoEffect* edge = edgeEffect();
     IEkEffectSettings* values = edgeSettings(edge, 6.0f, {1.0f, 0.5f, 0.0f, 1.0f});
     values->SetSdrToHdrGain(2.0f);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, EkCentredRect(kWidth, kHeight),
-                                    diskPicture(12.0f), true);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, EkCentredRect(kEdgeWidth, kEdgeHeight),
+                 diskPicture(12.0f), true);
     const EkRgbaImage out = picture(renderOver(edge, input, values, nullptr));
     float brightest = 0.0f;
     for (size_t i = 0; i < out.size(); i += 4) {
@@ -156,10 +159,11 @@ TEST_F(EkSegmentationEdgeTest, WithoutItsBlurCopiesTheInputAndFails)
     IEkVideoEffect* edge = edgeEffect(false);
     const EkRgbaImage disk = diskPicture(10.0f);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), disk, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kEdgeWidth, kEdgeHeight), disk, true);
     // The output starts as an old picture of the pool.
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight),
-                                     EkUniformPicture(kWidth, kHeight, 0, 1, 0, 1), true);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kEdgeWidth, kEdgeHeight),
+                 EkUniformPicture(kEdgeWidth, kEdgeHeight, 0, 1, 0, 1), true);
     EkLogCapture log;
     EXPECT_EQ(edge->Render(&input, 1, output, edgeSettings(edge, 5.0f, {1, 1, 1, 1}), nullptr, 0),
               EkErrUnexpected);
@@ -183,8 +187,9 @@ namespace {
 TEST_F(EkSegmentationEdgeTest, ColourComponentsThatAreNoNumbersReadZero)
 {
     IEkVideoEffect* edge = edgeEffect();
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, EkCentredRect(kWidth, kHeight),
-                                    diskPicture(12.0f), true);
+    IEkVideoFrame* input =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, EkCentredRect(kEdgeWidth, kEdgeHeight),
+                 diskPicture(12.0f), true);
     const EkRgbaImage out = picture(
         renderOver(edge, input, edgeSettings(edge, 6.0f, {NAN, 1.0f, INFINITY, 1.0f}), nullptr));
     for (size_t i = 0; i < out.size(); i += 4) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 96;
-constexpr int32_t kHeight = 72;
+constexpr int32_t kSegmentationWidth = 96;
+constexpr int32_t kSegmentationHeight = 72;
 constexpr int32_t kMaskWidth = 40;
 constexpr int32_t kMaskHeight = 30;
 
@@ -131,12 +131,12 @@ protected:
         const std::string script =
             std::string(EkBuildPath("EK_FACE_EFFECT_SCRIPTS")) + "/EkSegmentationReference.py";
         return EkNumpyPictureReference(
-            script, "matte", all, kWidth, kHeight,
+            script, "matte", all, kSegmentationWidth, kSegmentationHeight,
             "{\"half\": [" + std::to_string(kMaskWidth / 2) + ", " +
-                std::to_string(kMaskHeight / 2) + "], \"outputMask\": " +
-                (outputMask ? "true" : "false") + ", \"eightBit\": " +
-                (format == EK_PIXFMT_TEXTURE_RGBA8 ? "true" : "false") + "}",
-            size_t(kWidth) * kHeight);
+                std::to_string(kMaskHeight / 2) +
+                "], \"outputMask\": " + (outputMask ? "true" : "false") +
+                ", \"eightBit\": " + (format == EK_PIXFMT_TEXTURE_RGBA8 ? "true" : "false") + "}",
+            size_t(kSegmentationWidth) * kSegmentationHeight);
     }
 
     // "segmentation" with its dependents, as the video processor gives them.
@@ -152,8 +152,9 @@ protected:
     // The output starts as an old green picture of the pool.
     IEkVideoFrame* outputFrame(int32_t format)
     {
-        return gpuFrame(format, EkCentredRect(kWidth, kHeight),
-                        EkUniformPicture(kWidth, kHeight, 0, 1, 0, 1), true);
+        return gpuFrame(format, EkCentredRect(kSegmentationWidth, kSegmentationHeight),
+                        EkUniformPicture(kSegmentationWidth, kSegmentationHeight, 0, 1, 0, 1),
+                        true);
     }
 
     IEkVideoFrame* m_mask = nullptr;
@@ -180,9 +181,10 @@ TEST(EkSegmentationWeights, NineTapsOfSigmaThreeSumToOne)
 // render says that no segmentation ran; another type text is an identity.
 TEST_F(EkSegmentationTest, WithoutAPoolTheInputIsCopied)
 {
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kSegmentationWidth, kSegmentationHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), source, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kSegmentationWidth, kSegmentationHeight),
+                 source, true);
     IEkVideoEffect* segmentation = segmentationEffect();
     IEkVideoFrame* output = outputFrame(EK_PIXFMT_TEXTURE_RGBA8);
     EXPECT_EQ(segmentation->Render(&input, 1, output,
@@ -207,7 +209,7 @@ TEST_F(EkSegmentationTest, WithoutAPoolTheInputIsCopied)
 TEST_F(EkSegmentationTest, MatteEqualsTheNumpyPortOfThePasses)
 {
     makePool(0x100 | 0x4000);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kSegmentationWidth, kSegmentationHeight);
     const struct {
         const char* name;
         bool invert;
@@ -219,7 +221,8 @@ TEST_F(EkSegmentationTest, MatteEqualsTheNumpyPortOfThePasses)
     for (int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
         for (const auto& c : cases) {
             const std::string what = std::string(c.name) + " format " + std::to_string(format);
-            IEkVideoFrame* input = gpuFrame(format, EkCentredRect(kWidth, kHeight), source, true);
+            IEkVideoFrame* input = gpuFrame(
+                format, EkCentredRect(kSegmentationWidth, kSegmentationHeight), source, true);
             IEkVideoEffect* segmentation = segmentationEffect();
             IEkVideoFrame* output = outputFrame(format);
             ASSERT_EQ(segmentation->Render(
@@ -237,9 +240,10 @@ TEST_F(EkSegmentationTest, MatteEqualsTheNumpyPortOfThePasses)
 TEST_F(EkSegmentationTest, SkyNeedsADetectorWithTheSkyModel)
 {
     makePool(0x100);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kSegmentationWidth, kSegmentationHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), source, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kSegmentationWidth, kSegmentationHeight),
+                 source, true);
     IEkVideoEffect* segmentation = segmentationEffect();
     IEkVideoFrame* output = outputFrame(EK_PIXFMT_TEXTURE_RGBA8);
     EXPECT_EQ(segmentation->Render(&input, 1, output,
@@ -257,9 +261,10 @@ TEST_F(EkSegmentationTest, SkyNeedsADetectorWithTheSkyModel)
 TEST_F(EkSegmentationTest, ReleasedRendererForgetsItsClient)
 {
     makePool(0x100);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kSegmentationWidth, kSegmentationHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), source, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kSegmentationWidth, kSegmentationHeight),
+                 source, true);
     IEkVideoEffect* segmentation = segmentationEffect();
     auto* effectObject = dynamic_cast<CEkSegmentation*>(segmentation);
     ASSERT_NE(effectObject, nullptr);
@@ -278,9 +283,10 @@ TEST_F(EkSegmentationTest, ReleasedRendererForgetsItsClient)
 TEST_F(EkSegmentationTest, WithoutItsDependentsTheInputIsCopied)
 {
     makePool(0x100);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kSegmentationWidth, kSegmentationHeight);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight), source, true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kSegmentationWidth, kSegmentationHeight),
+                 source, true);
     IEkVideoEffect* segmentation = segmentationEffect(false);
     IEkVideoFrame* output = outputFrame(EK_PIXFMT_TEXTURE_RGBA8);
     EXPECT_EQ(segmentation->Render(&input, 1, output,

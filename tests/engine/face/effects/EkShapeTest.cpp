@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160;
-constexpr int32_t kHeight = 120;
+constexpr int32_t kShapeWidth = 160;
+constexpr int32_t kShapeHeight = 120;
 const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 
 // Settings of one figure: what the effect is given and what QPainter draws.
@@ -44,7 +44,7 @@ void setFloats(IEkEffectSettings* values, std::initializer_list<std::pair<int32_
 QTransform painterTransform(IEkEffectSettings* values)
 {
     const CEkTransform t = EkApplyShapeTransform(values);
-    const QTransform view(1, 0, 0, -1, kWidth / 2.0, kHeight / 2.0);
+    const QTransform view(1, 0, 0, -1, kShapeWidth / 2.0, kShapeHeight / 2.0);
     return QTransform(t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.dx(), t.dy(),
                       t.m33()) *
            view;
@@ -54,7 +54,7 @@ QTransform painterTransform(IEkEffectSettings* values)
 EkRgbaImage painterPicture(const SFigureCase& c, IEkEffectSettings* values,
                            const QColor& background, const QBrush& brush)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGBA8888_Premultiplied);
+    QImage image(kShapeWidth, kShapeHeight, QImage::Format_RGBA8888_Premultiplied);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -64,9 +64,9 @@ EkRgbaImage painterPicture(const SFigureCase& c, IEkEffectSettings* values,
     painter.fillPath(path, brush);
     painter.end();
     EkRgbaImage pixels;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kShapeHeight; ++y) {
         const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < kWidth * 4; ++x)
+        for (int x = 0; x < kShapeWidth * 4; ++x)
             pixels.push_back(row[x] / 255.0f);
     }
     return pixels;
@@ -90,14 +90,14 @@ void expectNearAwayFromEdges(const EkRgbaImage& actual, const EkRgbaImage& refer
 {
     ASSERT_EQ(actual.size(), reference.size());
     int compared = 0;
-    for (int y = 2; y < kHeight - 2; ++y)
-        for (int x = 2; x < kWidth - 2; ++x) {
-            const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+    for (int y = 2; y < kShapeHeight - 2; ++y)
+        for (int x = 2; x < kShapeWidth - 2; ++x) {
+            const size_t i = (size_t(y) * kShapeWidth + size_t(x)) * 4;
             bool uniform = true;
             for (int dy = -2; dy <= 2 && uniform; ++dy)
                 for (int dx = -2; dx <= 2 && uniform; ++dx)
-                    uniform =
-                        coverage[(size_t(y + dy) * kWidth + size_t(x + dx)) * 4] == coverage[i];
+                    uniform = coverage[(size_t(y + dy) * kShapeWidth + size_t(x + dx)) * 4] ==
+                              coverage[i];
             if (!uniform)
                 continue;
             ++compared;
@@ -108,16 +108,17 @@ void expectNearAwayFromEdges(const EkRgbaImage& actual, const EkRgbaImage& refer
                           2)
                     << what << " at " << x << "," << y << " channel " << ch;
         }
-    EXPECT_GT(compared, kWidth * kHeight / 2) << what;
+    EXPECT_GT(compared, kShapeWidth * kShapeHeight / 2) << what;
 }
 
 class EkShapeTest : public EkFaceEffectTestRig {
 protected:
     IEkVideoFrame* greyInput(int32_t format)
     {
-        return gpuFrame(format, EkCentredRect(kWidth, kHeight),
-                        EkUniformPicture(kWidth, kHeight, kGrey[0], kGrey[1], kGrey[2], kGrey[3]),
-                        true);
+        return gpuFrame(
+            format, EkCentredRect(kShapeWidth, kShapeHeight),
+            EkUniformPicture(kShapeWidth, kShapeHeight, kGrey[0], kGrey[1], kGrey[2], kGrey[3]),
+            true);
     }
     CEkShapeContext* shapeContext(IEkVideoEffect* shape)
     {
@@ -377,7 +378,8 @@ TEST_F(EkShapeTest, DrawsNothingForEmptySizesPathsAndValuesThatAreNoNumbers)
         values->SetStringVal(CEkShapeDesc::ParamPathDesc, c.path);
         uint32_t index = 5;
         EXPECT_EQ(shape->IsIdentity(&input, 1, values, nullptr, 0, &index), c.identity) << c.name;
-        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kWidth, kHeight));
+        IEkVideoFrame* output =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, EkCentredRect(kShapeWidth, kShapeHeight));
         EXPECT_EQ(shape->Render(&input, 1, output, values, context(shape), 0), EkOk) << c.name;
         EXPECT_EQ(picture(output), grey) << c.name;
     }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kCorrelationTrackerPanWidth = 320, kCorrelationTrackerPanHeight = 240;
 
 // A still grey picture, written by python as "still.pgm", that ffmpeg pans.
 struct SPanCase {
@@ -60,8 +60,8 @@ const SPanCase kPanCases[] = {
 // inside the still picture (crop clamps its position to it).
 SEkMatPoint cropOrigin(const SPanCase& pan, int n)
 {
-    return {std::min(40 + 2 * n, pan.stillWidth - kWidth),
-            std::min(30 + n, pan.stillHeight - kHeight)};
+    return {std::min(40 + 2 * n, pan.stillWidth - kCorrelationTrackerPanWidth),
+            std::min(30 + n, pan.stillHeight - kCorrelationTrackerPanHeight)};
 }
 
 // Frame after frame of the pan as 8-bit grey, made by the ffmpeg tool.
@@ -90,21 +90,26 @@ TEST(EkCorrelationTrackerPan, FollowsFfmpegPansOfStillPictures)
         SCOPED_TRACE(pan.name);
         const std::string folder = EkFreshTestFolder();
         const std::vector<unsigned char> bytes = panFrames(pan, folder);
-        ASSERT_EQ(bytes.size(), size_t(kWidth) * kHeight * pan.frames);
+        ASSERT_EQ(bytes.size(),
+                  size_t(kCorrelationTrackerPanWidth) * kCorrelationTrackerPanHeight * pan.frames);
 
         CEkCorrelationTracker tracker;
         tracker.setWarpSeed(pan.warpSeed);
         const SEkMatPoint origin = cropOrigin(pan, 0);
-        std::vector<float> grey(size_t(kWidth) * kHeight);
+        std::vector<float> grey(size_t(kCorrelationTrackerPanWidth) * kCorrelationTrackerPanHeight);
         for (int k = 0; k < pan.frames; ++k) {
             SCOPED_TRACE(testing::Message() << "frame " << k);
             std::copy_n(bytes.begin() + k * grey.size(), grey.size(), grey.begin());
             if (k == 0) {
-                ASSERT_EQ(tracker.init(grey.data(), kWidth, kHeight, pan.start), 1);
+                ASSERT_EQ(tracker.init(grey.data(), kCorrelationTrackerPanWidth,
+                                       kCorrelationTrackerPanHeight, pan.start),
+                          1);
                 continue;
             }
             SEkTrackerBox box;
-            ASSERT_EQ(tracker.track(grey.data(), kWidth, kHeight, box), 1);
+            ASSERT_EQ(tracker.track(grey.data(), kCorrelationTrackerPanWidth,
+                                    kCorrelationTrackerPanHeight, box),
+                      1);
             const SEkMatPoint moved = cropOrigin(pan, k);
             EXPECT_LE(std::abs(box.left - (pan.start.left - (moved.x - origin.x))), 2);
             EXPECT_LE(std::abs(box.top - (pan.start.top - (moved.y - origin.y))), 2);

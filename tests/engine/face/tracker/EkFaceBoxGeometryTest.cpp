@@ -6,7 +6,7 @@
 
 namespace {
 
-void expectBox(const SEkFaceIntBox& box, int32_t l, int32_t t, int32_t r, int32_t b)
+void expectIntBox(const SEkFaceIntBox& box, int32_t l, int32_t t, int32_t r, int32_t b)
 {
     EXPECT_EQ(box.left, l);
     EXPECT_EQ(box.top, t);
@@ -18,9 +18,9 @@ void expectBox(const SEkFaceIntBox& box, int32_t l, int32_t t, int32_t r, int32_
 
 TEST(EkFaceBoxGeometry, AligningKeepsWholeChromaSamples)
 {
-    expectBox(EkFaceAlignBoxInside({-3, 5, 10, 11}), 0, 6, 9, 11);
-    expectBox(EkFaceAlignBoxDown({3, 5, 10, 11}), 2, 4, 9, 11);
-    expectBox(EkFaceAlignBoxDown({-4, 0, 1, 0}), 0, 0, 1, -1);
+    expectIntBox(EkFaceAlignBoxInside({-3, 5, 10, 11}), 0, 6, 9, 11);
+    expectIntBox(EkFaceAlignBoxDown({3, 5, 10, 11}), 2, 4, 9, 11);
+    expectIntBox(EkFaceAlignBoxDown({-4, 0, 1, 0}), 0, 0, 1, -1);
 }
 
 TEST(EkFaceBoxGeometry, NormalisingWidensANarrowBoxTowardsTheRoom)
@@ -76,11 +76,11 @@ TEST(EkFaceBoxGeometry, SquareCropsGrowByTheMarginAndKeepThePreviousCrop)
     // A 40 x 60 box grown by 0.2 (8 and 12), then squared by moving the left
     // edge by 28.
     EkFaceSquareCrop(640, 480, {100, 100, 140, 160}, 0.2f, false, {}, &squared, &clipped);
-    expectBox(squared, 64, 88, 148, 172);
-    expectBox(clipped, 64, 88, 148, 172);
+    expectIntBox(squared, 64, 88, 148, 172);
+    expectIntBox(clipped, 64, 88, 148, 172);
     // Still inside that crop with half a margin to spare: the crop is kept.
     EkFaceSquareCrop(640, 480, {102, 101, 141, 160}, 0.2f, true, squared, &squared, &clipped);
-    expectBox(squared, 64, 88, 148, 172);
+    expectIntBox(squared, 64, 88, 148, 172);
     // Past the right edge: the margin grows by a fifth and the right edge
     // moves right instead.
     EkFaceSquareCrop(640, 480, {610, 100, 650, 160}, 0.2f, false, {}, &squared, &clipped);

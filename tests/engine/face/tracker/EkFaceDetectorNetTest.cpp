@@ -8,7 +8,7 @@
 
 namespace {
 
-enum Network {
+enum DetectorNetwork {
     Old106,
     MeanColour,
     MeanGrey,
@@ -39,7 +39,7 @@ emit_networks([
 )");
     }
 
-    static const std::vector<uint8_t>& model(Network n) { return s_networks.at(size_t(n)); }
+    static const std::vector<uint8_t>& model(DetectorNetwork n) { return s_networks.at(size_t(n)); }
 
     // Two priors, the whole input each.
     const std::vector<float> m_priors = {0.5f, 0.5f, 1.0f, 1.0f, 0.5f, 0.5f, 1.0f, 1.0f};
@@ -136,7 +136,7 @@ TEST_F(EkFaceDetectorNetTest, MeanProbeShowsTheColourAndGreyMeans)
     // Every byte 128: the face score is (128 - mean) / 128.
     std::vector<uint8_t> image(16 * 16 * 4, 128);
     struct Case {
-        Network network;
+        DetectorNetwork network;
         int32_t format;
         float mean;
     };

@@ -6,9 +6,9 @@
 
 namespace {
 
-enum Network { Points106, Full106, Mode3, Mode2, WithExtra, ShortPoints, Points268 };
+enum LandmarkNetwork { Points106, Full106, Mode3, Mode2, WithExtra, ShortPoints, Points268 };
 
-// Network point k of the 106 is (k, 1000 + k) / 1000; the 134 extra points
+// LandmarkNetwork point k of the 106 is (k, 1000 + k) / 1000; the 134 extra points
 // are (2000 + k, 3000 + k) / 1000.
 class EkFaceLandmarkNetTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ emit_networks([
 )");
     }
 
-    static const std::vector<uint8_t>& model(Network n) { return s_networks.at(size_t(n)); }
+    static const std::vector<uint8_t>& model(LandmarkNetwork n) { return s_networks.at(size_t(n)); }
 
     static std::vector<std::vector<uint8_t>> s_networks;
     std::vector<uint8_t> m_image = std::vector<uint8_t>(8 * 8 * 4, 90);
@@ -41,7 +41,7 @@ emit_networks([
 std::vector<std::vector<uint8_t>> EkFaceLandmarkNetTest::s_networks;
 
 const XSFaceHandleConfig kConfig{1, 1, 2, 0};
-const EkFaceLandmarkScheme k106 = EkFaceLandmarkScheme::Points106;
+const EkFaceLandmarkScheme kScheme106 = EkFaceLandmarkScheme::Points106;
 const EkFaceLandmarkScheme k240 = EkFaceLandmarkScheme::Points240;
 
 // Our point k comes from network point T[k].
@@ -56,16 +56,16 @@ TEST_F(EkFaceLandmarkNetTest, ModeFollowsSchemeVersionAndOutputCount)
 {
     ASSERT_EQ(s_networks.size(), 7u);
     struct Case {
-        Network network;
+        LandmarkNetwork network;
         EkFaceModelVersion version;
         EkFaceLandmarkScheme scheme;
         int32_t mode;
         int32_t counts[4]; // landmarks, extra, angles, confidence
     };
     const Case cases[] = {
-        {Points106, {1, 1, 2}, k106, 0, {212, 0, 0, 0}},
-        {Full106, {1, 2, 2}, k106, 0, {212, 0, 3, 2}},
-        {Full106, {1, 3, 0}, k106, 0, {212, 0, 3, 2}}, // newest row
+        {Points106, {1, 1, 2}, kScheme106, 0, {212, 0, 0, 0}},
+        {Full106, {1, 2, 2}, kScheme106, 0, {212, 0, 3, 2}},
+        {Full106, {1, 3, 0}, kScheme106, 0, {212, 0, 3, 2}}, // newest row
         {WithExtra, {1, 0, 0}, k240, 1, {212, 268, 0, 0}},
         {Mode2, {1, 0, 3}, k240, 2, {0, 268, 0, 0}},
         {Mode3, {1, 0, 3}, k240, 3, {268, 0, 3, 2}},
@@ -94,7 +94,7 @@ TEST_F(EkFaceLandmarkNetTest, NormalisationByVersion)
                           Case{{1, 3, 0}, 127.5f, 0.0078125f}}) {
         int32_t status = -1;
         CEkFaceLandmarkNet net(model(Full106).data(), model(Full106).size(), kConfig, c.version,
-                               k106, &status);
+                               kScheme106, &status);
         ASSERT_EQ(status, 0);
         EXPECT_FLOAT_EQ(net.normalisation().colourMean[2], c.mean);
         EXPECT_FLOAT_EQ(net.normalisation().colourScale[1], c.scale);
@@ -107,7 +107,7 @@ TEST_F(EkFaceLandmarkNetTest, PointsAreReorderedAndMappedIntoThePicture)
 {
     int32_t status = -1;
     CEkFaceLandmarkNet net(model(Points106).data(), model(Points106).size(), kConfig, {1, 1, 2},
-                           k106, &status);
+                           kScheme106, &status);
     ASSERT_EQ(status, 0);
     float points[212];
     ASSERT_EQ(net.predict(m_image.data(), 32, 10, 20, 2.0f, points, 10), 0);
@@ -140,8 +140,8 @@ TEST_F(EkFaceLandmarkNetTest, ExtraPointsFollowUnreordered)
 TEST_F(EkFaceLandmarkNetTest, CentredPredictionsWithAnglesAndConfidence)
 {
     int32_t status = -1;
-    CEkFaceLandmarkNet net(model(Full106).data(), model(Full106).size(), kConfig, {1, 2, 2}, k106,
-                           &status);
+    CEkFaceLandmarkNet net(model(Full106).data(), model(Full106).size(), kConfig, {1, 2, 2},
+                           kScheme106, &status);
     ASSERT_EQ(status, 0);
     float points[212];
     float confidence = -1;
@@ -170,12 +170,12 @@ TEST_F(EkFaceLandmarkNetTest, OutputsSmallerThanTheReadsOrLargerThanTheArrayAreR
 {
     int32_t status = -1;
     CEkFaceLandmarkNet shortNet(model(ShortPoints).data(), model(ShortPoints).size(), kConfig,
-                                {1, 1, 2}, k106, &status);
+                                {1, 1, 2}, kScheme106, &status);
     EXPECT_EQ(status, 3);
 
     // 268 values where the caller gives room for 212: nothing is written.
     CEkFaceLandmarkNet wide(model(Points268).data(), model(Points268).size(), kConfig, {1, 1, 2},
-                            k106, &status);
+                            kScheme106, &status);
     ASSERT_EQ(status, 0);
     std::vector<float> points(268, -5.0f);
     float confidence = -1;
@@ -189,17 +189,17 @@ TEST_F(EkFaceLandmarkNetTest, OutputsSmallerThanTheReadsOrLargerThanTheArrayAreR
     EXPECT_EQ(confidence, 0.0f);
 
     // Missing outputs of the version's row, and an unknown "240" version.
-    CEkFaceLandmarkNet missing(model(Points106).data(), model(Points106).size(), kConfig,
-                               {1, 2, 2}, k106, &status);
+    CEkFaceLandmarkNet missing(model(Points106).data(), model(Points106).size(), kConfig, {1, 2, 2},
+                               kScheme106, &status);
     EXPECT_EQ(status, 3);
     CEkFaceLandmarkNet unknown(model(Mode3).data(), model(Mode3).size(), kConfig, {1, 1, 0}, k240,
                                &status);
     EXPECT_EQ(status, 2);
-    CEkFaceLandmarkNet none(nullptr, 0, kConfig, {1, 1, 2}, k106, &status);
+    CEkFaceLandmarkNet none(nullptr, 0, kConfig, {1, 1, 2}, kScheme106, &status);
     EXPECT_EQ(status, 1);
     const std::vector<uint8_t> truncated(model(Points106).begin(),
                                          model(Points106).begin() + 100);
-    CEkFaceLandmarkNet broken(truncated.data(), truncated.size(), kConfig, {1, 1, 2}, k106,
+    CEkFaceLandmarkNet broken(truncated.data(), truncated.size(), kConfig, {1, 1, 2}, kScheme106,
                               &status);
     EXPECT_EQ(status, 9);
 }

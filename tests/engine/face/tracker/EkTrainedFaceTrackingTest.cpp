@@ -16,7 +16,8 @@
 
 namespace {
 
-const int32_t kWidth = 320, kHeight = 240, kFrames = 40, kSlots = 3;
+const int32_t kTrainedFaceTrackingWidth = 320, kTrainedFaceTrackingHeight = 240, kFrames = 40,
+              kSlots = 3;
 
 // A held-out video in RGBA and, per frame and face slot, whether the face is
 // in the frame and its true box.
@@ -32,8 +33,9 @@ SHeldOutVideo heldOutVideo(int32_t seed)
     const std::string script =
         "import sys, ek_face_scene_video as v\n"
         "v.write(sys.argv[1] + '/frames.rgba', sys.argv[1] + '/truth.f32', " +
-        std::to_string(kWidth) + ", " + std::to_string(kHeight) + ", " + std::to_string(kFrames) +
-        ", " + std::to_string(seed) + ")\n";
+        std::to_string(kTrainedFaceTrackingWidth) + ", " +
+        std::to_string(kTrainedFaceTrackingHeight) + ", " + std::to_string(kFrames) + ", " +
+        std::to_string(seed) + ")\n";
     int status = -1;
     EkReadCommandOutput("PYTHONPATH=" +
                             EkShellQuoted(std::string(EkBuildPath("EK_FACE_PACKAGE_WRITER_PATH")) +
@@ -45,9 +47,10 @@ SHeldOutVideo heldOutVideo(int32_t seed)
         return video;
     std::ifstream in(files.path("frames.rgba"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    const size_t frameSize = size_t(kWidth) * kHeight * 4;
+    const size_t frameSize = size_t(kTrainedFaceTrackingWidth) * kTrainedFaceTrackingHeight * 4;
     for (size_t at = 0; at + frameSize <= bytes.size(); at += frameSize)
-        video.frames.push_back(EkRawFrame(bytes.substr(at, frameSize), 10, kWidth, kHeight));
+        video.frames.push_back(EkRawFrame(bytes.substr(at, frameSize), 10,
+                                          kTrainedFaceTrackingWidth, kTrainedFaceTrackingHeight));
     const std::vector<float> truth = EkReadFloatFile(files.path("truth.f32"));
     for (size_t frame = 0; (frame + 1) * kSlots * 5 <= truth.size(); ++frame) {
         video.faces.emplace_back();

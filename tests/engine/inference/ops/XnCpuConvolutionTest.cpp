@@ -17,7 +17,7 @@ public:
     }
 };
 
-struct Geometry {
+struct ConvolutionGeometry {
     int32_t kernel = 1;
     int32_t stride = 1;
     xn::XnPadMode mode = xn::XnPadMode_Explicit;
@@ -28,7 +28,7 @@ struct Geometry {
 
 // A geometry table kept alive with its buffer.
 struct GeometryBuffer {
-    explicit GeometryBuffer(const Geometry& g)
+    explicit GeometryBuffer(const ConvolutionGeometry& g)
     {
         builder.Finish(xn::CreateXnConvolutionGeometry(
             builder, g.padX, g.padY, g.kernel, g.kernel, g.stride, g.stride, 1, 1, g.mode, 1, 4, 4,
@@ -42,7 +42,8 @@ struct GeometryBuffer {
 };
 
 // The (horizontal, vertical) pads settled for square extents in and out.
-std::pair<int32_t, int32_t> SettledPads(const Geometry& geometry, int32_t in, int32_t out)
+std::pair<int32_t, int32_t> SettledPads(const ConvolutionGeometry& geometry, int32_t in,
+                                        int32_t out)
 {
     XnBackendPtr backend(new CXnCpuBackend(1, 0, 0, 0));
     const GeometryBuffer buffer(geometry);
@@ -58,7 +59,7 @@ std::pair<int32_t, int32_t> SettledPads(const Geometry& geometry, int32_t in, in
 
 TEST(XnCpuConvolution, SamePadsTruncateTowardZero)
 {
-    Geometry same;
+    ConvolutionGeometry same;
     same.mode = xn::XnPadMode_Same;
     same.stride = 2;
     // (4 + 0 + 1 - 6) / 2: -1 / 2 truncates to 0.
@@ -74,7 +75,7 @@ TEST(XnCpuConvolution, SamePadsTruncateTowardZero)
 
 TEST(XnCpuConvolution, APadListOverridesThePadFieldsOutsideSame)
 {
-    Geometry explicitPads;
+    ConvolutionGeometry explicitPads;
     explicitPads.padX = 5;
     explicitPads.padY = 6;
     EXPECT_EQ(SettledPads(explicitPads, 8, 8), std::make_pair(5, 6));
@@ -105,7 +106,7 @@ TEST(XnCpuConvolution, BothReluFlagsClampToSixOnEveryPath)
     };
     XnBackendPtr backend(new CXnCpuBackend(1, 0, 0, 0));
     for (const auto& rule : rules) {
-        Geometry flags;
+        ConvolutionGeometry flags;
         flags.relu = rule.relu;
         flags.relu6 = rule.relu6;
         const GeometryBuffer buffer(flags);

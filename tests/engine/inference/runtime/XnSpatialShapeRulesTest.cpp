@@ -65,7 +65,7 @@ XnParamsWriter SpaceBatch(std::vector<int32_t> blockDims, std::vector<int32_t> b
     };
 }
 
-constexpr auto kPacked = CXnTensorLayout::NC4HW4;
+constexpr auto kSpatialPacked = CXnTensorLayout::NC4HW4;
 
 struct RuleCase {
     const char* what;
@@ -98,55 +98,66 @@ void Check(const RuleCase& c, const std::vector<CXnTensor*>& extraInputs = {})
 TEST(XnSpatialShapeRules, Convolutions)
 {
     const RuleCase cases[] = {
-        {"explicit pads", 12, Convolution(3, 1, 1, 1), {1, 16, 32, 32}, kPacked, {1, 8, 32, 32}},
+        {"explicit pads",
+         12,
+         Convolution(3, 1, 1, 1),
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {1, 8, 32, 32}},
         {"pad list",
          12,
          Convolution(3, 1, 1, 9, xn::XnPadMode_Explicit, 8, 0, {1, 1, 1, 1}),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {1, 8, 32, 32}},
         {"valid",
          12,
          Convolution(3, 1, 1, 0, xn::XnPadMode_Valid),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {1, 8, 30, 30}},
         {"same stride 2",
          12,
          Convolution(3, 2, 1, 0, xn::XnPadMode_Same),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {1, 8, 16, 16}},
-        {"dilation 2", 12, Convolution(3, 1, 2), {1, 16, 32, 32}, kPacked, {1, 8, 28, 28}},
+        {"dilation 2", 12, Convolution(3, 1, 2), {1, 16, 32, 32}, kSpatialPacked, {1, 8, 28, 28}},
         {"dilation 2 on Dilation2D",
          121,
          Convolution(3, 1, 2),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {1, 8, 28, 28}},
         {"channel mismatch",
          12,
          Convolution(3, 1, 1, 1, xn::XnPadMode_Explicit, 8, 4),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {},
          "Error for compute convolution shape, need channel = 4, input channel = 16"},
         {"depthwise mismatch",
          13,
          Convolution(3, 1, 1, 1, xn::XnPadMode_Explicit, 8, 4),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {1, 8, 32, 32}},
         {"unpacked", 12, Convolution(), {1, 16, 32, 32}, CXnTensorLayout::NCHW, {}},
-        {"zero width", 513, Convolution(), {1, 16, 32, 0}, kPacked, {}},
-        {"three dimensions", 515, Convolution(), {1, 16, 32}, kPacked, {}},
-        {"no parameters", 12, nullptr, {1, 16, 32, 32}, kPacked, {}, "no XnConvolutionParams"},
-        {"stride 0", 12, Convolution(3, 0), {1, 16, 32, 32}, kPacked, {}},
+        {"zero width", 513, Convolution(), {1, 16, 32, 0}, kSpatialPacked, {}},
+        {"three dimensions", 515, Convolution(), {1, 16, 32}, kSpatialPacked, {}},
+        {"no parameters",
+         12,
+         nullptr,
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {},
+         "no XnConvolutionParams"},
+        {"stride 0", 12, Convolution(3, 0), {1, 16, 32, 32}, kSpatialPacked, {}},
         {"short pad list",
          12,
          Convolution(3, 1, 1, 0, xn::XnPadMode_Explicit, 8, 0, {1, 1}),
          {1, 16, 32, 32},
-         kPacked,
+         kSpatialPacked,
          {}},
     };
     for (const RuleCase& c : cases)
@@ -156,36 +167,36 @@ TEST(XnSpatialShapeRules, Convolutions)
 TEST(XnSpatialShapeRules, Pooling)
 {
     const RuleCase cases[] = {
-        {"round up by default", 47, Pooling(), {1, 4, 7, 7}, kPacked, {1, 4, 4, 4}},
+        {"round up by default", 47, Pooling(), {1, 4, 7, 7}, kSpatialPacked, {1, 4, 4, 4}},
         {"round down",
          47,
          Pooling(false, 2, 2, 0, xn::XnPadMode_Explicit, false),
          {1, 4, 7, 7},
-         kPacked,
+         kSpatialPacked,
          {1, 4, 3, 3}},
-        {"global", 516, Pooling(true, 5, 3), {1, 4, 7, 9}, kPacked, {1, 4, 1, 1}},
+        {"global", 516, Pooling(true, 5, 3), {1, 4, 7, 9}, kSpatialPacked, {1, 4, 1, 1}},
         {"valid",
          47,
          Pooling(false, 3, 2, 0, xn::XnPadMode_Valid),
          {1, 4, 7, 7},
-         kPacked,
+         kSpatialPacked,
          {1, 4, 3, 3}},
         {"same with a pad",
          47,
          Pooling(false, 2, 2, 1, xn::XnPadMode_Same),
          {1, 4, 7, 7},
-         kPacked,
+         kSpatialPacked,
          {},
          "tensorflow mode pool should not have explicit pad value!"},
         {"same with a pad list",
          47,
          Pooling(false, 2, 2, 0, xn::XnPadMode_Same, true, {0, 0, 1, 1}),
          {1, 4, 7, 7},
-         kPacked,
+         kSpatialPacked,
          {1, 4, 4, 4}},
         {"unpacked", 47, Pooling(), {1, 4, 7, 7}, CXnTensorLayout::NCHW, {}},
-        {"stride 0", 47, Pooling(false, 2, 0), {1, 4, 7, 7}, kPacked, {}, "stride below 1"},
-        {"no parameters", 47, nullptr, {1, 4, 7, 7}, kPacked, {}, "no XnPoolParams"},
+        {"stride 0", 47, Pooling(false, 2, 0), {1, 4, 7, 7}, kSpatialPacked, {}, "stride below 1"},
+        {"no parameters", 47, nullptr, {1, 4, 7, 7}, kSpatialPacked, {}, "no XnPoolParams"},
     };
     for (const RuleCase& c : cases)
         Check(c);
@@ -195,8 +206,8 @@ TEST(XnSpatialShapeRules, InterpAndResize)
 {
     const RuleCase cases[] = {
         {"scales", 35, Interp(2, 2, 0, 0), {1, 3, 10, 10}, CXnTensorLayout::NCHW, {1, 3, 20, 20}},
-        {"one size field", 35, Interp(2, 3, 8, 0), {1, 3, 10, 10}, kPacked, {1, 3, 30, 20}},
-        {"size fields", 35, Interp(2, 2, 8, 6), {1, 3, 10, 10}, kPacked, {1, 3, 6, 8}},
+        {"one size field", 35, Interp(2, 3, 8, 0), {1, 3, 10, 10}, kSpatialPacked, {1, 3, 30, 20}},
+        {"size fields", 35, Interp(2, 2, 8, 6), {1, 3, 10, 10}, kSpatialPacked, {1, 3, 6, 8}},
         {"channel last",
          35,
          Interp(0, 0, 8, 6),
@@ -209,10 +220,10 @@ TEST(XnSpatialShapeRules, InterpAndResize)
          {1, 10, 10, 3},
          CXnTensorLayout::NHWCAlt,
          {1, 6, 8, 3}},
-        {"nothing", 35, Interp(0, 0, 0, 0), {1, 3, 10, 10}, kPacked, {}},
-        {"no parameters", 35, nullptr, {1, 3, 10, 10}, kPacked, {}, "no XnInterpParams"},
-        {"resize", 74, Resize(1.5f, 0.5f), {1, 3, 10, 10}, kPacked, {1, 3, 5, 15}},
-        {"resize without parameters", 74, nullptr, {1, 3, 10, 10}, kPacked, {}},
+        {"nothing", 35, Interp(0, 0, 0, 0), {1, 3, 10, 10}, kSpatialPacked, {}},
+        {"no parameters", 35, nullptr, {1, 3, 10, 10}, kSpatialPacked, {}, "no XnInterpParams"},
+        {"resize", 74, Resize(1.5f, 0.5f), {1, 3, 10, 10}, kSpatialPacked, {1, 3, 5, 15}},
+        {"resize without parameters", 74, nullptr, {1, 3, 10, 10}, kSpatialPacked, {}},
     };
     for (const RuleCase& c : cases)
         Check(c);
@@ -231,17 +242,17 @@ TEST(XnSpatialShapeRules, InterpSizesFromASecondInput)
                                         CXnTensorLayout::NCHW));
     XnTensorPtr unread = XnShapedTensor({2}, CXnTensorLayout::NCHW);
     const XnParamsWriter none;
-    Check({"every extent", 35, none, {1, 3, 10, 10}, kPacked, {1, 3, 12, 14}}, {full.get()});
-    Check({"float sizes", 35, none, {1, 3, 10, 10}, kPacked, {1, 3, 6, 4}}, {floats.get()});
+    Check({"every extent", 35, none, {1, 3, 10, 10}, kSpatialPacked, {1, 3, 12, 14}}, {full.get()});
+    Check({"float sizes", 35, none, {1, 3, 10, 10}, kSpatialPacked, {1, 3, 6, 4}}, {floats.get()});
     Check({"three values",
            35,
            none,
            {1, 3, 10, 10},
-           kPacked,
+           kSpatialPacked,
            {},
            "Tensorflow's interp's shape should be length two\n"},
           {three.get()});
-    Check({"sizes without memory", 35, none, {1, 3, 10, 10}, kPacked, {}, "without values"},
+    Check({"sizes without memory", 35, none, {1, 3, 10, 10}, kSpatialPacked, {}, "without values"},
           {unread.get()});
 }
 
@@ -252,7 +263,7 @@ TEST(XnSpatialShapeRules, SpaceAndBatch)
          5,
          SpaceBatch({2}, {2, 2}, {0, 0, 0, 0}),
          {4, 3, 3, 3},
-         kPacked,
+         kSpatialPacked,
          {1, 3, 6, 6}},
         {"with crops",
          5,
@@ -264,31 +275,36 @@ TEST(XnSpatialShapeRules, SpaceAndBatch)
          86,
          SpaceBatch({2}, {2, 2}, {0, 0, 0, 0}),
          {1, 3, 6, 6},
-         kPacked,
+         kSpatialPacked,
          {4, 3, 3, 3}},
-        {"padded", 86, SpaceBatch({2}, {2, 2}, {1, 1, 0, 2}), {1, 3, 6, 6}, kPacked, {4, 3, 4, 4}},
+        {"padded",
+         86,
+         SpaceBatch({2}, {2, 2}, {1, 1, 0, 2}),
+         {1, 3, 6, 6},
+         kSpatialPacked,
+         {4, 3, 4, 4}},
         {"block 0",
          86,
          SpaceBatch({2}, {2, 0}, {0, 0, 0, 0}),
          {1, 3, 6, 6},
-         kPacked,
+         kSpatialPacked,
          {},
          "bad blocks"},
         {"count beyond values",
          5,
          SpaceBatch({3}, {2, 2}, {0, 0, 0, 0}),
          {4, 3, 3, 3},
-         kPacked,
+         kSpatialPacked,
          {},
          "bad blocks"},
         {"short paddings",
          5,
          SpaceBatch({2}, {2, 2}, {0, 0}),
          {4, 3, 3, 3},
-         kPacked,
+         kSpatialPacked,
          {},
          "bad blocks"},
-        {"no parameters", 86, nullptr, {1, 3, 6, 6}, kPacked, {}, "no XnSpaceBatchParams"},
+        {"no parameters", 86, nullptr, {1, 3, 6, 6}, kSpatialPacked, {}, "no XnSpaceBatchParams"},
     };
     for (const RuleCase& c : cases)
         Check(c);

@@ -13,10 +13,10 @@
 
 namespace {
 
-struct Released {
+struct TensorReleased {
     void operator()(CXnRefCountedObjBase* object) const { object->release(); }
 };
-using TensorPtr = std::unique_ptr<CXnTensor, Released>;
+using OwnedTensor = std::unique_ptr<CXnTensor, TensorReleased>;
 
 const char* LayoutName(CXnTensorLayout layout)
 {
@@ -72,8 +72,8 @@ std::vector<int32_t> Strides(const CXnTensor& tensor)
     return strides;
 }
 
-constexpr CXnElementType kFloat32{CXnElementType::Float, 32, 1};
-constexpr CXnElementType kInt8{CXnElementType::Int, 8, 1};
+constexpr CXnElementType kTensorFloat32{CXnElementType::Float, 32, 1};
+constexpr CXnElementType kTensorInt8{CXnElementType::Int, 8, 1};
 constexpr CXnElementType kUInt16{CXnElementType::UInt, 16, 1};
 
 struct GeometryCase {
@@ -87,17 +87,17 @@ struct GeometryCase {
 TEST(XnTensor, SizesCountsAndStridesFollowTheLayoutLikeNumpyArrays)
 {
     const std::vector<GeometryCase> cases = {
-        {{1, 3, 2, 2}, CXnTensorLayout::NC4HW4, kFloat32},
-        {{2, 5, 3, 7}, CXnTensorLayout::NC4HW4, kInt8},
+        {{1, 3, 2, 2}, CXnTensorLayout::NC4HW4, kTensorFloat32},
+        {{2, 5, 3, 7}, CXnTensorLayout::NC4HW4, kTensorInt8},
         {{2, 6, 1, 2, 3, 1}, CXnTensorLayout::NC4HW4, kUInt16},
-        {{1, 3, 5, 7}, CXnTensorLayout::NCHW, kFloat32},
+        {{1, 3, 5, 7}, CXnTensorLayout::NCHW, kTensorFloat32},
         {{1, 5, 7, 3}, CXnTensorLayout::NHWC, kUInt16},
-        {{1, 5, 7, 3}, CXnTensorLayout::NHWCAlt, kInt8},
-        {{9}, CXnTensorLayout::NC4HW4, kFloat32},
-        {{4, 1}, CXnTensorLayout::NC4HW4, kFloat32},
-        {{2, 0, 3}, CXnTensorLayout::NCHW, kFloat32},
-        {{}, CXnTensorLayout::NCHW, kFloat32},
-        {{}, CXnTensorLayout::NC4HW4, kInt8},
+        {{1, 5, 7, 3}, CXnTensorLayout::NHWCAlt, kTensorInt8},
+        {{9}, CXnTensorLayout::NC4HW4, kTensorFloat32},
+        {{4, 1}, CXnTensorLayout::NC4HW4, kTensorFloat32},
+        {{2, 0, 3}, CXnTensorLayout::NCHW, kTensorFloat32},
+        {{}, CXnTensorLayout::NCHW, kTensorFloat32},
+        {{}, CXnTensorLayout::NC4HW4, kTensorInt8},
     };
     std::vector<std::string> tuples;
     for (const GeometryCase& c : cases)
@@ -110,7 +110,7 @@ TEST(XnTensor, SizesCountsAndStridesFollowTheLayoutLikeNumpyArrays)
 
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(PythonList(c.shape) + " " + LayoutName(c.layout));
-        TensorPtr tensor(CXnTensor::CreateWithShape(c.shape, c.type, c.layout));
+        OwnedTensor tensor(CXnTensor::CreateWithShape(c.shape, c.type, c.layout));
         ASSERT_TRUE(tensor);
         int64_t size = -1, count = -1;
         expected >> size >> count;
@@ -121,11 +121,12 @@ TEST(XnTensor, SizesCountsAndStridesFollowTheLayoutLikeNumpyArrays)
         EXPECT_EQ(tensor->host, nullptr);
     }
 
-    TensorPtr packed(CXnTensor::CreateWithShape({1, 3, 2, 2}, kFloat32, CXnTensorLayout::NC4HW4));
+    OwnedTensor packed(
+        CXnTensor::CreateWithShape({1, 3, 2, 2}, kTensorFloat32, CXnTensorLayout::NC4HW4));
     EXPECT_EQ(packed->size(), 64);
     EXPECT_EQ(packed->elementSize(), 16);
     EXPECT_EQ(Strides(*packed), (std::vector<int32_t>{16, 4, 2, 1}));
-    TensorPtr scalar(CXnTensor::CreateWithShape({}, kFloat32, CXnTensorLayout::NCHW));
+    OwnedTensor scalar(CXnTensor::CreateWithShape({}, kTensorFloat32, CXnTensorLayout::NCHW));
     EXPECT_EQ(scalar->elementSize(), 1);
     EXPECT_EQ(scalar->size(), 4);
 }
@@ -159,10 +160,10 @@ TEST(XnTensor, ExtentsAreReorderedOnlyBetweenLayoutGroupsAndAboveThreeDimensions
     for (const Case& c : cases) {
         SCOPED_TRACE(PythonList(c.shape) + " " + LayoutName(c.source) + " to " +
                      LayoutName(c.target));
-        TensorPtr source(CXnTensor::CreateWithShape(c.shape, kUInt16, c.source));
+        OwnedTensor source(CXnTensor::CreateWithShape(c.shape, kUInt16, c.source));
         source->usage = CXnTensorUsage::Input;
         source->useCount = 3;
-        TensorPtr tensor(new CXnTensor(source.get(), c.target, false));
+        OwnedTensor tensor(new CXnTensor(source.get(), c.target, false));
         EXPECT_EQ(tensor->shape(), ReadInts(expected, c.shape.size()));
         EXPECT_EQ(Strides(*tensor), ReadInts(expected, c.shape.size()));
         EXPECT_EQ(tensor->type, kUInt16);
@@ -172,8 +173,9 @@ TEST(XnTensor, ExtentsAreReorderedOnlyBetweenLayoutGroupsAndAboveThreeDimensions
         EXPECT_EQ(tensor->host, nullptr);
     }
 
-    TensorPtr source(CXnTensor::CreateWithShape({1, 3, 5, 7}, kFloat32, CXnTensorLayout::NCHW));
-    TensorPtr allocated(new CXnTensor(source.get(), CXnTensorLayout::NC4HW4, true));
+    OwnedTensor source(
+        CXnTensor::CreateWithShape({1, 3, 5, 7}, kTensorFloat32, CXnTensorLayout::NCHW));
+    OwnedTensor allocated(new CXnTensor(source.get(), CXnTensorLayout::NC4HW4, true));
     ASSERT_NE(allocated->host, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(allocated->host) % 64, 0u);
     EXPECT_EQ(allocated->ownsHost, 1);
@@ -181,10 +183,12 @@ TEST(XnTensor, ExtentsAreReorderedOnlyBetweenLayoutGroupsAndAboveThreeDimensions
 
 TEST(XnTensor, ChannelHeightAndWidthAreReadByLayoutGroup)
 {
-    TensorPtr last(CXnTensor::CreateWithShape({2, 5, 7, 3}, kFloat32, CXnTensorLayout::NHWCAlt));
+    OwnedTensor last(
+        CXnTensor::CreateWithShape({2, 5, 7, 3}, kTensorFloat32, CXnTensorLayout::NHWCAlt));
     EXPECT_EQ((std::vector<int32_t>{last->batch(), last->channel(), last->height(), last->width()}),
               (std::vector<int32_t>{2, 3, 5, 7}));
-    TensorPtr first(CXnTensor::CreateWithShape({2, 3, 5, 7}, kFloat32, CXnTensorLayout::NC4HW4));
+    OwnedTensor first(
+        CXnTensor::CreateWithShape({2, 3, 5, 7}, kTensorFloat32, CXnTensorLayout::NC4HW4));
     EXPECT_EQ(
         (std::vector<int32_t>{first->batch(), first->channel(), first->height(), first->width()}),
         (std::vector<int32_t>{2, 3, 5, 7}));
@@ -203,17 +207,19 @@ TEST(XnTensor, DataTypeCodesGiveElementTypesAndUnknownCodesLogAndChangeNothing)
     const CXnElementType float16{CXnElementType::Float, 16, 1};
     const CXnElementType handle{CXnElementType::Handle, 64, 1};
     const std::vector<Case> cases = {
-        {0, kFloat32, true},  {1, kFloat32, false}, {2, kFloat32, false}, {3, int32, false},
-        {4, uint8, false},    {5, int16, false},    {6, kInt8, false},    {7, handle, false},
-        {8, kFloat32, true},  {9, int32, false},    {10, int32, false},   {11, kInt8, false},
-        {12, uint8, false},   {13, int32, false},   {14, float16, false}, {15, int16, false},
-        {16, kUInt16, false}, {17, kUInt16, false}, {18, kFloat32, true}, {-1, kFloat32, true},
+        {0, kTensorFloat32, true},  {1, kTensorFloat32, false}, {2, kTensorFloat32, false},
+        {3, int32, false},          {4, uint8, false},          {5, int16, false},
+        {6, kTensorInt8, false},    {7, handle, false},         {8, kTensorFloat32, true},
+        {9, int32, false},          {10, int32, false},         {11, kTensorInt8, false},
+        {12, uint8, false},         {13, int32, false},         {14, float16, false},
+        {15, int16, false},         {16, kUInt16, false},       {17, kUInt16, false},
+        {18, kTensorFloat32, true}, {-1, kTensorFloat32, true},
     };
     EkLogCapture capture;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         capture.clear();
-        TensorPtr tensor(new CXnTensor(4, CXnTensorLayout::NCHW));
+        OwnedTensor tensor(new CXnTensor(4, CXnTensorLayout::NCHW));
         XnSetElementTypeFromDataType(tensor.get(), c.code);
         EXPECT_EQ(tensor->type, c.type);
         EXPECT_EQ(tensor->handleElements, c.code == 7 ? 1 : 0);
@@ -223,9 +229,9 @@ TEST(XnTensor, DataTypeCodesGiveElementTypesAndUnknownCodesLogAndChangeNothing)
                                           : std::vector<std::string>{});
     }
     // An unknown code keeps whatever type the tensor had.
-    TensorPtr bytes(CXnTensor::CreateWithShape({2}, kInt8, CXnTensorLayout::NCHW));
+    OwnedTensor bytes(CXnTensor::CreateWithShape({2}, kTensorInt8, CXnTensorLayout::NCHW));
     XnSetElementTypeFromDataType(bytes.get(), 8);
-    EXPECT_EQ(bytes->type, kInt8);
+    EXPECT_EQ(bytes->type, kTensorInt8);
 }
 
 TEST(XnTensor, DataFormatCodesGiveLayoutsAndOthersLogAndGiveUnknown)
@@ -252,19 +258,19 @@ TEST(XnTensor, DataFormatCodesGiveLayoutsAndOthersLogAndGiveUnknown)
 TEST(XnTensor, AllocateHostRefusesTensorsWithMemoryOrWithoutElements)
 {
     float outside[4] = {1, 2, 3, 4};
-    TensorPtr wrapped(CXnTensor::Create({4}, kFloat32, outside, CXnTensorLayout::NCHW));
+    OwnedTensor wrapped(CXnTensor::Create({4}, kTensorFloat32, outside, CXnTensorLayout::NCHW));
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->host, outside);
     EXPECT_FALSE(wrapped->AllocateHost());
     EXPECT_EQ(wrapped->host, outside);
     EXPECT_EQ(wrapped->ownsHost, 0);
 
-    TensorPtr empty(CXnTensor::Create({2, 0, 3}, kFloat32, nullptr, CXnTensorLayout::NCHW));
+    OwnedTensor empty(CXnTensor::Create({2, 0, 3}, kTensorFloat32, nullptr, CXnTensorLayout::NCHW));
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->AllocateHost());
     EXPECT_EQ(empty->host, nullptr);
 
-    TensorPtr owned(CXnTensor::Create({3, 5}, kFloat32, nullptr, CXnTensorLayout::NCHW));
+    OwnedTensor owned(CXnTensor::Create({3, 5}, kTensorFloat32, nullptr, CXnTensorLayout::NCHW));
     ASSERT_TRUE(owned && owned->host);
     void* const host = owned->host;
     EXPECT_FALSE(owned->AllocateHost());
@@ -287,24 +293,28 @@ TEST(XnTensor, MakersGiveNullWhenTheMemoryCannotBeHad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         capture.clear();
-        EXPECT_EQ(CXnTensor::Create(c.shape, kFloat32, nullptr, CXnTensorLayout::NCHW), nullptr);
+        EXPECT_EQ(CXnTensor::Create(c.shape, kTensorFloat32, nullptr, CXnTensorLayout::NCHW),
+                  nullptr);
         EXPECT_EQ(capture.messages(), std::vector<std::string>{"Tensor: out of memory!\r\n"});
 
-        TensorPtr shaped(CXnTensor::CreateWithShape(c.shape, kFloat32, CXnTensorLayout::NCHW));
+        OwnedTensor shaped(
+            CXnTensor::CreateWithShape(c.shape, kTensorFloat32, CXnTensorLayout::NCHW));
         EXPECT_FALSE(shaped->AllocateHost());
         EXPECT_EQ(shaped->host, nullptr);
         EXPECT_EQ(shaped->ownsHost, 0);
         EXPECT_EQ(CXnTensor::CreateHostTensorFrom(shaped.get(), false), nullptr);
     }
-    EXPECT_EQ(CXnTensor::Create({1, 1, 1, 1, 1, 1, 1}, kFloat32, nullptr, CXnTensorLayout::NCHW),
-              nullptr);
+    EXPECT_EQ(
+        CXnTensor::Create({1, 1, 1, 1, 1, 1, 1}, kTensorFloat32, nullptr, CXnTensorLayout::NCHW),
+        nullptr);
 
-    TensorPtr source(CXnTensor::CreateWithShape({1, 6, 2, 2}, kInt8, CXnTensorLayout::NC4HW4));
-    TensorPtr host(CXnTensor::CreateHostTensorFrom(source.get(), false));
+    OwnedTensor source(
+        CXnTensor::CreateWithShape({1, 6, 2, 2}, kTensorInt8, CXnTensorLayout::NC4HW4));
+    OwnedTensor host(CXnTensor::CreateHostTensorFrom(source.get(), false));
     ASSERT_TRUE(host && host->host);
     EXPECT_EQ(host->shape(), source->shape());
     EXPECT_EQ(host->layout, CXnTensorLayout::NC4HW4);
-    EXPECT_EQ(host->type, kInt8);
+    EXPECT_EQ(host->type, kTensorInt8);
     EXPECT_EQ(host->size(), 32);
 }
 
@@ -330,7 +340,8 @@ TEST(XnTensor, HandleElementsAreFreedExactlyOnce)
     for (const bool releasedFirst : {false, true}) {
         SCOPED_TRACE(releasedFirst ? "ReleaseHandles, then destruction" : "destruction");
         FreedHandles().clear();
-        TensorPtr tensor(CXnTensor::CreateWithShape({2, 3}, kFloat32, CXnTensorLayout::NCHW));
+        OwnedTensor tensor(
+            CXnTensor::CreateWithShape({2, 3}, kTensorFloat32, CXnTensorLayout::NCHW));
         XnSetElementTypeFromDataType(tensor.get(), 7);
         ASSERT_TRUE(tensor->AllocateHost());
         ASSERT_EQ(tensor->size(), 48);
@@ -352,7 +363,7 @@ TEST(XnTensor, HandleElementsAreFreedExactlyOnce)
     }
 
     // Data type 7 frees its elements with the standard free.
-    TensorPtr strings(CXnTensor::CreateWithShape({3}, kFloat32, CXnTensorLayout::NCHW));
+    OwnedTensor strings(CXnTensor::CreateWithShape({3}, kTensorFloat32, CXnTensorLayout::NCHW));
     XnSetElementTypeFromDataType(strings.get(), 7);
     ASSERT_TRUE(strings->AllocateHost());
     void** elements = static_cast<void**>(strings->host);
@@ -364,9 +375,10 @@ TEST(XnTensor, HandleElementsAreFreedExactlyOnce)
 
 TEST(XnTensor, CopyShapeCopiesExtentsStridesAndOnlyOptionallyTheLayout)
 {
-    TensorPtr source(CXnTensor::CreateWithShape({2, 6, 3, 1}, kFloat32, CXnTensorLayout::NC4HW4));
+    OwnedTensor source(
+        CXnTensor::CreateWithShape({2, 6, 3, 1}, kTensorFloat32, CXnTensorLayout::NC4HW4));
     for (const bool copyLayout : {false, true}) {
-        TensorPtr destination(new CXnTensor(1, CXnTensorLayout::NHWC));
+        OwnedTensor destination(new CXnTensor(1, CXnTensorLayout::NHWC));
         CXnTensor::CopyShape(source.get(), destination.get(), copyLayout);
         EXPECT_EQ(destination->shape(), source->shape());
         EXPECT_EQ(Strides(*destination), Strides(*source));

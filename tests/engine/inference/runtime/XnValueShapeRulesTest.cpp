@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr auto kPacked = CXnTensorLayout::NC4HW4;
+constexpr auto kValuePacked = CXnTensorLayout::NC4HW4;
 constexpr int kInt = CXnElementType::Int;
 constexpr int kFloat = CXnElementType::Float;
 
@@ -81,7 +81,7 @@ TEST(XnValueShapeRules, ArgMaxCastAndConst)
         {"packed argmax with values",
          XnOpType_ArgMax,
          ArgMax(1, 1, 0),
-         {{{1, 16, 1, 1}, kPacked}},
+         {{{1, 16, 1, 1}, kValuePacked}},
          {{1, 2, 1, 1}},
          "",
          1,
@@ -89,7 +89,7 @@ TEST(XnValueShapeRules, ArgMaxCastAndConst)
         {"packed argmax along width",
          XnOpType_ArgMax,
          ArgMax(0, 3, 0),
-         {{{1, 16, 4, 5}, kPacked}},
+         {{{1, 16, 4, 5}, kValuePacked}},
          {{1, 16, 4, 3}}},
         {"argmax without parameters",
          XnOpType_ArgMax,
@@ -250,7 +250,7 @@ TEST(XnValueShapeRules, ReductionsAndValueShapes)
         {"shape of packed data",
          XnOpType_Shape,
          nullptr,
-         {{{1, 3, 5}, kPacked}},
+         {{{1, 3, 5}, kValuePacked}},
          {{4}},
          "",
          1,

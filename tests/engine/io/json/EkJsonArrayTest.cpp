@@ -9,7 +9,7 @@ namespace {
 
 TEST(EkJsonArrayTest, ElementsInOrderAndUndefinedOutside)
 {
-    const CEkJsonArray a = CEkJsonDocument::fromJson(EkBytes("{\"a\":[1,\"x\",[2],{},null]}"))
+    const CEkJsonArray a = CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":[1,\"x\",[2],{},null]}"))
                                .object()
                                .value("a")
                                .toArray();

@@ -15,13 +15,13 @@ TEST(EkJsonDocumentTest, FromJsonReportsTheError)
     CEkJsonParseError error;
     error.offset = 5;
     error.error = 9;
-    const CEkJsonDocument ok = CEkJsonDocument::fromJson(EkBytes("{\"a\":1}"), &error);
+    const CEkJsonDocument ok = CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":1}"), &error);
     EXPECT_FALSE(ok.isNull());
     EXPECT_TRUE(ok.isObject());
     EXPECT_EQ(error.offset, 0);
     EXPECT_EQ(error.error, EkJsonErrorNone);
 
-    const CEkJsonDocument bad = CEkJsonDocument::fromJson(EkBytes("[1 2]"), &error);
+    const CEkJsonDocument bad = CEkJsonDocument::fromJson(EkJsonBytes("[1 2]"), &error);
     EXPECT_TRUE(bad.isNull());
     EXPECT_FALSE(bad.isObject());
     EXPECT_TRUE(bad.object().isEmpty());
@@ -33,7 +33,7 @@ TEST(EkJsonDocumentTest, FromJsonReportsTheError)
 
 TEST(EkJsonDocumentTest, ArrayRootIsNotAnObject)
 {
-    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkBytes("[]"));
+    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkJsonBytes("[]"));
     EXPECT_FALSE(doc.isNull());
     EXPECT_FALSE(doc.isObject());
     EXPECT_TRUE(doc.object().isEmpty());
@@ -45,7 +45,7 @@ TEST(EkJsonDocumentTest, DocumentFromAnObject)
     EXPECT_EQ(EkStd(CEkJsonDocument(CEkJsonObject()).toJson()), "{\n}\n");
 
     const CEkJsonDocument doc =
-        CEkJsonDocument::fromJson(EkBytes("{\"a\":{\"x\":[1]},\"b\":2,\"c\":3}"));
+        CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":{\"x\":[1]},\"b\":2,\"c\":3}"));
     // The root without holes: the same block.
     const CEkJsonDocument same(doc.object());
     EXPECT_EQ(EkStd(same.toJson()), EkStd(doc.toJson()));

@@ -40,7 +40,7 @@ TEST(EkJsonObjectTest, LookupByEitherKeyForm)
 {
     const CEkJsonObject o =
         CEkJsonDocument::fromJson(
-            EkBytes("{\"b\":1,\"\xC3\xA9t\xC3\xA9\":2,\"\xE2\x82\xAC\":3,\"a\":4}"))
+            EkJsonBytes("{\"b\":1,\"\xC3\xA9t\xC3\xA9\":2,\"\xE2\x82\xAC\":3,\"a\":4}"))
             .object();
     EXPECT_FALSE(o.isEmpty());
     EXPECT_EQ(o.value(CEkLatin1String("b")).toInt(), 1);
@@ -58,14 +58,14 @@ TEST(EkJsonObjectTest, LookupByEitherKeyForm)
     EXPECT_FALSE(none.contains(CEkLatin1String("a")));
     EXPECT_EQ(none.value(CEkString("a")).type(), EkJsonTypeUndefined);
     EXPECT_EQ(none.value(CEkLatin1String("a")).type(), EkJsonTypeUndefined);
-    EXPECT_TRUE(CEkJsonDocument::fromJson(EkBytes("{}")).object().isEmpty());
+    EXPECT_TRUE(CEkJsonDocument::fromJson(EkJsonBytes("{}")).object().isEmpty());
 }
 
 TEST(EkJsonObjectTest, NestedObjectOutlivesTheDocument)
 {
     CEkJsonObject inner;
     {
-        const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkBytes("{\"o\":{\"x\":\"y\"}}"));
+        const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkJsonBytes("{\"o\":{\"x\":\"y\"}}"));
         inner = doc.object().value("o").toObject();
     }
     EXPECT_EQ(ObjectPeek::block(inner)->ref.load(), 1);
@@ -74,7 +74,7 @@ TEST(EkJsonObjectTest, NestedObjectOutlivesTheDocument)
 
 TEST(EkJsonObjectTest, TakeCopiesASharedBlock)
 {
-    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkBytes("{\"a\":[1],\"b\":2}"));
+    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":[1],\"b\":2}"));
     CEkJsonObject o = doc.object();
     const CEkJsonValue taken = o.take(CEkString("a"));
     EXPECT_EQ(taken.toArray().at(0).toInt(), 1);
@@ -96,7 +96,7 @@ TEST(EkJsonObjectTest, CompactsAfterEnoughRemovals)
     const CompactionCase cases[] = {{40, 33}, {200, 67}};
     for (const CompactionCase& c : cases) {
         SCOPED_TRACE(c.members);
-        CEkJsonObject o = CEkJsonDocument::fromJson(EkBytes(membersJson(c.members))).object();
+        CEkJsonObject o = CEkJsonDocument::fromJson(EkJsonBytes(membersJson(c.members))).object();
         for (int removal = 1; removal <= c.firstCompactingRemoval; ++removal) {
             EXPECT_EQ(o.take(key(removal - 1)).toInt(), removal - 1);
             const unsigned counter = ObjectPeek::block(o)->compactionCounter;
@@ -117,7 +117,7 @@ TEST(EkJsonObjectTest, RemovalsFromANestedObjectKeepItsMembers)
     CEkJsonObject inner;
     {
         const CEkJsonDocument doc =
-            CEkJsonDocument::fromJson(EkBytes("{\"before\":1,\"o\":" + membersJson(40) + "}"));
+            CEkJsonDocument::fromJson(EkJsonBytes("{\"before\":1,\"o\":" + membersJson(40) + "}"));
         inner = doc.object().value("o").toObject();
     }
     for (int i = 0; i < 36; ++i)
@@ -137,7 +137,7 @@ TEST(EkJsonObjectTest, DetachMakesTheBlockItsOwn)
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(ObjectPeek::block(empty)->alloc, 100 + 24);
 
-    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkBytes("{\"a\":{\"b\":true}}"));
+    const CEkJsonDocument doc = CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":{\"b\":true}}"));
     CEkJsonObject root = doc.object();
     const CEkJsonPrivate::Data* shared = ObjectPeek::block(root);
     ASSERT_TRUE(root.detach(0));
@@ -163,7 +163,7 @@ TEST(EkJsonObjectTest, RefusesBlocksBeyondTheLimit)
     EXPECT_EQ(ObjectPeek::block(o), nullptr);
 
     log.clear();
-    CEkJsonObject parsed = CEkJsonDocument::fromJson(EkBytes("{\"a\":1}")).object();
+    CEkJsonObject parsed = CEkJsonDocument::fromJson(EkJsonBytes("{\"a\":1}")).object();
     const CEkJsonPrivate::Data* before = ObjectPeek::block(parsed);
     EXPECT_FALSE(parsed.detach(0x7FFFFFF));
     EXPECT_TRUE(log.contains("CEkJson: Document too large to store in data structure"));

@@ -35,7 +35,7 @@ void writeFile(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const std::string& path)
+std::string readReferenceFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -124,13 +124,13 @@ TEST(EkJsonReferenceTest, PythonAndWeWriteTheSameBytes)
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         const std::string n = std::to_string(i);
-        const std::string compact = readFile(folder() + "/bytes_compact_" + n + ".json");
-        const std::string indented = readFile(folder() + "/bytes_indented_" + n + ".json");
-        EkParsedBlock ours(readFile(folder() + "/bytes_in_" + n + ".json"));
+        const std::string compact = readReferenceFile(folder() + "/bytes_compact_" + n + ".json");
+        const std::string indented = readReferenceFile(folder() + "/bytes_indented_" + n + ".json");
+        EkParsedBlock ours(readReferenceFile(folder() + "/bytes_in_" + n + ".json"));
         ASSERT_NE(ours.d, nullptr);
         EXPECT_EQ(ours.write(true), compact);
         EXPECT_EQ(ours.write(false), indented);
-        EkParsedBlock fromPython(readFile(folder() + "/bytes_ascii_" + n + ".json"));
+        EkParsedBlock fromPython(readReferenceFile(folder() + "/bytes_ascii_" + n + ".json"));
         ASSERT_NE(fromPython.d, nullptr);
         EXPECT_EQ(fromPython.write(true), compact);
     }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-inline CEkByteArray EkBytes(const std::string& text)
+inline CEkByteArray EkJsonBytes(const std::string& text)
 {
     return CEkByteArray(text.data(), int(text.size()));
 }

@@ -10,7 +10,7 @@ namespace {
 
 CEkJsonObject parseObject(const std::string& json)
 {
-    return CEkJsonDocument::fromJson(EkBytes(json)).object();
+    return CEkJsonDocument::fromJson(EkJsonBytes(json)).object();
 }
 
 struct IntCase {

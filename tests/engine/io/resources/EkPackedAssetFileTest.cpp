@@ -2,6 +2,7 @@
 
 #include "engine/io/zip/EkZipWriter.h"
 
+#include "tests/engine/io/resources/EkResourceTestTrees.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestFolders.h"
@@ -97,11 +98,6 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 class EkPackedAssetFileTest : public testing::Test {
 protected:
     void SetUp() override
@@ -130,7 +126,7 @@ protected:
         fs::create_directories(in);
         std::string names;
         for (const auto& [entryName, content] : entries) {
-            writeFile(in / entryName, content);
+            EkResourceTest::writeFile(in / entryName, content);
             names += " '" + entryName + "'";
         }
         const std::string command =
@@ -321,7 +317,7 @@ TEST_F(EkPackedAssetFileTest, TrailingMarkAtTheVeryEndIsReadSafely)
     std::string bytes = readFile(zip);
     bytes.resize(bytes.size() + bytes.size() % 2, ' ');
     bytes += std::string("PK\1", 3);
-    writeFile(zip, bytes);
+    EkResourceTest::writeFile(zip, bytes);
     const fs::path package = m_folder / "tail.ekap";
     ASSERT_EQ(write(zip, package, 2), 0);
     decode(package, m_folder / "tail.restored");
@@ -332,9 +328,9 @@ TEST_F(EkPackedAssetFileTest, RefusesWithoutTouchingTheOutput)
 {
     const fs::path zip = makeZip("ok.zip", EZipTool::InfoZip, {{"a.txt", "x"}});
     const fs::path text = m_folder / "not-a-zip.txt";
-    writeFile(text, "PK but not a ZIP archive at all");
+    EkResourceTest::writeFile(text, "PK but not a ZIP archive at all");
     const fs::path existing = m_folder / "existing.ekap";
-    writeFile(existing, "old package");
+    EkResourceTest::writeFile(existing, "old package");
 
     EkLogCapture log;
     EXPECT_EQ(write(m_folder / "missing.zip", existing, 2), -1);

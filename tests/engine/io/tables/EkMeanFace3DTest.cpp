@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t bits(float value)
+uint32_t floatBits(float value)
 {
     uint32_t out;
     std::memcpy(&out, &value, sizeof out);
@@ -19,8 +19,8 @@ TEST(EkMeanFace3DTest, NoseTipIsExact)
     const float* tip = EkMeanFace3D106Point(EkMeanFace3D106NoseTip);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip[0], 0.0f);
-    EXPECT_EQ(bits(tip[1]), 0x410C2F25u);
-    EXPECT_EQ(bits(tip[2]), 0x427549A0u);
+    EXPECT_EQ(floatBits(tip[1]), 0x410C2F25u);
+    EXPECT_EQ(floatBits(tip[2]), 0x427549A0u);
 }
 
 TEST(EkMeanFace3DTest, EveryPointLiesInsideTheHeadBounds)

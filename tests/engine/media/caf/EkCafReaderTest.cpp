@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-constexpr int kFrames = 10;
+constexpr int kCafReaderWidth = 64;
+constexpr int kCafReaderHeight = 48;
+constexpr int kReaderFrames = 10;
 
 // Ten smooth frames as PNG files f01.png... in the test's folder.
 std::string makeSourceFrames()
@@ -55,8 +55,9 @@ std::string writeMp4Caf(const std::string& path, const std::vector<std::string>&
     std::vector<std::string> payloads;
     for (const std::string& video : videos)
         payloads.push_back(EkReadFile(video));
-    return EkWriteCafFixture(path, EkCafHeaderOf(EkCafMp4, kWidth, kHeight, {10, 1}, EkCafLoopNone),
-                             payloads);
+    return EkWriteCafFixture(
+        path, EkCafHeaderOf(EkCafMp4, kCafReaderWidth, kCafReaderHeight, {10, 1}, EkCafLoopNone),
+        payloads);
 }
 
 // The same kind of sequence written by the python3 writer kept with the
@@ -66,8 +67,8 @@ std::string writePythonCaf(const std::string& path, const std::string& kind, int
 {
     std::string command = EkTestPython() + " '" + EkTestDataDir() +
                           "/../support/python/ek_caf_writer.py' '" + path + "' " + kind + " " +
-                          std::to_string(kWidth) + " " + std::to_string(kHeight) + " 10 1 " +
-                          std::to_string(loopMode);
+                          std::to_string(kCafReaderWidth) + " " + std::to_string(kCafReaderHeight) +
+                          " 10 1 " + std::to_string(loopMode);
     for (const std::string& file : payloadFiles)
         command += " '" + file + "'";
     int status = -1;
@@ -79,7 +80,7 @@ std::string writePythonCaf(const std::string& path, const std::string& kind, int
 std::vector<std::string> numberedFiles(const std::string& folder, const char* extension)
 {
     std::vector<std::string> files;
-    for (int index = 1; index <= kFrames; ++index) {
+    for (int index = 1; index <= kReaderFrames; ++index) {
         char name[32];
         std::snprintf(name, sizeof name, "/f%02d.%s", index, extension);
         files.push_back(folder + name);
@@ -95,7 +96,8 @@ TEST(EkCafReader, FramesOfEachKindReadBack)
     const std::string folder = makeSourceFrames();
     EkMakeMedia("f%02d.jpg", "-i '" + folder + "/f%02d.png' -q:v 1");
     const std::string mp4 = encodeColourMp4(folder, "colour.mp4");
-    const SEkCafHeader png = EkCafHeaderOf(EkCafPng, kWidth, kHeight, {10, 1}, EkCafLoopRepeat);
+    const SEkCafHeader png =
+        EkCafHeaderOf(EkCafPng, kCafReaderWidth, kCafReaderHeight, {10, 1}, EkCafLoopRepeat);
     SEkCafHeader jpeg = png;
     jpeg.imageKind = EkCafJpeg;
     struct Case {
@@ -104,10 +106,12 @@ TEST(EkCafReader, FramesOfEachKindReadBack)
         double minimumPsnr;
     } cases[] = {
         {"png",
-         EkWriteCafFixture(folder + "/png.caf", png, EkReadNumberedFiles(folder, "png", kFrames)),
+         EkWriteCafFixture(folder + "/png.caf", png,
+                           EkReadNumberedFiles(folder, "png", kReaderFrames)),
          99.0},
         {"jpeg",
-         EkWriteCafFixture(folder + "/jpeg.caf", jpeg, EkReadNumberedFiles(folder, "jpg", kFrames)),
+         EkWriteCafFixture(folder + "/jpeg.caf", jpeg,
+                           EkReadNumberedFiles(folder, "jpg", kReaderFrames)),
          40.0},
         {"mp4", writeMp4Caf(folder + "/mp4.caf", {mp4}), 40.0},
         {"png by python3",
@@ -125,9 +129,9 @@ TEST(EkCafReader, FramesOfEachKindReadBack)
         SCOPED_TRACE(c.name);
         CEkCafReader reader(EkStr(c.path));
         ASSERT_TRUE(reader.isOpen());
-        EXPECT_EQ(reader.width(), kWidth);
-        EXPECT_EQ(reader.height(), kHeight);
-        EXPECT_EQ(reader.frameCount(), uint32_t(kFrames));
+        EXPECT_EQ(reader.width(), kCafReaderWidth);
+        EXPECT_EQ(reader.height(), kCafReaderHeight);
+        EXPECT_EQ(reader.frameCount(), uint32_t(kReaderFrames));
         EXPECT_EQ(reader.frameRate(), (SEkRational{10, 1}));
         EXPECT_EQ(reader.repeatPattern(), nullptr);
         // In order, backwards (the MP4 seeks), and again.
@@ -136,16 +140,16 @@ TEST(EkCafReader, FramesOfEachKindReadBack)
             ASSERT_FALSE(image.isNull()) << index;
             EXPECT_GE(EkPsnr(image, sourceFrame(folder, index)), c.minimumPsnr) << index;
         }
-        EXPECT_TRUE(reader.readFrameImage(kFrames).isNull());
+        EXPECT_TRUE(reader.readFrameImage(kReaderFrames).isNull());
         IEkVideoFrame* frame = reinterpret_cast<IEkVideoFrame*>(1);
-        reader.readFrame(kFrames, &frame);
+        reader.readFrame(kReaderFrames, &frame);
         EXPECT_EQ(frame, nullptr);
         reader.readFrame(4, &frame);
         ASSERT_NE(frame, nullptr);
         SEkImagePosition position;
         frame->GetImagePosition(&position);
-        EXPECT_EQ(position.width, kWidth);
-        EXPECT_EQ(position.height, kHeight);
+        EXPECT_EQ(position.width, kCafReaderWidth);
+        EXPECT_EQ(position.height, kCafReaderHeight);
         frame->Release();
     }
 }
@@ -160,14 +164,14 @@ TEST(EkCafReader, AlphaVideoPremultipliesTheImage)
     CEkCafReader reader(EkStr(writeMp4Caf(folder + "/alpha.caf", {colour, alphaVideo})));
     CEkCafReader pythonWritten(EkStr(
         writePythonCaf(folder + "/py-alpha.caf", "mp4", EkCafLoopNone, {colour, alphaVideo})));
-    ASSERT_EQ(reader.frameCount(), uint32_t(kFrames));
+    ASSERT_EQ(reader.frameCount(), uint32_t(kReaderFrames));
     const QImage image = reader.readFrameImage(3);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(pythonWritten.readFrameImage(3) == image);
     QImage expected = sourceFrame(folder, 3).convertToFormat(QImage::Format_RGBA8888);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kCafReaderHeight; ++y) {
         uchar* row = expected.scanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < kCafReaderWidth; ++x) {
             for (int channel = 0; channel < 4; ++channel) {
                 uchar& value = channel == 3 ? row[x * 4 + 3] : row[x * 4 + channel];
                 value = uchar((value * (x * 4) + 127) / 255);
@@ -177,7 +181,7 @@ TEST(EkCafReader, AlphaVideoPremultipliesTheImage)
     expected.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
     EXPECT_GE(EkPsnr(image, expected), 40.0);
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(kWidth - 1, 0)), 252);
+    EXPECT_EQ(qAlpha(image.pixel(kCafReaderWidth - 1, 0)), 252);
 
     IEkVideoFrame* frame = nullptr;
     IEkVideoFrame* alpha = nullptr;

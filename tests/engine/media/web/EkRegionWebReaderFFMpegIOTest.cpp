@@ -4,6 +4,7 @@
 #include "tests/engine/media/EkMediaTestSupport.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,11 +21,6 @@ extern "C" {
 namespace {
 
 constexpr int64_t kBlock = CEkRegionWebReader::kBlockSize;
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString(text.c_str());
-}
 
 std::string md5OfFrame(const AVFrame* frame)
 {
@@ -91,9 +87,9 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, ALoopbackClipDecodesLikeTheLocalFile)
 
     std::vector<std::string> md5s;
     EkRunOffGuiThread([&] {
-        auto io = EkCreateCustomFFMpegIO(ekString(url), true, &manager);
+        auto io = EkCreateCustomFFMpegIO(EkStr(url), true, &manager);
         ASSERT_TRUE(io);
-        EXPECT_EQ(io->path(), ekString(url));
+        EXPECT_EQ(io->path(), EkStr(url));
         md5s = decodeFrameMd5s(*io);
     });
     EXPECT_EQ(md5s, EkReferenceFrames(clip, "yuv420p").md5);
@@ -106,9 +102,9 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, ALoopbackClipDecodesLikeTheLocalFile)
     EXPECT_TRUE(
         ranges.count("bytes=" + std::to_string(lastStart) + "-" + std::to_string(size - 1)));
     // Without the manager, or for other schemes, the name is FFmpeg's.
-    EXPECT_FALSE(EkCreateCustomFFMpegIO(ekString(url), false, &manager));
-    EXPECT_FALSE(EkCreateCustomFFMpegIO(ekString(url), true, nullptr));
-    EXPECT_FALSE(EkCreateCustomFFMpegIO(ekString("HTTP://127.0.0.1/x"), true, &manager));
+    EXPECT_FALSE(EkCreateCustomFFMpegIO(EkStr(url), false, &manager));
+    EXPECT_FALSE(EkCreateCustomFFMpegIO(EkStr(url), true, nullptr));
+    EXPECT_FALSE(EkCreateCustomFFMpegIO(EkStr("HTTP://127.0.0.1/x"), true, &manager));
 }
 
 TEST_F(EkRegionWebReaderFFMpegIOTest, ReadsPrefetchTheNextBlockAndSeekWithinTheResource)
@@ -121,8 +117,8 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, ReadsPrefetchTheNextBlockAndSeekWithinTheR
     std::unique_ptr<CEkRegionWebReaderFFMpegIO> io;
     std::string spanning(100, '\0');
     EkRunOffGuiThread([&] {
-        io = CEkRegionWebReaderFFMpegIO::create(ekString(server.url("ok", "data.bin")), &manager,
-                                                4096);
+        io =
+            CEkRegionWebReaderFFMpegIO::create(EkStr(server.url("ok", "data.bin")), &manager, 4096);
         ASSERT_TRUE(io);
         EXPECT_EQ(io->seek(0, AVSEEK_SIZE), size);
         EXPECT_EQ(io->seek(size, SEEK_SET), size);
@@ -148,7 +144,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, ReadsPrefetchTheNextBlockAndSeekWithinTheR
     EXPECT_TRUE(log.contains("Improper buffer size!"));
     EXPECT_FALSE(CEkRegionWebReaderFFMpegIO::create(CEkString(), &manager, 4096));
     EkRunOffGuiThread([&] {
-        EXPECT_FALSE(CEkRegionWebReaderFFMpegIO::create(ekString(server.url("404", "data.bin")),
+        EXPECT_FALSE(CEkRegionWebReaderFFMpegIO::create(EkStr(server.url("404", "data.bin")),
                                                         &manager, 4096));
     });
     EXPECT_TRUE(log.contains("avio_open() failed for "));
@@ -162,7 +158,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, AnswersWithoutTheAskedBytesGetOneMoreReque
     CEkWebReaderManager manager;
     for (const char* mode : {"truncated", "wrong-range"}) {
         EkRunOffGuiThread([&] {
-            auto io = CEkRegionWebReaderFFMpegIO::create(ekString(server.url(mode, "data.bin")),
+            auto io = CEkRegionWebReaderFFMpegIO::create(EkStr(server.url(mode, "data.bin")),
                                                          &manager, 4096);
             ASSERT_TRUE(io) << mode;
             std::vector<uint8_t> buffer(4096, 0);
@@ -170,8 +166,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, AnswersWithoutTheAskedBytesGetOneMoreReque
         });
         // A request posted before the second bad answer arrived (a reader
         // woken by another block's answer) finds the block refused.
-        auto reader =
-            manager.getRegionReader(ekString(server.url(mode, "data.bin")), 2 * kBlock + 10);
+        auto reader = manager.getRegionReader(EkStr(server.url(mode, "data.bin")), 2 * kBlock + 10);
         int32_t counter = 0;
         ASSERT_TRUE(reader->requestBlock(0, false, &counter));
         EkLoopUntil([&] { return manager.completionCounter() != counter; });
@@ -197,8 +192,8 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, ASilentServerDoesNotHoldTheSizeQueryPastAS
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             manager.setAbortWaits(true);
         });
-        io = CEkRegionWebReaderFFMpegIO::create(ekString(server.url("silent", "data.bin")),
-                                                &manager, 4096);
+        io = CEkRegionWebReaderFFMpegIO::create(EkStr(server.url("silent", "data.bin")), &manager,
+                                                4096);
         stopper.join();
     });
     EXPECT_FALSE(io);
@@ -216,7 +211,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, AStalledReadEndsWhenTheWaitsAreAborted)
     int32_t readResult = 0;
     bool interruptibleResult = true, plainResult = true;
     EkRunOffGuiThread([&] {
-        auto io = CEkRegionWebReaderFFMpegIO::create(ekString(server.url("stall", "data.bin")),
+        auto io = CEkRegionWebReaderFFMpegIO::create(EkStr(server.url("stall", "data.bin")),
                                                      &manager, 4096);
         ASSERT_TRUE(io);
         int32_t counter = manager.completionCounter();
@@ -279,8 +274,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest,
     EkWebTestServer server(m_folder);
     ASSERT_TRUE(server.running());
     CEkWebReaderManager manager;
-    const auto reader =
-        manager.getRegionReader(ekString(server.url("ignore-range", "big.bin")), size);
+    const auto reader = manager.getRegionReader(EkStr(server.url("ignore-range", "big.bin")), size);
     fetchBlocks(manager, *reader, 3, 4);
     EXPECT_EQ(reader->heldBlockCount(), 1);
     expectBlockBytes(*reader, file, 3);
@@ -293,7 +287,7 @@ TEST_F(EkRegionWebReaderFFMpegIOTest, MoreThan32BlocksAreTrimmedToThe24UsedLast)
     EkWebTestServer server(m_folder);
     ASSERT_TRUE(server.running());
     CEkWebReaderManager manager;
-    const auto reader = manager.getRegionReader(ekString(server.url("ok", "big.bin")), size);
+    const auto reader = manager.getRegionReader(EkStr(server.url("ok", "big.bin")), size);
     fetchBlocks(manager, *reader, 0, 32);
     EXPECT_EQ(reader->heldBlockCount(), 32);
     // Block 0 used again is the most recent; block 1 becomes the oldest.

@@ -10,6 +10,7 @@
 #include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,11 @@ namespace {
 
 constexpr int kRate = 48000;
 
-struct EkReleaser {
+struct AudioReaderReleaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
-using EkAudioReaderRef = std::unique_ptr<IEkAudioFileReader, EkReleaser>;
-using EkSamplesRef = std::unique_ptr<IEkAudioSamples, EkReleaser>;
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString::fromUtf8(text.c_str());
-}
+using EkAudioReaderRef = std::unique_ptr<IEkAudioFileReader, AudioReaderReleaser>;
+using EkSamplesRef = std::unique_ptr<IEkAudioSamples, AudioReaderReleaser>;
 
 // What a reader handed out, block by block, until it stopped.
 struct SEkDecodedRun {
@@ -109,7 +105,7 @@ protected:
                                   " --uuid tone --type audio --duration 6000 --samplerate 48000 "
                                   "--channels 1 && cat tone?.ts > joined.ts"));
         m_joined = m_folder + "/joined.ts";
-        ASSERT_TRUE(EkGetAVFileInfo(ekString(m_joined), &m_info, false, 0, nullptr));
+        ASSERT_TRUE(EkGetAVFileInfo(EkStr(m_joined), &m_info, false, 0, nullptr));
         ASSERT_EQ(m_info.audioStreamCount, 1);
     }
 
@@ -129,7 +125,7 @@ protected:
     {
         auto* reader = new CEkFFmpegAudioReader();
         const EkAudioReaderRef local(reader);
-        EXPECT_TRUE(reader->open(ekString(m_joined), nullptr, -1));
+        EXPECT_TRUE(reader->open(EkStr(m_joined), nullptr, -1));
         return readAll(reader).samples;
     }
 
@@ -139,7 +135,7 @@ protected:
         IEkAudioFileReaderFactory* factory = nullptr;
         EXPECT_EQ(EkCreateWebAudioReaderFactory(&manager, &factory), EkOk);
         IEkAudioFileReader* reader = nullptr;
-        const EkResult created = factory->CreateReader(ekString(playlist), info, -1, &reader);
+        const EkResult created = factory->CreateReader(EkStr(playlist), info, -1, &reader);
         factory->Release();
         EXPECT_EQ(created == EkOk, reader != nullptr);
         return EkAudioReaderRef(reader);
@@ -187,7 +183,7 @@ TEST_F(EkWebAudioReaderTest, AnHlsAssetReadsLikeItsJoinedSegmentsTimedBySampleCo
     // the frame before; every other sample is the joined file's own.
     ASSERT_EQ(run.samples.size(), local.size());
     const std::unique_ptr<CEkWebAVFileInfo> playlist(
-        CEkWebAVFileInfo::parse(ekString(m_playlist), false));
+        CEkWebAVFileInfo::parse(EkStr(m_playlist), false));
     ASSERT_TRUE(playlist);
     std::vector<bool> sliceOpening(local.size(), false);
     for (const SEkWebSegment& segment : playlist->segments) {
@@ -260,7 +256,7 @@ TEST_F(EkWebAudioReaderTest, AacPaddingAtTheEndOfEachSliceIsTrimmed)
                                "#EXT-X-CORVID-SAMPLERATE:48000\n#EXT-X-CORVID-CHANNELCOUNT:1\n"
                                "#EXTINF:1.01,\npart.m4a?n=0\n#EXTINF:1.01,\npart.m4a?n=1\n";
     SEkAVFileInfo info = SEkAVFileInfo();
-    ASSERT_TRUE(EkGetAVFileInfo(ekString(slice), &info, false, 0, nullptr));
+    ASSERT_TRUE(EkGetAVFileInfo(EkStr(slice), &info, false, 0, nullptr));
     CEkWebReaderManager manager;
     const EkAudioReaderRef reader = createWebReader(manager, playlist, &info);
     ASSERT_TRUE(reader);
@@ -312,7 +308,7 @@ TEST_F(EkWebAudioReaderTest, CreationFailuresGiveNoReader)
     CEkWebReaderManager manager;
     EXPECT_EQ(EkCreateWebAudioReaderFactory(&manager, nullptr), EkErrNullPointer);
     ASSERT_EQ(EkCreateWebAudioReaderFactory(&manager, &factory), EkOk);
-    EXPECT_EQ(factory->CreateReader(ekString(m_folder + "/a.m3u8"), nullptr, -1, nullptr),
+    EXPECT_EQ(factory->CreateReader(EkStr(m_folder + "/a.m3u8"), nullptr, -1, nullptr),
               EkErrNullPointer);
 
     const std::string good = "#EXTM3U\n#EXT-X-CORVID-HOST:http://127.0.0.1:1/ok\n"
@@ -347,7 +343,7 @@ TEST_F(EkWebAudioReaderTest, CreationFailuresGiveNoReader)
         std::ofstream(path, std::ios::binary) << c.text;
         EkLogCapture log;
         IEkAudioFileReader* reader = nullptr;
-        EXPECT_EQ(factory->CreateReader(ekString(path), c.info, -1, &reader), EkErrUnexpected)
+        EXPECT_EQ(factory->CreateReader(EkStr(path), c.info, -1, &reader), EkErrUnexpected)
             << c.name;
         EXPECT_EQ(reader, nullptr) << c.name;
         EXPECT_TRUE(log.contains(c.message)) << c.name << ": " << log.text();
@@ -359,7 +355,7 @@ TEST_F(EkWebAudioReaderTest, CreationFailuresGiveNoReader)
     const std::string path = m_folder + "/good.m3u8";
     std::ofstream(path, std::ios::binary) << good;
     IEkAudioFileReader* reader = nullptr;
-    ASSERT_EQ(factory->CreateReader(ekString(path), &audio, -1, &reader), EkOk);
+    ASSERT_EQ(factory->CreateReader(EkStr(path), &audio, -1, &reader), EkOk);
     factory->Release();
     const EkAudioReaderRef held(reader);
     EXPECT_EQ(reader->GetStreamInfo(nullptr), EkErrNullPointer);

@@ -7,6 +7,7 @@
 #include "tests/engine/io/image/EkImageTestSupport.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,13 @@
 
 namespace {
 
-struct EkReleaser {
+struct ImageReaderReleaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
-using EkImageReaderRef = std::unique_ptr<IEkImageFileReader, EkReleaser>;
-using EkFrameRef = std::unique_ptr<IEkVideoFrame, EkReleaser>;
+using EkImageReaderRef = std::unique_ptr<IEkImageFileReader, ImageReaderReleaser>;
+using ImageFrameRef = std::unique_ptr<IEkVideoFrame, ImageReaderReleaser>;
 
 constexpr int32_t kDecodeLimit = 4096;
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString::fromUtf8(text.c_str());
-}
 
 std::string imagePlaylist(const std::string& host, const std::string& uuid,
                           const std::string& mediaType, const std::string& segment)
@@ -54,13 +50,13 @@ std::string pixelsOf(IEkVideoFrame* frame)
     return pixels;
 }
 
-EkFrameRef readImage(IEkImageFileReader* reader, int32_t width, int32_t height,
-                     EkResult expected = EkOk)
+ImageFrameRef readImage(IEkImageFileReader* reader, int32_t width, int32_t height,
+                        EkResult expected = EkOk)
 {
     const int32_t size[2] = {width, height};
     IEkVideoFrame* frame = nullptr;
     EXPECT_EQ(reader->ReadImage(size, 0, &frame), expected);
-    return EkFrameRef(frame);
+    return ImageFrameRef(frame);
 }
 
 class EkWebImageReaderTest : public EkWebTest {
@@ -85,7 +81,7 @@ protected:
                                    int32_t flags = 0, EkResult expected = EkOk)
     {
         IEkImageFileReader* reader = nullptr;
-        EXPECT_EQ(factory->CreateReader(ekString(path), flags, &reader), expected) << path;
+        EXPECT_EQ(factory->CreateReader(EkStr(path), flags, &reader), expected) << path;
         return EkImageReaderRef(reader);
     }
 };
@@ -116,20 +112,20 @@ TEST_F(EkWebImageReaderTest, AOneSliceImagePlaylistDecodesLikeTheLocalImage)
         ASSERT_TRUE(local && kept && unkept);
         CEkString path;
         kept->GetFilePath(&path);
-        EXPECT_EQ(path, ekString(playlist));
+        EXPECT_EQ(path, EkStr(playlist));
 
         EkRunOffGuiThread([&] {
             for (const auto& size : {std::make_pair(-1, -1), std::make_pair(32, 24)}) {
-                const EkFrameRef expected = readImage(local.get(), size.first, size.second);
-                const EkFrameRef first = readImage(kept.get(), size.first, size.second);
+                const ImageFrameRef expected = readImage(local.get(), size.first, size.second);
+                const ImageFrameRef first = readImage(kept.get(), size.first, size.second);
                 ASSERT_TRUE(expected && first);
                 EXPECT_EQ(pixelsOf(first.get()), pixelsOf(expected.get())) << name;
                 EXPECT_EQ(first->GetPixelFormat(), expected->GetPixelFormat());
-                const EkFrameRef again = readImage(kept.get(), size.first, size.second);
+                const ImageFrameRef again = readImage(kept.get(), size.first, size.second);
                 EXPECT_EQ(again.get(), first.get()) << name;
 
-                const EkFrameRef once = readImage(unkept.get(), size.first, size.second);
-                const EkFrameRef twice = readImage(unkept.get(), size.first, size.second);
+                const ImageFrameRef once = readImage(unkept.get(), size.first, size.second);
+                const ImageFrameRef twice = readImage(unkept.get(), size.first, size.second);
                 ASSERT_TRUE(once && twice);
                 EXPECT_NE(once.get(), twice.get());
                 EXPECT_EQ(pixelsOf(twice.get()), pixelsOf(expected.get())) << name;
@@ -152,7 +148,7 @@ TEST_F(EkWebImageReaderTest, WhatIsNoWebImageGivesNoReader)
     EXPECT_EQ(EkCreateWebImageReaderFactory(&manager, kDecodeLimit, nullptr), EkErrNullPointer);
     ASSERT_EQ(EkCreateWebImageReaderFactory(&manager, kDecodeLimit, &factory), EkOk);
     IEkImageFileReader* reader = nullptr;
-    EXPECT_EQ(factory->CreateReader(ekString("a.m3u8"), 0, nullptr), EkErrNullPointer);
+    EXPECT_EQ(factory->CreateReader(EkStr("a.m3u8"), 0, nullptr), EkErrNullPointer);
     EXPECT_EQ(factory->CreateReader(CEkString(), 0, &reader), EkErrInvalidArg);
 
     const std::string good = imagePlaylist("http://127.0.0.1:1/ok", "pic", "image", "pic.png");

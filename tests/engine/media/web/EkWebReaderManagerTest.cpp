@@ -3,6 +3,7 @@
 #include "engine/media/web/EkWebAVFileInfo.h"
 #include "tests/engine/media/web/EkWebTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@
 
 namespace {
 
-constexpr int64_t kBlock = CEkRegionWebReader::kBlockSize;
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString(text.c_str());
-}
+constexpr int64_t kManagerBlock = CEkRegionWebReader::kBlockSize;
 
 // Asks for a block and waits until it is held; false when the waits end
 // without it (aborted).
@@ -78,12 +74,12 @@ using EkWebReaderManagerTest = EkWebTest;
 
 TEST_F(EkWebReaderManagerTest, RegionBlocksComeFromRangedGetsAndOneGetServesEveryReader)
 {
-    const int64_t size = 3 * kBlock + 12345;
+    const int64_t size = 3 * kManagerBlock + 12345;
     const std::string file = EkMakeRandomFile(m_folder + "/data.bin", size);
     EkWebTestServer server(m_folder);
     ASSERT_TRUE(server.running());
     CEkWebReaderManager manager;
-    const auto reader = manager.getRegionReader(ekString(server.url("ok", "data.bin")), size);
+    const auto reader = manager.getRegionReader(EkStr(server.url("ok", "data.bin")), size);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->blockCount(), 4);
     EXPECT_EQ(manager.getRegionReader(reader->url(), 1).get(), reader.get());
@@ -107,7 +103,8 @@ TEST_F(EkWebReaderManagerTest, RegionBlocksComeFromRangedGetsAndOneGetServesEver
         other.join();
     });
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(bytesOf(reader->block(i)), fileBytes(file, i * kBlock, reader->blockLength(i)));
+        EXPECT_EQ(bytesOf(reader->block(i)),
+                  fileBytes(file, i * kManagerBlock, reader->blockLength(i)));
     std::multiset<std::string> ranges;
     for (const SEkServedRequest& request : server.requestsFor("/ok/data.bin"))
         ranges.insert(request.range);
@@ -128,7 +125,7 @@ TEST_F(EkWebReaderManagerTest, IdleRequestsAreAbortedOldestFirstLeavingTwoPendin
     EkLogCapture log;
     CEkWebReaderManager manager;
     const auto reader =
-        manager.getRegionReader(ekString(server.url("stall", "data.bin")), 8 * kBlock);
+        manager.getRegionReader(EkStr(server.url("stall", "data.bin")), 8 * kManagerBlock);
     for (int32_t i = 0; i < 4; ++i)
         reader->requestBlock(i, true);
     CEkPlatformEventHandler::sendPostedEvents(&manager);
@@ -157,7 +154,7 @@ TEST_F(EkWebReaderManagerTest, IdleRequestsAreAbortedOldestFirstLeavingTwoPendin
 
 TEST_F(EkWebReaderManagerTest, FailedGetsWakeTheWaitingReadersThreeSecondsLater)
 {
-    EkMakeRandomFile(m_folder + "/data.bin", 3 * kBlock);
+    EkMakeRandomFile(m_folder + "/data.bin", 3 * kManagerBlock);
     std::ofstream(m_folder + "/slice.ts") << "slice";
     EkWebTestServer server(m_folder);
     ASSERT_TRUE(server.running());
@@ -185,7 +182,7 @@ TEST_F(EkWebReaderManagerTest, FailedGetsWakeTheWaitingReadersThreeSecondsLater)
                 CEkWebReaderManager& manager = c.manager;
                 int32_t counter = 0;
                 if (c.slice) {
-                    const auto reader = manager.getSliceFilesReader(ekString(playlist));
+                    const auto reader = manager.getSliceFilesReader(EkStr(playlist));
                     ASSERT_TRUE(reader && reader->requestSlice(0, false, &counter));
                     EXPECT_TRUE(manager.waitForCompletion(counter));
                     EXPECT_FALSE(reader->isSliceReady(0));
@@ -193,7 +190,7 @@ TEST_F(EkWebReaderManagerTest, FailedGetsWakeTheWaitingReadersThreeSecondsLater)
                 }
                 else {
                     const auto reader =
-                        manager.getRegionReader(ekString(server.base() + c.path), 3 * kBlock);
+                        manager.getRegionReader(EkStr(server.base() + c.path), 3 * kManagerBlock);
                     ASSERT_TRUE(reader->requestBlock(0, false, &counter));
                     EXPECT_TRUE(manager.waitForCompletion(counter));
                     EXPECT_FALSE(reader->hasBlock(0));
@@ -261,7 +258,7 @@ TEST_F(EkWebReaderManagerTest, SliceFilesStayInsideTheFootageFolderWhateverThePl
         const std::string playlist =
             writeSlicePlaylist(m_folder + "/list" + std::to_string(n++) + ".m3u8",
                                server.base() + "/ok", c.uuid, 1, c.segment);
-        const auto reader = manager.getSliceFilesReader(ekString(playlist));
+        const auto reader = manager.getSliceFilesReader(EkStr(playlist));
         ASSERT_TRUE(reader) << c.uuid;
         EkRunOffGuiThread([&] { EXPECT_TRUE(fetchSlice(manager, *reader, 0)) << c.uuid; });
         CEkString local;
@@ -281,7 +278,7 @@ TEST_F(EkWebReaderManagerTest, SliceFilesStayInsideTheFootageFolderWhateverThePl
 
     // Only http and https segment addresses are fetched.
     EkLogCapture log;
-    const auto local = manager.getSliceFilesReader(ekString(
+    const auto local = manager.getSliceFilesReader(EkStr(
         writeSlicePlaylist(m_folder + "/file.m3u8", "file://" + m_folder, "local", 1, "seg.ts")));
     ASSERT_TRUE(local);
     EXPECT_FALSE(local->requestSlice(0, false));
@@ -296,7 +293,7 @@ TEST_F(EkWebReaderManagerTest, TheFootageTrimDeletesReadSlicesFirstThenTheEarlie
     ASSERT_TRUE(server.running());
     CEkWebReaderManager manager;
     const int count = CEkWebReaderManager::kFootageLimit + 1;
-    const auto reader = manager.getSliceFilesReader(ekString(writeSlicePlaylist(
+    const auto reader = manager.getSliceFilesReader(EkStr(writeSlicePlaylist(
         m_folder + "/many.m3u8", server.base() + "/ok", "many", count, "seg.ts")));
     ASSERT_TRUE(reader);
     EkRunOffGuiThread([&] {
@@ -360,7 +357,7 @@ TEST_F(EkWebReaderManagerTest, HttpsKeepsPeerVerificationAndTrustsOnlyTheGivenAu
     CEkWebReaderManager untrusting;
     EXPECT_EQ(QSslConfiguration::defaultConfiguration().peerVerifyMode(), before);
     EXPECT_NE(before, QSslSocket::VerifyNone);
-    const auto refused = untrusting.getRegionReader(ekString(server.url("ok", "data.bin")), 1000);
+    const auto refused = untrusting.getRegionReader(EkStr(server.url("ok", "data.bin")), 1000);
     refused->requestBlock(0, false);
     CEkPlatformEventHandler::sendPostedEvents(&untrusting);
     EkLoopUntil([&] { return untrusting.pendingRequests().empty(); });
@@ -368,9 +365,9 @@ TEST_F(EkWebReaderManagerTest, HttpsKeepsPeerVerificationAndTrustsOnlyTheGivenAu
     EXPECT_TRUE(log.contains("Error occurred during web video slice GET request!"));
 
     CEkWebReaderManager trusting;
-    EXPECT_FALSE(trusting.addCaCertificates(ekString(m_folder + "/none.pem")));
-    ASSERT_TRUE(trusting.addCaCertificates(ekString(cert)));
-    const auto accepted = trusting.getRegionReader(ekString(server.url("ok", "data.bin")), 1000);
+    EXPECT_FALSE(trusting.addCaCertificates(EkStr(m_folder + "/none.pem")));
+    ASSERT_TRUE(trusting.addCaCertificates(EkStr(cert)));
+    const auto accepted = trusting.getRegionReader(EkStr(server.url("ok", "data.bin")), 1000);
     accepted->requestBlock(0, false);
     EkLoopUntil([&] { return accepted->hasBlock(0); });
     EXPECT_EQ(QSslConfiguration::defaultConfiguration().peerVerifyMode(), before);
@@ -382,7 +379,7 @@ TEST_F(EkWebReaderManagerTest, RedirectsAreFollowed)
     EkWebTestServer server(m_folder);
     ASSERT_TRUE(server.running());
     CEkWebReaderManager manager;
-    const auto reader = manager.getRegionReader(ekString(server.url("redirect", "data.bin")), 5000);
+    const auto reader = manager.getRegionReader(EkStr(server.url("redirect", "data.bin")), 5000);
     reader->requestBlock(0, false);
     EkLoopUntil([&] { return reader->hasBlock(0); });
     EXPECT_EQ(bytesOf(reader->block(0)), fileBytes(file, 0, 5000));

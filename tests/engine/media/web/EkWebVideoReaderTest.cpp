@@ -4,6 +4,7 @@
 #include "tests/engine/media/ffmpeg/EkVideoReaderTestSupport.h"
 #include "tests/engine/media/web/EkWebHlsTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ constexpr int64_t kFrame = 40000;
 constexpr int64_t kSlice = 2000000;
 const char kClipTags[] = "--uuid clip-1 --type video --duration 6000 --width 160 --height 120 "
                          "--framerate 25/1 --gopsize 25";
-
-CEkString ekString(const std::string& text)
-{
-    return CEkString(text.c_str());
-}
 
 // Six seconds of 160x120 at 25 frames per second: three slices of 50 frames.
 SEkHlsAsset makeClip(const std::string& name = "clip", const std::string& size = "160x120")
@@ -93,7 +89,7 @@ protected:
                      const EkVariantMap& options = {}, EkResult expected = EkOk)
     {
         IEkVideoFileReader* reader = nullptr;
-        EXPECT_EQ(m_factory->CreateReader(ekString(playlist), options, nullptr, info, &reader),
+        EXPECT_EQ(m_factory->CreateReader(EkStr(playlist), options, nullptr, info, &reader),
                   expected);
         return EkReaderRef(reader);
     }
@@ -312,7 +308,7 @@ TEST_F(EkWebVideoReaderTest, ReadersAreMadeOnlyForPlayableVideoPlaylists)
     const SEkHlsAsset clip = makeClip();
     const std::string playlist =
         EkWriteWebPlaylist(clip, m_folder + "/web.m3u8", "http://127.0.0.1:9/ok", kClipTags);
-    EXPECT_EQ(m_factory->CreateReader(ekString(playlist), {}, nullptr, &m_info, nullptr),
+    EXPECT_EQ(m_factory->CreateReader(EkStr(playlist), {}, nullptr, &m_info, nullptr),
               EkErrNullPointer);
 
     SEkAVFileInfo silent = m_info;

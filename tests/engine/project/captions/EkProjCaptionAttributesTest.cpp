@@ -22,7 +22,7 @@ protected:
     }
 };
 
-std::string attributeOf(CEkProjTrackCaption* caption, const char* name)
+std::string captionAttributeOf(CEkProjTrackCaption* caption, const char* name)
 {
     return EkXmlAttribute(EkCaptionDescriptionOf(caption), "textTrack", name);
 }
@@ -106,14 +106,15 @@ TEST_F(EkProjCaptionAttributesTest, EverySetterMarksWritesAndStopsAsItsRowSays)
         ASSERT_EQ(caption->getModificationFlags(), 0u);
         row.set(caption);
         EXPECT_EQ(caption->getModificationFlags(), row.bit < 0 ? 0u : 1u << row.bit);
-        EXPECT_EQ(attributeOf(caption, row.attribute), row.written);
+        EXPECT_EQ(captionAttributeOf(caption, row.attribute), row.written);
         if (row.get) {
             EXPECT_NEAR(row.get(caption), row.got, 1e-4);
         }
         // The same value again: written again only by setters that do not stop.
         replaceAttribute(caption, row.attribute, "sentinel");
         row.set(caption);
-        EXPECT_EQ(attributeOf(caption, row.attribute), row.stopsOnEqual ? "sentinel" : row.written);
+        EXPECT_EQ(captionAttributeOf(caption, row.attribute),
+                  row.stopsOnEqual ? "sentinel" : row.written);
 
         if (row.layout < 0)
             continue;
@@ -155,15 +156,15 @@ TEST_F(EkProjCaptionAttributesTest, AlignmentOfALockedFrameCaptionIsTheInnerOne)
                                                    "textAlign=\"center\" textVertAlign=\"top\""));
     CEkProjTrackCaption* caption = addCaption("locked");
     caption->setTextAlignment(2);
-    EXPECT_EQ(attributeOf(caption, "innerTextAlign"), "right");
-    EXPECT_EQ(attributeOf(caption, "textAlign"), "center");
+    EXPECT_EQ(captionAttributeOf(caption, "innerTextAlign"), "right");
+    EXPECT_EQ(captionAttributeOf(caption, "textAlign"), "center");
     EXPECT_EQ(caption->getTextAlignment(), 2);
     EkLogCapture log;
     EXPECT_EQ(caption->getVerticalTextAlignment(), 5);
     EXPECT_TRUE(log.contains("text vertical alignment is invalid"));
     // A frame caption keeps its font size.
     caption->setFontSize(10);
-    EXPECT_EQ(attributeOf(caption, "height"), "<none>");
+    EXPECT_EQ(captionAttributeOf(caption, "height"), "<none>");
 }
 
 TEST_F(EkProjCaptionAttributesTest, RotationAndScaleAboutAPivot)
@@ -225,9 +226,9 @@ TEST_F(EkProjCaptionAttributesTest, ResettingTheTextColourAppliesTheStyleAgain)
     caption->setTextColor();
     EXPECT_FALSE(caption->hasTextColor());
     EXPECT_TRUE(caption->getTextColor().fuzzyEquals(SEkColor{1, 1, 1, 1}));
-    EXPECT_EQ(attributeOf(caption, "color"), "1,1,1,1");
+    EXPECT_EQ(captionAttributeOf(caption, "color"), "1,1,1,1");
     // The other changes stay.
-    EXPECT_EQ(attributeOf(caption, "italic"), "1");
+    EXPECT_EQ(captionAttributeOf(caption, "italic"), "1");
 }
 
 TEST_F(EkProjCaptionAttributesTest, DetachedCaptionAnswersDefaults)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kItems[][2] = {{"low", "Low"}, {"mid", "Mid"}, {"high", "High"}};
+const char* const kInstanceItems[][2] = {{"low", "Low"}, {"mid", "Mid"}, {"high", "High"}};
 
 // Engine parameters of every kind, two misspelt-alias targets, a menu and a
 // descriptor-level description file.
@@ -20,7 +20,7 @@ void defineTestParams(EkFxTestDesc* d)
     d->addEngineParam("Level", CEkString(), 100);
     d->addEngineParam("Amount", CEkString(), 200);
     d->addEngineParam("Enabled", CEkString(), 300);
-    d->addMenuParam("Quality", CEkString(), 400, kItems, -1);
+    d->addMenuParam("Quality", CEkString(), 400, kInstanceItems, -1);
     const SEkFxParamVal file = SEkFxParamVal::fromString(CEkString("fx/a.b/style.xml"));
     d->addEngineParam("Description File", CEkString(), 500);
     d->setFixedEngineParamVal(500, file, true);

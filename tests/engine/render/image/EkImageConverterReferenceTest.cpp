@@ -14,7 +14,7 @@ extern "C" {
 
 namespace {
 
-constexpr uint32_t kWidth = 320, kHeight = 240;
+constexpr uint32_t kImageConverterReferenceWidth = 320, kImageConverterReferenceHeight = 240;
 
 AVPixelFormat avFormat(int32_t format)
 {
@@ -101,8 +101,9 @@ const struct {
 TEST(EkImageConverterReferenceTest, YuvToRgbAgreesWithLibswscale)
 {
     for (int32_t format : {EK_PIXFMT_YUV420P, EK_PIXFMT_NV12}) {
-        const STestImage source = EkFfmpegImage("testsrc2", format, kWidth, kHeight,
-                                                av_get_pix_fmt_name(avFormat(format)));
+        const STestImage source =
+            EkFfmpegImage("testsrc2", format, kImageConverterReferenceWidth,
+                          kImageConverterReferenceHeight, av_get_pix_fmt_name(avFormat(format)));
         for (const auto& set : kColorSets) {
             SCOPED_TRACE(std::to_string(format) + " matrix " + std::to_string(set.matrix) +
                          " range " + std::to_string(set.fullRange));
@@ -116,7 +117,9 @@ TEST(EkImageConverterReferenceTest, YuvToRgbAgreesWithLibswscale)
 
 TEST(EkImageConverterReferenceTest, RgbToYuvAgreesWithLibswscale)
 {
-    const STestImage source = EkFfmpegImage("testsrc2", EK_PIXFMT_RGBA, kWidth, kHeight, "rgba");
+    const STestImage source =
+        EkFfmpegImage("testsrc2", EK_PIXFMT_RGBA, kImageConverterReferenceWidth,
+                      kImageConverterReferenceHeight, "rgba");
     for (const auto& set : kColorSets) {
         SCOPED_TRACE("matrix " + std::to_string(set.matrix) + " range " +
                      std::to_string(set.fullRange));

@@ -12,13 +12,13 @@
 
 namespace {
 
-struct SConverter {
-    SConverter() { EkcInitImageConverter(&state); }
-    ~SConverter() { EkcReleaseImageConverter(&state); }
+struct SScalerConverter {
+    SScalerConverter() { EkcInitImageConverter(&state); }
+    ~SScalerConverter() { EkcReleaseImageConverter(&state); }
     SEkImageConverter state;
 };
 
-bool scale(SConverter& converter, const STestImage& source, STestImage& destination)
+bool scale(SScalerConverter& converter, const STestImage& source, STestImage& destination)
 {
     return EkcScaleImage(&converter.state, &source.layout, source.format, source.width,
                          source.height, &destination.layout, destination.format, destination.width,
@@ -74,11 +74,11 @@ TEST(EkImageScalerTest, PlansRunLikeTheirStepsDoneByHand)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.to) + " at " + std::to_string(c.width));
         const STestImage& source = *c.source;
-        SConverter converter;
+        SScalerConverter converter;
         STestImage planned(c.to, c.width, c.height, 4);
         ASSERT_TRUE(scale(converter, source, planned));
 
-        SConverter byHand;
+        SScalerConverter byHand;
         STestImage scaled(source.format, c.width, c.height, 1);
         STestImage converted(c.to, source.width, source.height, 1);
         STestImage expected(c.to, c.width, c.height, 1);
@@ -100,7 +100,7 @@ TEST(EkImageScalerTest, UnplannableAndEmptyScalesAreRefused)
 {
     STestImage source(EK_PIXFMT_YUYV422, 8, 8, 1);
     STestImage destination(EK_PIXFMT_YUYV422, 4, 4, 1, 0x66);
-    SConverter converter;
+    SScalerConverter converter;
     {
         EkLogCapture log;
         EXPECT_FALSE(scale(converter, source, destination));
@@ -233,14 +233,14 @@ TEST(EkImageScalerTest, WideRowsScaleOnASmallStack)
     STestImage source(EK_PIXFMT_RGBA, width / 2, 2, 4);
     source.fillPattern(7);
     STestImage onMain(EK_PIXFMT_RGBA, width, 4, 4);
-    SConverter converter;
+    SScalerConverter converter;
     ASSERT_TRUE(scale(converter, source, onMain));
 
     STestImage viaState(EK_PIXFMT_RGBA, width, 4, 4);
     STestImage viaPlane(EK_PIXFMT_RGBA, width, 4, 4);
     bool scaled = false;
     CSmallStackThread thread([&] {
-        SConverter threadConverter;
+        SScalerConverter threadConverter;
         scaled = scale(threadConverter, source, viaState);
         EkcScalePlane(source.layout.planes[0], source.layout.lineSizes[0], width / 2, 2,
                       viaPlane.layout.planes[0], viaPlane.layout.lineSizes[0], width, 4,
@@ -258,7 +258,7 @@ TEST(EkImageScalerTest, AStreamOfEqualScalesAllocatesOnce)
 {
     const STestImage source = EkFfmpegImage("testsrc2", EK_PIXFMT_NV12, 320, 240, "nv12");
     STestImage destination(EK_PIXFMT_RGBA, 160, 120, 4);
-    SConverter converter;
+    SScalerConverter converter;
     ASSERT_TRUE(scale(converter, source, destination));
     const uint8_t* scratch = converter.state.scalingScratch[0];
     EXPECT_NE(scratch, nullptr);

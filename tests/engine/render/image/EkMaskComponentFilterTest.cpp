@@ -11,7 +11,7 @@
 namespace {
 
 // A mask drawn as text, one character per pixel ('#' in range).
-STestImage maskOf(const std::vector<std::string>& rows, uint32_t alignment = 1)
+STestImage alignedMaskOf(const std::vector<std::string>& rows, uint32_t alignment = 1)
 {
     STestImage mask(EK_PIXFMT_RGBA, uint32_t(rows[0].size()), uint32_t(rows.size()), alignment);
     mask.forEachByte([&](int, uint32_t row, uint32_t column, uint8_t* byte) {
@@ -62,7 +62,7 @@ TEST(EkMaskComponentFilterTest, KeepsSmallSpots)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask[1]);
-        const STestImage source = maskOf(c.mask);
+        const STestImage source = alignedMaskOf(c.mask);
         STestImage destination(EK_PIXFMT_RGBA, source.width, source.height, 1, 0x33);
         EkFilterMaskComponents(&source.layout, &destination.layout, EK_PIXFMT_RGBA, source.width,
                                source.height, 100.0f, 255.0f, c.minimum, c.maximum);
@@ -76,7 +76,7 @@ TEST(EkMaskComponentFilterTest, WritesOnlyWithinANarrowerDestination)
 {
     // The source rows are padded; the destination's rows are tight and its
     // last row ends at an inaccessible page.
-    const STestImage source = maskOf({"......", "..#...", "......", "......"}, 64);
+    const STestImage source = alignedMaskOf({"......", "..#...", "......", "......"}, 64);
     const uint32_t width = source.width, height = source.height;
     CEkGuardedBuffer pixels(size_t(width) * 4 * height);
     SEkImagePlanes destination;

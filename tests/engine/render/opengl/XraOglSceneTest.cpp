@@ -25,7 +25,7 @@ namespace {
 using Pixels = std::vector<unsigned char>;
 
 template <typename T>
-CXraRef<T> adopt(T* object)
+CXraRef<T> adoptRef(T* object)
 {
     return CXraRef<T>::Adopt(object);
 }
@@ -134,19 +134,19 @@ struct STarget {
 STarget makeTarget(CXraOglContext* context, const SXraOglColor& clear, int32_t samples = 1)
 {
     STarget target;
-    target.texture = adopt(context->CreateTexture(XraFormatRGBA8, {kTargetSize, kTargetSize}, 1,
-                                                  XraTextureRenderTarget));
+    target.texture = adoptRef(context->CreateTexture(XraFormatRGBA8, {kTargetSize, kTargetSize}, 1,
+                                                     XraTextureRenderTarget));
     SXraColorAttachment attachment = SXraColorAttachment::FromTexture(target.texture.Get());
     if (samples > 1) {
         SXraRenderBufferDesc desc;
         desc.format = XraFormatRGBA8;
         desc.size = {kTargetSize, kTargetSize};
         desc.sampleCount = samples;
-        target.multisampled = adopt(context->CreateRenderBuffer(desc));
+        target.multisampled = adoptRef(context->CreateRenderBuffer(desc));
         attachment = SXraColorAttachment::FromRenderBuffer(target.multisampled.Get());
         attachment.SetResolveTexture(target.texture.Get());
     }
-    target.renderTarget = adopt(CXraGraphicsRenderTarget::Create(attachment, nullptr, 0));
+    target.renderTarget = adoptRef(CXraGraphicsRenderTarget::Create(attachment, nullptr, 0));
     target.renderTarget->colorLoadAction = XraLoadClear;
     const float color[4] = {clear.red, clear.green, clear.blue, clear.alpha};
     std::copy(color, color + 4, target.renderTarget->clearColor);
@@ -164,7 +164,7 @@ Pixels download(CXraOglContext* context, CXraTexture* texture)
 
 CXraRef<CXraTexture> uploadedTexture(CXraOglContext* context, const Pixels& pixels, int size)
 {
-    auto texture = adopt(context->CreateTexture(XraFormatRGBA8, {size, size}, 1, 0));
+    auto texture = adoptRef(context->CreateTexture(XraFormatRGBA8, {size, size}, 1, 0));
     context->UploadTexture(texture.Get(), pixels.data(), uint32_t(size * 4), 0, 0, uint32_t(size),
                            uint32_t(size), 0, 0);
     return texture;
@@ -176,19 +176,20 @@ class XraQuadDraw {
 public:
     XraQuadDraw(CXraOglContext* context, CXraTexture* source)
     {
-        m_environment = adopt(context->CreateTexture(XraFormatRGBA8, {1, 1}, 1, XraTextureCubeMap));
+        m_environment =
+            adoptRef(context->CreateTexture(XraFormatRGBA8, {1, 1}, 1, XraTextureCubeMap));
         const unsigned char black[4] = {0, 0, 0, 255};
         for (uint32_t face = 0; face < 6; ++face)
             context->UploadTexture(m_environment.Get(), black, 4, 0, 0, 1, 1, face, 0);
-        m_vertices = adopt(context->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, 64));
+        m_vertices = adoptRef(context->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, 64));
         const float strip[16] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
         m_vertices->UploadData(0, strip, sizeof(strip));
-        m_block = adopt(context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 176));
+        m_block = adoptRef(context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 176));
         writeQuadBlock(m_block.Get());
-        m_sampler = adopt(context->CreateSampler(SXraSamplerDesc()));
+        m_sampler = adoptRef(context->CreateSampler(SXraSamplerDesc()));
         const uint32_t stages = XraStageVertexBit | XraStageFragmentBit;
         m_bindings =
-            adopt(context->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
+            adoptRef(context->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
                 SXraShaderResourceBinding::MakeUniformBuffer(0, stages, m_block.Get()),
                 SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, source,
                                                        m_sampler.Get()),
@@ -254,7 +255,8 @@ public:
     CXraRef<CXraBuffer> Buffer(CXraOglContext* context) const
     {
         const int32_t bytes = int32_t(m_floats.size() * sizeof(float));
-        auto buffer = adopt(context->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, bytes));
+        auto buffer =
+            adoptRef(context->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, bytes));
         buffer->UploadData(0, m_floats.data(), bytes);
         return buffer;
     }
@@ -497,11 +499,11 @@ TEST_P(XraOglSceneTest, IndexedAndInstancedDrawsPlaceTheirShapes)
         shapes.AddRect(1, rows[i][0], 4, rows[i][1], colors[i]);
     auto vertices = shapes.Buffer(context());
     const uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
-    auto indexBuffer = adopt(context()->CreateBuffer(XraBufferIndex, XraBufferUpdateStatic, 24));
+    auto indexBuffer = adoptRef(context()->CreateBuffer(XraBufferIndex, XraBufferUpdateStatic, 24));
     indexBuffer->UploadData(0, indices, sizeof(indices));
     const float offsets[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     auto instanceBuffer =
-        adopt(context()->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, 16));
+        adoptRef(context()->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, 16));
     instanceBuffer->UploadData(0, offsets, sizeof(offsets));
     const bool baseVertex =
         supports(kSceneBaseVertex, context()->IsFeatureSupported(XraFeatureBaseVertex));
@@ -557,10 +559,11 @@ TEST_P(XraOglSceneTest, ComputeWritesAnImageThatAGraphicsPassSamples)
         return;
     SXraComputePipelineDesc computeDesc;
     computeDesc.computeStage = XraTestStage("XraTestFill.comp.xsc", XraStageCompute);
-    auto fill = adopt(context()->CreateComputePipelineState(computeDesc));
+    auto fill = adoptRef(context()->CreateComputePipelineState(computeDesc));
     ASSERT_TRUE(fill->IsValid());
-    auto image = adopt(context()->CreateTexture(XraFormatRGBA8, {8, 4}, 1, 0));
-    auto fillBlock = adopt(context()->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 64));
+    auto image = adoptRef(context()->CreateTexture(XraFormatRGBA8, {8, 4}, 1, 0));
+    auto fillBlock =
+        adoptRef(context()->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, 64));
     CXraUniformBlockWriter writer;
     writer.WriteVec4(kFill.red, kFill.green, kFill.blue, kFill.alpha);
     fillBlock->UploadData(0, writer.GetData(), int32_t(writer.GetSize()));
@@ -569,7 +572,7 @@ TEST_P(XraOglSceneTest, ComputeWritesAnImageThatAGraphicsPassSamples)
     written.kind = XraBindingImageWrite;
     written.resource = image.Get();
     auto computeBindings =
-        adopt(context()->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
+        adoptRef(context()->CreateShaderResourceBindings(std::vector<SXraShaderResourceBinding>{
             written, SXraShaderResourceBinding::MakeUniformBuffer(1, 0, fillBlock.Get())}));
     auto recordFill = [&](CXraCommandBuffer* commands) {
         commands->BeginComputePass();
@@ -613,7 +616,7 @@ TEST_P(XraOglSceneTest, CopyTextureMovesARegion)
     const Pixels sourceBytes = sourcePixels();
     auto source = uploadedTexture(context(), sourceBytes, kSourceSize);
     auto destination =
-        adopt(context()->CreateTexture(XraFormatRGBA8, {kSourceSize, kSourceSize}, 1, 0));
+        adoptRef(context()->CreateTexture(XraFormatRGBA8, {kSourceSize, kSourceSize}, 1, 0));
     CXraCommandBuffer* commands = context()->BeginCommandEncoding(0);
     ASSERT_NE(commands, nullptr);
     commands->BeginBlitPass();

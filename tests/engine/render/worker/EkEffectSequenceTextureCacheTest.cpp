@@ -15,8 +15,9 @@
 
 namespace {
 
-constexpr int kWidth = 48, kHeight = 32;
-constexpr uint32_t kFrameBytes = kWidth * kHeight * 4;
+constexpr int kEffectSequenceTextureCacheWidth = 48, kEffectSequenceTextureCacheHeight = 32;
+constexpr uint32_t kFrameBytes =
+    kEffectSequenceTextureCacheWidth * kEffectSequenceTextureCacheHeight * 4;
 // caftool writes 15 frames a second.
 constexpr int64_t kFrameUs = 1000000 / 15;
 
@@ -33,7 +34,8 @@ protected:
     {
         const std::string folder = m_folder + "/" + name;
         std::filesystem::create_directories(folder);
-        const std::string path = EkMakeCafSequence(folder, frames, kWidth, kHeight);
+        const std::string path = EkMakeCafSequence(folder, frames, kEffectSequenceTextureCacheWidth,
+                                                   kEffectSequenceTextureCacheHeight);
         EXPECT_FALSE(path.empty()) << name;
         return CEkString(path.c_str());
     }
@@ -56,13 +58,13 @@ TEST_F(EkEffectSequenceTextureCacheTest, FramesAreTheReadersDecodedPictures)
     ASSERT_TRUE(record);
     EXPECT_GT(record->frameCount, 19);
     EXPECT_EQ(record->repeatMode, 1);
-    EXPECT_EQ(record->width, kWidth);
-    EXPECT_EQ(record->height, kHeight);
+    EXPECT_EQ(record->width, kEffectSequenceTextureCacheWidth);
+    EXPECT_EQ(record->height, kEffectSequenceTextureCacheHeight);
     EXPECT_EQ(cache.getFrameRate(path), (SEkRational{15, 1}));
     int32_t width = 0, height = 0;
     cache.getFrameSize(path, &width, &height);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(width, kEffectSequenceTextureCacheWidth);
+    EXPECT_EQ(height, kEffectSequenceTextureCacheHeight);
 
     CEkCafReader reader(path);
     for (const int32_t index : {0, 7, 19}) {
@@ -223,12 +225,14 @@ private:
     IEkVideoFrame* filled(int32_t format, Fill fill)
     {
         IEkVideoFrame* frame = nullptr;
-        m_allocator->AllocateVideoFrame(format, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0, &frame);
+        m_allocator->AllocateVideoFrame(
+            format, {kEffectSequenceTextureCacheWidth, kEffectSequenceTextureCacheHeight, 0, 0},
+            {1, 1}, {1, 1}, 0, &frame);
         SEkImagePlanes planes;
         frame->GetHostPlanes(&planes);
         const int bytes = format == EK_PIXFMT_RGBA ? 4 : 1;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kEffectSequenceTextureCacheHeight; ++y)
+            for (int x = 0; x < kEffectSequenceTextureCacheWidth; ++x)
                 fill(x, planes.planes[0] + y * planes.lineSizes[0] + x * bytes);
         return frame;
     }
@@ -244,7 +248,7 @@ TEST_F(EkEffectSequenceTextureCacheTest, ProviderFramesComeFirstAndMergeTheirMat
     SEkSequenceFrameTexture result;
     ASSERT_TRUE(cache.getFrameTextureFrom(&provider, path, frameTime(1), -1, &result));
     const std::vector<float> pixels = readBack(result.texture.Get());
-    for (int x : {0, 10, kWidth - 1}) {
+    for (int x : {0, 10, kEffectSequenceTextureCacheWidth - 1}) {
         const float matte = x * 5 / 255.0f;
         EXPECT_NEAR(pixels[size_t(x * 4)], matte, 2 / 255.0f) << x;
         EXPECT_NEAR(pixels[size_t(x * 4 + 1)], 0, 2 / 255.0f) << x;

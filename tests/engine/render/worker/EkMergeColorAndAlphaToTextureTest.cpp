@@ -12,12 +12,12 @@ namespace {
 
 using EkMergeColorAndAlphaToTextureTest = EkWorkerTest;
 
-constexpr int32_t kWidth = 48, kHeight = 30;
+constexpr int32_t kMergeWidth = 48, kMergeHeight = 30;
 
 // Opaque colour from testsrc2, matte from a horizontal and vertical ramp, so that
 // a row or column out of place shows.
 struct SPictures {
-    std::string rgba = EkTestPicture("testsrc2", "rgba", kWidth, kHeight);
+    std::string rgba = EkTestPicture("testsrc2", "rgba", kMergeWidth, kMergeHeight);
     std::string matte =
         EkReadCommandOutput("ffmpeg -v error -f lavfi -i nullsrc=size=48x30 -frames:v 1 "
                             "-vf geq=lum='X*4+Y*2':cb=128:cr=128,format=gray -f rawvideo -");
@@ -29,12 +29,13 @@ TEST_F(EkMergeColorAndAlphaToTextureTest, ColourComesFromTheFirstFrameAndAlphaFr
     // The same colours as four bytes and as three-byte RGB.
     const std::pair<int32_t, std::string> colors[] = {
         {EK_PIXFMT_RGBA, pictures.rgba},
-        {EK_PIXFMT_RGB24, EkTestPicture("testsrc2", "rgb24", kWidth, kHeight)}};
+        {EK_PIXFMT_RGB24, EkTestPicture("testsrc2", "rgb24", kMergeWidth, kMergeHeight)}};
     for (const auto& [colorFormat, colorBytes] : colors)
         for (const bool halfFloat : {false, true}) {
             SCOPED_TRACE("colour format " + std::to_string(colorFormat));
-            IEkVideoFrame* color = hostFrame(colorFormat, kWidth, kHeight, colorBytes);
-            IEkVideoFrame* alpha = hostFrame(EK_PIXFMT_GRAY8, kWidth, kHeight, pictures.matte);
+            IEkVideoFrame* color = hostFrame(colorFormat, kMergeWidth, kMergeHeight, colorBytes);
+            IEkVideoFrame* alpha =
+                hostFrame(EK_PIXFMT_GRAY8, kMergeWidth, kMergeHeight, pictures.matte);
             ASSERT_TRUE(color && alpha);
             if (halfFloat)
                 color->SetAttribute("upload-to-gpu-half-float", CEkVariant(true));
@@ -44,9 +45,9 @@ TEST_F(EkMergeColorAndAlphaToTextureTest, ColourComesFromTheFirstFrameAndAlphaFr
             alpha->Release();
             ASSERT_TRUE(merged);
             EXPECT_EQ(merged->GetFormat(), halfFloat ? XraFormatRGBA16F : XraFormatRGBA8);
-            EXPECT_EQ(merged->GetSize(), (SXraSize{kWidth, kHeight}));
+            EXPECT_EQ(merged->GetSize(), (SXraSize{kMergeWidth, kMergeHeight}));
             std::vector<float> expected;
-            for (int32_t i = 0; i < kWidth * kHeight; ++i) {
+            for (int32_t i = 0; i < kMergeWidth * kMergeHeight; ++i) {
                 const float matte = uint8_t(pictures.matte[size_t(i)]) / 255.0f;
                 for (int channel = 0; channel < 3; ++channel)
                     expected.push_back(uint8_t(pictures.rgba[size_t(i * 4 + channel)]) / 255.0f *
@@ -62,13 +63,15 @@ TEST_F(EkMergeColorAndAlphaToTextureTest, FramesThatDoNotMatchGiveNull)
 {
     const SPictures pictures;
     const std::string small = EkTestPicture("testsrc2", "gray", 24, 30);
-    IEkVideoFrame* color = hostFrame(EK_PIXFMT_RGBA, kWidth, kHeight, pictures.rgba);
-    IEkVideoFrame* alpha = hostFrame(EK_PIXFMT_GRAY8, kWidth, kHeight, pictures.matte);
-    IEkVideoFrame* narrower = hostFrame(EK_PIXFMT_GRAY8, 24, kHeight, small);
-    IEkVideoFrame* turned = hostFrame(EK_PIXFMT_GRAY8, kWidth, kHeight, pictures.matte, 1);
+    IEkVideoFrame* color = hostFrame(EK_PIXFMT_RGBA, kMergeWidth, kMergeHeight, pictures.rgba);
+    IEkVideoFrame* alpha = hostFrame(EK_PIXFMT_GRAY8, kMergeWidth, kMergeHeight, pictures.matte);
+    IEkVideoFrame* narrower = hostFrame(EK_PIXFMT_GRAY8, 24, kMergeHeight, small);
+    IEkVideoFrame* turned =
+        hostFrame(EK_PIXFMT_GRAY8, kMergeWidth, kMergeHeight, pictures.matte, 1);
     IEkVideoFrame* onGpu = nullptr;
-    ASSERT_EQ(m_worker.gpuAllocator()->AllocateVideoFrame(
-                  EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0, &onGpu),
+    ASSERT_EQ(m_worker.gpuAllocator()->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                                          {kMergeWidth, kMergeHeight, 0, 0}, {1, 1},
+                                                          {1, 1}, 0, &onGpu),
               EkOk);
     struct SCase {
         const char* what;

@@ -19,15 +19,15 @@ namespace {
 
 const std::string kRoot = ":/appfx/storyboard/";
 
-std::string utf8(const CEkString& text)
+std::string resourceUtf8(const CEkString& text)
 {
     const CEkByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
-std::string utf8(const CEkStringRef& text)
+std::string resourceUtf8(const CEkStringRef& text)
 {
-    return utf8(text.toString());
+    return resourceUtf8(text.toString());
 }
 
 std::string readResource(const std::string& path)
@@ -75,9 +75,9 @@ private:
 
 void readElement(CEkXmlStreamReader& reader, SElement* element)
 {
-    element->name = utf8(reader.name());
+    element->name = resourceUtf8(reader.name());
     for (const CEkXmlStreamAttribute& attribute : reader.attributes())
-        element->attributes[utf8(attribute.name())] = utf8(attribute.value());
+        element->attributes[resourceUtf8(attribute.name())] = resourceUtf8(attribute.value());
     while (reader.readNext() != CEkXmlStreamReader::Invalid) {
         if (reader.tokenType() == CEkXmlStreamReader::EndElement)
             return;
@@ -100,8 +100,8 @@ void readElement(CEkXmlStreamReader& reader, SElement* element)
             readElement(reader, root);
     }
     if (reader.error() != CEkXmlStreamReader::ErrorNone)
-        return ::testing::AssertionFailure()
-               << path << ": " << utf8(reader.errorString()) << " at line " << reader.lineNumber();
+        return ::testing::AssertionFailure() << path << ": " << resourceUtf8(reader.errorString())
+                                             << " at line " << reader.lineNumber();
     return ::testing::AssertionSuccess();
 }
 

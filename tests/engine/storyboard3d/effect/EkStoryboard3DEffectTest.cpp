@@ -21,10 +21,10 @@ namespace {
 
 const std::string kWhitePlane = "<layer id='P' geometryType='plane' source='in1'/>";
 
-std::atomic<int> g_imports{0};
-void countImport(const CEkString&)
+std::atomic<int> g_effectImports{0};
+void countEffectImport(const CEkString&)
 {
-    ++g_imports;
+    ++g_effectImports;
 }
 
 class EkStoryboard3DEffectTest : public EkStoryboard3DEffectRig {};
@@ -454,15 +454,15 @@ TEST_F(EkStoryboard3DEffectTest, FailedModelImportIsRetriedNextFrame)
         "<layer id='M' geometryType='geometryLoader'><geometryParamSet>"
         "<param name='modelFile' value='missing.obj'/></geometryParamSet></layer>"));
     m_settings->SetStringVal(Desc::ParamResourceDir, CEkString(m_folder.c_str()));
-    g_imports = 0;
-    EkSetStoryboard3DModelImportHookForTesting(&countImport);
+    g_effectImports = 0;
+    EkSetStoryboard3DModelImportHookForTesting(&countEffectImport);
     CEkStoryboard3DEffectContext* used = context();
     IEkVideoFrame* in = input();
     IEkVideoFrame* out = output();
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(render({in}, out, used), EkOk);
     EkSetStoryboard3DModelImportHookForTesting(nullptr);
-    EXPECT_EQ(g_imports.load(), 2);
+    EXPECT_EQ(g_effectImports.load(), 2);
     EXPECT_EQ(used->cachedModelCount(), 0u);
 }
 

@@ -37,7 +37,7 @@ std::string params(const std::string& kind, const std::string& values,
            values + "</geometryParamSet></layer>";
 }
 
-std::string param(const char* name, const char* value)
+std::string infoParam(const char* name, const char* value)
 {
     return std::string("<param name='") + name + "' value='" + value + "'/>";
 }
@@ -81,28 +81,29 @@ TEST_F(EkStoryboard3DLayerInfoTest, EveryKindHasItsTypeBoundsAndMesh)
          false,
          7},
         {"Cube",
-         params("cube", param("width", "200") + param("height", "100") + param("depth", "50")),
+         params("cube",
+                infoParam("width", "200") + infoParam("height", "100") + infoParam("depth", "50")),
          false,
          3,
          {-100, 100, -50, 50, -25, 25},
          false,
          3},
         {"LitSphere",
-         params("sphere", param("radius", "30"), "shadingMode='standard'"),
+         params("sphere", infoParam("radius", "30"), "shadingMode='standard'"),
          false,
          4,
          {-30, 30, -30, 30, -30, 30},
          false,
          7},
         {"AxisAlignedBilinearIsAPlane",
-         params("bilinearSurface", param("upperLeftZ", "0.005")),
+         params("bilinearSurface", infoParam("upperLeftZ", "0.005")),
          false,
          1,
          {-640, 640, -360, 360, 0, 0.005f},
          false,
          3},
         {"SkewedBilinearIsAPatch",
-         params("bilinearSurface", param("upperLeftX", "-600")),
+         params("bilinearSurface", infoParam("upperLeftX", "-600")),
          false,
          1,
          {-640, 640, -360, 360, 0, 0},
@@ -111,14 +112,14 @@ TEST_F(EkStoryboard3DLayerInfoTest, EveryKindHasItsTypeBoundsAndMesh)
         // The default tangents of a bicubic surface give straight edges.
         {"Bicubic", params("bicubicSurface", ""), false, 2, {-640, 640, -360, 360, 0, 0}, true, 3},
         {"BulgingBicubic",
-         params("bicubicSurface", param("upperLeftFwdTgZ", "300")),
+         params("bicubicSurface", infoParam("upperLeftFwdTgZ", "300")),
          false,
          2,
          {-640, 640, -360, 360, 0, 300 * 4.0f / 9.0f},
          true,
          3},
         {"GeometryFile",
-         params("geometryLoader", param("modelFile", "shape.cge")),
+         params("geometryLoader", infoParam("modelFile", "shape.cge")),
          false,
          5,
          {-1, 1, -1, 1, 0, 0.5f},
@@ -169,9 +170,9 @@ TEST_F(EkStoryboard3DLayerInfoTest, GeometryFileIsHeldWhileItsInfoLives)
     writeSources();
     const CEkString path = CEkString((m_folder + "/shape.cge").c_str());
     std::unique_ptr<CEkStoryboard3DLayerInfo> first =
-        info(params("geometryLoader", param("modelFile", "shape.cge")));
+        info(params("geometryLoader", infoParam("modelFile", "shape.cge")));
     std::unique_ptr<CEkStoryboard3DLayerInfo> second =
-        info(params("geometryLoader", param("modelFile", "shape.cge")));
+        info(params("geometryLoader", infoParam("modelFile", "shape.cge")));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(m_effect->geometryManager().useCount(path), 2);
     // Replaces what the list held.
@@ -194,13 +195,13 @@ TEST_F(EkStoryboard3DLayerInfoTest, LayersWithNothingToDrawGiveNoInfo)
         {"MissingImage", "<layer id='L' geometryType='plane' source='lost'/>"},
         {"NoImageSource", "<layer id='L' geometryType='plane'/>"},
         {"UnknownImageSource", "<layer id='L' geometryType='plane' source='other'/>"},
-        {"MissingGeometryFile", params("geometryLoader", param("modelFile", "gone.cge"))},
-        {"BrokenGeometryFile", params("geometryLoader", param("modelFile", "broken.cge"))},
-        {"InfiniteCorner", params("bilinearSurface", param("lowerRightY", huge))},
-        {"InfiniteTangent", params("bicubicSurface", param("upperRightFwdTgX", huge))},
-        {"InfiniteCube", params("cube", param("depth", huge))},
-        {"InfiniteSphere", params("sphere", param("radius", huge))},
-        {"ImportedModel", params("geometryLoader", param("modelFile", "model.fbx"))},
+        {"MissingGeometryFile", params("geometryLoader", infoParam("modelFile", "gone.cge"))},
+        {"BrokenGeometryFile", params("geometryLoader", infoParam("modelFile", "broken.cge"))},
+        {"InfiniteCorner", params("bilinearSurface", infoParam("lowerRightY", huge))},
+        {"InfiniteTangent", params("bicubicSurface", infoParam("upperRightFwdTgX", huge))},
+        {"InfiniteCube", params("cube", infoParam("depth", huge))},
+        {"InfiniteSphere", params("sphere", infoParam("radius", huge))},
+        {"ImportedModel", params("geometryLoader", infoParam("modelFile", "model.fbx"))},
     };
     for (const auto& [name, layerElement] : cases) {
         SCOPED_TRACE(name);

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-std::string param(const char* name, const char* value)
+std::string viewParam(const char* name, const char* value)
 {
     return std::string("<param name='") + name + "' value='" + value + "'/>";
 }
@@ -45,17 +45,18 @@ TEST_F(EkStoryboard3DLayerViewTest, LayersBeforeTheNearPlaneOrOutsideAreNotInVie
 {
     const std::pair<std::string, bool> cases[] = {
         {"", true},
-        {param("transX", "1200"), true},    // partly inside on the right
-        {param("transX", "5000"), false},   // wholly right of the view
-        {param("transY", "-3000"), false},  // wholly below
-        {param("transZ", "1999.5"), false}, // between the camera and its near plane
-        {param("transZ", "2500"), false},   // behind the camera
-        {param("transZ", "1998"), true},    // just past the near plane
-        {param("rotY", "90") + param("transZ", "1999"), true}, // edge-on, through the near plane
-        {param("transZ", "-100000"), false},                   // beyond the far plane
+        {viewParam("transX", "1200"), true},    // partly inside on the right
+        {viewParam("transX", "5000"), false},   // wholly right of the view
+        {viewParam("transY", "-3000"), false},  // wholly below
+        {viewParam("transZ", "1999.5"), false}, // between the camera and its near plane
+        {viewParam("transZ", "2500"), false},   // behind the camera
+        {viewParam("transZ", "1998"), true},    // just past the near plane
+        {viewParam("rotY", "90") + viewParam("transZ", "1999"),
+         true},                                  // edge-on, through the near plane
+        {viewParam("transZ", "-100000"), false}, // beyond the far plane
         // Transforms that are not finite are never in view.
-        {param("scaleX", "expr:100000000000000000000*100000000000000000000"), false},
-        {param("transZ", "expr:100000000000000000000*100000000000000000000"), false},
+        {viewParam("scaleX", "expr:100000000000000000000*100000000000000000000"), false},
+        {viewParam("transZ", "expr:100000000000000000000*100000000000000000000"), false},
     };
     for (const auto& [transform, inView] : cases) {
         SCOPED_TRACE(transform);
@@ -71,9 +72,10 @@ TEST_F(EkStoryboard3DLayerViewTest, LayersBeforeTheNearPlaneOrOutsideAreNotInVie
 
 TEST_F(EkStoryboard3DLayerViewTest, FaceModeLooksThroughTheFaceMatrixWithNearOne)
 {
-    std::unique_ptr<CEkStoryboard3DLayerInfo> sphere = info(
-        "<layer id='L' geometryType='sphere'><geometryParamSet><param name='radius' value='0.2'/>"
-        "</geometryParamSet></layer>");
+    std::unique_ptr<CEkStoryboard3DLayerInfo> sphere =
+        info("<layer id='L' geometryType='sphere'><geometryParamSet><param name='radius' "
+             "value='0.2'/>"
+             "</geometryParamSet></layer>");
     ASSERT_NE(sphere, nullptr);
     m_frame.camera = nullptr;
     m_frame.faceMode = true;
@@ -93,12 +95,12 @@ TEST_F(EkStoryboard3DLayerViewTest, MirroredTransformsReverseTheWinding)
 {
     const std::pair<std::string, bool> layers[] = {
         {"", false},
-        {param("scaleX", "-1"), true},
-        {param("rotY", "180"), false},
-        {param("rotZ", "180"), false},
-        {param("scaleY", "-1") + param("rotZ", "30"), true},
-        {param("scaleX", "-1") + param("scaleY", "-1"), false},
-        {param("scaleX", "-2") + param("scaleY", "-1") + param("scaleZ", "-0.5"), true},
+        {viewParam("scaleX", "-1"), true},
+        {viewParam("rotY", "180"), false},
+        {viewParam("rotZ", "180"), false},
+        {viewParam("scaleY", "-1") + viewParam("rotZ", "30"), true},
+        {viewParam("scaleX", "-1") + viewParam("scaleY", "-1"), false},
+        {viewParam("scaleX", "-2") + viewParam("scaleY", "-1") + viewParam("scaleZ", "-0.5"), true},
     };
     for (const auto& [transform, mirrored] : layers) {
         SCOPED_TRACE(transform);
@@ -146,10 +148,10 @@ TEST_F(EkStoryboard3DLayerViewTest, SurfacesWriteTwelveControlPoints)
     EXPECT_EQ(points("<layer id='L' geometryType='bicubicSurface'/>"), bicubic);
 
     // Straight edges: a third of the way to the corner before and after.
-    const std::vector<float> bilinear =
-        points("<layer id='L' geometryType='bilinearSurface'><geometryParamSet>"
-               "<param name='upperLeftX' value='-600'/><param name='lowerRightZ' value='30'/>"
-               "</geometryParamSet></layer>");
+    const std::vector<float> bilinear = points(
+        "<layer id='L' geometryType='bilinearSurface'><geometryParamSet>"
+        "<param name='upperLeftX' value='-600'/><param name='lowerRightZ' value='30'/>"
+        "</geometryParamSet></layer>");
     const float third = 1.0f / 3.0f;
     const std::vector<float> expected = {-600,
                                          360,

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kFeatureUint32Indices = 15;
+constexpr int32_t kMeshDrawUint32Indices = 15;
 
 // A 300-unit cube at the origin as the mesh of an imported model.
 const char* const kCube =
@@ -191,7 +191,7 @@ TEST_F(EkStoryboard3DSceneMeshDrawTest, ThirtyTwoBitIndicesNeedTheDevice)
     auto* gl = static_cast<CXraOglContext*>(m_context.get());
     for (const bool masked : {false, true}) {
         SCOPED_TRACE(masked ? "device without 32-bit indices" : "device with them");
-        gl->SetFeatureMaskedForTesting(kFeatureUint32Indices, masked);
+        gl->SetFeatureMaskedForTesting(kMeshDrawUint32Indices, masked);
         ASSERT_EQ(m_effect->InitRenderer(), EkOk);
         SEkStoryboard3DSceneMaterial material;
         auto mesh = meshInfo(material, wide);
@@ -203,7 +203,7 @@ TEST_F(EkStoryboard3DSceneMeshDrawTest, ThirtyTwoBitIndicesNeedTheDevice)
         EXPECT_EQ(skipped, masked);
         EXPECT_EQ(blank(pixels()), masked);
     }
-    gl->SetFeatureMaskedForTesting(kFeatureUint32Indices, false);
+    gl->SetFeatureMaskedForTesting(kMeshDrawUint32Indices, false);
 }
 
 TEST_F(EkStoryboard3DSceneMeshDrawTest, LitMaterialsMatchTheRasteriser)

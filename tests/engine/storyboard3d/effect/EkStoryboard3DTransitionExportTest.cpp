@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kStoryboard3DTransitionExportWidth = 320;
+constexpr int kStoryboard3DTransitionExportHeight = 180;
 
 bool runFfmpeg(const std::string& arguments)
 {
@@ -37,7 +37,10 @@ std::string rgbFrame(const std::string& file, int index)
     const std::string bytes =
         EkReadCommandOutput("ffmpeg -v error -i '" + file + "' -vf 'select=eq(n\\," +
                             std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
-    return bytes.size() == size_t(kWidth * kHeight * 3) ? bytes : std::string();
+    return bytes.size() == size_t(kStoryboard3DTransitionExportWidth *
+                                  kStoryboard3DTransitionExportHeight * 3)
+               ? bytes
+               : std::string();
 }
 
 double psnr(const std::string& a, const std::string& b)
@@ -76,7 +79,8 @@ TEST(EkStoryboard3DTransitionExportTest, PlaysFromTheFirstClipToTheSecond)
     const std::string folder = EkFreshTestFolder();
     const std::string first = folder + "/first.mp4";
     const std::string second = folder + "/second.mp4";
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string size = std::to_string(kStoryboard3DTransitionExportWidth) + "x" +
+                             std::to_string(kStoryboard3DTransitionExportHeight);
     // The clips declare BT.709, the colour the engine reads undeclared video
     // in and declares its exports in, so that ffmpeg decodes the clips as the
     // engine does.
@@ -100,8 +104,10 @@ TEST(EkStoryboard3DTransitionExportTest, PlaysFromTheFirstClipToTheSecond)
     ASSERT_NE(context, nullptr);
     context->setCallback(&end);
     CEkProjTimeline* timeline = nullptr;
-    ASSERT_TRUE(context->createTimeline(SEkVideoResolution{uint32_t(kWidth), uint32_t(kHeight)},
-                                        {25, 1}, {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
+    ASSERT_TRUE(
+        context->createTimeline(SEkVideoResolution{uint32_t(kStoryboard3DTransitionExportWidth),
+                                                   uint32_t(kStoryboard3DTransitionExportHeight)},
+                                {25, 1}, {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0));
     CEkProjVideoTrack* track = nullptr;
     ASSERT_EQ(timeline->appendVideoTrack(&track), 0);
     ASSERT_EQ(track->appendClip(CEkString(first.c_str())), 0);
@@ -109,7 +115,7 @@ TEST(EkStoryboard3DTransitionExportTest, PlaysFromTheFirstClipToTheSecond)
     ASSERT_EQ(track->appendClip(CEkString(second.c_str())), 1);
     EXPECT_TRUE(track->setBuiltinTransition(0, CEkString("Upper Left Into")));
     track->release();
-    context->setCustomCompileVideoHeight(kHeight);
+    context->setCustomCompileVideoHeight(kStoryboard3DTransitionExportHeight);
     const bool started = context->compileTimeline(timeline, 0, timeline->getDuration(),
                                                   CEkString(exported.c_str()), 256, 1, 1.0f, {}, 0);
     while (started && !end.completed)

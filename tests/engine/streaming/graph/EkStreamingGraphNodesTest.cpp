@@ -4,12 +4,13 @@
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "engine/render/frames/EkVideoFrame.h"
-#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "engine/streaming/graph/EkStreamingTimelineFilterNode.h"
 #include "engine/streaming/graph/EkStreamingTransitionNode.h"
+#include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 using P = SGraphTestParam;
 

@@ -8,6 +8,7 @@
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,8 @@
 #include <string>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kStreamingGraphPixelsWidth = 64;
+constexpr int32_t kStreamingGraphPixelsHeight = 36;
 
 const std::string kRawInput = "-f rawvideo -pix_fmt rgba -s 64x36 ";
 
@@ -69,14 +68,17 @@ protected:
     {
         IEkVideoFrame* hostFrame = nullptr;
         EXPECT_GE(host.worker().hostAllocator()->AllocateVideoFrame(
-                      EK_PIXFMT_RGBA, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0, &hostFrame),
+                      EK_PIXFMT_RGBA,
+                      {kStreamingGraphPixelsWidth, kStreamingGraphPixelsHeight, 0, 0}, {1, 1},
+                      {1, 1}, 0, &hostFrame),
                   0);
         SEkImagePlanes source, destination;
-        EkcGetImagePlanesLayout(&source,
-                                reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
-                                EK_PIXFMT_RGBA, kWidth, kHeight, 1);
+        EkcGetImagePlanesLayout(
+            &source, reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())), EK_PIXFMT_RGBA,
+            kStreamingGraphPixelsWidth, kStreamingGraphPixelsHeight, 1);
         hostFrame->GetHostPlanes(&destination);
-        EkcCopyImage(&source, &destination, EK_PIXFMT_RGBA, kWidth, kHeight);
+        EkcCopyImage(&source, &destination, EK_PIXFMT_RGBA, kStreamingGraphPixelsWidth,
+                     kStreamingGraphPixelsHeight);
         // As decoded pictures are: straight alpha, premultiplied on upload.
         hostFrame->SetAttribute(EkFrameAttrNonPremultiplied, CEkVariant(true));
         IEkVideoFrame* gpu = nullptr;
@@ -93,12 +95,14 @@ protected:
             0);
         if (!hostFrame)
             return {};
-        std::string bytes(size_t(kWidth) * kHeight * 4, '\0');
+        std::string bytes(size_t(kStreamingGraphPixelsWidth) * kStreamingGraphPixelsHeight * 4,
+                          '\0');
         SEkImagePlanes source, destination;
         hostFrame->GetHostPlanes(&source);
         EkcGetImagePlanesLayout(&destination, reinterpret_cast<uint8_t*>(&bytes[0]), EK_PIXFMT_RGBA,
-                                kWidth, kHeight, 1);
-        EkcCopyImage(&source, &destination, EK_PIXFMT_RGBA, kWidth, kHeight);
+                                kStreamingGraphPixelsWidth, kStreamingGraphPixelsHeight, 1);
+        EkcCopyImage(&source, &destination, EK_PIXFMT_RGBA, kStreamingGraphPixelsWidth,
+                     kStreamingGraphPixelsHeight);
         hostFrame->Release();
         return bytes;
     }
@@ -127,7 +131,7 @@ protected:
 
     const std::string m_folder = EkFreshTestFolder();
     CGraphTestHost host{true};
-    CGraphTestScene scene{kWidth, kHeight};
+    CGraphTestScene scene{kStreamingGraphPixelsWidth, kStreamingGraphPixelsHeight};
 };
 
 TEST_F(StreamingGraphPixels, TwoTracksCompositeLikeFfmpegOverlay)

@@ -21,9 +21,10 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-constexpr size_t kPlaneBytes = size_t(kWidth) * kHeight;
+constexpr int kStreamingPositionerNodeExportWidth = 640;
+constexpr int kStreamingPositionerNodeExportHeight = 360;
+constexpr size_t kPlaneBytes =
+    size_t(kStreamingPositionerNodeExportWidth) * kStreamingPositionerNodeExportHeight;
 
 // The luma plane of one frame as the file holds it (video range, black 16).
 std::string lumaPlane(const std::string& input, int frame, const std::string& path)
@@ -51,9 +52,11 @@ void referencePlane(const std::string& folder, const std::string& luma,
         .write(reinterpret_cast<const char*>(source.data()),
                std::streamsize(source.size() * sizeof(float)));
     std::ofstream(folder + "/case.json")
-        << "{\"source\":\"" << sourcePath << "\",\"out\":\"" << outPath << "\",\"sw\":" << kWidth
-        << ",\"sh\":" << kHeight << ",\"spar\":[1,1],\"rotation\":0,\"ow\":" << kWidth
-        << ",\"oh\":" << kHeight
+        << "{\"source\":\"" << sourcePath << "\",\"out\":\"" << outPath
+        << "\",\"sw\":" << kStreamingPositionerNodeExportWidth
+        << ",\"sh\":" << kStreamingPositionerNodeExportHeight
+        << ",\"spar\":[1,1],\"rotation\":0,\"ow\":" << kStreamingPositionerNodeExportWidth
+        << ",\"oh\":" << kStreamingPositionerNodeExportHeight
         << ",\"fill\":1,\"wrap\":0,\"pan\":0,\"scan\":0,\"sx\":0.5,\"sy\":0.5,\"rot\":30,"
            "\"ax\":0,\"ay\":0,\"tx\":0,\"ty\":0,\"opacity\":1,\"clear\":["
         << black << "," << black << "," << black << ",1]}";
@@ -95,7 +98,8 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
     const EkVariantMap configuration = {{CEkString("software-encoder-crf"), CEkVariant(1)},
                                         {CEkString("video-intra-frame-only"), CEkVariant(true)}};
     ASSERT_EQ(EkExportOneClip(
-                  clip, kWidth, kHeight, output,
+                  clip, kStreamingPositionerNodeExportWidth, kStreamingPositionerNodeExportHeight,
+                  output,
                   [](CEkProjVideoClip* videoClip) {
                       CEkProjVideoFx* positioner = videoClip->getPositionerFx();
                       if (!positioner)
@@ -110,8 +114,10 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
               0);
 
     auto fields = EkProbeFields(output);
-    ASSERT_EQ(fields["streams.stream.0.width"], std::to_string(kWidth));
-    ASSERT_EQ(fields["streams.stream.0.height"], std::to_string(kHeight));
+    ASSERT_EQ(fields["streams.stream.0.width"],
+              std::to_string(kStreamingPositionerNodeExportWidth));
+    ASSERT_EQ(fields["streams.stream.0.height"],
+              std::to_string(kStreamingPositionerNodeExportHeight));
     for (int frame : {0, 12}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const std::string exported = lumaPlane(output, frame, folder + "/exported.y");
@@ -131,7 +137,8 @@ TEST(EkStreamingPositionerNodeExport, AScaledAndTurnedClipLandsWhereNumpyPutsIt)
             ASSERT_LE(std::abs(int(static_cast<unsigned char>(exported[i])) -
                                int(std::lround(expected[i]))),
                       2)
-                << "pixel " << i % kWidth << "," << i / kWidth;
+                << "pixel " << i % kStreamingPositionerNodeExportWidth << ","
+                << i / kStreamingPositionerNodeExportWidth;
         }
         // A quarter of the canvas is the clip; nearly all of the rest is
         // compared as background.

@@ -4,14 +4,13 @@
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 class StreamingVideoGraphBuild : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "tests/engine/streaming/graph/EkGraphTestHost.h"
 #include "tests/engine/streaming/graph/EkGraphTestScene.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Counted frames released with the holder.
 struct SFrames {

@@ -1,14 +1,13 @@
 #include "engine/streaming/output/EkStreamingImageGrabber.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 constexpr uint32_t kTimelineId = 4;
 
 // A video source on the test's thread that answers each seek, when told to,

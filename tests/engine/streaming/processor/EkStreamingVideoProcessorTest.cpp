@@ -13,6 +13,7 @@
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/effects/geometry/EkGpuCompositor.h"
 #include "engine/render/frames/EkBaseVideoFrame.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Timeline filters that hand out an engine effect each, recording what the
 // processor does to them.

@@ -173,7 +173,7 @@ protected:
     EkRecordingReaderFactory* recorder = nullptr;
 };
 
-constexpr uint32_t kUnpaced = 0x1;
+constexpr uint32_t kPreloaderUnpaced = 0x1;
 
 } // namespace
 
@@ -182,7 +182,7 @@ constexpr uint32_t kUnpaced = 0x1;
 TEST_F(EkVideoSourcePreloaderTest, UpcomingClipsOpenOnThePreloader)
 {
     const uint32_t timeline = prepare(3 * kEkSecond);
-    ASSERT_TRUE(play(timeline, kUnpaced));
+    ASSERT_TRUE(play(timeline, kPreloaderUnpaced));
     ASSERT_TRUE(playedPast(3500000));
     rig.engine->stop(0);
     EXPECT_EQ(recorder->openedOn(upcoming), std::vector<std::string>{"preloader"});
@@ -195,7 +195,7 @@ TEST_F(EkVideoSourcePreloaderTest, AFailedPreloadLeavesTheClipToOpenLater)
 {
     const uint32_t timeline = prepare(3 * kEkSecond);
     recorder->failSpecial = true;
-    ASSERT_TRUE(play(timeline, kUnpaced));
+    ASSERT_TRUE(play(timeline, kPreloaderUnpaced));
     ASSERT_TRUE(playedPast(3500000));
     rig.engine->stop(0);
     EXPECT_EQ(recorder->openedOn(upcoming),

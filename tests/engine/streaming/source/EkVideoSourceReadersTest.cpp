@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kUnpaced = 0x1;
+constexpr uint32_t kReadersUnpaced = 0x1;
 constexpr uint32_t kHostOutputFrames = 0x4;
 constexpr uint32_t kCueAhead = 0x200;
 
@@ -214,7 +214,7 @@ void expectFastClipCues(const std::vector<SEkFastClipCase>& cases)
         const uint32_t timeline = rig.addTimeline({fast}, 320, 180);
         ASSERT_NE(timeline, 0u);
         ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, kEkSecond, 0, rig.small(), 0, nullptr,
-                                                 kUnpaced | kHostOutputFrames | kCueAhead));
+                                                 kReadersUnpaced | kHostOutputFrames | kCueAhead));
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 25; }));
         rig.engine->stop(0);
         ASSERT_EQ(rig.factory->readers().size(), 1u);
@@ -335,7 +335,7 @@ TEST(EkVideoSourceReaders, RepeatedTimestampsAreDropped)
     const uint32_t timeline = rig.addTimeline({{0, clip, 0, 2 * kEkSecond}}, 320, 180);
     EkLogCapture log;
     ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0, rig.small(), 0, nullptr,
-                                             kUnpaced | kHostOutputFrames));
+                                             kReadersUnpaced | kHostOutputFrames));
     ASSERT_TRUE(EkWaitUntil([&] { return !rig.factory->readers().empty(); }));
     rig.factory->readers().front()->repeats = 20;
     ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 50; }));
@@ -366,7 +366,7 @@ TEST(EkVideoSourceReaders, RepeatModeTwoWraps)
         rig.grabber.clear();
         ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 3 * kEkSecond, 0,
                                                  rig.resolution(320, 180), 0, nullptr,
-                                                 kUnpaced | kHostOutputFrames));
+                                                 kReadersUnpaced | kHostOutputFrames));
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 75; }));
         const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();
         for (size_t index : {size_t(5), size_t(30), size_t(60)}) {
@@ -399,7 +399,7 @@ TEST(EkVideoSourceReaders, SlowMotionBlendsNeighbouringFrames)
         ASSERT_NE(timeline, 0u);
         ASSERT_TRUE(rig.engine->playbackTimeline(timeline, 0, 2 * kEkSecond, 0,
                                                  rig.resolution(320, 180), 0, nullptr,
-                                                 kUnpaced | kHostOutputFrames));
+                                                 kReadersUnpaced | kHostOutputFrames));
         ASSERT_TRUE(EkWaitUntil([&] { return rig.grabber.count() == 50; }));
         rig.engine->stop(0);
         const std::vector<SEkGrabbedFrame> frames = rig.grabber.frames();

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kVideoSourceShortfallWidth = 640;
+constexpr int kVideoSourceShortfallHeight = 360;
 constexpr int64_t kPicture = kEkSecond / 25;
 
 // The application's side of an export.
@@ -193,8 +193,9 @@ protected:
     CEkProjTimeline* timelineOf(const std::string& path)
     {
         CEkProjTimeline* timeline = nullptr;
-        if (!context->createTimeline(SEkVideoResolution{kWidth, kHeight}, {25, 1},
-                                     {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0))
+        if (!context->createTimeline(
+                SEkVideoResolution{kVideoSourceShortfallWidth, kVideoSourceShortfallHeight},
+                {25, 1}, {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0))
             return nullptr;
         CEkProjVideoTrack* track = nullptr;
         timeline->appendVideoTrack(&track);

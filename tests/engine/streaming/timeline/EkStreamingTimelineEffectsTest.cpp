@@ -10,6 +10,7 @@
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/timeline/EkTimelineEffectInventory.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 // A descriptor whose effect takes settings, and one whose effect does not.
 constexpr char kWithSettings[] = "video fade";
 constexpr char kWithoutSettings[] = "gpu_compositor";

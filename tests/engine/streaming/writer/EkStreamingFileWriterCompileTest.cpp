@@ -20,9 +20,10 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr size_t kFrameBytes = size_t(kWidth) * kHeight;
+constexpr int kStreamingFileWriterCompileWidth = 1280;
+constexpr int kStreamingFileWriterCompileHeight = 720;
+constexpr size_t kFrameBytes =
+    size_t(kStreamingFileWriterCompileWidth) * kStreamingFileWriterCompileHeight;
 constexpr int kFrames = 250;
 
 // The application's side of an export: every progress report and the end.
@@ -172,8 +173,8 @@ TEST_F(EkTimelineExport, TimelineExportsWithSound)
     EXPECT_EQ(reports.progresses.back(), 100);
 
     auto fields = EkProbeFields(output);
-    EXPECT_EQ(fields["streams.stream.0.width"], std::to_string(kWidth));
-    EXPECT_EQ(fields["streams.stream.0.height"], std::to_string(kHeight));
+    EXPECT_EQ(fields["streams.stream.0.width"], std::to_string(kStreamingFileWriterCompileWidth));
+    EXPECT_EQ(fields["streams.stream.0.height"], std::to_string(kStreamingFileWriterCompileHeight));
     EXPECT_EQ(fields["streams.stream.1.codec_name"], "aac");
     EXPECT_NEAR(std::stod(fields["format.duration"]), 10.0, 0.04);
     const std::vector<SEkProbePacket> packets = EkProbePackets(output, "v:0");
@@ -193,7 +194,9 @@ TEST_F(EkTimelineExport, TimelineExportsWithSound)
         worstScaled = std::min(worstScaled, EkLumaPsnr(frame, scaled.frame(size_t(i))));
         const QImage rendered =
             context->grabImageFromTimeline(timeline, int64_t(i) * kEkSecond / 25, 2, 3, 0);
-        ASSERT_EQ(rendered.size(), QSize(kWidth, kHeight)) << "frame " << i;
+        ASSERT_EQ(rendered.size(),
+                  QSize(kStreamingFileWriterCompileWidth, kStreamingFileWriterCompileHeight))
+            << "frame " << i;
         worstRendered = std::min(worstRendered, EkLumaPsnr(frame, EkBt709Luma(rendered)));
     }
     EXPECT_GE(worstScaled, 32.0);

@@ -4,6 +4,7 @@
 #include "tests/engine/streaming/writer/EkFileWriterTestRig.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestFolders.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
-constexpr int kFrames = 25;
+constexpr int kWriterFrames = 25;
 // Audio arrives in blocks that are not the encoder's 1024 samples.
 constexpr int kBlock = 1000;
 constexpr int kBlocks = 48;
@@ -27,11 +26,11 @@ constexpr int kBlocks = 48;
 // Feeds one second of video (25 frames, every other one at twice the size,
 // so that it passes the resizer) and audio in blocks of 1000 samples, each
 // in the order the sources deliver them; gives the number of blocks.
-int feedOneSecond(EkFileWriterRig& rig, int frames = kFrames)
+int feedOneSecond(EkFileWriterRig& rig, int frames = kWriterFrames)
 {
     int block = 0;
     for (int i = 0; i < frames; ++i) {
-        const int64_t time = i * kSecond / kFrames;
+        const int64_t time = i * kSecond / kWriterFrames;
         while (block < kBlocks && int64_t(block) * kBlock * kSecond / 48000 <= time)
             rig.sendAudio(int64_t(block++) * kBlock, kBlock);
         if (i % 2)
@@ -39,7 +38,7 @@ int feedOneSecond(EkFileWriterRig& rig, int frames = kFrames)
         else
             rig.sendVideo(i, time);
     }
-    if (frames == kFrames)
+    if (frames == kWriterFrames)
         while (block < kBlocks)
             rig.sendAudio(int64_t(block++) * kBlock, kBlock);
     return block;
@@ -86,7 +85,7 @@ TEST(EkStreamingFileWriterTest, CompileWritesTheFileAndGivesBackEveryRequest)
     rig.send(CEkEvent(EkFileWriterAudioEndEventType));
 
     EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1");
-    EXPECT_EQ(rig.videoRequests(), size_t(kFrames));
+    EXPECT_EQ(rig.videoRequests(), size_t(kWriterFrames));
     EXPECT_EQ(rig.audioRequests(), size_t(kBlocks));
     const std::vector<double> percents = rig.values("progress");
     const std::vector<double> hundredths = rig.values("float progress");
@@ -103,7 +102,7 @@ TEST(EkStreamingFileWriterTest, CompileWritesTheFileAndGivesBackEveryRequest)
     EXPECT_EQ(fields["streams.stream.0.height"], "180");
     EXPECT_EQ(fields["streams.stream.1.codec_name"], "aac");
     const std::vector<SEkProbePacket> video = EkProbePackets(path, "v:0");
-    ASSERT_EQ(video.size(), size_t(kFrames));
+    ASSERT_EQ(video.size(), size_t(kWriterFrames));
     for (size_t i = 1; i < video.size(); ++i)
         EXPECT_LT(video[i - 1].dts, video[i].dts);
     // 48000 samples fill 46 frames of 1024 and part of a 47th, padded
@@ -170,7 +169,7 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
         CEkObject::sendPostedEvents(rig.writer.get());
         EXPECT_EQ(rig.pumpUntilCompiled(), c.compiled);
         // Items that arrive after the end are dropped with their requests.
-        rig.sendVideo(10, 10 * kSecond / kFrames);
+        rig.sendVideo(10, 10 * kSecond / kWriterFrames);
         rig.sendAudio(20 * kBlock, kBlock);
         EXPECT_EQ(rig.videoRequests(), 11u);
         EXPECT_EQ(rig.audioRequests(), size_t(blocks + 1));
@@ -198,10 +197,10 @@ TEST(EkStreamingFileWriterTest, InputEndMovesTheEndOfTheExport)
     rig.send(CEkEvent(EkFileWriterFlushEventType));
 
     EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1");
-    EXPECT_EQ(rig.videoRequests(), size_t(kFrames));
+    EXPECT_EQ(rig.videoRequests(), size_t(kWriterFrames));
     EXPECT_EQ(rig.audioRequests(), size_t(blocks));
     EXPECT_EQ(rig.values("progress").back(), 100);
-    EXPECT_EQ(EkProbePackets(path, "v:0").size(), size_t(kFrames / 2 + 1));
+    EXPECT_EQ(EkProbePackets(path, "v:0").size(), size_t(kWriterFrames / 2 + 1));
     auto fields = EkProbeFields(path);
     EXPECT_NEAR(std::stod(fields["streams.stream.1.duration"]), 0.5, 0.03);
 }
@@ -233,7 +232,7 @@ TEST(EkStreamingFileWriterTest, HdrOnEightBitOutputExportsSdr)
     start.flags = EkWriterNoAudio;
     rig.start(start);
     for (int i = 0; i < 5; ++i)
-        rig.sendVideo(i, i * kSecond / kFrames);
+        rig.sendVideo(i, i * kSecond / kWriterFrames);
     rig.send(CEkEvent(EkFileWriterFlushEventType));
     EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1");
     EXPECT_TRUE(log.contains("Current output only support 8bit, can not export hdr video!!"));

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = SEkCaptionRenderComponent;
 
-const SEkColor kWhite{1, 1, 1, 1};
+const SEkColor kLayerWhite{1, 1, 1, 1};
 const SEkColor kRed{1, 0, 0, 1};
 
 // The layer of component i of glyph (0, 0) read back, with its width.
@@ -46,7 +46,7 @@ TEST_F(EkGlyphLayersTest, InnerOutlineIsABandInsideTheGlyphEdge)
 {
     auto face = font("DejaVu Sans");
     auto text = layout("I", face.get());
-    SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kWhite);
+    SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kLayerWhite);
     body.innerOutlineWidth = 3.0f;
     auto caption = EkCaption({body});
     auto cache = prepared(text.get(), caption.get());
@@ -63,7 +63,7 @@ TEST_F(EkGlyphLayersTest, RingOutlineHidesUnderTheBodyWhileSolidOutlineFillsIt)
     auto face = font("DejaVu Sans");
     auto text = layout("I", face.get());
     for (int32_t kind : {int32_t(Kind::Outline), int32_t(Kind::SolidOutline)}) {
-        SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kWhite);
+        SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kLayerWhite);
         body.opacity = 0.5f;
         auto caption = EkCaption({EkColorComponent(kind, kRed, 4.0f), body});
         auto cache = prepared(text.get(), caption.get());
@@ -83,7 +83,7 @@ TEST_F(EkGlyphLayersTest, EmbossShowsTheSecondaryColourOnTheLeftForPositiveOffse
     auto face = font("DejaVu Sans");
     auto text = layout("I", face.get());
     for (float embossX : {2.0f, -2.0f}) {
-        SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kWhite);
+        SEkCaptionRenderComponent body = EkColorComponent(Kind::Body, kLayerWhite);
         body.embossX = embossX;
         body.secondaryColor = kRed;
         auto caption = EkCaption({body});
@@ -110,13 +110,13 @@ TEST_F(EkGlyphLayersTest, TranslationMovesUpAndMissingImagesGiveTransparentLayer
 {
     auto face = font("DejaVu Sans");
     auto text = layout("H", face.get());
-    SEkCaptionRenderComponent moved = EkColorComponent(Kind::Body, kWhite);
+    SEkCaptionRenderComponent moved = EkColorComponent(Kind::Body, kLayerWhite);
     moved.transY = 5.0f;
     moved.transX = 2.0f;
-    SEkCaptionRenderComponent pictured = EkColorComponent(Kind::Body, kWhite);
+    SEkCaptionRenderComponent pictured = EkColorComponent(Kind::Body, kLayerWhite);
     pictured.fillMode = Kind::Image;
     pictured.images = {CEkString("missing.png")};
-    auto caption = EkCaption({EkColorComponent(Kind::Body, kWhite), moved, pictured});
+    auto caption = EkCaption({EkColorComponent(Kind::Body, kLayerWhite), moved, pictured});
     auto cache = prepared(text.get(), caption.get());
     const SLayerPicture still = layer(cache.get(), 0), up = layer(cache.get(), 1);
     EXPECT_FLOAT_EQ(up.rect.y, still.rect.y - 5.0f);
@@ -137,7 +137,7 @@ TEST_F(EkGlyphLayersTest, ImageFillRepeatsTheImageFromTheGlyphsLeftEdge)
     ASSERT_TRUE(stripes.save(folder.filePath("stripes.png")));
     auto face = font("DejaVu Sans");
     auto text = layout("M", face.get());
-    SEkCaptionRenderComponent pictured = EkColorComponent(Kind::Body, kWhite);
+    SEkCaptionRenderComponent pictured = EkColorComponent(Kind::Body, kLayerWhite);
     pictured.fillMode = Kind::Image;
     pictured.images = {CEkString("stripes.png")};
     auto caption = EkCaption({pictured});
@@ -159,7 +159,7 @@ TEST_F(EkGlyphLayersTest, ShadowOfRadiusZeroIsTheUnionOfTheLayers)
 {
     auto face = font("DejaVu Sans");
     auto text = layout("A", face.get());
-    SEkCaptionRenderComponent moved = EkColorComponent(Kind::Body, kWhite);
+    SEkCaptionRenderComponent moved = EkColorComponent(Kind::Body, kLayerWhite);
     moved.transX = 10.0f;
     auto caption = EkCaption({EkColorComponent(Kind::Outline, kRed, 3.0f), moved});
     auto cache = prepared(text.get(), caption.get(), 1.0f, 0.0f);
@@ -189,9 +189,9 @@ TEST_F(EkGlyphLayersTest, ColourGlyphKeepsOnlyItsLastComponentInColour)
 {
     auto emoji = font("Noto Color Emoji", 64.0f);
     auto text = layout("\xf0\x9f\x98\x80", emoji.get()); // a grinning face
-    auto caption = EkCaption({EkColorComponent(Kind::Outline, kRed, 3.0f),
-                              EkColorComponent(Kind::Body, kRed),
-                              EkColorComponent(Kind::Body, kWhite)});
+    auto caption =
+        EkCaption({EkColorComponent(Kind::Outline, kRed, 3.0f), EkColorComponent(Kind::Body, kRed),
+                   EkColorComponent(Kind::Body, kLayerWhite)});
     auto cache = prepared(text.get(), caption.get());
     const SEkGlyphEntry* entry = cache->find({0, 0});
     ASSERT_TRUE(entry);
@@ -253,11 +253,11 @@ TEST_F(EkGlyphLayersTest, CaptionLayersMatchImageMagicksStrokedText)
     // ImageMagick strokes the outline 6 wide, centred on it.
     auto face = font("DejaVu Sans");
     auto text = layout("Reel", face.get());
-    auto caption = EkCaption({EkColorComponent(Kind::Outline, kWhite, 3.0f),
-                              EkColorComponent(Kind::Body, kWhite)});
+    auto caption = EkCaption({EkColorComponent(Kind::Outline, kLayerWhite, 3.0f),
+                              EkColorComponent(Kind::Body, kLayerWhite)});
     const float renderScale = 0.25f;
     EkRef<CEkGlyphCache> cache(CEkGlyphCache::create(text.get(), caption.get(), CEkString("/x"),
-                                                     kWhite, 0.25f, renderScale));
+                                                     kLayerWhite, 0.25f, renderScale));
     cache->prepareGlyphs({}, m_renderer.get(), nullptr, 0.0f, 0);
 
     // Composite every layer (premultiplied source-over) onto one canvas, its

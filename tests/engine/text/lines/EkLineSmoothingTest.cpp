@@ -25,7 +25,7 @@ std::vector<std::vector<SEkLineMeshPoint>> densified(const CEkLineInfo& info)
     return lines;
 }
 
-std::unique_ptr<CEkLineInfo> lineInfoOf(const std::string& linesExpression)
+std::unique_ptr<CEkLineInfo> smoothingLineInfoOf(const std::string& linesExpression)
 {
     const CEkJsonDocument document = EkPythonJsonDocument(
         "{'sceneWidth': 100, 'sceneHeight': 100, 'lines': " + linesExpression + "}");
@@ -48,7 +48,7 @@ class EkLineSmoothingCountTest : public testing::TestWithParam<SCountCase> {};
 
 TEST_P(EkLineSmoothingCountTest, DensifiesToTheExpectedPoints)
 {
-    const std::unique_ptr<CEkLineInfo> info = lineInfoOf(GetParam().lines);
+    const std::unique_ptr<CEkLineInfo> info = smoothingLineInfoOf(GetParam().lines);
     ASSERT_TRUE(info);
     std::vector<size_t> counts;
     for (const std::vector<SEkLineMeshPoint>& line : densified(*info))
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EkLineSmoothingTest, StraightEndSegmentsAndLinearAttributes)
 {
-    const std::unique_ptr<CEkLineInfo> info =
-        lineInfoOf("[{'id': 1, 'points': [{'position': {'x': 10 * i, 'y': 0}, 'width': 2 + i, "
-                   "'color': {'r': i / 3, 'a': 1 - i / 3}} for i in range(4)]}]");
+    const std::unique_ptr<CEkLineInfo> info = smoothingLineInfoOf(
+        "[{'id': 1, 'points': [{'position': {'x': 10 * i, 'y': 0}, 'width': 2 + i, "
+        "'color': {'r': i / 3, 'a': 1 - i / 3}} for i in range(4)]}]");
     ASSERT_TRUE(info);
     const std::vector<SEkLineMeshPoint> line = densified(*info).at(0);
     ASSERT_EQ(line.size(), 24u);
@@ -94,7 +94,8 @@ TEST(EkLineSmoothingTest, StraightEndSegmentsAndLinearAttributes)
 
 TEST(EkLineSmoothingTest, PointsCloserThanHalfAUnitAddNothingBetweenThem)
 {
-    const std::unique_ptr<CEkLineInfo> info = lineInfoOf(lineAlongX("[0, 10, 10.4, 20.4, 30.4]"));
+    const std::unique_ptr<CEkLineInfo> info =
+        smoothingLineInfoOf(lineAlongX("[0, 10, 10.4, 20.4, 30.4]"));
     ASSERT_TRUE(info);
     const std::vector<SEkLineMeshPoint> line = densified(*info).at(0);
     // C0, nothing for C1-C2, 21 samples of C2-C3 starting at C2, C3, C4.
@@ -151,7 +152,8 @@ TEST(EkLineSmoothingTest, MatchesTheNumpyReference)
 
 TEST(EkLineSmoothingTest, HugeSegmentsAreSampledAtTheCap)
 {
-    const std::unique_ptr<CEkLineInfo> info = lineInfoOf(lineAlongX("[0, 1, 1e9, 1e9 + 1]"));
+    const std::unique_ptr<CEkLineInfo> info =
+        smoothingLineInfoOf(lineAlongX("[0, 1, 1e9, 1e9 + 1]"));
     ASSERT_TRUE(info);
     const std::vector<SEkLineControls> controls = EkComputeLineControls(*info);
     std::vector<SEkLineMeshPoint> line;

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 720;
+constexpr int32_t kARSceneExportWidth = 1280;
+constexpr int32_t kARSceneExportHeight = 720;
 constexpr int64_t kFrameUs = 40000; // 25 frames a second
 constexpr int64_t kDurationUs = 2000000;
 // The engine's compile flag that gives effects which detect on the host
@@ -62,7 +62,7 @@ protected:
         const std::vector<EkRgbaImage> pictures =
             EkFfmpegPictures("-i '" + file + "' -vf 'select=eq(n\\," + std::to_string(index) +
                                  "),scale=in_color_matrix=bt709' -vsync 0",
-                             kWidth, kHeight);
+                             kARSceneExportWidth, kARSceneExportHeight);
         return pictures.size() == 1 ? pictures.front() : EkRgbaImage();
     }
 
@@ -93,7 +93,7 @@ TEST_F(EkARSceneExportTest, ExportedFramesAreTheScenesRendersOfTheClip)
     CEkAppFxInstance* sceneValues = nullptr;
     SHeldHostPicture handed;
     ASSERT_EQ(EkExportOneClip(
-                  clip, kWidth, kHeight, output,
+                  clip, kARSceneExportWidth, kARSceneExportHeight, output,
                   [&](CEkProjVideoClip* videoClip) {
                       CEkProjVideoFx* scene = nullptr;
                       if (!videoClip->appendBuiltinFx(CEkString("AR Scene"), &scene))
@@ -125,8 +125,8 @@ TEST_F(EkARSceneExportTest, ExportedFramesAreTheScenesRendersOfTheClip)
               0);
     ASSERT_TRUE(handed.held) << "the filter node handed the context no host picture";
     EXPECT_EQ(handed.memoryLocation, EkMemoryLocationHost);
-    EXPECT_EQ(handed.size.width, kWidth);
-    EXPECT_EQ(handed.size.height, kHeight);
+    EXPECT_EQ(handed.size.width, kARSceneExportWidth);
+    EXPECT_EQ(handed.size.height, kARSceneExportHeight);
     EXPECT_EQ(handed.timestamp, kDurationUs - kFrameUs) << "the last frame's";
 
     // The same scene rendered straight from the clip's decoded frames, on
@@ -139,7 +139,8 @@ TEST_F(EkARSceneExportTest, ExportedFramesAreTheScenesRendersOfTheClip)
     IEkEffectSettings* values = sceneSettings(direct);
     values->SetStringVal(200, CEkString(description.c_str()));
     values->SetFloatVal(11500, 0.0);
-    IEkVideoFrame* rendered = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+    IEkVideoFrame* rendered =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kARSceneExportWidth, kARSceneExportHeight, 0, 0});
     for (int index : {0, 12, 25, 37, 49}) {
         SCOPED_TRACE("frame " + std::to_string(index));
         const EkRgbaImage source = decodedFrame(clip, index);
@@ -147,7 +148,8 @@ TEST_F(EkARSceneExportTest, ExportedFramesAreTheScenesRendersOfTheClip)
         ASSERT_FALSE(source.empty());
         ASSERT_FALSE(exported.empty());
         IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kARSceneExportWidth, kARSceneExportHeight, 0, 0},
+                     source, true);
         values->SetTimes(index * kFrameUs, 0, 0);
         ASSERT_EQ(direct->Render(&input, 1, rendered, values, context, 0), EkOk);
         const EkRgbaImage expected = picture(rendered);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160, kHeight = 80;
+constexpr int32_t kFacePassWidth = 160, kFacePassHeight = 80;
 constexpr float kPi = 3.14159265f;
 // What the painting stand-ins draw.
 constexpr SEkColor kPaint{1.0f, 0.0f, 1.0f, 1.0f};
@@ -58,11 +58,11 @@ protected:
         arContext = static_cast<CEkARSceneContext*>(context);
         values = sceneSettings(made);
         values->SetTimes(5000000, 0, 10000000);
-        state.frameRect = {kWidth, kHeight, 0, 0};
+        state.frameRect = {kFacePassWidth, kFacePassHeight, 0, 0};
         state.settings = values;
         state.context = arContext;
         source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect,
-                          EkTestSourcePicture(kWidth, kHeight), true);
+                          EkTestSourcePicture(kFacePassWidth, kFacePassHeight), true);
         destination = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect);
     }
     // A face whose 33 contour landmarks run along the lower half of an
@@ -148,7 +148,7 @@ protected:
                                 const EkRgbaImage& actual)
     {
         SEkShapeMaskScene scene;
-        scene.width = kWidth, scene.height = kHeight, scene.feather = feather;
+        scene.width = kFacePassWidth, scene.height = kFacePassHeight, scene.feather = feather;
         SEkMaskRegion region;
         region.points = polygon;
         scene.regions.push_back(region);
@@ -160,8 +160,8 @@ protected:
                 continue;
             ++compared;
             ASSERT_NEAR(actual[i], expected[i], 2.5f / 255.0f)
-                << "pixel (" << i / 4 % kWidth << ", " << i / 4 / kWidth << ") channel " << i % 4
-                << ", mask " << reference.mask[i / 4];
+                << "pixel (" << i / 4 % kFacePassWidth << ", " << i / 4 / kFacePassWidth
+                << ") channel " << i % 4 << ", mask " << reference.mask[i / 4];
         }
         EXPECT_GT(compared, actual.size() * 3 / 4);
     }
@@ -245,11 +245,13 @@ TEST_F(EkARSceneFacePassesTest, TheFaceOnlyPolygonClosesTheContourWithAForeheadA
 {
     makeInstance();
     const SEkDetectedFace& face = addFace(1, 40.0f, 40.0f);
-    const std::vector<float> polygon = EkARSceneFaceOnlyPolygon(face.landmarks, kWidth, kHeight);
+    const std::vector<float> polygon =
+        EkARSceneFaceOnlyPolygon(face.landmarks, kFacePassWidth, kFacePassHeight);
     ASSERT_EQ(polygon.size(), 92u);
     for (size_t i = 0; i < 33; ++i) {
-        EXPECT_FLOAT_EQ(polygon[i * 2], face.landmarks[i * 2] / kWidth * 2.0f - 1.0f);
-        EXPECT_FLOAT_EQ(polygon[i * 2 + 1], 1.0f - face.landmarks[i * 2 + 1] / kHeight * 2.0f);
+        EXPECT_FLOAT_EQ(polygon[i * 2], face.landmarks[i * 2] / kFacePassWidth * 2.0f - 1.0f);
+        EXPECT_FLOAT_EQ(polygon[i * 2 + 1],
+                        1.0f - face.landmarks[i * 2 + 1] / kFacePassHeight * 2.0f);
     }
     // Point 33 + k is point 31 turned by 15 (k + 1) degrees about the
     // midpoint of points 1 and 31.
@@ -266,9 +268,11 @@ TEST_F(EkARSceneFacePassesTest, TheFaceOnlyPolygonClosesTheContourWithAForeheadA
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<float> damaged = face.landmarks;
     damaged[62] = nan;
-    EXPECT_TRUE(EkARSceneFaceOnlyPolygon(damaged, kWidth, kHeight).empty());
-    EXPECT_TRUE(EkARSceneFaceOnlyPolygon(std::vector<float>(64, 1.0f), kWidth, kHeight).empty());
-    EXPECT_TRUE(EkARSceneFaceOnlyPolygon(face.landmarks, 0.0f, kHeight).empty());
+    EXPECT_TRUE(EkARSceneFaceOnlyPolygon(damaged, kFacePassWidth, kFacePassHeight).empty());
+    EXPECT_TRUE(
+        EkARSceneFaceOnlyPolygon(std::vector<float>(64, 1.0f), kFacePassWidth, kFacePassHeight)
+            .empty());
+    EXPECT_TRUE(EkARSceneFaceOnlyPolygon(face.landmarks, 0.0f, kFacePassHeight).empty());
 }
 
 TEST_F(EkARSceneFacePassesTest, FaceOnlyBeautyShowsOnlyInsideTheFirstFacesPolygon)
@@ -295,14 +299,14 @@ TEST_F(EkARSceneFacePassesTest, FaceOnlyBeautyShowsOnlyInsideTheFirstFacesPolygo
     EXPECT_EQ(made->renderBeautyPass(state, source, destination), EkOk);
     EXPECT_EQ(inUse(pool()), inUse(before));
     const EkRgbaImage result = picture(destination);
-    expectCompositeThrough(
-        EkARSceneFaceOnlyPolygon(state.detection.faces[0].landmarks, kWidth, kHeight), 200.0f,
-        base, beauty, result);
+    expectCompositeThrough(EkARSceneFaceOnlyPolygon(state.detection.faces[0].landmarks,
+                                                    kFacePassWidth, kFacePassHeight),
+                           200.0f, base, beauty, result);
     // The second face's half keeps the unbeautified picture.
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = kWidth / 2 + 16; x < kWidth; ++x)
+    for (int32_t y = 0; y < kFacePassHeight; ++y)
+        for (int32_t x = kFacePassWidth / 2 + 16; x < kFacePassWidth; ++x)
             for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                const size_t i = (size_t(y) * kFacePassWidth + size_t(x)) * 4 + size_t(c);
                 ASSERT_EQ(result[i], base[i]) << x << ", " << y;
             }
 
@@ -339,7 +343,7 @@ TEST_F(EkARSceneFacePassesTest, FaceOnlyBeautyWithoutAUsableFaceCopiesTheSource)
         state.detection.faces.clear();
         state.facePoses.clear();
         c.arrange();
-        write(destination, EkRgbaImage(size_t(kWidth) * kHeight * 4, 0.5f), false);
+        write(destination, EkRgbaImage(size_t(kFacePassWidth) * kFacePassHeight * 4, 0.5f), false);
         EXPECT_EQ(made->renderBeautyPass(state, source, destination), kNoMask);
         EXPECT_EQ(picture(destination), picture(source));
     }
@@ -348,10 +352,10 @@ TEST_F(EkARSceneFacePassesTest, FaceOnlyBeautyWithoutAUsableFaceCopiesTheSource)
 TEST_F(EkARSceneFacePassesTest, BeautyWithoutItsDependentCopiesTheSource)
 {
     made = scene({"beauty"});
-    state.frameRect = {kWidth, kHeight, 0, 0};
+    state.frameRect = {kFacePassWidth, kFacePassHeight, 0, 0};
     state.settings = values = sceneSettings(made);
-    source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect, EkTestSourcePicture(kWidth, kHeight),
-                      true);
+    source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect,
+                      EkTestSourcePicture(kFacePassWidth, kFacePassHeight), true);
     destination = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect);
     EXPECT_EQ(made->renderBeautyPass(state, source, destination), EkErrNullPointer);
     EXPECT_EQ(picture(destination), picture(source));
@@ -381,13 +385,14 @@ TEST_F(EkARSceneFacePassesTest, ARegionalDistortionStaysInsideItsPolygon)
     // The feather pushes the edge out by a fifth of its distance from the
     // polygon's centre (x = -0.5): nothing of the effect right of x = 0.1
     // plus the compensation band.
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = kWidth * 56 / 100; x < kWidth; ++x)
+    for (int32_t y = 0; y < kFacePassHeight; ++y)
+        for (int32_t x = kFacePassWidth * 56 / 100; x < kFacePassWidth; ++x)
             for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                const size_t i = (size_t(y) * kFacePassWidth + size_t(x)) * 4 + size_t(c);
                 ASSERT_EQ(result[i], base[i]) << x << ", " << y;
             }
-    EXPECT_EQ(result[(size_t(kHeight / 2) * kWidth + 8) * 4 + 1], 0.0f) << "painted inside";
+    EXPECT_EQ(result[(size_t(kFacePassHeight / 2) * kFacePassWidth + 8) * 4 + 1], 0.0f)
+        << "painted inside";
 }
 
 TEST_F(EkARSceneFacePassesTest, TheRegionMaskFallsBackToTheBaseWithoutItsDependents)
@@ -408,12 +413,13 @@ TEST_F(EkARSceneFacePassesTest, TheRegionMaskFallsBackToTheBaseWithoutItsDepende
         if (c.failing)
             standIns[c.dependent]->answer = EkErrUnexpected;
         made->init(); // a missing one fails it, holding those before it
-        state.frameRect = {kWidth, kHeight, 0, 0};
+        state.frameRect = {kFacePassWidth, kFacePassHeight, 0, 0};
         state.settings = values = sceneSettings(made);
         source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect,
-                          EkTestSourcePicture(kWidth, kHeight), true);
-        IEkVideoFrame* effectFrame = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect,
-                                              EkRgbaImage(size_t(kWidth) * kHeight * 4, 1.0f), true);
+                          EkTestSourcePicture(kFacePassWidth, kFacePassHeight), true);
+        IEkVideoFrame* effectFrame =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect,
+                     EkRgbaImage(size_t(kFacePassWidth) * kFacePassHeight * 4, 1.0f), true);
         destination = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, state.frameRect);
         made->blendThroughRegionMask(state, kLeftHalf, 0.0f, source, effectFrame, destination);
         EXPECT_EQ(picture(destination), picture(source));
@@ -478,7 +484,7 @@ TEST_F(EkARSceneFacePassesTest, FramesThatCannotBeAllocatedLeaveACopyOfTheSource
         SCOPED_TRACE(c.what);
         for (auto& standIn : standIns)
             standIn.second->renders.clear();
-        write(destination, EkRgbaImage(size_t(kWidth) * kHeight * 4, 0.25f), false);
+        write(destination, EkRgbaImage(size_t(kFacePassWidth) * kFacePassHeight * 4, 0.25f), false);
         const SEkTextureManagerStats before = pool();
         counting->allocations = 0;
         counting->failFrom = c.failFrom;
@@ -530,7 +536,7 @@ TEST_F(EkARSceneFacePassesTest, FailingDependentsLeaveACopyOfTheirInput)
         standIn.second->answer = EkErrUnexpected;
     addFace(1, 40.0f, 40.0f);
     addFace(2, 120.0f, 40.0f);
-    const EkRgbaImage blank(size_t(kWidth) * kHeight * 4, 0.25f);
+    const EkRgbaImage blank(size_t(kFacePassWidth) * kFacePassHeight * 4, 0.25f);
     const std::vector<std::pair<const char*, std::function<void()>>> passes = {
         {"shape beautification",
          [&] { made->renderShapeBeautificationPass(state, source, destination); }},
@@ -625,7 +631,7 @@ TEST_F(EkARSceneFacePassesTest, TheAvatarPassTellsTheReceiverAndDrawsPerFaceOnly
     m_objects.push_back(bare);
     state.context = static_cast<CEkARSceneContext*>(bare);
     state.context->ensureKindSubContexts(made->services(), 3);
-    write(destination, EkRgbaImage(size_t(kWidth) * kHeight * 4, 0.25f), false);
+    write(destination, EkRgbaImage(size_t(kFacePassWidth) * kFacePassHeight * 4, 0.25f), false);
     made->renderCustomAvatarPass(state, avatar, source, destination);
     EXPECT_EQ(picture(destination), picture(source));
 }

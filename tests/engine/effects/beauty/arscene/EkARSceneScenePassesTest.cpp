@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kScenePassNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(EkARSceneParticlePlacementTest, AnchorsAreCentredAndFittedIntoTheParticleScene)
 {
@@ -62,12 +62,12 @@ TEST(EkARSceneParticlePlacementTest, RatesFollowTheOpennessNeverNegativeNorDivid
         {EkEmitterDriverFalling, 0.2f, 0.5f, true, 0.0f},
         {EkEmitterDriverFalling, 0.2f, 0.1f, true, 2.25f},
         {EkEmitterDriverRising, 0.2f, 0.0f, false, 0.0f},
-        {EkEmitterDriverRising, 0.2f, kNaN, false, 0.0f},
+        {EkEmitterDriverRising, 0.2f, kScenePassNaN, false, 0.0f},
         {EkEmitterDriverNone, 0.2f, 0.5f, false, 0.0f},
         // A threshold of 1 or more would divide by zero or turn the rate over.
         {EkEmitterDriverRising, 1.0f, 0.5f, false, 0.0f},
         {EkEmitterDriverRising, 1.5f, 0.5f, false, 0.0f},
-        {EkEmitterDriverRising, kNaN, 0.5f, false, 0.0f},
+        {EkEmitterDriverRising, kScenePassNaN, 0.5f, false, 0.0f},
     };
     for (const auto& c : cases) {
         SEkARSceneParticleEmitter emitter;
@@ -298,8 +298,8 @@ TEST_F(EkARSceneScenePassesTest, FacesWithoutNumbersOrLandmarksPlaceNothingAndNe
     CEkParticleSystemContext* particles = particleContext(effect);
     ASSERT_TRUE(particles);
     particles->loadDescriptionString(nullptr, CEkString(kTallParticleScene));
-    SEkDetectedFace& nan = addFace(1, kNaN, kNaN);
-    nan.mouthOpenRatio = kNaN;
+    SEkDetectedFace& nan = addFace(1, kScenePassNaN, kScenePassNaN);
+    nan.mouthOpenRatio = kScenePassNaN;
     SEkDetectedFace& bare = addFace(2);
     bare.landmarks.resize(100);
     bare.mouthOpenRatio = 0.5f;

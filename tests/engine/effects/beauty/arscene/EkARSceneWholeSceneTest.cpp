@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 640, kHeight = 360;
+constexpr int32_t kARSceneWholeSceneWidth = 640, kARSceneWholeSceneHeight = 360;
 // The camera of the makeup tests, our reference head (146 units wide) far
 // enough away to take a quarter of the frame's width: two heads side by side.
 constexpr float kFovy = 20.4079f;
@@ -34,13 +34,15 @@ SEkDetectedFace referenceHead(uint32_t id, float x)
     face.id = id;
     face.score = 0.9f;
     CEkMatrix4x4 projection;
-    projection.perspective(kFovy, float(kWidth) / kHeight, 0.1f, 100000.0f);
-    float left = kWidth, top = kHeight, right = 0, bottom = 0;
+    projection.perspective(kFovy, float(kARSceneWholeSceneWidth) / kARSceneWholeSceneHeight, 0.1f,
+                           100000.0f);
+    float left = kARSceneWholeSceneWidth, top = kARSceneWholeSceneHeight, right = 0, bottom = 0;
     for (int i = 0; i < EkMeanFace3D106PointCount; ++i) {
         const float* p = EkReferenceFacePoint3D(i);
         face.landmarks3D.insert(face.landmarks3D.end(), p, p + 3);
         const CEkVector3D ndc = projection.map(CEkVector3D(p[0] + x, p[1], p[2] - kDistance));
-        const float px = (ndc.x() + 1) / 2 * kWidth, py = (1 - ndc.y()) / 2 * kHeight;
+        const float px = (ndc.x() + 1) / 2 * kARSceneWholeSceneWidth,
+                    py = (1 - ndc.y()) / 2 * kARSceneWholeSceneHeight;
         face.landmarks.insert(face.landmarks.end(), {px, py});
         left = std::min(left, px), right = std::max(right, px);
         top = std::min(top, py), bottom = std::max(bottom, py);
@@ -63,19 +65,26 @@ protected:
         arContext = static_cast<CEkARSceneContext*>(context);
         detector.script.faces = {referenceHead(1, kHeadX[0]), referenceHead(2, kHeadX[1])};
         pool->scripted = &detector;
-        arContext->SetHostFrame(keep(EkMakeHostFrame(kWidth, kHeight)));
+        arContext->SetHostFrame(
+            keep(EkMakeHostFrame(kARSceneWholeSceneWidth, kARSceneWholeSceneHeight)));
         values = sceneSettings(made);
         values->SetTimes(0, 0, 10000000);
-        input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
-                         EkTestSourcePicture(kWidth, kHeight), true);
-        output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        input = gpuFrame(
+            EK_PIXFMT_TEXTURE_RGBA8, {kARSceneWholeSceneWidth, kARSceneWholeSceneHeight, 0, 0},
+            EkTestSourcePicture(kARSceneWholeSceneWidth, kARSceneWholeSceneHeight), true);
+        output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                          {kARSceneWholeSceneWidth, kARSceneWholeSceneHeight, 0, 0});
     }
     void TearDown() override
     {
         arContext->SetHostFrame(nullptr);
         EkARSceneEffectTest::TearDown();
     }
-    IEkVideoFrame* frame() { return gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}); }
+    IEkVideoFrame* frame()
+    {
+        return gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                        {kARSceneWholeSceneWidth, kARSceneWholeSceneHeight, 0, 0});
+    }
     IEkVideoEffect* dependent(CEkARScene::Dependent which) { return made->dependent(which); }
     void render(CEkARScene::Dependent which, IEkVideoFrame* from, IEkVideoFrame* to,
                 IEkEffectSettings* with, IEkEffectContext* in)
@@ -89,11 +98,12 @@ protected:
     {
         EXPECT_EQ(
             std::system(("convert -size 8x8 xc:red '" + package.folder + "/red.png'").c_str()), 0);
-        package.write("sb.xml", "<storyboard sceneWidth='" + std::to_string(kWidth) +
-                                    "' sceneHeight='" + std::to_string(kHeight) +
+        package.write("sb.xml", "<storyboard sceneWidth='" +
+                                    std::to_string(kARSceneWholeSceneWidth) + "' sceneHeight='" +
+                                    std::to_string(kARSceneWholeSceneHeight) +
                                     "' duration='1000'><track source='red.png' width='" +
-                                    std::to_string(kWidth) + "' height='" +
-                                    std::to_string(kHeight) +
+                                    std::to_string(kARSceneWholeSceneWidth) + "' height='" +
+                                    std::to_string(kARSceneWholeSceneHeight) +
                                     "' clipStart='0' clipDuration='1000'/></storyboard>");
         return package.write("lip.xml", "<makeup><effect id='lip'><effect2D id='paint' "
                                         "source='sb.xml' regional='yes'/></effect></makeup>");
@@ -150,8 +160,8 @@ TEST_F(EkARSceneWholeSceneTest, FaceBeautyLipMakeupAndEyeWarpEqualTheDependentsC
     ASSERT_EQ(dependent(CEkARScene::ShapeMask)->CreateSettings(&maskValues.object), EkOk);
     auto* regions = new CEkMaskGeneratorRegionInfo();
     regions->regions().emplace_back();
-    regions->regions().back().points =
-        EkARSceneFaceOnlyPolygon(state.detection.faces[0].landmarks, kWidth, kHeight);
+    regions->regions().back().points = EkARSceneFaceOnlyPolygon(
+        state.detection.faces[0].landmarks, kARSceneWholeSceneWidth, kARSceneWholeSceneHeight);
     maskValues.object->SetArbDataVal(CEkShapeMaskDesc::ParamRegionInfo, regions);
     regions->release();
     maskValues.object->SetFloatVal(CEkShapeMaskDesc::ParamFeatherWidth, 200.0);
@@ -196,10 +206,12 @@ TEST_F(EkARSceneWholeSceneTest, FaceBeautyLipMakeupAndEyeWarpEqualTheDependentsC
     const EkRgbaImage faceOnly = picture(faceBeautified);
     const float* box = state.detection.faces[1].rect;
     ASSERT_LT(box[0], box[2]);
-    for (int32_t y = std::max(0, int32_t(box[1])); y < std::min(kHeight, int32_t(box[3]) + 1); ++y)
-        for (int32_t x = int32_t(box[0]); x < std::min(kWidth, int32_t(box[2]) + 1); ++x)
+    for (int32_t y = std::max(0, int32_t(box[1]));
+         y < std::min(kARSceneWholeSceneHeight, int32_t(box[3]) + 1); ++y)
+        for (int32_t x = int32_t(box[0]);
+             x < std::min(kARSceneWholeSceneWidth, int32_t(box[2]) + 1); ++x)
             for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = (size_t(y) * kWidth + size_t(x)) * 4 + size_t(c);
+                const size_t i = (size_t(y) * kARSceneWholeSceneWidth + size_t(x)) * 4 + size_t(c);
                 ASSERT_EQ(faceOnly[i], source[i]) << x << ", " << y;
             }
     EkExpectPictureNear(rendered, picture(current), 2.0f / 255.0f, false, "the whole scene");

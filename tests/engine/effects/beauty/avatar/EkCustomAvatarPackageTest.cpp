@@ -11,7 +11,7 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text)
+void writePackageFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -21,13 +21,13 @@ std::string packageFolder(const std::string& alignment, const std::string& float
                           const std::string& enums)
 {
     const std::string folder = EkFreshTestFolder();
-    writeFile(folder + "/alignment.json", alignment);
-    writeFile(folder + "/attachment_camera.xml", "<storyboard3d sceneHeight=\"2\"/>");
-    writeFile(folder + "/attachment_light.xml", "<storyboard3d/>");
+    writePackageFile(folder + "/alignment.json", alignment);
+    writePackageFile(folder + "/attachment_camera.xml", "<storyboard3d sceneHeight=\"2\"/>");
+    writePackageFile(folder + "/attachment_light.xml", "<storyboard3d/>");
     if (!floats.empty())
-        writeFile(folder + "/operation_float.json", floats);
+        writePackageFile(folder + "/operation_float.json", floats);
     if (!enums.empty())
-        writeFile(folder + "/operation_enum.json", enums);
+        writePackageFile(folder + "/operation_enum.json", enums);
     return folder;
 }
 
@@ -66,7 +66,7 @@ TEST(EkCustomAvatarPackageTest, AlignmentEntriesAndTheirDefaults)
         {"truncated", R"({"alignment": [{"scaleX": 2)", false, {1, 1, 1}},
     };
     for (const auto& c : cases) {
-        writeFile(folder + "/alignment.json", c.json);
+        writePackageFile(folder + "/alignment.json", c.json);
         CEkCustomAvatarPackage package;
         EkLogCapture log;
         EXPECT_EQ(package.readAlignmentInfo(CEkString(folder.c_str()) + "/alignment.json"), c.read)
@@ -137,7 +137,7 @@ TEST(EkCustomAvatarPackageTest, EnumOptionsByExactIntegerIndex)
     EXPECT_EQ(chin.options.at(1).operations.size(), 2u);
 
     EkLogCapture log;
-    writeFile(folder + "/broken.json", "{\"ops\": [");
+    writePackageFile(folder + "/broken.json", "{\"ops\": [");
     EXPECT_FALSE(package.readEnumOperations(CEkString(folder.c_str()) + "/broken.json"));
     EXPECT_TRUE(log.contains("Custom avatar operation info file: ")) << log.text();
     EXPECT_FALSE(package.readFloatOperations(CEkString(folder.c_str()) + "/none.json"));
@@ -162,7 +162,7 @@ TEST(EkCustomAvatarPackageTest, AFailedLoadingIsRetriedFromEmptyTables)
     expectVector(mapped(package.alignment(), 0, 0, 0), 1, 0, 0, "after two failures");
     EXPECT_EQ(package.floatOperations().size(), 1u);
 
-    writeFile(folder + "/operation_enum.json", "{}");
+    writePackageFile(folder + "/operation_enum.json", "{}");
     EXPECT_TRUE(package.load(path));
     EXPECT_TRUE(package.loaded());
     expectVector(mapped(package.alignment(), 0, 0, 0), 1, 0, 0, "loaded");
@@ -170,7 +170,7 @@ TEST(EkCustomAvatarPackageTest, AFailedLoadingIsRetriedFromEmptyTables)
     ASSERT_TRUE(height);
     EXPECT_EQ(*height, CEkString("2"));
     // Once loaded, the files are not read again.
-    writeFile(folder + "/alignment.json", R"({"alignment": [{"transX": 5}]})");
+    writePackageFile(folder + "/alignment.json", R"({"alignment": [{"transX": 5}]})");
     EXPECT_TRUE(package.load(path));
     expectVector(mapped(package.alignment(), 0, 0, 0), 1, 0, 0, "kept");
 }

@@ -16,9 +16,7 @@
 
 namespace {
 
-using Desc = CEkCustomAvatarDesc;
-
-void writeFile(const std::string& path, const std::string& text)
+void writeAvatarFile(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -29,10 +27,10 @@ void writeFile(const std::string& path, const std::string& text)
 std::string emptyPart(const std::string& folder, const std::string& name)
 {
     const std::string path = folder + "/" + name + ".xml";
-    writeFile(path, "<storyboard3d><objectTable><layer id='" + name +
-                        "' geometryType='geometryLoader'><geometryParamSet><param "
-                        "name='modelFile' value='absent.fbx'/></geometryParamSet></layer>"
-                        "</objectTable></storyboard3d>");
+    writeAvatarFile(path, "<storyboard3d><objectTable><layer id='" + name +
+                              "' geometryType='geometryLoader'><geometryParamSet><param "
+                              "name='modelFile' value='absent.fbx'/></geometryParamSet></layer>"
+                              "</objectTable></storyboard3d>");
     return path;
 }
 
@@ -100,7 +98,8 @@ TEST_F(EkCustomAvatarTest, IdentityWithoutAFaceModelAndRefusalWithoutStoryboard)
     uint32_t index = 9;
     EXPECT_TRUE(of->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_EQ(index, 0u);
-    values->SetStringVal(Desc::ParamModelFile, CEkString(emptyPart(m_folder, "face").c_str()));
+    values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile,
+                         CEkString(emptyPart(m_folder, "face").c_str()));
     EXPECT_FALSE(of->IsIdentity(&input, 1, values, nullptr, 0, &index));
 
     // Without its "storyboard3d" the renderer cannot start.
@@ -130,11 +129,11 @@ TEST_F(EkCustomAvatarTest, ClearColoursOfTheFrameItDrawsOver)
     for (const auto& c : cases) {
         IEkVideoEffect* of = avatar();
         IEkEffectSettings* values = settings(of);
-        values->SetStringVal(Desc::ParamModelFile, CEkString(face.c_str()));
+        values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile, CEkString(face.c_str()));
         if (c.backgroundModel)
             values->SetStringVal(1100, CEkString(backdrop.c_str()));
         values->SetColorVal(3000, SEkColor{1.0f, 0.0f, 0.0f, 0.5f});
-        values->SetBooleanVal(Desc::ParamTransparent, c.transparent);
+        values->SetBooleanVal(CEkCustomAvatarDesc::ParamTransparent, c.transparent);
         IEkVideoFrame* input =
             gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
         const EkRgbaImage result = renderOnce(of, input, values, context(false));
@@ -149,9 +148,10 @@ TEST_F(EkCustomAvatarTest, FaceTrackingWithoutAFaceCopiesTheSource)
     const EkRgbaImage source = EkTestSourcePicture(width, height);
     IEkVideoEffect* of = avatar();
     IEkEffectSettings* values = settings(of);
-    values->SetStringVal(Desc::ParamModelFile, CEkString(emptyPart(m_folder, "face").c_str()));
-    values->SetBooleanVal(Desc::ParamFaceTracking, true);
-    values->SetIntVal(Desc::ParamFaceIndex, -1);
+    values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile,
+                         CEkString(emptyPart(m_folder, "face").c_str()));
+    values->SetBooleanVal(CEkCustomAvatarDesc::ParamFaceTracking, true);
+    values->SetIntVal(CEkCustomAvatarDesc::ParamFaceIndex, -1);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
     EkExpectPictureNear(renderOnce(of, input, values, context(false)), source, 1e-6f, false,
                         "no face");
@@ -162,7 +162,8 @@ TEST_F(EkCustomAvatarTest, PreloadingReadsThePackageAndBuildsTheScene)
     IEkVideoEffect* of = avatar();
     IEkEffectSettings* values = settings(of);
     CEkCustomAvatarContext* shared = context(true);
-    values->SetStringVal(Desc::ParamModelFile, CEkString(emptyPart(m_folder, "face").c_str()));
+    values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile,
+                         CEkString(emptyPart(m_folder, "face").c_str()));
     const SEkEffectOutputSpec spec{32, 24};
     of->PreloadResources(shared, values, &spec, false);
     EXPECT_TRUE(shared->preloadContext());
@@ -177,7 +178,8 @@ TEST_F(EkCustomAvatarTest, ThePreloadStartsOnceForAllLaterScenes)
     IEkEffectSettings* values = settings(of);
     CEkCustomAvatarContext* shared = context(true);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {32, 24, 0, 0});
-    values->SetStringVal(Desc::ParamModelFile, CEkString(emptyPart(m_folder, "face").c_str()));
+    values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile,
+                         CEkString(emptyPart(m_folder, "face").c_str()));
     renderOnce(of, input, values, shared);
     IEkEffectContext* first = shared->preloadContext();
     ASSERT_TRUE(first);
@@ -202,7 +204,8 @@ std::string avatarPart(const std::string& folder)
         "assimp export '" + folder + "/avatar.gltf' '" + folder + "/avatar.fbx' -ffbxa > /dev/null";
     EXPECT_EQ(std::system(exported.c_str()), 0) << exported;
     const std::string path = folder + "/avatar.xml";
-    writeFile(path, "<storyboard3d><objectTable><layer id='avatar' geometryType='geometryLoader'>"
+    writeAvatarFile(path,
+                    "<storyboard3d><objectTable><layer id='avatar' geometryType='geometryLoader'>"
                     "<geometryParamSet><param name='modelFile' value='avatar.fbx'/>"
                     "</geometryParamSet></layer></objectTable></storyboard3d>");
     return path;
@@ -231,10 +234,10 @@ TEST_F(EkCustomAvatarTest, TheHeadFollowsTheScriptedPoseInBodyFixedMode)
     const std::string part = avatarPart(m_folder);
     IEkVideoEffect* of = avatar();
     IEkEffectSettings* values = settings(of);
-    values->SetStringVal(Desc::ParamModelFile, CEkString(part.c_str()));
-    values->SetBooleanVal(Desc::ParamFaceTracking, true);
-    values->SetBooleanVal(Desc::ParamBodyFixed, true);
-    values->SetIntVal(Desc::ParamFaceIndex, 0);
+    values->SetStringVal(CEkCustomAvatarDesc::ParamModelFile, CEkString(part.c_str()));
+    values->SetBooleanVal(CEkCustomAvatarDesc::ParamFaceTracking, true);
+    values->SetBooleanVal(CEkCustomAvatarDesc::ParamBodyFixed, true);
+    values->SetIntVal(CEkCustomAvatarDesc::ParamFaceIndex, 0);
     values->SetTimes(0, 0, 1000000);
     CEkCustomAvatarContext* shared = context(false);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
@@ -243,19 +246,19 @@ TEST_F(EkCustomAvatarTest, TheHeadFollowsTheScriptedPoseInBodyFixedMode)
     for (const int degrees : {0, 30, -30}) {
         CEkMatrix4x4 pose;
         pose.rotate(float(degrees), 0.0f, 0.0f, 1.0f);
-        values->SetFloatArray(Desc::ParamFacePose, pose.constData(), 16);
+        values->SetFloatArray(CEkCustomAvatarDesc::ParamFacePose, pose.constData(), 16);
         centres[degrees] = markerCentre(renderOnce(of, input, values, shared), width);
         ASSERT_GE(centres[degrees][0], 0.0f) << degrees << " degrees: no marker drawn";
     }
     // Without a face, or with a pose that is not a number, the neck stays.
     CEkMatrix4x4 turned;
     turned.rotate(30.0f, 0.0f, 0.0f, 1.0f);
-    values->SetFloatArray(Desc::ParamFacePose, turned.constData(), 16);
-    values->SetIntVal(Desc::ParamFaceIndex, -1);
+    values->SetFloatArray(CEkCustomAvatarDesc::ParamFacePose, turned.constData(), 16);
+    values->SetIntVal(CEkCustomAvatarDesc::ParamFaceIndex, -1);
     const std::array<float, 2> noFace = markerCentre(renderOnce(of, input, values, shared), width);
-    values->SetIntVal(Desc::ParamFaceIndex, 0);
+    values->SetIntVal(CEkCustomAvatarDesc::ParamFaceIndex, 0);
     std::vector<float> nan(16, std::nanf(""));
-    values->SetFloatArray(Desc::ParamFacePose, nan.data(), 16);
+    values->SetFloatArray(CEkCustomAvatarDesc::ParamFacePose, nan.data(), 16);
     const std::array<float, 2> nanPose = markerCentre(renderOnce(of, input, values, shared), width);
     for (const auto& [what, centre] :
          {std::make_pair("no face", noFace), std::make_pair("NaN pose", nanPose)}) {

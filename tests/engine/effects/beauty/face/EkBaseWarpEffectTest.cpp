@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160;
-constexpr int32_t kHeight = 120;
+constexpr int32_t kBaseWarpEffectWidth = 160;
+constexpr int32_t kBaseWarpEffectHeight = 120;
 constexpr int32_t kBytes = 12;
 constexpr int32_t kHalf = 13;
 
@@ -24,11 +24,12 @@ constexpr int32_t kHalf = 13;
 EkRgbaImage gridPicture()
 {
     EkRgbaImage pixels;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kBaseWarpEffectHeight; ++y)
+        for (int32_t x = 0; x < kBaseWarpEffectWidth; ++x) {
             const float lines =
                 0.25f * (2.0f - std::cos(float(x) * 0.785398f) - std::cos(float(y) * 0.785398f));
-            pixels.insert(pixels.end(), {lines, float(x) / kWidth, float(y) / kHeight, 1.0f});
+            pixels.insert(pixels.end(), {lines, float(x) / kBaseWarpEffectWidth,
+                                         float(y) / kBaseWarpEffectHeight, 1.0f});
         }
     return pixels;
 }
@@ -96,8 +97,10 @@ protected:
     EkRgbaImage render(const SEkWarpMesh& mesh, int32_t format, bool bottomUp,
                        const EkRgbaImage& source = gridPicture())
     {
-        return picture(
-            draw(mesh, gpuFrame(format, {kWidth, kHeight, 0, 0}, source, bottomUp), format));
+        return picture(draw(
+            mesh,
+            gpuFrame(format, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0}, source, bottomUp),
+            format));
     }
     // The effect's output frame for `input`.
     IEkVideoFrame* draw(const SEkWarpMesh& mesh, IEkVideoFrame* input, int32_t format)
@@ -105,7 +108,8 @@ protected:
         warp->useFixedMesh = true;
         warp->fixedMesh = mesh;
         warp->passes.clear();
-        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(format, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0});
         warp->output = output;
         EXPECT_EQ(warp->Render(&input, 1, output, with, context, 0), EkOk);
         return output;
@@ -116,10 +120,11 @@ protected:
         std::string list = "[";
         for (const std::string& one : cases)
             list += (list.size() > 1 ? ", " : "") + one;
-        const size_t pixels = size_t(kWidth) * kHeight;
+        const size_t pixels = size_t(kBaseWarpEffectWidth) * kBaseWarpEffectHeight;
         const EkRgbaImage all = EkNumpyPictureReference(
             std::string(EkBuildPath("EK_FACE_WARP_SCRIPTS")) + "/EkFaceWarpReference.py", "warp",
-            gridPicture(), kWidth, kHeight, list + "]", pixels * cases.size());
+            gridPicture(), kBaseWarpEffectWidth, kBaseWarpEffectHeight, list + "]",
+            pixels * cases.size());
         std::vector<EkRgbaImage> pictures;
         for (size_t i = 0; i < cases.size(); ++i)
             pictures.emplace_back(all.begin() + long(i * pixels * 4),
@@ -220,15 +225,16 @@ TEST_F(EkBaseWarpEffectTest, PixelsBeyondThePointsReachAreCopiedExactly)
     const float o1 = 0.8f, o2 = 0.9f, u = 1 - o1, t = o2 * o2;
     const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
     mesh.append(centre, EkWarpOpZoom, lens, ellipse);
-    const EkRgbaImage source =
-        picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true));
+    const EkRgbaImage source = picture(
+        gpuFrame(kBytes, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0}, gridPicture(), true));
     for (bool bottomUp : {true, false}) {
         const EkRgbaImage warped = render(mesh, kBytes, bottomUp);
         size_t changed = 0;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
-                const bool near = x < kWidth / 2 && y < kHeight / 2; // the top-left quarter
+        for (int32_t y = 0; y < kBaseWarpEffectHeight; ++y)
+            for (int32_t x = 0; x < kBaseWarpEffectWidth; ++x) {
+                const size_t at = (size_t(y) * kBaseWarpEffectWidth + size_t(x)) * 4;
+                const bool near = x < kBaseWarpEffectWidth / 2 &&
+                                  y < kBaseWarpEffectHeight / 2; // the top-left quarter
                 const bool same = std::equal(&warped[at], &warped[at] + 4, &source[at]);
                 changed += same ? 0 : 1;
                 if (!near) {
@@ -241,28 +247,29 @@ TEST_F(EkBaseWarpEffectTest, PixelsBeyondThePointsReachAreCopiedExactly)
 
 TEST_F(EkBaseWarpEffectTest, DotAtAControlPointMovesByAQuarterOfThePush)
 {
-    EkRgbaImage dot(size_t(kWidth) * kHeight * 4, 0.0f);
+    EkRgbaImage dot(size_t(kBaseWarpEffectWidth) * kBaseWarpEffectHeight * 4, 0.0f);
     const int32_t cx = 60, cy = 70; // pixels from the top-left
     for (int32_t y = cy - 1; y <= cy; ++y)
         for (int32_t x = cx - 1; x <= cx; ++x)
-            std::fill_n(&dot[(size_t(y) * kWidth + size_t(x)) * 4], 4, 1.0f);
+            std::fill_n(&dot[(size_t(y) * kBaseWarpEffectWidth + size_t(x)) * 4], 4, 1.0f);
     SEkWarpMesh mesh;
-    const float centre[2] = {float(cx) / kWidth * 2 - 1, 1 - float(cy) / kHeight * 2};
+    const float centre[2] = {float(cx) / kBaseWarpEffectWidth * 2 - 1,
+                             1 - float(cy) / kBaseWarpEffectHeight * 2};
     const float push[4] = {0.4f, -0.2f, 0, 0}; // 32 and 12 pixels
     const float ellipse[3] = {0.6f, 1.0f, 0.0f};
     mesh.append(centre, EkWarpOpDistortion, push, ellipse);
     const EkRgbaImage moved = render(mesh, kHalf, true, dot);
     double sum = 0, sx = 0, sy = 0;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const float v = moved[(size_t(y) * kWidth + size_t(x)) * 4];
+    for (int32_t y = 0; y < kBaseWarpEffectHeight; ++y)
+        for (int32_t x = 0; x < kBaseWarpEffectWidth; ++x) {
+            const float v = moved[(size_t(y) * kBaseWarpEffectWidth + size_t(x)) * 4];
             sum += v;
             sx += v * (x + 0.5);
             sy += v * (y + 0.5);
         }
     ASSERT_GT(sum, 0.5);
-    EXPECT_NEAR(sx / sum, cx + 0.25 * 0.4 * kWidth / 2, 0.5);
-    EXPECT_NEAR(sy / sum, cy + 0.25 * 0.2 * kHeight / 2, 0.5);
+    EXPECT_NEAR(sx / sum, cx + 0.25 * 0.4 * kBaseWarpEffectWidth / 2, 0.5);
+    EXPECT_NEAR(sy / sum, cy + 0.25 * 0.2 * kBaseWarpEffectHeight / 2, 0.5);
 }
 
 TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
@@ -271,7 +278,8 @@ TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
         warp->active = false;
         EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp), render({}, kBytes, bottomUp));
         EXPECT_EQ(render(randomPoints(5, 5, 9), kBytes, bottomUp),
-                  picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+                  picture(gpuFrame(kBytes, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0},
+                                   gridPicture(), true)));
         EXPECT_TRUE(warp->passes.empty());
         warp->active = true;
         // Points of other ops only, or none: no pass, a copy.
@@ -281,7 +289,9 @@ TEST_F(EkBaseWarpEffectTest, InactiveWarpOrNoPointsCopiesTheInputExactly)
         const EkRgbaImage copied = render(other, kBytes, bottomUp);
         EXPECT_TRUE(warp->passes.empty());
         EXPECT_EQ(copied, render({}, kBytes, bottomUp));
-        EXPECT_EQ(copied, picture(gpuFrame(kBytes, {kWidth, kHeight, 0, 0}, gridPicture(), true)));
+        EXPECT_EQ(copied,
+                  picture(gpuFrame(kBytes, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0},
+                                   gridPicture(), true)));
     }
 }
 
@@ -318,8 +328,8 @@ TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
 {
     const int32_t x = 81, y = 57; // pixels from the top-left
     SEkWarpMesh mesh;
-    const float centre[2] = {(float(x) + 0.5f) / kWidth * 2 - 1,
-                             1 - (float(y) + 0.5f) / kHeight * 2};
+    const float centre[2] = {(float(x) + 0.5f) / kBaseWarpEffectWidth * 2 - 1,
+                             1 - (float(y) + 0.5f) / kBaseWarpEffectHeight * 2};
     const float o1 = 0.6f, o2 = 0.8f, u = 1 - o1, t = o2 * o2;
     const float lens[4] = {(1 - t) / u, (o1 - t) / (1 - t), o2 / o1, o2};
     const float ellipse[3] = {0.3f, 1.0f, 0.0f};
@@ -327,7 +337,7 @@ TEST_F(EkBaseWarpEffectTest, LensCentredOnATexelKeepsItsColour)
     for (bool bottomUp : {true, false}) {
         const EkRgbaImage zoomed = render(mesh, kHalf, bottomUp);
         const EkRgbaImage source = gridPicture();
-        const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+        const size_t at = (size_t(y) * kBaseWarpEffectWidth + size_t(x)) * 4;
         for (size_t c = 0; c < 4; ++c)
             EXPECT_NEAR(zoomed[at + c], source[at + c], 2e-3f) << bottomUp << " " << c;
     }
@@ -347,16 +357,16 @@ TEST_F(EkBaseWarpEffectTest, PixelsOutsideEveryEllipseKeepTheSourceExactly)
     const float ellipse[3] = {0.5f, 1.0f, 0.0f};
     mesh.append(centre, EkWarpOpDistortion, push, ellipse);
     for (bool bottomUp : {true, false}) {
-        const EkRgbaImage source =
-            picture(gpuFrame(kHalf, {kWidth, kHeight, 0, 0}, gridPicture(), bottomUp));
+        const EkRgbaImage source = picture(gpuFrame(
+            kHalf, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0}, gridPicture(), bottomUp));
         const EkRgbaImage warped = render(mesh, kHalf, bottomUp);
         size_t outside = 0, changed = 0;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+        for (int32_t y = 0; y < kBaseWarpEffectHeight; ++y)
+            for (int32_t x = 0; x < kBaseWarpEffectWidth; ++x) {
+                const size_t at = (size_t(y) * kBaseWarpEffectWidth + size_t(x)) * 4;
                 const bool same = std::equal(&warped[at], &warped[at] + 4, &source[at]);
-                const float dx = (float(x) + 0.5f) / kWidth * 2 - 1 - centre[0];
-                const float dy = 1 - (float(y) + 0.5f) / kHeight * 2 - centre[1];
+                const float dx = (float(x) + 0.5f) / kBaseWarpEffectWidth * 2 - 1 - centre[0];
+                const float dy = 1 - (float(y) + 0.5f) / kBaseWarpEffectHeight * 2 - centre[1];
                 // Two grid cells beyond the ellipse.
                 if (std::hypot(dx, dy) > ellipse[0] + 0.02f) {
                     ++outside;
@@ -400,8 +410,9 @@ void poisonPool(IEkVideoFrameAllocator* allocator, int32_t format,
 {
     std::vector<IEkVideoFrame*> frames(3, nullptr);
     for (IEkVideoFrame*& frame : frames) {
-        ASSERT_EQ(allocator->AllocateVideoFrame(format, {kWidth, kHeight, 0, 0}, {1, 1}, {1, 1}, 0,
-                                                &frame),
+        ASSERT_EQ(allocator->AllocateVideoFrame(format,
+                                                {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0},
+                                                {1, 1}, {1, 1}, 0, &frame),
                   EkOk);
         paint(frame);
     }
@@ -454,7 +465,7 @@ TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
     const float reach[3] = {0.5f, 1.0f, 0.0f};
     SEkWarpMesh distortion;
     distortion.append(centre, EkWarpOpDistortion, push, reach);
-    const EkRgbaImage poison(size_t(kWidth) * kHeight * 4, 0.5f);
+    const EkRgbaImage poison(size_t(kBaseWarpEffectWidth) * kBaseWarpEffectHeight * 4, 0.5f);
     for (const Case& c : cases) {
         SEkWarpMesh zoom;
         for (const Lens& l : c.lenses)
@@ -468,7 +479,8 @@ TEST_F(EkBaseWarpEffectTest, DistortionThenZoomMatchesEachDrawnAlone)
         ASSERT_EQ(warp->passes.size(), 2u) << c.name;
 
         IEkVideoFrame* input =
-            gpuFrame(c.format, {kWidth, kHeight, 0, 0}, gridPicture(), c.bottomUp);
+            gpuFrame(c.format, {kBaseWarpEffectWidth, kBaseWarpEffectHeight, 0, 0}, gridPicture(),
+                     c.bottomUp);
         const EkRgbaImage apart = picture(draw(zoom, draw(distortion, input, c.format), c.format));
         EXPECT_EQ(together, apart) << c.name;
         EXPECT_NE(together, picture(input)) << c.name;

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Desc = CEkMakeupDesc;
-
 const char* const kLipXml = R"(<makeup><effect id="lip">
     <effect3D id="mesh" source="mesh.xml"/><effect2D id="paint" source="sb.xml"/>
     <distortion id="warp" source="w.xml"/><highlight id="shine"/></effect></makeup>)";
@@ -39,7 +37,7 @@ protected:
     }
     void setPart(int32_t part, const CEkString& path)
     {
-        settings.object->SetStringVal(Desc::ParamPartFile + 100 * part, path);
+        settings.object->SetStringVal(CEkMakeupDesc::ParamPartFile + 100 * part, path);
     }
     void update() { context->update(host, settings.object); }
     int32_t uses(const CEkString& id) const { return host.cache->registry.useCount(id); }
@@ -92,7 +90,7 @@ TEST_F(EkMakeupContextTest, SwitchesBetweenWholeLookAndParts)
     update();
     ASSERT_TRUE(context->description(1));
 
-    settings.object->SetStringVal(Desc::ParamWholeLookFile, whole);
+    settings.object->SetStringVal(CEkMakeupDesc::ParamWholeLookFile, whole);
     update();
     EXPECT_FALSE(context->description(1));
     EXPECT_EQ(uses(lip), 0); // destroyed with its last use
@@ -102,7 +100,7 @@ TEST_F(EkMakeupContextTest, SwitchesBetweenWholeLookAndParts)
     EXPECT_TRUE(context->description(0)->findEffect(CEkString("custom")));
     EXPECT_TRUE(context->layerContext(0, lipOf(0)->layers[0].get()));
 
-    settings.object->SetStringVal(Desc::ParamWholeLookFile, CEkString());
+    settings.object->SetStringVal(CEkMakeupDesc::ParamWholeLookFile, CEkString());
     package.write("lip/makeup.xml", kLipXml);
     update();
     EXPECT_FALSE(context->description(0));
@@ -185,7 +183,7 @@ TEST_F(EkMakeupContextTest, CustomMakeupMakesOneSceneContextPerPart)
         }
         info->layers().push_back(std::move(entry));
     }
-    settings.object->SetArbDataVal(Desc::ParamCustomInfo, info);
+    settings.object->SetArbDataVal(CEkMakeupDesc::ParamCustomInfo, info);
     info->release();
     update();
     update();
@@ -201,7 +199,7 @@ TEST_F(EkMakeupContextTest, CustomMakeupMakesOneSceneContextPerPart)
 
     // A cleared object keeps the custom makeup of the last one.
     const SEkCustomMakeupDescription* kept = context->customDescription();
-    settings.object->SetArbDataVal(Desc::ParamCustomInfo, nullptr);
+    settings.object->SetArbDataVal(CEkMakeupDesc::ParamCustomInfo, nullptr);
     update();
     EXPECT_EQ(context->customDescription(), kept);
     context->ReleaseResources();

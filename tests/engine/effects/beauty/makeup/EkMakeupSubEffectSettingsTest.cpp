@@ -20,8 +20,6 @@
 
 namespace {
 
-using Desc = CEkMakeupDesc;
-
 struct SReleaseSettings {
     void operator()(IEkEffectSettings* settings) const { settings->Release(); }
 };
@@ -35,9 +33,10 @@ protected:
         makeup = settingsOf("makeup");
         makeup->SetTimes(40000, 0, 1000000);
         CEkStoryboard3DFakeFaceLandmarks* face = EkMakeupReferenceFace();
-        makeup->SetArbDataVal(Desc::ParamFaceLandmarks, face);
+        makeup->SetArbDataVal(CEkMakeupDesc::ParamFaceLandmarks, face);
         face->release();
-        makeup->SetFloatArray(Desc::ParamPoseMatrix, EkMakeupPoseAt(300.0f, 5.0f).data(), 16);
+        makeup->SetFloatArray(CEkMakeupDesc::ParamPoseMatrix, EkMakeupPoseAt(300.0f, 5.0f).data(),
+                              16);
         description.reset(new SEkMakeupDescription(nullptr));
         description->folder = CEkString("F");
         CEkXmlStreamReader reader(CEkString(R"(<makeup>
@@ -93,7 +92,7 @@ protected:
 
 TEST_F(EkMakeupSubEffectSettingsTest, PackageLayersGetTheirSubEffectsValues)
 {
-    makeup->SetFloatVal(Desc::ParamPartIntensity, 0.5);
+    makeup->SetFloatVal(CEkMakeupDesc::ParamPartIntensity, 0.5);
     SEkMakeupFrameState state = read();
     ASSERT_TRUE(state.hasFace());
     EXPECT_EQ(state.projected[0].size(), 212u);
@@ -102,7 +101,8 @@ TEST_F(EkMakeupSubEffectSettingsTest, PackageLayersGetTheirSubEffectsValues)
     EkSetPackage3DSettings(scene.get(), &state, layer<CEkMakeupEffectLayer3D>(0));
     EXPECT_EQ(scene->GetStringVal(100), CEkString("F/s.xml"));
     EXPECT_TRUE(scene->GetBooleanVal(1000) && scene->GetBooleanVal(1200));
-    EXPECT_EQ(floats(scene.get(), -1100), floats(makeup.get(), Desc::ParamPoseMatrix)); // unchanged
+    EXPECT_EQ(floats(scene.get(), -1100),
+              floats(makeup.get(), CEkMakeupDesc::ParamPoseMatrix)); // unchanged
     // A transparent part colour lets the description's colour through, premultiplied.
     auto textures = object<CEkStoryboard3DTextureInfo>(scene.get(), 1800);
     ASSERT_TRUE(textures);
@@ -150,14 +150,14 @@ TEST_F(EkMakeupSubEffectSettingsTest, PackageLayersGetTheirSubEffectsValues)
     EkSetHighlightSettings(highlight.get(), state, layer<CEkMakeupEffectLayerHighlight>(3));
     EXPECT_DOUBLE_EQ(highlight->GetFloatVal(100), 0.25);
     EXPECT_NEAR(highlight->GetFloatVal(200), 20.4079, 1e-4);
-    EXPECT_EQ(floats(highlight.get(), -1000), floats(makeup.get(), Desc::ParamPoseMatrix));
+    EXPECT_EQ(floats(highlight.get(), -1000), floats(makeup.get(), CEkMakeupDesc::ParamPoseMatrix));
     EXPECT_TRUE(object<CEkStoryboard3DFakeFaceLandmarks>(highlight.get(), 300));
 }
 
 TEST_F(EkMakeupSubEffectSettingsTest, PartColoursWinAndSilentPartsGetNoTextureInfo)
 {
-    makeup->SetColorVal(Desc::ParamPartColor, SEkColor{0, 0, 1, 0.5f});
-    makeup->SetFloatVal(Desc::ParamPartIntensity + 100, 0.0);
+    makeup->SetColorVal(CEkMakeupDesc::ParamPartColor, SEkColor{0, 0, 1, 0.5f});
+    makeup->SetFloatVal(CEkMakeupDesc::ParamPartIntensity + 100, 0.0);
     SEkMakeupFrameState state = read();
     EXPECT_TRUE(state.textureInfos[0]);
     EXPECT_FALSE(state.textureInfos[1]); // eyebrow at intensity 0
@@ -169,7 +169,7 @@ TEST_F(EkMakeupSubEffectSettingsTest, PartColoursWinAndSilentPartsGetNoTextureIn
     EXPECT_FLOAT_EQ(textures->entries[0].second.red, 0.0f);
 
     // Without a face: no texture info, identity matrices, no points.
-    makeup->SetArbDataVal(Desc::ParamFaceLandmarks, nullptr);
+    makeup->SetArbDataVal(CEkMakeupDesc::ParamFaceLandmarks, nullptr);
     const SEkMakeupFrameState faceless = read();
     EXPECT_FALSE(faceless.hasFace());
     EXPECT_FALSE(faceless.textureInfos[0]);
@@ -179,7 +179,7 @@ TEST_F(EkMakeupSubEffectSettingsTest, PartColoursWinAndSilentPartsGetNoTextureIn
 
 TEST_F(EkMakeupSubEffectSettingsTest, CustomLayersDrawTheirPartsOwnScene)
 {
-    makeup->SetFloatVal(Desc::ParamIntensity, 0.5);
+    makeup->SetFloatVal(CEkMakeupDesc::ParamIntensity, 0.5);
     SEkMakeupFrameState state = read();
     SEkCustomMakeupEffect effect;
     effect.id = CEkString("lip");

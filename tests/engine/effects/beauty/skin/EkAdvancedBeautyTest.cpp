@@ -14,11 +14,9 @@
 #include <cmath>
 
 namespace {
-
-using Desc = CEkAdvancedBeautyDesc;
 using Allocation = EkRecordingFrameAllocator::SAllocation;
 
-constexpr int32_t kWidth = 192, kHeight = 144;
+constexpr int32_t kAdvancedBeautyWidth = 192, kAdvancedBeautyHeight = 144;
 
 struct SSettingsCase {
     const char* name;
@@ -42,7 +40,7 @@ protected:
     {
         EkSkinEffectTest::SetUp();
         if (!s_face)
-            s_face = EkReferenceHumanMaskFace(kWidth, kHeight);
+            s_face = EkReferenceHumanMaskFace(kAdvancedBeautyWidth, kAdvancedBeautyHeight);
         ASSERT_FALSE(s_face->landmarks(0).faces.empty());
     }
     static void TearDownTestSuite()
@@ -55,12 +53,12 @@ protected:
     static SetValues values(const SSettingsCase& c, CEkHumanMaskLandmarks* face = s_face)
     {
         return [=](IEkEffectSettings* v) {
-            v->SetArbDataVal(Desc::ParamFace, face);
-            v->SetFloatVal(Desc::ParamIntensity, c.intensity);
-            v->SetFloatVal(Desc::ParamRemoveDarkCircles, c.darkCircles);
-            v->SetFloatVal(Desc::ParamRemoveNasolabialFolds, c.folds);
-            v->SetFloatVal(Desc::ParamBrightenEyes, c.eyes);
-            v->SetFloatVal(Desc::ParamWhitenTeeth, c.teeth);
+            v->SetArbDataVal(CEkAdvancedBeautyDesc::ParamFace, face);
+            v->SetFloatVal(CEkAdvancedBeautyDesc::ParamIntensity, c.intensity);
+            v->SetFloatVal(CEkAdvancedBeautyDesc::ParamRemoveDarkCircles, c.darkCircles);
+            v->SetFloatVal(CEkAdvancedBeautyDesc::ParamRemoveNasolabialFolds, c.folds);
+            v->SetFloatVal(CEkAdvancedBeautyDesc::ParamBrightenEyes, c.eyes);
+            v->SetFloatVal(CEkAdvancedBeautyDesc::ParamWhitenTeeth, c.teeth);
         };
     }
 
@@ -138,8 +136,9 @@ protected:
         return picture(source);
     }
 
-    static constexpr SEkImagePosition kFull = {kWidth, kHeight, 0, 0};
-    static constexpr SEkImagePosition kHalf = {kWidth / 2, kHeight / 2, 0, 0};
+    static constexpr SEkImagePosition kFull = {kAdvancedBeautyWidth, kAdvancedBeautyHeight, 0, 0};
+    static constexpr SEkImagePosition kHalf = {kAdvancedBeautyWidth / 2, kAdvancedBeautyHeight / 2,
+                                               0, 0};
     static CEkHumanMaskLandmarks* s_face;
 };
 
@@ -148,7 +147,7 @@ CEkHumanMaskLandmarks* EkAdvancedBeautyTest::s_face = nullptr;
 // A face-sized picture: testsrc2 under skin tones, opaque.
 EkRgbaImage beautyPicture(int32_t format)
 {
-    EkRgbaImage pixels = EkTestSourcePicture(kWidth, kHeight);
+    EkRgbaImage pixels = EkTestSourcePicture(kAdvancedBeautyWidth, kAdvancedBeautyHeight);
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i % 4 != 3)
             pixels[i] =
@@ -172,9 +171,9 @@ TEST_F(EkAdvancedBeautyTest, PlanOfWeightsStagesAndTables)
     // Empty paths take the bundled tables; a given path replaces them.
     EXPECT_EQ(plan.tables[0].path, CEkString(":/videoeffect/assets/brighten_eyes.xslut"));
     EXPECT_EQ(plan.tables[1].path, CEkString(":/videoeffect/assets/whiten_teeth.xslut"));
-    v->SetStringVal(Desc::ParamBrightenEyesLutFile, CEkString("/looks/eyes.cube"));
-    v->SetFloatVal(Desc::ParamRemoveNasolabialFolds, 0.5);
-    v->SetFloatVal(Desc::ParamWhitenTeeth, 0.25);
+    v->SetStringVal(CEkAdvancedBeautyDesc::ParamBrightenEyesLutFile, CEkString("/looks/eyes.cube"));
+    v->SetFloatVal(CEkAdvancedBeautyDesc::ParamRemoveNasolabialFolds, 0.5);
+    v->SetFloatVal(CEkAdvancedBeautyDesc::ParamWhitenTeeth, 0.25);
     plan = CEkAdvancedBeauty::plan(v);
     EXPECT_EQ(plan.tables[0].path, CEkString("/looks/eyes.cube"));
     EXPECT_FLOAT_EQ(plan.weights[2], 0.4f);
@@ -205,8 +204,9 @@ TEST_F(EkAdvancedBeautyTest, SettingsEqualTheDependentsChainedByHand)
             // every one back with its allocator once the render is done.
             size_t full = 0, masks = 0;
             for (const Allocation& a : m_recorder->allocations) {
-                full += a == Allocation{format.format, kWidth, kHeight};
-                masks += a == Allocation{EK_PIXFMT_TEXTURE_RGBA8, kWidth / 2, kHeight / 2};
+                full += a == Allocation{format.format, kAdvancedBeautyWidth, kAdvancedBeautyHeight};
+                masks += a == Allocation{EK_PIXFMT_TEXTURE_RGBA8, kAdvancedBeautyWidth / 2,
+                                         kAdvancedBeautyHeight / 2};
             }
             EXPECT_EQ(m_recorder->allocations.size(), c.fullFrames + c.masks) << what;
             EXPECT_EQ(full, c.fullFrames) << what;
@@ -220,10 +220,12 @@ TEST_F(EkAdvancedBeautyTest, BundledGivenAndMissingTables)
     const SSettingsCase eyes = {"eyes", 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0, 0};
     const EkRgbaImage source = beautyPicture(EK_PIXFMT_TEXTURE_RGBA8);
     const auto draw = [&](const char* eyesTable) {
-        return rendered(composite("advanced beauty"), source, kWidth, kHeight,
-                        EK_PIXFMT_TEXTURE_RGBA8, true, [&](IEkEffectSettings* v) {
+        return rendered(composite("advanced beauty"), source, kAdvancedBeautyWidth,
+                        kAdvancedBeautyHeight, EK_PIXFMT_TEXTURE_RGBA8, true,
+                        [&](IEkEffectSettings* v) {
                             values(eyes)(v);
-                            v->SetStringVal(Desc::ParamBrightenEyesLutFile, CEkString(eyesTable));
+                            v->SetStringVal(CEkAdvancedBeautyDesc::ParamBrightenEyesLutFile,
+                                            CEkString(eyesTable));
                         });
     };
     const EkRgbaImage bundled = draw("");
@@ -246,7 +248,7 @@ TEST_F(EkAdvancedBeautyTest, WithoutAFaceOrAnythingToDoTheInputStays)
         IEkVideoEffect* made = composite("advanced beauty");
         IEkEffectSettings* v = settings(made);
         values({"none", 0.0f, 0.0f, 1e-6f, 0.0f, 0.0f, 0, 0})(v);
-        EXPECT_EQ(render(made, {input}, v, {kWidth, kHeight}), input);
+        EXPECT_EQ(render(made, {input}, v, {kAdvancedBeautyWidth, kAdvancedBeautyHeight}), input);
     }
     const struct {
         const char* what;

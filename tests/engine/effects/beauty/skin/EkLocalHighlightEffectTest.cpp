@@ -14,9 +14,7 @@
 
 namespace {
 
-using Desc = CEkLocalHighlightEffectDesc;
-
-constexpr int32_t kWidth = 128, kHeight = 96;
+constexpr int32_t kHighlightWidth = 128, kHighlightHeight = 96;
 // Half the clip-space width of the face as the camera sees it.
 float expectedHalfWidth(int32_t width, int32_t height)
 {
@@ -58,10 +56,11 @@ protected:
                      std::vector<float> model = {})
     {
         return [=](IEkEffectSettings* v) {
-            v->SetFloatVal(Desc::ParamStrength, strength);
-            v->SetArbDataVal(Desc::ParamFace, face);
+            v->SetFloatVal(CEkLocalHighlightEffectDesc::ParamStrength, strength);
+            v->SetArbDataVal(CEkLocalHighlightEffectDesc::ParamFace, face);
             if (!model.empty())
-                v->SetFloatArray(Desc::ParamModelMatrix, model.data(), int(model.size()));
+                v->SetFloatArray(CEkLocalHighlightEffectDesc::ParamModelMatrix, model.data(),
+                                 int(model.size()));
         };
     }
     CEkStoryboard3DFakeFaceLandmarks* face(std::vector<float> points)
@@ -80,7 +79,8 @@ protected:
     // The input blurred as the effect blurs it, into an 8-bit frame of half size.
     EkRgbaImage halfBlur(IEkVideoFrame* input, double radius)
     {
-        IEkVideoFrame* blurred = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth / 2, kHeight / 2, 0, 0});
+        IEkVideoFrame* blurred =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kHighlightWidth / 2, kHighlightHeight / 2, 0, 0});
         IEkVideoEffect* blur = effect("gaussian blur");
         IEkEffectSettings* v = settings(blur);
         v->SetFloatVal(100, radius);
@@ -95,9 +95,9 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
 {
     SEkMouthBand band;
     const CEkMatrix4x4 identity;
-    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight,
-                                   identity, identity, &band));
-    EXPECT_NEAR(band.halfFaceWidth, expectedHalfWidth(kWidth, kHeight), 1e-5f);
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kHighlightWidth,
+                                   kHighlightHeight, identity, identity, &band));
+    EXPECT_NEAR(band.halfFaceWidth, expectedHalfWidth(kHighlightWidth, kHighlightHeight), 1e-5f);
     ASSERT_EQ(band.vertices.size(), 60u);
     // Point 84 (vertex 0) at intensity 0, the outer ring -1, the inner +1.
     EXPECT_EQ(band.vertices[2], 0.0f);
@@ -105,9 +105,11 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     EXPECT_EQ(band.vertices[3 * 16 + 2], 1.0f);
     // Vertex 6 is the right outer corner: x = focal / aspect * 1.3 / depth.
     EXPECT_NEAR(band.vertices[3 * 6],
-                expectedHalfWidth(kWidth, kHeight) * 1.3f / kEkMouthFaceHalfWidth, 1e-5f);
+                expectedHalfWidth(kHighlightWidth, kHighlightHeight) * 1.3f / kEkMouthFaceHalfWidth,
+                1e-5f);
     EXPECT_NEAR(band.vertices[3 * 6 + 1],
-                expectedHalfWidth(kWidth, kWidth) * -0.5f / kEkMouthFaceHalfWidth, 1e-5f);
+                expectedHalfWidth(kHighlightWidth, kHighlightWidth) * -0.5f / kEkMouthFaceHalfWidth,
+                1e-5f);
     // The blur radius: the half width squared, times 64.
     EXPECT_DOUBLE_EQ(CEkLocalHighlightEffect::blurRadius(0.5f), 16.0);
 
@@ -115,47 +117,48 @@ TEST(EkMouthBandTest, ProjectsTheBandAndTheFaceWidth)
     CEkMatrix4x4 correction;
     correction.scale(1.0f, -1.0f);
     SEkMouthBand corrected;
-    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kWidth, kHeight,
-                                   identity, correction, &corrected));
+    ASSERT_TRUE(EkProjectMouthBand(EkMouthBandFace(), kEkMouthFieldOfView, kHighlightWidth,
+                                   kHighlightHeight, identity, correction, &corrected));
     EXPECT_EQ(corrected.halfFaceWidth, band.halfFaceWidth);
     EXPECT_FLOAT_EQ(corrected.vertices[1], -band.vertices[1]);
 
     // Fewer than 104 points, or a mouth point that is not a number: no band.
     std::vector<float> shortFace = EkMouthBandFace();
     shortFace.resize(103 * 3 + 2);
-    EXPECT_FALSE(EkProjectMouthBand(shortFace, kEkMouthFieldOfView, kWidth, kHeight, identity,
-                                    identity, &band));
+    EXPECT_FALSE(EkProjectMouthBand(shortFace, kEkMouthFieldOfView, kHighlightWidth,
+                                    kHighlightHeight, identity, identity, &band));
     EXPECT_TRUE(band.vertices.empty());
     for (const int32_t point : {0, 32, 90, 103}) {
         std::vector<float> nanFace = EkMouthBandFace();
         nanFace[size_t(point) * 3 + 1] = NAN;
-        EXPECT_FALSE(EkProjectMouthBand(nanFace, kEkMouthFieldOfView, kWidth, kHeight, identity,
-                                        identity, &band))
+        EXPECT_FALSE(EkProjectMouthBand(nanFace, kEkMouthFieldOfView, kHighlightWidth,
+                                        kHighlightHeight, identity, identity, &band))
             << point;
     }
     // Points the band does not read may be anything.
     std::vector<float> otherNan = EkMouthBandFace();
     otherNan[50 * 3] = NAN;
-    EXPECT_TRUE(EkProjectMouthBand(otherNan, kEkMouthFieldOfView, kWidth, kHeight, identity,
-                                   identity, &band));
+    EXPECT_TRUE(EkProjectMouthBand(otherNan, kEkMouthFieldOfView, kHighlightWidth, kHighlightHeight,
+                                   identity, identity, &band));
 }
 
 TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestAlone)
 {
     CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
-    const double radius = CEkLocalHighlightEffect::blurRadius(expectedHalfWidth(kWidth, kHeight));
+    const double radius =
+        CEkLocalHighlightEffect::blurRadius(expectedHalfWidth(kHighlightWidth, kHighlightHeight));
     const std::string blurFile = EkTestFolder() + "/local-highlight-blur.f32";
     for (const SEkTestFormat& format : kEkTestFormats)
         for (const bool bottomUp : {true, false}) {
             const std::string what =
                 std::string(format.name) + (bottomUp ? " bottom-up" : " top-down");
             // As the frame holds it.
-            EkRgbaImage source = speckledLips(kWidth, kHeight);
+            EkRgbaImage source = speckledLips(kHighlightWidth, kHighlightHeight);
             if (!format.eightBit)
                 for (float& value : source)
                     value = EkHalfToFloat(EkFloatToHalf(value));
-            IEkVideoFrame* input =
-                gpuFrame(format.format, {kWidth, kHeight, 0, 0}, source, bottomUp);
+            IEkVideoFrame* input = gpuFrame(
+                format.format, {kHighlightWidth, kHighlightHeight, 0, 0}, source, bottomUp);
             const EkRgbaImage blurred = halfBlur(input, radius);
             std::ofstream(blurFile, std::ios::binary)
                 .write(reinterpret_cast<const char*>(blurred.data()),
@@ -164,16 +167,18 @@ TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestA
                 "{\"points\": " + jsonList(EkMouthBandFace()) +
                 ", \"fov\": " + std::to_string(kEkMouthFieldOfView) +
                 ", \"model\": [], \"strength\": 0.8, \"margin\": 0.75, \"blurred\": \"" + blurFile +
-                "\", \"blurWidth\": " + std::to_string(kWidth / 2) +
-                ", \"blurHeight\": " + std::to_string(kHeight / 2) + ", \"eightBit\": true}";
+                "\", \"blurWidth\": " + std::to_string(kHighlightWidth / 2) +
+                ", \"blurHeight\": " + std::to_string(kHighlightHeight / 2) +
+                ", \"eightBit\": true}";
             const EkRgbaImage reference = EkNumpyPictureReference(
                 std::string(EkBuildPath("EK_SKIN_EFFECT_SCRIPTS")) + "/EkSkinReference.py",
-                "local highlight", source, kWidth, kHeight, parameters,
-                size_t(2 * kWidth * kHeight));
+                "local highlight", source, kHighlightWidth, kHighlightHeight, parameters,
+                size_t(2 * kHighlightWidth * kHighlightHeight));
             IEkVideoEffect* made = composite("local highlight");
             IEkEffectSettings* v = settings(made);
             values(lips, 0.8f)(v);
-            const EkRgbaImage result = picture(render(made, {input}, v, {kWidth, kHeight}));
+            const EkRgbaImage result =
+                picture(render(made, {input}, v, {kHighlightWidth, kHighlightHeight}));
             ASSERT_EQ(result.size(), source.size()) << what;
 
             const size_t layer = source.size();
@@ -210,9 +215,9 @@ TEST_F(EkLocalHighlightEffectTest, GlossMatchesANumpyRasteriserAndLeavesTheRestA
 TEST_F(EkLocalHighlightEffectTest, ModelArraysOtherThanSixteenFloatsAreIgnored)
 {
     CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
-    const EkRgbaImage source = speckledLips(kWidth, kHeight);
+    const EkRgbaImage source = speckledLips(kHighlightWidth, kHighlightHeight);
     const auto draw = [&](std::vector<float> model) {
-        return rendered(composite("local highlight"), source, kWidth, kHeight,
+        return rendered(composite("local highlight"), source, kHighlightWidth, kHighlightHeight,
                         EK_PIXFMT_TEXTURE_RGBA8, true, values(lips, 1.0f, model));
     };
     const EkRgbaImage plain = draw({});
@@ -230,15 +235,15 @@ TEST_F(EkLocalHighlightEffectTest, ModelArraysOtherThanSixteenFloatsAreIgnored)
 
 TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
 {
-    const EkRgbaImage source = speckledLips(kWidth, kHeight);
+    const EkRgbaImage source = speckledLips(kHighlightWidth, kHighlightHeight);
     // No face object: the identity, the input itself.
     {
         IEkVideoEffect* made = composite("local highlight");
-        IEkVideoFrame* input =
-            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, true);
+        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                        {kHighlightWidth, kHighlightHeight, 0, 0}, source, true);
         IEkEffectSettings* v = settings(made);
         values(nullptr, 1.0f)(v);
-        EXPECT_EQ(render(made, {input}, v, {kWidth, kHeight}), input);
+        EXPECT_EQ(render(made, {input}, v, {kHighlightWidth, kHighlightHeight}), input);
     }
     std::vector<float> shortFace = EkMouthBandFace();
     shortFace.resize(103 * 3);
@@ -261,11 +266,12 @@ TEST_F(EkLocalHighlightEffectTest, WithoutAWholeFaceOrStrengthTheInputStays)
             const std::string what = std::string(c.what) + " " + format.name;
             CEkStoryboard3DFakeFaceLandmarks* lips = face(c.points);
             IEkVideoEffect* made = composite("local highlight");
-            IEkVideoFrame* input = gpuFrame(format.format, {kWidth, kHeight, 0, 0}, source, true);
-            IEkVideoFrame* out = gpuFrame(format.format, {kWidth, kHeight, 0, 0});
+            IEkVideoFrame* input =
+                gpuFrame(format.format, {kHighlightWidth, kHighlightHeight, 0, 0}, source, true);
+            IEkVideoFrame* out = gpuFrame(format.format, {kHighlightWidth, kHighlightHeight, 0, 0});
             IEkEffectSettings* v = settings(made);
             values(lips, c.strength)(v);
-            v->SetFloatVal(Desc::ParamFieldOfView, c.fieldOfView);
+            v->SetFloatVal(CEkLocalHighlightEffectDesc::ParamFieldOfView, c.fieldOfView);
             EXPECT_EQ(EkFailed(made->Render(&input, 1, out, v, nullptr, 0)), c.refused) << what;
             EkExpectPictureNear(picture(out), source, 2e-3f, true, what);
         }
@@ -276,24 +282,25 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
     // The middle of the band, where the gloss is strongest, holds light
     // (colour without coverage, alpha 0): its colour cannot be divided by
     // its alpha, so it is left alone.
-    EkRgbaImage source = speckledLips(kWidth, kHeight);
+    EkRgbaImage source = speckledLips(kHighlightWidth, kHighlightHeight);
     const auto inPatch = [](int32_t x, int32_t y) {
         return y >= 60 && y < 72 && x >= 20 && x < 108;
     };
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kHighlightHeight; ++y)
+        for (int32_t x = 0; x < kHighlightWidth; ++x)
             if (inPatch(x, y))
-                source[size_t((y * kWidth + x) * 4 + 3)] = 0.0f;
+                source[size_t((y * kHighlightWidth + x) * 4 + 3)] = 0.0f;
     CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     for (const SEkTestFormat& format : kEkTestFormats) {
-        const EkRgbaImage result = rendered(composite("local highlight"), source, kWidth, kHeight,
-                                            format.format, true, values(lips, 1.0f));
+        const EkRgbaImage result =
+            rendered(composite("local highlight"), source, kHighlightWidth, kHighlightHeight,
+                     format.format, true, values(lips, 1.0f));
         ASSERT_EQ(result.size(), source.size());
         size_t changedOutside = 0;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
+        for (int32_t y = 0; y < kHighlightHeight; ++y)
+            for (int32_t x = 0; x < kHighlightWidth; ++x)
                 for (int32_t c = 0; c < 4; ++c) {
-                    const size_t i = size_t((y * kWidth + x) * 4 + c);
+                    const size_t i = size_t((y * kHighlightWidth + x) * 4 + c);
                     ASSERT_TRUE(std::isfinite(result[i]));
                     if (inPatch(x, y))
                         ASSERT_NEAR(result[i], source[i], 1e-3f)
@@ -307,9 +314,9 @@ TEST_F(EkLocalHighlightEffectTest, TransparentPixelsStayAsTheyAre)
 
 TEST_F(EkLocalHighlightEffectTest, RefusedFramesOrAMissingBlurLeaveACopy)
 {
-    const EkRgbaImage source = speckledLips(kWidth, kHeight);
-    IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0}, source, true);
+    const EkRgbaImage source = speckledLips(kHighlightWidth, kHighlightHeight);
+    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F,
+                                    {kHighlightWidth, kHighlightHeight, 0, 0}, source, true);
     CEkStoryboard3DFakeFaceLandmarks* lips = face(EkMouthBandFace());
     for (const bool withFrames : {false, true}) {
         // Without frames the blur frame is refused; with frames but no
@@ -317,7 +324,8 @@ TEST_F(EkLocalHighlightEffectTest, RefusedFramesOrAMissingBlurLeaveACopy)
         IEkVideoEffect* made =
             withFrames ? effect("local highlight")
                        : withDependents(effectWithoutFrames("local highlight"));
-        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* out =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {kHighlightWidth, kHighlightHeight, 0, 0});
         IEkEffectSettings* v = settings(made);
         values(lips, 1.0f)(v);
         EXPECT_TRUE(EkFailed(made->Render(&input, 1, out, v, nullptr, 0))) << withFrames;

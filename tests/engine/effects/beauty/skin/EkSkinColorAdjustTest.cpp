@@ -11,8 +11,6 @@
 
 namespace {
 
-using Desc = CEkSkinColorAdjustDesc;
-
 // The cheeks of the drawn face.
 constexpr uint8_t kCheek[3] = {200, 150, 120};
 
@@ -77,7 +75,7 @@ protected:
         if (m_face)
             m_face->release();
         m_face = faceOf(width, height, count);
-        values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+        values->SetArbDataVal(CEkSkinColorAdjustDesc::ParamFaceLandmarks, m_face);
     }
     // The shared context of the descriptor, as the graph hands it over.
     CEkSkinColorAdjustContext* sharedContext()
@@ -143,9 +141,9 @@ TEST_F(EkSkinColorAdjustTest, PresetsMatchNumpyWithAndWithoutAFace)
                 skin, "adjust", source, width, height,
                 adjustParameters(face ? cheek : grey, preset, 0.8f, face),
                 [&](IEkEffectSettings* v) {
-                    v->SetBooleanVal(Desc::ParamAutoAdjust, false);
-                    v->SetIntVal(Desc::ParamSelectedColor, preset);
-                    v->SetFloatVal(Desc::ParamIntensity, 0.8);
+                    v->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+                    v->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, preset);
+                    v->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 0.8);
                     if (face)
                         withFace(v, width, height);
                 },
@@ -164,8 +162,8 @@ TEST_F(EkSkinColorAdjustTest, AutomaticModeUsesTheNearestRuleOfTheDistrict)
         composite("skin color"), "adjust", source, width, height,
         adjustParameters(grey, 5, 1.0f, false),
         [&](IEkEffectSettings* v) {
-            v->SetMenuVal(Desc::ParamDistrict, 2);
-            v->SetFloatVal(Desc::ParamIntensity, 0.3);
+            v->SetMenuVal(CEkSkinColorAdjustDesc::ParamDistrict, 2);
+            v->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 0.3);
         },
         2.0f, "district 2");
 
@@ -175,9 +173,9 @@ TEST_F(EkSkinColorAdjustTest, AutomaticModeUsesTheNearestRuleOfTheDistrict)
             .rules[size_t(EkChooseSkinColorSlot(EkMakeSkinColorDistricts()[0], grey).slot)];
     ASSERT_TRUE(rule.useColorTable);
     for (const SEkTestFormat& format : kEkTestFormats) {
-        const EkRgbaImage result =
-            rendered(composite("skin color"), source, width, height, format.format, true,
-                     [](IEkEffectSettings* v) { v->SetMenuVal(Desc::ParamDistrict, 0); });
+        const EkRgbaImage result = rendered(
+            composite("skin color"), source, width, height, format.format, true,
+            [](IEkEffectSettings* v) { v->SetMenuVal(CEkSkinColorAdjustDesc::ParamDistrict, 0); });
         EkExpectPictureNear(result,
                             lutPicture(source, width, height, format.format,
                                        CEkSkinColorAdjust::tableForKind(rule.tableKind),
@@ -202,9 +200,9 @@ TEST_F(EkSkinColorAdjustTest, FixedTablesGoThroughLut)
             const EkRgbaImage result =
                 rendered(composite("skin color"), source, width, height, format.format, true,
                          [&](IEkEffectSettings* v) {
-                             v->SetBooleanVal(Desc::ParamAutoAdjust, false);
-                             v->SetIntVal(Desc::ParamSelectedColor, c.selected);
-                             v->SetFloatVal(Desc::ParamIntensity, 0.5);
+                             v->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+                             v->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, c.selected);
+                             v->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 0.5);
                          });
             const EkRgbaImage expected =
                 lutPicture(source, width, height, format.format, CEkString(c.table), 0.5);
@@ -222,11 +220,11 @@ TEST_F(EkSkinColorAdjustTest, NearZeroIntensityIsAnIdentityAndNoPresetCopies)
     IEkVideoEffect* skin = composite("skin color");
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
     IEkEffectSettings* values = settings(skin);
-    values->SetFloatVal(Desc::ParamIntensity, 0.000001);
+    values->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 0.000001);
     uint32_t index = 7;
     EXPECT_TRUE(skin->IsIdentity(&input, 1, values, nullptr, 0, &index));
     EXPECT_EQ(index, 0u);
-    values->SetFloatVal(Desc::ParamIntensity, 0.5);
+    values->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 0.5);
     EXPECT_FALSE(skin->IsIdentity(&input, 1, values, nullptr, 0, &index));
 
     // Selected colour 9 has no preset: the frame is copied, even into an
@@ -235,8 +233,8 @@ TEST_F(EkSkinColorAdjustTest, NearZeroIntensityIsAnIdentityAndNoPresetCopies)
         IEkVideoFrame* in = gpuFrame(format.format, {width, height, 0, 0}, source, true);
         IEkVideoFrame* out = gpuFrame(format.format, {width, height, 0, 0},
                                       EkRgbaImage(width * height * 4, 1.0f), true);
-        values->SetBooleanVal(Desc::ParamAutoAdjust, false);
-        values->SetIntVal(Desc::ParamSelectedColor, 9);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+        values->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, 9);
         ASSERT_EQ(skin->Render(&in, 1, out, values, nullptr, 0), EkOk);
         EkExpectPictureNear(picture(out), source, format.eightBit ? 1e-6f : 1e-3f, false,
                             std::string("preset 9 ") + format.name);
@@ -250,8 +248,8 @@ TEST_F(EkSkinColorAdjustTest, TheAdjustmentIgnoresWhatTheOutputHeld)
     const EkRgbaImage source = drawnFace(width, height, false);
     IEkVideoEffect* skin = composite("skin color");
     IEkEffectSettings* values = settings(skin);
-    values->SetBooleanVal(Desc::ParamAutoAdjust, false);
-    values->SetIntVal(Desc::ParamSelectedColor, 3);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+    values->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, 3);
     IEkVideoFrame* in = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, source, true);
     IEkVideoFrame* clean = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
                                     EkRgbaImage(width * height * 4, 0.0f), true);
@@ -270,9 +268,9 @@ TEST_F(EkSkinColorAdjustTest, EstimateIsTheCheekColourWithoutShadowsAndHighlight
     for (const SEkTestFormat& format : kEkTestFormats) {
         IEkVideoEffect* skin = composite("skin color");
         IEkEffectSettings* values = settings(skin);
-        values->SetBooleanVal(Desc::ParamAutoAdjust, false);
-        values->SetIntVal(Desc::ParamSelectedColor, 2);
-        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+        values->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, 2);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
         withFace(values, width, height);
         IEkVideoFrame* input =
             gpuFrame(format.format, {width, height, 0, 0}, drawnFace(width, height, true), true);
@@ -319,8 +317,8 @@ TEST_F(EkSkinColorAdjustTest, EstimateFollowsTheMagnifiedPatchThroughEveryHalvin
         for (const bool bottomUp : {true, false}) {
             IEkVideoEffect* skin = composite("skin color");
             IEkEffectSettings* values = settings(skin);
-            values->SetBooleanVal(Desc::ParamEstimateAgain, true);
-            values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+            values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
+            values->SetArbDataVal(CEkSkinColorAdjustDesc::ParamFaceLandmarks, m_face);
             IEkVideoFrame* input = gpuFrame(format.format, {width, height, 0, 0}, pixels, bottomUp);
             ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << format.name;
             const std::array<float, 3> color = sharedContext()->cachedColor();
@@ -358,8 +356,8 @@ TEST_F(EkSkinColorAdjustTest, EachCheekKeepsItsOwnColourAndWeight)
     for (const SEkTestFormat& format : kEkTestFormats) {
         IEkVideoEffect* skin = composite("skin color");
         IEkEffectSettings* values = settings(skin);
-        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
-        values->SetArbDataVal(Desc::ParamFaceLandmarks, m_face);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
+        values->SetArbDataVal(CEkSkinColorAdjustDesc::ParamFaceLandmarks, m_face);
         IEkVideoFrame* input = gpuFrame(format.format, {width, height, 0, 0}, pixels, false);
         ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << format.name;
         const std::array<float, 3> color = sharedContext()->cachedColor();
@@ -385,14 +383,14 @@ TEST_F(EkSkinColorAdjustTest, EachCheekHalvesThroughElevenFramesAt1280AndNoneWhe
     expected.insert(expected.end(), cheek.begin(), cheek.end());
     IEkVideoEffect* skin = recorded("skin color");
     IEkEffectSettings* values = settings(skin);
-    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
     withFace(values, width, height);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
                                     drawnFace(width, height, false), true);
     ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
     EXPECT_EQ(m_recorder->allocations, expected);
     EXPECT_EQ(m_recorder->forget(), 0u) << "frames still held";
-    values->SetBooleanVal(Desc::ParamEstimateAgain, false);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, false);
     ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
     EXPECT_TRUE(m_recorder->allocations.empty());
 }
@@ -413,7 +411,7 @@ TEST_F(EkSkinColorAdjustTest, UnusableFacesGiveGrey)
     for (const auto& c : cases) {
         IEkVideoEffect* skin = composite("skin color");
         IEkEffectSettings* values = settings(skin);
-        values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
         withFace(values, width, height, c.points);
         IEkVideoFrame* input =
             gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0}, c.picture, true);
@@ -443,17 +441,17 @@ TEST_F(EkSkinColorAdjustTest, TheCachedColourHoldsUntilAskedAgain)
     IEkVideoFrame* cached = nullptr;
     ASSERT_EQ(renderWithContext(skin, input, values, &cached), EkOk);
     EXPECT_EQ(sharedContext()->cachedColor(), grey);
-    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
     ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
     EXPECT_EQ(sharedContext()->cachedColor(), cheek);
 
     // Another instance of the descriptor reads the same cache, and a cache
     // of exactly black counts as none.
-    values->SetBooleanVal(Desc::ParamEstimateAgain, false);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, false);
     ASSERT_EQ(renderWithContext(composite("skin color"), input, values), EkOk);
     EXPECT_EQ(sharedContext()->cachedColor(), cheek);
     sharedContext()->setCachedColor({0.0f, 0.0f, 0.0f});
-    values->SetArbDataVal(Desc::ParamFaceLandmarks, nullptr);
+    values->SetArbDataVal(CEkSkinColorAdjustDesc::ParamFaceLandmarks, nullptr);
     ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
     EXPECT_EQ(sharedContext()->cachedColor(), grey);
 }
@@ -463,7 +461,7 @@ TEST_F(EkSkinColorAdjustTest, RefusedWorkFramesEndTheRenderWithTheirCode)
     const int32_t width = 48, height = 32;
     IEkVideoEffect* skin = effectWithoutFrames("skin color");
     IEkEffectSettings* values = settings(skin);
-    values->SetBooleanVal(Desc::ParamEstimateAgain, true);
+    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
     withFace(values, width, height);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
                                     drawnFace(width, height, false), true);

@@ -17,7 +17,7 @@ namespace {
 
 using Allocation = EkRecordingFrameAllocator::SAllocation;
 
-constexpr int32_t kWidth = 192, kHeight = 144;
+constexpr int32_t kSkinEffectCommonWidth = 192, kSkinEffectCommonHeight = 144;
 
 class EkSkinEffectCommonTest : public EkSkinEffectTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         EkSkinEffectTest::SetUp();
         // Made once, inside a test (the reference writes into its folder).
         if (!s_humanFace) {
-            s_humanFace = EkReferenceHumanMaskFace(kWidth, kHeight);
+            s_humanFace = EkReferenceHumanMaskFace(kSkinEffectCommonWidth, kSkinEffectCommonHeight);
             s_mouthFace = new CEkStoryboard3DFakeFaceLandmarks();
             s_mouthFace->values(0) = EkMouthBandFace();
         }
@@ -83,8 +83,10 @@ TEST_F(EkSkinEffectCommonTest, WithoutARenderContextTheRendererDoesNotStart)
 {
     for (const SEffect& e : effects()) {
         IEkVideoEffect* made = composite(e.name);
-        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
-        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                        {kSkinEffectCommonWidth, kSkinEffectCommonHeight, 0, 0});
+        IEkVideoFrame* out = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                      {kSkinEffectCommonWidth, kSkinEffectCommonHeight, 0, 0});
         IEkEffectSettings* v = settings(made);
         e.values(v);
         EkLogCapture log;
@@ -100,22 +102,26 @@ TEST_F(EkSkinEffectCommonTest, WithoutARenderContextTheRendererDoesNotStart)
 
 TEST_F(EkSkinEffectCommonTest, EveryFrameARenderTakesIsGivenBack)
 {
-    const EkRgbaImage source = EkSkinTestPicture(kWidth, kHeight);
+    const EkRgbaImage source = EkSkinTestPicture(kSkinEffectCommonWidth, kSkinEffectCommonHeight);
     for (const SEffect& e : effects())
         for (const SEkTestFormat& format : kEkTestFormats) {
             const std::string what = std::string(e.name) + " " + format.name;
             IEkVideoEffect* made = recorded(e.name);
-            IEkVideoFrame* input = gpuFrame(format.format, {kWidth, kHeight, 0, 0}, source, true);
+            IEkVideoFrame* input =
+                gpuFrame(format.format, {kSkinEffectCommonWidth, kSkinEffectCommonHeight, 0, 0},
+                         source, true);
             IEkEffectSettings* v = settings(made);
             e.values(v);
             for (int32_t render = 0; render < 2; ++render) {
-                IEkVideoFrame* out = gpuFrame(format.format, {kWidth, kHeight, 0, 0});
+                IEkVideoFrame* out = gpuFrame(
+                    format.format, {kSkinEffectCommonWidth, kSkinEffectCommonHeight, 0, 0});
                 ASSERT_EQ(made->Render(&input, 1, out, v, nullptr, 0), EkOk) << what;
                 EXPECT_FALSE(m_recorder->allocations.empty()) << what;
                 // The highlight's blur frame is 8-bit and half size whatever the output.
                 if (std::string(e.name) == "local highlight") {
-                    const std::vector<Allocation> blur = {
-                        {EK_PIXFMT_TEXTURE_RGBA8, kWidth / 2, kHeight / 2}};
+                    const std::vector<Allocation> blur = {{EK_PIXFMT_TEXTURE_RGBA8,
+                                                           kSkinEffectCommonWidth / 2,
+                                                           kSkinEffectCommonHeight / 2}};
                     EXPECT_EQ(m_recorder->allocations, blur) << what;
                 }
                 EXPECT_EQ(m_recorder->forget(), 0u) << what << ": frames still held";

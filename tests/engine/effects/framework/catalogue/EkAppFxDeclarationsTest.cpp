@@ -3,6 +3,7 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkParamTableData.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 #include <map>
 
 namespace {
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
-}
 
 // The table's rows of one effect by kind ("P", "M", "F"), in file order.
 using EkEffectRows = std::map<std::string, std::vector<std::vector<std::string>>>;
@@ -155,15 +151,15 @@ TEST_F(EkAppFxDeclarationsTest, FillModeIsSetByItemNameOnly)
         const EkAppFxDescPtr desc = EkCreateCatalogueDesc(name);
         ASSERT_TRUE(desc);
         const EkAppFxInstancePtr instance = instanceOf(*desc);
-        EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Pan And Scan");
+        EXPECT_EQ(EkU8(instance->getMenuVal("Fill Mode")), "Pan And Scan");
         instance->setMenuValByName("Fill Mode", "Letter Box");
-        EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Letter Box");
+        EXPECT_EQ(EkU8(instance->getMenuVal("Fill Mode")), "Letter Box");
         EXPECT_EQ(EkFilledSettings(instance.get())->GetMenuVal(engineId), 1u);
         for (const char* wrong : {"letter box", "Letterbox", "1"}) {
             EkLogCapture log;
             instance->setMenuValByName("Fill Mode", wrong);
             EXPECT_EQ(log.text(), std::string("Invalid menu item id ") + wrong + "\n");
-            EXPECT_EQ(text(instance->getMenuVal("Fill Mode")), "Letter Box");
+            EXPECT_EQ(EkU8(instance->getMenuVal("Fill Mode")), "Letter Box");
         }
     }
 }

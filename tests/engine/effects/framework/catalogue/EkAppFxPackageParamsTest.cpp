@@ -5,6 +5,7 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/engine/effects/framework/catalogue/EkFolderAssetPackages.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@ protected:
 
     CEkFolderAssetPackages m_packages{EkFreshTestFolder()};
 };
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
-}
 
 // Aspect-ratio indexes 0 (16:9) to 10.
 constexpr int kAspectRatioIndexCount = 11;
@@ -64,7 +60,7 @@ TEST_F(EkAppFxPackageParamsTest, ARScenePackagesResolveForExactlyTheirAspectRati
         const std::string file = m_packages.install(row.kind, id, EkAspectRatioIndexToFlag(4));
         scene->setStringVal(row.idParam, CEkString(id.c_str()));
         for (int index = 0; index < kAspectRatioIndexCount; ++index)
-            EXPECT_EQ(text(EkFilledSettings(scene, index)->GetStringVal(row.fileEngineId)),
+            EXPECT_EQ(EkU8(EkFilledSettings(scene, index)->GetStringVal(row.fileEngineId)),
                       index == 4 ? file : "")
                 << "aspect-ratio index " << index;
     }
@@ -74,11 +70,11 @@ TEST_F(EkAppFxPackageParamsTest, ARSceneWithoutAPackageIdKeepsTheInstancesFile)
 {
     CEkAppFxInstance* scene = managedInstanceOf("AR Scene");
     scene->setStringVal("Description File", CEkString("/scenes/own.xml"));
-    EXPECT_EQ(text(EkFilledSettings(scene)->GetStringVal(200)), "/scenes/own.xml");
+    EXPECT_EQ(EkU8(EkFilledSettings(scene)->GetStringVal(200)), "/scenes/own.xml");
 
     // A package id that is not installed empties it.
     scene->setStringVal("Scene Id", CEkString("not-installed"));
-    EXPECT_EQ(text(EkFilledSettings(scene)->GetStringVal(200)), "");
+    EXPECT_EQ(EkU8(EkFilledSettings(scene)->GetStringVal(200)), "");
 }
 
 // Each slot takes its package's file and, for a "Storyboard 3D" package in
@@ -103,12 +99,12 @@ TEST_F(EkAppFxPackageParamsTest, PositionerSlotsTakeTheirPackagesFileAndKind)
         CEkAppFxInstance* positioner = managedInstanceOf("Positioner");
         positioner->setStringVal(slot.idParam, CEkString("deep"));
         EkEngineSettingsPtr settings = EkFilledSettings(positioner, 2);
-        EXPECT_EQ(text(settings->GetStringVal(slot.file)), deep);
+        EXPECT_EQ(EkU8(settings->GetStringVal(slot.file)), deep);
         EXPECT_TRUE(settings->GetBooleanVal(slot.is3D));
 
         positioner->setStringVal(slot.idParam, CEkString("flat"));
         settings = EkFilledSettings(positioner, 2);
-        EXPECT_EQ(text(settings->GetStringVal(slot.file)), flat);
+        EXPECT_EQ(EkU8(settings->GetStringVal(slot.file)), flat);
         EXPECT_FALSE(settings->GetBooleanVal(slot.is3D));
 
         // Another ratio, or a package not installed, leaves the instance's values.
@@ -118,11 +114,11 @@ TEST_F(EkAppFxPackageParamsTest, PositionerSlotsTakeTheirPackagesFileAndKind)
         positioner->setBooleanVal("Package2 Is Post Storyboard 3D", true);
         for (const int index : {0, 3}) {
             settings = EkFilledSettings(positioner, index);
-            EXPECT_EQ(text(settings->GetStringVal(slot.file)), "");
+            EXPECT_EQ(EkU8(settings->GetStringVal(slot.file)), "");
             EXPECT_TRUE(settings->GetBooleanVal(slot.is3D));
         }
         positioner->setStringVal(slot.idParam, CEkString("not-installed"));
-        EXPECT_EQ(text(EkFilledSettings(positioner, 2)->GetStringVal(slot.file)), "");
+        EXPECT_EQ(EkU8(EkFilledSettings(positioner, 2)->GetStringVal(slot.file)), "");
     }
 }
 
@@ -137,7 +133,7 @@ TEST_F(EkAppFxPackageParamsTest, WithoutAManagerNothingIsResolved)
         EkLogCapture log;
         const EkEngineSettingsPtr settings = EkFilledSettings(instance);
         EXPECT_EQ(log.text(), "Asset package manager is null!\n");
-        EXPECT_EQ(text(settings->GetStringVal(std::string(effect) == "AR Scene" ? 200 : 1900)),
+        EXPECT_EQ(EkU8(settings->GetStringVal(std::string(effect) == "AR Scene" ? 200 : 1900)),
                   "/own.xml");
     }
 }

@@ -7,17 +7,13 @@
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkParamTableData.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using EkAppFxParamTablesTest = EkAppFxInstancesTest;
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
-}
 
 std::string colourText(const SEkColor& colour)
 {
@@ -96,10 +92,10 @@ TEST_F(EkAppFxParamTablesTest, MenusAreChosenByItemName)
     for (const auto& row : menus) {
         SCOPED_TRACE(std::string(row.effect) + " " + row.menu);
         CEkAppFxInstance* instance = instanceOf(row.effect);
-        EXPECT_EQ(text(instance->getMenuVal(row.menu)), row.first);
+        EXPECT_EQ(EkU8(instance->getMenuVal(row.menu)), row.first);
         EXPECT_EQ(EkFilledSettings(instance)->GetMenuVal(row.engineId), 0u);
         instance->setMenuValByName(row.menu, row.chosen);
-        EXPECT_EQ(text(instance->getMenuVal(row.menu)), row.chosen);
+        EXPECT_EQ(EkU8(instance->getMenuVal(row.menu)), row.chosen);
         EXPECT_EQ(EkFilledSettings(instance)->GetMenuVal(row.engineId), row.index);
     }
 }
@@ -174,11 +170,11 @@ TEST_F(EkAppFxParamTablesTest, SetAlphaAnswersItsAlphaFileAsItsOneAuxiliaryFile)
 {
     CEkAppFxInstance* setAlpha = instanceOf("Set Alpha");
     EXPECT_EQ(setAlpha->getAuxiliaryFileCount(), 1);
-    EXPECT_EQ(text(setAlpha->getAuxiliaryFilePath(0)), "");
+    EXPECT_EQ(EkU8(setAlpha->getAuxiliaryFilePath(0)), "");
     setAlpha->setStringVal("Alpha File", CEkString("/media/mask.png"));
-    EXPECT_EQ(text(setAlpha->getAuxiliaryFilePath(0)), "/media/mask.png");
-    EXPECT_EQ(text(setAlpha->getAuxiliaryFilePath(1)), "");
-    EXPECT_EQ(text(EkFilledSettings(setAlpha)->GetStringVal(100)), "/media/mask.png");
+    EXPECT_EQ(EkU8(setAlpha->getAuxiliaryFilePath(0)), "/media/mask.png");
+    EXPECT_EQ(EkU8(setAlpha->getAuxiliaryFilePath(1)), "");
+    EXPECT_EQ(EkU8(EkFilledSettings(setAlpha)->GetStringVal(100)), "/media/mask.png");
 }
 
 namespace {
@@ -224,6 +220,6 @@ TEST_F(EkAppFxParamTablesTest, CartoonsDefaultLutIsABundledResource)
 {
     CEkAppFxInstance* cartoon = instanceOf("Cartoon");
     const CEkString lut = cartoon->getStringVal("Lut File");
-    EXPECT_EQ(text(lut), ":/videoeffect/assets/cartoon.xslut");
+    EXPECT_EQ(EkU8(lut), ":/videoeffect/assets/cartoon.xslut");
     EXPECT_TRUE(CEkFile::exists(lut));
 }

@@ -2,15 +2,11 @@
 #include "engine/io/resources/EkResourceBundles.h"
 #include "engine/project/EkAspectRatio.h"
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
-}
 
 int aspectRatioIndexOf(float ratio)
 {
@@ -40,7 +36,7 @@ TEST_F(EkAppFxResourcesTest, EveryFixedPathAndVariantIsAnEngineResource)
             continue;
         for (int index = 1; index <= 6; ++index) {
             const CEkString variant = EkAppendAspectRatioSuffix(CEkString(row[4].c_str()), index);
-            EXPECT_TRUE(CEkFile::exists(variant)) << text(variant);
+            EXPECT_TRUE(CEkFile::exists(variant)) << EkU8(variant);
         }
     }
     EXPECT_EQ(paths, 23);
@@ -54,12 +50,12 @@ TEST_F(EkAppFxResourcesTest, AWipeReadsTheVariantOfTheRendersAspectRatio)
     const EkAppFxInstancePtr instance(desc->createInstance());
     const char* const base = ":/appfx/storyboard/transition/diptoblack/";
     EXPECT_EQ(
-        text(EkFilledSettings(instance.get(), aspectRatioIndexOf(9.0f / 16))->GetStringVal(100)),
+        EkU8(EkFilledSettings(instance.get(), aspectRatioIndexOf(9.0f / 16))->GetStringVal(100)),
         std::string(base) + "wipemask9v16.xml");
-    EXPECT_EQ(text(EkFilledSettings(instance.get(), aspectRatioIndexOf(2.39f))->GetStringVal(200)),
+    EXPECT_EQ(EkU8(EkFilledSettings(instance.get(), aspectRatioIndexOf(2.39f))->GetStringVal(200)),
               std::string(base) + "wipeoverlay.xml");
     EXPECT_EQ(
-        text(EkFilledSettings(instance.get(), aspectRatioIndexOf(16.0f / 9))->GetStringVal(100)),
+        EkU8(EkFilledSettings(instance.get(), aspectRatioIndexOf(16.0f / 9))->GetStringVal(100)),
         std::string(base) + "wipemask.xml");
 
     // A filter's description has no variants.
@@ -67,6 +63,6 @@ TEST_F(EkAppFxResourcesTest, AWipeReadsTheVariantOfTheRendersAspectRatio)
     ASSERT_TRUE(fresh);
     const EkAppFxInstancePtr filter(fresh->createInstance());
     const EkEngineSettingsPtr settings = EkFilledSettings(filter.get(), aspectRatioIndexOf(1.0f));
-    EXPECT_EQ(text(settings->GetStringVal(100)), ":/appfx/storyboard/filter/fresh/fx.xml");
+    EXPECT_EQ(EkU8(settings->GetStringVal(100)), ":/appfx/storyboard/filter/fresh/fx.xml");
     EXPECT_TRUE(settings->GetBooleanVal(300));
 }

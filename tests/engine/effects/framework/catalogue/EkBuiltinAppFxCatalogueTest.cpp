@@ -2,6 +2,7 @@
 
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,9 @@ std::string className(const CEkAppFxDesc& desc)
     return name;
 }
 
-std::string text(const CEkByteArray& bytes)
+std::string EkU8(const CEkByteArray& bytes)
 {
     return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
 }
 
 class EkBuiltinAppFxCatalogueTest : public testing::Test {
@@ -44,9 +40,9 @@ TEST_F(EkBuiltinAppFxCatalogueTest, NamesAppendInTableOrder)
     const auto table = EkReadCatalogueData("catalogue.txt");
     ASSERT_EQ(table.size(), 109u);
     ASSERT_EQ(names.size(), 2 + table.size());
-    EXPECT_EQ(text(names[0]), "a");
+    EXPECT_EQ(EkU8(names[0]), "a");
     for (size_t i = 0; i < table.size(); ++i)
-        EXPECT_EQ(text(names[2 + i]), table[i][0]) << i;
+        EXPECT_EQ(EkU8(names[2 + i]), table[i][0]) << i;
 }
 
 TEST_F(EkBuiltinAppFxCatalogueTest, EveryRowAnswersAsItsTableSays)
@@ -56,12 +52,12 @@ TEST_F(EkBuiltinAppFxCatalogueTest, EveryRowAnswersAsItsTableSays)
         const EkAppFxDescPtr desc = EkCreateCatalogueDesc(row[0]);
         ASSERT_TRUE(desc);
         EXPECT_EQ(className(*desc), row[1]);
-        EXPECT_EQ(text(desc->getEngineEffectName()), row[2]);
+        EXPECT_EQ(EkU8(desc->getEngineEffectName()), row[2]);
         EXPECT_EQ(desc->isTransition(), row[3] == "yes");
         EXPECT_EQ(desc->isVideoFx(), row[4] == "yes");
-        EXPECT_EQ(text(desc->getName()), row[5]);
+        EXPECT_EQ(EkU8(desc->getName()), row[5]);
         EXPECT_EQ(desc->getAuxiliaryFileCount(), std::stoi(row[6]));
-        EXPECT_EQ(text(desc->getAuxiliaryFilePath(nullptr, 1)), "");
+        EXPECT_EQ(EkU8(desc->getAuxiliaryFilePath(nullptr, 1)), "");
     }
 }
 
@@ -97,7 +93,7 @@ TEST_F(EkBuiltinAppFxCatalogueTest, EveryCallMakesANewDescriptorAndNamesMayShare
     ASSERT_TRUE(first && second && sage);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(className(*sage), "CEkSageAppFxDesc");
-    EXPECT_EQ(text(sage->getEngineEffectName()), text(first->getEngineEffectName()));
+    EXPECT_EQ(EkU8(sage->getEngineEffectName()), EkU8(first->getEngineEffectName()));
 }
 
 TEST_F(EkBuiltinAppFxCatalogueTest, CommonParametersComeLastInOrder)

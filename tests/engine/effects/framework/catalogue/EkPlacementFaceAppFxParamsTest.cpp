@@ -3,17 +3,13 @@
 // that EkAppFxDeclarationsTest checks.
 #include "tests/engine/effects/framework/catalogue/EkAppFxCatalogueTestSupport.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using EkPlacementFaceAppFxParamsTest = EkAppFxInstancesTest;
-
-std::string text(const CEkString& string)
-{
-    return string.toUtf8().constData();
-}
 
 } // namespace
 
@@ -67,10 +63,10 @@ TEST_F(EkPlacementFaceAppFxParamsTest, MenusStartAtTheEngineDefaultAndAreChosenB
     for (const auto& row : menus) {
         SCOPED_TRACE(std::string(row.effect) + " " + row.menu);
         CEkAppFxInstance* instance = instanceOf(row.effect);
-        EXPECT_EQ(text(instance->getMenuVal(row.menu)), row.first);
+        EXPECT_EQ(EkU8(instance->getMenuVal(row.menu)), row.first);
         EXPECT_EQ(EkFilledSettings(instance)->GetMenuVal(row.engineId), row.firstIndex);
         instance->setMenuValByName(row.menu, row.chosen);
-        EXPECT_EQ(text(instance->getMenuVal(row.menu)), row.chosen);
+        EXPECT_EQ(EkU8(instance->getMenuVal(row.menu)), row.chosen);
         EXPECT_EQ(EkFilledSettings(instance)->GetMenuVal(row.engineId), row.index);
     }
 
@@ -78,7 +74,7 @@ TEST_F(EkPlacementFaceAppFxParamsTest, MenusStartAtTheEngineDefaultAndAreChosenB
     EkLogCapture log;
     positioner->setMenuValByName("Fill Mode", CEkString("Aspect Fit"));
     EXPECT_TRUE(log.contains("Invalid menu item id ")) << log.text();
-    EXPECT_EQ(text(positioner->getMenuVal("Fill Mode")), "AspectFit");
+    EXPECT_EQ(EkU8(positioner->getMenuVal("Fill Mode")), "AspectFit");
 }
 
 TEST_F(EkPlacementFaceAppFxParamsTest, PositionerStartsFittedOpaqueAndAnswersTheMisspeltSwitch)
@@ -87,7 +83,7 @@ TEST_F(EkPlacementFaceAppFxParamsTest, PositionerStartsFittedOpaqueAndAnswersThe
     EXPECT_EQ(positioner->getFloatVal("Scale X"), 1.0);
     EXPECT_EQ(positioner->getFloatVal("Scale Y"), 1.0);
     EXPECT_EQ(positioner->getFloatVal("Opacity"), 1.0);
-    EXPECT_EQ(text(positioner->getStringVal("Mask Coordinate System")), "ndc");
+    EXPECT_EQ(EkU8(positioner->getStringVal("Mask Coordinate System")), "ndc");
     EXPECT_EQ(positioner->getFloatVal("Package Effect In"), 0.0);
 
     positioner->setBooleanVal("Enable MutliSample", true);
@@ -126,7 +122,7 @@ TEST_F(EkPlacementFaceAppFxParamsTest, ARSceneStartsWithItsEngineDefaults)
     };
     for (const auto& row : floats)
         EXPECT_EQ(scene->getFloatVal(row.param), row.value) << row.param;
-    EXPECT_EQ(text(scene->getMenuVal("Skin Color District")), "EastAsia");
+    EXPECT_EQ(EkU8(scene->getMenuVal("Skin Color District")), "EastAsia");
 }
 
 // Only the parts with material ids in the table have material parameters:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kUntouched = -12345.0f;
+constexpr float kUntouchedByPack = -12345.0f;
 
 struct Case {
     int channels;
@@ -63,14 +63,14 @@ std::vector<Reference> References(const std::vector<Case>& cases)
 // A destination with room for `count` values and a guard band behind them.
 std::vector<float> Destination(size_t count)
 {
-    return std::vector<float>(count + 8, kUntouched);
+    return std::vector<float>(count + 8, kUntouchedByPack);
 }
 
 void ExpectWritten(const std::vector<float>& dst, const std::vector<float>& expected)
 {
     ASSERT_EQ(std::memcmp(dst.data(), expected.data(), expected.size() * 4), 0);
     for (size_t i = expected.size(); i < dst.size(); ++i)
-        ASSERT_EQ(dst[i], kUntouched) << "written past the end at " << i;
+        ASSERT_EQ(dst[i], kUntouchedByPack) << "written past the end at " << i;
 }
 
 } // namespace
@@ -119,14 +119,14 @@ TEST(XnPackKernels, StridedBlockCopiesMoveWholeVectors)
     std::vector<float> src(40);
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = float(i);
-    std::vector<float> dst(30, kUntouched);
+    std::vector<float> dst(30, kUntouchedByPack);
     CopyC4BlocksStrided(src.data(), dst.data(), 12, 8, 3);
     for (int k = 0; k < 3; ++k) {
         for (int lane = 0; lane < 4; ++lane)
             EXPECT_EQ(dst[size_t(8 * k + lane)], float(12 * k + lane));
         if (k < 2) {
             for (int gap = 4; gap < 8; ++gap)
-                EXPECT_EQ(dst[size_t(8 * k + gap)], kUntouched);
+                EXPECT_EQ(dst[size_t(8 * k + gap)], kUntouchedByPack);
         }
     }
 }

@@ -12,20 +12,20 @@
 
 namespace {
 
-constexpr float kUntouched = -321.0f;
+constexpr float kUntouchedByTile = -321.0f;
 
 enum class Post { None, Clamp, ClampWithBias };
 
-struct Case {
+struct TileCase {
     uint64_t columns, l, h;
     Post post;
 };
 
-std::vector<Case> Cases()
+std::vector<TileCase> TileCases()
 {
     const uint64_t ls[] = {1, 2, 3, 4, 5, 9, 100};
     const uint64_t hs[] = {4, 7, 13};
-    std::vector<Case> cases;
+    std::vector<TileCase> cases;
     int n = 0;
     for (uint64_t columns = 1; columns <= 12; ++columns) {
         for (int variant = 0; variant < 3; ++variant, ++n)
@@ -41,11 +41,11 @@ std::vector<Case> Cases()
 // both stay close to float64.
 void ExpectTilesLikeNumpy(bool exactPath)
 {
-    const std::vector<Case> cases = Cases();
+    const std::vector<TileCase> cases = TileCases();
     std::string script = "rng = np.random.default_rng(12)\n"
                          "post = np.array([0, 1, -2.5, 3.5], dtype=np.float32)\n"
                          "for columns, l, h, mode in [";
-    for (const Case& c : cases)
+    for (const TileCase& c : cases)
         script += "(" + std::to_string(c.columns) + "," + std::to_string(c.l) + "," +
                   std::to_string(c.h) + "," + std::to_string(int(c.post)) + "),";
     script += R"(]:
@@ -63,7 +63,7 @@ void ExpectTilesLikeNumpy(bool exactPath)
     ASSERT_EQ(status, 0);
     const float post[4] = {0.0f, 1.0f, -2.5f, 3.5f};
 
-    for (const Case& c : cases) {
+    for (const TileCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " columns, l " + std::to_string(c.l) + ", h " +
                      std::to_string(c.h) + ", post " + std::to_string(int(c.post)));
         const uint64_t blocks = (c.h + 3) / 4;
@@ -75,15 +75,15 @@ void ExpectTilesLikeNumpy(bool exactPath)
         const std::vector<float> expected = arrays.Next<float>(blocks * c.columns * 4);
         const std::vector<float> exact = arrays.Next<float>(blocks * c.columns * 4);
 
-        std::vector<float> packed(c.columns * c.l + 4, kUntouched);
+        std::vector<float> packed(c.columns * c.l + 4, kUntouchedByTile);
         PackTileE12(packed.data(), source.data(), c.columns, c.l, stride);
         ASSERT_EQ(std::memcmp(packed.data(), packedExpected.data(), packedExpected.size() * 4), 0);
-        EXPECT_EQ(packed.back(), kUntouched);
+        EXPECT_EQ(packed.back(), kUntouchedByTile);
 
         // B blocks and C blocks lie apart by strides with gaps; the byte strides
         // carry 2 and 3 bytes that must be rounded away.
         const uint64_t bGap = 4, cStride = 12 * 4 + 8;
-        std::vector<float> spacedB(blocks * (c.l * 4 + bGap), kUntouched);
+        std::vector<float> spacedB(blocks * (c.l * 4 + bGap), kUntouchedByTile);
         for (uint64_t y = 0; y < blocks; ++y)
             std::memcpy(&spacedB[y * (c.l * 4 + bGap)], &b[y * c.l * 4], c.l * 16);
         const float* postArgument = c.post == Post::None ? nullptr : post;
@@ -94,7 +94,7 @@ void ExpectTilesLikeNumpy(bool exactPath)
             const uint64_t count = std::min<uint64_t>(12, c.columns - first);
             const uint64_t rest = c.columns - full;
             const uint64_t parameters[6] = {rest * 4, c.l, c.h, cStride * 4 + 3, 0, bGap * 4 + 2};
-            std::vector<float> out(blocks * cStride, kUntouched);
+            std::vector<float> out(blocks * cStride, kUntouchedByTile);
             if (count == 12)
                 MatMulTileFull(out.data(), packed.data() + first * c.l, spacedB.data(), parameters,
                                postArgument, biasArgument);
@@ -105,7 +105,7 @@ void ExpectTilesLikeNumpy(bool exactPath)
                 for (uint64_t i = 0; i < cStride; ++i) {
                     const float value = out[y * cStride + i];
                     if (i >= count * 4) {
-                        ASSERT_EQ(value, kUntouched);
+                        ASSERT_EQ(value, kUntouchedByTile);
                         continue;
                     }
                     const uint64_t at = (y * c.columns + first) * 4 + i;
@@ -153,7 +153,7 @@ TEST(XnTileKernels, TilesFromRowsEqualTilesFromPackedBlocks)
         const uint64_t columns = shape[0], l = shape[1];
         SCOPED_TRACE(std::to_string(columns) + " columns, l " + std::to_string(l));
         const uint64_t rowStride = l + 3, blockStride = columns + 2;
-        std::vector<float> rows(columns * rowStride, kUntouched);
+        std::vector<float> rows(columns * rowStride, kUntouchedByTile);
         std::vector<float> blocks((l + 3) / 4 * blockStride * 4, 0.0f);
         for (uint64_t x = 0; x < columns; ++x) {
             for (uint64_t k = 0; k < l; ++k) {
@@ -162,11 +162,11 @@ TEST(XnTileKernels, TilesFromRowsEqualTilesFromPackedBlocks)
                 blocks[((k / 4) * blockStride + x) * 4 + k % 4] = value;
             }
         }
-        std::vector<float> fromRows(columns * l + 1, kUntouched);
-        std::vector<float> fromBlocks(columns * l + 1, kUntouched);
+        std::vector<float> fromRows(columns * l + 1, kUntouchedByTile);
+        std::vector<float> fromBlocks(columns * l + 1, kUntouchedByTile);
         PackTileE12FromRows(fromRows.data(), rows.data(), columns, l, rowStride);
         PackTileE12(fromBlocks.data(), blocks.data(), columns, l, blockStride);
         EXPECT_EQ(fromRows, fromBlocks);
-        EXPECT_EQ(fromRows.back(), kUntouched);
+        EXPECT_EQ(fromRows.back(), kUntouchedByTile);
     }
 }

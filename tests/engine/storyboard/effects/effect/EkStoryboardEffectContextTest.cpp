@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string utf8(const CEkString& text)
+std::string contextUtf8(const CEkString& text)
 {
     return text.toUtf8().constData();
 }
@@ -70,7 +70,7 @@ TEST_F(StoryboardEffectContextTest, FileDescriptionsAreSharedByUseCount)
     ASSERT_TRUE(first->description());
     first->loadDescriptionFile(m_parse, path);
     EXPECT_EQ(uses(path), 1);
-    EXPECT_EQ(utf8(first->fileFolder()), EkTestFolder());
+    EXPECT_EQ(contextUtf8(first->fileFolder()), EkTestFolder());
 
     CEkStoryboardEffectContext* second = makeContext();
     second->loadDescriptionFile(m_parse, path);
@@ -89,7 +89,7 @@ TEST_F(StoryboardEffectContextTest, DeletedFileKeepsRenderingFromTheRegistry)
     const CEkString path = writeFile("gone.xml", kScene);
     CEkStoryboardEffectContext* first = makeContext();
     first->loadDescriptionFile(m_parse, path);
-    std::filesystem::remove(utf8(path));
+    std::filesystem::remove(contextUtf8(path));
     CEkStoryboardEffectContext* second = makeContext();
     EkLogCapture log;
     second->loadDescriptionFile(m_parse, path);
@@ -141,18 +141,19 @@ TEST_F(StoryboardEffectContextTest, BadInputLeavesNoDescriptionAndIsLogged)
 {
     const CEkString missing(std::string(EkTestFolder() + "/missing.xml").c_str());
     const CEkString unreadable = writeFile("locked.xml", kScene);
-    std::filesystem::permissions(utf8(unreadable), std::filesystem::perms::none);
-    const bool canStillRead = bool(std::ifstream(utf8(unreadable))); // root reads anyway
+    std::filesystem::permissions(contextUtf8(unreadable), std::filesystem::perms::none);
+    const bool canStillRead = bool(std::ifstream(contextUtf8(unreadable))); // root reads anyway
     const CEkString noStoryboard = writeFile("other.xml", "<scene><track/></scene>");
     struct SCase {
         CEkString path;
         std::string message;
     };
     std::vector<SCase> cases = {
-        {missing, "Description file " + utf8(missing) + " doesn't exists!"},
-        {noStoryboard, "Invalid storyboard description file " + utf8(noStoryboard)}};
+        {missing, "Description file " + contextUtf8(missing) + " doesn't exists!"},
+        {noStoryboard, "Invalid storyboard description file " + contextUtf8(noStoryboard)}};
     if (!canStillRead)
-        cases.push_back({unreadable, "Failed to open file " + utf8(unreadable) + " due to "});
+        cases.push_back(
+            {unreadable, "Failed to open file " + contextUtf8(unreadable) + " due to "});
     for (const SCase& bad : cases) {
         CEkStoryboardEffectContext* context = makeContext();
         EkLogCapture log;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kStoryboardPresetLooksWidth = 64;
+constexpr int32_t kStoryboardPresetLooksHeight = 36;
 
 const char* const kLooks[] = {"sage", "maid", "mace",  "lace",  "mall",
                               "sap",  "sara", "pinky", "sweet", "fresh"};
@@ -103,7 +103,9 @@ protected:
             }
             if (basic)
                 values->SetBooleanVal(CEkBasicCCDesc::ParamIsProcessOtherTones, tones);
-            IEkVideoFrame* next = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+            IEkVideoFrame* next =
+                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                         {kStoryboardPresetLooksWidth, kStoryboardPresetLooksHeight, 0, 0});
             EXPECT_EQ(engine->Render(&current, 1, next, values, nullptr, 0), EkOk) << look.name;
             current = next;
         }
@@ -117,8 +119,9 @@ protected:
 
 TEST_F(StoryboardPresetLooksTest, EveryLookEqualsItsEngineEffectsRenderedDirectly)
 {
-    IEkVideoFrame* source = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
-                                     EkTestSourcePicture(kWidth, kHeight), true);
+    IEkVideoFrame* source = gpuFrame(
+        EK_PIXFMT_TEXTURE_RGBA8, {kStoryboardPresetLooksWidth, kStoryboardPresetLooksHeight, 0, 0},
+        EkTestSourcePicture(kStoryboardPresetLooksWidth, kStoryboardPresetLooksHeight), true);
     for (const char* look : kLooks) {
         SCOPED_TRACE(look);
         const std::string path = std::string(":/appfx/storyboard/filter/") + look + "/fx.xml";
@@ -128,7 +131,9 @@ TEST_F(StoryboardPresetLooksTest, EveryLookEqualsItsEngineEffectsRenderedDirectl
         m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionFile, text(path));
         m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, true);
         m_settings->SetTimes(0, 0, 1000000);
-        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                     {kStoryboardPresetLooksWidth, kStoryboardPresetLooksHeight, 0, 0});
         ASSERT_EQ(renderInto(source, output), EkOk);
         const EkRgbaImage expected = picture(renderDirectly(effects, source));
         EkExpectPictureNear(picture(output), expected, 2.0f / 255.0f, true, look);

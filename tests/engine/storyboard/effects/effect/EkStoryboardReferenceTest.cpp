@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160;
-constexpr int32_t kHeight = 90;
+constexpr int32_t kReferenceWidth = 160;
+constexpr int32_t kReferenceHeight = 90;
 
 class StoryboardReferenceTest : public StoryboardTest {
 protected:
@@ -51,12 +51,12 @@ protected:
     // steps the frame's format keeps.
     static EkRgbaImage gradient(bool halfFloat)
     {
-        EkRgbaImage pixels(size_t(kWidth) * kHeight * 4);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
-                float* p = &pixels[(size_t(y) * kWidth + size_t(x)) * 4];
-                p[0] = float(x) / float(kWidth - 1);
-                p[1] = float(y) / float(kHeight - 1);
+        EkRgbaImage pixels(size_t(kReferenceWidth) * kReferenceHeight * 4);
+        for (int32_t y = 0; y < kReferenceHeight; ++y)
+            for (int32_t x = 0; x < kReferenceWidth; ++x) {
+                float* p = &pixels[(size_t(y) * kReferenceWidth + size_t(x)) * 4];
+                p[0] = float(x) / float(kReferenceWidth - 1);
+                p[1] = float(y) / float(kReferenceHeight - 1);
                 p[2] = 0.5f;
                 p[3] = 1.0f;
                 for (int c = 0; c < 3 && !halfFloat; ++c)
@@ -83,8 +83,9 @@ protected:
         m_records.clear();
         const int32_t format = halfFloat ? EK_PIXFMT_TEXTURE_RGBA16F : EK_PIXFMT_TEXTURE_RGBA8;
         const EkRgbaImage inputPicture = gradient(halfFloat);
-        IEkVideoFrame* source = gpuFrame(format, {kWidth, kHeight, 0, 0}, inputPicture, true);
-        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* source =
+            gpuFrame(format, {kReferenceWidth, kReferenceHeight, 0, 0}, inputPicture, true);
+        IEkVideoFrame* output = gpuFrame(format, {kReferenceWidth, kReferenceHeight, 0, 0});
         m_settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString, text(description));
         m_settings->SetBooleanVal(CEkStoryboardDesc::ParamNoBackground, !overInput);
         m_settings->SetMenuVal(CEkStoryboardDesc::ParamBackgroundKind, 0);
@@ -105,14 +106,14 @@ protected:
         const double sceneWidth = m_context->description()->sceneWidth;
         const double sceneHeight = m_context->description()->sceneHeight;
         std::ofstream(base + ".json")
-            << "{\"width\":" << kWidth << ",\"height\":" << kHeight
+            << "{\"width\":" << kReferenceWidth << ",\"height\":" << kReferenceHeight
             << ",\"halfFloat\":" << (halfFloat ? "true" : "false")
             << ",\"tolerance\":" << (halfFloat ? 2e-3 : 2.0 / 255.0)
             << ",\"sceneWidth\":" << sceneWidth << ",\"sceneHeight\":" << sceneHeight
             << ",\"fitMode\":" << fitMode << ",\"background\":\"" << base
             << "-background.f32\",\"actual\":\"" << base << "-actual.f32\""
-            << ",\"inputs\":{\":1\":\"" << base << "-input.f32\"},\"inputSize\":[" << kWidth
-            << "," << kHeight << "],\"draws\":[" << draws << "]}";
+            << ",\"inputs\":{\":1\":\"" << base << "-input.f32\"},\"inputSize\":["
+            << kReferenceWidth << "," << kReferenceHeight << "],\"draws\":[" << draws << "]}";
         m_pending.push_back({name, base + ".json"});
     }
 
@@ -137,7 +138,8 @@ protected:
         m_pending.clear();
     }
 
-    static std::string scene(const std::string& body, int w = kWidth, int h = kHeight)
+    static std::string scene(const std::string& body, int w = kReferenceWidth,
+                             int h = kReferenceHeight)
     {
         return "<storyboard sceneWidth='" + std::to_string(w) + "' sceneHeight='" +
                std::to_string(h) + "' duration='1000'>" + body + "</storyboard>";
@@ -307,7 +309,7 @@ TEST_F(StoryboardReferenceTest, ThemeEndingFadesTheClipToBlackAndTheImageIn)
     const CEkByteArray bytes = resource.readAll();
     const std::string ending(bytes.constData(), size_t(bytes.size()));
     const EkRgbaImage input = gradient(false);
-    const size_t corner = size_t(2 * kWidth + 150) * 4;
+    const size_t corner = size_t(2 * kReferenceWidth + 150) * 4;
     // Tracks at opacity 0 are not drawn at all.
     m_requireDraws = false;
     for (const bool withImage : {false, true}) {

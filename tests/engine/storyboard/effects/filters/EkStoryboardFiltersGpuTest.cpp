@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 96;
-constexpr int32_t kHeight = 64;
+constexpr int32_t kStoryboardFiltersGpuWidth = 96;
+constexpr int32_t kStoryboardFiltersGpuHeight = 64;
 
 class EkStoryboardFiltersGpuTest : public EkGpuEffectTestRig {
 protected:
@@ -71,13 +71,16 @@ protected:
     }
     IEkVideoFrame* source(int32_t format = EK_PIXFMT_TEXTURE_RGBA8)
     {
-        return gpuFrame(format, {kWidth, kHeight, 0, 0}, EkTestSourcePicture(kWidth, kHeight),
-                        true);
+        return gpuFrame(
+            format, {kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight, 0, 0},
+            EkTestSourcePicture(kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight), true);
     }
     // What the filter draws at `time`, as the chain would call it.
     EkRgbaImage filtered(IEkVideoFrame* input, double time)
     {
-        IEkVideoFrame* output = gpuFrame(input->GetPixelFormat(), {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(input->GetPixelFormat(),
+                     {kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight, 0, 0});
         EXPECT_TRUE(m_filter->renderFrame(m_instance.get(), time, 1.0f, input, output));
         return picture(output);
     }
@@ -87,7 +90,9 @@ protected:
     {
         IEkEffectSettings* with = settings(effect);
         fill(with);
-        IEkVideoFrame* output = gpuFrame(input->GetPixelFormat(), {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* output =
+            gpuFrame(input->GetPixelFormat(),
+                     {kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight, 0, 0});
         EXPECT_EQ(effect->Render(&input, 1, output, with, nullptr, 0), EkOk);
         return picture(output);
     }
@@ -189,9 +194,10 @@ protected:
     static EkRgbaImage gradient()
     {
         EkRgbaImage pixels;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
-                for (float value : {float(x) / (kWidth - 1), float(y) / (kHeight - 1), 0.5f, 1.0f})
+        for (int32_t y = 0; y < kStoryboardFiltersGpuHeight; ++y)
+            for (int32_t x = 0; x < kStoryboardFiltersGpuWidth; ++x)
+                for (float value : {float(x) / (kStoryboardFiltersGpuWidth - 1),
+                                    float(y) / (kStoryboardFiltersGpuHeight - 1), 0.5f, 1.0f})
                     pixels.push_back(value);
         return pixels;
     }
@@ -224,7 +230,8 @@ out = (at(x0, y0) * (1 - ax) * (1 - ay) + at(x0 + 1, y0) * ax * (1 - ay)
 print(' '.join('%.6f' % value for value in out.reshape(-1)))
 )";
         std::ostringstream arguments;
-        arguments << kWidth << " " << kHeight << " " << wrap << " " << tx << " " << scale;
+        arguments << kStoryboardFiltersGpuWidth << " " << kStoryboardFiltersGpuHeight << " " << wrap
+                  << " " << tx << " " << scale;
         std::istringstream values(EkReadCommandOutput(EkPythonCommand(script, arguments.str())));
         EkRgbaImage pixels;
         for (float value; values >> value;)
@@ -240,10 +247,13 @@ print(' '.join('%.6f' % value for value in out.reshape(-1)))
             << "'/><param name='transX' value='" << c.transX << "'/><param name='scaleX' value='"
             << c.scale << "'/><param name='scaleY' value='" << c.scale << "'/></effect>";
         prepare(xml.str(), m_manager);
-        IEkVideoFrame* input = gpuFrame(format, {kWidth, kHeight, 0, 0}, gradient(), true);
+        IEkVideoFrame* input =
+            gpuFrame(format, {kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight, 0, 0},
+                     gradient(), true);
         EXPECT_FALSE(m_filter->testIdentity(m_instance.get(), 0.0, input));
         const EkRgbaImage expected = reference(c.expectedWrap, c.transX, c.scale);
-        ASSERT_EQ(expected.size(), size_t(kWidth * kHeight * 4));
+        ASSERT_EQ(expected.size(),
+                  size_t(kStoryboardFiltersGpuWidth * kStoryboardFiltersGpuHeight * 4));
         EkExpectPictureNear(filtered(input, 0.0), expected, tolerance, true, c.title);
         m_filter->releaseRenderer();
     }
@@ -284,7 +294,8 @@ TEST_F(EkStoryboardWrappingTest, DefaultsAreAnIdentity)
 {
     prepare("<effect name='wrapping'/>", m_manager);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, gradient(), true);
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                 {kStoryboardFiltersGpuWidth, kStoryboardFiltersGpuHeight, 0, 0}, gradient(), true);
     EXPECT_TRUE(m_filter->testIdentity(m_instance.get(), 0.0, input));
     prepare("<effect name='wrapping'><param name='rotationZ' value='0.01'/></effect>", m_manager);
     EXPECT_FALSE(m_filter->testIdentity(m_instance.get(), 0.0, input));

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kCaptionExportWidth = 640;
+constexpr int kCaptionExportHeight = 360;
 
 // "Reel" in white over the clip, sliding from 200 scene units (pixels here)
 // left of the centre to 200 right of it over the second.
@@ -64,7 +64,7 @@ TEST(CaptionExportTest, AnExportedCaptionShowsItsAnimation)
 
     const std::string output = folder + "/caption.mp4";
     ASSERT_EQ(
-        EkExportOneClip(clip, kWidth, kHeight, output,
+        EkExportOneClip(clip, kCaptionExportWidth, kCaptionExportHeight, output,
                         [](CEkProjVideoClip* videoClip) {
                             CEkProjVideoFx* caption = nullptr;
                             if (!videoClip->appendBuiltinFx(CEkString("Storyboard"), &caption))

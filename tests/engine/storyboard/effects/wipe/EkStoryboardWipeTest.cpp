@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 36;
+constexpr int32_t kWipeWidth = 64;
+constexpr int32_t kWipeHeight = 36;
 constexpr float kTolerance = 2.5f / 255.0f;
 
 std::string scene(const std::string& body, int32_t duration = 1000)
@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         StoryboardWipeTest::SetUp();
-        makeFrames(kWidth, kHeight);
+        makeFrames(kWipeWidth, kWipeHeight);
         makeColorPng("white.png", "white");
         makeColorPng("grey.png", "0x808080");
     }
@@ -84,7 +84,7 @@ TEST_F(StoryboardWipeRenderTest, GrowingRectangleShowsTheDestinationInsideIt)
     for (const int64_t ms : {250, 500, 999}) {
         m_settings->SetTimes(ms * 1000, 0, 1000000);
         ASSERT_EQ(renderWipe(), EkOk);
-        const int32_t edge = int32_t(kWidth * ms / 1000);
+        const int32_t edge = int32_t(kWipeWidth * ms / 1000);
         const EkRgbaImage out = picture(m_output);
         expectMix(
             out, 1.0f, [&](int32_t x) { return x < edge - 1; }, std::to_string(ms));
@@ -97,7 +97,7 @@ TEST_F(StoryboardWipeRenderTest, MaskRedOfOneHalfAveragesTheInputs)
 {
     useMaskText(scene(maskTrack("grey.png")));
     for (const int32_t format : {EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA16F}) {
-        makeFrames(kWidth, kHeight, format);
+        makeFrames(kWipeWidth, kWipeHeight, format);
         ASSERT_EQ(renderWipe(), EkOk);
         // The picture's grey is 128/255 in either format.
         expectMix(picture(m_output), 128.0f / 255.0f, everywhere,
@@ -112,7 +112,7 @@ TEST_F(StoryboardWipeRenderTest, OverlayOfAHalfFloatOutputTakesTheGain)
     const std::string overlay = m_folder + "/overlay.xml";
     std::ofstream(overlay) << scene(maskTrack("grey.png", "<effect name='transform'><param "
                                                           "name='opacity' value='0.5'/></effect>"));
-    makeFrames(kWidth, kHeight, EK_PIXFMT_TEXTURE_RGBA16F);
+    makeFrames(kWipeWidth, kWipeHeight, EK_PIXFMT_TEXTURE_RGBA16F);
     useMaskText(scene(""));
     m_settings->SetStringVal(Wipe::ParamOverlayDescriptionFile, CEkString(overlay.c_str()));
     m_settings->SetSdrToHdrGain(2.0f);
@@ -156,8 +156,8 @@ TEST_F(StoryboardWipeRenderTest, DestinationTrackMovesTheDestination)
                       maskTrack("white.png")));
     ASSERT_EQ(renderWipe(), EkOk);
     const EkRgbaImage out = picture(m_output);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kWipeHeight; ++y)
+        for (int32_t x = 0; x < kWipeWidth; ++x)
             for (int32_t c = 0; c < 4; ++c) {
                 const float expected = x < 16 ? 0.0f : at(m_destinationPicture, x - 16, y)[c];
                 ASSERT_NEAR(at(out, x, y)[c], expected, kTolerance) << x << "," << y;
@@ -320,7 +320,7 @@ TEST_F(StoryboardWipeTest, MissingProgramCopiesTheSource)
               EkOk);
     m_objects.push_back(made);
     made->AddDependentEffect(CEkByteArray("storyboard"), m_inner);
-    makeFrames(kWidth, kHeight);
+    makeFrames(kWipeWidth, kWipeHeight);
     IEkVideoFrame* inputs[2] = {m_source, m_destination};
     EkLogCapture log;
     EXPECT_EQ(made->Render(inputs, 2, m_output, m_settings, m_context, 0), EkErrUnexpected);
@@ -337,7 +337,7 @@ TEST_F(StoryboardWipeTest, MissingInnerStoryboardFailsTheRenderer)
     IEkEffectContext* context = nullptr;
     ASSERT_EQ(lonely->CreateContext(false, &context), EkOk);
     m_objects.push_back(context);
-    makeFrames(kWidth, kHeight);
+    makeFrames(kWipeWidth, kWipeHeight);
     IEkVideoFrame* inputs[2] = {m_source, m_destination};
     EkLogCapture log;
     EXPECT_EQ(lonely->Render(inputs, 2, m_output, m_settings, context, 0), EkErrUnexpected);

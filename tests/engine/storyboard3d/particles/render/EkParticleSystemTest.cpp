@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 160;
-constexpr int32_t kHeight = 90;
+constexpr int32_t kParticleSystemWidth = 160;
+constexpr int32_t kParticleSystemHeight = 90;
 
 // One particle of 40 units at the scene's centre, living a second, in a
 // scene the size of the frame; `attributes` replace those defaults.
@@ -43,10 +43,14 @@ std::string oneParticle(const std::string& attributes, const std::string& childr
 // and the centre's red.
 std::pair<int32_t, float> measure(const EkRgbaImage& picture)
 {
-    const float centre = EkRedAt(picture, kWidth, kWidth / 2, kHeight / 2);
+    const float centre =
+        EkRedAt(picture, kParticleSystemWidth, kParticleSystemWidth / 2, kParticleSystemHeight / 2);
     int32_t side = 0;
-    for (int32_t x = 0; x < kWidth; ++x)
-        side += centre > 0.0f && EkRedAt(picture, kWidth, x, kHeight / 2) > centre / 2 ? 1 : 0;
+    for (int32_t x = 0; x < kParticleSystemWidth; ++x)
+        side += centre > 0.0f && EkRedAt(picture, kParticleSystemWidth, x,
+                                         kParticleSystemHeight / 2) > centre / 2
+                    ? 1
+                    : 0;
     return {side, centre};
 }
 
@@ -91,15 +95,17 @@ protected:
 
 TEST_F(EkParticleSystemTest, NoDescriptionOrSpriteGivesAnExactCopy)
 {
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kParticleSystemWidth, kParticleSystemHeight);
     const std::string cases[] = {"", "<particleSystem", oneParticle("source=\"missing.png\"")};
     for (const std::string& xml : cases) {
         CEkParticleSystem* particles = particleEffect();
         auto context = EkMakeParticleContext();
         for (bool bottomUp : {false, true}) {
             IEkVideoFrame* input =
-                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, bottomUp);
-            IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+                gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                         {kParticleSystemWidth, kParticleSystemHeight, 0, 0}, source, bottomUp);
+            IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8,
+                                             {kParticleSystemWidth, kParticleSystemHeight, 0, 0});
             ASSERT_EQ(particles->Render(&input, 1, output, particleSettings(particles, xml, 500000),
                                         context.get(), 0),
                       EkOk);
@@ -120,7 +126,7 @@ TEST_F(EkParticleSystemTest, FramesOverTestsrc2MatchTheNumpyRasteriser)
         "magnitude=\"20\"/><acceleration type=\"point\" x=\"3\" y=\"-8\"/></emitter>"
         "</particleSystem>";
     const std::string description = EkParticleTestFile("raster.xml", xml);
-    const EkRgbaImage source = EkTestSourcePicture(kWidth, kHeight);
+    const EkRgbaImage source = EkTestSourcePicture(kParticleSystemWidth, kParticleSystemHeight);
     ASSERT_FALSE(source.empty());
     {
         std::ofstream raw(m_folder + "/input.rgba", std::ios::binary);
@@ -131,8 +137,10 @@ TEST_F(EkParticleSystemTest, FramesOverTestsrc2MatchTheNumpyRasteriser)
     auto context = EkMakeParticleContext();
     IEkEffectSettings* values = particleSettings(particles, xml, 0);
     IEkVideoFrame* input =
-        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0}, source, false);
-    IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleSystemWidth, kParticleSystemHeight, 0, 0},
+                 source, false);
+    IEkVideoFrame* output =
+        gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleSystemWidth, kParticleSystemHeight, 0, 0});
     for (int64_t ms : {0, 700, 1500}) {
         values->SetTimes(ms * 1000, 0, 10000000);
         ASSERT_EQ(particles->Render(&input, 1, output, values, context.get(), 0), EkOk);
@@ -159,9 +167,9 @@ TEST_F(EkParticleSystemTest, FramesOverTestsrc2MatchTheNumpyRasteriser)
         for (size_t c = 0; c < 3; ++c)
             ASSERT_NEAR(actual[pixel * 4 + c], uint8_t(expected[pixel * 4 + c]) / 255.0f,
                         3.0f / 255.0f)
-                << "pixel " << pixel % kWidth << "," << pixel / kWidth;
+                << "pixel " << pixel % kParticleSystemWidth << "," << pixel / kParticleSystemWidth;
     }
-    EXPECT_GT(compared, kWidth * kHeight / 2);
+    EXPECT_GT(compared, kParticleSystemWidth * kParticleSystemHeight / 2);
     EXPECT_GT(white, 100);
 }
 
@@ -181,18 +189,19 @@ TEST_F(EkParticleSystemTest, EmittersOfOneSourceSetShareOneAtlasBuiltOnce)
     CEkParticleSystem* particles = particleEffect();
     auto context = EkMakeParticleContext();
     IEkEffectSettings* values = particleSettings(particles, xml, 500000);
-    overBlack(particles, values, context.get(), kWidth, kHeight);
-    const EkRgbaImage result = overBlack(particles, values, context.get(), kWidth, kHeight);
+    overBlack(particles, values, context.get(), kParticleSystemWidth, kParticleSystemHeight);
+    const EkRgbaImage result =
+        overBlack(particles, values, context.get(), kParticleSystemWidth, kParticleSystemHeight);
     ASSERT_EQ(context->emitters().size(), 2u);
     const auto& first = *context->emitters()[0]->renderData().gpu;
     const auto& second = *context->emitters()[1]->renderData().gpu;
     ASSERT_TRUE(first.spriteTable.texture);
     EXPECT_EQ(first.spriteTable.texture.Get(), second.spriteTable.texture.Get());
     EXPECT_EQ(particles->spriteTableHits(), 5); // one build, then every lookup hits
-    EXPECT_EQ(EkRedAt(result, kWidth, 40, 45), 1.0f);
-    EXPECT_EQ(result[(45 * kWidth + 40) * 4 + 1], 1.0f); // the first source: white
-    EXPECT_EQ(EkRedAt(result, kWidth, 120, 45), 1.0f);
-    EXPECT_EQ(result[(45 * kWidth + 120) * 4 + 1], 0.0f); // tinted red
+    EXPECT_EQ(EkRedAt(result, kParticleSystemWidth, 40, 45), 1.0f);
+    EXPECT_EQ(result[(45 * kParticleSystemWidth + 40) * 4 + 1], 1.0f); // the first source: white
+    EXPECT_EQ(EkRedAt(result, kParticleSystemWidth, 120, 45), 1.0f);
+    EXPECT_EQ(result[(45 * kParticleSystemWidth + 120) * 4 + 1], 0.0f); // tinted red
 }
 
 TEST_F(EkParticleSystemTest, HalfFloatOutputTakesTheRenderContextGain)
@@ -209,15 +218,18 @@ TEST_F(EkParticleSystemTest, HalfFloatOutputTakesTheRenderContextGain)
         auto context = EkMakeParticleContext();
         IEkEffectSettings* values = particleSettings(particles, xml, 0);
         values->SetSdrToHdrGain(gain);
-        IEkVideoFrame* input =
-            gpuFrame(format, {kWidth, kHeight, 0, 0}, black(kWidth, kHeight), false);
-        IEkVideoFrame* output = gpuFrame(format, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input = gpuFrame(format, {kParticleSystemWidth, kParticleSystemHeight, 0, 0},
+                                        black(kParticleSystemWidth, kParticleSystemHeight), false);
+        IEkVideoFrame* output =
+            gpuFrame(format, {kParticleSystemWidth, kParticleSystemHeight, 0, 0});
         for (int64_t time : {0, 500000}) {
             values->SetTimes(time, 0, 10000000);
             ASSERT_EQ(particles->Render(&input, 1, output, values, context.get(), 0), EkOk);
         }
         const EkRgbaImage result = picture(output);
-        const size_t centre = (size_t(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        const size_t centre =
+            (size_t(kParticleSystemHeight / 2) * kParticleSystemWidth + kParticleSystemWidth / 2) *
+            4;
         EXPECT_NEAR(result[centre], expected, 0.01f) << format << " gain " << gain;
         EXPECT_NEAR(result[centre + 3], 1.0f, 0.01f) << format << " gain " << gain;
     }
@@ -242,7 +254,7 @@ TEST_F(EkParticleSystemTest, OneParticleFollowsTheProgramFormulas)
         auto context = EkMakeParticleContext();
         const EkRgbaImage result =
             overBlack(particles, particleSettings(particles, oneParticle(c.attributes), c.time),
-                      context.get(), kWidth, kHeight);
+                      context.get(), kParticleSystemWidth, kParticleSystemHeight);
         ASSERT_TRUE(context->description() && !context->description()->emitters.empty())
             << c.attributes;
         const SEkParticleEmitterDesc& desc = *context->description()->emitters[0];
@@ -278,7 +290,7 @@ TEST_F(EkParticleSystemTest, LifeTablesScaleSizeAndOpacity)
     auto context = EkMakeParticleContext();
     const EkRgbaImage result = overBlack(
         particles, particleSettings(particles, oneParticle("entryEffect=\"none\"", tables), 500000),
-        context.get(), kWidth, kHeight);
+        context.get(), kParticleSystemWidth, kParticleSystemHeight);
     const SEkParticle* p = firstParticle(context.get());
     ASSERT_TRUE(p);
     EXPECT_EQ(context->emitters()[0]->renderData().programKind, SEkParticleRenderData::Table);
@@ -303,7 +315,7 @@ TEST_F(EkParticleSystemTest, RotationAddsSpinTimesAgeWithoutVelocity)
                          oneParticle("entryEffect=\"none\" rotation=\"30\" rotationVelocity=\"30\" "
                                      "autoRotation=\"true\""),
                          500000),
-        context.get(), kWidth, kHeight);
+        context.get(), kParticleSystemWidth, kParticleSystemHeight);
     const SEkParticle* p = firstParticle(context.get());
     ASSERT_TRUE(p);
     EXPECT_EQ(context->emitters()[0]->renderData().programKind, SEkParticleRenderData::Rotation);
@@ -354,8 +366,11 @@ TEST_F(EkParticleSystemTest, TailFadeReachesZeroAtTheOutPoint)
         auto context = EkMakeParticleContext();
         IEkEffectSettings* values = particleSettings(particles, xml, time);
         values->SetFloatVal(CEkParticleSystemEffectDesc::ParamTailFadingDuration, 1.0);
-        const EkRgbaImage result = overBlack(particles, values, context.get(), kWidth, kHeight);
-        EXPECT_NEAR(EkRedAt(result, kWidth, kWidth / 2, kHeight / 2), opacity, 1.0f / 255.0f)
+        const EkRgbaImage result = overBlack(particles, values, context.get(), kParticleSystemWidth,
+                                             kParticleSystemHeight);
+        EXPECT_NEAR(EkRedAt(result, kParticleSystemWidth, kParticleSystemWidth / 2,
+                            kParticleSystemHeight / 2),
+                    opacity, 1.0f / 255.0f)
             << time;
     }
 }
@@ -377,9 +392,11 @@ TEST_F(EkParticleSystemTest, ClockCountsFromTheInPointAndNeverBackwards)
         auto context = EkMakeParticleContext();
         IEkEffectSettings* values = particleSettings(particles, xml, c.time);
         values->SetTimes(c.time, c.start, 10000000);
-        IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0},
-                                        black(kWidth, kHeight), false);
-        IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kWidth, kHeight, 0, 0});
+        IEkVideoFrame* input =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleSystemWidth, kParticleSystemHeight, 0, 0},
+                     black(kParticleSystemWidth, kParticleSystemHeight), false);
+        IEkVideoFrame* output =
+            gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {kParticleSystemWidth, kParticleSystemHeight, 0, 0});
         ASSERT_EQ(particles->Render(&input, 1, output, values, context.get(), 0), EkOk);
         EXPECT_EQ(context->emitters()[0]->clock(), c.clock) << c.time << " from " << c.start;
     }
@@ -395,8 +412,8 @@ TEST_F(EkParticleSystemTest, IndexWidthDecidesHowManyParticlesOneDrawReaches)
         static_cast<CXraOglContext*>(m_context.get())->SetFeatureMaskedForTesting(15, masked);
         CEkParticleSystem* particles = particleEffect();
         auto context = EkMakeParticleContext();
-        overBlack(particles, particleSettings(particles, xml, 600000), context.get(), kWidth,
-                  kHeight);
+        overBlack(particles, particleSettings(particles, xml, 600000), context.get(),
+                  kParticleSystemWidth, kParticleSystemHeight);
         EXPECT_EQ(context->emitters()[0]->particles().size(), 20000u);
         EXPECT_EQ(particles->drawCount(), 1);
         EXPECT_EQ(particles->lastDrawnParticles(), masked ? 10922 : 20000);
@@ -415,12 +432,17 @@ TEST_F(EkParticleSystemTest, ChildSystemsAreDrawnAfterTheirParentOneDrawEach)
         child->SetEmitterPosition(CEkString("dot"), place[0], place[1]);
         child->Release();
     }
-    const EkRgbaImage result = overBlack(particles, particleSettings(particles, xml, 500000),
-                                         context.get(), kWidth, kHeight);
+    const EkRgbaImage result =
+        overBlack(particles, particleSettings(particles, xml, 500000), context.get(),
+                  kParticleSystemWidth, kParticleSystemHeight);
     EXPECT_EQ(particles->drawCount(), 3);
-    EXPECT_EQ(EkRedAt(result, kWidth, kWidth / 2, kHeight / 2), 1.0f);
+    EXPECT_EQ(
+        EkRedAt(result, kParticleSystemWidth, kParticleSystemWidth / 2, kParticleSystemHeight / 2),
+        1.0f);
     for (const auto& place : places)
-        EXPECT_EQ(EkRedAt(result, kWidth, int32_t(80 + place[0]), int32_t(45 - place[1])), 1.0f)
+        EXPECT_EQ(
+            EkRedAt(result, kParticleSystemWidth, int32_t(80 + place[0]), int32_t(45 - place[1])),
+            1.0f)
             << place[0];
 }
 
