@@ -129,7 +129,11 @@ if [[ -s "$costs" ]]; then
     echo
     echo "== Slowest 20 tests (seconds, name; scripts/test-costs.sh $work/src/build"
     echo "   with --keep refreshes tests/EkTestCosts.txt from this run)"
-    awk '/^---/ { exit } NF == 3 { printf "%.1f %s\n", $3, $1 }' "$costs" | sort -rn | head -20
+    # Through a file: `head` closing the pipe early would fail the script
+    # (pipefail) before its summary.
+    test_costs=$work/tests.txt
+    awk '/^---/ { exit } NF == 3 { printf "%.1f %s\n", $3, $1 }' "$costs" | sort -rn >"$test_costs"
+    head -20 "$test_costs"
 fi
 
 if command -v ccache >/dev/null; then
