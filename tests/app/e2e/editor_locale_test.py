@@ -26,18 +26,16 @@ def translation_of(ts_path, context, source):
     raise RoadFailure('no translation of "%s" in %s' % (source, ts_path))
 
 
-def start_text(binary, plugins, locale):
-    """The Start button's text in a fresh editor started in the locale."""
-    editor = Editor(binary, plugins)
+def start_text(editor, locale):
+    """The Start button's text in an editor started afresh in the locale."""
+    editor.new_home()
     editor.env.update({'LANG': locale, 'LC_ALL': locale, 'LANGUAGE': ''})
-    editor.start_desktop()
+    editor.start()
     try:
-        editor.start()
         editor.find('btnVideoNew')
         return wait_for('the Start text', lambda: editor.text('btnVideoNew'), 30)
     finally:
-        editor.stop()
-        shutil.rmtree(editor.work, ignore_errors=True)
+        editor.end('editor')
 
 
 def main():
@@ -48,11 +46,14 @@ def main():
     if not os.environ.get('DISPLAY'):
         print('editor locale test: needs an X display (run it under xvfb-run)', file=sys.stderr)
         return 1
+    # One desktop serves both editors: only the editor reads the locale.
+    editor = Editor(binary, plugins)
     try:
         chinese = translation_of(ts_path, 'CKSStartWindow', 'Start')
+        editor.start_desktop()
         cases = [('zh_CN.UTF-8', chinese), ('en_US.UTF-8', 'Start')]
         for locale, expected in cases:
-            shown = start_text(binary, plugins, locale)
+            shown = start_text(editor, locale)
             if shown != expected:
                 raise RoadFailure('%s shows "%s", not "%s"' % (locale, shown, expected))
             print('%s: %s' % (locale, shown))
@@ -60,6 +61,9 @@ def main():
     except (RoadFailure, subprocess.CalledProcessError) as failure:
         print('editor locale test: %s' % failure, file=sys.stderr)
         return 1
+    finally:
+        editor.stop()
+        shutil.rmtree(editor.work, ignore_errors=True)
 
 
 if __name__ == '__main__':

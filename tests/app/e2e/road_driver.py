@@ -60,21 +60,18 @@ class Editor:
         self.binary = binary
         self.plugin_dir = plugin_dir
         self.work = tempfile.mkdtemp(prefix='ks-road-')
-        self.home = os.path.join(self.work, 'home')
         self.shots = os.environ.get('KS_KEEP_SHOTS') or os.path.join(self.work, 'shots')
         self.probe_path = os.path.join(self.work, 'probe.sock')
         self.pulse_path = os.path.join(self.work, 'pulse.sock')
         self.processes = {}
         self.step_number = 0
-        for folder in (self.home, self.shots, os.path.join(self.work, 'run'),
+        for folder in (self.shots, os.path.join(self.work, 'run'),
                        os.path.join(self.work, 'pulse')):
             os.makedirs(folder, exist_ok=True)
         os.chmod(os.path.join(self.work, 'run'), 0o700)
         self.env = dict(os.environ)
         self.env.update({
-            'HOME': self.home,
             'XDG_RUNTIME_DIR': os.path.join(self.work, 'run'),
-            'XDG_CONFIG_HOME': os.path.join(self.home, '.config'),
             'PULSE_SERVER': 'unix:' + self.pulse_path,
             'PULSE_RUNTIME_PATH': os.path.join(self.work, 'pulse'),
             'PULSE_STATE_PATH': os.path.join(self.work, 'pulse'),
@@ -82,6 +79,17 @@ class Editor:
         })
         for name in ('QT_QPA_PLATFORMTHEME', 'QT_QPA_PLATFORM', 'QT_STYLE_OVERRIDE'):
             self.env.pop(name, None)
+        self.homes = 0
+        self.new_home()
+
+    def new_home(self):
+        """Gives the next editor started an untouched home folder, as a user
+        starting the editor for the first time has."""
+        self.homes += 1
+        self.home = os.path.join(self.work, 'home' if self.homes == 1 else 'home%d' % self.homes)
+        os.makedirs(self.home)
+        self.env.update({'HOME': self.home,
+                         'XDG_CONFIG_HOME': os.path.join(self.home, '.config')})
         with open(os.path.join(self.home, '.asoundrc'), 'w') as config:
             config.write('pcm.!default {\n  type pulse\n  device "road_sink"\n}\n'
                          'ctl.!default {\n  type pulse\n}\n')
@@ -112,10 +120,20 @@ class Editor:
             '--use-pid-file=no', '--disable-shm=yes',
             '--load=module-null-sink sink_name=road_sink rate=48000 channels=2',
             '--load=module-native-protocol-unix auth-anonymous=1 socket=' + self.pulse_path])
-        wait_for('the window manager', lambda: subprocess.run(
+        wait_for('the window manager', lambda: self.running('openbox') and subprocess.run(
             ['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], capture_output=True,
-            text=True).stdout.find('window id') >= 0, 30)
+            text=True).stdout.find('window id') >= 0, 60)
         wait_for('the sound server', lambda: os.path.exists(self.pulse_path), 30)
+
+    def running(self, name):
+        """True while the helper process runs; when it has ended, fails with
+        the end of its log, which says why."""
+        process = self.processes[name]
+        if process.poll() is None:
+            return True
+        with open(os.path.join(self.work, name + '.log'), errors='replace') as log:
+            raise RoadFailure('%s ended (exit %s): %s' % (
+                name, process.returncode, log.read()[-2000:].strip() or 'no output'))
 
     def start(self):
         env = dict(self.env)
