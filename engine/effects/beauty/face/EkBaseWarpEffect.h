@@ -141,8 +141,8 @@ private:
     };
     void planPairCopies(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
                         const SEkWarpMesh& zoom);
-    // Copies beneath the lookup and draws `pass` (reading `source`) for the
-    // frame `target`.
+    // Draws `pass` over a copy of `source` into `target`, or, in a pair,
+    // into the output, leaving in `target` only what the zoom reads.
     EkResult drawLookup(IEkVideoFrame* source, IEkVideoFrame* target, SEkGpuEffectPass& pass);
     EkResult copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target);
 
