@@ -129,21 +129,21 @@ private:
     bool ensureGridTexture();
 
     // A frame of one distortion batch drawn by the lookup, then one zoom
-    // batch, needs whole-frame copies of neither: the lookup's frame needs
-    // the input only where it draws and where the zoom looks up, and the
-    // output is the input but where the lookup drew.
+    // batch, copies the input whole only once: the lookup draws straight
+    // into the output over that copy, and its own frame, which the zoom
+    // reads, gets only the pixels the zoom looks up.
     struct SPairCopies {
         IEkVideoFrame* input = nullptr; // null: each pass copies its whole source
+        IEkVideoFrame* output = nullptr;
         std::vector<SEkWarpPixels> zoomReads;
-        // The lookup's target once it copied only part of the input, and
-        // the pixels it may draw.
+        // The lookup's frame once it holds the zoom's reads.
         IEkVideoFrame* lookedUp = nullptr;
-        std::vector<SEkWarpPixels> drawn;
     };
     void planPairCopies(IEkVideoFrame* input, IEkVideoFrame* output, const SEkWarpMesh& distortion,
                         const SEkWarpMesh& zoom);
-    EkResult copyBeneathLookup(IEkVideoFrame* source, IEkVideoFrame* target,
-                               const std::vector<SEkWarpBounds>& runs);
+    // Draws `pass` over a copy of `source` into `target`, or, in a pair,
+    // into the output, leaving in `target` only what the zoom reads.
+    EkResult drawLookup(IEkVideoFrame* source, IEkVideoFrame* target, SEkGpuEffectPass& pass);
     EkResult copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target);
 
     std::vector<CEkGpuEffectProgram> m_distortionPrograms; // by batch size 10, 20, ... 50

@@ -1,6 +1,7 @@
 // What each warp pass copies beneath its draw: the whole of its source, or,
-// for a distortion batch followed by a zoom batch, only the pixels each of
-// the two needs.
+// for a distortion batch followed by a zoom batch, the input into the output
+// once, with the lookup drawn over it there and only what the zoom reads
+// kept in the lookup's own frame.
 #include "engine/effects/beauty/face/EkBaseWarpEffect.h"
 
 #include "engine/effects/beauty/face/EkWarpRegion.h"
@@ -87,21 +88,6 @@ bool zoomReadPixels(const SEkWarpMesh& lenses, int32_t width, int32_t height,
     return true;
 }
 
-// The pixels the lookup's runs (device boxes) cover, and a pixel more.
-std::vector<SEkWarpPixels> runPixels(const std::vector<SEkWarpBounds>& runs, int32_t width,
-                                     int32_t height)
-{
-    std::vector<SEkWarpPixels> pixels;
-    for (const SEkWarpBounds& run : runs) {
-        const SEkWarpBounds box{(run.minX + 1.0f) * 0.5f, (run.minY + 1.0f) * 0.5f,
-                                (run.maxX + 1.0f) * 0.5f, (run.maxY + 1.0f) * 0.5f};
-        const SEkWarpPixels r = EkWarpPixelsOf(box, true, width, height);
-        if (r.width > 0 && r.height > 0)
-            pixels.push_back(r);
-    }
-    return pixels;
-}
-
 } // namespace
 
 EkResult CEkBaseWarpEffect::drawOverCopy(IEkVideoFrame* source, IEkVideoFrame* target,
@@ -125,36 +111,34 @@ void CEkBaseWarpEffect::planPairCopies(IEkVideoFrame* input, IEkVideoFrame* outp
     output->GetImagePosition(&rect);
     // The zoom reads the lookup's frame, which is drawn bottom-up.
     if (zoomReadPixels(EkWarpInTextureSpace(zoom, true), rect.width, rect.height,
-                       m_pairCopies.zoomReads))
+                       m_pairCopies.zoomReads)) {
         m_pairCopies.input = input;
+        m_pairCopies.output = output;
+    }
 }
 
-EkResult CEkBaseWarpEffect::copyBeneathLookup(IEkVideoFrame* source, IEkVideoFrame* target,
-                                              const std::vector<SEkWarpBounds>& runs)
+EkResult CEkBaseWarpEffect::drawLookup(IEkVideoFrame* source, IEkVideoFrame* target,
+                                       SEkGpuEffectPass& pass)
 {
-    CXraTexture* from = source->GetTexture();
-    CXraTexture* to = target->GetTexture();
-    if (source != m_pairCopies.input || !sameTexels(from, to))
-        return copyFrame(source, target, resourceManager());
-    SEkImagePosition rect;
-    target->GetImagePosition(&rect);
-    m_pairCopies.drawn = runPixels(runs, rect.width, rect.height);
-    std::vector<SEkWarpPixels> needed = m_pairCopies.drawn;
-    needed.insert(needed.end(), m_pairCopies.zoomReads.begin(), m_pairCopies.zoomReads.end());
-    const EkResult copied = copyPixels(from, to, needed);
-    if (EkSucceeded(copied))
+    const bool pair = source == m_pairCopies.input;
+    IEkVideoFrame* drawn = pair ? m_pairCopies.output : target;
+    pass.target = drawn->GetTexture();
+    EkResult result = drawOverCopy(source, drawn, pass);
+    if (EkFailed(result) || !pair)
+        return result;
+    // The zoom reads the lookup's frame, made like the output, only there.
+    result = sameTexels(drawn->GetTexture(), target->GetTexture())
+                 ? copyPixels(drawn->GetTexture(), target->GetTexture(), m_pairCopies.zoomReads)
+                 : copyFrame(drawn, target, resourceManager());
+    if (EkSucceeded(result))
         m_pairCopies.lookedUp = target;
-    return copied;
+    return result;
 }
 
 EkResult CEkBaseWarpEffect::copyBeneathZoom(IEkVideoFrame* source, IEkVideoFrame* target)
 {
-    if (source != m_pairCopies.lookedUp)
-        return copyFrame(source, target, resourceManager());
-    // The plan matched the input's texels with the output's, the lookup
-    // with its frame's. The input goes first: its copy waits for no draw.
-    const EkResult copied = copyFrame(m_pairCopies.input, target, resourceManager());
-    return EkFailed(copied)
-               ? copied
-               : copyPixels(source->GetTexture(), target->GetTexture(), m_pairCopies.drawn);
+    // The lookup drew into the output over a copy of the input already.
+    if (source == m_pairCopies.lookedUp && target == m_pairCopies.output)
+        return EkOk;
+    return copyFrame(source, target, resourceManager());
 }

@@ -132,7 +132,10 @@ public:
     // ellipse: beyond it a point moves nothing.
     void movePoints(const SEkWarpMesh& mesh)
     {
-        for (const SPush& push : m_pushes) {
+        for (const SPush& stored : m_pushes) {
+            // A copy: its fields then stay in registers instead of being read
+            // again after every vertex written.
+            const SPush push = stored;
             const SEkWarpGridCells reach = EkWarpGridCellsCovering(
                 EkWarpEllipseBounds(mesh, push.index, 1), m_toDevice, m_side);
             for (int32_t i = std::max(reach.firstRow, m_around.firstRow);

@@ -165,7 +165,7 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
     SEkGpuEffectPass pass;
     pass.count = int32_t(runs.size()) * kVerticesPerRun;
     if (pass.count == 0)
-        return copyBeneathLookup(source, target, runs);
+        return drawLookup(source, target, pass);
 
     const int32_t variant = EkGpuEffectVariant(target);
     if (!m_lookupProgram.build(variant) || !ensureGridTexture() || !ensureUniforms(kLookupBytes) ||
@@ -197,12 +197,9 @@ EkResult CEkBaseWarpEffect::lookUpMovedGrid(IEkVideoFrame* source, IEkVideoFrame
         SXraShaderResourceBinding::MakeTexture(2, XraStageFragmentBit, m_gridTexture.Get(),
                                                m_gridSampler.Get())};
     pass.vertices = m_lookupQuads.buffer();
-    pass.target = target->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    pass.loadAction = XraLoadKeep;
-    const EkResult copied = copyBeneathLookup(source, target, runs);
-    return EkFailed(copied) ? copied : EkRunGpuEffectPass(pass);
+    return drawLookup(source, target, pass);
 }
 
 EkResult CEkBaseWarpEffect::renderZoomPass(IEkVideoFrame* source, IEkVideoFrame* target,
