@@ -3,10 +3,14 @@ points, and with the "240" scheme the extra-points network of 134), its
 pose and confidence heads, and the box refiner.
 
 Fixed layers: grey, rectified gradient and blob energy at full resolution,
-max-pooled into 4-pixel cells and averaged into a fine and a coarse grid,
-each flattened into one vector and divided by the crop's mean gradient
-energy. Heads: ridge regressions (points, angles, box corrections) and
-logistic regressions (face or not) as 1x1 convolutions over the vectors.
+max-pooled into cells (2 pixels for the landmark network, 4 for the
+refiner) and averaged into a fine and a coarse grid, each flattened into
+one vector and divided by the crop's mean gradient energy. Heads: ridge
+regressions (points, angles, box corrections) and logistic regressions
+(face or not) as 1x1 convolutions over the vectors. The landmark network's
+points add to their ridge regression a correction over a hidden layer of
+rectified units, fitted on the crops, their mirror images and shifted
+copies.
 """
 import math
 
@@ -15,6 +19,7 @@ import numpy as np
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
 import ek_face_scenes as scenes
+from ek_reference_face import mirror_partner
 
 LANDMARK_SIZE = 64
 REFINER_SIZE = 48
@@ -26,6 +31,18 @@ TRAINING_JITTER = (0.2, 0.15)
 # network's size by plain bilinear interpolation, as the tracker scales
 # what it cuts from frames.
 SOURCE_SIZES = (36, 200)
+# The landmark network pools its gradients in cells of 2 pixels: the nose
+# tip and the mouth corners move by fractions of the 4-pixel cells the
+# refiner's coarser look is content with.
+LANDMARK_CELL = 2
+# The points' correction over a hidden layer learns from each face crop,
+# its mirror image and SHIFTED_COPIES copies moved by up to MAX_SHIFT
+# pixels (every other one mirrored): without them it learns the crops by
+# heart instead of where their points are.
+HIDDEN_UNITS = 256
+EPOCHS = 20
+SHIFTED_COPIES = 8
+MAX_SHIFT = 3
 # The engine reads a 212-value landmark output reordered: its point k is
 # network point ORDER[k].
 ORDER = list(range(38)) + [42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 62, 66, 67, 69,
@@ -33,26 +50,29 @@ ORDER = list(range(38)) + [42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 6
                            68, 72, 74, 77, 81, 83, 55, 65, 56, 64, 57, 63] + list(range(84, 106))
 
 
-def banks(layers, x, channels, mean, scale, size):
+def banks(layers, x, channels, mean, scale, size, cell=4):
+    """The fine grid of size / 8 and the coarse one of size / 16 squares
+    over cells of `cell` pixels."""
     grey = layers_.input_grey(layers, x, channels, mean, scale)
-    cells = layers.max_pool(layers_.gradient_energy(layers, grey), 4, 4)
-    energy = layers.pool(layers_.energy_sum(layers, cells), size // 4, size // 4)
+    cells = layers.max_pool(layers_.gradient_energy(layers, grey), cell, cell)
+    energy = layers.pool(layers_.energy_sum(layers, cells), size // cell, size // cell)
     out = []
-    for pool in (2, 4):
-        grid = size // 4 // pool
+    for pool in (8 // cell, 16 // cell):
+        grid = size // cell // pool
         count = layers_.CHANNELS * grid * grid
         flat = layers.reshape(layers.pool(cells, pool, pool), [1, count, 1, 1])
         out.append((layers_.normalised(layers, flat, count, energy), count))
     return out
 
 
-def features(crops, size):
+def features(crops, size, cell=4):
     """(N, features) of RGB crops (N, size, size, 3)."""
     numpy = layers_.NumpyLayers()
     parts = []
     for start in range(0, len(crops), 500):
         x = crops[start:start + 500].astype(np.float32).transpose(0, 3, 1, 2)
-        found = banks(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3, 127.5, 1 / 128.0, size)
+        found = banks(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3, 127.5, 1 / 128.0, size,
+                      cell)
         parts.append(np.concatenate([f.reshape(len(x), -1) for f, _ in found], 1))
     return np.concatenate(parts)
 
@@ -133,19 +153,65 @@ def landmark_set(seed, count):
     return _parallel(_landmark_part, seed, count)
 
 
+def _mirrored(crops, points):
+    """The crops mirrored left to right with their points (each point takes
+    its partner's place)."""
+    moved = points.reshape(len(points), -1, 2)[:, mirror_partner()].copy()
+    moved[:, :, 0] = crops.shape[2] - 1 - moved[:, :, 0]
+    return np.ascontiguousarray(crops[:, :, ::-1]), moved.reshape(len(points), -1)
+
+
+def _shifted(rng, crops, points):
+    """Each crop moved by whole pixels, up to MAX_SHIFT each way, its edge
+    pixels repeated into the uncovered band; its points moved along."""
+    size, m = crops.shape[1], MAX_SHIFT
+    padded = np.pad(crops, ((0, 0), (m, m), (m, m), (0, 0)), mode='edge')
+    moves = rng.integers(-m, m + 1, (len(crops), 2))
+    out = np.empty_like(crops)
+    for n, (dx, dy) in enumerate(moves):
+        out[n] = padded[n, m - dy:m - dy + size, m - dx:m - dx + size]
+    moved = points.reshape(len(points), -1, 2) + moves[:, None, :]
+    return out, moved.reshape(len(points), -1)
+
+
+def augmented(rng, crops, points):
+    """The mirrored crops and SHIFTED_COPIES shifted copies, every other
+    one of the mirrored ones, with their points."""
+    sources = [(crops, points), _mirrored(crops, points)]
+    copies = [sources[1]] + [_shifted(rng, *sources[k % 2]) for k in range(SHIFTED_COPIES)]
+    return np.concatenate([c for c, _ in copies]), np.concatenate([p for _, p in copies])
+
+
+def _point_heads(seed, x, crops, points):
+    """The points' ridge rows over the crop features and the correction
+    over a hidden layer fitted to what the ridge leaves: 'points',
+    'point_hidden' and 'point_corrections'."""
+    rng = np.random.default_rng(seed)
+    more_crops, more_points = augmented(rng, crops, points)
+    x = np.concatenate([x, features(more_crops, LANDMARK_SIZE, LANDMARK_CELL)])
+    points = np.concatenate([points, more_points])
+    linear = fitting.ridge(x, points, 30.0)
+    correction = fitting.HiddenLayerRegression(x, points - fitting.apply(linear, x),
+                                               HIDDEN_UNITS, rng)
+    correction.train(EPOCHS)
+    hidden, corrections = correction.rows()
+    return {'points': linear, 'point_hidden': hidden, 'point_corrections': corrections}
+
+
 def train_landmarks(seed, count=5000, log=print):
-    """Rows of the heads over the crop features: points (212, crop pixels),
-    extra points (268), angles (3: roll, yaw, pitch in radians) and the
-    face logit (1)."""
+    """Rows of the heads over the crop features: points (212, crop pixels)
+    as ridge rows plus the hidden layer's rows and its output rows, extra
+    points (268), angles (3: roll, yaw, pitch in radians) and the face
+    logit (1)."""
     crops, points, extra, poses, faces = landmark_set(seed, count)
-    x = features(crops, LANDMARK_SIZE)
+    x = features(crops, LANDMARK_SIZE, LANDMARK_CELL)
     face = faces.astype(bool)
-    heads = {
-        'points': fitting.ridge(x[face], points[face], 30.0),
+    heads = _point_heads(seed, x[face], crops[face], points[face])
+    heads.update({
         'extra': fitting.ridge(x[face], extra[face], 30.0),
         'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
         'face': fitting.logistic(x, faces.astype(float), 10.0),
-    }
+    })
     log('landmarks: fitted on %d crops' % count)
     return heads
 
@@ -257,12 +323,24 @@ def _pair(face_row):
     return np.concatenate([-0.5 * face_row, 0.5 * face_row])
 
 
-def _centred(rows, size):
+def _centred(rows, size, offset=True):
     """Rows of crop pixels p as rows of the engine's centred values
-    2 p / (size - 1) - 1."""
+    2 p / (size - 1) - 1; without the offset for rows of corrections,
+    which are added to centred values."""
     out = rows * (2.0 / (size - 1))
-    out[:, -1] -= 1.0
+    if offset:
+        out[:, -1] -= 1.0
     return out
+
+
+def _points_head(layers, found, heads, convert, output):
+    """The points as the ridge head plus the correction over the hidden
+    layer, each row block in the output's units by convert(rows, offset)."""
+    linear = layers_.head(layers, found, convert(heads['points'], True).astype(np.float32))
+    hidden = layers.relu(layers_.head(layers, found, heads['point_hidden']))
+    rows = convert(heads['point_corrections'], False).astype(np.float32)
+    correction = layers.conv(hidden, rows[:, :-1, None, None], rows[:, -1])
+    return layers.add(linear, correction, output=output)
 
 
 def landmark_network(heads, kind, channels):
@@ -272,16 +350,22 @@ def landmark_network(heads, kind, channels):
     'extra' (centred "extra_landmarks", normalised 127.5 and 1/127.5)."""
     scale = 1.0 / 128.0 if kind == 'unit' else 1.0 / 127.5
     layers = layers_.OnnxLayers('input_image', channels, LANDMARK_SIZE, LANDMARK_SIZE)
-    found = banks(layers, 'input_image', channels, 127.5, scale, LANDMARK_SIZE)
+    found = banks(layers, 'input_image', channels, 127.5, scale, LANDMARK_SIZE, LANDMARK_CELL)
     if kind == 'unit':
-        outputs = [('landmark_1/output', _network_order(heads['points'] / LANDMARK_SIZE))]
+        _points_head(layers, found, heads,
+                     lambda rows, offset: _network_order(rows / LANDMARK_SIZE), 'landmark_1/output')
+        outputs = [('landmark_1/output', None)]
     elif kind == 'pose':
-        outputs = [('landmarks', _network_order(_centred(heads['points'], LANDMARK_SIZE))),
-                   ('angles', heads['angles']), ('scores', _pair(heads['face']))]
+        _points_head(layers, found, heads,
+                     lambda rows, offset: _network_order(_centred(rows, LANDMARK_SIZE, offset)),
+                     'landmarks')
+        outputs = [('landmarks', None), ('angles', heads['angles']),
+                   ('scores', _pair(heads['face']))]
     else:
         outputs = [('extra_landmarks', _centred(heads['extra'], LANDMARK_SIZE))]
     for name, rows in outputs:
-        layers_.head(layers, found, rows.astype(np.float32), output=name)
+        if rows is not None:
+            layers_.head(layers, found, rows.astype(np.float32), output=name)
         layers.output(name)
     return layers.model()
 

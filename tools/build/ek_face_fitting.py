@@ -145,6 +145,58 @@ class HiddenLayerLogistic:
                 np.concatenate([out, out_bias[:, None]], 1).astype(np.float32))
 
 
+class HiddenLayerRegression:
+    """Outputs over a hidden layer of rectified units, out . relu(hidden . x),
+    fitted to targets by Adam over shuffled mini-batches from a fixed
+    generator on the squared error. Features are standardised and targets
+    scaled by their spread for the fit; rows() folds both back."""
+
+    def __init__(self, features, targets, units, rng):
+        self.rng = rng
+        self.mean = features.mean(0, dtype=np.float64).astype(np.float32)
+        self.std = (features.std(0, dtype=np.float64) + 1e-3).astype(np.float32)
+        self.x = ((features - self.mean) / self.std).astype(np.float32)
+        self.spread = np.float32(targets.std())
+        self.y = (targets / self.spread).astype(np.float32)
+        inputs, outputs = features.shape[1], targets.shape[1]
+        # The output layer starts at zero: the fit starts from "no output".
+        self.params = [rng.normal(0, np.sqrt(2.0 / inputs), (units, inputs)).astype(np.float32),
+                       np.zeros(units, np.float32), np.zeros((outputs, units), np.float32),
+                       np.zeros(outputs, np.float32)]
+
+    def _gradients(self, x, y, decay):
+        hidden, hidden_bias, out, out_bias = self.params
+        h = x @ hidden.T + hidden_bias
+        active = np.maximum(h, 0)
+        dy = (active @ out.T + out_bias - y) * np.float32(2.0 / len(y))
+        dh = (dy @ out) * (h > 0)
+        return [dh.T @ x + decay * hidden, dh.sum(0), dy.T @ active + decay * out, dy.sum(0)]
+
+    def train(self, epochs, rate=2e-3, batch=512, decay=1e-4):
+        moments = [(np.zeros_like(p), np.zeros_like(p)) for p in self.params]
+        scratch = [(np.empty_like(p), np.empty_like(p)) for p in self.params]
+        rows = np.empty((batch, self.x.shape[1]), np.float32)
+        steps = 0
+        for epoch in range(epochs):
+            step_rate = rate * 0.5 * (1 + np.cos(np.pi * epoch / epochs))
+            order = self.rng.permutation(len(self.y))
+            for start in range(0, len(order), batch):
+                take = order[start:start + batch]
+                x = np.take(self.x, take, 0, out=rows[:len(take)])
+                grads = self._gradients(x, self.y[take], decay)
+                steps += 1
+                for p, g, (m, v), (a, b) in zip(self.params, grads, moments, scratch):
+                    _adam_step(p, g, m, v, a, b, step_rate, steps)
+
+    def rows(self):
+        """(hidden rows over the raw features, output rows), bias last."""
+        hidden, hidden_bias, out, out_bias = self.params
+        raw = hidden / self.std
+        hidden_rows = np.concatenate([raw, (hidden_bias - raw @ self.mean)[:, None]], 1)
+        output_rows = np.concatenate([out, out_bias[:, None]], 1) * self.spread
+        return hidden_rows.astype(np.float32), output_rows.astype(np.float32)
+
+
 def _adam_step(p, g, m, v, a, b, rate, steps):
     """One Adam update of p by gradient g with moments m and v, in place;
     a and b are scratch arrays of p's shape."""

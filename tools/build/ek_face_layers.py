@@ -146,7 +146,14 @@ class NumpyLayers:
     def max_pool(self, x, kernel, stride):
         n, c, h, w = x.shape
         if kernel == stride and h % kernel == 0 and w % kernel == 0:
-            return x.reshape(n, c, h // kernel, kernel, w // kernel, kernel).max((3, 5))
+            # The maximum of the strided views of each window position: the
+            # same values as a reduction over the window, many times faster
+            # than numpy's reduction over small inner axes.
+            out = x[:, :, ::kernel, ::kernel].copy()
+            for i in range(kernel):
+                for j in range(kernel):
+                    np.maximum(out, x[:, :, i::kernel, j::kernel], out=out)
+            return out
         return _windows(x, kernel, stride, 1).max((2, 3))
 
     def unfold(self, x, channels, kernel, stride=1, pads=0, dilation=1):

@@ -255,9 +255,28 @@ double meanShapeError(const SHeldOutCrops& held, int32_t count,
     return error / double(held.count());
 }
 
+const int32_t kNoseTip = 46;
+
+// The nose tip's distance over the width of the points' bounding box: the
+// measure by which an AR pose's nose is judged.
+double noseTipError(const float* found, const float* truth)
+{
+    float left = 1e9f, right = -1e9f;
+    for (int32_t k = 0; k < kPoints; ++k) {
+        left = std::min(left, truth[2 * k]);
+        right = std::max(right, truth[2 * k]);
+    }
+    return std::hypot(found[2 * kNoseTip] - truth[2 * kNoseTip],
+                      found[2 * kNoseTip + 1] - truth[2 * kNoseTip + 1]) /
+           (right - left);
+}
+
 } // namespace
 
-TEST(EkTrainedFaceNetworks, LandmarksHalveTheMeanShapeErrorAndAnglesAreWithinEightDegrees)
+// The points miss by at most a third of what the mean shape placed in the true
+// box misses, and the nose tip by under 4.5 % of the face width on average:
+// an AR pose fitted to the points puts its nose tip where the network does.
+TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndTheAngles)
 {
     const SHeldOutCrops held;
     ASSERT_GE(held.count(), 200u);
@@ -277,7 +296,7 @@ TEST(EkTrainedFaceNetworks, LandmarksHalveTheMeanShapeErrorAndAnglesAreWithinEig
         CEkFaceLandmarkNet net(model.data(), model.size(), kVideoMode, c.version,
                                EkFaceLandmarkScheme::Points106, &status);
         ASSERT_EQ(status, 0);
-        double error = 0, confidence = 0;
+        double error = 0, noseError = 0, confidence = 0;
         std::array<double, 3> angleError{};
         std::vector<float> points(2 * kPoints);
         for (size_t n = 0; n < held.count(); ++n) {
@@ -291,6 +310,7 @@ TEST(EkTrainedFaceNetworks, LandmarksHalveTheMeanShapeErrorAndAnglesAreWithinEig
                           : net.predict(image, line, 0, 0, 1.0f, points.data(), format),
                       0);
             error += pointError(points.data(), held.points(n), kPoints) / double(held.count());
+            noseError += noseTipError(points.data(), held.points(n)) / double(held.count());
             confidence += faceConfidence / double(held.count());
             float angles[3];
             net.angles(&angles[0], &angles[1], &angles[2]);
@@ -298,7 +318,9 @@ TEST(EkTrainedFaceNetworks, LandmarksHalveTheMeanShapeErrorAndAnglesAreWithinEig
                 angleError[k] += std::fabs(angles[k] - held.pose(n)[k]) / double(held.count());
         }
         RecordProperty(std::string(c.network) + " error ratio", std::to_string(error / baseline));
-        EXPECT_LE(error, 0.5 * baseline) << "mean-shape error " << baseline;
+        RecordProperty(std::string(c.network) + " nose tip error", std::to_string(noseError));
+        EXPECT_LE(error, baseline / 3) << "mean-shape error " << baseline;
+        EXPECT_LE(noseError, 0.045);
         if (c.centred) {
             // Pitch, yaw and roll: mean absolute errors in degrees.
             for (double e : angleError)

@@ -215,8 +215,9 @@ TEST_F(EkARSceneEndToEndTest, TwoGeneratedFacesGetPosesWhoseNoseTipsLieOnTheDraw
 // drawn as their training scenes draw them: both are found from the second
 // frame on, and each pose shows the mean nose tip on the landmark network's
 // own nose tip. That network misses the drawn nose tips of its held-out crops
-// by 5.9 % of the face width (median; 6.6 % mean), so what the poses miss
-// here (about 6 %) is the network's; it is recorded and held under 8 %.
+// by about 3 % of the face width (median; 3.4 % mean, one crop in ten by over
+// 6 %), so what the poses miss here (4.2 and 2.9 %) is the network's; it is
+// recorded and held under 5 %.
 TEST_F(EkARSceneEndToEndTest, TwoSceneDrawnFacesGetPosesOnTheTrainedNetworksNoseTips)
 {
     const CEkFacePackageFiles files;
@@ -239,7 +240,7 @@ TEST_F(EkARSceneEndToEndTest, TwoSceneDrawnFacesGetPosesOnTheTrainedNetworksNose
             << ", the network's at " << nose.landmark[0] << "," << nose.landmark[1];
         const float miss = distance(nose.projected, truth.noseTip) / width;
         RecordProperty("nose_tip_miss_of_face_width_" + std::to_string(k), std::to_string(miss));
-        EXPECT_LE(miss, 0.08f) << "nose tip at " << nose.projected[0] << "," << nose.projected[1]
+        EXPECT_LE(miss, 0.05f) << "nose tip at " << nose.projected[0] << "," << nose.projected[1]
                                << ", drawn at " << truth.noseTip[0] << "," << truth.noseTip[1];
     }
 }
