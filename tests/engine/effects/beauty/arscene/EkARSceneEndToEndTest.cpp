@@ -185,7 +185,7 @@ protected:
 
 // The tracker tests' networks give the same points for every face and one
 // pose, so the fitted pose follows the detected box alone: the nose tips
-// miss the drawn ones by 3.6 and 5.9 % of the face width.
+// miss the drawn ones by 1 to 6 % of the face width from run to run.
 TEST_F(EkARSceneEndToEndTest, TwoGeneratedFacesGetPosesWhoseNoseTipsLieOnTheDrawnNoses)
 {
     CEkFaceTrackerKit& kit = CEkFaceTrackerKit::instance();
