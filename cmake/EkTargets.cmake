@@ -77,20 +77,31 @@ function(ek_program_paths target)
 endfunction()
 set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 
-# Test sources each parse the same deep tree of engine headers for a few
-# test bodies: compiled in batches of EK_TEST_BATCH_SIZE sources, one
-# translation unit per batch, a program parses that tree once per batch.
-# The generated batch files name their sources from the source root (which
-# is on every include path), never by an absolute path, so the compiler
-# cache still serves a clone in another folder. -DEK_TEST_BATCHES=OFF
-# compiles each source alone, as a check that each includes what it uses.
-# A source that cannot share a translation unit (its own compile options, a
-# Qt meta-object class for the program's moc) is kept alone, as is one
-# marked with the source property EK_COMPILE_ALONE.
-option(EK_TEST_BATCHES "Compile the sources of each test program in batches" ON)
-set(EK_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per batch")
+# Test and benchmark sources, and many engine sources, each parse the same
+# deep tree of engine headers for a little code of their own: compiled in
+# batches of EK_BATCH_SIZE sources, one translation unit per batch, a target
+# parses that tree once per batch. The generated batch files name their
+# sources from the source root (which is on every include path), never by an
+# absolute path, so the compiler cache still serves a clone in another
+# folder. -DEK_BATCHES=OFF compiles each source alone, as a check that each
+# includes what it uses. A source that cannot share a translation unit (its
+# own compile options, a Qt meta-object class for the target's moc) is kept
+# alone, as is one marked with the source property EK_COMPILE_ALONE.
+option(EK_BATCHES "Compile the sources of test and benchmark programs and engine libraries in batches" ON)
+set(EK_BATCH_SIZE 16 CACHE STRING "Sources per batch")
 
-function(ek_batch_program_sources target)
+# ek_compile_in_batches(<target>): batches the target's sources once the
+# folder's list is read, as the sources' own properties and the target's moc
+# may be set after the target is made.
+function(ek_compile_in_batches target)
+    if(EK_BATCHES)
+        # (The argument is expanded now, not when the call runs.)
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL ek_batch_sources [[${target}]])")
+    endif()
+endfunction()
+
+function(ek_batch_sources target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(automoc ${target} AUTOMOC)
     set(batched)
@@ -121,8 +132,8 @@ function(ek_batch_program_sources target)
     if(count LESS 2)
         return()
     endif()
-    # Batches of about equal size, in the order the program lists its sources.
-    math(EXPR batches "(${count} + ${EK_TEST_BATCH_SIZE} - 1) / ${EK_TEST_BATCH_SIZE}")
+    # Batches of about equal size, in the order the target lists its sources.
+    math(EXPR batches "(${count} + ${EK_BATCH_SIZE} - 1) / ${EK_BATCH_SIZE}")
     set(index 0)
     foreach(batch RANGE 1 ${batches})
         math(EXPR end "${count} * ${batch} / ${batches}")
@@ -136,9 +147,9 @@ function(ek_batch_program_sources target)
         # Written only when it changes, so that a new configure rebuilds nothing.
         file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
         target_sources(${target} PRIVATE ${file})
-        # GCC takes an included source for a header and warns of each test
-        # class derived from a fixture in the anonymous namespace; in a batch
-        # that namespace is the batch's own, as it was the source's.
+        # GCC takes an included source for a header and warns of each class
+        # (a test's, say) derived from a type in the anonymous namespace; in a
+        # batch that namespace is the batch's own, as it was the source's.
         set_source_files_properties(${file} PROPERTIES SKIP_AUTOGEN ON
             COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endforeach()
@@ -160,12 +171,7 @@ function(ek_test name)
     cmake_parse_arguments(ARG "OWN_MAIN" "SERIAL" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    if(EK_TEST_BATCHES)
-        # Once the folder's list is read: the sources' own properties and the
-        # program's moc are set after this call.
-        cmake_language(EVAL CODE
-            "cmake_language(DEFER CALL ek_batch_program_sources [[${name}]])")
-    endif()
+    ek_compile_in_batches(${name})
     if(ARG_OWN_MAIN)
         target_link_libraries(${name} PRIVATE GTest::gtest)
         target_compile_options(${name} PRIVATE ${EK_TEST_COMPILE_OPTIONS})
@@ -223,5 +229,6 @@ function(ek_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    ek_compile_in_batches(${name})
     ek_program_uses_helper(${name} ek_bench_main)
 endfunction()

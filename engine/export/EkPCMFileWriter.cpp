@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kSignedInt16Packed = 1;
+constexpr int32_t kWriterSignedInt16Packed = 1;
 
 } // namespace
 
@@ -28,7 +28,7 @@ EkResult CEkPCMFileWriter::NonDelegatingQueryInterface(const SEkGuid& iid, void*
 
 void CEkPCMFileWriter::GetSupportedSampleFormats(std::vector<int32_t>& formats)
 {
-    formats.push_back(kSignedInt16Packed);
+    formats.push_back(kWriterSignedInt16Packed);
 }
 
 void CEkPCMFileWriter::GetSupportedChannelCounts(std::vector<int32_t>& counts)
@@ -80,7 +80,7 @@ EkResult CEkPCMFileWriter::WriteAudioSamples(IEkAudioSamples* const* samples, co
     IEkAudioSamples* buffer = samples[0];
     if (!buffer)
         return EkErrNullPointer;
-    if (buffer->GetSampleFormat() != kSignedInt16Packed)
+    if (buffer->GetSampleFormat() != kWriterSignedInt16Packed)
         return EkErrInvalidArg;
     SEkAudioSampleBuffers planes{};
     const EkResult result = buffer->GetSampleBuffers(&planes);

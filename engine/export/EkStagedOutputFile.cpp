@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string utf8(const CEkString& text)
+std::string stagedUtf8(const CEkString& text)
 {
     const CEkByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -53,7 +53,7 @@ std::string randomTag()
 
 CEkString EkIncompleteOutputPath(const CEkString& destination)
 {
-    const SPathParts parts = splitPath(utf8(destination));
+    const SPathParts parts = splitPath(stagedUtf8(destination));
     return CEkString((parts.folder + parts.stem + ".incomplete" + parts.extension).c_str());
 }
 
@@ -69,7 +69,7 @@ CEkStagedOutputFile::~CEkStagedOutputFile()
 bool CEkStagedOutputFile::create()
 {
     discard();
-    const std::string destination = utf8(m_destination);
+    const std::string destination = stagedUtf8(m_destination);
     const SPathParts parts = splitPath(destination);
     // Hidden, in the destination's folder (so the final rename stays on one
     // file system), keeping the extension for tools that look at names.
@@ -97,8 +97,8 @@ bool CEkStagedOutputFile::finish(EkOutputFinishMode mode)
     const CEkString target = mode == EkOutputFinishMode::Complete
                                  ? m_destination
                                  : EkIncompleteOutputPath(m_destination);
-    if (std::rename(utf8(m_stagingPath).c_str(), utf8(target).c_str()) != 0) {
-        ekCritical("Failed to move the finished file to %s: %s", utf8(target).c_str(),
+    if (std::rename(stagedUtf8(m_stagingPath).c_str(), stagedUtf8(target).c_str()) != 0) {
+        ekCritical("Failed to move the finished file to %s: %s", stagedUtf8(target).c_str(),
                    std::strerror(errno));
         discard();
         return false;
@@ -111,6 +111,6 @@ void CEkStagedOutputFile::discard()
 {
     if (m_stagingPath.isEmpty())
         return;
-    ::unlink(utf8(m_stagingPath).c_str());
+    ::unlink(stagedUtf8(m_stagingPath).c_str());
     m_stagingPath = CEkString();
 }

@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 const char* const kAdjustParams[] = {"Brightness", "Contrast",   "Saturation",
                                      "Highlight",  "Shadow",     "Blackpoint"};
 constexpr int64_t kSeekTime = 500000;
@@ -40,7 +39,7 @@ struct SKSPanelBench {
         liveWindow.viewWidth = 640;
         liveWindow.viewHeight = 360;
         manager->connectTimelineWithLiveWindow(timeline, liveWindow.widget());
-        clip = static_cast<CKSVideoClip*>(timeline->appendVideoTrack()->appendClip(kClip));
+        clip = static_cast<CKSVideoClip*>(timeline->appendVideoTrack()->appendClip(kKSBenchClip));
         for (const char* name : {"BasicImageAdjust", "Sharpen", "Tint", "Transform 2D",
                                  "Mask Generator"}) {
             CKSVideoClipFilter* fx = clip->appendBuiltinRawFx(name);

@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 constexpr int kClipCount = 100;
 constexpr int kKeystrokes = 50;
 
@@ -28,7 +27,7 @@ struct SKSCaptionTypingBench {
         timeline = manager->createDefaultTimeline();
         CKSVideoTrack* track = timeline->appendVideoTrack();
         for (int i = 0; i < kClipCount; ++i)
-            track->appendClip(kClip);
+            track->appendClip(kKSBenchClip);
         caption = track->addModularCaption("", 0, 4000000);
         page.setCaption(caption);
         QObject::connect(&page, &CKSCaptionEditPage::signalSaveCurrentOperator, manager,

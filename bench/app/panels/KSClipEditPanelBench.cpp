@@ -26,8 +26,7 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
-constexpr int kClipCount = 200;
+constexpr int kEditPanelClipCount = 200;
 
 // Still clips with their positioners on the current timeline, and the panel
 // ready for its first clip.
@@ -37,8 +36,8 @@ struct SKSClipPanelBench {
         manager = CKSEngineManager::getInstance();
         timeline = manager->createDefaultTimeline();
         CKSVideoTrack* track = timeline->appendVideoTrack();
-        for (int i = 0; i < kClipCount; ++i) {
-            auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+        for (int i = 0; i < kEditPanelClipCount; ++i) {
+            auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kKSBenchClip));
             clip->setPositionerEnabled(true);
             clips.push_back(clip);
         }

@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 constexpr int64_t kSecond = 1000000;
 constexpr int kObjects = 100;
 
@@ -40,7 +39,7 @@ struct SKSCompoundStickerBench {
         liveWindow.viewHeight = 360;
         manager->connectTimelineWithLiveWindow(timeline, liveWindow.widget());
         CKSVideoTrack* track = timeline->appendVideoTrack();
-        track->appendClip(kClip);
+        track->appendClip(kKSBenchClip);
         const std::string dir = folder.path().toStdString();
         const QString compoundId = manager->installAssetPackage(
             QString::fromStdString(EkMakeCompoundCaptionPackageOf(

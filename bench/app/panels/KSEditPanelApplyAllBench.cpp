@@ -26,8 +26,7 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
-constexpr int kClipCount = 100;
+constexpr int kApplyAllClipCount = 100;
 
 // 100 still clips on the main track of the current timeline, each with a
 // tagged filter of one installed package, and the container holding the
@@ -41,8 +40,8 @@ struct SKSApplyAllBench {
             folder.path().toStdString(), "0badcafe-1234-4abc-8def-000000000992"));
         packageId = manager->installAssetPackage(package, 0);
         CKSVideoTrack* track = timeline->appendVideoTrack();
-        for (int i = 0; i < kClipCount; ++i) {
-            auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+        for (int i = 0; i < kApplyAllClipCount; ++i) {
+            auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kKSBenchClip));
             CKSVideoClipFilter* filter = clip->appendPackagedFx(packageId);
             filter->setAttachment("TagFilter", "Warm");
             filter->setAttachment("TagFilterSrc", package);

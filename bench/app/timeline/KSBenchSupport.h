@@ -1,14 +1,16 @@
 #pragma once
 
 // What the timeline benchmarks share: one application object for the whole
-// program (a widget application, as the track rows need one) and the
-// process's resident memory.
+// program (a widget application, as the track rows need one), the clip they
+// fill their tracks with and the process's resident memory.
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+inline const char* const kKSBenchClip = ":/default_black.png";
 
 inline void KSEnsureBenchApplication()
 {

@@ -21,7 +21,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 constexpr double kScales[] = {0.08, 0.09};
 
 // A row of the count of 2 s clips side by side, without a model.
@@ -102,7 +101,7 @@ void BM_RebuildMemory(benchmark::State& state)
     CKSEngineManager* manager = CKSEngineManager::getInstance();
     CKSVideoTrack* track = manager->createDefaultTimeline()->appendVideoTrack();
     for (int i = 0; i < 50; ++i)
-        track->appendClip(kClip);
+        track->appendClip(kKSBenchClip);
     auto row = std::make_unique<CKSTrackWidget>(Video);
     row->setTrack(track);
     auto rebuild = [&](int times) {

@@ -26,7 +26,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 // The effect with the most parameters of the built-in catalogue's common ones.
 const char* const kManyParamEffect = "Positioner";
 
@@ -73,7 +72,7 @@ CKSVideoTrack* trackOfCarriers(int count)
 {
     CKSVideoTrack* track = currentTimeline()->appendVideoTrack();
     for (int i = 0; i < count; ++i) {
-        auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+        auto* clip = static_cast<CKSVideoClip*>(track->appendClip(kKSBenchClip));
         clip->changeTrimOutPoint(1000000, false);
         clip->carrierType = CKSVideoClip::CarriesCaption;
     }

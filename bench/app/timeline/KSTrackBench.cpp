@@ -12,7 +12,6 @@
 namespace {
 
 // The black picture of the engine's resources: a clip needing no media tool.
-const char* const kClip = ":/default_black.png";
 
 // A current timeline with a content track of the clip count.
 CKSVideoTrack* trackOfClips(int count)
@@ -22,7 +21,7 @@ CKSVideoTrack* trackOfClips(int count)
     CKSTimeline* timeline = manager->createDefaultTimeline();
     CKSVideoTrack* track = timeline->appendVideoTrack();
     for (int i = 0; i < count; ++i)
-        track->appendClip(kClip);
+        track->appendClip(kKSBenchClip);
     return track;
 }
 
@@ -30,7 +29,7 @@ void BM_InsertClipAtStart_Ek(benchmark::State& state)
 {
     CKSVideoTrack* track = trackOfClips(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(track->insertClip(kClip, 0));
+        benchmark::DoNotOptimize(track->insertClip(kKSBenchClip, 0));
         state.PauseTiming();
         track->removeClip(0, false);
         state.ResumeTiming();
@@ -42,7 +41,7 @@ void BM_InsertClipAtStart_Engine(benchmark::State& state)
 {
     CKSVideoTrack* track = trackOfClips(int(state.range(0)));
     CEkProjTrack* engine = track->engineTrack();
-    const CEkString clip(kClip);
+    const CEkString clip(kKSBenchClip);
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine->insertClip(clip, 0));
         state.PauseTiming();
@@ -58,12 +57,12 @@ void BM_InsertRemovePairsMemory(benchmark::State& state)
     CKSVideoTrack* track = trackOfClips(100);
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
-            track->insertClip(kClip, 0);
+            track->insertClip(kKSBenchClip, 0);
             track->removeClip(0, false);
         }
         const long settled = KSResidentKilobytes();
         for (int i = 0; i < 1000; ++i) {
-            track->insertClip(kClip, 0);
+            track->insertClip(kKSBenchClip, 0);
             track->removeClip(0, false);
         }
         state.counters["rss_growth_kb"] = double(KSResidentKilobytes() - settled);

@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const kClip = ":/default_black.png";
 constexpr int kEffects = 50;
 constexpr int kCaptions = 1000;
 
@@ -38,7 +37,7 @@ CKSVideoTrack* contentTrack()
 
 CKSVideoClip* clipOnTrack()
 {
-    return static_cast<CKSVideoClip*>(contentTrack()->appendClip(kClip));
+    return static_cast<CKSVideoClip*>(contentTrack()->appendClip(kKSBenchClip));
 }
 
 // Takes every effect off the clip again, outside the timing.
@@ -99,12 +98,12 @@ void clipHeap(benchmark::State& state, bool throughModel)
     for (auto _ : state) {
         const size_t before = heapInUse();
         if (throughModel) {
-            clip = static_cast<CKSVideoClip*>(track->appendClip(kClip));
+            clip = static_cast<CKSVideoClip*>(track->appendClip(kKSBenchClip));
             for (int i = 0; i < kEffects; ++i)
                 clip->appendBuiltinFx("Tint");
         } else {
             CEkProjClip* added = nullptr;
-            track->engineTrack()->appendClip(CEkString::fromQString(kClip), &added);
+            track->engineTrack()->appendClip(CEkString::fromQString(kKSBenchClip), &added);
             auto* engine = static_cast<CEkProjVideoClip*>(added);
             for (int i = 0; i < kEffects; ++i)
                 engine->appendBuiltinFx(CEkString("Tint"));
@@ -130,7 +129,7 @@ CKSVideoTrack* trackOfCaptions()
 {
     CKSVideoTrack* track = contentTrack();
     for (int i = 0; i < 20; ++i)
-        track->appendClip(kClip);
+        track->appendClip(kKSBenchClip);
     const int64_t duration = track->getDuration() / kCaptions;
     for (int i = 0; i < kCaptions; ++i)
         track->addModularCaption("Caption", i * duration, duration);

@@ -28,7 +28,7 @@ Transform projective(Axis yAxis)
 }
 
 template <typename Transform, typename Axis>
-void products(benchmark::State& state, Axis yAxis)
+void transformProducts(benchmark::State& state, Axis yAxis)
 {
     const Transform a = affine<Transform>();
     const Transform b = projective<Transform>(yAxis);
@@ -44,7 +44,7 @@ void products(benchmark::State& state, Axis yAxis)
 }
 
 template <typename Transform, typename Point, typename Axis>
-void mapping(benchmark::State& state, Axis yAxis)
+void transformMapping(benchmark::State& state, Axis yAxis)
 {
     const Transform transforms[2] = {affine<Transform>(), projective<Transform>(yAxis)};
     for (auto _ : state) {
@@ -67,19 +67,19 @@ struct QPoint2 : QPointF {
 
 void TransformProducts_Ek(benchmark::State& state)
 {
-    products<CEkTransform>(state, 1);
+    transformProducts<CEkTransform>(state, 1);
 }
 void TransformProducts_Qt(benchmark::State& state)
 {
-    products<QTransform>(state, Qt::YAxis);
+    transformProducts<QTransform>(state, Qt::YAxis);
 }
 void TransformMapping_Ek(benchmark::State& state)
 {
-    mapping<CEkTransform, CEkPointF>(state, 1);
+    transformMapping<CEkTransform, CEkPointF>(state, 1);
 }
 void TransformMapping_Qt(benchmark::State& state)
 {
-    mapping<QTransform, QPoint2>(state, Qt::YAxis);
+    transformMapping<QTransform, QPoint2>(state, Qt::YAxis);
 }
 
 BENCHMARK(TransformProducts_Ek);

@@ -59,7 +59,7 @@ size_t heapInUse()
 }
 
 template <class Reader, class Bytes>
-void readBytes(benchmark::State& state)
+void readXmlBytes(benchmark::State& state)
 {
     const Bytes bytes(document().data(), int(document().size()));
     for (auto _ : state) {
@@ -76,12 +76,12 @@ void readBytes(benchmark::State& state)
 
 void BM_XmlRead_Ek(benchmark::State& state)
 {
-    readBytes<CEkXmlStreamReader, CEkByteArray>(state);
+    readXmlBytes<CEkXmlStreamReader, CEkByteArray>(state);
 }
 
 void BM_XmlRead_Qt(benchmark::State& state)
 {
-    readBytes<QXmlStreamReader, QByteArray>(state);
+    readXmlBytes<QXmlStreamReader, QByteArray>(state);
 }
 
 // Reading from a device, with the reader's heap use sampled every 1000

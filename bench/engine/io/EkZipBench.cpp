@@ -27,17 +27,17 @@ long setting(const char* name, long fallback)
     return value > 0 ? value : fallback;
 }
 
-std::string folder()
+std::string zipFolder()
 {
     return std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/zip-bench";
 }
 std::string tree()
 {
-    return folder() + "/tree";
+    return zipFolder() + "/tree";
 }
 std::string archive()
 {
-    return folder() + "/tree.zip";
+    return zipFolder() + "/tree.zip";
 }
 
 CEkString ekString(const std::string& text)
@@ -55,7 +55,7 @@ void prepare()
     done = true;
     const long files = setting("EK_BENCH_ZIP_FILES", 100);
     const long bytesPerFile = (setting("EK_BENCH_ZIP_MB", 20) << 20) / files;
-    fs::remove_all(folder());
+    fs::remove_all(zipFolder());
     std::mt19937 random(1);
     const char* words[] = {"frame ", "clip ", "track ", "effect ", "0.25 ", "1920 ", "\n"};
     for (long i = 0; i < files; ++i) {
@@ -74,7 +74,7 @@ void prepare()
 void BM_ZipExtract_Ek(benchmark::State& state)
 {
     prepare();
-    const std::string out = folder() + "/out-ek";
+    const std::string out = zipFolder() + "/out-ek";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(out);
@@ -89,7 +89,7 @@ BENCHMARK(BM_ZipExtract_Ek)->Unit(benchmark::kMillisecond);
 void BM_ZipExtract_InfoZip(benchmark::State& state)
 {
     prepare();
-    const std::string out = folder() + "/out-unzip";
+    const std::string out = zipFolder() + "/out-unzip";
     const std::string command = "unzip -qo '" + archive() + "' -d '" + out + "'";
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,7 +104,7 @@ BENCHMARK(BM_ZipExtract_InfoZip)->Unit(benchmark::kMillisecond);
 void BM_ZipFolder_Ek(benchmark::State& state)
 {
     prepare();
-    const std::string out = folder() + "/ek.zip";
+    const std::string out = zipFolder() + "/ek.zip";
     for (auto _ : state) {
         CEkZipWriter writer(ekString(out), CEkIODevice::WriteOnly | CEkIODevice::Truncate);
         if (!EkZipDirectory(&writer, ekString(tree()), CEkString()))
@@ -117,7 +117,7 @@ BENCHMARK(BM_ZipFolder_Ek)->Unit(benchmark::kMillisecond);
 void BM_ZipFolder_InfoZip(benchmark::State& state)
 {
     prepare();
-    const std::string out = folder() + "/infozip.zip";
+    const std::string out = zipFolder() + "/infozip.zip";
     const std::string command =
         "cd '" + tree() + "' && rm -f '" + out + "' && zip -qr '" + out + "' .";
     for (auto _ : state)

@@ -90,7 +90,7 @@ void BM_CafPreload_OneThread(benchmark::State& state)
     }
 }
 
-void reportMegabytes(benchmark::State& state, double bytes)
+void reportCafMegabytes(benchmark::State& state, double bytes)
 {
     state.SetIterationTime(bytes / 1048576.0);
     state.counters["MiB"] = bytes / 1048576.0;
@@ -107,14 +107,14 @@ void BM_CafCacheMemory_Ek(benchmark::State& state)
             entry->frame->GetImagePosition(&position);
             bytes += 4.0 * position.width * position.height;
         }
-        reportMegabytes(state, bytes);
+        reportCafMegabytes(state, bytes);
     }
 }
 
 void BM_CafCacheMemory_Budget(benchmark::State& state)
 {
     for (auto _ : state)
-        reportMegabytes(state, 4.0 * kWidth * kHeight * kSmallCapacity);
+        reportCafMegabytes(state, 4.0 * kWidth * kHeight * kSmallCapacity);
 }
 
 } // namespace

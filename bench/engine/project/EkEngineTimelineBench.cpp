@@ -11,14 +11,13 @@
 #include "engine/project/EkEngineTimelineBuilder.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 namespace {
-
-constexpr int64_t S = 1000000;
 
 class BenchFxDesc : public CEkAppFxDesc {
 public:
@@ -112,7 +111,7 @@ void describeTrack(benchmark::State& state, int clips)
 {
     Project project;
     for (int i = 0; i < clips; ++i)
-        project.track->appendClipWithTrim(project.path, 0, S);
+        project.track->appendClipWithTrim(project.path, 0, kSecond);
     for (int i = 0; i + 1 < clips; ++i)
         project.track->setBuiltinTransition(i, CEkString("Fade"));
     CountingEngineTimeline first;
@@ -144,9 +143,10 @@ void DescribeLongTrack_TwentiethTrack(benchmark::State& state)
 void lookupById(benchmark::State& state, int filters)
 {
     Project project;
-    project.track->appendClipWithTrim(project.path, 0, 10 * S);
+    project.track->appendClipWithTrim(project.path, 0, 10 * kSecond);
     for (int i = 0; i < filters; ++i)
-        project.timeline->addBuiltinTimelineVideoFx(CEkString("Mosaic"), (i % 9) * S, S);
+        project.timeline->addBuiltinTimelineVideoFx(CEkString("Mosaic"), (i % 9) * kSecond,
+                                                    kSecond);
     std::mt19937 random(7);
     for (auto _ : state) {
         SEkTimelineFilterInfo info;

@@ -57,8 +57,8 @@ CEkString description(size_t bytes, const char* height)
     return CEkString((text + "</storyboard>\n").c_str());
 }
 
-struct Bench {
-    Bench()
+struct CaptionBench {
+    CaptionBench()
     {
         desc.init(engine);
         context.videoFx = &desc;
@@ -69,7 +69,7 @@ struct Bench {
                                        SEkAudioResolution{48000, 1, 2}, 0);
         timeline->addTimelineCaption("Caption", 0, 4000000, 0, nullptr, false, false, &caption);
     }
-    ~Bench()
+    ~CaptionBench()
     {
         caption->release();
         timeline->detach(&context);
@@ -86,7 +86,7 @@ struct Bench {
 
 void CaptionSetters_Ek(benchmark::State& state)
 {
-    Bench bench;
+    CaptionBench bench;
     bench.caption->applyStyleDescription(1, CEkString(), description(20000, "72"), CEkString(),
                                          false);
     const SEkColor colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
@@ -111,7 +111,7 @@ BENCHMARK(CaptionSetters_TextTrackAttribute)->Unit(benchmark::kMillisecond);
 
 void applyStyle(benchmark::State& state, size_t bytes)
 {
-    Bench bench;
+    CaptionBench bench;
     const CEkString styles[] = {description(bytes, "72"), description(bytes, "50")};
     bench.caption->setItalic(true);
     bench.caption->setTextColor(SEkColor{1, 0, 0, 1});

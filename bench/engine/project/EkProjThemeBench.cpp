@@ -5,6 +5,7 @@
 #include "bench/engine/project/EkProjBenchEngineFx.h"
 #include "engine/project/EkAssetPackages.h"
 #include "engine/project/EkProjThemeDescription.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr int64_t S = 1000000;
-
-class BenchFxDesc : public CEkAppFxDesc {
+class ThemeFxDesc : public CEkAppFxDesc {
 public:
     CEkByteArray getName() const override { return CEkByteArray("Bench Theme Fx"); }
     bool isVideoFx() const override { return true; }
@@ -62,8 +61,8 @@ private:
     SEkThemeDescription m_theme;
 };
 
-struct Project {
-    explicit Project(int clips)
+struct ThemeProject {
+    explicit ThemeProject(int clips)
     {
         desc.init(engine);
         context.videoFx = &desc;
@@ -71,16 +70,16 @@ struct Project {
         context.themePackage = &package;
         bench = std::make_unique<EkProjBenchTimeline>(&context);
         for (int i = 0; i < clips; ++i)
-            bench->track->appendClipWithTrim(CEkString("clip.mp4"), 0, S);
+            bench->track->appendClipWithTrim(CEkString("clip.mp4"), 0, kSecond);
     }
-    ~Project()
+    ~ThemeProject()
     {
         bench.reset();
         engine->Release();
     }
 
     BenchEngine* engine = new BenchEngine;
-    BenchFxDesc desc;
+    ThemeFxDesc desc;
     BenchThemePackage package;
     EkProjBenchContext context;
     std::unique_ptr<EkProjBenchTimeline> bench;
@@ -88,7 +87,7 @@ struct Project {
 
 void applyAndRemoveOn(benchmark::State& state, int clips)
 {
-    Project project(clips);
+    ThemeProject project(clips);
     for (auto _ : state) {
         project.bench->timeline->applyThemeInternal(CEkString("theme"), false);
         project.bench->timeline->removeThemeInternal();

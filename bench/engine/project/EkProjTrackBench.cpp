@@ -8,6 +8,7 @@
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
 #include "engine/project/EkProjVideoTrack.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +17,8 @@
 
 namespace {
 
-constexpr int64_t S = 1000000;
-
-struct Project {
-    explicit Project(int clips)
+struct TrackProject {
+    explicit TrackProject(int clips)
     {
         SEkVideoResolution video;
         video.imageWidth = 1280;
@@ -27,9 +26,9 @@ struct Project {
         timeline = new CEkProjTimeline(&context, video, {25, 1}, {48000, 1, 2}, 0);
         timeline->appendVideoTrack(&track);
         for (int i = 0; i < clips; ++i)
-            track->appendClipWithTrim(path, 0, S + i % 7);
+            track->appendClipWithTrim(path, 0, kSecond + i % 7);
     }
-    ~Project()
+    ~TrackProject()
     {
         track->release();
         timeline->detach(&context);
@@ -44,30 +43,30 @@ struct Project {
 
 // One round of every kind of edit near the middle of the track; the track
 // ends the round with as many clips as it started with.
-void editRound(Project& project, std::mt19937& random)
+void editRound(TrackProject& project, std::mt19937& random)
 {
     CEkProjTrack* track = project.track;
     const int count = track->getClipCount();
     const int middle = count / 2 + int(random() % 100);
-    track->insertClipWithTrim(project.path, 0, S, middle);
+    track->insertClipWithTrim(project.path, 0, kSecond, middle);
     track->removeClip(middle, false);
     track->moveClip(middle, middle + 50);
     track->moveClip(middle + 50, middle);
     CEkProjClip* clip = track->getClipByIndex(middle);
-    track->splitClip(middle, clip->getInPoint() + S / 2);
+    track->splitClip(middle, clip->getInPoint() + kSecond / 2);
     track->removeClip(middle + 1, true);
-    clip->changeTrimOutPoint(clip->getTrimOut() + S / 2, true);
+    clip->changeTrimOutPoint(clip->getTrimOut() + kSecond / 2, true);
     clip->changeSpeed(2.0, false);
     clip->changeSpeed(1.0, false);
-    track->changeClipInPoint(middle, clip->getInPoint() + S / 4, true, false);
+    track->changeClipInPoint(middle, clip->getInPoint() + kSecond / 4, true, false);
     const int64_t start = track->getClipByIndex(middle + 3)->getInPoint();
-    track->clearTimeRange(start, start + S / 3, false);
-    track->addClip(project.path, start, 0, S / 3);
+    track->clearTimeRange(start, start + kSecond / 3, false);
+    track->addClip(project.path, start, 0, kSecond / 3);
 }
 
 void editsOn(benchmark::State& state, int clips)
 {
-    Project project(clips);
+    TrackProject project(clips);
     std::mt19937 random(7);
     for (auto _ : state)
         editRound(project, random);
@@ -76,7 +75,7 @@ void editsOn(benchmark::State& state, int clips)
 
 void lookupsOn(benchmark::State& state, int clips)
 {
-    Project project(clips);
+    TrackProject project(clips);
     std::mt19937_64 random(7);
     const int64_t duration = project.track->getDuration();
     for (auto _ : state) {
@@ -111,7 +110,7 @@ void TrackMemory(benchmark::State& state)
     double perClip = 0.0;
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
-        Project project(20000);
+        TrackProject project(20000);
         perClip = double(mallinfo2().uordblks - before) / 20000.0;
     }
     state.counters["bytes_per_clip"] = perClip;

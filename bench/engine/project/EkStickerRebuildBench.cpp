@@ -69,8 +69,8 @@ public:
     CEkString out;
 };
 
-struct Bench {
-    Bench()
+struct StickerBench {
+    StickerBench()
     {
         desc.init(engine);
         instance = desc.createInstance();
@@ -80,7 +80,7 @@ struct Bench {
         instance->setIntVal("Sticker In Duration", kAnimationLength);
         instance->setIntVal("Sticker Out Duration", kAnimationLength);
     }
-    ~Bench()
+    ~StickerBench()
     {
         instance->releaseEngineEffects(nullptr);
         instance->release();
@@ -94,7 +94,7 @@ struct Bench {
 
 void rebuild(benchmark::State& state, bool constrained)
 {
-    Bench bench;
+    StickerBench bench;
     BenchSticker sticker(bench.instance, constrained);
     if (!sticker.rebuildAnimationDescription(CEkString(), CEkString("in"), CEkString("out")) ||
         bench.instance->getStringVal("Description String").size() < sticker.in.size()) {

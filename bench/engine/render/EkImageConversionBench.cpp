@@ -23,7 +23,7 @@ extern "C" {
 
 namespace {
 
-constexpr uint32_t kWidth = 1920, kHeight = 1080;
+constexpr uint32_t kConversionWidth = 1920, kConversionHeight = 1080;
 
 // A host image with smooth gradients and some detail.
 struct SBenchImage {
@@ -48,34 +48,34 @@ AVPixelFormat avFormat(int32_t format)
 
 void convertWithEngine(benchmark::State& state, int32_t from, int32_t to)
 {
-    const SBenchImage source(from, kWidth, kHeight);
-    SBenchImage destination(to, kWidth, kHeight);
+    const SBenchImage source(from, kConversionWidth, kConversionHeight);
+    SBenchImage destination(to, kConversionWidth, kConversionHeight);
     SEkImageConverter converter;
     EkcInitImageConverter(&converter);
     for (auto _ : state)
-        EkcConvertImage(&converter, &source.layout, from, kWidth, kHeight, &destination.layout, to,
-                        0, 0);
+        EkcConvertImage(&converter, &source.layout, from, kConversionWidth, kConversionHeight,
+                        &destination.layout, to, 0, 0);
     EkcReleaseImageConverter(&converter);
 }
 
 void scaleWithSwscale(benchmark::State& state, int32_t from, int32_t to, uint32_t width,
                       uint32_t height, int flags)
 {
-    const SBenchImage source(from, kWidth, kHeight);
+    const SBenchImage source(from, kConversionWidth, kConversionHeight);
     SBenchImage destination(to, width, height);
     SwsContext* context =
-        sws_getContext(int(kWidth), int(kHeight), avFormat(from), int(width), int(height),
-                       avFormat(to), flags, nullptr, nullptr, nullptr);
+        sws_getContext(int(kConversionWidth), int(kConversionHeight), avFormat(from), int(width),
+                       int(height), avFormat(to), flags, nullptr, nullptr, nullptr);
     for (auto _ : state)
-        sws_scale(context, source.layout.planes, source.layout.lineSizes, 0, int(kHeight),
+        sws_scale(context, source.layout.planes, source.layout.lineSizes, 0, int(kConversionHeight),
                   destination.layout.planes, destination.layout.lineSizes);
     sws_freeContext(context);
 }
 
 void copyBytes(benchmark::State& state, int32_t format)
 {
-    const SBenchImage source(format, kWidth, kHeight);
-    SBenchImage destination(format, kWidth, kHeight);
+    const SBenchImage source(format, kConversionWidth, kConversionHeight);
+    SBenchImage destination(format, kConversionWidth, kConversionHeight);
     for (auto _ : state) {
         std::memcpy(destination.bytes.data(), source.bytes.data(), source.bytes.size());
         benchmark::ClobberMemory();
@@ -90,7 +90,8 @@ BENCHMARK(BM_Nv12ToRgba_Ek);
 
 void BM_Nv12ToRgba_Swscale(benchmark::State& state)
 {
-    scaleWithSwscale(state, EK_PIXFMT_NV12, EK_PIXFMT_RGBA, kWidth, kHeight, SWS_POINT);
+    scaleWithSwscale(state, EK_PIXFMT_NV12, EK_PIXFMT_RGBA, kConversionWidth, kConversionHeight,
+                     SWS_POINT);
 }
 BENCHMARK(BM_Nv12ToRgba_Swscale);
 
@@ -102,7 +103,8 @@ BENCHMARK(BM_RgbaToNv12_Ek);
 
 void BM_RgbaToNv12_Swscale(benchmark::State& state)
 {
-    scaleWithSwscale(state, EK_PIXFMT_RGBA, EK_PIXFMT_NV12, kWidth, kHeight, SWS_POINT);
+    scaleWithSwscale(state, EK_PIXFMT_RGBA, EK_PIXFMT_NV12, kConversionWidth, kConversionHeight,
+                     SWS_POINT);
 }
 BENCHMARK(BM_RgbaToNv12_Swscale);
 
@@ -120,31 +122,32 @@ BENCHMARK(BM_RgbaToBgra_Memcpy);
 
 void BM_RgbaHalve_Ek(benchmark::State& state)
 {
-    const SBenchImage source(EK_PIXFMT_RGBA, kWidth, kHeight);
-    SBenchImage destination(EK_PIXFMT_RGBA, kWidth / 2, kHeight / 2);
+    const SBenchImage source(EK_PIXFMT_RGBA, kConversionWidth, kConversionHeight);
+    SBenchImage destination(EK_PIXFMT_RGBA, kConversionWidth / 2, kConversionHeight / 2);
     SEkImageConverter converter;
     EkcInitImageConverter(&converter);
     for (auto _ : state)
-        EkcScaleImage(&converter, &source.layout, EK_PIXFMT_RGBA, kWidth, kHeight,
-                      &destination.layout, EK_PIXFMT_RGBA, kWidth / 2, kHeight / 2, 0, 0);
+        EkcScaleImage(&converter, &source.layout, EK_PIXFMT_RGBA, kConversionWidth,
+                      kConversionHeight, &destination.layout, EK_PIXFMT_RGBA, kConversionWidth / 2,
+                      kConversionHeight / 2, 0, 0);
     EkcReleaseImageConverter(&converter);
 }
 BENCHMARK(BM_RgbaHalve_Ek);
 
 void BM_RgbaHalve_Swscale(benchmark::State& state)
 {
-    scaleWithSwscale(state, EK_PIXFMT_RGBA, EK_PIXFMT_RGBA, kWidth / 2, kHeight / 2,
-                     SWS_FAST_BILINEAR);
+    scaleWithSwscale(state, EK_PIXFMT_RGBA, EK_PIXFMT_RGBA, kConversionWidth / 2,
+                     kConversionHeight / 2, SWS_FAST_BILINEAR);
 }
 BENCHMARK(BM_RgbaHalve_Swscale);
 
 void BM_Nv12Rotate_Ek(benchmark::State& state)
 {
-    const SBenchImage source(EK_PIXFMT_NV12, kWidth, kHeight);
-    SBenchImage destination(EK_PIXFMT_NV12, kHeight, kWidth);
+    const SBenchImage source(EK_PIXFMT_NV12, kConversionWidth, kConversionHeight);
+    SBenchImage destination(EK_PIXFMT_NV12, kConversionHeight, kConversionWidth);
     for (auto _ : state)
-        EkcRotateImage(&source.layout, EK_PIXFMT_NV12, kWidth, kHeight, &destination.layout, false,
-                       false, 90);
+        EkcRotateImage(&source.layout, EK_PIXFMT_NV12, kConversionWidth, kConversionHeight,
+                       &destination.layout, false, false, 90);
 }
 BENCHMARK(BM_Nv12Rotate_Ek);
 

@@ -25,16 +25,16 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 1920;
-constexpr uint32_t kHeight = 1080;
-constexpr uint32_t kStride = kWidth * 4;
-constexpr int kWrites = 10000;
+constexpr uint32_t kTransferWidth = 1920;
+constexpr uint32_t kTransferHeight = 1080;
+constexpr uint32_t kStride = kTransferWidth * 4;
+constexpr int kTransferWrites = 10000;
 constexpr int32_t kWriteBytes = 16;
 
 CXraRef<CXraTexture> frameTexture(CXraContext* context)
 {
-    return CXraRef<CXraTexture>::Adopt(
-        context->CreateTexture(XraFormatRGBA8, {int32_t(kWidth), int32_t(kHeight)}, 1, 0));
+    return CXraRef<CXraTexture>::Adopt(context->CreateTexture(
+        XraFormatRGBA8, {int32_t(kTransferWidth), int32_t(kTransferHeight)}, 1, 0));
 }
 
 GLuint nameOf(const CXraRef<CXraTexture>& texture)
@@ -48,9 +48,10 @@ void BM_Upload1080p_Ek(benchmark::State& state)
     if (!bench)
         return state.SkipWithError("no GL context");
     auto texture = frameTexture(bench.get());
-    std::vector<unsigned char> pixels(kStride * kHeight, 77);
+    std::vector<unsigned char> pixels(kStride * kTransferHeight, 77);
     for (auto _ : state)
-        bench->UploadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kWidth, kHeight, 0, 0);
+        bench->UploadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kTransferWidth,
+                             kTransferHeight, 0, 0);
     state.counters["scratch"] = bench->GetScratchBufferSize();
 }
 BENCHMARK(BM_Upload1080p_Ek)->Unit(benchmark::kMicrosecond);
@@ -61,14 +62,14 @@ void uploadDirectly(benchmark::State& state)
     if (!bench)
         return state.SkipWithError("no GL context");
     auto texture = frameTexture(bench.get());
-    std::vector<unsigned char> pixels(kStride * kHeight, 77);
+    std::vector<unsigned char> pixels(kStride * kTransferHeight, 77);
     const SXraOglFunctions& gl = bench->GetGL();
     gl.BindTexture(GL_TEXTURE_2D, nameOf(texture));
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     for (auto _ : state)
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels.data());
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTransferWidth, kTransferHeight, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.data());
 }
 
 void BM_Upload1080p_GL(benchmark::State& state)
@@ -85,9 +86,10 @@ void BM_UploadUnaligned1080p_Ek(benchmark::State& state)
     auto texture = frameTexture(bench.get());
     // Two bytes past the row: no alignment or row length describes it.
     constexpr uint32_t stride = kStride + 2;
-    std::vector<unsigned char> pixels(stride * kHeight, 77);
+    std::vector<unsigned char> pixels(stride * kTransferHeight, 77);
     for (auto _ : state)
-        bench->UploadTexture(texture.Get(), pixels.data(), stride, 0, 0, kWidth, kHeight, 0, 0);
+        bench->UploadTexture(texture.Get(), pixels.data(), stride, 0, 0, kTransferWidth,
+                             kTransferHeight, 0, 0);
     state.counters["scratch"] = bench->GetScratchBufferSize();
 }
 BENCHMARK(BM_UploadUnaligned1080p_Ek)->Unit(benchmark::kMicrosecond);
@@ -104,9 +106,10 @@ void BM_Download1080p_Ek(benchmark::State& state)
     if (!bench)
         return state.SkipWithError("no GL context");
     auto texture = frameTexture(bench.get());
-    std::vector<unsigned char> pixels(kStride * kHeight);
+    std::vector<unsigned char> pixels(kStride * kTransferHeight);
     for (auto _ : state)
-        bench->DownloadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kWidth, kHeight, 0, 0);
+        bench->DownloadTexture(texture.Get(), pixels.data(), kStride, 0, 0, kTransferWidth,
+                               kTransferHeight, 0, 0);
     state.counters["scratch"] = bench->GetScratchBufferSize();
 }
 BENCHMARK(BM_Download1080p_Ek)->Unit(benchmark::kMicrosecond);
@@ -117,7 +120,7 @@ void BM_Download1080p_GL(benchmark::State& state)
     if (!bench)
         return state.SkipWithError("no GL context");
     auto texture = frameTexture(bench.get());
-    std::vector<unsigned char> pixels(kStride * kHeight);
+    std::vector<unsigned char> pixels(kStride * kTransferHeight);
     const SXraOglFunctions& gl = bench->GetGL();
     gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                             nameOf(texture), 0);
@@ -125,7 +128,8 @@ void BM_Download1080p_GL(benchmark::State& state)
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     for (auto _ : state)
-        gl.ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.ReadPixels(0, 0, kTransferWidth, kTransferHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                      pixels.data());
 }
 BENCHMARK(BM_Download1080p_GL)->Unit(benchmark::kMicrosecond);
 
@@ -135,11 +139,11 @@ void BM_Commit10000Writes_Ek(benchmark::State& state)
     if (!bench)
         return state.SkipWithError("no GL context");
     auto buffer = CXraRef<CXraBuffer>::Adopt(
-        bench->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, kWrites * kWriteBytes));
+        bench->CreateBuffer(XraBufferVertex, XraBufferUpdateStatic, kTransferWrites * kWriteBytes));
     const std::vector<unsigned char> bytes(kWriteBytes, 5);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < kWrites; ++i)
+        for (int i = 0; i < kTransferWrites; ++i)
             buffer->UploadData(i * kWriteBytes, bytes.data(), kWriteBytes);
         state.ResumeTiming();
         bench->CommitBufferUploads();
@@ -156,12 +160,12 @@ void BM_Commit10000Writes_GL(benchmark::State& state)
     GLuint name = 0;
     gl.GenBuffers(1, &name);
     gl.BindBuffer(GL_ARRAY_BUFFER, name);
-    gl.BufferData(GL_ARRAY_BUFFER, kWrites * kWriteBytes, nullptr, GL_STATIC_DRAW);
-    std::vector<std::vector<unsigned char>> staged(kWrites,
+    gl.BufferData(GL_ARRAY_BUFFER, kTransferWrites * kWriteBytes, nullptr, GL_STATIC_DRAW);
+    std::vector<std::vector<unsigned char>> staged(kTransferWrites,
                                                    std::vector<unsigned char>(kWriteBytes, 5));
     for (auto _ : state) {
         gl.BindBuffer(GL_ARRAY_BUFFER, name);
-        for (int i = 0; i < kWrites; ++i)
+        for (int i = 0; i < kTransferWrites; ++i)
             gl.BufferSubData(GL_ARRAY_BUFFER, i * kWriteBytes, kWriteBytes,
                              staged[size_t(i)].data());
     }

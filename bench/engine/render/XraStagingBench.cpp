@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kWrites = 10000;
+constexpr int kStagingWrites = 10000;
 constexpr int32_t kBufferBytes = 64 << 20;
 
 struct SWrite {
@@ -27,7 +27,7 @@ std::vector<SWrite> frameWrites()
     const int fixed = std::atoi(EkBenchOption("write_bytes", "0"));
     std::vector<SWrite> writes;
     int32_t offset = 0;
-    for (int i = 0; i < kWrites; ++i) {
+    for (int i = 0; i < kStagingWrites; ++i) {
         const int32_t length = fixed > 0 ? fixed : 64 + (i * 97) % 4000;
         if (offset + length > kBufferBytes)
             offset = 0;

@@ -45,7 +45,7 @@ std::string animationXml()
     return xml + "</animation></effect>";
 }
 
-void reportAllocations(benchmark::State& state, uint64_t before)
+void reportEffectAllocations(benchmark::State& state, uint64_t before)
 {
     state.counters["allocs"] = benchmark::Counter(double(EkHeapAllocationCount().load() - before) /
                                                   (double(state.iterations()) * kEvaluations));
@@ -80,7 +80,7 @@ void BM_EasedAnimation_Ek(benchmark::State& state)
             sum += animation.evaluate(i * (kSpan / kEvaluations), context);
         benchmark::DoNotOptimize(sum);
     }
-    reportAllocations(state, before);
+    reportEffectAllocations(state, before);
 }
 BENCHMARK(BM_EasedAnimation_Ek)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +96,7 @@ void BM_EasedParameterByName(benchmark::State& state)
                 animated.effect.getFloatParam(animated.name, i * (kSpan / kEvaluations), nullptr);
         benchmark::DoNotOptimize(sum);
     }
-    reportAllocations(state, before);
+    reportEffectAllocations(state, before);
 }
 BENCHMARK(BM_EasedParameterByName)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +126,7 @@ void BM_EasedAnimation_Curve(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    reportAllocations(state, before);
+    reportEffectAllocations(state, before);
 }
 BENCHMARK(BM_EasedAnimation_Curve)->Unit(benchmark::kMillisecond);
 

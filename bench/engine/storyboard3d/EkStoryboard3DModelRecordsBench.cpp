@@ -32,7 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string& fixtureFolder()
+const std::string& recordsFixtureFolder()
 {
     static const std::string folder = [] {
         const std::string path = std::string(EkBuildPath("EK_BENCH_BINARY_DIR")) + "/model-records";
@@ -50,7 +50,7 @@ const std::string& fixtureFolder()
 
 std::string fixturePath(int fixture)
 {
-    return fixtureFolder() + (fixture == 0 ? "/big.gltf" : "/strip.obj");
+    return recordsFixtureFolder() + (fixture == 0 ? "/big.gltf" : "/strip.obj");
 }
 
 std::unique_ptr<Assimp::Importer> readWithAssimp(const std::string& path, bool bridge)

@@ -21,6 +21,7 @@
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/timeline/EkStreamingTrack.h"
 #include "tests/engine/streaming/EkStreamingTestFakes.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,6 @@
 #include <set>
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 
 // Every name the graph asks for: settings with a progress value, the
 // compositor's arrays, any number of inputs; each render makes a new frame.

@@ -22,6 +22,7 @@
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
 #include "tests/engine/streaming/processor/EkPassThroughVideoEffect.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int64_t kSecond = 1000000;
 // Inside the transition of track 1, with every track in force.
 constexpr int64_t kTime = 2 * kSecond;
 // The compiled tracks with a clip at kTime: the A and B halves of

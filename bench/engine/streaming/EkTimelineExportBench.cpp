@@ -35,7 +35,7 @@ const std::string& benchFolder()
     return path;
 }
 
-const std::string& clip()
+const std::string& exportClip()
 {
     static const std::string path = [] {
         const std::string made = benchFolder() + "/hd.mp4";
@@ -53,13 +53,13 @@ const std::string& longClip()
 {
     static const std::string path = [] {
         const std::string made = benchFolder() + "/long.mp4";
-        EkRunFfmpeg("-stream_loop 59 -i '" + clip() + "' -c copy '" + made + "'");
+        EkRunFfmpeg("-stream_loop 59 -i '" + exportClip() + "' -c copy '" + made + "'");
         return made;
     }();
     return path;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double exportSecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -130,14 +130,14 @@ private:
 
 void TimelineExport720p_Ek(benchmark::State& state)
 {
-    EkExportContext context(clip());
+    EkExportContext context(exportClip());
     const std::string output = benchFolder() + "/ek.mp4";
     for (auto _ : state) {
         EkExportProgress progress;
         const auto start = std::chrono::steady_clock::now();
         if (!context.exportTo(output, &progress))
             state.SkipWithError("the export failed");
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(exportSecondsSince(start));
     }
     state.counters["size_MB"] = double(std::filesystem::file_size(output)) / 1e6;
 }
@@ -146,7 +146,7 @@ BENCHMARK(TimelineExport720p_Ek)->Unit(benchmark::kMillisecond)->UseManualTime()
 void TimelineExport720p_Ffmpeg(benchmark::State& state)
 {
     const std::string output = benchFolder() + "/ffmpeg.mp4";
-    const std::string command = "-threads 2 -i '" + clip() +
+    const std::string command = "-threads 2 -i '" + exportClip() +
                                 "' -vf scale=1280:720 -c:v libx264 -preset faster -crf 23 "
                                 "-profile:v high -level 4.2 -g 30 -bf 2 -flags +cgop -c:a aac '" +
                                 output + "'";
@@ -154,7 +154,7 @@ void TimelineExport720p_Ffmpeg(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         if (!EkRunFfmpeg(command))
             state.SkipWithError("ffmpeg failed");
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(exportSecondsSince(start));
     }
     state.counters["size_MB"] = double(std::filesystem::file_size(output)) / 1e6;
 }
@@ -168,7 +168,7 @@ void TimelineExportMemory(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         if (!context.exportTo(benchFolder() + "/long-ek.mp4", &progress))
             state.SkipWithError("the export failed");
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(exportSecondsSince(start));
     }
     state.counters["rss_quarter_mb"] = double(progress.rssAtQuarterKiB) / 1024.0;
     state.counters["rss_end_mb"] = double(progress.rssAtEndKiB) / 1024.0;

@@ -10,8 +10,8 @@ namespace {
 
 constexpr float kMaxFieldOfView = 2.0943952f; // 120 degrees
 constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPanoramicHalfPi = 1.5707964f;
+constexpr float kPanoramicTwoPi = 6.2831855f;
 constexpr double kPiDouble = 3.141592653589793;
 constexpr double kTwoPiDouble = 6.283185307179586;
 // Views this large see (nearly) everything: 0.9 pi and 1.8 pi.
@@ -26,7 +26,7 @@ float longitude(const CEkVector3D& v)
     if (v.x() == 0.0f && v.z() == 0.0f)
         return 1.0f;
     const float alpha = float(std::atan2(double(v.x()), double(v.z())));
-    return alpha >= 0.0f ? 1.0f - alpha / kTwoPi : -alpha / kTwoPi;
+    return alpha >= 0.0f ? 1.0f - alpha / kPanoramicTwoPi : -alpha / kPanoramicTwoPi;
 }
 
 } // namespace
@@ -86,11 +86,11 @@ void EkPanoramicViewRect(SEkRect* rect, const SEkPanoramicCamera& camera, float 
     }
 
     const float theta = camera.polarAngle;
-    if (theta < kHalfPi && theta - verticalExtent <= 0.001f) {
+    if (theta < kPanoramicHalfPi && theta - verticalExtent <= 0.001f) {
         *rect = SEkRect{0.0f, 1.0f, 1.0f, latitudeMin}; // reaches the north pole
         return;
     }
-    if (theta > kHalfPi && verticalExtent + theta >= kSouthPoleReach) {
+    if (theta > kPanoramicHalfPi && verticalExtent + theta >= kSouthPoleReach) {
         *rect = SEkRect{0.0f, latitudeMax, 1.0f, 0.0f}; // reaches the south pole
         return;
     }

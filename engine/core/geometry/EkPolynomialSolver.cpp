@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kTiny = 1e-8;
-constexpr double kPi = 3.141592653589793;
+constexpr double kSolverPi = 3.141592653589793;
 
 bool inUnitRange(double t)
 {
@@ -130,8 +130,8 @@ int EkSolveCubic(double a, double b, double c, double d, double* roots)
         const double phi = std::acos(std::clamp(h / r, -1.0, 1.0));
         const double m = 2.0 * std::sqrt(std::fabs(p) / 3.0);
         set.add(m * std::cos(phi / 3.0) + shift);
-        set.add(shift - m * std::cos((phi + kPi) / 3.0));
-        set.add(shift - m * std::cos((phi - kPi) / 3.0));
+        set.add(shift - m * std::cos((phi + kSolverPi) / 3.0));
+        set.add(shift - m * std::cos((phi - kSolverPi) / 3.0));
     }
     return set.finish();
 }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr double kHalfPi = 1.57079632679489661923;
+constexpr double kQuaternionHalfPi = 1.57079632679489661923;
 // Below this a float is taken for zero (and a squared length for one).
 constexpr float kFuzzyZero = 1e-5f;
 
@@ -52,7 +52,7 @@ void CEkQuaternion::getEulerAngles(const CEkQuaternion& q, float* pitch, float* 
     // that a straight-up pitch is reported as such rather than as NaN.
     float p = std::asin(std::clamp(-2.0f * (yz - xw), -1.0f, 1.0f));
     float y = 0.0f, r = 0.0f;
-    if (p < kHalfPi && p > -kHalfPi) {
+    if (p < kQuaternionHalfPi && p > -kQuaternionHalfPi) {
         y = std::atan2(2.0f * (xz + yw), 1.0f - 2.0f * (xx + yy));
         r = std::atan2(2.0f * (xy + zw), 1.0f - 2.0f * (xx + zz));
     }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr size_t kUnitSize = sizeof(CEkChar);
-constexpr int kReplaceBatch = 1024;
+constexpr size_t kEditUnitSize = sizeof(CEkChar);
+constexpr int kEditReplaceBatch = 1024;
 
 // A size past what an int holds can never become a block: end here with the
 // allocation failure rather than let the count wrap.
@@ -28,7 +28,7 @@ int grownSize(long long size, const char* where)
 std::unique_ptr<CEkChar[]> copyUnits(const CEkChar* units, int size)
 {
     std::unique_ptr<CEkChar[]> copy(new CEkChar[size_t(size > 0 ? size : 1)]);
-    std::memcpy(copy.get(), units, size_t(size) * kUnitSize);
+    std::memcpy(copy.get(), units, size_t(size) * kEditUnitSize);
     return copy;
 }
 
@@ -49,7 +49,7 @@ CEkString& CEkString::append(const CEkString& other)
     if (d->needsDetach() || uint32_t(newSize) + 1u > d->alloc)
         reallocData(uint32_t(newSize) + 1u, true);
     // other may be this very string: its units are read after the move.
-    std::memcpy(units() + oldSize, other.units(), size_t(other.d->size) * kUnitSize);
+    std::memcpy(units() + oldSize, other.units(), size_t(other.d->size) * kEditUnitSize);
     d->size = newSize;
     units()[newSize] = CEkChar();
     return *this;
@@ -63,7 +63,7 @@ CEkString& CEkString::append(const CEkStringRef& other)
         return *this;
     const int oldSize = d->size;
     resize(grownSize((long long)oldSize + other.size(), "CEkString::append"));
-    std::memcpy(units() + oldSize, other.unicode(), size_t(other.size()) * kUnitSize);
+    std::memcpy(units() + oldSize, other.unicode(), size_t(other.size()) * kEditUnitSize);
     return *this;
 }
 
@@ -103,9 +103,9 @@ CEkString& CEkString::insert(int position, const CEkChar* unicode, int size)
             u[i] = CEkChar(u' ');
     }
     else {
-        std::memmove(u + position + size, u + position, size_t(oldSize - position) * kUnitSize);
+        std::memmove(u + position + size, u + position, size_t(oldSize - position) * kEditUnitSize);
     }
-    std::memcpy(u + position, unicode, size_t(size) * kUnitSize);
+    std::memcpy(u + position, unicode, size_t(size) * kEditUnitSize);
     return *this;
 }
 
@@ -138,7 +138,8 @@ CEkString& CEkString::remove(int position, int n)
         return *this;
     }
     CEkChar* u = writableData();
-    std::memmove(u + position, u + position + n, size_t(d->size - position - n + 1) * kUnitSize);
+    std::memmove(u + position, u + position + n,
+                 size_t(d->size - position - n + 1) * kEditUnitSize);
     d->size -= n;
     return *this;
 }
@@ -157,11 +158,11 @@ CEkString& CEkString::replace(const CEkChar* before, int beforeSize, const CEkCh
     EkBuildSkipTable(before, beforeSize, table, cs);
     std::unique_ptr<CEkChar[]> beforeCopy;
     std::unique_ptr<CEkChar[]> afterCopy;
-    int indices[kReplaceBatch];
+    int indices[kEditReplaceBatch];
     int index = 0;
     while (index != -1) {
         int count = 0;
-        while (count < kReplaceBatch) {
+        while (count < kEditReplaceBatch) {
             index = EkFindStringBoyerMoore(units(), d->size, index, before, beforeSize, table, cs);
             if (index == -1)
                 break;
@@ -201,7 +202,7 @@ void CEkString::replace_helper(const int* indices, int count, int beforeSize, co
         afterCopy = copyUnits(after, afterSize);
         after = afterCopy.get();
     }
-    const size_t afterBytes = size_t(afterSize) * kUnitSize;
+    const size_t afterBytes = size_t(afterSize) * kEditUnitSize;
     if (afterSize == beforeSize) {
         CEkChar* u = writableData();
         for (int i = 0; i < count; ++i)
@@ -216,7 +217,7 @@ void CEkString::replace_helper(const int* indices, int count, int beforeSize, co
         for (int i = 1; i < count; ++i) {
             const int stretch = indices[i] - moveStart;
             if (stretch > 0) {
-                std::memmove(u + to, u + moveStart, size_t(stretch) * kUnitSize);
+                std::memmove(u + to, u + moveStart, size_t(stretch) * kEditUnitSize);
                 to += stretch;
             }
             std::memcpy(u + to, after, afterBytes);
@@ -225,7 +226,7 @@ void CEkString::replace_helper(const int* indices, int count, int beforeSize, co
         }
         const int rest = d->size - moveStart;
         if (rest > 0)
-            std::memmove(u + to, u + moveStart, size_t(rest) * kUnitSize);
+            std::memmove(u + to, u + moveStart, size_t(rest) * kEditUnitSize);
         resize(d->size - count * (beforeSize - afterSize));
     }
     else {
@@ -240,7 +241,7 @@ void CEkString::replace_helper(const int* indices, int count, int beforeSize, co
             const int moveStart = at + beforeSize;
             const int insertStart = at + count * (afterSize - beforeSize);
             std::memmove(u + insertStart + afterSize, u + moveStart,
-                         size_t(moveEnd - moveStart) * kUnitSize);
+                         size_t(moveEnd - moveStart) * kEditUnitSize);
             std::memcpy(u + insertStart, after, afterBytes);
             moveEnd = at;
         }
@@ -411,7 +412,7 @@ CEkString CEkString::trimmed_helper(CEkString& temporary)
     if (temporary.d->needsDetach())
         return CEkString(temporary.units() + begin, end - begin);
     CEkString result(temporary.take());
-    std::memmove(result.units(), result.units() + begin, size_t(end - begin) * kUnitSize);
+    std::memmove(result.units(), result.units() + begin, size_t(end - begin) * kEditUnitSize);
     result.resize(end - begin);
     return result;
 }

@@ -22,7 +22,7 @@ thread_local CEkThreadData* t_currentData = nullptr;
 std::atomic<CEkThreadData*> g_mainThreadData{nullptr};
 
 // No single wait asks for more than ten days.
-constexpr int64_t kLongestWaitMilliseconds = 864000000;
+constexpr int64_t kThreadDataLongestWaitMilliseconds = 864000000;
 
 pthread_key_t g_adoptedExitKey;
 std::once_flag g_adoptedExitKeyOnce;
@@ -140,9 +140,10 @@ void CEkThreadData::processEvents()
                 if (wait < 0)
                     wakeCondition.wait(lock, wakeable);
                 else if (wait > 0)
-                    wakeCondition.wait_for(
-                        lock, std::chrono::milliseconds(std::min(wait, kLongestWaitMilliseconds)),
-                        wakeable);
+                    wakeCondition.wait_for(lock,
+                                           std::chrono::milliseconds(
+                                               std::min(wait, kThreadDataLongestWaitMilliseconds)),
+                                           wakeable);
             }
             woken.store(false);
             if (priv->exited.load())

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kTile = 12;
+constexpr int32_t kWinogradTile = 12;
 
 bool WindowSupported(int32_t alpha)
 {
@@ -42,7 +42,7 @@ struct WinogradPlan {
 
     int32_t tilesWide() const { return (output.width + unit - 1) / unit; }
     int64_t tileCount() const { return int64_t(tilesWide()) * ((output.height + unit - 1) / unit); }
-    int64_t groupCount() const { return (tileCount() + kTile - 1) / kTile; }
+    int64_t groupCount() const { return (tileCount() + kWinogradTile - 1) / kWinogradTile; }
     int64_t area() const { return int64_t(alpha) * alpha; }
     int64_t planePanels() const
     {
@@ -50,7 +50,7 @@ struct WinogradPlan {
     }
     int64_t cacheSlice() const
     {
-        return kTile * int64_t(input.blocks() + output.blocks()) * area() * 4;
+        return kWinogradTile * int64_t(input.blocks() + output.blocks()) * area() * 4;
     }
 
     void Tiles(const float* source, float* destination, int32_t t) const
@@ -58,12 +58,12 @@ struct WinogradPlan {
         float* slice = cache + t * cacheSlice();
         float* w0 = windows + t * 2 * area() * 4;
         float* w1 = w0 + area() * 4;
-        float* packed = packing + t * kTile * input.blocks() * 4;
+        float* packed = packing + t * kWinogradTile * input.blocks() * 4;
         const float* planeWeights = weights;
         const int64_t weightPlane = int64_t(output.blocks()) * input.channels * 4;
         for (int64_t q = t; q < groupCount(); q += tasks) {
-            const int64_t x0 = kTile * q;
-            const int32_t g = int32_t(std::min<int64_t>(kTile, tileCount() - x0));
+            const int64_t x0 = kWinogradTile * q;
+            const int32_t g = int32_t(std::min<int64_t>(kWinogradTile, tileCount() - x0));
             float* products = slice + area() * input.blocks() * g * 4;
             for (int32_t i = 0; i < g; ++i)
                 TransformSource(source, slice, x0 + i, i, g, w0, w1);
@@ -76,7 +76,7 @@ struct WinogradPlan {
                     MatMulTilePanels(c, uint64_t(g) * 4, packed, uint64_t(g), uint64_t(g),
                                      panels + xy * planePanels(), uint64_t(input.channels),
                                      uint64_t(output.blocks()), nullptr, nullptr);
-                else if (g == kTile)
+                else if (g == kWinogradTile)
                     MatMulTileFull(c, packed, b, fullParameters.data(), nullptr, nullptr);
                 else
                     MatMulTileRemain(c, packed, b, uint64_t(g), partialParameters.data(), nullptr,
@@ -169,8 +169,10 @@ int32_t XnWinogradChooseUnit(const XnConvolutionGeometryValues& geometry, const 
     const XnPlaneExtents in(input), out(output);
     const int64_t k = geometry.kernelY;
     const int64_t positions = int64_t(out.height) * out.width;
-    const int32_t maxUnit = std::clamp(
-        int32_t(sqrtf(float((positions + kTile * threads - 1) / (kTile * threads)))), 2, 8);
+    const int32_t maxUnit =
+        std::clamp(int32_t(sqrtf(float((positions + kWinogradTile * threads - 1) /
+                                       (kWinogradTile * threads)))),
+                   2, 8);
     const float work = float(out.height) * float(out.width) * float(in.channels) *
                        float(out.channels) * float(k) * float(k);
     const float ic = float(in.channels), oc = float(out.channels);
@@ -229,8 +231,9 @@ CXnErrorCode CXnConvolutionWinograd::OnResize(const std::vector<CXnTensor*>& inp
     const XnPlaneExtents output(outputs[0]);
     const int32_t threads = static_cast<CXnCpuBackend*>(backend())->ThreadCount();
     const int32_t area = m_alpha * m_alpha;
-    XnPlannedBuffer cache(backend(), {threads, kTile, input.blocks() + output.blocks(), area * 4});
-    XnPlannedBuffer packing(backend(), {threads, kTile * input.blocks() * 4});
+    XnPlannedBuffer cache(backend(),
+                          {threads, kWinogradTile, input.blocks() + output.blocks(), area * 4});
+    XnPlannedBuffer packing(backend(), {threads, kWinogradTile * input.blocks() * 4});
     XnPlannedBuffer windows(backend(), {threads, 2, area, 4});
     if (!cache.acquired() || !packing.acquired() || !windows.acquired())
         return CXnErrorCode::OutOfMemory;
@@ -267,9 +270,9 @@ CXnErrorCode CXnConvolutionWinograd::OnResize(const std::vector<CXnTensor*>& inp
                       {},
                       {}};
     plan.tasks = int32_t(std::min<int64_t>(std::max(threads, 1), plan.groupCount()));
-    const uint64_t rest = uint64_t(plan.tileCount() % kTile);
+    const uint64_t rest = uint64_t(plan.tileCount() % kWinogradTile);
     plan.fullParameters = {
-        rest * 4, uint64_t(input.channels), uint64_t(output.channels), kTile * 16, 0, 0};
+        rest * 4, uint64_t(input.channels), uint64_t(output.channels), kWinogradTile * 16, 0, 0};
     plan.partialParameters = plan.fullParameters;
     plan.partialParameters[3] = rest * 16;
     const auto* source = static_cast<const float*>(inputs[0]->host);

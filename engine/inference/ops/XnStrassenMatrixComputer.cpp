@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kTile = 12; // columns of one tile of the multiply
+constexpr int32_t kStrassenTile = 12; // columns of one tile of the multiply
 constexpr int32_t kLanes = 4; // output channels per block of B and C
 // The least work worth a thread of its own: about a tile against 256
 // channels over a reduction of 256, tens of microseconds of one core, well
@@ -29,8 +29,8 @@ constexpr int64_t kSweepBytes = int64_t(48) << 10;
 // The sizes of one Strassen level over a product.
 struct SplitSizes {
     SplitSizes(int32_t e, int32_t lBlocks, int32_t hBlocks)
-        : eTiles(e / kTile), eSub(eTiles / 2 * kTile), lSub(lBlocks / 2), hSub(hBlocks / 2),
-          eRest(e - 2 * eSub), hRest(hBlocks - 2 * hSub)
+        : eTiles(e / kStrassenTile), eSub(eTiles / 2 * kStrassenTile), lSub(lBlocks / 2),
+          hSub(hBlocks / 2), eRest(e - 2 * eSub), hRest(hBlocks - 2 * hSub)
     {
     }
     int32_t eTiles, eSub, lSub, hSub, eRest, hRest;
@@ -85,8 +85,8 @@ bool XnStrassenSplitPays(int32_t e, int32_t l, int32_t lBlocks, int32_t hBlocks)
     // hSub output blocks of kLanes channels are hSub blocks of B as well.
     const int32_t hSubP = s.hSub;
     // 64-bit where the sizes of large products would overflow 32 bits.
-    const int64_t savedProducts =
-        int64_t(s.eTiles) * (int64_t(hSubP) * 4 * s.lSub * kLanes + (s.hSub + s.lSub) * kTile * 4);
+    const int64_t savedProducts = int64_t(s.eTiles) * (int64_t(hSubP) * 4 * s.lSub * kLanes +
+                                                       (s.hSub + s.lSub) * kStrassenTile * 4);
     const float saving = float(savedProducts);
     const float extra = 1.5f * (float(4 * s.lSub) * 4.0f * float(hSubP) * float(kLanes) +
                                 float(s.eSub) * 4.0f * float(s.lSub) * 4.0f +
@@ -288,10 +288,10 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Ope
     if (m_wide)
         return EncodePanels(a, b, c, bias, post, constantRight);
     const int64_t e = a.extent, l = b.extent;
-    const int64_t tileCount = e / kTile, rest = e % kTile;
+    const int64_t tileCount = e / kStrassenTile, rest = e % kStrassenTile;
     const int32_t tasks =
         TaskCountFor(e * l * std::min(b.blocks, c.blocks) * kLanes, tileCount + (rest > 0));
-    XnPlannedBuffer packing(m_backend, {tasks, int32_t(l), kTile});
+    XnPlannedBuffer packing(m_backend, {tasks, int32_t(l), kStrassenTile});
     if (!packing.acquired())
         return CXnErrorCode::OutOfMemory;
     float* areas = packing.data();
@@ -306,22 +306,22 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodeDirect(const Operand& a, const Ope
     const std::array<float, 4> clamp =
         hasPost ? std::array<float, 4>{post[0], post[1], post[2], post[3]} : std::array<float, 4>{};
     const uint64_t sourceStride = uint64_t(a.stride / kLanes);
-    m_jobs.push_back({[=](int32_t t) {
-                          float* area = areas + t * l * kTile;
-                          const float* postStep = hasPost ? clamp.data() : nullptr;
-                          for (int64_t i = t; i < tileCount; i += tasks) {
-                              PackTileE12(area, a.data + 4 * kTile * i, kTile, l, sourceStride);
-                              MatMulTileFull(c.data + 4 * kTile * i, area, b.data,
-                                             parameters.data(), postStep, bias);
-                          }
-                          if (t == tasks - 1 && rest > 0) {
-                              PackTileE12(area, a.data + 4 * kTile * tileCount, rest, l,
-                                          sourceStride);
-                              MatMulTileRemain(c.data + 4 * kTile * tileCount, area, b.data, rest,
-                                               parameters.data(), postStep, bias);
-                          }
-                      },
-                      tasks});
+    m_jobs.push_back(
+        {[=](int32_t t) {
+             float* area = areas + t * l * kStrassenTile;
+             const float* postStep = hasPost ? clamp.data() : nullptr;
+             for (int64_t i = t; i < tileCount; i += tasks) {
+                 PackTileE12(area, a.data + 4 * kStrassenTile * i, kStrassenTile, l, sourceStride);
+                 MatMulTileFull(c.data + 4 * kStrassenTile * i, area, b.data, parameters.data(),
+                                postStep, bias);
+             }
+             if (t == tasks - 1 && rest > 0) {
+                 PackTileE12(area, a.data + 4 * kStrassenTile * tileCount, rest, l, sourceStride);
+                 MatMulTileRemain(c.data + 4 * kStrassenTile * tileCount, area, b.data, rest,
+                                  parameters.data(), postStep, bias);
+             }
+         },
+         tasks});
     return CXnErrorCode::NoError;
 }
 
@@ -374,7 +374,7 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, 
 {
     const int64_t e = o.e, l = o.l, blocks = o.blocks;
     const int64_t panelCount = (blocks + 3) / 4;
-    const int64_t tileCount = (e + kTile - 1) / kTile;
+    const int64_t tileCount = (e + kStrassenTile - 1) / kStrassenTile;
     const int32_t tasks = TaskCountFor(e * l * blocks * kLanes, tileCount);
     const float* bData = o.b;
     const uint64_t bBlockStride = uint64_t(o.bBlockStride), bRowStride = uint64_t(o.bRowStride);
@@ -410,14 +410,15 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, 
     // once up front, so that the sweeps read packed tiles in order instead
     // of gathering them from the strided left matrix again and again.
     const bool packAhead = sweepPanels < panelCount;
-    XnPlannedBuffer packing(m_backend, {packAhead ? int32_t(tileCount) : tasks, int32_t(l), kTile});
+    XnPlannedBuffer packing(m_backend,
+                            {packAhead ? int32_t(tileCount) : tasks, int32_t(l), kStrassenTile});
     if (!packing.acquired())
         return CXnErrorCode::OutOfMemory;
     float* areas = packing.data();
     const PanelOperands operands = o;
     const auto packTile = [=](float* area, int64_t i) {
-        const float* source = operands.a + kTile * i * operands.aColumnStride;
-        const auto columns = uint64_t(std::min<int64_t>(kTile, e - kTile * i));
+        const float* source = operands.a + kStrassenTile * i * operands.aColumnStride;
+        const auto columns = uint64_t(std::min<int64_t>(kStrassenTile, e - kStrassenTile * i));
         if (operands.aRows)
             PackTileE12FromRows(area, source, columns, uint64_t(l),
                                 uint64_t(operands.aColumnStride));
@@ -433,17 +434,18 @@ CXnErrorCode CXnStrassenMatrixComputer::EncodePanelJobs(const PanelOperands& o, 
                           // A task packs ahead only the tiles it multiplies
                           // itself, so no other task waits for them.
                           for (int64_t i = t; packAhead && i < tileCount; i += tasks)
-                              packTile(areas + i * l * kTile, i);
+                              packTile(areas + i * l * kStrassenTile, i);
                           for (int64_t p0 = 0; p0 < panelCount; p0 += sweepPanels) {
                               const int64_t first = 4 * p0;
                               const int64_t sweepBlocks = std::min(blocks - first, 4 * sweepPanels);
                               for (int64_t i = t; i < tileCount; i += tasks) {
-                                  const int64_t columns = std::min<int64_t>(kTile, e - kTile * i);
-                                  float* area = areas + (packAhead ? i : t) * l * kTile;
+                                  const int64_t columns =
+                                      std::min<int64_t>(kStrassenTile, e - kStrassenTile * i);
+                                  float* area = areas + (packAhead ? i : t) * l * kStrassenTile;
                                   if (!packAhead)
                                       packTile(area, i);
                                   MatMulTilePanels(operands.c + first * operands.cBlockStride +
-                                                       kTile * i * operands.cColumnStride,
+                                                       kStrassenTile * i * operands.cColumnStride,
                                                    uint64_t(operands.cBlockStride), area,
                                                    uint64_t(columns), uint64_t(columns),
                                                    panels + p0 * l * kXnPanelChannels, uint64_t(l),

@@ -57,7 +57,7 @@ const struct {
     uint32_t flag;
     mode_t mode;
     bool fromMode;
-} kPermissionBits[] = {
+} kModePermissionBits[] = {
     {MetaData::OwnerReadPermission, S_IRUSR, true},
     {MetaData::OwnerWritePermission, S_IWUSR, true},
     {MetaData::OwnerExecutePermission, S_IXUSR, true},
@@ -75,7 +75,7 @@ const struct {
 uint32_t permissionsFromMode(mode_t mode)
 {
     uint32_t flags = 0;
-    for (const auto& bit : kPermissionBits) {
+    for (const auto& bit : kModePermissionBits) {
         if (bit.fromMode && (mode & bit.mode))
             flags |= bit.flag;
     }
@@ -85,7 +85,7 @@ uint32_t permissionsFromMode(mode_t mode)
 mode_t modeFromPermissions(uint32_t flags)
 {
     mode_t mode = 0;
-    for (const auto& bit : kPermissionBits) {
+    for (const auto& bit : kModePermissionBits) {
         if (flags & bit.flag)
             mode |= bit.mode;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kHeaderSize = 16;
+constexpr int kPackedHeaderSize = 16;
 constexpr int kPlainRun = 20;
 
 struct SSegment {
@@ -119,7 +119,7 @@ void EkScramblePackedAssetBytes(char* data, int64_t size)
 int EkWritePackedAssetFile(const CEkString& zipPath, const CEkString& outputPath,
                            const SEkPackedAssetHeader& header)
 {
-    if (header.payloadOffset < kHeaderSize) {
+    if (header.payloadOffset < kPackedHeaderSize) {
         CEkMessageLogger().debug() << "Packed asset payload offset " << header.payloadOffset
                                    << " would overwrite the header of " << outputPath;
         return -1;
@@ -148,7 +148,7 @@ int EkWritePackedAssetFile(const CEkString& zipPath, const CEkString& outputPath
     appendU32(content, header.version);
     appendU32(content, header.payloadOffset);
     appendU32(content, header.assetType);
-    content.append(CEkByteArray(int(header.payloadOffset) - kHeaderSize, ' '));
+    content.append(CEkByteArray(int(header.payloadOffset) - kPackedHeaderSize, ' '));
     if (segmented)
         appendSegmented(content, table, zip);
     else

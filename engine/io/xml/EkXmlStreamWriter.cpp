@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+const char kWriterXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 
 // A piece of the writer's string storage.
 struct SPiece {
@@ -41,7 +41,7 @@ struct CEkXmlStreamWriter::Private {
 
     explicit Private(CEkString* t) : target(t)
     {
-        declarations.push_back({add(CEkString("xml")), add(CEkString(kXmlNamespace))});
+        declarations.push_back({add(CEkString("xml")), add(CEkString(kWriterXmlNamespace))});
     }
 
     SPiece add(const CEkStringRef& s)

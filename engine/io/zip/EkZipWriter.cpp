@@ -23,8 +23,8 @@ public:
 
 namespace {
 
-constexpr int kLocalHeaderSize = 30;
-constexpr int kEndRecordSize = 22;
+constexpr int kWriterLocalHeaderSize = 30;
+constexpr int kWriterEndRecordSize = 22;
 constexpr int kMaxNameSize = 65535;
 // The end record counts entries in 16 bits.
 constexpr size_t kMaxEntries = 65535;
@@ -140,10 +140,10 @@ void CEkZipWriter::addEntry(EntryType type, const CEkString& name, const CEkByte
     header.name = fileName;
 
     // The local header repeats bytes 6 to 31 of the central one.
-    CEkByteArray local(kLocalHeaderSize, CEkByteArray::Uninitialized);
+    CEkByteArray local(kWriterLocalHeaderSize, CEkByteArray::Uninitialized);
     unsigned char* l = reinterpret_cast<unsigned char*>(local.data());
     EkZipWrite32(l, EkZipLocalHeaderSignature);
-    std::memcpy(l + 4, h + SEkZipCentralHeader::VersionNeeded, kLocalHeaderSize - 4);
+    std::memcpy(l + 4, h + SEkZipCentralHeader::VersionNeeded, kWriterLocalHeaderSize - 4);
     local.append(fileName);
     d->headers.push_back(std::move(header));
 
@@ -167,14 +167,14 @@ void CEkZipWriter::close()
         directory.append(header.extra);
         directory.append(header.comment);
     }
-    unsigned char end[kEndRecordSize] = {};
+    unsigned char end[kWriterEndRecordSize] = {};
     EkZipWrite32(end, EkZipEndOfDirectorySignature);
     EkZipWrite16(end + 8, uint32_t(d->headers.size()));
     EkZipWrite16(end + 10, uint32_t(d->headers.size()));
     EkZipWrite32(end + 12, uint32_t(directory.size()));
     EkZipWrite32(end + 16, d->startOfDirectory);
     EkZipWrite16(end + 20, uint32_t(d->comment.size()));
-    directory.append(reinterpret_cast<const char*>(end), kEndRecordSize);
+    directory.append(reinterpret_cast<const char*>(end), kWriterEndRecordSize);
     directory.append(d->comment);
     write(directory.constData(), directory.size());
     d->device->close();

@@ -12,7 +12,7 @@ extern "C" {
 
 namespace {
 
-constexpr AVRational kMicroseconds = {1, 1000000};
+constexpr AVRational kStreamInfoMicroseconds = {1, 1000000};
 
 int32_t codecKindOf(AVCodecID id)
 {
@@ -90,7 +90,7 @@ int64_t streamDurationMicroseconds(AVFormatContext* context, AVStream* stream, b
 {
     *known = true;
     if (stream->duration != AV_NOPTS_VALUE)
-        return av_rescale_q(stream->duration, stream->time_base, kMicroseconds);
+        return av_rescale_q(stream->duration, stream->time_base, kStreamInfoMicroseconds);
     if (context->duration != AV_NOPTS_VALUE)
         return context->duration;
     *known = false;
@@ -129,11 +129,11 @@ bool EkGetVideoStreamInfoFFMpeg(AVFormatContext* context, AVStream* stream,
         return false;
     const int entries = avformat_index_get_entries_count(stream);
     if (entries > 0 && stream->duration != AV_NOPTS_VALUE && stream->start_time != AV_NOPTS_VALUE) {
-        const int64_t margin = av_rescale_q(30000, kMicroseconds, base);
+        const int64_t margin = av_rescale_q(30000, kStreamInfoMicroseconds, base);
         const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
         if (stream->duration + margin < last->timestamp && stream->start_time > margin)
             info->duration =
-                av_rescale_q(stream->duration + stream->start_time, base, kMicroseconds);
+                av_rescale_q(stream->duration + stream->start_time, base, kStreamInfoMicroseconds);
     }
     if (stream->avg_frame_rate.num != 0 && stream->avg_frame_rate.den != 0)
         info->frameRate = {stream->avg_frame_rate.num, stream->avg_frame_rate.den};

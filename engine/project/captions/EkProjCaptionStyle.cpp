@@ -19,7 +19,7 @@ CEkString number(double value)
     return CEkString::number(value, 'g', 6);
 }
 
-CEkString flagText(bool value)
+CEkString styleFlagText(bool value)
 {
     return CEkString(value ? "1" : "0");
 }
@@ -74,7 +74,7 @@ CEkStringHashMap CEkProjCaption::keptAttributes(const CEkString& newDescription)
 {
     CEkStringHashMap map;
     if (hasFlag(VerticalLayoutBit))
-        map["verticalLayout"] = flagText(m_layout.verticalLayout);
+        map["verticalLayout"] = styleFlagText(m_layout.verticalLayout);
     if (hasFlag(TextAlignmentBit)) {
         const bool locked = m_layout.lockTextAlign && m_layout.frameCaption;
         const int alignment = locked ? m_layout.innerTextAlign : m_layout.textAlign;
@@ -91,9 +91,9 @@ CEkStringHashMap CEkProjCaption::keptAttributes(const CEkString& newDescription)
     if (hasFlag(BoldBit))
         map["weight"] = CEkString::number(EkQtWeightToCssWeight(m_layout.weight));
     if (hasFlag(ItalicBit))
-        map["italic"] = flagText(m_layout.italic);
+        map["italic"] = styleFlagText(m_layout.italic);
     if (hasFlag(UnderlineBit))
-        map["underline"] = flagText(m_layout.underline);
+        map["underline"] = styleFlagText(m_layout.underline);
     if (hasFlag(LetterSpacingTypeBit))
         map["letterSpacingType"] = EkLetterSpacingTypeToString(m_layout.letterSpacingType);
     if (hasFlag(LetterSpacingBit))

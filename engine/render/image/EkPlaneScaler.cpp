@@ -14,9 +14,9 @@ namespace {
 
 // Row buffers up to this size stay on the stack: the parallel runner's
 // threads have 128 KiB of stack in all.
-constexpr size_t kStackRowBytes = 16384;
+constexpr size_t kScalerStackRowBytes = 16384;
 
-uint32_t sampleBytes(int sampleKind)
+uint32_t scalerSampleBytes(int sampleKind)
 {
     return sampleKind == EkcSample4Bytes ? 4 : sampleKind == EkcSample2Bytes ? 2 : 1;
 }
@@ -133,7 +133,7 @@ class CRowBuffers {
 public:
     CRowBuffers(SEkImageConverter* state, size_t bytes)
     {
-        if (bytes <= kStackRowBytes)
+        if (bytes <= kScalerStackRowBytes)
             m_rows = m_stack;
         else if (state)
             m_rows = EkcEnsureScratchBuffer(&state->rowScratch, &state->rowScratchSize, bytes)
@@ -145,7 +145,7 @@ public:
     uint8_t* rows() const { return m_rows; }
 
 private:
-    alignas(64) uint8_t m_stack[kStackRowBytes];
+    alignas(64) uint8_t m_stack[kScalerStackRowBytes];
     std::unique_ptr<uint8_t[]> m_heap;
     uint8_t* m_rows = nullptr;
 };
@@ -168,7 +168,7 @@ bool scalePlane(SEkImageConverter* state, const uint8_t* source, int32_t sourceL
                      sourceHeight, sampleKind);
         return true;
     }
-    const uint32_t bytes = sampleBytes(sampleKind);
+    const uint32_t bytes = scalerSampleBytes(sampleKind);
     const SAxis horizontal = axisOf(sourceWidth, destinationWidth);
     const SAxis vertical = axisOf(sourceHeight, destinationHeight);
     const uint32_t lastRow = (sourceHeight - 1) << 16;

@@ -15,7 +15,7 @@ constexpr size_t kShaderObjectLimit = 128;
 // Program binaries capability (B5), compute (A30), core profile (A21), ES
 // (A4) and external samplers in GLSL ES 3 (B15).
 constexpr int kCapsProgramBinaries = 5;
-constexpr int kCapsCompute = 30;
+constexpr int kProgramCacheCapsCompute = 30;
 constexpr int kCapsCoreProfile = 21;
 constexpr int kCapsEs = 4;
 constexpr int kCapsExternalEssl3 = 15;
@@ -251,7 +251,7 @@ SXraOglProgram* CXraOglProgramCache::BuildCompute(const SXraShaderStage& stage)
 bool CXraOglProgramCache::compileAndAttach(GLuint program, int32_t stageKind,
                                            const SXraOglStageSource& source)
 {
-    if (stageKind == XraStageCompute && !m_context.HasCapabilityA(kCapsCompute)) {
+    if (stageKind == XraStageCompute && !m_context.HasCapabilityA(kProgramCacheCapsCompute)) {
         ekCritical("Compute shader is not supported in this device!");
         return false;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kBlockFrames = 1024;
+constexpr int32_t kPeriodBlockFrames = 1024;
 // Late audio moves the offset by the delay and this margin.
 constexpr int64_t kLateMargin = 50;
 constexpr int64_t kPartialWriteRetryMilliseconds = 5;
@@ -55,7 +55,7 @@ bool CEkStreamingAudioOutput::fillPeriod(Lock& lock, int32_t periodFrames)
     while (m_periodFill < periodFrames && !m_queue.empty()) {
         QueuedBlock block = m_queue.front();
         m_queue.pop_front();
-        const int32_t frames = std::min(block.samples->GetActualSampleCount(), kBlockFrames);
+        const int32_t frames = std::min(block.samples->GetActualSampleCount(), kPeriodBlockFrames);
         const int32_t copied = std::min(periodFrames - m_periodFill, frames);
         const uint8_t* bytes = blockBytes(block.samples);
         if (m_periodFill == 0)
@@ -86,8 +86,8 @@ void CEkStreamingAudioOutput::writePeriod(Lock& lock)
         m_period.assign(periodBytes, 0);
         m_periodFill = 0;
     }
-    if (m_carry.size() < size_t(kBlockFrames) * m_frameBytes)
-        m_carry.assign(size_t(kBlockFrames) * m_frameBytes, 0);
+    if (m_carry.size() < size_t(kPeriodBlockFrames) * m_frameBytes)
+        m_carry.assign(size_t(kPeriodBlockFrames) * m_frameBytes, 0);
     if (m_silence.size() != periodBytes)
         m_silence.assign(periodBytes, 0);
     if (!fillPeriod(lock, periodFrames))

@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kReclaimAllocatorCache = 0x1;
 constexpr uint32_t kReclaimIdleReaders = 0x2;
 constexpr uint32_t kReclaimEffectCaches = 0x4;
-constexpr int64_t kMicroseconds = 1000000;
+constexpr int64_t kAudioSourceMicroseconds = 1000000;
 
 // The converter's parameters, read back from FFmpeg.
 struct SEkConverterSettings {
@@ -170,10 +170,10 @@ void CEkStreamingAudioSource::startPlayback(uint32_t timelineId, int64_t start, 
                                                                : timeline->outputAudioResolution();
     m_endTime = end;
     // Blocks start on whole multiples of the block length of the output rate.
-    int64_t samples = av_rescale(start, m_output.sampleRate, kMicroseconds);
+    int64_t samples = av_rescale(start, m_output.sampleRate, kAudioSourceMicroseconds);
     samples -= ((samples % kBlockSamples) + kBlockSamples) % kBlockSamples;
     m_samplesProduced = samples;
-    m_nextBlockTime = av_rescale(samples, kMicroseconds, m_output.sampleRate);
+    m_nextBlockTime = av_rescale(samples, kAudioSourceMicroseconds, m_output.sampleRate);
     resizeTrackStates();
     postEvent(this, new CEkEvent(EkAudioSourceNextBlockEventType));
 }
@@ -221,7 +221,7 @@ void CEkStreamingAudioSource::produceBlock()
     block->SetTimestamp(m_nextBlockTime);
     m_engine->onAudioSamples(block.get(), m_nextBlockTime);
     m_samplesProduced += kBlockSamples;
-    m_nextBlockTime = av_rescale(m_samplesProduced, kMicroseconds, m_output.sampleRate);
+    m_nextBlockTime = av_rescale(m_samplesProduced, kAudioSourceMicroseconds, m_output.sampleRate);
     postEvent(this, new CEkEvent(EkAudioSourceNextBlockEventType));
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 // Reclaim flags of event 2000 that the source reads.
 constexpr uint32_t kReclaimTrimWorker = 0x1;
-constexpr uint32_t kReclaimIdleReaders = 0x2;
+constexpr uint32_t kVideoSourceReclaimIdleReaders = 0x2;
 
 // The engine's web reader count.
 constexpr int32_t kWebReaderCapacity = 24;
@@ -195,7 +195,7 @@ void CEkStreamingVideoSource::stopWork(uint32_t)
 
 void CEkStreamingVideoSource::reclaim(uint32_t flags)
 {
-    if (flags & kReclaimIdleReaders)
+    if (flags & kVideoSourceReclaimIdleReaders)
         releaseIdleReaders();
     if (flags & kReclaimTrimWorker)
         mutableGpu().trimCaches();

@@ -26,7 +26,7 @@ constexpr int32_t kNv12Rows = kHeight * 3 / 2;
 
 // The copier on a fresh context with an NV12 source, a GPU frame and an RGBA
 // frame for the read-back.
-struct SCopierScene {
+struct SGpuCopierScene {
     XraOglTestContext context{EkOpenGLCoreProfile};
     CEkHostGpuCopierRig rig{256ull << 20};
     IEkVideoFrame* nv12 =
@@ -36,7 +36,7 @@ struct SCopierScene {
     IEkVideoFrame* rgba =
         rig ? rig.frame(rig.hostAllocator, EK_PIXFMT_RGBA, kWidth, kHeight) : nullptr;
 
-    SCopierScene()
+    SGpuCopierScene()
     {
         if (!ready())
             return;
@@ -52,7 +52,7 @@ struct SCopierScene {
 
 void BM_Nv12UploadRgbaDownload1080p_Ek(benchmark::State& state)
 {
-    SCopierScene scene;
+    SGpuCopierScene scene;
     if (!scene.ready())
         return state.SkipWithError("no render context or copier");
     for (auto _ : state) {

@@ -18,13 +18,14 @@
 
 namespace {
 
-constexpr uint32_t kImageSize[2] = {1280, 720};
-constexpr float kFieldOfView = 40.0f;
+constexpr uint32_t kModelsImageSize[2] = {1280, 720};
+constexpr float kModelsFieldOfView = 40.0f;
 constexpr int kFaces = 10;
 
 SEkFaceModel2DList projectedFaces(CEkLandmarkFittingContext& context)
 {
-    const SEkCameraIntrinsics camera = EkCameraFromFieldOfView(kImageSize, kFieldOfView);
+    const SEkCameraIntrinsics camera =
+        EkCameraFromFieldOfView(kModelsImageSize, kModelsFieldOfView);
     SEkFaceModel2DList list;
     for (int f = 0; f < kFaces; ++f) {
         const float yaw = (float(f) / (kFaces - 1) * 60.0f - 30.0f) * 0.01745329f;
@@ -60,7 +61,7 @@ bool fitFromScratch(CEkLandmarkFittingContext& context, const SEkFaceModel2DList
 {
     context.resetTracking();
     SEkFittedFaceList out;
-    context.fitFaceModels(out, faces, kImageSize, kFieldOfView, false);
+    context.fitFaceModels(out, faces, kModelsImageSize, kModelsFieldOfView, false);
     benchmark::DoNotOptimize(out.faces.data());
     return out.count == kFaces;
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr uint32_t kImageSize[2] = {1280, 720};
-constexpr float kFieldOfView = 45.0f;
+constexpr uint32_t kPostProcessImageSize[2] = {1280, 720};
+constexpr float kPostProcessFieldOfView = 45.0f;
 // Pitch, yaw, roll (radians), x, y, depth of each face; the script's table.
 constexpr float kPoses[5][6] = {{0.10f, -0.30f, 0.05f, -420.0f, -40.0f, 1300.0f},
                                 {-0.05f, 0.20f, -0.10f, -210.0f, 30.0f, 1200.0f},
@@ -33,7 +33,8 @@ public:
         CEkLandmarkFittingContext head;
         if (!head.loadModel(CEkLandmarkFittingContext::HeadModel))
             std::abort();
-        const SEkCameraIntrinsics camera = EkCameraFromFieldOfView(kImageSize, kFieldOfView);
+        const SEkCameraIntrinsics camera =
+            EkCameraFromFieldOfView(kPostProcessImageSize, kPostProcessFieldOfView);
         for (uint32_t id = 0; id < 5; ++id) {
             const CEkFloatMatrix projected = head.calcShape2D(CEkFloatMatrix(), kPoses[id], camera);
             SEkDetectedFace face;
@@ -66,8 +67,8 @@ void BM_PostProcessFiveFaces_Video(benchmark::State& state)
     if (EkCreateHostVideoFrameAllocator(0, &allocator) != EkOk)
         std::abort();
     SEkImagePosition rect;
-    rect.width = int32_t(kImageSize[0]);
-    rect.height = int32_t(kImageSize[1]);
+    rect.width = int32_t(kPostProcessImageSize[0]);
+    rect.height = int32_t(kPostProcessImageSize[1]);
     IEkVideoFrame* frame = nullptr;
     allocator->AllocateVideoFrame(10, rect, {1, 1}, {1, 1}, 0, &frame);
     auto* detector = new CFiveFaces();

@@ -55,9 +55,6 @@ constexpr Layer k3x3At112Wide{64, 64, 3, 1, 1, 112};
 constexpr Layer k1x1At112{64, 64, 1, 1, 0, 112};
 constexpr Layer k1x1From256At28{256, 64, 1, 1, 0, 28};
 
-template <typename T>
-using Counted = XnBenchCounted<T>;
-
 std::vector<float> Random(size_t count)
 {
     return EkBenchRandomFloats(count, 5);
@@ -79,10 +76,10 @@ flatbuffers::FlatBufferBuilder LayerOp(const Layer& layer)
     return builder;
 }
 
-Counted<CXnTensor> Packed(int channels, int size)
+XnBenchCounted<CXnTensor> Packed(int channels, int size)
 {
-    Counted<CXnTensor> tensor(CXnTensor::Create({1, channels, size, size}, CXnElementType{},
-                                                nullptr, CXnTensorLayout::NC4HW4));
+    XnBenchCounted<CXnTensor> tensor(CXnTensor::Create({1, channels, size, size}, CXnElementType{},
+                                                       nullptr, CXnTensorLayout::NC4HW4));
     const std::vector<float> values = Random(size_t(tensor->size() / 4));
     std::memcpy(tensor->host, values.data(), values.size() * sizeof(float));
     return tensor;
@@ -91,17 +88,17 @@ Counted<CXnTensor> Packed(int channels, int size)
 // The layer's execution from its creator on a backend of `mode`.
 void RunLayer(benchmark::State& state, const Layer& layer, uint32_t mode)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), mode, 1, 0));
+    XnBenchCounted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), mode, 1, 0));
     const flatbuffers::FlatBufferBuilder op = LayerOp(layer);
     const auto* model = flatbuffers::GetRoot<xn::Op>(op.GetBufferPointer());
-    Counted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
-    Counted<CXnTensor> output = Packed(layer.outputChannels, layer.outputSize());
+    XnBenchCounted<CXnTensor> input = Packed(layer.inputChannels, layer.size);
+    XnBenchCounted<CXnTensor> output = Packed(layer.outputChannels, layer.outputSize());
     const CXnConvolutionFactory factory;
     const CXnCpuConvolutionDepthwiseCreator depthwise;
     const CXnCpuBackend::Creator* creator = &factory;
     if (layer.depthwise)
         creator = &depthwise;
-    Counted<CXnExecution> execution(
+    XnBenchCounted<CXnExecution> execution(
         creator->OnCreate({input.get()}, {output.get()}, model, backend.get()));
     if (!execution ||
         execution->OnResize({input.get()}, {output.get()}, model) != CXnErrorCode::NoError) {
@@ -233,7 +230,7 @@ void BM_Convolution_OpenBLAS(benchmark::State& state, const Layer& layer)
 // scales.
 void BM_ConvInt8_Ek(benchmark::State& state, const Layer& layer)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
+    XnBenchCounted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     flatbuffers::FlatBufferBuilder builder;
     const auto geometry = xn::CreateXnConvolutionGeometry(
         builder, layer.pad, layer.pad, layer.kernel, layer.kernel, layer.stride, layer.stride, 1, 1,
@@ -254,15 +251,15 @@ void BM_ConvInt8_Ek(benchmark::State& state, const Layer& layer)
     const auto* op = flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer());
     const CXnElementType int8{CXnElementType::Int, 8, 1};
     const auto packed = [&](int channels, int size) {
-        Counted<CXnTensor> tensor(
+        XnBenchCounted<CXnTensor> tensor(
             CXnTensor::Create({1, channels, size, size}, int8, nullptr, CXnTensorLayout::NC4HW4));
         for (int64_t i = 0; i < tensor->size(); ++i)
             static_cast<int8_t*>(tensor->host)[i] = int8_t(random() % 256);
         return tensor;
     };
-    Counted<CXnTensor> input = packed(layer.inputChannels, layer.size);
-    Counted<CXnTensor> output = packed(layer.outputChannels, layer.outputSize());
-    Counted<CXnExecution> execution(
+    XnBenchCounted<CXnTensor> input = packed(layer.inputChannels, layer.size);
+    XnBenchCounted<CXnTensor> output = packed(layer.outputChannels, layer.outputSize());
+    XnBenchCounted<CXnExecution> execution(
         CXnCpuConvInt8Creator().OnCreate({input.get()}, {output.get()}, op, backend.get()));
     if (!execution ||
         execution->OnResize({input.get()}, {output.get()}, op) != CXnErrorCode::NoError) {
@@ -305,17 +302,17 @@ void BM_Convolution1x1_OpenBLAS(benchmark::State& state, const Layer& layer)
 void StrassenProduct(benchmark::State& state, int depth)
 {
     constexpr int e = 1200, l = 256, h = 256;
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
+    XnBenchCounted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
     const auto matrix = [](int blocks, int extent) {
-        Counted<CXnTensor> tensor(CXnTensor::Create({blocks, extent, 4}, CXnElementType{}, nullptr,
-                                                    CXnTensorLayout::NCHW));
+        XnBenchCounted<CXnTensor> tensor(CXnTensor::Create({blocks, extent, 4}, CXnElementType{},
+                                                           nullptr, CXnTensorLayout::NCHW));
         const std::vector<float> values = Random(size_t(tensor->size() / 4));
         std::memcpy(tensor->host, values.data(), values.size() * sizeof(float));
         return tensor;
     };
-    Counted<CXnTensor> a = matrix(l / 4, e), b = matrix(h / 4, l), c = matrix(h / 4, e);
-    Counted<CXnTensor> bias = matrix(h / 4, 1);
-    Counted<CXnStrassenMatrixComputer> computer(
+    XnBenchCounted<CXnTensor> a = matrix(l / 4, e), b = matrix(h / 4, l), c = matrix(h / 4, e);
+    XnBenchCounted<CXnTensor> bias = matrix(h / 4, 1);
+    XnBenchCounted<CXnStrassenMatrixComputer> computer(
         new CXnStrassenMatrixComputer(backend.get(), true, depth));
     const float post[] = {1, 1, -1e30f, 1e30f};
     if (computer->OnEncode({a.get(), b.get(), bias.get()}, {c.get()}, post) !=
@@ -339,53 +336,67 @@ void BM_Strassen_Depth0(benchmark::State& state)
     StrassenProduct(state, 0);
 }
 
-void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+void ConvolutionThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1)->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_32to32_112, k3x3At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_128to128_28, k3x3At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Depthwise_Ek, 3x3_128_112, kDepthwise3x3At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_64to64_56, k3x3At56)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_32to32_112, k3x3At112)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_32to32_112, k3x3At112)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_32to32_112, k3x3At112)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_32to32_112, k3x3At112)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_128to128_28, k3x3At28)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Tiled, 3x3_128to128_28, k3x3At28)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_Ek, 3x3_128to128_28, k3x3At28)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_WinogradGemm_OpenBLAS, 3x3_128to128_28, k3x3At28)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Depthwise_Ek, 3x3_128_112, kDepthwise3x3At112)->Apply(ConvolutionThreadCounts);
 BENCHMARK_CAPTURE(BM_Depthwise_Direct, 3x3_128_112, kDepthwise3x3At112)
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Depthwise_Ek, 5x5s2_128_112, kDepthwise5x5Stride2At112)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Depthwise_Ek, 5x5s2_128_112, kDepthwise5x5Stride2At112)
+    ->Apply(ConvolutionThreadCounts);
 BENCHMARK_CAPTURE(BM_Depthwise_Direct, 5x5s2_128_112, kDepthwise5x5Stride2At112)
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3s2_32to64_112, k3x3Stride2At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_Ek, 5x5s2_32to64_56, k5x5Stride2At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 5x5s2_32to64_56, k5x5Stride2At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_Ek, 7x7s2_3to64_224, k7x7Stride2At224)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 7x7s2_3to64_224, k7x7Stride2At224)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_56, k1x1At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_56, k1x1At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_ConvInt8_Ek, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_ConvInt8_FloatTiled, 3x3_64to64_56, k3x3At56)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_112, k3x3At112Wide)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_112, k1x1At112)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_112, k1x1At112)->Apply(ThreadCounts);
-BENCHMARK(BM_Strassen_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Strassen_Depth0)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3s2_32to64_112, k3x3Stride2At112)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3s2_32to64_112, k3x3Stride2At112)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 5x5s2_32to64_56, k5x5Stride2At56)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 5x5s2_32to64_56, k5x5Stride2At56)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 7x7s2_3to64_224, k7x7Stride2At224)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 7x7s2_3to64_224, k7x7Stride2At224)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_56, k1x1At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_56, k1x1At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 256to64_28, k1x1From256At28)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 256to64_28, k1x1From256At28)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_Ek, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_ConvInt8_FloatTiled, 3x3_64to64_56, k3x3At56)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Winograd_Ek, 3x3_64to64_112, k3x3At112Wide)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution_OpenBLAS, 3x3_64to64_112, k3x3At112Wide)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_Ek, 64to64_112, k1x1At112)->Apply(ConvolutionThreadCounts);
+BENCHMARK_CAPTURE(BM_Convolution1x1_OpenBLAS, 64to64_112, k1x1At112)
+    ->Apply(ConvolutionThreadCounts);
+BENCHMARK(BM_Strassen_Ek)->Apply(ConvolutionThreadCounts);
+BENCHMARK(BM_Strassen_Depth0)->Apply(ConvolutionThreadCounts);

@@ -4,6 +4,7 @@
 // is a ratio of 2 / T or less. Each run reports the dynamic (scratch)
 // memory the op plans and its static memory (the per-channel scales)
 // beside the sum of its tensors.
+#include "bench/engine/inference/ops/XnBenchSupport.h"
 #include "engine/inference/ops/XnCpuOps.h"
 #include "engine/inference/runtime/XnBufferAllocator.h"
 #include "engine/inference/runtime/XnCpuBackend.h"
@@ -22,12 +23,6 @@
 #include <vector>
 
 namespace {
-
-struct Released {
-    void operator()(CXnRefCountedObjBase* object) const { object->release(); }
-};
-template <typename T>
-using Counted = std::unique_ptr<T, Released>;
 
 const CXnElementType kFloat{};
 const CXnElementType kInt8{CXnElementType::Int, 8, 1};
@@ -83,10 +78,10 @@ void RunOp(benchmark::State& state, int threads, const flatbuffers::FlatBufferBu
            const std::vector<TensorSpec>& inputSpecs, const TensorSpec& outputSpec)
 {
     XnRegisterCpuOps();
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(threads, 0, 1, 0));
+    XnBenchCounted<CXnCpuBackend> backend(new CXnCpuBackend(threads, 0, 1, 0));
     const auto* op = flatbuffers::GetRoot<xn::Op>(builder.GetBufferPointer());
     std::mt19937 random(5);
-    std::vector<Counted<CXnTensor>> owned;
+    std::vector<XnBenchCounted<CXnTensor>> owned;
     std::vector<CXnTensor*> inputs;
     int64_t tensorBytes = 0;
     auto make = [&](const TensorSpec& spec) {
@@ -100,7 +95,7 @@ void RunOp(benchmark::State& state, int threads, const flatbuffers::FlatBufferBu
     for (const TensorSpec& spec : inputSpecs)
         inputs.push_back(make(spec));
     const std::vector<CXnTensor*> outputs{make(outputSpec)};
-    Counted<CXnExecution> execution(backend->OnCreate(inputs, outputs, op));
+    XnBenchCounted<CXnExecution> execution(backend->OnCreate(inputs, outputs, op));
     if (!execution || !execution->valid ||
         execution->OnResize(inputs, outputs, op) != CXnErrorCode::NoError) {
         state.SkipWithError("no execution");

@@ -23,12 +23,9 @@ struct Product {
 constexpr Product kCube256{256, 256, 256};
 constexpr Product kWide1024{1024, 256, 1024};
 
-template <typename T>
-using Counted = XnBenchCounted<T>;
-
-Counted<CXnTensor> RandomMatrix(int rows, int columns)
+XnBenchCounted<CXnTensor> RandomMatrix(int rows, int columns)
 {
-    Counted<CXnTensor> tensor(
+    XnBenchCounted<CXnTensor> tensor(
         CXnTensor::Create({rows, columns}, CXnElementType{}, nullptr, CXnTensorLayout::NCHW));
     std::mt19937 random(3);
     std::uniform_real_distribution<float> values(-1.0f, 1.0f);
@@ -40,10 +37,10 @@ Counted<CXnTensor> RandomMatrix(int rows, int columns)
 
 void BM_MatMul_Ek(benchmark::State& state, const Product& p)
 {
-    Counted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
-    Counted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
-                       c = RandomMatrix(p.m, p.n);
-    Counted<CXnExecution> execution(new CXnCpuMatMul(backend.get(), false, false, true));
+    XnBenchCounted<CXnCpuBackend> backend(new CXnCpuBackend(XnBenchThreads(state), 0, 1, 0));
+    XnBenchCounted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
+                              c = RandomMatrix(p.m, p.n);
+    XnBenchCounted<CXnExecution> execution(new CXnCpuMatMul(backend.get(), false, false, true));
     if (execution->OnResize({a.get(), b.get()}, {c.get()}, nullptr) != CXnErrorCode::NoError) {
         state.SkipWithError("no plan");
         return;
@@ -57,8 +54,8 @@ void BM_MatMul_Ek(benchmark::State& state, const Product& p)
 void BM_MatMul_OpenBLAS(benchmark::State& state, const Product& p)
 {
     openblas_set_num_threads(XnBenchThreads(state));
-    Counted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
-                       c = RandomMatrix(p.m, p.n);
+    XnBenchCounted<CXnTensor> a = RandomMatrix(p.m, p.k), b = RandomMatrix(p.k, p.n),
+                              c = RandomMatrix(p.m, p.n);
     for (auto _ : state) {
         cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, p.m, p.n, p.k, 1.0f,
                     static_cast<const float*>(a->host), p.k, static_cast<const float*>(b->host),
@@ -67,14 +64,14 @@ void BM_MatMul_OpenBLAS(benchmark::State& state, const Product& p)
     }
 }
 
-void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+void MatMulThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_MatMul_Ek, 256x256x256, kCube256)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_MatMul_OpenBLAS, 256x256x256, kCube256)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_MatMul_Ek, 1024x256x1024, kWide1024)->Apply(ThreadCounts);
-BENCHMARK_CAPTURE(BM_MatMul_OpenBLAS, 1024x256x1024, kWide1024)->Apply(ThreadCounts);
+BENCHMARK_CAPTURE(BM_MatMul_Ek, 256x256x256, kCube256)->Apply(MatMulThreadCounts);
+BENCHMARK_CAPTURE(BM_MatMul_OpenBLAS, 256x256x256, kCube256)->Apply(MatMulThreadCounts);
+BENCHMARK_CAPTURE(BM_MatMul_Ek, 1024x256x1024, kWide1024)->Apply(MatMulThreadCounts);
+BENCHMARK_CAPTURE(BM_MatMul_OpenBLAS, 1024x256x1024, kWide1024)->Apply(MatMulThreadCounts);

@@ -96,12 +96,12 @@ void BM_Network_OneThread(benchmark::State& state)
     RunNetwork(state, 1);
 }
 
-void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+void NetworkThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_Network_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Network_OneThread)->Apply(ThreadCounts);
+BENCHMARK(BM_Network_Ek)->Apply(NetworkThreadCounts);
+BENCHMARK(BM_Network_OneThread)->Apply(NetworkThreadCounts);

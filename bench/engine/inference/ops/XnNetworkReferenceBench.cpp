@@ -298,12 +298,12 @@ void BM_Network224_OpenBLAS(benchmark::State& state)
     state.counters["max_score_difference"] = difference;
 }
 
-void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+void Network224ThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_Network224_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Network224_OpenBLAS)->Apply(ThreadCounts);
+BENCHMARK(BM_Network224_Ek)->Apply(Network224ThreadCounts);
+BENCHMARK(BM_Network224_OpenBLAS)->Apply(Network224ThreadCounts);

@@ -24,11 +24,11 @@ inline int Threads(int64_t argument)
 }
 
 template <typename T>
-struct Released {
+struct XnOpReleased {
     void operator()(T* object) const { object->release(); }
 };
 template <typename T>
-using Counted = std::unique_ptr<T, Released<T>>;
+using XnOpCounted = std::unique_ptr<T, XnOpReleased<T>>;
 
 using ParamsWriter = std::function<std::pair<xn::XnOpParams, flatbuffers::Offset<void>>(
     flatbuffers::FlatBufferBuilder&)>;
@@ -93,13 +93,13 @@ public:
     }
 
 private:
-    Counted<CXnTensor> Acquire(const std::vector<int32_t>& shape, CXnTensorLayout layout)
+    XnOpCounted<CXnTensor> Acquire(const std::vector<int32_t>& shape, CXnTensorLayout layout)
     {
-        Counted<CXnTensor> tensor(CXnTensor::CreateWithShape(shape, CXnElementType{}, layout));
+        XnOpCounted<CXnTensor> tensor(CXnTensor::CreateWithShape(shape, CXnElementType{}, layout));
         m_backend->OnAcquireBuffer(tensor.get(), CXnStorageKind::Dynamic);
         return tensor;
     }
-    static std::vector<CXnTensor*> raw(const std::vector<Counted<CXnTensor>>& tensors)
+    static std::vector<CXnTensor*> raw(const std::vector<XnOpCounted<CXnTensor>>& tensors)
     {
         std::vector<CXnTensor*> pointers;
         for (const auto& tensor : tensors)
@@ -108,10 +108,10 @@ private:
     }
 
     flatbuffers::FlatBufferBuilder m_builder;
-    Counted<CXnCpuBackend> m_backend;
-    std::vector<Counted<CXnTensor>> m_inputs;
-    std::vector<Counted<CXnTensor>> m_outputs;
-    Counted<CXnExecution> m_execution;
+    XnOpCounted<CXnCpuBackend> m_backend;
+    std::vector<XnOpCounted<CXnTensor>> m_inputs;
+    std::vector<XnOpCounted<CXnTensor>> m_outputs;
+    XnOpCounted<CXnExecution> m_execution;
     uint64_t m_plannedBytes = 0;
 };
 

@@ -157,7 +157,7 @@ void BM_Sum16M_Loop(benchmark::State& state)
     });
 }
 
-void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+void SoftmaxThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1)->Arg(4)->Arg(int(std::max(1u, std::thread::hardware_concurrency())));
     benchmark->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -165,9 +165,9 @@ void ThreadCounts(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-BENCHMARK(BM_Softmax21x256x256_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Softmax21x256x256_Loop)->Apply(ThreadCounts);
-BENCHMARK(BM_Bilinear32x128To256_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Bilinear32x128To256_Loop)->Apply(ThreadCounts);
-BENCHMARK(BM_Sum16M_Ek)->Apply(ThreadCounts);
-BENCHMARK(BM_Sum16M_Loop)->Apply(ThreadCounts);
+BENCHMARK(BM_Softmax21x256x256_Ek)->Apply(SoftmaxThreadCounts);
+BENCHMARK(BM_Softmax21x256x256_Loop)->Apply(SoftmaxThreadCounts);
+BENCHMARK(BM_Bilinear32x128To256_Ek)->Apply(SoftmaxThreadCounts);
+BENCHMARK(BM_Bilinear32x128To256_Loop)->Apply(SoftmaxThreadCounts);
+BENCHMARK(BM_Sum16M_Ek)->Apply(SoftmaxThreadCounts);
+BENCHMARK(BM_Sum16M_Loop)->Apply(SoftmaxThreadCounts);

@@ -19,11 +19,11 @@ namespace {
 
 using namespace ek_gpu_bench;
 
-constexpr int kFrameWidth = 1280;
-constexpr int kFrameHeight = 720;
+constexpr int kTextTrackFrameWidth = 1280;
+constexpr int kTextTrackFrameHeight = 720;
 const char kText[] = "Forty glyphs of a caption drawn per frame"; // 41 with one blank
 
-std::string description()
+std::string textTrackDescription()
 {
     return std::string("<storyboard sceneWidth='1280' sceneHeight='720' duration='1000'>"
                        "<textTrack source='") +
@@ -47,12 +47,12 @@ struct SCaptionScene : SStoryboardBenchEffect {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         EkEnsureGuiApplication();
         settings->SetStringVal(CEkStoryboardDesc::ParamDescriptionString,
-                               CEkString(description().c_str()));
+                               CEkString(textTrackDescription().c_str()));
         settings->SetTimes(0, 0, 1000000);
         for (IEkVideoFrame** frame : {&input, &output})
             scene.allocator->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8,
-                                                {kFrameWidth, kFrameHeight, 0, 0}, {1, 1},
-                                                {1, 1}, 0, frame);
+                                                {kTextTrackFrameWidth, kTextTrackFrameHeight, 0, 0},
+                                                {1, 1}, {1, 1}, 0, frame);
     }
     ~SCaptionScene()
     {

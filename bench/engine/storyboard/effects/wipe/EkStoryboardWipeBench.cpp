@@ -13,8 +13,8 @@ namespace {
 
 using namespace ek_gpu_bench;
 
-constexpr int32_t kFrameWidth = 1280;
-constexpr int32_t kFrameHeight = 720;
+constexpr int32_t kWipeFrameWidth = 1280;
+constexpr int32_t kWipeFrameHeight = 720;
 const char kFolder[] = ":/appfx/storyboard/transition/diptoblack/";
 
 struct SWipeScene {
@@ -44,8 +44,8 @@ struct SWipeScene {
         effect->CreateContext(false, &context);
         for (IEkVideoFrame*& frame : frames)
             scene.allocator->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8,
-                                                {kFrameWidth, kFrameHeight, 0, 0}, {1, 1}, {1, 1},
-                                                0, &frame);
+                                                {kWipeFrameWidth, kWipeFrameHeight, 0, 0}, {1, 1},
+                                                {1, 1}, 0, &frame);
     }
     ~SWipeScene()
     {
