@@ -9,6 +9,7 @@
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 void CEkStreamingEngine::onVideoFrameProcessed(IEkVideoFrame* frame, int64_t streamTime,

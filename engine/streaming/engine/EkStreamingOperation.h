@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/kernel/EkRefCountedObjBase.h"
 #include "engine/project/EkVideoResolution.h"
 
 #include <cstdint>
@@ -52,15 +51,4 @@ struct SEkStreamingOperation {
     bool seek = false;
     int32_t requestFlags = 0;
     float halfFloatGain = 1.0f;
-};
-
-// What travels with a finished frame besides the picture: the caption
-// values of the graph's caption filters.
-class CEkStreamingVideoFrameInfo : public CEkRefCountedObjBase {
-public:
-    static constexpr int kValueCount = 7;
-    // Copies kValueCount values.
-    explicit CEkStreamingVideoFrameInfo(const float* values);
-
-    float values[kValueCount] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -9,10 +9,10 @@
 #include "engine/media/frames/EkTimeRemap.h"
 #include "engine/media/audio_output/EkAudioOutput.h"
 #include "engine/media/audio_output/EkAudioOutputBackend.h"
+#include "engine/streaming/output/EkStreamingOutputOffset.h"
 
 namespace {
 
-constexpr int64_t kInitialOffset = 300;
 // The output stage's clock started this little before ours counts as the same start.
 constexpr int64_t kSameStartMilliseconds = 10;
 constexpr int32_t kOpenAttempts = 2;
@@ -81,7 +81,7 @@ void CEkStreamingAudioOutput::start(int64_t startTime, int32_t sampleRate,
     m_clock.restart();
     const int64_t d = outputClock.msecsTo(m_clock);
     m_baseOffset = (d >= 0 && d <= kSameStartMilliseconds) ? -d : 0;
-    m_offset = kInitialOffset;
+    m_offset = kStreamingInitialOffset;
     m_startTime = startTime;
     m_resync = true;
     m_idle = false;

@@ -7,6 +7,7 @@
 #include "engine/media/audio/EkAudioSamples.h"
 #include "engine/media/frames/EkTimeRemap.h"
 #include "engine/media/audio_output/EkAudioOutput.h"
+#include "engine/streaming/output/EkStreamingOutputOffset.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int32_t kPeriodBlockFrames = 1024;
-// Late audio moves the offset by the delay and this margin.
-constexpr int64_t kLateMargin = 50;
 constexpr int64_t kPartialWriteRetryMilliseconds = 5;
 
 const uint8_t* blockBytes(IEkAudioSamples* samples)
@@ -106,7 +105,7 @@ void CEkStreamingAudioOutput::writePeriod(Lock& lock)
     if (due < clock && m_startAllowed && !first) {
         ekCritical("Audio delay! pts=%lld clock=%lld", static_cast<long long>(due),
                    static_cast<long long>(clock));
-        m_offset += clock - due + kLateMargin;
+        m_offset += clock - due + kStreamingLateMargin;
         m_resync = true;
         const int64_t offset = m_offset;
         lock.unlock();

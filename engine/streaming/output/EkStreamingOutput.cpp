@@ -8,6 +8,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/output/EkStreamingOutputOffset.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 #include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 
@@ -15,17 +16,13 @@
 
 namespace {
 
-// A frame's relative time and the offset start here; late audio and very
-// late video raise the offset for both.
-constexpr int64_t kInitialOffset = 300;
 // A first frame later than this is shown this long after it was judged, so
 // that audio can start with it.
 constexpr int64_t kFirstFrameTolerance = 15;
 constexpr int64_t kFirstFrameDelay = 150;
 // Later frames are shown at once up to this delay; beyond it the offset
-// moves by the delay and this margin.
+// moves by the delay and the late margin.
 constexpr int64_t kLateFrameLimit = 500;
-constexpr int64_t kLateMargin = 50;
 // Delay feedback reports frames at least this late.
 constexpr int64_t kReportedDelay = 100;
 // Shorter waits are not worth a timed wait.
@@ -70,7 +67,7 @@ void CEkStreamingOutput::start(CEkStreamingTimeline* timeline, int64_t startTime
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_idle)
         return;
-    m_offset = kInitialOffset;
+    m_offset = kStreamingInitialOffset;
     hold(m_timeline, timeline);
     timeline->setCurrentStreamTime(startTime);
     m_startTime = startTime;
@@ -269,7 +266,7 @@ CEkStreamingOutput::PresentStep CEkStreamingOutput::waitForPresentTime(Lock& loc
     if (first) {
         m_clockStarted = true;
         if (m_lowLatency) {
-            m_offset = std::min(now + 10, kInitialOffset);
+            m_offset = std::min(now + 10, kStreamingInitialOffset);
             const int64_t offset = m_offset;
             callAudioOutput(
                 lock, [offset](CEkStreamingAudioOutput& audio) { audio.setStartOffset(offset); });
@@ -309,7 +306,7 @@ CEkStreamingOutput::PresentStep CEkStreamingOutput::handleLateFrame(Lock& lock, 
         return {true, true};
     ekDebug("Video frame delayed %lld ms!", static_cast<long long>(late));
     m_engine->notifyVideoOutputDelay(late, entry.streamTime);
-    m_offset += late + kLateMargin;
+    m_offset += late + kStreamingLateMargin;
     const int64_t offset = m_offset;
     callAudioOutput(lock, [offset](CEkStreamingAudioOutput& audio) { audio.raiseOffset(offset); });
     return {false, false};

@@ -6,5 +6,9 @@
 // the seven caption values of the frame's graph, when it has captions.
 class CEkStreamingVideoFrameInfo : public CEkRefCountedObjBase {
 public:
-    float values[7] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    static constexpr int kValueCount = 7;
+    // Copies kValueCount values.
+    explicit CEkStreamingVideoFrameInfo(const float* values);
+
+    float values[kValueCount] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
 };

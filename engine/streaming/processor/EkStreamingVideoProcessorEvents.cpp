@@ -3,6 +3,7 @@
 #include "engine/media/frames/EkSourceVideoFrameDesc.h"
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 #include <utility>

@@ -9,6 +9,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
