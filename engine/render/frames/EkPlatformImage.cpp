@@ -46,8 +46,7 @@ CEkPlatformImage::CEkPlatformImage(const CEkPlatformImage& other)
 
 CEkPlatformImage& CEkPlatformImage::operator=(const CEkPlatformImage& other)
 {
-    delete m_painter;
-    m_painter = nullptr;
+    endPaint();
     m_kind = other.m_kind;
     m_image = other.m_image;
     return *this;
@@ -65,6 +64,12 @@ bool CEkPlatformImage::beginPaint()
     if (!m_painter)
         m_painter = new QPainter(&m_image);
     return true;
+}
+
+void CEkPlatformImage::endPaint()
+{
+    delete m_painter;
+    m_painter = nullptr;
 }
 
 bool CEkPlatformImage::setWorldRect(float x, float y, float width, float height)

@@ -178,6 +178,14 @@ TEST_F(EkPlatformImageTest, WorldRectCoversTheWholeImage)
     CEkPlatformImage copy = image;
     EXPECT_EQ(copy.painter(), nullptr);
     EXPECT_EQ(pixelAt(copy.image(), 199, 99), (Pixel{255, 0, 0, 255}));
+    // Ending the painting keeps what was drawn.
+    CEkPlatformImage ended = image;
+    ASSERT_TRUE(ended.beginPaint());
+    ended.painter()->fillRect(QRectF(0, 0, 1, 1), Qt::green);
+    ended.endPaint();
+    EXPECT_EQ(ended.painter(), nullptr);
+    EXPECT_EQ(pixelAt(ended.image(), 0, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(ended.image(), 199, 99), (Pixel{255, 0, 0, 255}));
     image = unpainted;
     EXPECT_EQ(image.painter(), nullptr);
     EXPECT_EQ(image.image().constBits(), unpainted.image().constBits());
