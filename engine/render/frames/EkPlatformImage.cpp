@@ -46,8 +46,7 @@ CEkPlatformImage::CEkPlatformImage(const CEkPlatformImage& other)
 
 CEkPlatformImage& CEkPlatformImage::operator=(const CEkPlatformImage& other)
 {
-    delete m_painter;
-    m_painter = nullptr;
+    endPaint();
     m_kind = other.m_kind;
     m_image = other.m_image;
     return *this;
@@ -67,6 +66,12 @@ bool CEkPlatformImage::beginPaint()
     return true;
 }
 
+void CEkPlatformImage::endPaint()
+{
+    delete m_painter;
+    m_painter = nullptr;
+}
+
 bool CEkPlatformImage::setWorldRect(float x, float y, float width, float height)
 {
     if (!beginPaint())
@@ -80,7 +85,13 @@ bool CEkPlatformImage::setWorldRect(float x, float y, float width, float height)
 
 void CEkPlatformImage::fill(const SEkColor& color)
 {
-    if (!isNull())
+    if (isNull())
+        return;
+    // Transparent is all zero bytes in both kinds; given a colour, the
+    // toolkit would open a painter to fill a coverage image.
+    if (color.alpha == 0.0f)
+        m_image.fill(0u);
+    else
         m_image.fill(QColor::fromRgbF(color.red, color.green, color.blue, color.alpha));
 }
 
@@ -117,19 +128,24 @@ void EkFillImageBorder(QImage* image, const SEkColor& color)
     const int bytesPerPixel = alphaOnly ? 1 : 4;
     const int width = image->width();
     const int height = image->height();
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image->scanLine(y);
-        const auto paint = [&](int x) {
-            std::memcpy(row + bytesPerPixel * x, pixel, size_t(bytesPerPixel));
-        };
-        if (y == 0 || y == height - 1) {
-            for (int x = 0; x < width; ++x)
-                paint(x);
-        }
-        else {
-            paint(0);
-            paint(width - 1);
-        }
+    // Rows found from the first one: each scanLine call would check the
+    // image's sharing again.
+    uint8_t* const first = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const auto paint = [&](uint8_t* at, int count) {
+        if (alphaOnly)
+            std::memset(at, pixel[0], size_t(count));
+        else
+            for (int x = 0; x < count; ++x)
+                std::memcpy(at + 4 * x, pixel, 4);
+    };
+    paint(first, width);
+    if (height > 1)
+        paint(first + (height - 1) * stride, width);
+    for (int y = 1; y < height - 1; ++y) {
+        uint8_t* row = first + y * stride;
+        paint(row, 1);
+        paint(row + bytesPerPixel * (width - 1), 1);
     }
 }
 

@@ -33,6 +33,9 @@ public:
 
     // Makes the painter; false for a null image.
     bool beginPaint();
+    // Drops the painter, on the thread that drew: its paint engine is freed
+    // there, not by whichever thread releases the image later.
+    void endPaint();
     // Paints with the rectangle (x, y, width, height) covering the whole
     // image, in place of any earlier world transform.
     bool setWorldRect(float x, float y, float width, float height);

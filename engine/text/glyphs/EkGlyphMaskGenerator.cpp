@@ -231,6 +231,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
         else
             drawGlyphBody(job, context, job.bodyAntialias && !job.noAntialias, body);
         body.FillBorder(transparent);
+        body.endPaint();
     }
     if (context->isColorGlyph)
         return;
@@ -251,6 +252,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
                 drawGlyphOutline(job, context, int32_t(i),
                                  job.strokeWidths[i].sharp && !job.noAntialias, image);
             image.FillBorder(transparent);
+            image.endPaint();
         }
         context->outlineRects.push_back(rect);
         context->outlineImages.emplace_back(width, image);
@@ -332,9 +334,19 @@ void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contex
 void CEkGlyphMaskGenerator::maskGeometry(const Job& job, const GlyphContext& context, float margin,
                                          int32_t size[2], SEkRectF& covered) const
 {
-    EkComputeGlyphMaskGeometry(EkAlignRectToPixelGrid(context.glyphRect.grown(margin),
-                                                      job.renderScale, context.penX, context.penY),
-                               job.renderScale, m_maxMaskSize, kPadding, size, covered);
+    const SEkRectF ink = context.glyphRect.grown(margin);
+    // Only the corner moves onto the grid, to the nearest grid point, and the
+    // size stays what the ink needs: the ink the move pushes past an edge, by
+    // at most half a pixel, lies in the margin inside the transparent border,
+    // and every layer and shadow made from the mask stays as small as the
+    // ink allows. A mask drawn at a lower scale rounds its size and keeps no
+    // such room: it holds the whole rectangle on the grid.
+    if (EkComputeGlyphMaskGeometry(
+            EkMoveRectOntoPixelGrid(ink, job.renderScale, context.penX, context.penY),
+            job.renderScale, m_maxMaskSize, kPadding, size, covered) != 1.0f)
+        EkComputeGlyphMaskGeometry(
+            EkAlignRectToPixelGrid(ink, job.renderScale, context.penX, context.penY),
+            job.renderScale, m_maxMaskSize, kPadding, size, covered);
 }
 
 CXraRef<CXraTexture> CEkGlyphMaskGenerator::uploadToNewTexture(const CEkPlatformImage& image) const

@@ -141,8 +141,9 @@ private:
     CXraRef<CXraTexture> createUploadTexture(EXraTextureFormat format,
                                              const int32_t size[2]) const;
     CXraRef<CXraTexture> uploadToNewTexture(const CEkPlatformImage& image) const;
-    // The mask of the glyph's ink grown by `margin` (layout units), on the
-    // pixel grid through its pen position: texture size and covered rectangle.
+    // The mask of the glyph's ink grown by `margin` (layout units), its
+    // texels on the pixel grid through its pen position: texture size and
+    // covered rectangle.
     void maskGeometry(const Job& job, const GlyphContext& context, float margin, int32_t size[2],
                       SEkRectF& covered) const;
 

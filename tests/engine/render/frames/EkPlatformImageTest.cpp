@@ -85,6 +85,26 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
     EXPECT_EQ(pixelAt(holder.image(), 2, 1), (Pixel{128, 0, 0, 128}));
 }
 
+TEST_F(EkPlatformImageTest, FillWritesTheColourAndTransparentClearsEveryByteOfBothKinds)
+{
+    const struct {
+        CEkPlatformImage image;
+        Pixel white;
+    } cases[] = {
+        {CEkPlatformImage(5, 3), {255, 255, 255, 255}},
+        {CEkPlatformImage::whiteCoverage(5, 3), {255, 0, 0, 0}},
+    };
+    for (auto c : cases) {
+        c.image.fill({1, 1, 1, 1});
+        EXPECT_EQ(pixelAt(c.image.image(), 4, 2), c.white);
+        // Any colour of alpha 0 is transparent black.
+        c.image.fill({0.2f, 0.4f, 0.6f, 0.0f});
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(pixelAt(c.image.image(), x, y), (Pixel{0, 0, 0, 0})) << x << "," << y;
+    }
+}
+
 TEST_F(EkPlatformImageTest, WhiteCoverageHoldsTheAlphaOfTheSameDrawingInPremultipliedRgba)
 {
     // Antialiased edges at every slope and a partly covered border.
@@ -158,6 +178,14 @@ TEST_F(EkPlatformImageTest, WorldRectCoversTheWholeImage)
     CEkPlatformImage copy = image;
     EXPECT_EQ(copy.painter(), nullptr);
     EXPECT_EQ(pixelAt(copy.image(), 199, 99), (Pixel{255, 0, 0, 255}));
+    // Ending the painting keeps what was drawn.
+    CEkPlatformImage ended = image;
+    ASSERT_TRUE(ended.beginPaint());
+    ended.painter()->fillRect(QRectF(0, 0, 1, 1), Qt::green);
+    ended.endPaint();
+    EXPECT_EQ(ended.painter(), nullptr);
+    EXPECT_EQ(pixelAt(ended.image(), 0, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(ended.image(), 199, 99), (Pixel{255, 0, 0, 255}));
     image = unpainted;
     EXPECT_EQ(image.painter(), nullptr);
     EXPECT_EQ(image.image().constBits(), unpainted.image().constBits());

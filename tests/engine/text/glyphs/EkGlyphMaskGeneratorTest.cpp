@@ -243,6 +243,57 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyAndOutlineMasksMatchTheToolkitsFill)
     }
 }
 
+// A caption's glyphs at 48 pixels, their pens between pixels: each mask is
+// the pixels the ink needs plus the margin, its texels on the pen's grid,
+// and holds all of the ink: the toolkit's fill in a frame four pixels larger
+// on every side puts nothing outside the mask and as much inside it.
+TEST_F(EkGlyphMaskGeneratorTest, MasksAreTheInksPixelsAndMarginOnThePensGrid)
+{
+    auto caption = description({component(SEkCaptionRenderComponent::Body, 0.0f)});
+    auto face = font("DejaVu Sans");
+    auto text = layout("gaW&j,", face.get());
+    const float scale = 48.0f / 256.0f;
+    EkGlyphMaskMap masks;
+    generate(text.get(), {}, caption.get(), scale, 0, masks);
+    ASSERT_EQ(masks.size(), 6u);
+    for (const auto& [key, generated] : masks) {
+        CEkPlatformTextLayout::GlyphInfo info;
+        ASSERT_TRUE(text->glyphInfo(key.row, key.col, info));
+        ASSERT_TRUE(generated.bodyTexture) << key.col;
+        const SXraSize size = generated.bodyTexture->GetSize();
+        EXPECT_EQ(size.width, int(std::ceil(double(scale) * info.boundingRect.width)) + 4)
+            << key.col;
+        EXPECT_EQ(size.height, int(std::ceil(double(scale) * info.boundingRect.height)) + 4)
+            << key.col;
+        const double gridX = (double(generated.bodyRect.x) - info.originX) * scale;
+        const double gridY = (double(generated.bodyRect.y) - info.originY) * scale;
+        EXPECT_NEAR(gridX, std::round(gridX), 1e-3) << key.col;
+        EXPECT_NEAR(gridY, std::round(gridY), 1e-3) << key.col;
+
+        const float frame = 4.0f / scale;
+        const SEkRectF wide{generated.bodyRect.x - frame, generated.bodyRect.y - frame,
+                            generated.bodyRect.width + 2.0f * frame,
+                            generated.bodyRect.height + 2.0f * frame};
+        const std::vector<float> body = coverageOf(generated.bodyTexture.Get());
+        const std::vector<float> reference = toolkitCoverage(
+            text->recordAt(key.row, key.col)->path, wide, size.width + 8, size.height + 8);
+        float outside = 0.0f;
+        double inked = 0.0, held = 0.0;
+        for (int32_t y = 0; y < size.height + 8; ++y)
+            for (int32_t x = 0; x < size.width + 8; ++x) {
+                const float ink = reference[size_t(y * (size.width + 8) + x)];
+                if (x >= 4 && y >= 4 && x < size.width + 4 && y < size.height + 4)
+                    inked += ink;
+                else
+                    outside = std::max(outside, ink);
+            }
+        for (const float coverage : body)
+            held += coverage;
+        EXPECT_EQ(outside, 0.0f) << key.col;
+        EXPECT_NEAR(held, inked, 0.01 * inked) << key.col;
+    }
+}
+
 // FreeType's own unhinted rendering of one character at a pixel size with
 // the pen at a sub-pixel offset: "left top width rows" and the coverage bytes.
 const char* const kFreeTypeScript = R"(

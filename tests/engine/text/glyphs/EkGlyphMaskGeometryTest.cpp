@@ -49,6 +49,26 @@ TEST(EkGlyphMaskGeometryTest, HugeRectanglesNeverExceedTheMaximum)
     EXPECT_GE(covered.width, 1e7f);
 }
 
+TEST(EkGlyphMaskGeometryTest, RectanglesOnThePixelGridKeepTheirWholePixels)
+{
+    // A caption's glyphs at 48 pixels: each body mask on its pen's grid, and
+    // a layer 6 pixels wider on every side, put on the same grid again.
+    const float scale = 48.0f / 256.0f, outline = 6.0f / scale;
+    for (int i = 0; i < 300; ++i) {
+        const float penX = 113.7f * float(i), penY = 190.25f;
+        const SEkRectF ink{penX + 9.5f + 0.37f * float(i % 7), penY - 180.0f + 0.61f * float(i % 5),
+                           140.0f + 0.83f * float(i % 11), 185.0f + 0.29f * float(i % 13)};
+        int32_t mask[2], layer[2];
+        SEkRectF body, target;
+        EkComputeGlyphMaskGeometry(EkAlignRectToPixelGrid(ink, scale, penX, penY), scale, 4096, 1,
+                                   mask, body);
+        EkComputeGlyphMaskGeometry(EkAlignRectToPixelGrid(body.grown(outline), scale, penX, penY),
+                                   scale, 4096, 0, layer, target);
+        ASSERT_EQ(layer[0], mask[0] + 12) << i;
+        ASSERT_EQ(layer[1], mask[1] + 12) << i;
+    }
+}
+
 TEST(EkGlyphMaskGeometryTest, FontSizesBelowOnePixelCountAsOne)
 {
     EXPECT_FLOAT_EQ(EkSafeMaskScale(0.0f), 1.0f / 256.0f);
