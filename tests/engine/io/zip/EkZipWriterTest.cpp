@@ -160,9 +160,12 @@ TEST(EkZipWriter, ZippingSkipsWhatIsNoRegularFile)
     fs::create_symlink("a.txt", source + "/link.txt");
     ASSERT_EQ(::mkfifo((source + "/pipe").c_str(), 0644), 0);
     fs::create_symlink("pipe", source + "/pipe-link");
-    EkZipRun(EkPythonCommand("import socket, sys\n"
-                             "socket.socket(socket.AF_UNIX).bind(sys.argv[1])\n",
-                             "'" + source + "/socket'"));
+    // Bound from inside its folder: a socket's path may hold at most 107
+    // bytes, which a build folder's test path can pass.
+    EkZipRun(EkPythonCommand("import os, socket, sys\n"
+                             "os.chdir(sys.argv[1])\n"
+                             "socket.socket(socket.AF_UNIX).bind('socket')\n",
+                             "'" + source + "'"));
     const std::string archive = work + "/out.zip";
     EkLogCapture log;
     {
