@@ -1,5 +1,6 @@
 #include "engine/effects/audio/EkAudioEq.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/media/audio/EkAudioSamples.h"
 
@@ -12,7 +13,6 @@ constexpr double kCentres[EkAudioEqBandCount] = {
     31,   40,   50,   63,   80,   100,  125,  160,  200,  250,  315,   400,   500,   630,   800,
     1000, 1250, 1600, 2000, 2500, 3200, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000, 25000};
 constexpr double kDesignRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kIdentityTolerance = 0.001;
 
 struct SEkBandCoefficients {
@@ -25,8 +25,8 @@ struct SEkBandCoefficients {
 // design has no real solution contributes nothing.
 SEkBandCoefficients designBand(double centre)
 {
-    const double theta0 = 2 * kPi * centre / kDesignRate;
-    const double theta = 2 * kPi * (centre / std::pow(2.0, 1.0 / 6)) / kDesignRate;
+    const double theta0 = 2 * kEkPi * centre / kDesignRate;
+    const double theta = 2 * kEkPi * (centre / std::pow(2.0, 1.0 / 6)) / kDesignRate;
     const double c0 = std::cos(theta0);
     const double c = std::cos(theta);
     const double s = std::sin(theta);

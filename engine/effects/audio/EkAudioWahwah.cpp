@@ -1,5 +1,6 @@
 #include "engine/effects/audio/EkAudioWahwah.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/media/audio/EkAudioSamples.h"
@@ -8,14 +9,13 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int64_t kCoefficientInterval = 30;
 
 void updateCoefficients(CEkAudioWahwahContext::SChannel& s, double resonance)
 {
     double f = (1 + std::cos(double(s.counter) * s.step + s.phase)) / 2;
     f = f * s.depth * (1 - s.offset) + s.offset;
-    const double omega = kPi * std::exp((f - 1) * 6);
+    const double omega = kEkPi * std::exp((f - 1) * 6);
     const double cs = std::cos(omega);
     const double alpha = std::sin(omega) / (2 * resonance);
     s.b0 = s.b2 = (1 - cs) / 2;
@@ -73,8 +73,9 @@ EkResult CEkAudioWahwah::renderEffect(IEkAudioSamples** inputs, uint32_t,
             CEkAudioWahwahContext::SChannel& s = wah->state[c];
             s.depth = settings->GetFloatVal(EkAudioWahwahParamDepth) / 100;
             s.offset = settings->GetFloatVal(EkAudioWahwahParamOffset) / 100;
-            s.phase = settings->GetFloatVal(EkAudioWahwahParamPhase) * kPi / 180 + kPi * double(c);
-            s.step = settings->GetFloatVal(EkAudioWahwahParamFrequency) * 2 * kPi / rate;
+            s.phase =
+                settings->GetFloatVal(EkAudioWahwahParamPhase) * kEkPi / 180 + kEkPi * double(c);
+            s.step = settings->GetFloatVal(EkAudioWahwahParamFrequency) * 2 * kEkPi / rate;
         }
         wah->sampleRate = rate;
         wah->channels = channels;

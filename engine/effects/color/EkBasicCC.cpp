@@ -45,7 +45,7 @@ void CEkBasicCCDesc::defineParameters()
 namespace {
 
 constexpr int32_t kMasterUniformBytes = 40;
-constexpr int32_t kToneUniformBytes = 188;
+constexpr int32_t kBasicCCToneUniformBytes = 188;
 // The tone-weight texture: 128 luma steps, shadows and highlights 0.2 wide.
 constexpr int32_t kToneTexels = 128;
 constexpr float kToneWidth = 0.2f;
@@ -130,7 +130,7 @@ EkResult CEkBasicCC::InitRenderer()
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_toneSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
     m_masterUniforms = makeUniformBuffer(kMasterUniformBytes);
-    m_toneUniforms = makeUniformBuffer(kToneUniformBytes);
+    m_toneUniforms = makeUniformBuffer(kBasicCCToneUniformBytes);
     // Null without the builder: tone mode then falls back to a copy.
     const FEkToneWeightTextureFactory toneWeights = EkToneWeightTextureHook();
     m_toneWeights = CXraRef<CXraTexture>::Adopt(
@@ -179,7 +179,7 @@ void CEkBasicCC::writeToneBlock(IEkEffectSettings* settings)
         u[i] = uv[0];
         v[i] = uv[1];
     }
-    EkWriteUniforms(m_toneUniforms.Get(), 0, kToneUniformBytes,
+    EkWriteUniforms(m_toneUniforms.Get(), 0, kBasicCCToneUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
                         for (const float* member : {saturation, u, v, contrast})
                             writer.WriteVec4(member[0], member[1], member[2], member[3]);

@@ -13,19 +13,19 @@
 
 namespace {
 
-using Desc = CEkBasicImageAdjustDesc;
+using AdjustDesc = CEkBasicImageAdjustDesc;
 
-constexpr int32_t kToneUniformBytes = 24;
+constexpr int32_t kAdjustToneUniformBytes = 24;
 constexpr int32_t kContrastUniformBytes = 20;
 
-SEkGpuProgramDesc program(const char* fragment)
+SEkGpuProgramDesc adjustProgram(const char* fragment)
 {
     SEkGpuProgramDesc desc;
     desc.fragment = fragment;
     return desc;
 }
 
-SEkImagePosition rectOf(IEkVideoFrame* frame)
+SEkImagePosition adjustRect(IEkVideoFrame* frame)
 {
     SEkImagePosition rect;
     frame->GetImagePosition(&rect);
@@ -49,8 +49,8 @@ void CEkBasicImageAdjustDesc::defineParameters()
 
 CEkBasicImageAdjust::CEkBasicImageAdjust()
     : CEkGpuPatternEffect({&m_toneProgram, &m_contrastProgram}),
-      m_toneProgram(program("BasicImageAdjust1stPass")),
-      m_contrastProgram(program("BasicImageAdjust2ndPass"))
+      m_toneProgram(adjustProgram("BasicImageAdjust1stPass")),
+      m_contrastProgram(adjustProgram("BasicImageAdjust2ndPass"))
 {
 }
 
@@ -58,11 +58,12 @@ bool CEkBasicImageAdjust::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSetting
                                      IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
     // "Video Mode" alone changes nothing.
-    return identityWhenZero(
-        settings,
-        {Desc::ParamExposure, Desc::ParamHighlight, Desc::ParamShadow, Desc::ParamBrightness,
-         Desc::ParamContrast, Desc::ParamBlackpoint, Desc::ParamSaturation, Desc::ParamVibrance},
-        inputIndex);
+    return identityWhenZero(settings,
+                            {AdjustDesc::ParamExposure, AdjustDesc::ParamHighlight,
+                             AdjustDesc::ParamShadow, AdjustDesc::ParamBrightness,
+                             AdjustDesc::ParamContrast, AdjustDesc::ParamBlackpoint,
+                             AdjustDesc::ParamSaturation, AdjustDesc::ParamVibrance},
+                            inputIndex);
 }
 
 EkResult CEkBasicImageAdjust::InitRenderer()
@@ -73,7 +74,7 @@ EkResult CEkBasicImageAdjust::InitRenderer()
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_meanSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
     m_downsamplingSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
-    m_toneUniforms = makeUniformBuffer(kToneUniformBytes);
+    m_toneUniforms = makeUniformBuffer(kAdjustToneUniformBytes);
     m_contrastUniforms = makeUniformBuffer(kContrastUniformBytes);
     return m_pictureSampler && m_meanSampler && m_downsamplingSampler && m_toneUniforms &&
                    m_contrastUniforms
@@ -125,18 +126,16 @@ EkResult CEkBasicImageAdjust::renderPasses(IEkVideoFrame** inputs, uint32_t,
 EkResult CEkBasicImageAdjust::renderTones(IEkVideoFrame* input, IEkVideoFrame* target,
                                           IEkEffectSettings* settings, int32_t variant)
 {
-    EkWriteUniforms(m_toneUniforms.Get(), 0, kToneUniformBytes,
+    EkWriteUniforms(m_toneUniforms.Get(), 0, kAdjustToneUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
-                        for (int32_t id : {Desc::ParamExposure,
-                                           Desc::ParamHighlight,
-                                           Desc::ParamShadow,
-                                           Desc::ParamBrightness,
-                                           Desc::ParamBlackpoint})
+                        for (int32_t id : {AdjustDesc::ParamExposure, AdjustDesc::ParamHighlight,
+                                           AdjustDesc::ParamShadow, AdjustDesc::ParamBrightness,
+                                           AdjustDesc::ParamBlackpoint})
                             writer.WriteFloat(floatValue(settings, id));
                         writer.WriteFloat(m_hdrFlag);
                     });
     CXraTexture* texture = input->GetTexture();
-    const SEkImagePosition rect = rectOf(target);
+    const SEkImagePosition rect = adjustRect(target);
     SEkGpuEffectPass pass;
     pass.pipeline = m_toneProgram.pipeline(variant);
     pass.bindings = {
@@ -158,7 +157,7 @@ EkResult CEkBasicImageAdjust::meanOf(IEkVideoFrame* picture, int32_t variant,
     level.object = picture;
     const CEkCommonGpuPrograms::SCopyEntry& copy =
         commonPrograms()->copyTexture2D(EkCommonProgramVariant(variant));
-    for (SEkImagePosition rect = rectOf(picture); rect.width >= 2 || rect.height >= 2;) {
+    for (SEkImagePosition rect = adjustRect(picture); rect.width >= 2 || rect.height >= 2;) {
         // Integer halving: 5 x 3 becomes 2 x 1, then 1 x 1.
         rect.width = std::max(1, rect.width / 2);
         rect.height = std::max(1, rect.height / 2);
@@ -192,16 +191,14 @@ EkResult CEkBasicImageAdjust::renderContrast(IEkVideoFrame* tones, IEkVideoFrame
 {
     EkWriteUniforms(
         m_contrastUniforms.Get(), 0, kContrastUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteFloat(floatValue(settings, Desc::ParamContrast));
-            writer.WriteFloat(floatValue(settings, Desc::ParamSaturation));
-            writer.WriteFloat(floatValue(settings, Desc::ParamVibrance));
-            writer.WriteFloat(settings->GetBooleanVal(Desc::ParamVideoMode)
-                                  ? 1.0f
-                                  : 0.0f);
+            writer.WriteFloat(floatValue(settings, AdjustDesc::ParamContrast));
+            writer.WriteFloat(floatValue(settings, AdjustDesc::ParamSaturation));
+            writer.WriteFloat(floatValue(settings, AdjustDesc::ParamVibrance));
+            writer.WriteFloat(settings->GetBooleanVal(AdjustDesc::ParamVideoMode) ? 1.0f : 0.0f);
             writer.WriteFloat(m_hdrFlag);
         });
     CXraTexture* texture = tones->GetTexture();
-    const SEkImagePosition rect = rectOf(output);
+    const SEkImagePosition rect = adjustRect(output);
     SEkGpuEffectPass pass;
     pass.pipeline = m_contrastProgram.pipeline(variant);
     pass.bindings = {SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit,

@@ -33,7 +33,7 @@ int32_t filterUniformBytes(int32_t taps)
     return tailOffset(taps) + 12;
 }
 
-SEkGpuProgramDesc tapProgramDesc(int32_t taps)
+SEkGpuProgramDesc bilateralTapProgram(int32_t taps)
 {
     // The stage names live as long as the program descriptions.
     static const char* const names[] = {"BilateralFilterSample3", "BilateralFilterSample5",
@@ -75,7 +75,7 @@ std::vector<float> CEkBilateralFilter::gaussianWeights(int32_t taps, float devia
     return weights;
 }
 
-CEkBilateralFilter::STapProgram::STapProgram(int32_t taps) : program(tapProgramDesc(taps)) {}
+CEkBilateralFilter::STapProgram::STapProgram(int32_t taps) : program(bilateralTapProgram(taps)) {}
 
 CEkBilateralFilter::CEkBilateralFilter()
     : CEkGpuPatternEffect({&m_mixProgram}),

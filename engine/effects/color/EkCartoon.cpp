@@ -30,15 +30,13 @@ constexpr float kGradingNormFactor = 2.0f;
 constexpr float kLumaThresholdLow = 0.23f;
 constexpr float kGradingStep = 0.154f;
 
-const char* const kCommonVertex = "DrawIdentityTexture2DCommon";
-
 } // namespace
 
 CEkCartoon::CEkCartoon()
     : CEkGpuPatternEffect({&m_smoothing, &m_gradingFirstPass, &m_gradingSecondPass}),
       m_smoothing(EkGpuProgram("CartoonBilateralFilter", "CartoonBilateralFilter")),
-      m_gradingFirstPass(EkGpuProgram(kCommonVertex, "CartoonGradingFirstPass")),
-      m_gradingSecondPass(EkGpuProgram(kCommonVertex, "CartoonGradingSecondPass"))
+      m_gradingFirstPass(EkGpuProgram(kFullFrameCommonVertex, "CartoonGradingFirstPass")),
+      m_gradingSecondPass(EkGpuProgram(kFullFrameCommonVertex, "CartoonGradingSecondPass"))
 {
 }
 

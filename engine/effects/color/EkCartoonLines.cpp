@@ -19,8 +19,6 @@ constexpr int32_t kLineUniformBytes = 172;
 constexpr int32_t kLineAlphaUniformBytes = 152;
 constexpr float kLineColour[3] = {0.293f, 0.0742f, 0.2188f};
 
-const char* const kCommonVertex = "DrawIdentityTexture2DCommon";
-
 // `alphaOnly`: the target's colour is kept and only the alpha written, by a
 // blend that takes the colour from the target and the alpha from the pass.
 SEkGpuProgramDesc edgeSecondPass(bool alphaOnly)
@@ -38,7 +36,7 @@ SEkGpuProgramDesc edgeSecondPass(bool alphaOnly)
 
 SEkGpuProgramDesc copyOver()
 {
-    SEkGpuProgramDesc desc = EkGpuProgram(kCommonVertex, "CopyTexture2DCommon");
+    SEkGpuProgramDesc desc = EkGpuProgram(kFullFrameCommonVertex, "CopyTexture2DCommon");
     desc.blend = EkBlendState(XraBlendSrcAlpha, XraBlendOneMinusSrcAlpha, XraBlendAdd);
     return desc;
 }
@@ -46,7 +44,7 @@ SEkGpuProgramDesc copyOver()
 // The drawn colour times the target's alpha, which stays.
 SEkGpuProgramDesc underTargetAlpha(const char* fragment)
 {
-    SEkGpuProgramDesc desc = EkGpuProgram(kCommonVertex, fragment);
+    SEkGpuProgramDesc desc = EkGpuProgram(kFullFrameCommonVertex, fragment);
     desc.blend.enable = 1;
     desc.blend.srcColorFactor = XraBlendDstAlpha;
     desc.blend.dstColorFactor = XraBlendZero;
@@ -55,7 +53,7 @@ SEkGpuProgramDesc underTargetAlpha(const char* fragment)
     return desc;
 }
 
-SEkImagePosition rectOf(IEkVideoFrame* frame)
+SEkImagePosition linesRect(IEkVideoFrame* frame)
 {
     SEkImagePosition rect;
     frame->GetImagePosition(&rect);
@@ -130,7 +128,7 @@ EkResult CEkCartoonLines::render(const SFrame& frame, IEkVideoEffectResourceMana
         return EkErrUnexpected;
     if (!tangentField)
         return EkErrNullPointer;
-    const SEkImagePosition half = rectOf(frame.smoothed);
+    const SEkImagePosition half = linesRect(frame.smoothed);
     const int32_t format = frame.smoothed->GetPixelFormat();
     // The luma's Gaussians across, then down into the lines picture: the
     // graded picture's alpha, or a white picture of its own.
@@ -173,7 +171,7 @@ EkResult CEkCartoonLines::render(const SFrame& frame, IEkVideoEffectResourceMana
 EkResult CEkCartoonLines::detectEdges(const SFrame& frame, CEkCommonGpuPrograms* programs,
                                       IEkVideoFrame* firstPass, CXraTexture* lines)
 {
-    const SEkImagePosition half = rectOf(firstPass);
+    const SEkImagePosition half = linesRect(firstPass);
     const auto writeBlock = [&](float stepX, float stepY) {
         EkWriteUniforms(m_edgeUniforms.Get(), 0, kEdgeUniformBytes,
                         [&](CXraUniformBlockWriter& writer) {
@@ -206,7 +204,7 @@ EkResult CEkCartoonLines::integrate(const SFrame& frame, CEkCommonGpuPrograms* p
                                     CXraTexture* lines, IEkVideoFrame* flow)
 {
     const bool strokeOnly = !frame.graded;
-    const SEkImagePosition half = rectOf(flow);
+    const SEkImagePosition half = linesRect(flow);
     CXraBuffer* uniforms = strokeOnly ? m_lineAlphaUniforms.Get() : m_lineUniforms.Get();
     EkWriteUniforms(uniforms, 0, strokeOnly ? kLineAlphaUniformBytes : kLineUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
@@ -218,7 +216,7 @@ EkResult CEkCartoonLines::integrate(const SFrame& frame, CEkCommonGpuPrograms* p
                             writer.WriteVec3(colour[0], colour[1], colour[2]);
                         }
                     });
-    const SEkImagePosition full = rectOf(frame.output);
+    const SEkImagePosition full = linesRect(frame.output);
     CXraTexture* flowTexture = flow->GetTexture();
     SEkGpuEffectPass pass;
     pass.pipeline = (strokeOnly ? m_lineIntegralAlpha : m_lineIntegral).pipeline(frame.variant);

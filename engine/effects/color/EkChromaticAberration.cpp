@@ -29,17 +29,18 @@ void CEkChromaticAberrationDesc::defineParameters()
 
 namespace {
 
-using Desc = CEkChromaticAberrationDesc;
+using AberrationDesc = CEkChromaticAberrationDesc;
 
-constexpr int32_t kUniformBytes = 64;
+constexpr int32_t kChromaticAberrationUniformBytes = 64;
 constexpr int32_t kShiftBytes = 24;
 constexpr int32_t kVertexFloats = 7; // position, texture coordinate, three strengths
 constexpr int32_t kMeshBufferBytes = 5 * kVertexFloats * 4;
 constexpr int32_t kQuadBytes = 4 * kVertexFloats * 4;
 // The four triangles about the centre (vertex 4), read as a strip.
 constexpr uint16_t kDiffuseIndices[12] = {4, 0, 1, 4, 0, 2, 4, 2, 3, 4, 3, 1};
-constexpr int32_t kShiftIds[3] = {Desc::ParamRShiftVector, Desc::ParamGShiftVector,
-                                  Desc::ParamBShiftVector};
+constexpr int32_t kShiftIds[3] = {AberrationDesc::ParamRShiftVector,
+                                  AberrationDesc::ParamGShiftVector,
+                                  AberrationDesc::ParamBShiftVector};
 
 // 1 + the index of the name `text` matches, 0 when it matches none.
 int32_t matchedName(const CEkString& text, std::initializer_list<const char*> names,
@@ -171,7 +172,7 @@ EkResult CEkChromaticAberration::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kChromaticAberrationUniformBytes);
     const bool samplers =
         sampler(0, SamplerNearest) && sampler(0, SamplerLinear) && sampler(1, SamplerNearest);
     return samplers && m_uniforms ? EkOk : EkErrGpuResource;
@@ -212,7 +213,7 @@ EkResult CEkChromaticAberration::renderPasses(IEkVideoFrame** inputs, uint32_t,
     if (EkFailed(drawFringe(input, fringe.object, settings, variant)))
         return copyInputAfterFailure("Chromatic aberration could not draw its fringes!", input,
                                      output);
-    const float radius = floatValue(settings, Desc::ParamBlurRadius);
+    const float radius = floatValue(settings, AberrationDesc::ParamBlurRadius);
     if (std::fabs(radius) > 1e-12f && EkFailed(blurFringe(fringe.object, radius, &blurred.object)))
         return copyInputAfterFailure("Chromatic aberration could not blur its fringes!", input,
                                      output);
@@ -230,7 +231,7 @@ EkResult CEkChromaticAberration::drawFringe(IEkVideoFrame* input, IEkVideoFrame*
         return EkErrNoRenderContext;
     CXraTexture* texture = input->GetTexture();
     const bool bottomUp = EkIsBottomUp(texture);
-    const int32_t mode = variationMode(settings->GetStringVal(Desc::ParamVariationMode));
+    const int32_t mode = variationMode(settings->GetStringVal(AberrationDesc::ParamVariationMode));
     const bool diffuse = mode == VariationDiffuse;
     std::array<std::array<float, 2>, 3> shifts;
     for (size_t channel = 0; channel < 3; ++channel)
@@ -255,11 +256,12 @@ EkResult CEkChromaticAberration::drawFringe(IEkVideoFrame* input, IEkVideoFrame*
     fringe->GetImagePosition(&rect);
     SEkGpuEffectPass pass;
     pass.pipeline = m_fringeProgram.pipeline(variant);
-    pass.bindings = {SXraShaderResourceBinding::MakeUniformBufferRange(
-                         0, XraStageFragmentBit, m_uniforms.Get(), 0, kShiftBytes),
-                     SXraShaderResourceBinding::MakeTexture(
-                         1, XraStageFragmentBit, texture,
-                         sampler(0, wrapKind(settings->GetStringVal(Desc::ParamWrapMode))))};
+    pass.bindings = {
+        SXraShaderResourceBinding::MakeUniformBufferRange(0, XraStageFragmentBit, m_uniforms.Get(),
+                                                          0, kShiftBytes),
+        SXraShaderResourceBinding::MakeTexture(
+            1, XraStageFragmentBit, texture,
+            sampler(0, wrapKind(settings->GetStringVal(AberrationDesc::ParamWrapMode))))};
     pass.vertices = m_meshVertices.buffer();
     pass.indices = diffuse ? m_meshIndices.buffer() : nullptr;
     pass.count = diffuse ? 12 : 4;
@@ -290,12 +292,15 @@ EkResult CEkChromaticAberration::drawBlend(IEkVideoFrame* input, IEkVideoFrame* 
 {
     CXraTexture* fringeTexture = fringe->GetTexture();
     const bool sameWayUp = EkIsBottomUp(input->GetTexture()) == EkIsBottomUp(fringeTexture);
-    const auto blending = blendingSwitches(settings->GetStringVal(Desc::ParamBlendingMode));
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec2(blending[0], blending[1]);
-        writer.WriteFloat(settings->GetBooleanVal(Desc::ParamGrayscale) ? 1.0f : 0.0f);
-        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
-    });
+    const auto blending =
+        blendingSwitches(settings->GetStringVal(AberrationDesc::ParamBlendingMode));
+    EkWriteUniforms(m_uniforms.Get(), 0, kChromaticAberrationUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteVec2(blending[0], blending[1]);
+                        writer.WriteFloat(
+                            settings->GetBooleanVal(AberrationDesc::ParamGrayscale) ? 1.0f : 0.0f);
+                        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
+                    });
     // The fringe is drawn upright; the input follows it through the matrix.
     SEkGpuEffectPass pass =
         EkFullFramePass(commonPrograms(), variant, m_blendProgram.pipeline(variant),

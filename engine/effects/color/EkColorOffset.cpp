@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 12;
+constexpr int32_t kColorOffsetUniformBytes = 12;
 
 } // namespace
 
@@ -27,7 +27,7 @@ std::array<float, 3> CEkColorOffset::offsetYuv(const SEkColor& color, bool halfF
 }
 
 CEkColorOffset::CEkColorOffset()
-    : CEkSampledPatternEffect({&m_program}, kUniformBytes),
+    : CEkSampledPatternEffect({&m_program}, kColorOffsetUniformBytes),
       m_program(EkGpuProgram("DrawIdentityTexture2DCommon", "ColorOffset"))
 {
 }
@@ -49,9 +49,9 @@ EkResult CEkColorOffset::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideo
     SEkColor color;
     settings->GetColorVal(CEkColorOffsetDesc::ParamColor, &color);
     const std::array<float, 3> yuv = offsetYuv(color, variant == 1, settings->GetSdrToHdrGain());
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3(yuv[0], yuv[1], yuv[2]);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kColorOffsetUniformBytes,
+        [&](CXraUniformBlockWriter& writer) { writer.WriteVec3(yuv[0], yuv[1], yuv[2]); });
     const SEkGpuEffectPass pass =
         EkFullFramePass(commonPrograms(), variant, m_program.pipeline(variant), m_uniforms.Get(),
                         XraStageFragmentBit, inputs[0], m_sampler.Get(), output);

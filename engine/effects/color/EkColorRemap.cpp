@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 4;
+constexpr int32_t kColorRemapUniformBytes = 4;
 
 SEkGpuProgramDesc remapProgram()
 {
@@ -47,7 +47,7 @@ EkResult CEkColorRemap::InitRenderer()
         return base;
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_tableSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kColorRemapUniformBytes);
     m_table = CXraRef<CXraTexture>::Adopt(
         CXraContext::GetCurrentContext()->CreateTexture(XraFormatRGBA8, SXraSize{256, 1}, 1, 0));
     return m_pictureSampler && m_tableSampler && m_uniforms && m_table ? EkOk : EkErrGpuResource;
@@ -79,9 +79,10 @@ EkResult CEkColorRemap::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         m_curves.table(settings->GetStringVal(CEkColorRemapDesc::ParamCurveRGB)), channelCurves);
     if (!context->UploadTexture(m_table.Get(), texels.data(), 1024, 0, 0, 256, 1, 0, 0))
         return copyInputAfterFailure("Failed to upload the remap table!", input, output);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteFloat(floatValue(settings, CEkColorRemapDesc::ParamSaturation));
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kColorRemapUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteFloat(floatValue(settings, CEkColorRemapDesc::ParamSaturation));
+                    });
     CXraTexture* texture = input->GetTexture();
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

@@ -23,11 +23,11 @@ void CEkDefinitionDesc::defineParameters()
 namespace {
 
 // float highlightBoost, or float intensity.
-constexpr int32_t kUniformBytes = 4;
+constexpr int32_t kDefinitionUniformBytes = 4;
 constexpr int32_t kSmallGridSide = 16;
 // The bilateral filter's fixed smoothing of the maps.
-constexpr double kSmoothIntensity = 1.0;
-constexpr double kSmoothNormFactor = 4.5;
+constexpr double kDefinitionSmoothIntensity = 1.0;
+constexpr double kDefinitionSmoothNormFactor = 4.5;
 constexpr int32_t kSmoothSampleCount = 5;
 
 } // namespace
@@ -76,7 +76,7 @@ EkResult CEkDefinition::InitRenderer()
         return base;
     const bool made = EkMakeSlotSamplers(m_nearestSamplers, 3, XraFilterNearest) &&
                       EkMakeSlotSamplers(m_linearSamplers, 2, XraFilterLinear);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kDefinitionUniformBytes);
     return made && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -181,7 +181,7 @@ EkResult CEkDefinition::drawContrast(const SEkHalvingChain& chain, IEkVideoFrame
         result = EkAllocateWorkFrameLike(resourceManager(), contrast, &factors.object);
     if (EkFailed(result))
         return result;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes,
+    EkWriteUniforms(m_uniforms.Get(), 0, kDefinitionUniformBytes,
                     [&](CXraUniformBlockWriter& writer) { writer.WriteFloat(highlightBoost); });
     result = drawMapPass(m_contrastMatProgram, variant, true,
                          {{mean, m_nearestSamplers[0].Get()},
@@ -195,7 +195,7 @@ EkResult CEkDefinition::drawAdjusted(IEkVideoFrame* input, IEkVideoFrame* mean,
                                      IEkVideoFrame* contrast, IEkVideoFrame* output,
                                      float intensity, int32_t variant)
 {
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes,
+    EkWriteUniforms(m_uniforms.Get(), 0, kDefinitionUniformBytes,
                     [&](CXraUniformBlockWriter& writer) { writer.WriteFloat(intensity); });
     CXraTexture* texture = input->GetTexture();
     CXraBuffer* vertices =
@@ -228,8 +228,9 @@ EkResult CEkDefinition::smooth(const SEkHalvingChain& chain, IEkVideoFrame* sour
     SEkCountedHolder<IEkEffectSettings> values;
     if (!filter.object || EkFailed(filter.object->CreateSettings(&values.object)) || !values.object)
         return EkResampleCopy(chain, source, destination);
-    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, kSmoothIntensity);
-    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor, kSmoothNormFactor);
+    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, kDefinitionSmoothIntensity);
+    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor,
+                               kDefinitionSmoothNormFactor);
     values.object->SetIntVal(CEkBilateralFilterDesc::ParamSampleCount, kSmoothSampleCount);
     // The filter's own fallback copies the map, so the map is drawn either way.
     filter.object->Render(&source, 1, destination, values.object, nullptr, 0);

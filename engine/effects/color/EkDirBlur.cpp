@@ -1,5 +1,6 @@
 #include "engine/effects/color/EkDirBlur.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
 #include "engine/effects/color/EkFullFramePass.h"
 #include "engine/effects/color/EkGpuUniforms.h"
@@ -26,7 +27,6 @@ constexpr int32_t kMipmapUniformBytes = 256;
 // The per-frame members of the mipmap block, after the 15 weight slots.
 constexpr int32_t kMipmapFrameOffset = 240;
 constexpr int32_t kPlainSamples = 16;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 bool within(float value, float low, float high)
 {
@@ -78,7 +78,7 @@ std::array<float, CEkDirBlur::kWeightCount> CEkDirBlur::kernelWeights()
 std::array<float, 2> CEkDirBlur::sampleStep(float length, float degrees, int32_t width,
                                             int32_t height, bool bottomUp)
 {
-    const float theta = degrees * kRadiansPerDegree;
+    const float theta = degrees * kEkRadiansPerDegree;
     const float sign = bottomUp ? 1.0f : -1.0f;
     return {std::cos(theta) * length / float(width) / 15.0f,
             sign * std::sin(theta) * length / float(height) / 15.0f};

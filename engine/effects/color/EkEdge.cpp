@@ -31,7 +31,7 @@ void CEkEdgeDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 32;
+constexpr int32_t kEdgeEffectUniformBytes = 32;
 // Four corners of a position and three texture coordinates.
 constexpr int32_t kShiningVertexBytes = 4 * 4 * 2 * int32_t(sizeof(float));
 
@@ -134,7 +134,7 @@ EkResult CEkEdge::renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVideoF
             return copyInputAfterFailure("Failed to build the program!", inputs[0], output);
     // The buffers come with the first build that needs them.
     if (!m_uniforms)
-        m_uniforms = makeUniformBuffer(kUniformBytes);
+        m_uniforms = makeUniformBuffer(kEdgeEffectUniformBytes);
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!m_shiningVertices && context)
         m_shiningVertices = CXraRef<CXraBuffer>::Adopt(
@@ -211,13 +211,14 @@ void CEkEdge::edgeStage(IEkVideoFrame* input, IEkVideoFrame* target, IEkEffectSe
     // The neighbours lie `width` output pixels apart; a positive vertical
     // step goes up the picture whichever way the source is stored.
     const SEkSobelStep step = EkSobelStep(source, target);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3(color.red, color.green, color.blue);
-        writer.WriteFloat(strength);
-        writer.WriteVec2(step.x * width, step.y * width);
-        writer.WriteFloat(threshold);
-        writer.WriteFloat(smoothEdge);
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kEdgeEffectUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteVec3(color.red, color.green, color.blue);
+                        writer.WriteFloat(strength);
+                        writer.WriteVec2(step.x * width, step.y * width);
+                        writer.WriteFloat(threshold);
+                        writer.WriteFloat(smoothEdge);
+                    });
     // Whole steps between pictures of one size land every tap on a texel
     // centre, where nearest sampling reads what linear sampling reads, at
     // about half the cost on the CPU rasteriser.

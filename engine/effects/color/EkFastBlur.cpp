@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int32_t kLevelUniformBytes = 8;
-constexpr int32_t kBlendUniformBytes = 20;
+constexpr int32_t kFastBlurBlendUniformBytes = 20;
 
 SEkGpuProgramDesc levelProgram()
 {
@@ -35,14 +35,14 @@ SEkGpuProgramDesc blendProgram()
     return desc;
 }
 
-SEkImagePosition rectOf(IEkVideoFrame* frame)
+SEkImagePosition blurRect(IEkVideoFrame* frame)
 {
     SEkImagePosition rect;
     frame->GetImagePosition(&rect);
     return rect;
 }
 
-float radiusOf(IEkEffectSettings* settings)
+float fastBlurRadius(IEkEffectSettings* settings)
 {
     return float(settings->GetFloatVal(CEkFastBlurDesc::ParamRadius));
 }
@@ -80,7 +80,7 @@ CEkFastBlur::CEkFastBlur()
 bool CEkFastBlur::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                              IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (std::fabs(radiusOf(settings)) > 1e-5f)
+    if (std::fabs(fastBlurRadius(settings)) > 1e-5f)
         return false;
     *inputIndex = 0;
     return true;
@@ -99,8 +99,8 @@ EkResult CEkFastBlur::InitRenderer()
         m_levelSamplers[slot] = EkEffectSampler(slot, XraFilterLinear, XraAddressClampToEdge);
     m_levelUniforms = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kLevelUniformBytes));
-    m_blendUniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kBlendUniformBytes));
+    m_blendUniforms = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
+        XraBufferUniform, XraBufferUpdateDynamic, kFastBlurBlendUniformBytes));
     m_placeholder =
         CXraRef<CXraTexture>::Adopt(context->CreateTexture(XraFormatRGBA8, {1, 1}, 1, 0));
     const uint8_t opaqueBlack[4] = {0, 0, 0, 255};
@@ -132,7 +132,7 @@ EkResult CEkFastBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
     if (!allocator.object)
         return copyInputAfterFailure("Fast blur has no GPU frame allocator!", input, output);
 
-    const float radius = radiusOf(settings);
+    const float radius = fastBlurRadius(settings);
     SEkRational pixelAspectRatio, proxyScale;
     output->GetPixelAspectRatio(&pixelAspectRatio);
     output->GetProxyScale(&proxyScale);
@@ -141,7 +141,7 @@ EkResult CEkFastBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
     SEkCountedHolder<IEkVideoFrame> levels[kLevelCount];
     IEkVideoFrame* slots[kLevelCount + 1] = {input};
     for (int32_t i = 1; i <= kLevelCount; ++i) {
-        SEkImagePosition rect = rectOf(slots[i - 1]);
+        SEkImagePosition rect = blurRect(slots[i - 1]);
         rect.width = std::max(rect.width / 2, 1);
         rect.height = std::max(rect.height / 2, 1);
         IEkVideoFrame* level = nullptr;
@@ -163,7 +163,7 @@ EkResult CEkFastBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
 EkResult CEkFastBlur::renderLevel(IEkVideoFrame* source, IEkVideoFrame* level, float radius,
                                   int32_t variant)
 {
-    const SEkImagePosition rect = rectOf(level);
+    const SEkImagePosition rect = blurRect(level);
     // Each tap lies radius / 16 texels of the source from the centre.
     const float k = radius / 64.0f * 2.0f;
     {
@@ -211,7 +211,7 @@ EkResult CEkFastBlur::blendLevels(IEkVideoFrame* const* slots, const float* weig
         bindings.push_back(SXraShaderResourceBinding::MakeTexture(
             count + 1, XraStageFragmentBit, m_placeholder.Get(), m_fallbackSampler.Get()));
     {
-        CXraMappedBuffer mapped(m_blendUniforms.Get(), 0, kBlendUniformBytes);
+        CXraMappedBuffer mapped(m_blendUniforms.Get(), 0, kFastBlurBlendUniformBytes);
         if (mapped.Data()) {
             CXraUniformBlockWriter writer(mapped.Data());
             for (float weight : listed)
@@ -222,7 +222,7 @@ EkResult CEkFastBlur::blendLevels(IEkVideoFrame* const* slots, const float* weig
         commonPrograms()->setAlpha(EkCommonProgramVariant(variant)).vertices.Get();
     // Only the input can be top-down; the levels are rendered, bottom-up.
     EkWriteTwoCoordinateQuad(vertices, !first || EkIsBottomUp(first), true);
-    const SEkImagePosition rect = rectOf(output);
+    const SEkImagePosition rect = blurRect(output);
     SEkGpuEffectPass pass;
     pass.pipeline = m_blendProgram.pipeline(variant);
     pass.bindings = std::move(bindings);

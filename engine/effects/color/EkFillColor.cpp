@@ -22,9 +22,9 @@ void CEkFillColorDesc::defineParameters()
 namespace {
 
 // vec3 filledYUV.
-constexpr int32_t kUniformBytes = 12;
+constexpr int32_t kFillColorUniformBytes = 12;
 
-float luma(float red, float green, float blue)
+float fillLuma(float red, float green, float blue)
 {
     return 0.2126f * red + 0.7152f * green + 0.0722f * blue;
 }
@@ -66,7 +66,7 @@ EkResult CEkFillColor::InitRenderer()
         return base;
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kFillColorUniformBytes);
     return m_nearestSampler && m_linearSampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -87,16 +87,16 @@ EkResult CEkFillColor::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFr
     settings->GetColorVal(CEkFillColorDesc::ParamColor, &color);
     const float lumaScale =
         settings->GetBooleanVal(CEkFillColorDesc::ParamFillLuma)
-            ? luma(color.red, color.green, color.blue) * measuredLumaFactor(input, output)
+            ? fillLuma(color.red, color.green, color.blue) * measuredLumaFactor(input, output)
             : 1.0f;
     std::array<float, 3> yuv = filledYuv(color, lumaScale);
     const float hdrGain = settings->GetSdrToHdrGain();
     if (variant == 1 && hdrGain > 1.0f)
         for (float& value : yuv)
             value *= hdrGain;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3(yuv[0], yuv[1], yuv[2]);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kFillColorUniformBytes,
+        [&](CXraUniformBlockWriter& writer) { writer.WriteVec3(yuv[0], yuv[1], yuv[2]); });
     const EkResult drawn = EkRunGpuEffectPass(
         EkFullFramePass(commonPrograms(), variant, m_program.pipeline(variant), m_uniforms.Get(),
                         XraStageFragmentBit, input, m_nearestSampler.Get(), output));
@@ -127,5 +127,5 @@ float CEkFillColor::measuredLumaFactor(IEkVideoFrame* input, IEkVideoFrame* outp
         !host.object || EkFailed(host.object->GetHostPlanes(&planes)) || !planes.planes[0])
         return 1.0f;
     const uint8_t* pixel = planes.planes[0];
-    return meanLumaFactor(luma(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f));
+    return meanLumaFactor(fillLuma(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f));
 }

@@ -4,6 +4,9 @@
 
 struct IEkVideoFrame;
 
+// The vertex stage of the standard quad, drawn upright.
+constexpr const char* kFullFrameCommonVertex = "DrawIdentityTexture2DCommon";
+
 // A pass of `pipeline` over the whole of `target` that draws `source` upright
 // through the standard quad: `uniforms` at binding 0 for `uniformStages`,
 // `source` at binding 1 with `sampler`. Callers add further bindings.

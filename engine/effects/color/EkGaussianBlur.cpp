@@ -40,7 +40,7 @@ SEkGpuProgramDesc sampleProgram(int32_t index)
     return desc;
 }
 
-float radiusOf(IEkEffectSettings* settings)
+float gaussianRadius(IEkEffectSettings* settings)
 {
     return float(settings->GetFloatVal(CEkGaussianBlurDesc::ParamRadius));
 }
@@ -87,7 +87,7 @@ CEkGaussianBlur::CEkGaussianBlur()
 bool CEkGaussianBlur::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                  IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (radiusOf(settings) > kIdentityRadius)
+    if (gaussianRadius(settings) > kIdentityRadius)
         return false;
     *inputIndex = 0;
     return true;
@@ -122,7 +122,7 @@ EkResult CEkGaussianBlur::renderEffect(IEkVideoFrame** inputs, uint32_t count,
 {
     // Only the program of the radius is needed.
     const int32_t variant = EkGpuEffectVariant(output);
-    if (!m_programs[kernelFor(radiusOf(settings)).program].build(variant))
+    if (!m_programs[kernelFor(gaussianRadius(settings)).program].build(variant))
         return copyInputAfterFailure("Failed to build the program!", inputs[0], output);
     return renderPasses(inputs, count, output, settings, variant);
 }
@@ -142,7 +142,7 @@ EkResult CEkGaussianBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVide
                               output);
         return allocated;
     }
-    const SKernel kernel = kernelFor(radiusOf(settings));
+    const SKernel kernel = kernelFor(gaussianRadius(settings));
     if (EkFailed(runPass(kernel, variant, input, intermediate.object, true)) ||
         EkFailed(runPass(kernel, variant, intermediate.object, output, false)))
         return copyInputAfterFailure("Gaussian blur could not draw!", input, output);

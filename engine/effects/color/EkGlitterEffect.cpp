@@ -28,7 +28,7 @@ void CEkGlitterEffectDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 64;
+constexpr int32_t kGlitterUniformBytes = 64;
 constexpr int32_t kHighlightUniformBytes = 16;
 constexpr uint64_t kSpriteCacheCapacity = 100;
 // The sprite buffers grow in steps, so that their storage is seldom made anew.
@@ -89,7 +89,7 @@ EkResult CEkGlitterEffect::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kGlitterUniformBytes);
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     m_sprites =
@@ -237,7 +237,7 @@ EkResult CEkGlitterEffect::drawSprites(IEkVideoFrame* map, IEkVideoFrame* output
         return EkOk;
     if (!uploadSprites())
         return EkErrGpuResource;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [](CXraUniformBlockWriter& writer) {
+    EkWriteUniforms(m_uniforms.Get(), 0, kGlitterUniformBytes, [](CXraUniformBlockWriter& writer) {
         writer.WriteMat4(CXraContext::GetCurrentContext()->GetClipSpaceCorrectionMatrix());
     });
     SEkImagePosition rect;

@@ -31,9 +31,9 @@ void CEkLineStrokingEffectDesc::defineParameters()
 
 namespace {
 
-using Desc = CEkLineStrokingEffectDesc;
+using StrokingDesc = CEkLineStrokingEffectDesc;
 
-constexpr int32_t kUniformBytes = 96;
+constexpr int32_t kLineStrokingUniformBytes = 96;
 constexpr int32_t kIndexBlock = 3072;
 // The fringe's width in output pixels.
 constexpr float kOffsetSize = 0.75f;
@@ -87,8 +87,8 @@ int32_t CEkLineStrokingEffect::indexBufferBytes() const
 bool CEkLineStrokingEffect::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                        IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (!settings->GetStringVal(Desc::ParamDescFilePath).isEmpty() ||
-        !settings->GetStringVal(Desc::ParamDescString).isEmpty())
+    if (!settings->GetStringVal(StrokingDesc::ParamDescFilePath).isEmpty() ||
+        !settings->GetStringVal(StrokingDesc::ParamDescString).isEmpty())
         return false;
     *inputIndex = 0;
     return true;
@@ -99,7 +99,7 @@ EkResult CEkLineStrokingEffect::InitRenderer()
     const EkResult base = CEkBaseGPUVideoEffect::InitRenderer();
     if (EkFailed(base))
         return base;
-    return m_uniforms.ensureSize(kUniformBytes, true) ? EkOk : EkErrGpuResource;
+    return m_uniforms.ensureSize(kLineStrokingUniformBytes, true) ? EkOk : EkErrGpuResource;
 }
 
 void CEkLineStrokingEffect::buildPipelines()
@@ -129,11 +129,12 @@ EkResult CEkLineStrokingEffect::renderEffect(IEkVideoFrame** inputs, uint32_t,
     if (!lines)
         return EkCopyInputAfterFailure("Line stroking has no line stroking context!", effectName(),
                                        input, output, resourceManager());
-    const CEkString path = settings->GetStringVal(Desc::ParamDescFilePath);
+    const CEkString path = settings->GetStringVal(StrokingDesc::ParamDescFilePath);
     if (!path.isEmpty())
         lines->setLineInfoFile(m_lines.get(), path);
     else
-        lines->setLineInfoString(m_lines.get(), settings->GetStringVal(Desc::ParamDescString));
+        lines->setLineInfoString(m_lines.get(),
+                                 settings->GetStringVal(StrokingDesc::ParamDescString));
 
     const int32_t variant = EkGpuEffectVariant(output);
     if (!m_program.build(variant))
@@ -147,7 +148,7 @@ EkResult CEkLineStrokingEffect::renderEffect(IEkVideoFrame** inputs, uint32_t,
         return EkOk;
     }
     writeBlock(settings, output);
-    const auto background = premultipliedColor(settings, Desc::ParamBackgroundColor);
+    const auto background = premultipliedColor(settings, StrokingDesc::ParamBackgroundColor);
     // A description without strokes still gives the background.
     if (meshes->meshes().empty() &&
         EkFailed(drawMesh(nullptr, true, background.data(), output, variant)))
@@ -168,15 +169,16 @@ void CEkLineStrokingEffect::writeBlock(IEkEffectSettings* settings, IEkVideoFram
 {
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
-    const float gain = float(settings->GetFloatVal(Desc::ParamLineWidthGain));
-    const auto lineColor = premultipliedColor(settings, Desc::ParamLineColor);
-    EkWriteUniforms(m_uniforms.buffer(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteMat4(CXraContext::GetCurrentContext()->GetClipSpaceCorrectionMatrix());
-        writer.WriteVec4(lineColor[0], lineColor[1], lineColor[2], lineColor[3]);
-        writer.WriteVec2(2.0f / float(rect.width), 2.0f / float(rect.height));
-        writer.WriteFloat(std::isfinite(gain) ? gain * kWidthGainScale : 0.0f);
-        writer.WriteFloat(kOffsetSize);
-    });
+    const float gain = float(settings->GetFloatVal(StrokingDesc::ParamLineWidthGain));
+    const auto lineColor = premultipliedColor(settings, StrokingDesc::ParamLineColor);
+    EkWriteUniforms(
+        m_uniforms.buffer(), 0, kLineStrokingUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(CXraContext::GetCurrentContext()->GetClipSpaceCorrectionMatrix());
+            writer.WriteVec4(lineColor[0], lineColor[1], lineColor[2], lineColor[3]);
+            writer.WriteVec2(2.0f / float(rect.width), 2.0f / float(rect.height));
+            writer.WriteFloat(std::isfinite(gain) ? gain * kWidthGainScale : 0.0f);
+            writer.WriteFloat(kOffsetSize);
+        });
 }
 
 EkResult CEkLineStrokingEffect::drawMesh(const SEkLineMesh* mesh, bool clear,

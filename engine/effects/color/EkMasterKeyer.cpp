@@ -1,5 +1,6 @@
 #include "engine/effects/color/EkMasterKeyer.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/geometry/EkColor.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
 #include "engine/effects/color/EkFullFramePass.h"
@@ -32,7 +33,6 @@ void CEkMasterKeyerDesc::defineParameters()
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Offset of the shrink block's pixel step: after three 16-byte weights and a vec4.
 constexpr int32_t kPixelStepOffset = 64;
 
@@ -47,7 +47,7 @@ SEkGpuProgramDesc keyerProgram(const char* fragment, int32_t premultiplying)
     return desc;
 }
 
-float luma(const SEkColor& c)
+float keyLuma(const SEkColor& c)
 {
     return 0.2126f * c.red + 0.7152f * c.green + 0.0722f * c.blue;
 }
@@ -58,7 +58,7 @@ SEkKeyChroma CEkMasterKeyer::keyChroma(const SEkColor& key, float softness, floa
                                        float spillIntensity)
 {
     SEkKeyChroma k;
-    const float y = luma(key);
+    const float y = keyLuma(key);
     const float u = 0.46993f * (key.blue - y);
     const float v = 0.78105f * 0.70894307f * (key.red - y);
     k.chromaLength = std::max(std::sqrt(u * u + v * v), 0.01f);
@@ -71,7 +71,7 @@ SEkKeyChroma CEkMasterKeyer::keyChroma(const SEkColor& key, float softness, floa
     std::copy(std::begin(inverse), std::end(inverse), k.inverseRotation);
     k.softBorderWidth = softness >= 0.0f ? softness * 0.436f * 1.41421f + k.chromaLength
                                          : std::max((softness + 1.0f) * k.chromaLength, 0.01f);
-    k.aperture = apertureDegrees * kPi / 180.0f;
+    k.aperture = apertureDegrees * kEkPiF / 180.0f;
     k.spillRemovalFactor = 1.0f - std::pow(k.chromaLength, spillIntensity);
     k.spillRemovalThreshold = -0.436f * spillIntensity;
     return k;
@@ -82,8 +82,8 @@ SEkKeyHsv CEkMasterKeyer::keyHsv(const SEkColor& key)
     SEkKeyHsv hsv;
     hsv.hue = std::atan2(0.866f * (key.green - key.blue),
                          0.5f * (2.0f * key.red - key.green - key.blue)) *
-              180.0f / kPi;
-    const float y = luma(key);
+              180.0f / kEkPiF;
+    const float y = keyLuma(key);
     const float u = 0.46993f * (key.blue - y);
     const float v = 0.78105f * (key.red - y);
     hsv.saturation = std::sqrt(u * u + v * v) / 0.75387f;

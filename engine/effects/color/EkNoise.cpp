@@ -37,18 +37,18 @@ namespace {
 // vec3 noiseGain, float intensity, float density, float currentTime.
 constexpr int32_t kGrainUniformBytes = 24;
 // mat3 texCoordMatrix, float grayscale.
-constexpr int32_t kBlendUniformBytes = 52;
+constexpr int32_t kNoiseBlendUniformBytes = 52;
 // ... then float texIntensity, float texScaleInv.
 constexpr int32_t kTexturedBlendUniformBytes = 60;
-constexpr uint64_t kTextureCapacity = 32;
+constexpr uint64_t kNoiseTextureCapacity = 32;
 // The GPU on which the grain is left out: Mali (family 2), Utgard MP
 // series (3), model 450.
 constexpr int32_t kMaliFamily = 2;
 constexpr int32_t kMaliMpSeries = 3;
 constexpr int32_t kMali450 = 450;
 // The bilateral filter's fixed settings for the grain.
-constexpr double kSmoothIntensity = 0.5;
-constexpr double kSmoothNormFactor = 1.5;
+constexpr double kNoiseSmoothIntensity = 0.5;
+constexpr double kNoiseSmoothNormFactor = 1.5;
 
 bool onMali450()
 {
@@ -111,10 +111,11 @@ EkResult CEkNoise::InitRenderer()
                             ? XraAddressRepeat
                             : XraAddressClampToEdge);
     m_grainUniforms = makeUniformBuffer(kGrainUniformBytes);
-    m_blendUniforms = makeUniformBuffer(kBlendUniformBytes);
+    m_blendUniforms = makeUniformBuffer(kNoiseBlendUniformBytes);
     m_texturedBlendUniforms = makeUniformBuffer(kTexturedBlendUniformBytes);
     releaseCache();
-    m_textures = std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kTextureCapacity);
+    m_textures =
+        std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kNoiseTextureCapacity);
     return made && m_linearSampler && m_tilingSampler && m_grainUniforms && m_blendUniforms &&
                    m_texturedBlendUniforms
                ? EkOk
@@ -223,8 +224,8 @@ EkResult CEkNoise::smoothGrain(IEkVideoFrame* grain, float blurRadius, IEkVideoF
     const EkResult made = EkAllocateWorkFrameLike(resourceManager(), grain, smoothed);
     if (EkFailed(made))
         return made;
-    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, kSmoothIntensity);
-    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor, kSmoothNormFactor);
+    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamIntensity, kNoiseSmoothIntensity);
+    values.object->SetFloatVal(CEkBilateralFilterDesc::ParamNormFactor, kNoiseSmoothNormFactor);
     // A negative radius (below the parameter's range) smooths as 0 does.
     values.object->SetIntVal(CEkBilateralFilterDesc::ParamSampleCount,
                              int32_t(std::max(blurRadius, 0.0f)));
@@ -241,7 +242,7 @@ EkResult CEkNoise::drawBlend(IEkVideoFrame* input, IEkVideoFrame* grain, IEkVide
     CEkGpuEffectProgram& program = texture ? m_texturedBlendProgram : m_blendProgram;
     CXraBuffer* uniforms = texture ? m_texturedBlendUniforms.Get() : m_blendUniforms.Get();
     const float texScale = floatValue(settings, CEkNoiseDesc::ParamTexScale);
-    EkWriteUniforms(uniforms, 0, texture ? kTexturedBlendUniformBytes : kBlendUniformBytes,
+    EkWriteUniforms(uniforms, 0, texture ? kTexturedBlendUniformBytes : kNoiseBlendUniformBytes,
                     [&](CXraUniformBlockWriter& writer) {
                         writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
                         writer.WriteFloat(

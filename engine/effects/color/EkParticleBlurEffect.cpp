@@ -18,7 +18,7 @@ void CEkParticleBlurEffectDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 20;
+constexpr int32_t kParticleBlurUniformBytes = 20;
 
 const int64_t kProcessStart = EkMonotonicMilliseconds();
 
@@ -60,7 +60,7 @@ EkResult CEkParticleBlurEffect::InitRenderer()
         ekCritical("Current xra context is nullptr in particle blur effect!");
         return EkErrUnexpected;
     }
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kParticleBlurUniformBytes);
     if (!m_uniforms) {
         ekCritical("Allocate uniform buffer failed in particle blur effect.");
         return EkErrUnexpected;
@@ -90,8 +90,8 @@ EkResult CEkParticleBlurEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
     SEkImagePosition rect;
     output->GetImagePosition(&rect);
     const float seed = seedOf(g_clock.load()());
-    const int32_t mapped =
-        EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
+    const int32_t mapped = EkWriteUniforms(
+        m_uniforms.Get(), 0, kParticleBlurUniformBytes, [&](CXraUniformBlockWriter& writer) {
             // Angles turn counter-clockwise on the picture in either orientation.
             const bool bottomUp = EkIsBottomUp(inputs[0]->GetTexture());
             writer.WriteVec2(1.0f / float(rect.width),

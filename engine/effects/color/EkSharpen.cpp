@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 124;
+constexpr int32_t kSharpenUniformBytes = 124;
 // Where the per-pass members start, after the seven 16-byte weight slots.
 constexpr int32_t kPassMembersOffset = 112;
 constexpr int32_t kBlurMemberBytes = 8;
 constexpr int32_t kSharpenMemberBytes = 12;
 constexpr float kRadiusTolerance = 1e-5f;
 
-SEkGpuProgramDesc program(const char* name, int32_t attributeCount)
+SEkGpuProgramDesc sharpenProgram(const char* name, int32_t attributeCount)
 {
     SEkGpuProgramDesc desc;
     desc.vertex = desc.fragment = name;
@@ -45,7 +45,8 @@ std::array<float, CEkSharpen::kWeightCount> CEkSharpen::weightsFor(float radius)
 
 CEkSharpen::CEkSharpen()
     : CEkGpuPatternEffect({&m_blurProgram, &m_sharpenProgram}),
-      m_blurProgram(program("Sharpen1stPass", 2)), m_sharpenProgram(program("Sharpen2ndPass", 3))
+      m_blurProgram(sharpenProgram("Sharpen1stPass", 2)),
+      m_sharpenProgram(sharpenProgram("Sharpen2ndPass", 3))
 {
 }
 
@@ -64,7 +65,7 @@ EkResult CEkSharpen::InitRenderer()
         return base;
     for (uint32_t slot = 0; slot < 2; ++slot)
         m_samplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kSharpenUniformBytes);
     // A new buffer holds no weights.
     m_cachedRadius = -1.0f;
     return m_samplers[0] && m_samplers[1] && m_uniforms ? EkOk : EkErrGpuResource;

@@ -24,7 +24,7 @@ namespace {
 
 // mat3 texCoordMatrix, then frequency, time, amplitude, amplitudeThresh,
 // repeat and horizontal.
-constexpr int32_t kUniformBytes = 72;
+constexpr int32_t kSignalGeneratorUniformBytes = 72;
 // The shortest period that is not the identity.
 constexpr float kMinPeriod = 1e-5f;
 
@@ -117,7 +117,7 @@ EkResult CEkSignalGenerator::InitRenderer()
     if (!uploadOnce(m_indices, meshIndices()) || !uploadOnce(m_vertices, meshVertices()))
         return EkErrGpuResource;
     m_sampler = EkEffectSampler(0, XraFilterLinear, XraAddressRepeat);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kSignalGeneratorUniformBytes);
     return m_sampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -162,16 +162,17 @@ EkResult CEkSignalGenerator::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkV
     if (std::fabs(period) <= kMinPeriod)
         period = kMinPeriod;
     const STravel way = travel(floatValue(settings, CEkSignalGeneratorDesc::ParamAngle), seconds);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_flipTransform);
-        writer.WriteFloat(1.0f / period);
-        writer.WriteFloat(way.time);
-        writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitude));
-        writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitudeThresh));
-        writer.WriteFloat(settings->GetBooleanVal(CEkSignalGeneratorDesc::ParamRepeat) ? 1.0f
-                                                                                       : 0.0f);
-        writer.WriteFloat(way.horizontal ? 1.0f : 0.0f);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kSignalGeneratorUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteTransform(EkIsBottomUp(texture) ? CEkTransform() : m_flipTransform);
+            writer.WriteFloat(1.0f / period);
+            writer.WriteFloat(way.time);
+            writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitude));
+            writer.WriteFloat(floatValue(settings, CEkSignalGeneratorDesc::ParamAmplitudeThresh));
+            writer.WriteFloat(settings->GetBooleanVal(CEkSignalGeneratorDesc::ParamRepeat) ? 1.0f
+                                                                                           : 0.0f);
+            writer.WriteFloat(way.horizontal ? 1.0f : 0.0f);
+        });
 
     SEkGpuEffectPass pass;
     pass.pipeline = m_program.pipeline(variant);

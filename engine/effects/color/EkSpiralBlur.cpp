@@ -1,5 +1,6 @@
 #include "engine/effects/color/EkSpiralBlur.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/geometry/EkMatrix4x4.h"
 #include "engine/core/geometry/EkRect.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int32_t kArcUniformBytes = 44;
 constexpr int32_t kRotationUniformBytes = 68;
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The rotation quad reaches this many frames across, so that the turned
 // picture's surroundings are covered by its reflections.
 constexpr float kRotationQuadScale = 5.0f;
@@ -51,7 +51,7 @@ const CEkCommonGpuPrograms::SDrawEntry* rotationEntry(CEkCommonGpuPrograms* prog
 
 CEkSpiralBlur::SArc CEkSpiralBlur::arcFor(float angleDegrees)
 {
-    const float alpha = angleDegrees / 15.0f * kRadiansPerDegree;
+    const float alpha = angleDegrees / 15.0f * kEkRadiansPerDegree;
     return {{std::sin(alpha), std::cos(alpha)}, {std::sin(-7.5f * alpha), std::cos(-7.5f * alpha)}};
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 12;
+constexpr int32_t kSurfaceBlurTapsUniformBytes = 12;
 constexpr int32_t kMaxTaps = 23;
 
-SEkGpuProgramDesc tapProgramDesc(int32_t n, bool secondPass)
+SEkGpuProgramDesc surfaceTapProgram(int32_t n, bool secondPass)
 {
     // The stage names live as long as the program descriptions.
     static const char* const vertices[] = {"HighpassSample3",  "HighpassSample7",
@@ -51,15 +51,15 @@ CEkSurfaceBlurPrograms::STap* CEkSurfaceBlurPrograms::tap(int32_t n, int32_t var
         return nullptr;
     auto found = m_taps.find(n);
     if (found == m_taps.end())
-        found =
-            m_taps.emplace(n, STap{CEkGpuEffectProgram(tapProgramDesc(n, m_secondPass)), {}}).first;
+        found = m_taps.emplace(n, STap{CEkGpuEffectProgram(surfaceTapProgram(n, m_secondPass)), {}})
+                    .first;
     STap& made = found->second;
     if (!made.program.build(variant))
         return nullptr;
     if (!made.uniforms) {
         if (CXraContext* context = CXraContext::GetCurrentContext())
-            made.uniforms = CXraRef<CXraBuffer>::Adopt(
-                context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+            made.uniforms = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
+                XraBufferUniform, XraBufferUpdateDynamic, kSurfaceBlurTapsUniformBytes));
     }
     return made.uniforms ? &made : nullptr;
 }

@@ -10,12 +10,11 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 8;
+constexpr int32_t kTangentFieldUniformBytes = 8;
 // The tensor is stored unremapped, in half floats.
 constexpr int32_t kTensorVariant = 1;
 constexpr int32_t kHolderAlignment = 128;
 
-const char* const kCommonVertex = "DrawIdentityTexture2DCommon";
 // The device feature of rendering into half-float colour buffers.
 constexpr int32_t kHalfFloatRenderTargets = 3;
 
@@ -23,10 +22,10 @@ constexpr int32_t kHalfFloatRenderTargets = 3;
 
 CEkTangentField::CEkTangentField()
     : CEkGpuPatternEffect({}), m_direction(EkGpuProgram("TangentField", "TangentField")),
-      m_smooth(EkGpuProgram(kCommonVertex, "TangentFieldSmooth")),
+      m_smooth(EkGpuProgram(kFullFrameCommonVertex, "TangentFieldSmooth")),
       m_tensor(EkGpuProgram("TangentField", "StructureTensor")),
-      m_tensorFirstPass(EkGpuProgram(kCommonVertex, "TangentFieldFirstPass")),
-      m_tensorSecondPass(EkGpuProgram(kCommonVertex, "TangentFieldSecondPass"))
+      m_tensorFirstPass(EkGpuProgram(kFullFrameCommonVertex, "TangentFieldFirstPass")),
+      m_tensorSecondPass(EkGpuProgram(kFullFrameCommonVertex, "TangentFieldSecondPass"))
 {
 }
 
@@ -42,7 +41,7 @@ EkResult CEkTangentField::InitRenderer()
         return base;
     if (!commonPrograms())
         return EkErrUnexpected;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kTangentFieldUniformBytes);
     m_inputSamplers[0] = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     if (!m_uniforms || !m_inputSamplers[0])
         return EkErrGpuResource;
@@ -192,9 +191,9 @@ EkResult CEkTangentField::runChain(const SChain& chain, IEkVideoFrame* input, IE
                    {0.0f, 1.0f / float(rect.height)},
                    XraStageFragmentBit}};
     for (const auto& pass : passes) {
-        EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteVec2(pass.step[0], pass.step[1]);
-        });
+        EkWriteUniforms(
+            m_uniforms.Get(), 0, kTangentFieldUniformBytes,
+            [&](CXraUniformBlockWriter& writer) { writer.WriteVec2(pass.step[0], pass.step[1]); });
         const EkResult result = EkRunGpuEffectPass(EkTextureFramePass(
             commonPrograms(), pass.variant, pass.pipeline, m_uniforms.Get(), pass.uniformStages,
             pass.source, sampler, pass.target, rect.width, rect.height));

@@ -20,8 +20,8 @@ void CEkTextureStyleDesc::defineParameters()
 namespace {
 
 // mat3 texCoordMatrix, float intensity, float texScaleInv, float rgbGain.
-constexpr int32_t kUniformBytes = 60;
-constexpr uint64_t kTextureCapacity = 16;
+constexpr int32_t kTextureStyleUniformBytes = 60;
+constexpr uint64_t kStyleTextureCapacity = 16;
 
 } // namespace
 
@@ -52,9 +52,10 @@ EkResult CEkTextureStyle::InitRenderer()
         return base;
     m_textureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_pictureSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kTextureStyleUniformBytes);
     releaseCache();
-    m_textures = std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kTextureCapacity);
+    m_textures =
+        std::make_unique<CEkEffectImageTextureCache>(resourceManager(), kStyleTextureCapacity);
     return m_textureSampler && m_pictureSampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -97,13 +98,14 @@ EkResult CEkTextureStyle::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVide
             output);
     CXraTexture* picture = input->GetTexture();
     const bool sameWayUp = EkIsBottomUp(picture) == EkIsBottomUp(image.Get());
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
-        writer.WriteFloat(floatValue(settings, CEkTextureStyleDesc::ParamIntensity));
-        // The coordinates are multiplied by the scale itself.
-        writer.WriteFloat(floatValue(settings, CEkTextureStyleDesc::ParamTexScale));
-        writer.WriteFloat(1.0f);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kTextureStyleUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
+            writer.WriteFloat(floatValue(settings, CEkTextureStyleDesc::ParamIntensity));
+            // The coordinates are multiplied by the scale itself.
+            writer.WriteFloat(floatValue(settings, CEkTextureStyleDesc::ParamTexScale));
+            writer.WriteFloat(1.0f);
+        });
     // The image is drawn upright; the picture follows it through the matrix.
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

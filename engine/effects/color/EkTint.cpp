@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 48;
+constexpr int32_t kTintUniformBytes = 48;
 // Table rows of the three white points the positions run between.
 constexpr float kRow4000K = 30.0f;
 constexpr float kRow6500K = 55.0f;
@@ -89,7 +89,8 @@ std::array<float, 9> CEkTint::adaptation(float temperature, float tint)
     return columns;
 }
 
-CEkTint::CEkTint() : CEkSampledPatternEffect({&m_program}, kUniformBytes), m_program(tintProgram())
+CEkTint::CEkTint()
+    : CEkSampledPatternEffect({&m_program}, kTintUniformBytes), m_program(tintProgram())
 {
 }
 
@@ -106,7 +107,7 @@ EkResult CEkTint::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* 
     IEkVideoFrame* input = inputs[0];
     const std::array<float, 9> matrix = adaptation(
         floatValue(settings, CEkTintDesc::ParamTemperature), floatValue(settings, CEkTintDesc::ParamTint));
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes,
+    EkWriteUniforms(m_uniforms.Get(), 0, kTintUniformBytes,
                     [&](CXraUniformBlockWriter& writer) { writer.WriteMat3(matrix.data()); });
     CXraTexture* texture = input->GetTexture();
     SEkImagePosition rect;

@@ -49,7 +49,7 @@ EkResult CEkVideoEchoDesc::createEffectContext(IEkEffectContext** context)
 namespace {
 
 // vec3 channelGain[8] and float opacity[8], each element in a 16-byte slot.
-constexpr int32_t kUniformBytes = 256;
+constexpr int32_t kVideoEchoUniformBytes = 256;
 // The layers' range, whatever the settings hold.
 constexpr int32_t kMaxFrameCount = 22;
 constexpr int32_t kMaxInterval = 5;
@@ -86,7 +86,7 @@ EkResult CEkVideoEcho::InitRenderer()
     }
     CXraContext* context = CXraContext::GetCurrentContext();
     m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kVideoEchoUniformBytes));
     return made && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -197,10 +197,11 @@ EkResult CEkVideoEcho::drawPass(const SEkVideoEchoPass& pass,
         draw.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
             1 + k, XraStageFragmentBit, frame->GetTexture(), m_samplers[k].Get()));
     }
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3Array(gains, kEkVideoEchoSlots);
-        writer.WriteFloatArray(opacities, kEkVideoEchoSlots);
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kVideoEchoUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteVec3Array(gains, kEkVideoEchoSlots);
+                        writer.WriteFloatArray(opacities, kEkVideoEchoSlots);
+                    });
     // Every layer is a rendered (bottom-up) frame.
     draw.vertices = programs->copyTexture2D(EkCommonProgramVariant(variant))
                         .quads[CEkCommonGpuPrograms::QuadFlippedVertically]

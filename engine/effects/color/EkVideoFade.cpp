@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 16;
+constexpr int32_t kVideoFadeUniformBytes = 16;
 
 SEkGpuProgramDesc fadeProgram()
 {
@@ -44,7 +44,7 @@ EkResult CEkVideoFade::InitRenderer()
     if (!context || !m_samplers[0] || !m_samplers[1])
         return EkErrUnexpected;
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kVideoFadeUniformBytes));
     return m_uniformBuffer ? EkOk : EkErrGpuResource;
 }
 
@@ -72,7 +72,7 @@ EkResult CEkVideoFade::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFr
         return variant == 1 && !EkIsHalfFloatFrame(input) ? hdrGain : 1.0f;
     };
     {
-        CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kUniformBytes);
+        CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kVideoFadeUniformBytes);
         if (mapped.Data()) {
             CXraUniformBlockWriter writer(mapped.Data());
             writer.WriteFloat(float(settings->GetFloatVal(CEkVideoFadeDesc::ParamProgress)));

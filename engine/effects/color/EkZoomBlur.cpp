@@ -22,7 +22,7 @@ void CEkZoomBlurDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 28;
+constexpr int32_t kZoomBlurUniformBytes = 28;
 constexpr int32_t kSamples = 16;
 
 } // namespace
@@ -57,7 +57,7 @@ EkResult CEkZoomBlur::InitRenderer()
     if (EkFailed(base))
         return base;
     const bool samplers = EkMakeBlurLevelSamplers(m_samplers);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kZoomBlurUniformBytes);
     return samplers && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -77,13 +77,14 @@ void CEkZoomBlur::writeBlock(IEkEffectSettings* settings, IEkVideoFrame* referen
                                     floatValue(settings, CEkZoomBlurDesc::ParamCenterY),
                                     EkIsBottomUp(reference->GetTexture()));
     const float texel = 1.0f / float(rect.width);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec2(center[0], center[1]);
-        writer.WriteVec2(texel, texel);
-        writer.WriteFloat(floatValue(settings, CEkZoomBlurDesc::ParamLength));
-        writer.WriteInt(kSamples);
-        writer.WriteFloat(blend);
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kZoomBlurUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteVec2(center[0], center[1]);
+                        writer.WriteVec2(texel, texel);
+                        writer.WriteFloat(floatValue(settings, CEkZoomBlurDesc::ParamLength));
+                        writer.WriteInt(kSamples);
+                        writer.WriteFloat(blend);
+                    });
 }
 
 EkResult CEkZoomBlur::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,

@@ -10,8 +10,8 @@
 namespace {
 
 // Four vertices of a position and three coordinate pairs.
-constexpr int32_t kVertexBytes = 4 * 8 * int32_t(sizeof(float));
-constexpr int32_t kUniformBytes = 4;
+constexpr int32_t kBlendWithMaskVertexBytes = 4 * 8 * int32_t(sizeof(float));
+constexpr int32_t kBlendWithMaskUniformBytes = 4;
 
 SEkGpuProgramDesc blendProgram()
 {
@@ -61,14 +61,14 @@ void CEkBlendWithMask::releaseOwnObjects()
 
 bool CEkBlendWithMask::writeFrameData(CXraTexture* const (&sources)[InputCount], bool inverse)
 {
-    if (!m_vertexBuffer.ensureSize(kVertexBytes, true) ||
-        !m_uniformBuffer.ensureSize(kUniformBytes, true))
+    if (!m_vertexBuffer.ensureSize(kBlendWithMaskVertexBytes, true) ||
+        !m_uniformBuffer.ensureSize(kBlendWithMaskUniformBytes, true))
         return false;
     EkWriteMultiCoordinateQuad(m_vertexBuffer.buffer(),
                                {EkIsBottomUp(sources[Background]),
                                 EkIsBottomUp(sources[Foreground]), EkIsBottomUp(sources[Mask])});
     // A refused mapping would leave the previous frame's flag in place.
-    return EkWriteUniforms(m_uniformBuffer.buffer(), 0, kUniformBytes,
+    return EkWriteUniforms(m_uniformBuffer.buffer(), 0, kBlendWithMaskUniformBytes,
                            [&](CXraUniformBlockWriter& writer) {
                                writer.WriteFloat(inverse ? 1.0f : 0.0f);
                            }) != 0;

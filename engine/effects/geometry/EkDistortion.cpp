@@ -14,9 +14,9 @@ namespace {
 const char kDefaultCurve[] = "(0,0),(0,0),(0.118,0.118),(0.5,0),(0.382,0.118),(0.618,-0.118)(1,0),"
                              "(0.882,-0.118),(1,0)";
 
-constexpr int32_t kUniformBytes = 28;
+constexpr int32_t kDistortionUniformBytes = 28;
 constexpr int32_t kVertexFloats = 5;
-constexpr int32_t kVertexBytes = 4 * kVertexFloats * int32_t(sizeof(float));
+constexpr int32_t kDistortionVertexBytes = 4 * kVertexFloats * int32_t(sizeof(float));
 
 SEkGpuProgramDesc distortionProgram()
 {
@@ -83,8 +83,8 @@ EkResult CEkDistortion::InitRenderer()
     m_repeatSampler = wrappingSampler(context, XraAddressRepeat);
     m_mirrorSampler = wrappingSampler(context, XraAddressMirroredRepeat);
     m_vertices = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kVertexBytes));
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+        context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kDistortionVertexBytes));
+    m_uniforms = makeUniformBuffer(kDistortionUniformBytes);
     return m_curveSampler && m_clampSampler && m_repeatSampler && m_mirrorSampler && m_vertices &&
                    m_uniforms
                ? EkOk
@@ -123,7 +123,7 @@ void CEkDistortion::writeVertices(bool inputBottomUp, bool vertical)
         vertex[3] = bottom != inputBottomUp ? 1.0f : 0.0f;
         vertex[4] = (vertical ? right : bottom) ? 1.0f : 0.0f;
     }
-    m_vertices->UploadData(0, data, kVertexBytes);
+    m_vertices->UploadData(0, data, kDistortionVertexBytes);
 }
 
 EkResult CEkDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -149,14 +149,15 @@ EkResult CEkDistortion::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
                   modeText.toUtf8().constData());
         m_warnedMode = modeText;
     }
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec4(mode == EdgeMode::Repeat ? 1.0f : 0.0f,
-                         mode == EdgeMode::Mirror ? 1.0f : 0.0f,
-                         mode == EdgeMode::Clamp ? 1.0f : 0.0f, 0.0f);
-        // Down the texture's v is up the picture for a top-down input.
-        writer.WriteVec2(vertical ? 0.0f : 1.0f, vertical ? (bottomUp ? 1.0f : -1.0f) : 0.0f);
-        writer.WriteFloat(floatValue(settings, CEkDistortionDesc::ParamIntensity));
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kDistortionUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteVec4(mode == EdgeMode::Repeat ? 1.0f : 0.0f,
+                             mode == EdgeMode::Mirror ? 1.0f : 0.0f,
+                             mode == EdgeMode::Clamp ? 1.0f : 0.0f, 0.0f);
+            // Down the texture's v is up the picture for a top-down input.
+            writer.WriteVec2(vertical ? 0.0f : 1.0f, vertical ? (bottomUp ? 1.0f : -1.0f) : 0.0f);
+            writer.WriteFloat(floatValue(settings, CEkDistortionDesc::ParamIntensity));
+        });
 
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

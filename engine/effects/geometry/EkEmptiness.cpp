@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 88;
+constexpr int32_t kEmptinessUniformBytes = 88;
 // The taps span the length: the outermost lie four steps from the centre.
 constexpr float kStepsPerLength = 0.125f;
 
@@ -30,7 +30,10 @@ void CEkEmptinessDesc::defineParameters()
     defineFloatParam(ParamLength, 40.0, 0.0, 1000.0);
 }
 
-CEkEmptiness::CEkEmptiness() : CEkFullScreenGeometryEffect("Emptiness", kUniformBytes, false) {}
+CEkEmptiness::CEkEmptiness()
+    : CEkFullScreenGeometryEffect("Emptiness", kEmptinessUniformBytes, false)
+{
+}
 
 bool CEkEmptiness::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                               IEkEffectContext*, int32_t, uint32_t* inputIndex)

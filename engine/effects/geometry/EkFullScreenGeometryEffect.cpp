@@ -6,7 +6,7 @@
 
 namespace {
 
-SEkGpuProgramDesc programOf(const char* fragment)
+SEkGpuProgramDesc fullScreenProgram(const char* fragment)
 {
     SEkGpuProgramDesc desc;
     desc.fragment = fragment;
@@ -15,13 +15,10 @@ SEkGpuProgramDesc programOf(const char* fragment)
 
 } // namespace
 
-CEkFullScreenGeometryEffect::CEkFullScreenGeometryEffect(const char* fragment,
-                                                         int32_t uniformBytes,
+CEkFullScreenGeometryEffect::CEkFullScreenGeometryEffect(const char* fragment, int32_t uniformBytes,
                                                          bool failuresAnswerOk)
-    : CEkGpuPatternEffect({&m_program}),
-      m_uniformBytes(uniformBytes),
-      m_failuresAnswerOk(failuresAnswerOk),
-      m_program(programOf(fragment))
+    : CEkGpuPatternEffect({&m_program}), m_uniformBytes(uniformBytes),
+      m_failuresAnswerOk(failuresAnswerOk), m_program(fullScreenProgram(fragment))
 {
 }
 

@@ -8,14 +8,14 @@
 
 namespace {
 
-using Desc = CEkGeneralWarpEffectDesc;
+using GeneralWarpDesc = CEkGeneralWarpEffectDesc;
 
 // The general warp's one kind ("general").
 constexpr uint32_t kGeneralKind = 0x1;
 
 float degreeOf(IEkEffectSettings* settings)
 {
-    return float(settings->GetFloatVal(Desc::ParamWarpDegree));
+    return float(settings->GetFloatVal(GeneralWarpDesc::ParamWarpDegree));
 }
 
 } // namespace
@@ -29,8 +29,8 @@ void CEkGeneralWarpEffect::updateWarpDescriptions(IEkEffectSettings* settings,
                                                   CEkWarpEffectContext* context)
 {
     const int32_t landmarkType = settings->GetIntVal(EkWarpParams::ParamInputLandmarkType);
-    const CEkString path = settings->GetStringVal(Desc::ParamDescriptionFile);
-    const bool uncached = settings->GetBooleanVal(Desc::ParamNoWarpInfoCache);
+    const CEkString path = settings->GetStringVal(GeneralWarpDesc::ParamDescriptionFile);
+    const bool uncached = settings->GetBooleanVal(GeneralWarpDesc::ParamNoWarpInfoCache);
     if (!uncached && path == context->descriptionPath)
         return;
     context->warpFlags = landmarkType;

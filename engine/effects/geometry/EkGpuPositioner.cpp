@@ -17,7 +17,7 @@ namespace {
 using Param = CEkGpuPositionerDesc::Param;
 
 constexpr int32_t kMeshVertexBytes = 288;
-constexpr int32_t kUniformBytes = 96;
+constexpr int32_t kGpuPositionerUniformBytes = 96;
 // The frame, its four edges and its four corners.
 constexpr uint16_t kMeshIndices[42] = {0, 1,  2, 1, 2, 3, 2, 0, 8, 0,  8, 4, 1,  0,
                                        6, 0,  6, 5, 1, 3, 7, 3, 7, 11, 2, 9, 3,  9,
@@ -110,8 +110,8 @@ EkResult CEkGpuPositioner::InitRenderer()
         context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kMeshVertexBytes));
     m_meshIndices = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferIndex, XraBufferUpdateRare, int32_t(sizeof(m_indices))));
-    m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+    m_uniforms = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
+        XraBufferUniform, XraBufferUpdateDynamic, kGpuPositionerUniformBytes));
     if (!m_meshVertices || !m_meshIndices || !m_uniforms)
         return EkErrGpuResource;
     m_meshIndices->UploadData(0, m_indices, int32_t(sizeof(m_indices)));

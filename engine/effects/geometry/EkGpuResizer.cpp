@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 72;
-constexpr int32_t kVertexBytes = 64;
+constexpr int32_t kGpuResizerUniformBytes = 72;
+constexpr int32_t kGpuResizerVertexBytes = 64;
 
 CXraRef<CXraSampler> sampler(CXraContext* context, int32_t filter, int32_t mipmap)
 {
@@ -130,7 +130,7 @@ EkResult CEkGPUResizer::mipmappedCopy(IEkVideoFrame* source, IEkVideoFrame** cop
 
 void CEkGPUResizer::writeUniforms(const SDraw& draw, CXraBuffer* uniforms)
 {
-    CXraMappedBuffer mapped(uniforms, 0, kUniformBytes);
+    CXraMappedBuffer mapped(uniforms, 0, kGpuResizerUniformBytes);
     if (!mapped.Data())
         return;
     const CEkMatrix4x4& correction =
@@ -149,7 +149,7 @@ void CEkGPUResizer::writeVertices(const SDraw& draw, CXraTexture* texture, CXraB
     const SEkGpuResizerGeometry& g = draw.geometry;
     const float corners[16] = {g.left,  g.top, 0.0f, f, g.left,  g.bottom, 0.0f, 1.0f - f,
                                g.right, g.top, 1.0f, f, g.right, g.bottom, 1.0f, 1.0f - f};
-    vertices->UploadData(0, corners, kVertexBytes);
+    vertices->UploadData(0, corners, kGpuResizerVertexBytes);
 }
 
 EkResult CEkGPUResizer::draw(IEkVideoFrame* source, IEkVideoFrame* output,

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 128;
+constexpr int32_t kGpuTransform2DUniformBytes = 128;
 
-using Param = CEkGpuTransform2DDesc::Param;
+using TransformParam = CEkGpuTransform2DDesc::Param;
 
 float floatOf(IEkEffectSettings* settings, int32_t id)
 {
@@ -47,10 +47,10 @@ void writeMesh(CXraBuffer* vertices, const SEkRect& in)
 // The clip region in pixels, rows from the top; at least one pixel each way.
 SXraScissorRect scissorOf(IEkEffectSettings* settings, int32_t width, int32_t height)
 {
-    const float left = floatOf(settings, Param::ParamClipLeft);
-    const float top = floatOf(settings, Param::ParamClipTop);
-    const float right = floatOf(settings, Param::ParamClipRight);
-    const float bottom = floatOf(settings, Param::ParamClipBottom);
+    const float left = floatOf(settings, TransformParam::ParamClipLeft);
+    const float top = floatOf(settings, TransformParam::ParamClipTop);
+    const float right = floatOf(settings, TransformParam::ParamClipRight);
+    const float bottom = floatOf(settings, TransformParam::ParamClipBottom);
     const auto span = [](float low, float high, int32_t size, int32_t* first) {
         *first = std::clamp(int32_t(std::floor(low * float(size) / 2.0f)), 0, size - 1);
         const int32_t end = int32_t(std::ceil(high * float(size) / 2.0f));
@@ -67,10 +67,10 @@ bool hasClipRegion(IEkEffectSettings* settings)
     const struct {
         int32_t id;
         float neutral;
-    } edges[] = {{Param::ParamClipLeft, -1.0f},
-                 {Param::ParamClipTop, 1.0f},
-                 {Param::ParamClipRight, 1.0f},
-                 {Param::ParamClipBottom, -1.0f}};
+    } edges[] = {{TransformParam::ParamClipLeft, -1.0f},
+                 {TransformParam::ParamClipTop, 1.0f},
+                 {TransformParam::ParamClipRight, 1.0f},
+                 {TransformParam::ParamClipBottom, -1.0f}};
     return std::any_of(std::begin(edges), std::end(edges), [&](const auto& edge) {
         return std::fabs(settings->GetFloatVal(edge.id) - edge.neutral) > 1e-7;
     });
@@ -111,15 +111,16 @@ CEkMatrix4x4 CEkGpuTransform2D::placement(IEkEffectSettings* settings, const SEk
     CEkMatrix4x4 projection;
     projection.ortho(out.left, out.right, out.bottom, out.top, -1.0f, 1.0f);
     CEkMatrix4x4 m = clipSpaceCorrection * projection;
-    const float sx = floatOf(settings, Param::ParamScaleX);
-    const float sy = floatOf(settings, Param::ParamScaleY);
-    const float rz = floatOf(settings, Param::ParamRotation);
-    const float rx = floatOf(settings, Param::ParamTiltX);
-    const float ry = floatOf(settings, Param::ParamTiltY);
-    float ax = floatOf(settings, Param::ParamAnchorX), ay = floatOf(settings, Param::ParamAnchorY);
-    float tx = floatOf(settings, Param::ParamTranslationX);
-    float ty = floatOf(settings, Param::ParamTranslationY);
-    if (settings->GetBooleanVal(Param::ParamNormalisedUnits)) {
+    const float sx = floatOf(settings, TransformParam::ParamScaleX);
+    const float sy = floatOf(settings, TransformParam::ParamScaleY);
+    const float rz = floatOf(settings, TransformParam::ParamRotation);
+    const float rx = floatOf(settings, TransformParam::ParamTiltX);
+    const float ry = floatOf(settings, TransformParam::ParamTiltY);
+    float ax = floatOf(settings, TransformParam::ParamAnchorX),
+          ay = floatOf(settings, TransformParam::ParamAnchorY);
+    float tx = floatOf(settings, TransformParam::ParamTranslationX);
+    float ty = floatOf(settings, TransformParam::ParamTranslationY);
+    if (settings->GetBooleanVal(TransformParam::ParamNormalisedUnits)) {
         const float halfWidth = (in.right - in.left) / inputPixelAspectRatio / 2.0f;
         const float halfHeight = (in.top - in.bottom) / 2.0f;
         ax *= halfWidth;
@@ -152,18 +153,18 @@ CEkTransform CEkGpuTransform2D::textureTransform(IEkEffectSettings* settings, co
     // Each operation acts before the ones called earlier. The row order of a
     // top-down texture is undone last, so the texture parameters mean the
     // same picture positions (t up from the bottom edge) in either storage.
-    const float anchorS = floatOf(settings, Param::ParamTextureAnchorS);
-    const float anchorT = floatOf(settings, Param::ParamTextureAnchorT);
-    const float scaleS = floatOf(settings, Param::ParamTextureScaleS);
-    const float scaleT = floatOf(settings, Param::ParamTextureScaleT);
-    const float rotation = floatOf(settings, Param::ParamTextureRotation);
+    const float anchorS = floatOf(settings, TransformParam::ParamTextureAnchorS);
+    const float anchorT = floatOf(settings, TransformParam::ParamTextureAnchorT);
+    const float scaleS = floatOf(settings, TransformParam::ParamTextureScaleS);
+    const float scaleT = floatOf(settings, TransformParam::ParamTextureScaleT);
+    const float rotation = floatOf(settings, TransformParam::ParamTextureRotation);
     CEkTransform transform;
     if (!bottomUp) {
         transform.translate(0.0f, 1.0f);
         transform.scale(1.0f, -1.0f);
     }
-    transform.translate(floatOf(settings, Param::ParamTextureTranslationS) + anchorS,
-                        floatOf(settings, Param::ParamTextureTranslationT) + anchorT);
+    transform.translate(floatOf(settings, TransformParam::ParamTextureTranslationS) + anchorS,
+                        floatOf(settings, TransformParam::ParamTextureTranslationT) + anchorT);
     if (std::fabs(rotation) > 0.001f) {
         // Turned in the source's own shape, not in the unit square.
         const float aspect = (in.right - in.left) / (in.top - in.bottom);
@@ -242,7 +243,7 @@ EkResult CEkGpuTransform2D::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
     const SEkRect in = EkVideoFrameRectToScaledBounds(inRect, inRatio, inScale);
     const SEkRect out = EkVideoFrameRectToScaledBounds(outRect, outRatio, outScale);
     SEkColor background;
-    settings->GetColorVal(Param::ParamBackground, &background);
+    settings->GetColorVal(TransformParam::ParamBackground, &background);
     const bool blend = background.red != 0.0f || background.green != 0.0f ||
                        background.blue != 0.0f || background.alpha != 0.0f;
 
@@ -250,7 +251,7 @@ EkResult CEkGpuTransform2D::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
     CXraTexture* texture = source->GetTexture();
     CXraRef<CXraTexture> mipmapped;
     const int32_t variant = EkGpuEffectVariant(output);
-    const bool mipmap = settings->GetBooleanVal(Param::ParamMipmap);
+    const bool mipmap = settings->GetBooleanVal(TransformParam::ParamMipmap);
     if (mipmap) {
         const SXraSize size = texture->GetSize();
         mipmapped = CXraRef<CXraTexture>::Adopt(context->CreateTexture(
@@ -283,20 +284,20 @@ EkResult CEkGpuTransform2D::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVi
         return EkErrUnexpected;
     }
     {
-        CXraMappedBuffer mapped(entry.uniforms.Get(), 0, kUniformBytes);
+        CXraMappedBuffer mapped(entry.uniforms.Get(), 0, kGpuTransform2DUniformBytes);
         if (mapped.Data()) {
             CXraUniformBlockWriter writer(mapped.Data());
             writer.WriteMat4(placement(settings, in, out, float(inRatio.num) / float(inRatio.den),
                                        context->GetClipSpaceCorrectionMatrix()));
             writer.WriteVec2(2.0f / float(outRect.width), 2.0f / float(outRect.height));
             writer.WriteFloat(0.5f);
-            writer.WriteFloat(floatOf(settings, Param::ParamOpacity));
+            writer.WriteFloat(floatOf(settings, TransformParam::ParamOpacity));
             writer.WriteTransform(textureTransform(settings, in, EkIsBottomUp(texture)));
         }
     }
     writeMesh(entry.vertices.Get(), in);
 
-    const uint32_t wrap = std::min(settings->GetMenuVal(Param::ParamWrap), 2u);
+    const uint32_t wrap = std::min(settings->GetMenuVal(TransformParam::ParamWrap), 2u);
     const ESampler samplers[3][2] = {
         {LinearClamp, MipmapClamp}, {LinearMirror, MipmapMirror}, {LinearRepeat, MipmapRepeat}};
     const float gain = variant == 1 ? settings->GetSdrToHdrGain() : 1.0f;

@@ -18,7 +18,7 @@ void CEkGridDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 136;
+constexpr int32_t kGridUniformBytes = 136;
 constexpr int32_t kMatrixBytes = 128;
 // Texture reads in the vertex stage.
 constexpr int32_t kVertexTextureFetch = 31;
@@ -137,7 +137,7 @@ bool CEkGrid::ensureUniforms()
 {
     if (m_uniforms)
         return true;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kGridUniformBytes);
     if (!m_uniforms)
         return false;
     CEkMatrix4x4 view, projection;
@@ -185,7 +185,7 @@ EkResult CEkGrid::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* 
     output->GetImagePosition(&rect);
     if (!ensureUniforms() || !ensureMesh({mode, rect.width, rect.height, !EkIsBottomUp(texture)}))
         return copyInputAfterFailure("Grid could not make its buffers!", input, output);
-    EkWriteUniforms(m_uniforms.Get(), kMatrixBytes, kUniformBytes - kMatrixBytes,
+    EkWriteUniforms(m_uniforms.Get(), kMatrixBytes, kGridUniformBytes - kMatrixBytes,
                     [&](CXraUniformBlockWriter& writer) {
                         writer.WriteFloat(floatValue(settings, CEkGridDesc::ParamAmplitude));
                         writer.WriteFloat(points ? 2.0f : 1.0f);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 16;
+constexpr int32_t kHorrorUniformBytes = 16;
 constexpr int32_t kPatternSide = 6;
 constexpr int32_t kPatternCount = 6;
 
@@ -87,7 +87,7 @@ EkResult CEkHorror::InitRenderer()
         return base;
     m_inputSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_patternSampler = EkEffectSampler(1, XraFilterNearest, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kHorrorUniformBytes);
     return m_inputSampler && m_patternSampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
 
@@ -129,7 +129,7 @@ EkResult CEkHorror::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame
     output->GetImagePosition(&rect);
     const float width = float(rect.width), height = float(rect.height);
     const float cell = std::min(width, height) * 0.0055555557f;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
+    EkWriteUniforms(m_uniforms.Get(), 0, kHorrorUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteVec2(1.0f / width, 1.0f / height);
         writer.WriteVec2(cell / width, cell / height);
     });

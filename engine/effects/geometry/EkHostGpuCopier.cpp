@@ -29,8 +29,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 76;
-constexpr int32_t kVertexBytes = 128;
+constexpr int32_t kHostGpuCopierVertexBytes = 128;
 constexpr int32_t kHolderAlignment = 128;
 constexpr size_t kHostBufferGranularity = 65536;
 // Failures to grow the scratch buffer this large or larger are logged.
@@ -123,10 +122,10 @@ EkResult CEkHostGPUCopier::InitRenderer()
     m_exactPlaneSizes = context->GetConventionFlag(0);
     m_exactTargetSizes = context->GetConventionFlag(1);
     m_halfFloatRendering = context->IsFeatureSupported(kHalfFloatRenderingFeature);
-    m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+    m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
+        XraBufferUniform, XraBufferUpdateDynamic, kHostGpuCopierUniformBytes));
     m_vertexBuffer = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kVertexBytes));
+        context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kHostGpuCopierVertexBytes));
     for (uint32_t slot = 0; slot < 3; ++slot)
         m_samplers[slot] = CXraRef<CXraSampler>::Adopt(context->GetSampler(
             slot, XraFilterNearest, XraFilterNearest, XraMipmapNone, XraAddressClampToEdge,

@@ -6,6 +6,9 @@ struct IEkVideoFrame;
 
 // What both directions of "host_gpu_copier" read from their frames.
 
+// The size of the uniform block both directions' programs read.
+constexpr int32_t kHostGpuCopierUniformBytes = 76;
+
 // The colour type of a frame's YUV attributes: 1 BT.601, 2 BT.709 and 3
 // BT.2020 limited range, 4 to 6 the same full range; matrices other than
 // BT.601 and BT.2020 count as BT.709.

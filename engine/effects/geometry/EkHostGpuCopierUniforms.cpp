@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 76;
-
 // a, vr, ug, vg, ub: R = a Y + vr V, G = a Y - ug U - vg V, B = a Y + ub U.
 // Full-range BT.2020 scales chroma by 0.436 and 0.615, the exact inverse of
 // its packing row below.
@@ -53,7 +51,7 @@ SYuvOffsets yuvOffsets(int32_t colorType, bool tenBit)
 void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, EUpload kind,
                                              float gain)
 {
-    if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kUniformBytes)
+    if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kHostGpuCopierUniformBytes)
         return;
     const bool tenBit = isTenBitKind(kind);
     const bool hdr = isHdrKind(kind);
@@ -63,7 +61,7 @@ void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, 
     if (format == EK_PIXFMT_NV21)
         for (int32_t row = 0; row < 3; ++row)
             std::swap(columns[3 + row], columns[6 + row]);
-    CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kUniformBytes);
+    CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kHostGpuCopierUniformBytes);
     if (!mapped.Data())
         return;
     CXraUniformBlockWriter writer(mapped.Data());
@@ -94,11 +92,11 @@ void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, 
 void CEkHostGPUCopier::writeRgbToYuvUniforms(int32_t colorType, EPackTarget target,
                                              CXraTexture* source)
 {
-    if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kUniformBytes)
+    if (!m_uniformBuffer || m_uniformBuffer->GetSize() < kHostGpuCopierUniformBytes)
         return;
     const float* f = kRgbToYuv[colorType - 1];
     const SYuvOffsets offsets = yuvOffsets(colorType, target != PackRgba8);
-    CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kUniformBytes);
+    CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kHostGpuCopierUniformBytes);
     if (!mapped.Data())
         return;
     CXraUniformBlockWriter writer(mapped.Data());

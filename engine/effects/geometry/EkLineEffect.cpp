@@ -19,8 +19,8 @@ void CEkLineEffectDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kVertexBytes = 64;
-constexpr int32_t kUniformBytes = 12;
+constexpr int32_t kLineVertexBytes = 64;
+constexpr int32_t kLineUniformBytes = 12;
 
 SEkGpuProgramDesc lineProgram()
 {
@@ -69,8 +69,8 @@ EkResult CEkLineEffect::InitRenderer()
                         context->IsFeatureSupported(XraFeatureNpotMipmaps) ? XraAddressRepeat
                                                                            : XraAddressClampToEdge);
     m_vertices = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kVertexBytes));
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+        context->CreateBuffer(XraBufferVertex, XraBufferUpdateRare, kLineVertexBytes));
+    m_uniforms = makeUniformBuffer(kLineUniformBytes);
     return m_offsetSampler && m_pictureSampler && m_vertices && m_uniforms ? EkOk
                                                                            : EkErrGpuResource;
 }
@@ -144,7 +144,7 @@ bool CEkLineEffect::writeQuad(bool topDown, float shear)
         vertices[corner * 4 + 2] = coordinates[corner][0];
         vertices[corner * 4 + 3] = coordinates[corner][1];
     }
-    return m_vertices->UploadData(0, vertices, kVertexBytes);
+    return m_vertices->UploadData(0, vertices, kLineVertexBytes);
 }
 
 EkResult CEkLineEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFrame* output,
@@ -174,7 +174,7 @@ EkResult CEkLineEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         !context->UploadTexture(m_offsetTexture.texture(), table.table.data(), slices * 4, 0, 0,
                                 slices, 1, 0, 0))
         return copyInputAfterFailure("Line effect could not upload its offsets!", input, output);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
+    EkWriteUniforms(m_uniforms.Get(), 0, kLineUniformBytes, [&](CXraUniformBlockWriter& writer) {
         writer.WriteFloat(table.blurCoeff);
         writer.WriteInt(table.isHorizontal);
         writer.WriteInt(table.isSwipeInverse);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 20;
+constexpr int32_t kLiquefactionUniformBytes = 20;
 
 bool isType(const CEkString& type, const char* name)
 {
@@ -22,7 +22,8 @@ void CEkLiquefactionDesc::defineParameters()
     defineStringParam(ParamType, EkFxStringOther, CEkString());
 }
 
-CEkLiquefaction::CEkLiquefaction() : CEkFullScreenGeometryEffect("Liquefaction", kUniformBytes, true)
+CEkLiquefaction::CEkLiquefaction()
+    : CEkFullScreenGeometryEffect("Liquefaction", kLiquefactionUniformBytes, true)
 {
 }
 

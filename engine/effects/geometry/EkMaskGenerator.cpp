@@ -16,7 +16,7 @@
 
 namespace {
 
-using Param = CEkMaskGeneratorDesc::Param;
+using MaskParam = CEkMaskGeneratorDesc::Param;
 
 // Draws the mask over the frame below it: rgb = mask.rgb x (1 - mask.a) +
 // frame.rgb x mask.a, alpha = mask.a.
@@ -87,8 +87,8 @@ void CEkMaskGenerator::releaseDependents()
 bool CEkMaskGenerator::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* settings,
                                   IEkEffectContext*, int32_t, uint32_t* inputIndex)
 {
-    if (CEkMaskRegionInfoHold(settings, Param::ParamRegionInfo).held() ||
-        !settings->GetStringVal(Param::ParamTextMaskDescription).isEmpty())
+    if (CEkMaskRegionInfoHold(settings, MaskParam::ParamRegionInfo).held() ||
+        !settings->GetStringVal(MaskParam::ParamTextMaskDescription).isEmpty())
         return false;
     *inputIndex = 0;
     return true;
@@ -123,9 +123,11 @@ IEkEffectSettings* CEkMaskGenerator::textMaskSettings(IEkEffectSettings* setting
     IEkEffectSettings* values = nullptr;
     if (!m_storyboardEffect || EkFailed(m_storyboardEffect->CreateSettings(&values)) || !values)
         return nullptr;
-    values->SetStringVal(EkStoryboardText, settings->GetStringVal(Param::ParamTextMaskDescription));
+    values->SetStringVal(EkStoryboardText,
+                         settings->GetStringVal(MaskParam::ParamTextMaskDescription));
     values->SetBooleanVal(EkStoryboardNoBackground, true);
-    values->SetBooleanVal(EkStoryboardIsCaption, settings->GetBooleanVal(Param::ParamIsCaption));
+    values->SetBooleanVal(EkStoryboardIsCaption,
+                          settings->GetBooleanVal(MaskParam::ParamIsCaption));
     return values;
 }
 
@@ -147,7 +149,7 @@ EkResult CEkMaskGenerator::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVid
                                         int32_t)
 {
     const int32_t variant = EkGpuEffectVariant(output);
-    if (settings->GetStringVal(Param::ParamTextMaskDescription).isEmpty())
+    if (settings->GetStringVal(MaskParam::ParamTextMaskDescription).isEmpty())
         return renderRegions(inputs[0], output, settings);
     if (!m_textMaskProgram.build(variant))
         return EkCopyInputAfterFailure("Failed to build the mask generator's text mask program!",
@@ -167,16 +169,16 @@ EkResult CEkMaskGenerator::renderRegions(IEkVideoFrame* input, IEkVideoFrame* ou
         return EkOk;
     }
     using ShapeMask = CEkShapeMaskDesc::Param;
-    const CEkMaskRegionInfoHold regions(settings, Param::ParamRegionInfo);
+    const CEkMaskRegionInfoHold regions(settings, MaskParam::ParamRegionInfo);
     values.object->SetArbDataVal(ShapeMask::ParamRegionInfo, regions.data());
     for (const auto& [from, to] :
-         {std::pair<int32_t, int32_t>{Param::ParamKeepRGB, ShapeMask::ParamKeepRGB},
-          {Param::ParamInverseRegion, ShapeMask::ParamInverseRegion},
-          {Param::ParamFeatherCompensation, ShapeMask::ParamFeatherCompensation}})
+         {std::pair<int32_t, int32_t>{MaskParam::ParamKeepRGB, ShapeMask::ParamKeepRGB},
+          {MaskParam::ParamInverseRegion, ShapeMask::ParamInverseRegion},
+          {MaskParam::ParamFeatherCompensation, ShapeMask::ParamFeatherCompensation}})
         values.object->SetBooleanVal(to, settings->GetBooleanVal(from));
     values.object->SetStringVal(ShapeMask::ParamCoordinateSystem,
-                                settings->GetStringVal(Param::ParamCoordinateSystem));
+                                settings->GetStringVal(MaskParam::ParamCoordinateSystem));
     values.object->SetFloatVal(ShapeMask::ParamFeatherWidth,
-                               settings->GetFloatVal(Param::ParamFeatherWidth));
+                               settings->GetFloatVal(MaskParam::ParamFeatherWidth));
     return m_shapeMaskEffect->Render(&input, 1, output, values.object, nullptr, 0);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t kMaxVertices = 65535;
+constexpr size_t kMaskMaxVertices = 65535;
 constexpr size_t kFloatsPerVertex = 3;
 
 } // namespace
@@ -14,7 +14,7 @@ std::vector<SEkMaskMesh> EkSplitMaskMesh(const std::vector<uint32_t>& indices,
                                          const std::vector<float>& vertices)
 {
     const size_t vertexCount = vertices.size() / kFloatsPerVertex;
-    if (vertexCount <= kMaxVertices) {
+    if (vertexCount <= kMaskMaxVertices) {
         SEkMaskMesh mesh;
         mesh.indices.assign(indices.begin(), indices.end());
         mesh.vertices = vertices;
@@ -23,7 +23,7 @@ std::vector<SEkMaskMesh> EkSplitMaskMesh(const std::vector<uint32_t>& indices,
     std::vector<SEkMaskMesh> meshes(1);
     std::unordered_map<uint32_t, uint16_t> local;
     for (size_t triangle = 0; triangle + 2 < indices.size(); triangle += 3) {
-        if (meshes.back().vertices.size() / kFloatsPerVertex + 3 > kMaxVertices) {
+        if (meshes.back().vertices.size() / kFloatsPerVertex + 3 > kMaskMaxVertices) {
             meshes.emplace_back();
             local.clear();
         }

@@ -1,5 +1,6 @@
 #include "engine/effects/geometry/EkMaskOutline.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/geometry/EkVector2D.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int32_t kEllipsePoints = 80;
 constexpr float kEllipseStep = 0.07853982f;
-constexpr float kPi = 3.1415927f;
 constexpr int32_t kCurveSteps = 40;
 constexpr float kTolerance = 1e-5f;
 constexpr double kZeroLegSquared = 1e-12;
@@ -59,7 +59,7 @@ void appendPoint(const CEkVector2D& point, std::vector<float>* outline)
 std::vector<float> EkEllipseOutline(float centreX, float centreY, float a, float b,
                                     float angleDegrees)
 {
-    const float t = angleDegrees * kPi / 180.0f;
+    const float t = angleDegrees * kEkPiF / 180.0f;
     const float cosT = std::cos(t), sinT = std::sin(t);
     std::vector<float> outline;
     outline.reserve(2 * kEllipsePoints);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 20;
+constexpr int32_t kNoiseWaveUniformBytes = 20;
 
 } // namespace
 
@@ -18,7 +18,10 @@ void CEkNoiseWaveDesc::defineParameters()
     defineFloatParam(ParamWaveFrequency, 1.0, 0.0, 50.0);
 }
 
-CEkNoiseWave::CEkNoiseWave() : CEkFullScreenGeometryEffect("NoiseWave", kUniformBytes, false) {}
+CEkNoiseWave::CEkNoiseWave()
+    : CEkFullScreenGeometryEffect("NoiseWave", kNoiseWaveUniformBytes, false)
+{
+}
 
 float CEkNoiseWave::animationTime(int64_t effectTimeUs)
 {

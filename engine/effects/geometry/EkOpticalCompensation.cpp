@@ -23,7 +23,7 @@ void CEkOpticalCompensationDesc::defineParameters()
 
 namespace {
 
-SEkGpuProgramDesc programOf(const char* fragment)
+SEkGpuProgramDesc compensationProgram(const char* fragment)
 {
     SEkGpuProgramDesc desc;
     desc.fragment = fragment;
@@ -64,8 +64,9 @@ SWrapChoice wrapChoiceOf(const CEkString& mode)
 } // namespace
 
 CEkOpticalCompensation::CEkOpticalCompensation()
-    : CEkEdgeWrapEffect({&m_forward, &m_inverse}, 64), m_forward(programOf("OpticalCompensation")),
-      m_inverse(programOf("OpticalCompensationInv"))
+    : CEkEdgeWrapEffect({&m_forward, &m_inverse}, 64),
+      m_forward(compensationProgram("OpticalCompensation")),
+      m_inverse(compensationProgram("OpticalCompensationInv"))
 {
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 200;
+constexpr int32_t kPageCurlUniformBytes = 200;
 constexpr int32_t kShadowFlagOffset = 192;
 constexpr int32_t kBackFlagOffset = 196;
 constexpr float kEyeDistance = 3000.0f;
@@ -77,7 +77,7 @@ void CEkPageCurlDesc::defineParameters()
 
 // The back pipeline drops front faces and so draws the sheet's underside.
 CEkPageCurl::CEkPageCurl()
-    : CEkSampledPatternEffect({&m_back, &m_front}, kUniformBytes),
+    : CEkSampledPatternEffect({&m_back, &m_front}, kPageCurlUniformBytes),
       m_indices(XraBufferIndex, XraBufferUpdateRare),
       m_vertices(XraBufferVertex, XraBufferUpdateDynamic), m_back(sheetProgram(XraCullFront)),
       m_front(sheetProgram(XraCullBack))
@@ -155,16 +155,17 @@ void CEkPageCurl::drawPage(IEkVideoFrame* input, const SEkPageCurlBounds& bounds
     const CEkMatrix3x3 normalMatrix = view.normalMatrix();
     const auto colour = [&](int32_t id) { return floatValue(settings, id); };
     const float strength = colour(CEkPageCurlDesc::ParamLightStrength);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteMat4(view);
-        writer.WriteMat4(projection);
-        writer.WriteMat3(&normalMatrix.m[0][0]);
-        writer.WriteVec4(colour(CEkPageCurlDesc::ParamLightColorRed) * strength,
-                         colour(CEkPageCurlDesc::ParamLightColorGreen) * strength,
-                         colour(CEkPageCurlDesc::ParamLightColorBlue) * strength, strength);
-        writer.WriteInt(1);
-        writer.WriteInt(0);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kPageCurlUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteMat4(view);
+            writer.WriteMat4(projection);
+            writer.WriteMat3(&normalMatrix.m[0][0]);
+            writer.WriteVec4(colour(CEkPageCurlDesc::ParamLightColorRed) * strength,
+                             colour(CEkPageCurlDesc::ParamLightColorGreen) * strength,
+                             colour(CEkPageCurlDesc::ParamLightColorBlue) * strength, strength);
+            writer.WriteInt(1);
+            writer.WriteInt(0);
+        });
     const auto setFlag = [&](int32_t offset, int32_t value) {
         EkWriteUniforms(m_uniforms.Get(), offset, 4,
                         [&](CXraUniformBlockWriter& writer) { writer.WriteInt(value); });

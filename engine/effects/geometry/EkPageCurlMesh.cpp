@@ -3,6 +3,7 @@
 // normals and its quads ordered back to front.
 #include "engine/effects/geometry/EkPageCurl.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/geometry/EkVector3D.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kExact = 1e-13;
 constexpr float kPiF = 3.1415927f;
 constexpr float kHalfPiF = 1.5707964f;
@@ -25,7 +25,7 @@ constexpr int32_t kPathSamples = 34; // ceil(1 / 0.03)
 constexpr float kEdgeSlack = 0.1f;
 constexpr float kDuplicate = 0.001f;
 // 16-bit indices reach this many vertices.
-constexpr size_t kMaxVertices = 65536;
+constexpr size_t kCurlMaxVertices = 65536;
 
 bool at(float theta, float value)
 {
@@ -101,12 +101,12 @@ int32_t axisFlatMesh(const SEkPageCurlBounds& b, float theta, bool topDown,
 int32_t sweptFlatMesh(const SEkPageCurlBounds& b, float theta, bool topDown,
                       std::vector<SEkPageCurlVertex>* vertices)
 {
-    const float thetaR = float(double(theta) * kPi / 180.0);
+    const float thetaR = float(double(theta) * kEkPi / 180.0);
     const bool firstCase = (theta > 0.0f && theta < 90.0f) || (theta > 180.0f && theta < 270.0f);
     const float yNear = firstCase ? b.bottom : b.top;
     const float yFar = firstCase ? b.top : b.bottom;
-    const float beta = firstCase ? float(kPi - (kPi / 2.0 - double(thetaR)))
-                                 : float(kPi / 2.0 - (kPi - double(thetaR)));
+    const float beta = firstCase ? float(kEkPi - (kEkPi / 2.0 - double(thetaR)))
+                                 : float(kEkPi / 2.0 - (kEkPi - double(thetaR)));
     const float s = std::tan(beta);
     const CEkPointF corner(b.right, yNear);
     const float lineC = yNear - s * b.right;
@@ -238,7 +238,7 @@ struct SFold {
 
 SFold foldOf(const SEkPageCurlBounds& b, float theta, int32_t quadrant, float progress, float r)
 {
-    const float thetaR = float(double(theta) * kPi / 180.0);
+    const float thetaR = float(double(theta) * kEkPi / 180.0);
     const float hw = b.width() * 0.5f, hh = b.height() * 0.5f;
     const bool oddQuadrant = quadrant == 1 || quadrant == 3;
     const float a1 = oddQuadrant ? kHalfPiF : kPiF;
@@ -350,7 +350,7 @@ bool CEkPageCurl::curlMesh(IEkEffectSettings* settings, bool twoInputs, bool top
     std::vector<SEkPageCurlVertex> flat;
     const int32_t count = buildFlatMesh(bounds, theta, topDown, &flat);
     const int32_t n = count / 2;
-    if (n < 2 || size_t(n - 1) * 4 > kMaxVertices)
+    if (n < 2 || size_t(n - 1) * 4 > kCurlMaxVertices)
         return false;
 
     const int32_t quadrant = curlQuadrant(theta);

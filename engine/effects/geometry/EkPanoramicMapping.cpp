@@ -30,8 +30,8 @@ void CEkPanoramicMappingDesc::defineParameters()
 namespace {
 
 // Four vertices of the screen corner, the panorama's and the map's coordinate.
-constexpr int32_t kVertexBytes = 4 * 6 * int32_t(sizeof(float));
-constexpr int32_t kUniformBytes = 104;
+constexpr int32_t kPanoramicMappingVertexBytes = 4 * 6 * int32_t(sizeof(float));
+constexpr int32_t kPanoramicMappingUniformBytes = 104;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 // What one frame writes into the uniform block.
@@ -132,8 +132,8 @@ EkResult CEkPanoramicMapping::InitRenderer()
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     const bool made = m_nearestSampler && m_linearSampler &&
-                      m_uniformBuffer.ensureSize(kUniformBytes, true) &&
-                      m_vertexBuffer.ensureSize(kVertexBytes, true);
+                      m_uniformBuffer.ensureSize(kPanoramicMappingUniformBytes, true) &&
+                      m_vertexBuffer.ensureSize(kPanoramicMappingVertexBytes, true);
     return made ? EkOk : EkErrGpuResource;
 }
 
@@ -162,8 +162,8 @@ EkResult CEkPanoramicMapping::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
 {
     CXraTexture* panorama = inputs[0]->GetTexture();
     CXraTexture* picture = inputs[1]->GetTexture();
-    if (!m_uniformBuffer.ensureSize(kUniformBytes, true) ||
-        !m_vertexBuffer.ensureSize(kVertexBytes, true)) {
+    if (!m_uniformBuffer.ensureSize(kPanoramicMappingUniformBytes, true) ||
+        !m_vertexBuffer.ensureSize(kPanoramicMappingVertexBytes, true)) {
         ekCritical("Panoramic mapping cannot make its buffers!");
         return EkErrGpuResource;
     }
@@ -177,17 +177,18 @@ EkResult CEkPanoramicMapping::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
         u.panoramaGain = EkIsHalfFloatFrame(inputs[0]) ? 1.0f : gain;
         u.pictureGain = EkIsHalfFloatFrame(inputs[1]) ? 1.0f : gain;
     }
-    const int32_t written = EkWriteUniforms(m_uniformBuffer.buffer(), 0, kUniformBytes,
-                                            [&](CXraUniformBlockWriter& writer) {
-                                                writer.WriteMat4(u.view);
-                                                writer.WriteVec2(u.minCoord[0], u.minCoord[1]);
-                                                writer.WriteVec2(u.maxCoord[0], u.maxCoord[1]);
-                                                writer.WriteVec2(u.scale[0], u.scale[1]);
-                                                writer.WriteFloat(u.polarRange);
-                                                writer.WriteFloat(u.orthoRange);
-                                                writer.WriteFloat(u.panoramaGain);
-                                                writer.WriteFloat(u.pictureGain);
-                                            });
+    const int32_t written =
+        EkWriteUniforms(m_uniformBuffer.buffer(), 0, kPanoramicMappingUniformBytes,
+                        [&](CXraUniformBlockWriter& writer) {
+                            writer.WriteMat4(u.view);
+                            writer.WriteVec2(u.minCoord[0], u.minCoord[1]);
+                            writer.WriteVec2(u.maxCoord[0], u.maxCoord[1]);
+                            writer.WriteVec2(u.scale[0], u.scale[1]);
+                            writer.WriteFloat(u.polarRange);
+                            writer.WriteFloat(u.orthoRange);
+                            writer.WriteFloat(u.panoramaGain);
+                            writer.WriteFloat(u.pictureGain);
+                        });
     // The previous frame's camera must not be drawn again.
     if (!written) {
         ekCritical("Panoramic mapping cannot write its uniforms!");

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 64;
-constexpr uint64_t kImageCapacity = 16;
+constexpr int32_t kPointNetUniformBytes = 64;
+constexpr uint64_t kPointNetImageCapacity = 16;
 constexpr int32_t kSequenceFrameCapacity = 16;
 // Sequences start again after their last frame.
 constexpr int32_t kLoopSequence = 1;
@@ -63,8 +63,8 @@ EkResult CEkPointNet::InitRenderer()
     m_inputSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_tileSampler =
         EkEffectSampler(0, XraFilterLinear, repeats ? XraAddressRepeat : XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
-    m_tiles = std::make_unique<CEkPathTextureSource>(resourceManager(), kImageCapacity,
+    m_uniforms = makeUniformBuffer(kPointNetUniformBytes);
+    m_tiles = std::make_unique<CEkPathTextureSource>(resourceManager(), kPointNetImageCapacity,
                                                      kSequenceFrameCapacity);
     return m_inputSampler && m_tileSampler && m_uniforms ? EkOk : EkErrGpuResource;
 }
@@ -108,12 +108,13 @@ EkResult CEkPointNet::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoFra
     const float tileAspect = float(tileSize.width) / float(tileSize.height);
     const float gain = settings->GetSdrToHdrGain();
     const bool half = output->GetPixelFormat() == EK_PIXFMT_TEXTURE_RGBA16F;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
-        writer.WriteVec2(texScale, frameAspect * texScale / tileAspect);
-        writer.WriteFloat(floatValue(settings, CEkPointNetDesc::ParamIntensity));
-        writer.WriteFloat(half && gain > 1.0f ? gain : 1.0f);
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kPointNetUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
+                        writer.WriteVec2(texScale, frameAspect * texScale / tileAspect);
+                        writer.WriteFloat(floatValue(settings, CEkPointNetDesc::ParamIntensity));
+                        writer.WriteFloat(half && gain > 1.0f ? gain : 1.0f);
+                    });
 
     SEkGpuEffectPass pass;
     pass.pipeline = m_program.pipeline(variant);

@@ -1,3 +1,4 @@
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/geometry/EkVector2D.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/effects/geometry/EkMaskOutline.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // The anti-aliasing band of feather compensation, in normalised coordinates.
 constexpr float kCompensation = 0.004f;
 
@@ -42,7 +42,7 @@ std::vector<float> regionOutline(const SEkMaskRegion& region)
 void transformOutline(const SEkMaskRegion& region, const SEkShapeMaskRenderParams& params,
                       std::vector<float>* outline)
 {
-    const float r = region.rotation * kPi / 180.0f;
+    const float r = region.rotation * kEkPiF / 180.0f;
     const float cosR = std::cos(r), sinR = std::sin(r);
     const float width = float(params.rect.width), height = float(params.rect.height);
     for (size_t i = 0; i + 1 < outline->size(); i += 2) {

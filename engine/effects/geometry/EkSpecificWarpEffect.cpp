@@ -9,7 +9,7 @@
 
 namespace {
 
-using Desc = CEkSpecificWarpEffectDesc;
+using SpecificWarpDesc = CEkSpecificWarpEffectDesc;
 
 float strengthOf(IEkEffectSettings* settings, const SEkWarpFacePart& part)
 {
@@ -59,7 +59,7 @@ void CEkSpecificWarpEffect::updateWarpDescriptions(IEkEffectSettings* settings,
                                                    CEkWarpEffectContext* context)
 {
     const int32_t inputType = settings->GetIntVal(EkWarpParams::ParamInputLandmarkType);
-    const int32_t processType = settings->GetIntVal(Desc::ParamProcessLandmarkType);
+    const int32_t processType = settings->GetIntVal(SpecificWarpDesc::ParamProcessLandmarkType);
     if (context->builtInLoaded && context->landmarksType == processType)
         return;
     // The parts' files go with the items, or they would never load again.
@@ -76,9 +76,9 @@ void CEkSpecificWarpEffect::updateWarpDescriptions(IEkEffectSettings* settings,
 
 bool CEkSpecificWarpEffect::hasActiveWarp(IEkEffectSettings* settings, int64_t)
 {
-    if (!settings->GetBooleanVal(Desc::ParamWarpEnabled) ||
+    if (!settings->GetBooleanVal(SpecificWarpDesc::ParamWarpEnabled) ||
         settings->GetIntVal(EkWarpParams::ParamInputLandmarkType) == 0 ||
-        settings->GetIntVal(Desc::ParamProcessLandmarkType) == 0)
+        settings->GetIntVal(SpecificWarpDesc::ParamProcessLandmarkType) == 0)
         return false;
     const SEkWarpFacePart* parts = EkWarpFaceParts();
     for (int32_t i = 0; i < kEkWarpFacePartCount; ++i)
@@ -92,7 +92,7 @@ void CEkSpecificWarpEffect::collectWarpEntries(IEkEffectSettings* settings,
                                                std::vector<SEkWarpEntry>& entries)
 {
     entries.clear();
-    if (!settings->GetBooleanVal(Desc::ParamWarpEnabled))
+    if (!settings->GetBooleanVal(SpecificWarpDesc::ParamWarpEnabled))
         return;
     const uint32_t* order = EkWarpFacePartApplyOrder();
     for (int32_t i = 0; i < kEkWarpFacePartCount; ++i) {
@@ -127,7 +127,7 @@ void CEkSpecificWarpEffect::loadPartFiles(IEkEffectSettings* settings,
     // the context; the process landmark type chosen here stays in charge.
     if (reloaded) {
         std::lock_guard<std::mutex> guard(context->lock());
-        context->landmarksType = settings->GetIntVal(Desc::ParamProcessLandmarkType);
+        context->landmarksType = settings->GetIntVal(SpecificWarpDesc::ParamProcessLandmarkType);
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 64;
-constexpr uint64_t kImageCapacity = 2;
+constexpr int32_t kTextureWarpUniformBytes = 64;
+constexpr uint64_t kWarpImageCapacity = 2;
 constexpr int32_t kSequenceCapacity = 16;
 
 SEkGpuProgramDesc warpProgram()
@@ -62,12 +62,12 @@ EkResult CEkTextureWarp::InitRenderer()
         ekCritical("Current xra context is nullptr in texture warp effect!");
         return EkErrUnexpected;
     }
-    m_overlays = std::make_unique<CEkPathTextureSource>(resourceManager(), kImageCapacity,
+    m_overlays = std::make_unique<CEkPathTextureSource>(resourceManager(), kWarpImageCapacity,
                                                         kSequenceCapacity);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kTextureWarpUniformBytes));
     return EkOk;
 }
 
@@ -115,7 +115,7 @@ EkResult CEkTextureWarp::renderEffect(IEkVideoFrame** inputs, uint32_t, IEkVideo
     CXraTexture* video = inputs[0]->GetTexture();
     const bool sameWayUp = EkIsBottomUp(video) == EkIsBottomUp(overlay.Get());
     const int32_t written =
-        m_uniformBuffer ? EkWriteUniforms(m_uniformBuffer.Get(), 0, kUniformBytes,
+        m_uniformBuffer ? EkWriteUniforms(m_uniformBuffer.Get(), 0, kTextureWarpUniformBytes,
                                           [&](CXraUniformBlockWriter& writer) {
                                               writer.WriteVec2(shiftX, shiftY);
                                               writer.WriteTransform(sameWayUp ? CEkTransform()

@@ -17,7 +17,7 @@ void CEkVignetteEffectDesc::defineParameters()
 
 namespace {
 
-constexpr int32_t kUniformBytes = 28;
+constexpr int32_t kVignetteUniformBytes = 28;
 // The distance from the texture's centre to a corner, in texture units.
 constexpr float kCornerDistance = 0.7071f;
 
@@ -40,7 +40,7 @@ SEkGpuProgramDesc vignetteProgram()
 } // namespace
 
 CEkVignetteEffect::CEkVignetteEffect()
-    : CEkSampledPatternEffect({&m_program}, kUniformBytes), m_program(vignetteProgram())
+    : CEkSampledPatternEffect({&m_program}, kVignetteUniformBytes), m_program(vignetteProgram())
 {
 }
 
@@ -72,13 +72,14 @@ EkResult CEkVignetteEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVi
         color.blue *= gain;
     }
     const float degree = floatValue(settings, Desc::ParamDegree);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3(color.red, color.green, color.blue);
-        writer.WriteFloat((1.0f - degree) * kCornerDistance);
-        writer.WriteVec2(floatValue(settings, Desc::ParamMinAlpha),
-                         floatValue(settings, Desc::ParamMaxAlpha));
-        writer.WriteFloat(degree * kCornerDistance);
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kVignetteUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        writer.WriteVec3(color.red, color.green, color.blue);
+                        writer.WriteFloat((1.0f - degree) * kCornerDistance);
+                        writer.WriteVec2(floatValue(settings, Desc::ParamMinAlpha),
+                                         floatValue(settings, Desc::ParamMaxAlpha));
+                        writer.WriteFloat(degree * kCornerDistance);
+                    });
 
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

@@ -2,6 +2,7 @@
 // fitting context, and the outputs written back into the records.
 #include "engine/face/detector/EkBaseHumanDetector.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/face/detector/EkHumanDetection.h"
 #include "engine/face/detector/EkLandmarkFittingContext.h"
 #include "engine/face/detector/EkReprojectLandmarks3D.h"
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
 // The points of one model inside a record's 2D list: first point and count.
 struct SPointRange {
@@ -32,9 +31,9 @@ SEkFittingRequest faceJob(const SEkDetectedFace& face, const std::vector<float>&
                            visibility.begin() + long(range.first + range.count));
     else
         job.weights.assign(range.count, 1.0f);
-    job.posePrior[0] = face.pitch * kRadiansPerDegree;
-    job.posePrior[1] = face.yaw * kRadiansPerDegree;
-    job.posePrior[2] = -face.roll * kRadiansPerDegree;
+    job.posePrior[0] = face.pitch * kEkRadiansPerDegree;
+    job.posePrior[1] = face.yaw * kEkRadiansPerDegree;
+    job.posePrior[2] = -face.roll * kEkRadiansPerDegree;
     return job;
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kValueCount = 58;
-constexpr size_t kHistoryLength = 3;
+constexpr size_t kEEHistoryLength = 3;
 // A change this large is a new expression, not noise: the history restarts.
 constexpr double kRestartRise = 0.05;
 constexpr double kRestartFall = 0.2;
@@ -74,7 +74,7 @@ float CEkEEModelContext::smoothed(uint32_t faceId, int index, float v)
         h.push_back(v);
         return v;
     }
-    if (h.size() >= kHistoryLength)
+    if (h.size() >= kEEHistoryLength)
         h.erase(h.begin());
     const double last = h.back();
     if (double(v) - last >= kRestartRise || last - double(v) >= kRestartFall) {

@@ -7,17 +7,17 @@
 
 namespace {
 
-constexpr size_t kHistoryLength = 6;
+constexpr size_t kActionHistoryLength = 6;
 constexpr size_t kLandmarkValues = 212;
 
 void append(std::vector<float>& history, float value)
 {
     history.push_back(value);
-    while (history.size() > kHistoryLength)
+    while (history.size() > kActionHistoryLength)
         history.erase(history.begin());
 }
 
-float distance(const std::vector<float>& p, int a, int b)
+float actionDistance(const std::vector<float>& p, int a, int b)
 {
     return std::hypot(p[size_t(2 * a)] - p[size_t(2 * b)],
                       p[size_t(2 * a + 1)] - p[size_t(2 * b + 1)]);
@@ -27,7 +27,7 @@ float distance(const std::vector<float>& p, int a, int b)
 
 bool EkHasSuddenDrop(const std::vector<float>& history)
 {
-    if (history.size() < kHistoryLength)
+    if (history.size() < kActionHistoryLength)
         return false;
     float previous = history[0];
     float largest = 0.01f;
@@ -79,8 +79,8 @@ void CEkFaceActionTracker::update(std::vector<SEkDetectedFace>& faces)
             face.landmarks.size() >= kLandmarkValues && width > 0.0f && std::isfinite(width);
         float firstEye = 0.0f, secondEye = 0.0f;
         if (hasEyes) {
-            firstEye = distance(face.landmarks, 72, 73) / width;
-            secondEye = distance(face.landmarks, 75, 76) / width;
+            firstEye = actionDistance(face.landmarks, 72, 73) / width;
+            secondEye = actionDistance(face.landmarks, 75, 76) / width;
         }
         const auto found = m_tracks.find(int32_t(face.id));
         if (found == m_tracks.end()) {

@@ -1,4 +1,5 @@
 #include "engine/face/detector/EkLandmarkConversions.h"
+#include "engine/core/geometry/EkAngles.h"
 
 #include <cmath>
 #include <utility>
@@ -136,7 +137,7 @@ Point at(const std::vector<float>& p, int index)
     return {p[2 * index], p[2 * index + 1]};
 }
 
-float distance(Point a, Point b)
+float landmarkDistance(Point a, Point b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -146,8 +147,6 @@ float finiteOrZero(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
 }
-
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 
 } // namespace
 
@@ -211,20 +210,20 @@ void EkEstimateHeadAngles(const std::vector<float>& landmarks, float& pitch, flo
     const float length = std::hypot(d.x, d.y);
     if (length > 0.0f) {
         const float cosine = std::fmax(-1.0f, std::fmin(1.0f, -d.y / length));
-        const float angle = std::acos(cosine) * kDegreesPerRadian;
+        const float angle = std::acos(cosine) * kEkDegreesPerRadian;
         roll = finiteOrZero(d.x > 0 ? -angle : angle);
     }
 
-    const float a = distance(at(landmarks, 52), at(landmarks, 1));
-    const float b = distance(at(landmarks, 61), at(landmarks, 31));
+    const float a = landmarkDistance(at(landmarks, 52), at(landmarks, 1));
+    const float b = landmarkDistance(at(landmarks, 61), at(landmarks, 31));
     if (a + b > 0.0f) {
         const float ratio = a > b ? 2 * a / (a + b) - 1 : 2 * b / (a + b) - 1;
         const float magnitude = ratio * ratio * ratio * 50.0f;
         yaw = finiteOrZero(a > b ? -magnitude : magnitude);
     }
 
-    const float g = distance(m, nose) * 1.13f;
-    const float h = distance(lip, nose);
+    const float g = landmarkDistance(m, nose) * 1.13f;
+    const float h = landmarkDistance(lip, nose);
     const float i = g + h;
     if (i > 0.0f) {
         const float step = 0.39999998f;

@@ -1,5 +1,6 @@
 #include "engine/face/detector/EkLandmarkFitting.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/face/math/EkFloatMatrixOps.h"
 #include "engine/face/math/EkFloatMatrixSolve.h"
 
@@ -7,8 +8,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // Negates y and z of every point triple and of the two vectors.
 void flipAxes(std::vector<float>& points, float translation[3], float rotation[3])
@@ -76,7 +75,7 @@ SEkCameraIntrinsics EkCameraFromFieldOfView(const uint32_t imageSize[2], float f
     const float height = static_cast<float>(imageSize[1]);
     camera.cx = width * 0.5f;
     camera.cy = height * 0.5f;
-    camera.fx = height * 0.5f / std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    camera.fx = height * 0.5f / std::tan(fieldOfView * 0.5f * kEkPiF / 180.0f);
     camera.fy = camera.fx;
     return camera;
 }

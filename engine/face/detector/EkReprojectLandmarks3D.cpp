@@ -1,5 +1,6 @@
 #include "engine/face/detector/EkReprojectLandmarks3D.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/face/detector/EkDetectedFace.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 constexpr size_t kHeadPoints = 106;
 // Jaw points 0-15 and 17-32 lean towards the fitted shape as the head turns.
 constexpr int kJawSide = 16;
@@ -133,7 +133,7 @@ CEkMatrix4x4 EkPoseModelMatrix(const float translation[3], const float rotation[
     m.translate(translation[0], translation[1], translation[2]);
     const float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 0; i < 3; ++i) {
-        const float degrees = rotation[i] * kDegreesPerRadian;
+        const float degrees = rotation[i] * kEkDegreesPerRadian;
         if (std::fabs(degrees) >= 0.01f)
             m.rotate(degrees, axes[i][0], axes[i][1], axes[i][2]);
     }

@@ -16,7 +16,7 @@
 namespace {
 
 // inverseMask, rounded up to the std140 block size.
-constexpr int32_t kUniformBytes = 16;
+constexpr int32_t kHumanMaskUniformBytes = 16;
 // Region types from this one on leave the picture as it is.
 constexpr uint32_t kFirstIdentityType = 9;
 
@@ -67,7 +67,7 @@ struct CEkHumanMaskEffect::RenderState {
 };
 
 CEkHumanMaskEffect::CEkHumanMaskEffect()
-    : CEkSampledPatternEffect({&m_mixProgram}, kUniformBytes),
+    : CEkSampledPatternEffect({&m_mixProgram}, kHumanMaskUniformBytes),
       m_mixProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "HumanMaskMix"))
 {
 }
@@ -166,9 +166,9 @@ EkResult CEkHumanMaskEffect::renderEntry(const SEkHumanMaskEntry& entry, const R
 EkResult CEkHumanMaskEffect::mixMasks(IEkVideoFrame* first, IEkVideoFrame* second,
                                       IEkVideoFrame* output, bool invert, int32_t variant)
 {
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteFloat(invert ? 1.0f : 0.0f);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kHumanMaskUniformBytes,
+        [&](CXraUniformBlockWriter& writer) { writer.WriteFloat(invert ? 1.0f : 0.0f); });
     SEkGpuEffectPass pass =
         EkFullFramePass(commonPrograms(), variant, m_mixProgram.pipeline(variant), m_uniforms.Get(),
                         XraStageFragmentBit, first, m_sampler.Get(), output);

@@ -1,5 +1,6 @@
 #include "engine/face/effects/EkHumanMaskRegions.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/effects/beauty/face/EkEllipseProjection.h"
 #include "engine/face/effects/EkHumanMaskTables.h"
 #include "engine/project/effects/EkHumanMaskLandmarks.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 constexpr float kUnitScaleTolerance = 1e-5f;
 // Inner-lip gap under this share of the mouth width: the mouth is closed.
 constexpr float kOpenMouthRatio = 0.1f;
@@ -134,8 +134,8 @@ bool landmarkPolygon(SEkMaskRegion& region, const SEkHumanMaskSegment& segment,
     return true;
 }
 
-bool offsetPolygon(SEkMaskRegion& region, const SEkHumanMaskSegment& segment,
-                   const SEkHumanMaskFace& face, const SEkHumanMaskGeometry& g)
+bool regionOffsetPolygon(SEkMaskRegion& region, const SEkHumanMaskSegment& segment,
+                         const SEkHumanMaskFace& face, const SEkHumanMaskGeometry& g)
 {
     int need = scalePointCount(segment.landmarkSet);
     for (const SEkHumanMaskOffsetPoint& p : segment.offsetPoints)
@@ -164,7 +164,7 @@ bool projectedEllipse(SEkMaskRegion& region, const SEkHumanMaskSegment& segment,
     SEkEllipse3D ellipse;
     ellipse.rx = s * segment.axisA;
     ellipse.ry = s * segment.axisB;
-    ellipse.roll = segment.angle / kDegreesPerRadian;
+    ellipse.roll = segment.angle / kEkDegreesPerRadian;
     ellipse.centre[0] = c.x + s * segment.centreOffset[0];
     ellipse.centre[1] = c.y + s * segment.centreOffset[1];
     ellipse.centre[2] = c.z + s * segment.centreOffset[2];
@@ -175,7 +175,7 @@ bool projectedEllipse(SEkMaskRegion& region, const SEkHumanMaskSegment& segment,
     region.ellipseCenterY = projected.centreY;
     region.ellipseA = projected.a;
     region.ellipseB = projected.b;
-    region.ellipseAngle = projected.angle * kDegreesPerRadian;
+    region.ellipseAngle = projected.angle * kEkDegreesPerRadian;
     region.anchorX = projected.centreX;
     region.anchorY = projected.centreY;
     region.scaleX = contour.scaleX;
@@ -227,7 +227,7 @@ void EkAddHumanMaskContourRegions(CEkMaskGeneratorRegionInfo& regions,
             built = landmarkPolygon(region, segment, face, geometry);
             break;
         case SEkHumanMaskSegment::OffsetPolygon:
-            built = offsetPolygon(region, segment, face, geometry);
+            built = regionOffsetPolygon(region, segment, face, geometry);
             break;
         case SEkHumanMaskSegment::ProjectedEllipse:
             built = projectedEllipse(region, segment, contour, face, geometry);

@@ -34,7 +34,7 @@ SEkHumanMaskSegment polygon(int32_t set, std::vector<int32_t> indices)
     return s;
 }
 
-SEkHumanMaskSegment offsetPolygon(std::vector<SEkHumanMaskOffsetPoint> points)
+SEkHumanMaskSegment tableOffsetPolygon(std::vector<SEkHumanMaskOffsetPoint> points)
 {
     SEkHumanMaskSegment s;
     s.kind = SEkHumanMaskSegment::OffsetPolygon;
@@ -98,19 +98,19 @@ void EkBuildHumanMaskContourTable(CEkHumanMaskContourTable& table)
         {polygon(1, join({run(87, 103), run(118, 104)})), polygon(0, run(96, 103))});
     add(table, kEkHumanMaskFaceOutlineContour, 0.98f, 1.4f, {polygon(0, run(0, 32))});
     add(table, 9, 1.0f, 1.0f,
-        {offsetPolygon({{52, {-0.05f, -0.1f, 0.0f}},
-                        {55, {0.0f, -0.1f, 0.0f}},
-                        {55, {0.0f, -0.22f, 0.0f}},
-                        {56, {0.0f, -0.27f, 0.0f}},
-                        {57, {0.0f, -0.27f, 0.0f}},
-                        {52, {-0.05f, -0.22f, 0.0f}}})});
+        {tableOffsetPolygon({{52, {-0.05f, -0.1f, 0.0f}},
+                             {55, {0.0f, -0.1f, 0.0f}},
+                             {55, {0.0f, -0.22f, 0.0f}},
+                             {56, {0.0f, -0.27f, 0.0f}},
+                             {57, {0.0f, -0.27f, 0.0f}},
+                             {52, {-0.05f, -0.22f, 0.0f}}})});
     add(table, 10, 1.0f, 1.0f,
-        {offsetPolygon({{61, {0.05f, -0.1f, 0.0f}},
-                        {58, {0.0f, -0.1f, 0.0f}},
-                        {58, {0.0f, -0.22f, 0.0f}},
-                        {63, {0.0f, -0.27f, 0.0f}},
-                        {62, {0.0f, -0.27f, 0.0f}},
-                        {61, {0.05f, -0.22f, 0.0f}}})});
+        {tableOffsetPolygon({{61, {0.05f, -0.1f, 0.0f}},
+                             {58, {0.0f, -0.1f, 0.0f}},
+                             {58, {0.0f, -0.22f, 0.0f}},
+                             {63, {0.0f, -0.27f, 0.0f}},
+                             {62, {0.0f, -0.27f, 0.0f}},
+                             {61, {0.05f, -0.22f, 0.0f}}})});
     add(table, 11, 1.0f, 1.0f, {ellipse(46, -0.32f, -0.05f, 0.36f, 0.13f, 60.0f)});
     add(table, 12, 1.0f, 1.0f, {ellipse(46, 0.32f, -0.05f, 0.36f, 0.13f, -60.0f)});
     add(table, 13, 1.0f, 1.0f, {polygon(0, {43, 78, 80, 82, 47, 48, 49, 50, 51, 83, 81, 79})});

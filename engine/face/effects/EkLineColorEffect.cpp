@@ -18,7 +18,7 @@
 namespace {
 
 // mat3 (three 16-byte columns), vec3 colour and three flags.
-constexpr int32_t kUniformBytes = 72;
+constexpr int32_t kLineColorUniformBytes = 72;
 
 } // namespace
 
@@ -56,7 +56,7 @@ EkResult CEkLineColorEffect::InitRenderer()
         return base;
     CXraContext* context = CXraContext::GetCurrentContext();
     m_uniforms = CXraRef<CXraBuffer>::Adopt(
-        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes));
+        context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic, kLineColorUniformBytes));
     for (uint32_t slot = 0; slot < 2; ++slot)
         m_samplers[slot] = EkEffectSampler(slot, XraFilterNearest, XraAddressMirroredRepeat);
     return m_uniforms && m_samplers[0] && m_samplers[1] ? EkOk : EkErrGpuResource;
@@ -135,15 +135,16 @@ EkResult CEkLineColorEffect::drawLines(IEkVideoFrame* input, IEkVideoFrame* grad
     const bool sameWayUp = EkIsBottomUp(inputTexture) == EkIsBottomUp(gradientTexture);
     const SEkColor color = EkFiniteColorParam(settings, CEkLineColorEffectDesc::ParamColor);
     const auto flag = [&](bool on) { return on ? 1.0f : 0.0f; };
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
-        writer.WriteVec3(color.red, color.green, color.blue);
-        writer.WriteFloat(
-            flag(settings->GetBooleanVal(CEkLineColorEffectDesc::ParamTransparentBackground)));
-        writer.WriteFloat(flag(gradient != input));
-        writer.WriteFloat(
-            flag(settings->GetMenuVal(CEkLineColorEffectDesc::ParamPostprocessType) == 1));
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kLineColorUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteTransform(sameWayUp ? CEkTransform() : m_flipTransform);
+            writer.WriteVec3(color.red, color.green, color.blue);
+            writer.WriteFloat(
+                flag(settings->GetBooleanVal(CEkLineColorEffectDesc::ParamTransparentBackground)));
+            writer.WriteFloat(flag(gradient != input));
+            writer.WriteFloat(
+                flag(settings->GetMenuVal(CEkLineColorEffectDesc::ParamPostprocessType) == 1));
+        });
     CEkCommonGpuPrograms* programs =
         resourceManager() ? resourceManager()->GetCommonGpuPrograms() : nullptr;
     // The quad shows G upright; the input is read through the matrix.

@@ -15,12 +15,12 @@
 namespace {
 
 // One vec3, rounded up to the std140 block size.
-constexpr int32_t kUniformBytes = 16;
+constexpr int32_t kSegmentationEdgeUniformBytes = 16;
 
 } // namespace
 
 CEkSegmentationEdge::CEkSegmentationEdge()
-    : CEkSampledPatternEffect({&m_alphaProgram, &m_edgeProgram}, kUniformBytes),
+    : CEkSampledPatternEffect({&m_alphaProgram, &m_edgeProgram}, kSegmentationEdgeUniformBytes),
       m_alphaProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "SegmentationBinary")),
       m_edgeProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "SegmentationEdge"))
 {
@@ -73,9 +73,10 @@ EkResult CEkSegmentationEdge::renderPasses(IEkVideoFrame** inputs, uint32_t, IEk
     const float gain =
         variant == 1 && settings->GetSdrToHdrGain() > 1.0f ? settings->GetSdrToHdrGain() : 1.0f;
     const float scale = color.alpha * gain;
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        writer.WriteVec3(color.red * scale, color.green * scale, color.blue * scale);
-    });
+    EkWriteUniforms(
+        m_uniforms.Get(), 0, kSegmentationEdgeUniformBytes, [&](CXraUniformBlockWriter& writer) {
+            writer.WriteVec3(color.red * scale, color.green * scale, color.blue * scale);
+        });
     SEkGpuEffectPass pass = EkFullFramePass(
         commonPrograms(), variant, m_edgeProgram.pipeline(variant), m_uniforms.Get(),
         XraStageFragmentBit, alpha.object, m_sampler.Get(), output);

@@ -19,7 +19,7 @@
 namespace {
 
 // Nine weights at a 16-byte std140 array stride, then the sample step.
-constexpr int32_t kUniformBytes = 152;
+constexpr int32_t kSegmentationUniformBytes = 152;
 
 SEkGpuProgramDesc maskCopyProgram(bool inverting)
 {
@@ -82,7 +82,7 @@ EkResult CEkSegmentation::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kSegmentationUniformBytes);
     m_nearest = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linear = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     m_linearSecond = EkEffectSampler(1, XraFilterLinear, XraAddressClampToEdge);
@@ -150,11 +150,12 @@ EkResult CEkSegmentation::renderMatte(IEkVideoFrame* mask, IEkVideoFrame* output
         return result;
 
     const SEkImagePosition out = frameRect(output);
-    EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-        for (float weight : m_gaussianWeights)
-            writer.WriteVec4(weight, 0.0f, 0.0f, 0.0f);
-        writer.WriteVec2(1.0f / float(out.width), 1.0f / float(out.height));
-    });
+    EkWriteUniforms(m_uniforms.Get(), 0, kSegmentationUniformBytes,
+                    [&](CXraUniformBlockWriter& writer) {
+                        for (float weight : m_gaussianWeights)
+                            writer.WriteVec4(weight, 0.0f, 0.0f, 0.0f);
+                        writer.WriteVec2(1.0f / float(out.width), 1.0f / float(out.height));
+                    });
     SEkGpuEffectPass pass = EkFullFramePass(commonPrograms(), variant,
                                             m_lineIntegral.pipeline(variant), m_uniforms.Get(),
                                             XraStageFragmentBit, blurred.object,

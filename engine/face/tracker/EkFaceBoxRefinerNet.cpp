@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kMatrix = 1;
-constexpr int kFullRange = 0;
 const EkFaceModelVersion kColourInputVersion = {1, 1, 1};
 
 SEkFaceInputNormalisation refinerNormalisation()
@@ -18,7 +16,7 @@ SEkFaceInputNormalisation refinerNormalisation()
     return SEkFaceInputNormalisation(); // 127.5 and 1/128 for every channel
 }
 
-int32_t roundToInt(float v)
+int32_t refinerRoundToInt(float v)
 {
     return int32_t(std::round(v));
 }
@@ -176,9 +174,9 @@ bool CEkFaceBoxRefinerNet::cropImage(const uint8_t* frame, int32_t lineSize, int
                                      int32_t height, const SEkFaceBox& crop, const SEkFaceBox& box,
                                      int32_t format, int32_t bytesPerPixel, EkcImageView* image)
 {
-    const int32_t left = roundToInt(crop.left), top = roundToInt(crop.top);
-    const int32_t cropWidth = roundToInt(crop.right - crop.left) + 1;
-    const int32_t cropHeight = roundToInt(crop.bottom - crop.top) + 1;
+    const int32_t left = refinerRoundToInt(crop.left), top = refinerRoundToInt(crop.top);
+    const int32_t cropWidth = refinerRoundToInt(crop.right - crop.left) + 1;
+    const int32_t cropHeight = refinerRoundToInt(crop.bottom - crop.top) + 1;
     // Read in place only when the crop ends at the last column and row at the
     // latest: a crop ending at the width would read one column past the image.
     if (crop.left >= 0 && crop.top >= 0 && crop.right <= float(width - 1) &&
@@ -195,9 +193,9 @@ bool CEkFaceBoxRefinerNet::cropImage(const uint8_t* frame, int32_t lineSize, int
     }
     const float grown = 1 + 2 * m_margin;
     const int32_t paddedWidth =
-        roundToInt(float(roundToInt(box.right - box.left) + 1) * grown) + 1;
+        refinerRoundToInt(float(refinerRoundToInt(box.right - box.left) + 1) * grown) + 1;
     const int32_t paddedHeight =
-        roundToInt(float(roundToInt(box.bottom - box.top) + 1) * grown) + 1;
+        refinerRoundToInt(float(refinerRoundToInt(box.bottom - box.top) + 1) * grown) + 1;
     if (paddedWidth > width || paddedHeight > height)
         return false;
     m_paddedCrop.setImage(format, paddedWidth, paddedHeight);
@@ -222,7 +220,8 @@ int32_t CEkFaceBoxRefinerNet::fillNetworkInput(int32_t format)
     if (!EkIsFourBytePixelFormat(format))
         return m_network.fillInput(planes.planes[0], planes.lineSizes[0], 4, normalisation);
     if (!EkcConvertImage(&m_converter, &planes, format, uint32_t(inputWidth()),
-                         uint32_t(inputHeight()), &m_networkGrey.planes(), 4, kMatrix, kFullRange))
+                         uint32_t(inputHeight()), &m_networkGrey.planes(), 4, kFaceImageColorMatrix,
+                         kFaceImageFullRange))
         return EkFaceNetBadFormat;
     return m_network.fillInput(m_networkGrey.planes().planes[0],
                                m_networkGrey.planes().lineSizes[0], 4, normalisation);
@@ -253,9 +252,9 @@ int32_t CEkFaceBoxRefinerNet::refine(const uint8_t* frame, int32_t lineSize, int
     const int32_t side = std::max(t, u) + 1;
     const float squareLeft = float(t + 1) * 0.5f - float(side) * 0.5f;
     const float squareTop = float(u + 1) * 0.5f - float(side) * 0.5f;
-    const int32_t sx0 = roundToInt(squareLeft), sy0 = roundToInt(squareTop);
-    const int32_t sx1 = roundToInt(squareLeft + float(side) - 1);
-    const int32_t sy1 = roundToInt(squareTop + float(side) - 1);
+    const int32_t sx0 = refinerRoundToInt(squareLeft), sy0 = refinerRoundToInt(squareTop);
+    const int32_t sx1 = refinerRoundToInt(squareLeft + float(side) - 1);
+    const int32_t sy1 = refinerRoundToInt(squareTop + float(side) - 1);
     const int32_t squareWidth = sx1 - sx0 + 1, squareHeight = sy1 - sy0 + 1;
     if (squareHeight > height || squareWidth > width)
         return EkFaceNetOk;
@@ -267,7 +266,8 @@ int32_t CEkFaceBoxRefinerNet::refine(const uint8_t* frame, int32_t lineSize, int
     m_networkImage.setImage(format, inputWidth(), inputHeight());
     if (!EkcScaleImage(&m_converter, &m_square.planes(), format, uint32_t(squareWidth),
                        uint32_t(squareHeight), &m_networkImage.planes(), format,
-                       uint32_t(inputWidth()), uint32_t(inputHeight()), kMatrix, kFullRange))
+                       uint32_t(inputWidth()), uint32_t(inputHeight()), kFaceImageColorMatrix,
+                       kFaceImageFullRange))
         return EkFaceNetBadFormat;
     if (const int32_t filled = fillNetworkInput(format))
         return filled;

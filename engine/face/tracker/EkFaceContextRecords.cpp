@@ -26,7 +26,7 @@ SEkFaceIntBox truncated(const SEkFaceBox& box)
     return {int32_t(box.left), int32_t(box.top), int32_t(box.right), int32_t(box.bottom)};
 }
 
-bool inside(const SEkFaceBox& inner, const SEkFaceBox& outer)
+bool contextInside(const SEkFaceBox& inner, const SEkFaceBox& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -138,10 +138,11 @@ int32_t CEkFaceContextImpl::buildBasicRecord(const SEkFaceBox& normalised, uint6
             const SEkFaceBox outer = EkFaceNormaliseBox(grown(normalised, kStableMargin),
                                                         contentWidth(), contentHeight());
             auto stored = m_stableBoxes.find(id);
-            if (stored != m_stableBoxes.end() && inside(normalised, stored->second.second) &&
-                inside(stored->second.first, normalised)) {
+            if (stored != m_stableBoxes.end() && contextInside(normalised, stored->second.second) &&
+                contextInside(stored->second.first, normalised)) {
                 source = stored->second.second;
-            } else {
+            }
+            else {
                 m_stableBoxes[id] = {inner, outer};
                 source = outer;
             }

@@ -37,7 +37,7 @@ void suppress(int32_t count, float iouThreshold, int32_t limit, BoxOf box,
     }
 }
 
-int32_t roundToInt(float v)
+int32_t detectionRoundToInt(float v)
 {
     return int32_t(std::round(v));
 }
@@ -121,10 +121,10 @@ void EkDecodeFaceDetections(const float* priors, const float* regressions, const
     faceScores->clear();
     for (int32_t prior : scratch->kept) {
         const SEkFaceBox& box = cornerBox(cornerForm, prior);
-        int32_t left = roundToInt(float(width) * box.left);
-        int32_t top = roundToInt(float(height) * box.top);
-        int32_t right = roundToInt(float(width) * box.right);
-        int32_t bottom = roundToInt(float(height) * box.bottom);
+        int32_t left = detectionRoundToInt(float(width) * box.left);
+        int32_t top = detectionRoundToInt(float(height) * box.top);
+        int32_t right = detectionRoundToInt(float(width) * box.right);
+        int32_t bottom = detectionRoundToInt(float(height) * box.bottom);
         left = std::max(left, 0);
         top = std::max(top, 0);
         if (right > width - 1) {

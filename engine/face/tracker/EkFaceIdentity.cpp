@@ -6,7 +6,7 @@
 
 namespace {
 
-bool inside(const SEkFaceBox& inner, const SEkFaceBox& outer)
+bool identityInside(const SEkFaceBox& inner, const SEkFaceBox& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -24,7 +24,7 @@ int64_t matchOf(const SEkFaceBox& box, const std::map<uint64_t, SEkFaceBox>& pub
         if (isTaken(id))
             continue;
         const float iou = EkBoxIoU(box, old);
-        if ((inside(box, old) || inside(old, box)) && iou < containment)
+        if ((identityInside(box, old) || identityInside(old, box)) && iou < containment)
             return -1;
         if (iou > best) {
             best = iou;

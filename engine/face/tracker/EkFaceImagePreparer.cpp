@@ -10,8 +10,6 @@
 namespace {
 
 constexpr uint8_t kLetterboxFill = 127;
-constexpr int kMatrix = 1;
-constexpr int kFullRange = 0;
 
 // Copies plane 0 of image into the top-left corner of canvas, the rest fill.
 void padTopLeft(const CEkFaceImageBuffer& image, const CEkFaceImageBuffer& canvas,
@@ -28,8 +26,8 @@ bool scaleInto(SEkImageConverter* converter, const SEkImagePlanes& source, int32
 {
     target->setImage(format, targetWidth, targetHeight);
     return EkcScaleImage(converter, &source, format, uint32_t(width), uint32_t(height),
-                         &target->planes(), format, uint32_t(targetWidth),
-                         uint32_t(targetHeight), kMatrix, kFullRange);
+                         &target->planes(), format, uint32_t(targetWidth), uint32_t(targetHeight),
+                         kFaceImageColorMatrix, kFaceImageFullRange);
 }
 
 } // namespace

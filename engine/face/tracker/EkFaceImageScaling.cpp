@@ -6,12 +6,7 @@
 #include "engine/render/image/EkImageOrientation.h"
 #include "engine/render/image/EkImageScaler.h"
 
-
 namespace {
-
-// BT.601 limited range, as video frames of unknown colour come.
-constexpr int kMatrix = 1;
-constexpr int kFullRange = 0;
 
 bool scale(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t format,
            int32_t width, int32_t height, CEkFaceImageBuffer* target, int32_t targetWidth,
@@ -19,8 +14,8 @@ bool scale(SEkImageConverter* converter, const SEkImagePlanes& source, int32_t f
 {
     target->setImage(format, targetWidth, targetHeight);
     return EkcScaleImage(converter, &source, format, uint32_t(width), uint32_t(height),
-                         &target->planes(), format, uint32_t(targetWidth),
-                         uint32_t(targetHeight), kMatrix, kFullRange);
+                         &target->planes(), format, uint32_t(targetWidth), uint32_t(targetHeight),
+                         kFaceImageColorMatrix, kFaceImageFullRange);
 }
 
 bool convert(SEkImageConverter* converter, const CEkFaceImageBuffer& source,
@@ -28,8 +23,8 @@ bool convert(SEkImageConverter* converter, const CEkFaceImageBuffer& source,
 {
     target->setImage(targetFormat, source.width(), source.height());
     return EkcConvertImage(converter, &source.planes(), source.format(), uint32_t(source.width()),
-                           uint32_t(source.height()), &target->planes(), targetFormat, kMatrix,
-                           kFullRange);
+                           uint32_t(source.height()), &target->planes(), targetFormat,
+                           kFaceImageColorMatrix, kFaceImageFullRange);
 }
 
 // Scales into the intermediate, then rotates into the target.
@@ -54,7 +49,7 @@ bool scaleThenRotate(SEkImageConverter* converter, const SEkImagePlanes& source,
 void lumaOfFourBytes(const CEkFaceImageBuffer& source, CEkFaceImageBuffer* target)
 {
     SEkRgbToYuvCoefficients k;
-    EkcRgbToYuvCoefficients(kMatrix, kFullRange, &k);
+    EkcRgbToYuvCoefficients(kFaceImageColorMatrix, kFaceImageFullRange, &k);
     target->setImage(4, source.width(), source.height());
     // Byte offsets of red, green and blue in the pixel.
     const int r = source.format() == 9 ? 1 : (source.format() == 11 ? 2 : 0);

@@ -6,6 +6,11 @@
 
 struct SEkImageConverter;
 
+// The colour matrix and range with which the face code scales and converts
+// images: BT.601 limited range, as video frames of unknown colour come.
+constexpr int kFaceImageColorMatrix = 1;
+constexpr int kFaceImageFullRange = 0;
+
 // The buffers one scale-and-rotate step writes: a rotation intermediate, the
 // colour image and the grey image.
 struct SEkScaleRotateBuffers {

@@ -1,4 +1,5 @@
 #include "engine/face/tracker/EkTrackerWindow.h"
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/face/math/EkFloatMatrixOps.h"
 
 #include <algorithm>
@@ -9,13 +10,12 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kMinstdModulus = 2147483647u;
 
 std::vector<float> hannFactors(int n)
 {
     std::vector<float> factors(n);
-    const float step = static_cast<float>(2 * kPi / (n - 1));
+    const float step = static_cast<float>(2 * kEkPi / (n - 1));
     for (int i = 0; i < n; ++i) {
         const float angle = step * static_cast<float>(i);
         factors[i] = static_cast<float>(0.5 * (1.0 - std::cos(static_cast<double>(angle))));

@@ -17,7 +17,7 @@
 namespace {
 
 // One sixtieth of a second: the simulation's fixed step in milliseconds.
-constexpr double kStepMs = 1000.0 / 60.0;
+constexpr double kPhysicsStepMs = 1000.0 / 60.0;
 // A longer gap restarts the simulation, so an update runs at most 60 steps.
 constexpr double kLongestGapMs = 1000.0;
 
@@ -292,16 +292,16 @@ void stepPhysics(double time, const CEkMatrix4x4& rootMatrix, SEkStoryboard3DPhy
 {
     state->accumulated += time - state->lastTime;
     state->lastTime = time;
-    if (state->accumulated < kStepMs)
+    if (state->accumulated < kPhysicsStepMs)
         return;
     for (const auto& chain : state->chains) {
         const CEkMatrix4x4& reference = chain->definition->refNode->worldTransform;
         chain->refScale = CEkVector3D(reference(0, 0), reference(1, 0), reference(2, 0)).length();
     }
-    while (state->accumulated >= kStepMs) {
-        const float share = float(kStepMs / state->accumulated);
-        state->accumulated -= kStepMs;
-        const bool last = state->accumulated < kStepMs;
+    while (state->accumulated >= kPhysicsStepMs) {
+        const float share = float(kPhysicsStepMs / state->accumulated);
+        state->accumulated -= kPhysicsStepMs;
+        const bool last = state->accumulated < kPhysicsStepMs;
         for (const auto& chain : state->chains) {
             const CEkVector3D move =
                 (worldPosition(chain->definition->refNode) - chain->refPosition) * share;

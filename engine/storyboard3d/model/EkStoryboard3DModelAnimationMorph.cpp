@@ -42,7 +42,7 @@ void writeVector(float* out, const aiVector3D* source, unsigned vertex)
     }
 }
 
-void addWeighted(float* out, const aiVector3D* source, unsigned vertex, float weight)
+void addWeightedMorph(float* out, const aiVector3D* source, unsigned vertex, float weight)
 {
     if (!source)
         return;
@@ -97,17 +97,17 @@ void EkStoryboard3DBlendMorphTargets(const SEkStoryboard3DSceneMesh& mesh,
         for (unsigned v = first; v < end; ++v) {
             float* vertex = vertices + v * kVertexFloats;
             std::memset(vertex, 0, kVertexFloats * sizeof(float));
-            addWeighted(vertex, source->mVertices, v, ownWeight);
+            addWeightedMorph(vertex, source->mVertices, v, ownWeight);
             if (tangents)
                 std::memset(tangents + v * 3, 0, 3 * sizeof(float));
         }
         for (const SActiveTarget& target : active) {
             for (unsigned v = first; v < end; ++v) {
                 float* vertex = vertices + v * kVertexFloats;
-                addWeighted(vertex, target.positions, v, target.weight);
-                addWeighted(vertex + kNormalOffset, target.normals, v, target.weight);
+                addWeightedMorph(vertex, target.positions, v, target.weight);
+                addWeightedMorph(vertex + kNormalOffset, target.normals, v, target.weight);
                 if (tangents)
-                    addWeighted(tangents + v * 3, target.tangents, v, target.weight);
+                    addWeightedMorph(tangents + v * 3, target.tangents, v, target.weight);
             }
         }
     }

@@ -21,7 +21,7 @@ namespace {
 constexpr int kMatrixFloats = 16;
 constexpr int kMatrixBytes = kMatrixFloats * int(sizeof(float));
 
-void addWeighted(float* sum, const float* matrix, float weight)
+void addWeightedSkin(float* sum, const float* matrix, float weight)
 {
     for (int i = 0; i < kMatrixFloats; ++i)
         sum[i] += weight * matrix[i];
@@ -64,9 +64,9 @@ void EkBlendSkinnedVertex(const float* skinMatrices, const SEkStoryboard3DVertex
                           float outPosition[3], float outNormal[3], float outTangent[3])
 {
     float blend[kMatrixFloats] = {};
-    addWeighted(blend, skinMatrices + bones.indices[0] * kMatrixFloats, bones.weights[0]);
+    addWeightedSkin(blend, skinMatrices + bones.indices[0] * kMatrixFloats, bones.weights[0]);
     for (int k = 1; k < SEkStoryboard3DVertexBones::kSlots && bones.weights[k] != 0.0f; ++k)
-        addWeighted(blend, skinMatrices + bones.indices[k] * kMatrixFloats, bones.weights[k]);
+        addWeightedSkin(blend, skinMatrices + bones.indices[k] * kMatrixFloats, bones.weights[k]);
     float mapped[3];
     for (int r = 0; r < 3; ++r)
         mapped[r] = blend[r] * position[0] + blend[4 + r] * position[1] +

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kStepMs = 5;
+constexpr int32_t kEmitterStepMs = 5;
 constexpr int32_t kReplayChunkMs = 20;
 
 // ((u - base) * variation + base) * 255, truncated into a byte.
@@ -116,7 +116,7 @@ void CEkParticleEmitter::advanceTo(int32_t time)
 void CEkParticleEmitter::stepTo(int32_t time)
 {
     for (int32_t begin = m_clock; begin < time;) {
-        const int32_t end = std::min(time, begin + kStepMs);
+        const int32_t end = std::min(time, begin + kEmitterStepMs);
         update(end - begin, end, 0);
         ++m_stepCount;
         begin = end;

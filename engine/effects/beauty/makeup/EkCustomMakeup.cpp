@@ -1,5 +1,6 @@
 #include "engine/effects/beauty/makeup/EkCustomMakeup.h"
 
+#include "engine/effects/beauty/makeup/EkMakeupIntensity.h"
 #include "engine/effects/beauty/makeup/EkMakeupLayerIndex.h"
 #include "engine/project/effects/EkMakeupEffectInfo.h"
 
@@ -7,10 +8,8 @@
 
 namespace {
 
-constexpr float kNoIntensity = 0.00001f;
-
-std::unique_ptr<CEkCustomMakeupEffectLayer> makeLayer(const SEkMakeupItem& record,
-                                                      SEkCustomMakeupEffect* effect)
+std::unique_ptr<CEkCustomMakeupEffectLayer> makeCustomLayer(const SEkMakeupItem& record,
+                                                            SEkCustomMakeupEffect* effect)
 {
     std::unique_ptr<CEkCustomMakeupEffectLayer> layer;
     if (uint32_t(record.kind) == CEkCustomMakeupEffectLayer::Kind3D) {
@@ -37,12 +36,12 @@ std::unique_ptr<CEkCustomMakeupEffectLayer> makeLayer(const SEkMakeupItem& recor
 
 bool CEkCustomMakeupEffectLayer3D::hasNoEffect() const
 {
-    return texturePath.isEmpty() || std::fabs(intensity) <= kNoIntensity;
+    return texturePath.isEmpty() || std::fabs(intensity) <= kMakeupNoIntensity;
 }
 
 bool CEkCustomMakeupEffectLayerLut::hasNoEffect() const
 {
-    return std::fabs(intensity) <= kNoIntensity;
+    return std::fabs(intensity) <= kMakeupNoIntensity;
 }
 
 void SEkCustomMakeupEffect::addLayer(std::unique_ptr<CEkCustomMakeupEffectLayer> layer)
@@ -65,7 +64,7 @@ SEkCustomMakeupDescription::build(const CEkMakeupEffectInfo* info)
         effect->intensity = entry->intensity;
         for (const auto& record : entry->items) {
             if (std::unique_ptr<CEkCustomMakeupEffectLayer> layer =
-                    makeLayer(*record, effect.get()))
+                    makeCustomLayer(*record, effect.get()))
                 effect->addLayer(std::move(layer));
         }
         description->effectIndex.emplace(effect->id, effect.get());

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kAllPartBits = 0x1FF;
-constexpr double kNoIntensity = 1e-5;
+constexpr double kMakeupNoIntensityDouble = 1e-5;
 
 const char* const kSubEffectNames[CEkMakeup::SubEffectCount] = {
     "storyboard3d", "storyboard", "general warp",    "local highlight",
@@ -139,7 +139,7 @@ bool CEkMakeup::isIdentity(IEkVideoFrame**, uint32_t, IEkEffectSettings* setting
         *inputIndex = 0;
     if (!settings)
         return true;
-    if (std::fabs(settings->GetFloatVal(CEkMakeupDesc::ParamIntensity)) <= kNoIntensity)
+    if (std::fabs(settings->GetFloatVal(CEkMakeupDesc::ParamIntensity)) <= kMakeupNoIntensityDouble)
         return true;
     const int32_t partBits =
         settings->GetIntVal(CEkMakeupDesc::ParamCustomEnabledFlag) & kAllPartBits;

@@ -27,8 +27,8 @@ void readTextureColor(const CEkStringRef& text, SEkColor& color)
                      parts.size() == 4 ? parts[3].toFloat() : 1.0f};
 }
 
-std::unique_ptr<CEkMakeupEffectLayer> makeLayer(const CEkXmlStreamReader& reader,
-                                                SEkMakeupEffect* effect)
+std::unique_ptr<CEkMakeupEffectLayer> makeDescriptionLayer(const CEkXmlStreamReader& reader,
+                                                           SEkMakeupEffect* effect)
 {
     if (isName(reader, "effect3D"))
         return std::make_unique<CEkMakeupEffectLayer3D>(effect);
@@ -61,7 +61,7 @@ void SEkMakeupEffect::readXml(CEkXmlStreamReader& reader, int32_t packageType)
             return;
         if (token != CEkXmlStreamReader::StartElement)
             continue;
-        std::unique_ptr<CEkMakeupEffectLayer> layer = makeLayer(reader, this);
+        std::unique_ptr<CEkMakeupEffectLayer> layer = makeDescriptionLayer(reader, this);
         if (!layer) {
             reader.skipCurrentElement();
             continue;

@@ -1,6 +1,7 @@
 #include "engine/effects/beauty/makeup/EkMakeupEffectLayer.h"
 
 #include "engine/effects/beauty/makeup/EkMakeupDescription.h"
+#include "engine/effects/beauty/makeup/EkMakeupIntensity.h"
 #include "engine/effects/beauty/makeup/EkMakeupMaterialFile.h"
 #include "engine/effects/beauty/makeup/EkMakeupPackagePath.h"
 #include "engine/io/files/EkFileInfo.h"
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float kNoIntensity = 0.00001f;
 
 CEkString sourceAttribute(const CEkStoryboardAttributes& attributes)
 {
@@ -116,7 +115,7 @@ void CEkMakeupEffectLayerDistortion::readAttributes(CEkXmlStreamReader& reader)
 
 bool CEkMakeupEffectLayerDistortion::hasNoEffect() const
 {
-    return std::fabs(intensity) <= kNoIntensity;
+    return std::fabs(intensity) <= kMakeupNoIntensity;
 }
 
 void CEkMakeupEffectLayerHighlight::readAttributes(CEkXmlStreamReader& reader)
@@ -126,5 +125,5 @@ void CEkMakeupEffectLayerHighlight::readAttributes(CEkXmlStreamReader& reader)
 
 bool CEkMakeupEffectLayerHighlight::hasNoEffect() const
 {
-    return std::fabs(intensity) <= kNoIntensity;
+    return std::fabs(intensity) <= kMakeupNoIntensity;
 }

@@ -1,6 +1,7 @@
 #include "engine/effects/beauty/makeup/EkMakeupFrameState.h"
 
 #include "engine/effects/beauty/makeup/EkMakeup.h"
+#include "engine/effects/beauty/makeup/EkMakeupIntensity.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 
@@ -9,8 +10,6 @@
 namespace {
 
 using Desc = CEkMakeupDesc;
-
-constexpr float kNoIntensity = 1e-5f;
 
 } // namespace
 
@@ -54,7 +53,7 @@ void SEkMakeupFrameState::readFace(IEkEffectSettings* settings)
     for (int32_t part = 0; part < kEkMakeupPartCount; ++part) {
         partIntensities[size_t(part)] =
             float(settings->GetFloatVal(Desc::ParamPartIntensity + 100 * part));
-        if (std::fabs(partIntensities[size_t(part)]) <= kNoIntensity)
+        if (std::fabs(partIntensities[size_t(part)]) <= kMakeupNoIntensity)
             continue;
         auto* info = new CEkStoryboard3DTextureInfo();
         info->mode = 1;
@@ -62,7 +61,7 @@ void SEkMakeupFrameState::readFace(IEkEffectSettings* settings)
         SEkColor color;
         settings->GetColorVal(Desc::ParamPartColor + 100 * part, &color);
         const CEkString prefix = CEkMakeup::colorKeyPrefix(part);
-        if (std::fabs(color.alpha) > kNoIntensity && !prefix.isEmpty())
+        if (std::fabs(color.alpha) > kMakeupNoIntensity && !prefix.isEmpty())
             info->entries.emplace_back(prefix,
                                        SEkColor{color.red * color.alpha, color.green * color.alpha,
                                                 color.blue * color.alpha, color.alpha});

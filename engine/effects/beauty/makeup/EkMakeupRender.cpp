@@ -7,6 +7,7 @@
 #include "engine/effects/beauty/makeup/EkMakeup.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescription.h"
 #include "engine/effects/beauty/makeup/EkMakeupFrameState.h"
+#include "engine/effects/beauty/makeup/EkMakeupIntensity.h"
 #include "engine/effects/beauty/makeup/EkMakeupMouthPolygons.h"
 #include "engine/effects/beauty/makeup/EkMakeupSubEffectSettings.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kNoIntensity = 1e-5f;
 constexpr float kMouthFeather = 20.0f;
 
 // The lut parameters the custom colour-table layers set.
@@ -102,7 +102,8 @@ EkResult CEkMakeup::renderEffect(IEkVideoFrame** inputs, uint32_t count, IEkVide
         [&](const SEkMakeupEffectRef& ref) {
             if (!ref.isCustom)
                 return !ref.effect;
-            return !ref.customEffect || std::fabs(ref.customEffect->intensity) <= kNoIntensity;
+            return !ref.customEffect ||
+                   std::fabs(ref.customEffect->intensity) <= kMakeupNoIntensity;
         },
         [&](const SEkMakeupEffectRef& ref, IEkVideoFrame* source, IEkVideoFrame* destination) {
             if (ref.isCustom)

@@ -3,6 +3,7 @@
 #include "engine/effects/beauty/makeup/EkMakeup.h"
 #include "engine/effects/beauty/makeup/EkMakeupDescription.h"
 #include "engine/effects/beauty/makeup/EkMakeupFrameState.h"
+#include "engine/effects/beauty/makeup/EkMakeupIntensity.h"
 #include "engine/effects/beauty/makeup/EkMakeupPackagePath.h"
 #include "engine/effects/framework/EkEffectSettings.h"
 #include "engine/effects/geometry/EkWarpEffects.h"
@@ -27,7 +28,6 @@ enum EHighlightParam : int32_t {
     HighlightExtraLayout = 400,
 };
 
-constexpr float kNoIntensity = 1e-5f;
 constexpr int32_t kWarpLandmarkLayout106 = 4;
 
 void setTimes(IEkEffectSettings* settings, const SEkMakeupFrameState& state)
@@ -82,7 +82,7 @@ void setTextureInfo(IEkEffectSettings* settings, const SEkMakeupFrameState& stat
     bool known = false;
     for (const auto& entry : info->entries)
         known = known || entry.first == prefix;
-    if (!known && std::fabs(effect.textureColor.alpha) > kNoIntensity)
+    if (!known && std::fabs(effect.textureColor.alpha) > kMakeupNoIntensity)
         info->entries.emplace_back(prefix, premultiplied(effect.textureColor));
     settings->SetArbDataVal(Sb3D::ParamTextureInfo, info);
 }
@@ -191,7 +191,8 @@ void EkSetCustomStoryboard3DSettings(IEkEffectSettings* settings, const SEkMakeu
     control.slot = part;
     control.path = layer.texturePath;
     control.absolutePath = true;
-    control.color = std::fabs(effect->color.alpha) <= kNoIntensity ? layer.color : effect->color;
+    control.color =
+        std::fabs(effect->color.alpha) <= kMakeupNoIntensity ? layer.color : effect->color;
     control.opacityFactor = effect->intensity * layer.intensity * (state ? state->intensity : 1.0f);
     control.blendingMode = layer.extra;
     EkMakeupDataRef<CEkStoryboard3DSceneTexControlInfo> controls(

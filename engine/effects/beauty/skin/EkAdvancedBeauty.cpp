@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kNeat = "neat";
 constexpr const char* kLut = "lut";
 constexpr const char* kHumanMask = "human mask";
-constexpr const char* kBlendWithMask = "blend with mask";
 
 constexpr const char* kEyesTable = ":/videoeffect/assets/brighten_eyes.xslut";
 constexpr const char* kTeethTable = ":/videoeffect/assets/whiten_teeth.xslut";
@@ -130,7 +129,7 @@ EkResult CEkAdvancedBeauty::InitRenderer()
         return base;
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     if (!m_nearestSampler ||
-        !EkHasDependentEffects(*this, {kNeat, kLut, kHumanMask, kBlendWithMask}))
+        !EkHasDependentEffects(*this, {kNeat, kLut, kHumanMask, kBlendWithMaskEffect}))
         return EkErrUnexpected;
     SEkCountedHolder<IEkVideoFrameAllocator> allocator;
     return resourceManager() ? resourceManager()->GetGpuVideoFrameAllocator(&allocator.object)
@@ -203,8 +202,9 @@ EkResult CEkAdvancedBeauty::smooth(const SRender& render, IEkVideoFrame* source,
     if (EkSucceeded(result))
         result = regionMask(render, source, &mask.object);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kBlendWithMask, {source, neat.object, mask.object},
-                                         target, [](IEkEffectSettings*) {});
+        result =
+            EkRenderDependentEffect(*this, kBlendWithMaskEffect, {source, neat.object, mask.object},
+                                    target, [](IEkEffectSettings*) {});
     return EkFailed(result) ? keepSource(source, target, resourceManager(), result) : EkOk;
 }
 
@@ -305,8 +305,8 @@ EkResult CEkAdvancedBeauty::tableStage(const SRender& render,
     if (EkSucceeded(result))
         result = drawMask(render, source, stage.regionKind, nullptr, &mask.object);
     if (EkSucceeded(result))
-        result =
-            EkRenderDependentEffect(*this, kBlendWithMask, {source, graded.object, mask.object},
-                                    target, [](IEkEffectSettings*) {});
+        result = EkRenderDependentEffect(*this, kBlendWithMaskEffect,
+                                         {source, graded.object, mask.object}, target,
+                                         [](IEkEffectSettings*) {});
     return EkFailed(result) ? keepSource(source, target, resourceManager(), result) : EkOk;
 }

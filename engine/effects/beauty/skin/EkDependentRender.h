@@ -7,6 +7,10 @@
 
 #include <vector>
 
+// The dependent effects the skin effects draw through, by their registered names.
+constexpr const char* kBlendWithMaskEffect = "blend with mask";
+constexpr const char* kGaussianBlurEffect = "gaussian blur";
+
 // Renders the owner's dependent effect of that internal name from `inputs`
 // into `target` with a fresh settings object of its defaults, changed by
 // `set`. EkErrUnexpected when the dependent or its settings are missing.

@@ -17,12 +17,11 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes = 16;
+constexpr int32_t kFreckleUniformBytes = 16;
 constexpr int32_t kLongestShortSide = 540;
 
 constexpr const char* kSurfaceBlur = "surface blur";
 constexpr const char* kInflation = "inflation";
-constexpr const char* kBlendWithMask = "blend with mask";
 
 } // namespace
 
@@ -86,12 +85,12 @@ EkResult CEkFreckleEffect::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kFreckleUniformBytes);
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
     if (!m_uniforms || !m_nearestSampler || !m_linearSampler)
         return EkErrUnexpected;
-    if (!EkHasDependentEffects(*this, {kSurfaceBlur, kInflation, kBlendWithMask}))
+    if (!EkHasDependentEffects(*this, {kSurfaceBlur, kInflation, kBlendWithMaskEffect}))
         return EkErrUnexpected;
     // Every render allocates its working frames: refuse now rather than
     // fail each render.
@@ -120,7 +119,7 @@ EkResult CEkFreckleEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVid
     // A failed step leaves a copy of the input, never an unwritten output.
     EkResult result = analyse(analysis);
     if (EkSucceeded(result))
-        result = EkRenderDependentEffect(*this, kBlendWithMask,
+        result = EkRenderDependentEffect(*this, kBlendWithMaskEffect,
                                          {input, analysis.blurred.object, analysis.mask.object},
                                          output, [](IEkEffectSettings*) {});
     if (EkFailed(result)) {
@@ -208,11 +207,12 @@ EkResult CEkFreckleEffect::drawEdges(IEkVideoFrame* source, IEkVideoFrame* targe
 {
     SEkImagePosition rect;
     target->GetImagePosition(&rect);
-    if (!EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteVec2(1.0f / float(rect.width), 1.0f / float(rect.height));
-            writer.WriteFloat(1.0f);  // strength
-            writer.WriteFloat(0.05f); // threshold
-        }))
+    if (!EkWriteUniforms(m_uniforms.Get(), 0, kFreckleUniformBytes,
+                         [&](CXraUniformBlockWriter& writer) {
+                             writer.WriteVec2(1.0f / float(rect.width), 1.0f / float(rect.height));
+                             writer.WriteFloat(1.0f);  // strength
+                             writer.WriteFloat(0.05f); // threshold
+                         }))
         return EkErrUnexpected;
     SEkGpuEffectPass pass;
     pass.pipeline = m_edgeProgram.pipeline(variant);

@@ -21,9 +21,7 @@
 namespace {
 
 // mat3 texCoordMatrix (three 16-byte columns) and float mixIntensity.
-constexpr int32_t kUniformBytes = 52;
-
-constexpr const char* kGaussianBlur = "gaussian blur";
+constexpr int32_t kLocalHighlightUniformBytes = 52;
 
 SEkGpuProgramDesc bandProgram()
 {
@@ -80,7 +78,7 @@ EkResult CEkLocalHighlightEffect::InitRenderer()
     const EkResult base = initPatternRenderer();
     if (EkFailed(base))
         return base;
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kLocalHighlightUniformBytes);
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(1, XraFilterLinear, XraAddressClampToEdge);
     return m_uniforms && m_nearestSampler && m_linearSampler ? EkOk : EkErrUnexpected;
@@ -138,7 +136,7 @@ EkResult CEkLocalHighlightEffect::renderPasses(IEkVideoFrame** inputs, uint32_t,
         return fail(result);
     const double radius = blurRadius(band.halfFaceWidth);
     result = EkRenderDependentEffect(
-        *this, kGaussianBlur, {input}, blurred.object,
+        *this, kGaussianBlurEffect, {input}, blurred.object,
         [&](IEkEffectSettings* v) { v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, radius); });
     if (EkFailed(result))
         return fail(result);
@@ -158,10 +156,11 @@ EkResult CEkLocalHighlightEffect::drawBand(IEkVideoFrame* input, IEkVideoFrame* 
     const bool flip = EkIsBottomUp(input->GetTexture()) != EkIsBottomUp(blurred->GetTexture());
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float flipped[9] = {1, 0, 0, 0, -1, 0, 0, 1, 1};
-    if (!EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteMat3(flip ? flipped : identity);
-            writer.WriteFloat(strength);
-        }))
+    if (!EkWriteUniforms(m_uniforms.Get(), 0, kLocalHighlightUniformBytes,
+                         [&](CXraUniformBlockWriter& writer) {
+                             writer.WriteMat3(flip ? flipped : identity);
+                             writer.WriteFloat(strength);
+                         }))
         return EkErrUnexpected;
     const int32_t vertexBytes = int32_t(band.vertices.size() * sizeof(float));
     const int32_t indexBytes = int32_t(sizeof(kEkMouthBandIndices));

@@ -18,11 +18,10 @@
 namespace {
 
 // mat3 texCoordMatrix (three 16-byte columns) and float intensity.
-constexpr int32_t kUniformBytes = 52;
+constexpr int32_t kNeatUniformBytes = 52;
 
 // The two dependents, by their internal names.
 constexpr const char* kHighpass = "highpass";
-constexpr const char* kGaussianBlur = "gaussian blur";
 
 } // namespace
 
@@ -59,10 +58,10 @@ EkResult CEkNeatEffect::InitRenderer()
         return base;
     m_nearestSampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     m_linearSampler = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
-    m_uniforms = makeUniformBuffer(kUniformBytes);
+    m_uniforms = makeUniformBuffer(kNeatUniformBytes);
     if (!m_nearestSampler || !m_linearSampler || !m_uniforms)
         return EkErrUnexpected;
-    return EkHasDependentEffects(*this, {kHighpass, kGaussianBlur}) ? EkOk : EkErrUnexpected;
+    return EkHasDependentEffects(*this, {kHighpass, kGaussianBlurEffect}) ? EkOk : EkErrUnexpected;
 }
 
 void CEkNeatEffect::releaseOwnObjects()
@@ -121,10 +120,10 @@ EkResult CEkNeatEffect::renderPasses(IEkVideoFrame** inputs, uint32_t, IEkVideoF
         result = EkAllocateWorkFrame(resourceManager(), output, format, half, &blurred.object);
         if (EkFailed(result))
             return fail(result);
-        result = EkRenderDependentEffect(*this, kGaussianBlur, {detail.object}, blurred.object,
-                              [&](IEkEffectSettings* v) {
-                                  v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, detailBlur);
-                              });
+        result = EkRenderDependentEffect(
+            *this, kGaussianBlurEffect, {detail.object}, blurred.object, [&](IEkEffectSettings* v) {
+                v->SetFloatVal(CEkGaussianBlurDesc::ParamRadius, detailBlur);
+            });
         if (EkFailed(result))
             return fail(result);
         std::swap(detail.object, blurred.object);
@@ -143,10 +142,11 @@ EkResult CEkNeatEffect::overlay(IEkVideoFrame* input, IEkVideoFrame* detail,
     const bool flip = EkIsBottomUp(input->GetTexture()) != EkIsBottomUp(detail->GetTexture());
     const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float flipped[9] = {1, 0, 0, 0, -1, 0, 0, 1, 1};
-    if (!EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteMat3(flip ? flipped : identity);
-            writer.WriteFloat(intensity);
-        }))
+    if (!EkWriteUniforms(m_uniforms.Get(), 0, kNeatUniformBytes,
+                         [&](CXraUniformBlockWriter& writer) {
+                             writer.WriteMat3(flip ? flipped : identity);
+                             writer.WriteFloat(intensity);
+                         }))
         return EkErrUnexpected;
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

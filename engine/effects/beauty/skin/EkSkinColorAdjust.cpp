@@ -24,7 +24,7 @@ namespace {
 using Desc = CEkSkinColorAdjustDesc;
 
 // vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
-constexpr int32_t kUniformBytes = 56;
+constexpr int32_t kSkinColorAdjustUniformBytes = 56;
 constexpr int32_t kPatchVertexBytes = 64;
 // vec4 texelMap, squareSide (std140).
 constexpr int32_t kPatchUniformBytes = 32;
@@ -359,26 +359,27 @@ EkResult CEkSkinColorAdjust::drawAdjustment(IEkVideoFrame* input, IEkVideoFrame*
     if (!context || !quad)
         return copyInputAfterFailure("Skin color has no quad to draw with!", input, output);
     if (!m_uniforms)
-        m_uniforms = makeUniformBuffer(kUniformBytes);
+        m_uniforms = makeUniformBuffer(kSkinColorAdjustUniformBytes);
     SEkSkinColorPreset preset = EkSkinColorPresetOf(presetType);
     // Without a face the whole frame counts as skin, with no tone contrast.
     if (!m_faceFound) {
         preset.enhanceFactor = 0.0f;
         preset.iwRGB = 100.0f;
     }
-    if (!m_uniforms ||
-        !EkWriteUniforms(m_uniforms.Get(), 0, kUniformBytes, [&](CXraUniformBlockWriter& writer) {
-            writer.WriteVec3(color[0], color[1], color[2]);
-            writer.WriteFloat(scaleFactor);
-            writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1], preset.rgbGamma[2]);
-            writer.WriteFloat(preset.enhanceFactor);
-            writer.WriteFloat(preset.iwRGB);
-            writer.WriteFloat(preset.stepLB);
-            writer.WriteFloat(preset.stepUB);
-            writer.WriteFloat(preset.ifSmooth);
-            writer.WriteFloat(0.0f); // lightGamma
-            writer.WriteFloat(preset.blackLight);
-        }))
+    if (!m_uniforms || !EkWriteUniforms(m_uniforms.Get(), 0, kSkinColorAdjustUniformBytes,
+                                        [&](CXraUniformBlockWriter& writer) {
+                                            writer.WriteVec3(color[0], color[1], color[2]);
+                                            writer.WriteFloat(scaleFactor);
+                                            writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1],
+                                                             preset.rgbGamma[2]);
+                                            writer.WriteFloat(preset.enhanceFactor);
+                                            writer.WriteFloat(preset.iwRGB);
+                                            writer.WriteFloat(preset.stepLB);
+                                            writer.WriteFloat(preset.stepUB);
+                                            writer.WriteFloat(preset.ifSmooth);
+                                            writer.WriteFloat(0.0f); // lightGamma
+                                            writer.WriteFloat(preset.blackLight);
+                                        }))
         return copyInputAfterFailure("Skin color could not write its constants!", input, output);
     SEkImagePosition rect;
     output->GetImagePosition(&rect);

@@ -3,7 +3,7 @@
 namespace {
 
 // How a description's scene meets a frame of another shape.
-const char* const kFillModeItems[][2] = {
+const char* const kDescriptionFillModeItems[][2] = {
     {"Pan And Scan", "Pan And Scan"},
     {"Letter Box", "Letter Box"},
     {"Stretch", "Stretch"},
@@ -19,7 +19,7 @@ void CEkStoryboardAppFxDesc::defineParams()
                                    {"Description File", 100},
                                    {"Description String", 110},
                                    {"Resource Dir", 120},
-                                   EkMenuDecl("Fill Mode", 200, kFillModeItems),
+                                   EkMenuDecl("Fill Mode", 200, kDescriptionFillModeItems),
                                    {"No Background", 300},
                                    {"Stretch Time", 400},
                                    {"Track Opacity", 450},
@@ -98,7 +98,7 @@ void CEkStoryboardWipeAppFxDesc::defineParams()
                                    {"Overlay Description File", 200},
                                    {"Mask Description String", 700},
                                    {"Mask Resource Dir", 800},
-                                   EkMenuDecl("Fill Mode", 300, kFillModeItems),
+                                   EkMenuDecl("Fill Mode", 300, kDescriptionFillModeItems),
                                    {"Stretch Time", 500},
                                    {"No Background", 600},
                                });

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kFillModeItems[][2] = {
+const char* const kPlacementFillModeItems[][2] = {
     {"PanAndScan", "Pan And Scan"},
     {"AspectFit", "Aspect Fit"},
     {"Stretch", "Stretch"},
@@ -72,7 +72,7 @@ constexpr SEkPositionerPackageSlot kPositionerPackageSlots[] = {
 void CEkPositionerAppFxDesc::defineParams()
 {
     EkDeclareAppFxParams(this, {
-                                   EkMenuDecl("Fill Mode", 100, kFillModeItems),
+                                   EkMenuDecl("Fill Mode", 100, kPlacementFillModeItems),
                                    {"Scan Value", 120},
                                    {"Pan Value", 110},
                                    {"Scale X", 130},

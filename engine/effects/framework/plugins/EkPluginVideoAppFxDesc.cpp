@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kFirstPluginParamId = -1000000;
-const char kProgress[] = "Progress";
 
 // The string answers of the calling thread: valid until its next one.
 thread_local CEkByteArray t_stringAnswer;
@@ -189,7 +188,8 @@ bool CEkPluginVideoAppFxCallback::getParameterValue(const CEkByteArray& name, do
     }
     // Only a transition's "Progress", checked as a double when it was
     // described, is the frame's progress; a filter's is its own parameter.
-    if (name == CEkByteArray(kProgress) && plugin->descriptor()->kind() == XfxpKindTransition) {
+    if (name == CEkByteArray(kXfxpProgressParameter) &&
+        plugin->descriptor()->kind() == XfxpKindTransition) {
         double* progress = va_arg(args, double*);
         if (!progress)
             return false;

@@ -16,11 +16,6 @@
 
 namespace {
 
-const char kSource[] = "Source";
-const char kSourceFrom[] = "SourceFrom";
-const char kSourceTo[] = "SourceTo";
-const char kOutput[] = "Output";
-
 // The effect time and length in milliseconds since the effect's start.
 struct SPluginTimes {
     double time = 0;
@@ -59,8 +54,9 @@ int issueTimedAction(CXfxpVideoEffectInstance* instance, int action, IEkEffectSe
 
 std::vector<const char*> inputPinNames(int kind)
 {
-    return kind == XfxpKindTransition ? std::vector<const char*>{kSourceFrom, kSourceTo}
-                                      : std::vector<const char*>{kSource};
+    return kind == XfxpKindTransition
+               ? std::vector<const char*>{kXfxpSourceFromPin, kXfxpSourceToPin}
+               : std::vector<const char*>{kXfxpSourcePin};
 }
 
 } // namespace
@@ -206,10 +202,11 @@ EkResult CEkPluginVideoEffect::renderEffect(IEkVideoFrame** inputs, uint32_t cou
         bool placed = exposed.size() == inputPins.size();
         for (size_t i = 0; placed && i < inputPins.size(); ++i)
             placed = setPinFrame(instance, inputPins[i], exposed[i]);
-        placed = placed && setPinFrame(instance, kOutput, EkGetExternalOutputFrames(phase)[0]);
+        placed =
+            placed && setPinFrame(instance, kXfxpOutputPin, EkGetExternalOutputFrames(phase)[0]);
         if (placed) {
             rendered = issueRender(instance, settings);
-            CXfxpVideoEffectPinInstance* outputPin = instance->findPin(kOutput);
+            CXfxpVideoEffectPinInstance* outputPin = instance->findPin(kXfxpOutputPin);
             CEkVariant upsideDown(0);
             outputPin->videoFrame()->propertySet()->getValue(XfxpPropFrameUpsideDown, 0,
                                                              XfxpTypeInt, &upsideDown);

@@ -16,14 +16,14 @@ constexpr bool RW = false;
 XfxpPropertySchema g_classSchemas[kObjectTypes];
 XfxpPropertySchema g_parameterSchemas[2][kParamTypes];
 
-void defineObjectType(XfxpPropertySchema& schema)
+void defineSchemaObjectType(XfxpPropertySchema& schema)
 {
     schema.define(XfxpPropObjectType, XfxpTypeInt, RO, 1);
 }
 
 void defineNamed(XfxpPropertySchema& schema)
 {
-    defineObjectType(schema);
+    defineSchemaObjectType(schema);
     schema.define(XfxpPropName, XfxpTypeString, RO, 1);
     schema.define(XfxpPropLabel, XfxpTypeString, RW, 1);
 }
@@ -77,12 +77,12 @@ void buildParameterSchema(XfxpPropertySchema& schema, int type, bool instance)
 void EkXfxpBuildClassSchemas()
 {
     XfxpPropertySchema& host = g_classSchemas[0];
-    defineObjectType(host);
+    defineSchemaObjectType(host);
     host.define(XfxpPropHostVersion, XfxpTypeInt, RO, -1);
     host.define(XfxpPropHostRenderContexts, XfxpTypeInt, RO, -1);
 
     XfxpPropertySchema& descriptor = g_classSchemas[1];
-    defineObjectType(descriptor);
+    defineSchemaObjectType(descriptor);
     descriptor.define(XfxpPropEffectKind, XfxpTypeInt, RW, 1, {CEkVariant(0)});
     descriptor.define(XfxpPropLabel, XfxpTypeString, RW, 1);
     descriptor.define(XfxpPropEffectTag, XfxpTypeString, RW, 1);
@@ -90,7 +90,7 @@ void EkXfxpBuildClassSchemas()
     descriptor.define(XfxpPropInputOrientation, XfxpTypeInt, RW, 1, {CEkVariant(0)});
 
     XfxpPropertySchema& instance = g_classSchemas[2];
-    defineObjectType(instance);
+    defineSchemaObjectType(instance);
     instance.define(XfxpPropEffectKind, XfxpTypeInt, RO, 1);
     instance.define(XfxpPropInstanceData, XfxpTypePointer, RW, 1);
     instance.define(XfxpPropInstanceRenderContext, XfxpTypeInt, RO, 1);
@@ -100,11 +100,11 @@ void EkXfxpBuildClassSchemas()
         defineNamed(g_classSchemas[pinType]);
         g_classSchemas[pinType].define(XfxpPropPinIsInput, XfxpTypeInt, RO, 1);
     }
-    defineObjectType(g_classSchemas[5]);
-    defineObjectType(g_classSchemas[6]);
+    defineSchemaObjectType(g_classSchemas[5]);
+    defineSchemaObjectType(g_classSchemas[6]);
 
     XfxpPropertySchema& frame = g_classSchemas[9];
-    defineObjectType(frame);
+    defineSchemaObjectType(frame);
     frame.define(XfxpPropFramePixelAspect, XfxpTypeInt, RO, 2);
     frame.define(XfxpPropFrameProxyScale, XfxpTypeInt, RO, 2);
     frame.define(XfxpPropFrameMemoryLocation, XfxpTypeInt, RO, 1);

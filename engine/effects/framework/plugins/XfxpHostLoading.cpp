@@ -7,12 +7,6 @@
 
 namespace {
 
-const char kSource[] = "Source";
-const char kSourceFrom[] = "SourceFrom";
-const char kSourceTo[] = "SourceTo";
-const char kOutput[] = "Output";
-const char kProgress[] = "Progress";
-
 // Major first, compared unsigned.
 bool isNewer(const XfxpPlugin* candidate, const XfxpPlugin* registered)
 {
@@ -145,32 +139,33 @@ bool CXfxpHost::describePlugin(XfxpPluginEntry* entry)
     if (properties->getValue(XfxpPropEffectKind, 0, XfxpTypeInt, &kind) != 0)
         return false;
     if (kind.toInt() == XfxpKindFilter) {
-        if (!hasPin(descriptor, kSource, true)) {
-            ekCritical("Filter video effect plugin must contain an input pin named '%s'!", kSource);
+        if (!hasPin(descriptor, kXfxpSourcePin, true)) {
+            ekCritical("Filter video effect plugin must contain an input pin named '%s'!",
+                       kXfxpSourcePin);
             return false;
         }
     }
     else if (kind.toInt() == XfxpKindTransition) {
-        for (const char* pin : {kSourceFrom, kSourceTo})
+        for (const char* pin : {kXfxpSourceFromPin, kXfxpSourceToPin})
             if (!hasPin(descriptor, pin, true)) {
                 ekCritical("Transition video effect plugin must contain an input pin named '%s'!",
                            pin);
                 return false;
             }
         const CXfxpParameterDescriptor* progress =
-            descriptor->parameterSet()->findParameter(kProgress);
+            descriptor->parameterSet()->findParameter(kXfxpProgressParameter);
         if (!progress || progress->parameterType() != XfxpParamDouble) {
             ekCritical("Transition video effect plugin must contain a double parameter named "
                        "'%s'!",
-                       kProgress);
+                       kXfxpProgressParameter);
             return false;
         }
     }
     else {
         return false;
     }
-    if (!hasPin(descriptor, kOutput, false)) {
-        ekCritical("Video effect plugin must contain an output pin named '%s'!", kOutput);
+    if (!hasPin(descriptor, kXfxpOutputPin, false)) {
+        ekCritical("Video effect plugin must contain an output pin named '%s'!", kXfxpOutputPin);
         return false;
     }
     descriptor->setKind(kind.toInt());

@@ -5,7 +5,7 @@
 
 namespace {
 
-void defineObjectType(CXfxpPropertySet& set, int type)
+void defineParameterObjectType(CXfxpPropertySet& set, int type)
 {
     set.defineValue(XfxpPropObjectType, XfxpTypeInt, true, 1, {CEkVariant(type)});
 }
@@ -15,7 +15,7 @@ void defineObjectType(CXfxpPropertySet& set, int type)
 CXfxpParameterDescriptor::CXfxpParameterDescriptor(const char* name, int type)
     : CXfxpObject(7), m_name(name), m_type(type)
 {
-    defineObjectType(m_properties, 7);
+    defineParameterObjectType(m_properties, 7);
     m_properties.defineValue(XfxpPropName, XfxpTypeString, true, 1, {CEkVariant(m_name)});
     m_properties.defineValue(XfxpPropLabel, XfxpTypeString, false, 1, {CEkVariant(m_name)});
     m_properties.defineValue(XfxpPropParamType, XfxpTypeInt, true, 1, {CEkVariant(type)});
@@ -28,7 +28,7 @@ const XfxpPropertySchema* CXfxpParameterDescriptor::propertySchema() const
 
 CXfxpParameterSetDescriptor::CXfxpParameterSetDescriptor() : CXfxpObject(5)
 {
-    defineObjectType(m_properties, 5);
+    defineParameterObjectType(m_properties, 5);
 }
 
 CXfxpParameterSetDescriptor::~CXfxpParameterSetDescriptor()
@@ -68,7 +68,7 @@ CXfxpParameterInstance::CXfxpParameterInstance(CXfxpParameterDescriptor* descrip
     : CXfxpObject(8), m_descriptor(descriptor), m_set(set)
 {
     m_descriptor->addRef();
-    defineObjectType(m_properties, 8);
+    defineParameterObjectType(m_properties, 8);
     CXfxpPropertySet* source = descriptor->propertySet();
     for (const auto& [id, type] :
          {std::pair{XfxpPropLabel, XfxpTypeString}, std::pair{XfxpPropParamHint, XfxpTypeString}}) {
@@ -104,7 +104,7 @@ CXfxpParameterSetInstance::CXfxpParameterSetInstance(CXfxpParameterSetDescriptor
     : CXfxpObject(6), m_descriptor(descriptor), m_instance(instance)
 {
     m_descriptor->addRef();
-    defineObjectType(m_properties, 6);
+    defineParameterObjectType(m_properties, 6);
     for (unsigned i = 0; i < descriptor->parameterCount(); ++i) {
         CXfxpParameterDescriptor* parameter = descriptor->parameterAt(i);
         m_byName.emplace(parameter->name().constData(),

@@ -7,7 +7,7 @@
 
 namespace {
 
-void defineObjectType(CXfxpPropertySet& set, int type)
+void defineEffectObjectType(CXfxpPropertySet& set, int type)
 {
     set.defineValue(XfxpPropObjectType, XfxpTypeInt, true, 1, {CEkVariant(type)});
 }
@@ -24,7 +24,7 @@ Pin* findByName(const std::map<std::string, Pin*>& pins, const char* name)
 CXfxpVideoEffectPinDescriptor::CXfxpVideoEffectPinDescriptor(const char* name, bool input)
     : CXfxpObject(3), m_name(name), m_input(input)
 {
-    defineObjectType(m_properties, 3);
+    defineEffectObjectType(m_properties, 3);
     m_properties.defineValue(XfxpPropName, XfxpTypeString, true, 1, {CEkVariant(m_name)});
     m_properties.defineValue(XfxpPropLabel, XfxpTypeString, false, 1, {CEkVariant(m_name)});
     m_properties.defineValue(XfxpPropPinIsInput, XfxpTypeInt, true, 1, {CEkVariant(input ? 1 : 0)});
@@ -38,7 +38,7 @@ const XfxpPropertySchema* CXfxpVideoEffectPinDescriptor::propertySchema() const
 CXfxpVideoEffectDescriptor::CXfxpVideoEffectDescriptor(const XfxpPlugin* record)
     : CXfxpObject(1), m_record(record), m_parameters(new CXfxpParameterSetDescriptor)
 {
-    defineObjectType(m_properties, 1);
+    defineEffectObjectType(m_properties, 1);
 }
 
 CXfxpVideoEffectDescriptor::~CXfxpVideoEffectDescriptor()
@@ -73,7 +73,7 @@ CXfxpVideoEffectPinInstance::CXfxpVideoEffectPinInstance(CXfxpVideoEffectInstanc
     : CXfxpObject(4), m_instance(instance), m_descriptor(descriptor)
 {
     m_descriptor->addRef();
-    defineObjectType(m_properties, 4);
+    defineEffectObjectType(m_properties, 4);
     m_properties.link(XfxpPropName, descriptor->propertySet());
     m_properties.link(XfxpPropPinIsInput, descriptor->propertySet());
 }
@@ -139,7 +139,7 @@ CXfxpVideoEffectInstance::CXfxpVideoEffectInstance(CXfxpVideoEffectDescriptor* d
         m_pins.emplace(name.toByteArray().constData(), pin);
         m_pinOrder.push_back(pin);
     }
-    defineObjectType(m_properties, 2);
+    defineEffectObjectType(m_properties, 2);
     m_properties.link(XfxpPropEffectKind, descriptor->propertySet());
     m_properties.defineValue(XfxpPropInstanceRenderContext, XfxpTypeInt, true, 1,
                              {CEkVariant(renderContext)});

@@ -10,6 +10,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+
+// The pins and the transition parameter the host requires of a video effect plug-in.
+constexpr char kXfxpSourcePin[] = "Source";
+constexpr char kXfxpSourceFromPin[] = "SourceFrom";
+constexpr char kXfxpSourceToPin[] = "SourceTo";
+constexpr char kXfxpOutputPin[] = "Output";
+constexpr char kXfxpProgressParameter[] = "Progress";
 #include <vector>
 
 class CEkThread;

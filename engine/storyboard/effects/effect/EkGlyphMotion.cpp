@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint64_t kParkMillerModulus = 2147483647u;
+constexpr uint64_t kMotionParkMillerModulus = 2147483647u;
 constexpr uint64_t kParkMillerMultiplier = 16807u;
 
 // Glyph motion modes and alignments of a following track.
@@ -24,7 +24,7 @@ SEkRect toRect(const SEkTextRect& r)
     return SEkRect{r.x, -r.y, r.x + r.width, -(r.y + r.height)};
 }
 
-bool isDrawn(const CEkPlatformTextLayout::GlyphInfo& glyph)
+bool motionIsDrawn(const CEkPlatformTextLayout::GlyphInfo& glyph)
 {
     return !glyph.isBlank && !glyph.isDecoration;
 }
@@ -71,7 +71,8 @@ void EkShuffleGlyphOrder(int32_t count, std::vector<int32_t>& order, uint32_t* r
         *randomState = 1;
     std::vector<std::pair<uint32_t, int32_t>> draws;
     for (int32_t i = 0; i < count; ++i) {
-        *randomState = uint32_t(uint64_t(*randomState) * kParkMillerMultiplier % kParkMillerModulus);
+        *randomState =
+            uint32_t(uint64_t(*randomState) * kParkMillerMultiplier % kMotionParkMillerModulus);
         draws.emplace_back(*randomState, i);
     }
     std::stable_sort(draws.begin(), draws.end(),
@@ -185,7 +186,7 @@ void EkCountLayoutGlyphs(CEkPlatformTextLayout* layout, int32_t* slotCount,
             if (!layout->glyphInfo(line, i, glyph))
                 continue;
             ++*slotCount;
-            *visibleCount += isDrawn(glyph) ? 1 : 0;
+            *visibleCount += motionIsDrawn(glyph) ? 1 : 0;
         }
 }
 
@@ -198,7 +199,7 @@ bool EkLayoutGlyphBox(CEkPlatformTextLayout* layout, int32_t n, SEkRect* glyphBo
     for (int line = 0; line < layout->lineCount(); ++line)
         for (int i = 0; i < layout->glyphCount(line); ++i) {
             CEkPlatformTextLayout::GlyphInfo glyph;
-            if (!layout->glyphInfo(line, i, glyph) || !isDrawn(glyph) || seen++ != n)
+            if (!layout->glyphInfo(line, i, glyph) || !motionIsDrawn(glyph) || seen++ != n)
                 continue;
             *glyphBox = toRect(glyph.boundingRect);
             const SEkTextRect lineRect = layout->lineRect(line);

@@ -27,12 +27,10 @@
 namespace {
 
 constexpr int32_t kPooledBuffers = 16;
-// Render-mode bit: the output already holds input 0 and keeps it.
-constexpr int32_t kRenderInPlace = 1;
 
 bool rendersInPlace(int32_t renderMode)
 {
-    return renderMode >= 0 && (renderMode & kRenderInPlace) != 0;
+    return renderMode >= 0 && (renderMode & kStoryboardRenderInPlace) != 0;
 }
 
 } // namespace

@@ -23,6 +23,9 @@ struct SEkShapeDraw;
 struct SEkStoryboardCharAnimationDesc;
 struct SEkShapeTarget;
 struct SEkStoryboardLayoutEntry;
+
+// Render-mode bit: the output already holds input 0 and keeps it.
+constexpr int32_t kStoryboardRenderInPlace = 1;
 struct SEkTextLayerTransform;
 struct SEkTextTrackFrame;
 struct SEkGlyphKey;

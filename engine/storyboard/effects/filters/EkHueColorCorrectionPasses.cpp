@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kUniformBytes[] = {72, 32, 8, 40};
+constexpr int32_t kHueColorCorrectionPassesUniformBytes[] = {72, 32, 8, 40};
 // Four vertices of a screen corner and two texture coordinates.
 constexpr int32_t kApplyVertexBytes = 4 * 6 * 4;
 // The smoothing taps lie this many texels apart.
@@ -86,8 +86,9 @@ bool CEkHueColorCorrectionPasses::init()
         return false;
     m_sampler = EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
     for (int32_t program = 0; program < ProgramCount; ++program)
-        m_uniforms[program] = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
-            XraBufferUniform, XraBufferUpdateDynamic, kUniformBytes[program]));
+        m_uniforms[program] = CXraRef<CXraBuffer>::Adopt(
+            context->CreateBuffer(XraBufferUniform, XraBufferUpdateDynamic,
+                                  kHueColorCorrectionPassesUniformBytes[program]));
     m_applyVertices = CXraRef<CXraBuffer>::Adopt(
         context->CreateBuffer(XraBufferVertex, XraBufferUpdateDynamic, kApplyVertexBytes));
     return true;
@@ -145,7 +146,7 @@ bool CEkHueColorCorrectionPasses::drawCorrection(const SEkHueColorCorrectionPara
                                                  IEkVideoFrame* input, IEkVideoFrame* output,
                                                  IEkVideoEffectResourceManager* manager)
 {
-    EkWriteUniforms(m_uniforms[Correct].Get(), 0, kUniformBytes[Correct],
+    EkWriteUniforms(m_uniforms[Correct].Get(), 0, kHueColorCorrectionPassesUniformBytes[Correct],
                     [&](CXraUniformBlockWriter& writer) {
                         writeRegions(writer, params);
                         writeCorrection(writer, params);
@@ -157,7 +158,7 @@ bool CEkHueColorCorrectionPasses::drawWeights(const SEkHueColorCorrectionParams&
                                               IEkVideoFrame* input, IEkVideoFrame* output,
                                               IEkVideoEffectResourceManager* manager)
 {
-    EkWriteUniforms(m_uniforms[Weight].Get(), 0, kUniformBytes[Weight],
+    EkWriteUniforms(m_uniforms[Weight].Get(), 0, kHueColorCorrectionPassesUniformBytes[Weight],
                     [&](CXraUniformBlockWriter& writer) { writeRegions(writer, params); });
     return drawSingleSource(Weight, XraStageFragmentBit, input, output, manager);
 }
@@ -165,7 +166,7 @@ bool CEkHueColorCorrectionPasses::drawWeights(const SEkHueColorCorrectionParams&
 bool CEkHueColorCorrectionPasses::drawMean(IEkVideoFrame* input, IEkVideoFrame* output, float stepX,
                                            float stepY, IEkVideoEffectResourceManager* manager)
 {
-    EkWriteUniforms(m_uniforms[Mean].Get(), 0, kUniformBytes[Mean],
+    EkWriteUniforms(m_uniforms[Mean].Get(), 0, kHueColorCorrectionPassesUniformBytes[Mean],
                     [&](CXraUniformBlockWriter& writer) { writer.WriteVec2(stepX, stepY); });
     return drawSingleSource(Mean, XraStageVertexBit, input, output, manager);
 }
@@ -199,7 +200,7 @@ bool CEkHueColorCorrectionPasses::drawApplied(const SEkHueColorCorrectionParams&
     if (!m_programs[Apply].build(variant))
         return false;
     CXraBuffer* uniforms = m_uniforms[Apply].Get();
-    EkWriteUniforms(uniforms, 0, kUniformBytes[Apply],
+    EkWriteUniforms(uniforms, 0, kHueColorCorrectionPassesUniformBytes[Apply],
                     [&](CXraUniformBlockWriter& writer) { writeCorrection(writer, params); });
     CXraTexture* source = input->GetTexture();
     CXraTexture* weightTexture = weights->GetTexture();

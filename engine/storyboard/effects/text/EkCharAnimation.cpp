@@ -1,5 +1,6 @@
 #include "engine/storyboard/effects/text/EkCharAnimation.h"
 
+#include "engine/core/geometry/EkAngles.h"
 #include "engine/core/log/EkDebug.h"
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/storyboard/EkStoryboardDescription.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kParkMillerModulus = 2147483647u;
+constexpr uint32_t kCharParkMillerModulus = 2147483647u;
 constexpr uint32_t kGlobalPermutationSeed = 17;
 // A glyph time past every keyframe: the animation's final state.
 constexpr double kFinalStateTime = 1.0e9;
@@ -38,7 +38,7 @@ enum PhaseMode : int32_t {
     GlobalRandom = 12,
 };
 
-bool isDrawn(const CEkPlatformTextLayout::GlyphInfo& info)
+bool charIsDrawn(const CEkPlatformTextLayout::GlyphInfo& info)
 {
     return !info.isBlank && !info.isDecoration;
 }
@@ -230,7 +230,7 @@ CEkTransform EkCharAnimationTransform(SEkStoryboardEffectInfo& effect, double ti
     if (scaling)
         result *= CEkTransform(sx, 0.0f, 0.0f, 0.0f, sy, 0.0f, 0.0f, 0.0f, 1.0f);
     if (rotating) {
-        const double r = rz * kPi / 180.0;
+        const double r = rz * kEkPi / 180.0;
         const float c = float(std::cos(r)), s = float(std::sin(r));
         result *= CEkTransform(c, s, 0.0f, -s, c, 0.0f, 0.0f, 0.0f, 1.0f);
     }
@@ -238,7 +238,7 @@ CEkTransform EkCharAnimationTransform(SEkStoryboardEffectInfo& effect, double ti
     if (tilting) {
         // Turned about y, then about x, around the moved anchor, seen
         // orthographically: z is dropped.
-        const double ay = ry * kPi / 180.0, ax = rx * kPi / 180.0;
+        const double ay = ry * kEkPi / 180.0, ax = rx * kEkPi / 180.0;
         const float m11 = float(std::cos(ay));
         const float m12 = float(std::sin(ay) * std::sin(ax));
         const float m22 = float(std::cos(ax));
@@ -274,7 +274,7 @@ void SEkCharAnimationContext::init(SEkStoryboardLayoutEntry* layoutEntry, double
                 if (!layout->glyphInfo(i, j, info))
                     continue;
                 ++totalGlyphCount;
-                if (!isDrawn(info))
+                if (!charIsDrawn(info))
                     continue;
                 ++visibleGlyphCount;
                 visibleIndex.emplace(SEkGlyphKey{i, j}, running++);
@@ -333,7 +333,7 @@ void SEkCharAnimationContext::ensurePermutations()
         if (int32_t(order.size()) == lines[size_t(row)].glyphCount)
             continue;
         uint32_t seed = uint32_t(row + 1) & 0x7fffffffu;
-        if (seed == 0 || seed == kParkMillerModulus)
+        if (seed == 0 || seed == kCharParkMillerModulus)
             seed = 1;
         EkRandomRankPermutation(lines[size_t(row)].glyphCount, order, &seed);
     }
@@ -471,7 +471,7 @@ void SEkCharAnimationContext::applyCharAnimation(const SEkGlyphKey& glyph,
 float SEkCharAnimationContext::karaokeFactor(const SEkGlyphKey& glyph, double duration) const
 {
     CEkPlatformTextLayout::GlyphInfo info;
-    if (!layout || !layout->glyphInfo(glyph.row, glyph.col, info) || !isDrawn(info))
+    if (!layout || !layout->glyphInfo(glyph.row, glyph.col, info) || !charIsDrawn(info))
         return 0.0f;
     const auto found = visibleIndex.find(glyph);
     const int32_t k = found != visibleIndex.end() ? found->second : 0;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kReferenceFontSize = 256.0f;
 // Render scales this close draw with the same glyph textures.
 constexpr float kRenderScaleTolerance = 10.0f / 256.0f;
 
@@ -34,7 +33,7 @@ CEkStoryboardCaptionComplexRender* lookOf(const SEkStoryboardTextLayout& layout,
 {
     float factor = 1.0f;
     if (layout.frameCaption && laidOut->font())
-        factor = laidOut->font()->pointSize() / kReferenceFontSize;
+        factor = laidOut->font()->pointSize() / kTextLayoutReferenceFontSize;
     CEkStoryboardCaptionComplexRender* source = layout.complexRender.get();
     if (source && source->refFontHeight > 0.0f)
         factor *= float(layout.fontSize) / source->refFontHeight;
@@ -127,7 +126,8 @@ EkBuildLayoutEntry(const SEkLayoutEntryKey& key, const SEkStoryboardTextLayout& 
     if (key.text.isEmpty() || layout.fontSize <= 0)
         return nullptr;
     SEkTextLayoutKey layoutKey;
-    EkMakeTextLayoutKey(key.text, layout, float(layout.fontSize) / kReferenceFontSize, &layoutKey);
+    EkMakeTextLayoutKey(key.text, layout, float(layout.fontSize) / kTextLayoutReferenceFontSize,
+                        &layoutKey);
     CEkTextLayoutCache::Entry* laidOut = layouts.findOrLayOut(layoutKey);
     if (!laidOut || !laidOut->layout)
         return nullptr;
@@ -141,7 +141,7 @@ EkBuildLayoutEntry(const SEkLayoutEntryKey& key, const SEkStoryboardTextLayout& 
     entry->complexRender = CEkCountedRef<CEkStoryboardCaptionComplexRender>(lookOf(layout, text));
     entry->glyphCache = CEkCountedPtr<CEkGlyphCache>::adopt(CEkGlyphCache::create(
         text, entry->complexRender.get(), key.resourceFolder, layout.color,
-        float(layout.fontSize) / kReferenceFontSize, key.renderScale));
+        float(layout.fontSize) / kTextLayoutReferenceFontSize, key.renderScale));
     if (!entry->glyphCache)
         return nullptr;
     return entry;

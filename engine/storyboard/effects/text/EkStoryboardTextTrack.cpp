@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr float kReferenceFontSize = 256.0f;
 constexpr int32_t kLayerPixelFormat = EK_PIXFMT_TEXTURE_RGBA8;
 
 enum KaraokeMode : int32_t { NoKaraoke = 0, OpaqueFill = 2, RenderOnLastLayer = 3 };
@@ -124,8 +123,8 @@ SEkStoryboardLayoutEntry* CEkStoryboard::textLayoutEntry(const SRenderPass& pass
     const float captionScale =
         float(std::max(std::fabs(pass.settings->GetFloatVal(CEkStoryboardDesc::ParamCaptionScaleX)),
                        std::fabs(pass.settings->GetFloatVal(CEkStoryboardDesc::ParamCaptionScaleY))));
-    const float renderScale =
-        float(layout.fontSize) / kReferenceFontSize * pass.frame->sceneScale * captionScale;
+    const float renderScale = float(layout.fontSize) / kTextLayoutReferenceFontSize *
+                              pass.frame->sceneScale * captionScale;
     SEkLayoutEntryKey key;
     EkMakeLayoutEntryKey(track.source, layout, pass.frame->resourceFolder, renderScale, &key);
     return pass.context->textLayouts().obtain(key, layout, *m_textLayoutCache);
@@ -152,7 +151,7 @@ void CEkStoryboard::drawTextTrack(const SRenderPass& pass, SEkStoryboardTrackIns
     else {
         if (!layout.glyphBGImages.empty()) {
             SEkTextLayerTransform layer;
-            layer.build(layout, kReferenceFontSize, text.entry->referenceRect);
+            layer.build(layout, kTextLayoutReferenceFontSize, text.entry->referenceRect);
             renderGlyphBackgroundImages(pass, track, text, layer, &target, trackMvp, blendIndex,
                                         frame.gain);
         }
@@ -182,7 +181,7 @@ void CEkStoryboard::computeVisibleGlyphs(const SRenderPass& pass,
     CEkGlyphCache* cache = text.entry->glyphCache.get();
     CEkPlatformTextLayout* laidOut = text.entry->layout.get();
     SEkTextLayerTransform layer;
-    layer.build(layout, kReferenceFontSize, text.entry->referenceRect);
+    layer.build(layout, kTextLayoutReferenceFontSize, text.entry->referenceRect);
 
     const SEkStoryboardCharAnimationDesc* animation = nullptr;
     SEkCharAnimationContext context;
@@ -256,7 +255,7 @@ void CEkStoryboard::prepareTextTrack(const SRenderPass& pass, SEkStoryboardTrack
     float resolution = captionScale * frame.sceneScale;
 
     SEkTextLayerTransform layer;
-    layer.build(layout, kReferenceFontSize, entry.referenceRect);
+    layer.build(layout, kTextLayoutReferenceFontSize, entry.referenceRect);
     const CEkStoryboardCaptionComplexRender* look = entry.complexRender.get();
     const SEkRect textRect = widened(layer.mapRect(entry.bounds), look->horizontalMargin,
                                      look->verticalMargin);
@@ -566,7 +565,7 @@ void CEkStoryboard::drawVisibleGlyphs(const SRenderPass& pass, SEkStoryboardTrac
     SEkStoryboardFrameState& frame = *pass.frame;
     const SEkStoryboardTextLayout& layout = *track.textLayout;
     SEkTextLayerTransform layer;
-    layer.build(layout, kReferenceFontSize, text.entry->referenceRect);
+    layer.build(layout, kTextLayoutReferenceFontSize, text.entry->referenceRect);
     const bool masked = track.alpha.alphaPattern != nullptr;
     const SEkRect maskRect = layer.mapRect(text.entry->bounds);
     const bool karaoke = layout.karaokeMode != NoKaraoke && pass1 == 0;

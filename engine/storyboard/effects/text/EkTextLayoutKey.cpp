@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kReferenceFontSize = 256.0f;
-
 int32_t horizontalFlag(int32_t textAlign)
 {
     return textAlign == 1 ? 0x4 : textAlign == 2 ? 0x2 : 0x1;
@@ -45,10 +43,11 @@ SEkTextFontSpec EkMakeFontRequest(const SEkStoryboardTextLayout& layout)
     spec.italic = layout.italic;
     if (layout.letterSpacingType == 1) {
         spec.letterSpacingType = 1;
-        spec.letterSpacing = layout.fontSize > 0
-                                 ? layout.letterSpacing * kReferenceFontSize / layout.fontSize
-                                 : layout.letterSpacing;
-        spec.referenceSize = kReferenceFontSize;
+        spec.letterSpacing =
+            layout.fontSize > 0
+                ? layout.letterSpacing * kTextLayoutReferenceFontSize / layout.fontSize
+                : layout.letterSpacing;
+        spec.referenceSize = kTextLayoutReferenceFontSize;
     }
     else {
         spec.letterSpacingType = 0;
@@ -101,13 +100,13 @@ CEkPlatformTextLayout* EkLayOutTextForKey(const SEkTextLayoutKey& key)
     style.lineSpacing = key.lineSpacing;
     if (key.frameFlag) {
         style.wrapMode = 4;
-        return EkCreateFittedTextLayout(key.text, key.font, int(kReferenceFontSize), style,
-                                        key.frameWidth, key.frameHeight, layoutFlagsOf(key),
+        return EkCreateFittedTextLayout(key.text, key.font, int(kTextLayoutReferenceFontSize),
+                                        style, key.frameWidth, key.frameHeight, layoutFlagsOf(key),
                                         nullptr);
     }
     style.wrapMode = 0;
     CEkFont* made = nullptr;
-    key.font.createFont(kReferenceFontSize, key.vertical != 0, &made);
+    key.font.createFont(kTextLayoutReferenceFontSize, key.vertical != 0, &made);
     const CEkCountedRef<CEkFont> font(made);
     if (!font)
         return nullptr;

@@ -8,6 +8,9 @@
 class CEkPlatformTextLayout;
 struct SEkStoryboardTextLayout;
 
+// The font size at which text tracks are laid out, then scaled to their own.
+constexpr float kTextLayoutReferenceFontSize = 256.0f;
+
 // What makes two text tracks lay out alike: the text and every layout value
 // that moves a glyph inside the layout box, at the 256-pixel reference font.
 // Position, colours and the look of the glyphs are not part of it.

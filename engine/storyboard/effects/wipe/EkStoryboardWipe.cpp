@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kWipeVertexBytes = 128;  // four vertices of four float pairs
 constexpr int32_t kWipeUniformBytes = 64;  // the matrix
 constexpr int32_t kTrackUniformBytes = 68; // the matrix and the opacity
-// Render-mode bit: input 0 is the output and keeps its content.
-constexpr int32_t kRenderInPlace = 1;
 
 SEkGpuProgramDesc wipeProgram()
 {
@@ -268,7 +266,7 @@ EkResult CEkStoryboardWipe::drawMask(IEkVideoFrame* source, IEkVideoFrame* outpu
     if (maskSettings && context->maskContext()) {
         IEkVideoFrame* frame = made.get();
         const EkResult drawn = m_inner->Render(&frame, 1, frame, maskSettings.get(),
-                                               context->maskContext(), kRenderInPlace);
+                                               context->maskContext(), kStoryboardRenderInPlace);
         if (EkFailed(drawn))
             ekWarning("The wipe's mask was not drawn (%d)", int(drawn));
     }
@@ -329,7 +327,7 @@ void CEkStoryboardWipe::drawOverlay(IEkEffectSettings* settings,
         return;
     overlaySettings.get()->SetSdrToHdrGain(state.rgbGain);
     const EkResult drawn = m_inner->Render(&output, 1, output, overlaySettings.get(),
-                                           context->overlayContext(), kRenderInPlace);
+                                           context->overlayContext(), kStoryboardRenderInPlace);
     if (EkFailed(drawn))
         ekWarning("The wipe's overlay was not drawn (%d)", int(drawn));
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-using Desc = CEkParticleSystemEffectDesc;
+using ParticleDesc = CEkParticleSystemEffectDesc;
 
 constexpr uint64_t kImageCacheCapacity = 100;
 constexpr int32_t kFeature32BitIndices = 15;
@@ -274,21 +274,21 @@ EkResult CEkParticleSystem::renderContext(IEkVideoFrame* input, IEkVideoFrame* o
 void CEkParticleSystem::loadDescription(IEkEffectSettings* settings,
                                         CEkParticleSystemContext* context)
 {
-    const CEkString file = settings->GetStringVal(Desc::ParamDescriptionFile);
+    const CEkString file = settings->GetStringVal(ParticleDesc::ParamDescriptionFile);
     if (!file.isEmpty())
         context->loadDescriptionFile(m_registry.get(), file);
     else
-        context->loadDescriptionString(m_registry.get(),
-                                       settings->GetStringVal(Desc::ParamDescriptionString));
+        context->loadDescriptionString(
+            m_registry.get(), settings->GetStringVal(ParticleDesc::ParamDescriptionString));
 }
 
 CEkString CEkParticleSystem::baseDirectory(IEkEffectSettings* settings,
                                            CEkParticleSystemContext* context) const
 {
-    const CEkString resources = settings->GetStringVal(Desc::ParamResourceDir);
+    const CEkString resources = settings->GetStringVal(ParticleDesc::ParamResourceDir);
     if (!resources.isEmpty())
         return resources + CEkString("/");
-    if (!settings->GetStringVal(Desc::ParamDescriptionFile).isEmpty())
+    if (!settings->GetStringVal(ParticleDesc::ParamDescriptionFile).isEmpty())
         return context->directory() + CEkString("/");
     return CEkString(":/");
 }
@@ -340,7 +340,7 @@ bool CEkParticleSystem::writeFrameUniforms(IEkVideoFrame* input, IEkVideoFrame* 
     int64_t time = 0, start = 0, end = 0;
     settings->GetTimes(&time, &start, &end);
     float opacity = 1.0f;
-    const double tail = settings->GetFloatVal(Desc::ParamTailFadingDuration);
+    const double tail = settings->GetFloatVal(ParticleDesc::ParamTailFadingDuration);
     if (tail > 0.0 && end != kUnknownTime && time != kUnknownTime) {
         const int64_t fadeStart = std::max(end - int64_t(tail * 1000000.0), inPoint(start));
         if (fadeStart < time)
