@@ -77,7 +77,7 @@ function(ek_program_paths target)
 endfunction()
 set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 
-# Test and benchmark sources, and many engine sources, each parse the same
+# Test and benchmark sources, and most library sources, each parse the same
 # deep tree of engine headers for a little code of their own: compiled in
 # batches of EK_BATCH_SIZE sources, one translation unit per batch, a target
 # parses that tree once per batch. The generated batch files name their
@@ -85,9 +85,10 @@ set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 # absolute path, so the compiler cache still serves a clone in another
 # folder. -DEK_BATCHES=OFF compiles each source alone, as a check that each
 # includes what it uses. A source that cannot share a translation unit (its
-# own compile options, a Qt meta-object class for the target's moc) is kept
-# alone, as is one marked with the source property EK_COMPILE_ALONE.
-option(EK_BATCHES "Compile the sources of test and benchmark programs and engine libraries in batches" ON)
+# own compile options, a Qt meta-object class for the target's moc, the moc
+# output of its class that it includes) is kept alone, as is one marked with
+# the source property EK_COMPILE_ALONE.
+option(EK_BATCHES "Compile the sources of test and benchmark programs and libraries in batches" ON)
 set(EK_BATCH_SIZE 16 CACHE STRING "Sources per batch")
 
 # ek_compile_in_batches(<target>): batches the target's sources once the
@@ -120,7 +121,7 @@ function(ek_batch_sources target)
             continue()
         endif()
         if(automoc)
-            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|\\.moc\"")
+            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|\\.moc\"|\"moc_")
             if(meta)
                 continue()
             endif()

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMainTrack = 1;
+constexpr int kApplyAllMainTrack = 1;
 constexpr int kVideoEffectAsset = 0;
 
 // The transform the clip apply-all copies; the source's "Scale Y" is not
@@ -135,8 +135,8 @@ void CKSEditPanel::onClipBaseApplyall(CKSClip* in_pJClip)
         const STransform transform = readTransform(*sourcePositioner);
         const CKSVideoClipFilter* filter = firstTagged(*source, "TagFilter");
         const CKSVideoClipFilter* effect = firstTagged(*source, "TagEffect");
-        forEachClip(kMainTrack, m_timeline->videoTrackCount(), &CKSTimeline::getVideoTrackByIndex,
-                    *m_timeline, [&](CKSClip* clip) {
+        forEachClip(kApplyAllMainTrack, m_timeline->videoTrackCount(),
+                    &CKSTimeline::getVideoTrackByIndex, *m_timeline, [&](CKSClip* clip) {
                         auto* target = dynamic_cast<CKSVideoClip*>(clip);
                         if (!target || target == source)
                             return;
@@ -174,7 +174,7 @@ void CKSEditPanel::onAudioApplyAllClip(CKSClip* in_pJClip)
                         });
         }
         else {
-            forEachClip(kMainTrack, m_timeline->videoTrackCount(),
+            forEachClip(kApplyAllMainTrack, m_timeline->videoTrackCount(),
                         &CKSTimeline::getVideoTrackByIndex, *m_timeline, [&](CKSClip* clip) {
                             auto* target = dynamic_cast<CKSVideoClip*>(clip);
                             if (target && target != in_pJClip)
@@ -190,12 +190,12 @@ void CKSEditPanel::onAudioApplyAllClip(CKSClip* in_pJClip)
 CKSTrack* CKSEditPanel::transitionTrack(int srcIndex) const
 {
     CKSVideoTransition* shown = m_transitionPanel->transition();
-    for (int t = kMainTrack; shown && t < m_timeline->videoTrackCount(); ++t) {
+    for (int t = kApplyAllMainTrack; shown && t < m_timeline->videoTrackCount(); ++t) {
         CKSVideoTrack* track = m_timeline->getVideoTrackByIndex(unsigned(t));
         if (track && track->getTransitionBySourceClipIndex(srcIndex) == shown)
             return track;
     }
-    return m_timeline->getVideoTrackByIndex(kMainTrack);
+    return m_timeline->getVideoTrackByIndex(kApplyAllMainTrack);
 }
 
 void CKSEditPanel::onTransitionApplyAll(uint srcIndex)

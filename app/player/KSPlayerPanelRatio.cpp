@@ -20,7 +20,7 @@ namespace {
 constexpr int kAfterRatioChangeDelayMs = 200;
 constexpr int kProxyModeLiveWindow = 1;
 // Video track 1 holds the main content; its first clip is the "original".
-constexpr unsigned kMainTrack = 1;
+constexpr unsigned kRatioMainTrack = 1;
 } // namespace
 
 void CKSPlayerPanel::on_ratioBoxChange(const QString& strText)
@@ -63,8 +63,8 @@ QSize CKSPlayerPanel::ratioVideoSize(int type)
 
 QSize CKSPlayerPanel::firstClipVideoSize()
 {
-    CKSVideoTrack* track = m_currentTimeline ? m_currentTimeline->getVideoTrackByIndex(kMainTrack)
-                                             : nullptr;
+    CKSVideoTrack* track =
+        m_currentTimeline ? m_currentTimeline->getVideoTrackByIndex(kRatioMainTrack) : nullptr;
     CKSClip* clip = track ? track->getClipByIndex(0) : nullptr;
     if (!clip || clip->currentPath.isEmpty())
         return {};

@@ -21,7 +21,7 @@
 namespace {
 
 const QString kIndexFile = QStringLiteral("/draftInfo.json");
-const QString kEntries = QStringLiteral("draftInfos");
+const QString kStartDraftEntries = QStringLiteral("draftInfos");
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kModifyTimeRole = Qt::UserRole + 1;
 constexpr int kDurationRole = Qt::UserRole + 2;
@@ -82,7 +82,7 @@ void CKSStartWindow::readDraftInfo(const QString& draftsFolder)
     m_indexUnreadable = false;
     m_drafts.clear();
     m_foreignEntries = {};
-    for (const QJsonValue& value : document.object().value(kEntries).toArray()) {
+    for (const QJsonValue& value : document.object().value(kStartDraftEntries).toArray()) {
         SKSDraftInfo draft;
         if (readEntry(value, &draft))
             m_drafts.insert({draft.modifyTime, draft.id}, draft);
@@ -109,7 +109,8 @@ void CKSStartWindow::writeDraftInfo(const QString& draftsFolder)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    file.write(QJsonDocument(QJsonObject{{kEntries, entries}}).toJson(QJsonDocument::Indented));
+    file.write(
+        QJsonDocument(QJsonObject{{kStartDraftEntries, entries}}).toJson(QJsonDocument::Indented));
     file.commit();
 }
 

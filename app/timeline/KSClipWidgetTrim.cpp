@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kFrameMsec = 1000.0 / 30.0;
+constexpr double kTrimFrameMsec = 1000.0 / 30.0;
 // Two handles and one pixel of body.
 constexpr int kNarrowestWidth = 21;
 // The longest transition is twice this.
@@ -35,8 +35,8 @@ void CKSClipWidget::mousePressEvent(QMouseEvent* event)
         if (m_row) {
             const int x = mapTo(m_row, event->pos()).x();
             const double frames =
-                std::round((x + s_scrollOffset - 130) / s_pixelsPerMsec / kFrameMsec);
-            m_row->splitClipAt(int64_t(frames * kFrameMsec));
+                std::round((x + s_scrollOffset - 130) / s_pixelsPerMsec / kTrimFrameMsec);
+            m_row->splitClipAt(int64_t(frames * kTrimFrameMsec));
             recordUndoStep("splite clip");
         }
         return;

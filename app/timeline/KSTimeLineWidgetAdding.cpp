@@ -28,7 +28,7 @@
 
 namespace {
 
-const char kTransparentImage[] = ":/default_transparent.png";
+const char kAddingTransparentImage[] = ":/default_transparent.png";
 const char kOriginalPath[] = "oriPath";
 // Asset package types.
 constexpr int kVideoFxPackage = 0;
@@ -37,7 +37,7 @@ constexpr int kCaptionStylePackage = 2;
 constexpr int kStickerPackage = 3;
 constexpr int kCompoundCaptionPackage = 7;
 constexpr int kCaptionRendererPackage = 9;
-constexpr int64_t kShortestTransitionClip = 100000;
+constexpr int64_t kAddingShortestTransitionClip = 100000;
 constexpr int64_t kDefaultEffectLength = 3000;
 constexpr int kLargestFrameArea = 1280 * 720;
 constexpr int kTargetShortSide = 720;
@@ -208,7 +208,7 @@ bool CKSTimeLineWidget::addTransitionAtNeedle(CKSTimeline* timeline, const SKSAs
     auto* b = dynamic_cast<CKSVideoClip*>(track->getClipByIndex(unsigned(i + 1)));
     if (!a || !b)
         return false;
-    if (a->getOutPoint() - a->getInPoint() <= kShortestTransitionClip) {
+    if (a->getOutPoint() - a->getInPoint() <= kAddingShortestTransitionClip) {
         toast(tr("The video is too short to add!"));
         return false;
     }
@@ -259,7 +259,7 @@ void CKSTimeLineWidget::pasteItemRecord(const SKSAssetItemInfo& info, bool detac
             return;
         if (record.subtype <= CKSClipWidget::RendererCaptionSubtype)
             record.name = record.displayName = info.name;
-        record.mediaPath = kTransparentImage;
+        record.mediaPath = kAddingTransparentImage;
     }
     else {
         record.mediaPath = info.filePath;
@@ -388,7 +388,7 @@ bool CKSTimeLineWidget::createModelForDroppedEffect(CKSTimeline* timeline, CKSTr
             return false;
     }
     auto* carrier =
-        dynamic_cast<CKSVideoClip*>(track->addClip(kTransparentImage, in, 0, length));
+        dynamic_cast<CKSVideoClip*>(track->addClip(kAddingTransparentImage, in, 0, length));
     if (!carrier)
         return false;
     QObject* carried = nullptr;

@@ -25,7 +25,7 @@ namespace {
 
 // The needle widget's left edge lies this far left of its line.
 constexpr int kNeedleLineX = 5;
-constexpr double kFrameMsec = 1000.0 / 30;
+constexpr double kNeedleFrameMsec = 1000.0 / 30;
 // How often the view scrolls while the needle is held at an edge.
 constexpr int kAutoScrollMsec = 20;
 // A split leaves at least this much of the clip on either side.
@@ -102,7 +102,7 @@ void CKSTimeLineWidget::OnNeedlePosChanged(int pos)
 
 void CKSTimeLineWidget::autoScrollAt(int x)
 {
-    const int edge = int(std::max(m_pixPerMsec * kFrameMsec, 2.0));
+    const int edge = int(std::max(m_pixPerMsec * kNeedleFrameMsec, 2.0));
     const int minimum = m_scrollBar->minimum();
     const int maximum = m_scrollBar->maximum();
     const int value = m_scrollBar->value();

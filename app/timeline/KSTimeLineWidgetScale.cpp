@@ -21,7 +21,7 @@
 namespace {
 
 // One timeline frame, in milliseconds.
-constexpr double kFrameMsec = 1000.0 / 30;
+constexpr double kScaleFrameMsec = 1000.0 / 30;
 // The ruler always covers this many times the content.
 constexpr double kRulerFactor = 3.5;
 // The 140 pixels left of time zero are the rows' header column.
@@ -92,12 +92,12 @@ void CKSTimeLineWidget::chooseRulerTickInterval(double candidate)
 {
     for (std::size_t i = 1; i < m_tickTable.size(); ++i) {
         const int frames = m_tickTable[i];
-        const int pixels = int(std::lround(frames * kFrameMsec * candidate));
+        const int pixels = int(std::lround(frames * kScaleFrameMsec * candidate));
         if (pixels < 80 || pixels >= 240)
             continue;
         m_tickSpacingPx = pixels;
         m_tickFrames = frames;
-        m_pixPerMsec = double(pixels) / frames / kFrameMsec;
+        m_pixPerMsec = double(pixels) / frames / kScaleFrameMsec;
         m_needle->setTickInterval(frames, pixels);
         const int step = std::max(2, 300000 / frames);
         m_rulerSlider->setSingleStep(step);

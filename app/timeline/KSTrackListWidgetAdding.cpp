@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kMaxVideoRows = 5;
+constexpr int kAddingMaxVideoRows = 5;
 
 bool isFxClip(const CKSClipWidget* clip)
 {
@@ -313,7 +313,8 @@ void CKSTrackListWidget::onClipAddStateChanged(ClipAddState addState)
 
 bool CKSTrackListWidget::refuseSixthVideoRow(CKSClipWidget* clip)
 {
-    if (CKSTrackWidget::s_videoTrackCount < kMaxVideoRows || !CKSTrackWidget::isVideoTrackClip(clip))
+    if (CKSTrackWidget::s_videoTrackCount < kAddingMaxVideoRows ||
+        !CKSTrackWidget::isVideoTrackClip(clip))
         return false;
     onClipAddStateChanged(AddIdle);
     (new CKSMsgDialog(tr("There are already 5 video tracks"), QString(), this))->exec();

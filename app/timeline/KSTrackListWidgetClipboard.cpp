@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kMaxVideoRows = 5;
-const char kTransparentImage[] = ":/default_transparent.png";
+constexpr int kClipboardMaxVideoRows = 5;
+const char kClipboardTransparentImage[] = ":/default_transparent.png";
 
 bool isVideoRecord(const SKSClipRecord& record)
 {
@@ -55,7 +55,7 @@ void CKSTrackListWidget::copyCurrentClip()
     QObject* model = w->getModelObject();
     const bool effectLike = record.kind == CKSClipWidget::EffectKind;
     if (effectLike && w->getEffectType() <= CKSClipWidget::StickerSubtype) {
-        record.mediaPath = kTransparentImage;
+        record.mediaPath = kClipboardTransparentImage;
         if (auto* sticker = dynamic_cast<CKSTrackSticker*>(model)) {
             record.packageId = sticker->packageId().toQString();
         }
@@ -137,7 +137,7 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
             target = widget;
     }
     if (!target) {
-        if (CKSTrackWidget::s_videoTrackCount >= kMaxVideoRows) {
+        if (CKSTrackWidget::s_videoTrackCount >= kClipboardMaxVideoRows) {
             (new CKSMsgDialog(tr("There are already 5 video tracks"), QString(), this))->exec();
             return false;
         }

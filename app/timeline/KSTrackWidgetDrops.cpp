@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int64_t kImageDuration = 4000000;
-constexpr int64_t kDurationGrain = 30000;
+constexpr int64_t kDropImageDuration = 4000000;
+constexpr int64_t kDropDurationGrain = 30000;
 constexpr int kTransitionY = 13;
 
 bool isEffectOrFilterItem(KSItemType type)
@@ -123,8 +123,8 @@ bool CKSTrackWidget::assetInfoFromLocalFile(const QString& path, SKSAssetItemInf
         return false;
     }
     info.duration = info.itemType == KSItemImage
-                        ? kImageDuration
-                        : probed.duration / kDurationGrain * kDurationGrain;
+                        ? kDropImageDuration
+                        : probed.duration / kDropDurationGrain * kDropDurationGrain;
     info.durationText = secondsToTimeText(int(info.duration / 1000000));
     if (!QFileInfo::exists(path)) {
         info.missing = true;

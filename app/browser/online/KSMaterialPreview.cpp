@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kPreviewLength = 3000000;
 constexpr int64_t kDefaultTransitionLength = 1000000;
 // A transition needs more than this of both clips beside its cut.
-constexpr int64_t kShortestTransitionClip = 400000;
+constexpr int64_t kPreviewShortestTransitionClip = 400000;
 
 // The asset types the previews install their packages as.
 enum EPreviewAssetType {
@@ -95,8 +95,8 @@ bool CKSMaterialPreview::setUpTransition(const SKSAssetItemInfo& record, QWidget
     }
     const CKSClip* first = track->getClipByIndex(0);
     const CKSClip* second = track->getClipByIndex(1);
-    if (first->getOutPoint() <= kShortestTransitionClip ||
-        second->getOutPoint() - second->getInPoint() <= kShortestTransitionClip) {
+    if (first->getOutPoint() <= kPreviewShortestTransitionClip ||
+        second->getOutPoint() - second->getInPoint() <= kPreviewShortestTransitionClip) {
         KSShowToast(translated("The video is too short to add transition!"), toastParent);
         return false;
     }

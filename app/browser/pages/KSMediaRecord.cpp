@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int64_t kImageDuration = 4000000;
-constexpr int64_t kDurationGrain = 30;
+constexpr int64_t kRecordImageDuration = 4000000;
+constexpr int64_t kRecordDurationGrain = 30;
 
 } // namespace
 
@@ -51,7 +51,7 @@ int64_t probedMediaDuration(const QString& path)
     SEkAVFileInfo info;
     if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr))
         return 0;
-    return info.duration / kDurationGrain * kDurationGrain;
+    return info.duration / kRecordDurationGrain * kRecordDurationGrain;
 }
 
 bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
@@ -69,7 +69,7 @@ bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
     else if (kind == KSItemAudio)
         made.cover = QPixmap(":/res/images/common/item_music.png")
                          .scaledToWidth(coverSizes.audioWidth, Qt::SmoothTransformation);
-    made.duration = kind == KSItemImage ? kImageDuration : probedMediaDuration(path);
+    made.duration = kind == KSItemImage ? kRecordImageDuration : probedMediaDuration(path);
     made.durationText = secondsToTimeText(int(made.duration / 1000000));
     *record = made;
     return true;

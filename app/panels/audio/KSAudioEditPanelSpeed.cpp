@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kMicroseconds = 1000000.0;
+constexpr double kSpeedMicroseconds = 1000000.0;
 constexpr double kMinimumSpeed = 0.01;
 constexpr double kMaximumSpeed = 100.0;
 
@@ -67,9 +67,9 @@ void CKSAudioEditPanel::initSpeedPage()
 void CKSAudioEditPanel::loadSpeedPage()
 {
     const CKSClip* clip = m_clip;
-    m_clipTime = double(clip->getTrimOut() - clip->getTrimIn()) / kMicroseconds;
+    m_clipTime = double(clip->getTrimOut() - clip->getTrimIn()) / kSpeedMicroseconds;
     form->label_clipTime->setText(QString::number(m_clipTime, 'f', 1) + "s");
-    const double duration = double(clip->getOutPoint() - clip->getInPoint()) / kMicroseconds;
+    const double duration = double(clip->getOutPoint() - clip->getInPoint()) / kSpeedMicroseconds;
     KSChangeWithoutHandler(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
                            this, &CKSAudioEditPanel::onSpinboxTimeValueChange,
                            [&] { form->spinbox_time->setValue(duration); });

@@ -21,7 +21,7 @@
 namespace {
 
 template <class Widget>
-Widget* named(QWidget* parent, const char* name)
+Widget* pageNamed(QWidget* parent, const char* name)
 {
     auto* widget = new Widget(parent);
     widget->setObjectName(name);
@@ -30,7 +30,7 @@ Widget* named(QWidget* parent, const char* name)
 
 QPushButton* tabButton(QWidget* parent, const char* name, const QString& text)
 {
-    auto* button = named<QPushButton>(parent, name);
+    auto* button = pageNamed<QPushButton>(parent, name);
     button->setText(text);
     button->setCheckable(true);
     button->setFlat(true);
@@ -39,12 +39,12 @@ QPushButton* tabButton(QWidget* parent, const char* name, const QString& text)
 
 CKSColorToolButton* colorButton(QWidget* parent, const char* name)
 {
-    auto* button = named<CKSColorToolButton>(parent, name);
+    auto* button = pageNamed<CKSColorToolButton>(parent, name);
     button->setFixedSize(72, 22);
     return button;
 }
 
-QFrame* separator(QWidget* parent)
+QFrame* pageSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -56,7 +56,7 @@ QFrame* separator(QWidget* parent)
 QWidget* sliderGroup(QWidget* parent, const char* name,
                      const QList<QPair<QString, CKSIntSlider*>>& rows)
 {
-    auto* group = named<QWidget>(parent, name);
+    auto* group = pageNamed<QWidget>(parent, name);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int row = 0; row < rows.size(); ++row) {
@@ -76,13 +76,13 @@ void CKSCaptionEditPage::Form::build(CKSCaptionEditPage* page)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 8, 0, 0);
     buildTabBar(page);
-    stackedWidget_Edit = named<QStackedWidget>(page, "stackedWidget_Edit");
+    stackedWidget_Edit = pageNamed<QStackedWidget>(page, "stackedWidget_Edit");
     buildTextPage();
     buildArrangePage();
-    pageEdit_Bubble = named<QWidget>(stackedWidget_Edit, "pageEdit_Bubble");
+    pageEdit_Bubble = pageNamed<QWidget>(stackedWidget_Edit, "pageEdit_Bubble");
     bubbleLayout = new QHBoxLayout(pageEdit_Bubble);
     bubbleLayout->setContentsMargins(15, 0, 15, 0);
-    pageEdit_Wordart = named<QWidget>(stackedWidget_Edit, "pageEdit_Wordart");
+    pageEdit_Wordart = pageNamed<QWidget>(stackedWidget_Edit, "pageEdit_Wordart");
     wordartLayout = new QHBoxLayout(pageEdit_Wordart);
     wordartLayout->setContentsMargins(15, 0, 15, 0);
     for (QWidget* tab : {pageEdit_Text, pageEdit_Arrange, pageEdit_Bubble, pageEdit_Wordart})
@@ -114,18 +114,18 @@ void CKSCaptionEditPage::Form::buildTabBar(CKSCaptionEditPage* page)
 
 void CKSCaptionEditPage::Form::buildTextPage()
 {
-    pageEdit_Text = named<QWidget>(stackedWidget_Edit, "pageEdit_Text");
+    pageEdit_Text = pageNamed<QWidget>(stackedWidget_Edit, "pageEdit_Text");
     auto* column = new QVBoxLayout(pageEdit_Text);
     column->setContentsMargins(15, 0, 15, 0);
-    textEdit = named<QTextEdit>(pageEdit_Text, "textEdit");
+    textEdit = pageNamed<QTextEdit>(pageEdit_Text, "textEdit");
     textEdit->setMaximumHeight(98);
     textEdit->setStyleSheet(
         "\tborder-radius: 2px;\n    background: #1B1D21;\n    border: 1px solid #363636;");
-    auto* scroll = named<QScrollArea>(pageEdit_Text, "scrollArea");
+    auto* scroll = pageNamed<QScrollArea>(pageEdit_Text, "scrollArea");
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* contents = named<QWidget>(scroll, "scrollAreaWidgetContents");
+    auto* contents = pageNamed<QWidget>(scroll, "scrollAreaWidgetContents");
     auto* contentsColumn = new QVBoxLayout(contents);
     contentsColumn->setContentsMargins(0, 0, 0, 0);
     buildTextGrid(contents);
@@ -139,15 +139,15 @@ void CKSCaptionEditPage::Form::buildTextPage()
 void CKSCaptionEditPage::Form::buildTextGrid(QWidget* contents)
 {
     auto* grid = new QGridLayout;
-    comBox_Font = named<QComboBox>(contents, "comBox_Font");
+    comBox_Font = pageNamed<QComboBox>(contents, "comBox_Font");
     comBox_Font->setMinimumWidth(100);
     comBox_Font->setView(new QListView(comBox_Font));
 
     auto* styles = new QHBoxLayout;
     styles->setSpacing(10);
-    btnBold = named<QPushButton>(contents, "btnBold");
-    btnUnderline = named<QPushButton>(contents, "btnUnderline");
-    btnItalic = named<QPushButton>(contents, "btnItalic");
+    btnBold = pageNamed<QPushButton>(contents, "btnBold");
+    btnUnderline = pageNamed<QPushButton>(contents, "btnUnderline");
+    btnItalic = pageNamed<QPushButton>(contents, "btnItalic");
     for (QPushButton* button : {btnBold, btnUnderline, btnItalic}) {
         button->setFixedSize(24, 24);
         button->setCheckable(true);
@@ -156,16 +156,16 @@ void CKSCaptionEditPage::Form::buildTextGrid(QWidget* contents)
     styles->addStretch();
 
     btn_TextColor = colorButton(contents, "btn_TextColor");
-    slider_opacity = named<CKSIntSlider>(contents, "slider_opacity");
+    slider_opacity = pageNamed<CKSIntSlider>(contents, "slider_opacity");
     auto* position = new QHBoxLayout;
-    spinbox_X = named<CKSDoubleSpinBox>(contents, "spinbox_X");
-    spinbox_Y = named<CKSDoubleSpinBox>(contents, "spinbox_Y");
+    spinbox_X = pageNamed<CKSDoubleSpinBox>(contents, "spinbox_X");
+    spinbox_Y = pageNamed<CKSDoubleSpinBox>(contents, "spinbox_Y");
     position->addWidget(new QLabel("X", contents));
     position->addWidget(spinbox_X);
     position->addWidget(new QLabel("Y", contents));
     position->addWidget(spinbox_Y);
-    slider_rotate = named<CKSIntSlider>(contents, "slider_rotate");
-    slider_zoom = named<CKSIntSlider>(contents, "slider_zoom");
+    slider_rotate = pageNamed<CKSIntSlider>(contents, "slider_rotate");
+    slider_zoom = pageNamed<CKSIntSlider>(contents, "slider_zoom");
 
     const QStringList labels = {CKSCaptionEditPage::tr("Font"),    CKSCaptionEditPage::tr("Style"),
                                 CKSCaptionEditPage::tr("Color"),   CKSCaptionEditPage::tr("Opacity"),
@@ -192,26 +192,26 @@ void CKSCaptionEditPage::Form::buildDecorations(QWidget* contents)
         row->addWidget(box);
         row->addStretch();
         row->addWidget(color);
-        column->addWidget(separator(contents));
+        column->addWidget(pageSeparator(contents));
         column->addLayout(row);
     };
-    checkBox_Border = named<QCheckBox>(contents, "checkBox_Border");
+    checkBox_Border = pageNamed<QCheckBox>(contents, "checkBox_Border");
     checkBox_Border->setText(CKSCaptionEditPage::tr("Border"));
     btn_borderColor = colorButton(contents, "btn_borderColor");
     addHeader(checkBox_Border, btn_borderColor);
-    slider_borderWidth = named<CKSIntSlider>(contents, "slider_borderWidth");
-    slider_borderOpacity = named<CKSIntSlider>(contents, "slider_borderOpacity");
+    slider_borderWidth = pageNamed<CKSIntSlider>(contents, "slider_borderWidth");
+    slider_borderOpacity = pageNamed<CKSIntSlider>(contents, "slider_borderOpacity");
     widget_Border = sliderGroup(contents, "widget_Border",
                                 {{CKSCaptionEditPage::tr("Width"), slider_borderWidth},
                                  {CKSCaptionEditPage::tr("Opacity"), slider_borderOpacity}});
     column->addWidget(widget_Border);
 
-    checkBox_Backgound = named<QCheckBox>(contents, "checkBox_Backgound");
+    checkBox_Backgound = pageNamed<QCheckBox>(contents, "checkBox_Backgound");
     checkBox_Backgound->setText(CKSCaptionEditPage::tr("Background"));
     btn_backgroundColor = colorButton(contents, "btn_backgroundColor");
     addHeader(checkBox_Backgound, btn_backgroundColor);
-    slider_bgRadius = named<CKSIntSlider>(contents, "slider_bgRadius");
-    slider_bgOpacity = named<CKSIntSlider>(contents, "slider_bgOpacity");
+    slider_bgRadius = pageNamed<CKSIntSlider>(contents, "slider_bgRadius");
+    slider_bgOpacity = pageNamed<CKSIntSlider>(contents, "slider_bgOpacity");
     widget_Backgound = sliderGroup(contents, "widget_Backgound",
                                    {{CKSCaptionEditPage::tr("Radius"), slider_bgRadius},
                                     {CKSCaptionEditPage::tr("Opacity"), slider_bgOpacity}});
@@ -220,14 +220,14 @@ void CKSCaptionEditPage::Form::buildDecorations(QWidget* contents)
 
 void CKSCaptionEditPage::Form::buildArrangePage()
 {
-    pageEdit_Arrange = named<QWidget>(stackedWidget_Edit, "pageEdit_Arrange");
+    pageEdit_Arrange = pageNamed<QWidget>(stackedWidget_Edit, "pageEdit_Arrange");
     auto* column = new QVBoxLayout(pageEdit_Arrange);
     column->setSpacing(20);
     column->setContentsMargins(15, 15, 15, 0);
 
     auto* spacing = new QHBoxLayout;
-    spinbox_letterSpacing = named<CKSDoubleSpinBox>(pageEdit_Arrange, "spinbox_letterSpacing");
-    spinbox_lineSpacing = named<CKSDoubleSpinBox>(pageEdit_Arrange, "spinbox_lineSpacing");
+    spinbox_letterSpacing = pageNamed<CKSDoubleSpinBox>(pageEdit_Arrange, "spinbox_letterSpacing");
+    spinbox_lineSpacing = pageNamed<CKSDoubleSpinBox>(pageEdit_Arrange, "spinbox_lineSpacing");
     spacing->addWidget(new QLabel(CKSCaptionEditPage::tr("letterSpacing"), pageEdit_Arrange));
     spacing->addWidget(spinbox_letterSpacing);
     spacing->addWidget(new QLabel(CKSCaptionEditPage::tr("lineSpacing"), pageEdit_Arrange));
@@ -242,7 +242,7 @@ void CKSCaptionEditPage::Form::buildArrangePage()
     const char* const names[] = {"btn_sortleft", "btn_sortHCenter", "btn_sortRight",
                                  "btn_sortUp",   "btn_sortVCenter", "btn_sortDown"};
     for (int i = 0; i < 6; ++i) {
-        *buttons[i] = named<QToolButton>(pageEdit_Arrange, names[i]);
+        *buttons[i] = pageNamed<QToolButton>(pageEdit_Arrange, names[i]);
         (*buttons[i])->setCheckable(true);
         (*buttons[i])->setFixedSize(24, 24);
         alignment->addWidget(*buttons[i]);
@@ -255,11 +255,11 @@ void CKSCaptionEditPage::Form::buildArrangePage()
 
 void CKSCaptionEditPage::Form::buildBottomBar(CKSCaptionEditPage* page)
 {
-    widget_bottonBtns = named<QWidget>(page, "widget_bottonBtns");
+    widget_bottonBtns = pageNamed<QWidget>(page, "widget_bottonBtns");
     widget_bottonBtns->setFixedHeight(44);
     auto* row = new QHBoxLayout(widget_bottonBtns);
     row->setContentsMargins(0, 0, 15, 0);
-    btn_captionEditReset = named<QPushButton>(widget_bottonBtns, "btn_captionEditReset");
+    btn_captionEditReset = pageNamed<QPushButton>(widget_bottonBtns, "btn_captionEditReset");
     btn_captionEditReset->setText(CKSCaptionEditPage::tr("Reset"));
     btn_captionEditReset->setMinimumSize(90, 28);
     row->addStretch();

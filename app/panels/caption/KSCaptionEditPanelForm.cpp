@@ -13,7 +13,7 @@
 namespace {
 
 template <class Widget>
-Widget* named(QWidget* parent, const char* name)
+Widget* panelNamed(QWidget* parent, const char* name)
 {
     auto* widget = new Widget(parent);
     widget->setObjectName(name);
@@ -21,9 +21,9 @@ Widget* named(QWidget* parent, const char* name)
 }
 
 // A sub-page whose list sits between margins of 15.
-QWidget* listPage(QWidget* parent, const char* name, QHBoxLayout** holder)
+QWidget* captionListPage(QWidget* parent, const char* name, QHBoxLayout** holder)
 {
-    QWidget* page = named<QWidget>(parent, name);
+    QWidget* page = panelNamed<QWidget>(parent, name);
     *holder = new QHBoxLayout(page);
     (*holder)->setContentsMargins(15, 0, 15, 0);
     return page;
@@ -38,14 +38,14 @@ void CKSCaptionEditPanel::Form::build(CKSCaptionEditPanel* panel)
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(2);
     column->setContentsMargins(0, 0, 0, 0);
-    widget_title = named<QWidget>(panel, "widget_title");
+    widget_title = panelNamed<QWidget>(panel, "widget_title");
     widget_title->setFixedHeight(40);
     auto* container = new QWidget(panel);
     auto* row = new QHBoxLayout(container);
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
-    stackedWidget = named<QStackedWidget>(container, "stackedWidget");
-    pageCaption_Edit = named<QWidget>(stackedWidget, "pageCaption_Edit");
+    stackedWidget = panelNamed<QStackedWidget>(container, "stackedWidget");
+    pageCaption_Edit = panelNamed<QWidget>(stackedWidget, "pageCaption_Edit");
     auto* editColumn = new QVBoxLayout(pageCaption_Edit);
     editColumn->setContentsMargins(0, 0, 0, 0);
     editPage = new CKSCaptionEditPage(pageCaption_Edit);
@@ -61,7 +61,7 @@ void CKSCaptionEditPanel::Form::build(CKSCaptionEditPanel* panel)
 
 void CKSCaptionEditPanel::Form::buildAnimationPage()
 {
-    pageCaption_Animation = named<QWidget>(stackedWidget, "pageCaption_Animation");
+    pageCaption_Animation = panelNamed<QWidget>(stackedWidget, "pageCaption_Animation");
     auto* column = new QVBoxLayout(pageCaption_Animation);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -77,7 +77,7 @@ void CKSCaptionEditPanel::Form::buildAnimationPage()
                              CKSCaptionEditPanel::tr("AnimationOut"),
                              CKSCaptionEditPanel::tr("AnimationLoop")};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* button = named<QPushButton>(pageCaption_Animation, made[i].second);
+        QPushButton* button = panelNamed<QPushButton>(pageCaption_Animation, made[i].second);
         button->setText(texts[i]);
         button->setCheckable(true);
         button->setFlat(true);
@@ -86,19 +86,22 @@ void CKSCaptionEditPanel::Form::buildAnimationPage()
         *made[i].first = button;
     }
 
-    stackedWidget_Animation = named<QStackedWidget>(pageCaption_Animation, "stackedWidget_Animation");
-    pageAnimation_In = listPage(stackedWidget_Animation, "pageAnimation_In", &inLayout);
-    pageAnimation_Loop = listPage(stackedWidget_Animation, "pageAnimation_Loop", &loopLayout);
-    pageAnimation_Out = listPage(stackedWidget_Animation, "pageAnimation_Out", &outLayout);
+    stackedWidget_Animation =
+        panelNamed<QStackedWidget>(pageCaption_Animation, "stackedWidget_Animation");
+    pageAnimation_In = captionListPage(stackedWidget_Animation, "pageAnimation_In", &inLayout);
+    pageAnimation_Loop =
+        captionListPage(stackedWidget_Animation, "pageAnimation_Loop", &loopLayout);
+    pageAnimation_Out = captionListPage(stackedWidget_Animation, "pageAnimation_Out", &outLayout);
     for (QWidget* page : {pageAnimation_In, pageAnimation_Loop, pageAnimation_Out})
         stackedWidget_Animation->addWidget(page);
     stackedWidget_Animation->setCurrentIndex(1);
 
-    widget_animationTime = named<QWidget>(pageCaption_Animation, "widget_animationTime");
+    widget_animationTime = panelNamed<QWidget>(pageCaption_Animation, "widget_animationTime");
     widget_animationTime->setFixedHeight(44);
     auto* timeRow = new QHBoxLayout(widget_animationTime);
     timeRow->addWidget(new QLabel(CKSCaptionEditPanel::tr("AnimationTime"), widget_animationTime));
-    slider_animationTime = named<CKSDoubleSlider>(widget_animationTime, "slider_animationTime");
+    slider_animationTime =
+        panelNamed<CKSDoubleSlider>(widget_animationTime, "slider_animationTime");
     timeRow->addWidget(slider_animationTime);
 
     column->addLayout(buttons);

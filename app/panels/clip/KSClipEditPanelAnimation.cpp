@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr double kMicroseconds = 1000000.0;
+constexpr double kClipAnimationMicroseconds = 1000000.0;
 // The material centre's numbers of the clip animations: type 2, category 3,
 // and the kind 1 (in), 2 (out) or 3 (loop).
-constexpr int32_t kAnimationType = 2;
-constexpr int32_t kAnimationCategory = 3;
+constexpr int32_t kClipAnimationType = 2;
+constexpr int32_t kClipAnimationCategory = 3;
 // What a first animation lasts until the user sets a duration.
 constexpr double kDefaultDuration = 500000.0;
 constexpr char kAnimationIn[] = "AnimationIn";
@@ -34,7 +34,7 @@ struct SKSAnimationKindInfo {
 };
 
 // By the panel's animation kind: in, out, loop.
-const SKSAnimationKindInfo kKinds[] = {
+const SKSAnimationKindInfo kClipAnimationKinds[] = {
     {"clip animationin change", ClipAnimationIn, kAnimationIn},
     {"clip animationout change", ClipAnimationOut, kAnimationOut},
     {"clip animationloop change", ClipAnimationLoop, kAnimationLoop},
@@ -76,7 +76,8 @@ void CKSClipEditPanel::initAnimationLists()
     form->widget_animationTime->setObjectName("editbtn_widget_container");
     auto makeList = [this](QWidget* page, int32_t kind) {
         auto* list = new CKSEffectListWidget(
-            SKSMaterialCategory{kAnimationType, kAnimationCategory, kind}, this, true, true);
+            SKSMaterialCategory{kClipAnimationType, kClipAnimationCategory, kind}, this, true,
+            true);
         page->layout()->addWidget(list);
         return list;
     };
@@ -190,7 +191,7 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
     CKSVideoClipFilter* positioner = enabledPositioner();
     if (!positioner)
         return;
-    const SKSAnimationKindInfo what = kKinds[int(kind)];
+    const SKSAnimationKindInfo what = kClipAnimationKinds[int(kind)];
     switch (kind) {
     case AnimationKind::In:
         positioner->setStringVal("Package Id", id);
@@ -200,7 +201,7 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
                                   .arg(positioner->getFloatVal("Package Effect In"))
                                   .arg(positioner->getFloatVal("Package Effect Out"));
         if (defaultFirstSpan(positioner))
-            form->slider_animationTime->setValue(kDefaultDuration / kMicroseconds);
+            form->slider_animationTime->setValue(kDefaultDuration / kClipAnimationMicroseconds);
         break;
     case AnimationKind::Loop:
         positioner->setStringVal("Package2 Id", QString());
@@ -209,18 +210,19 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
         positioner->setAttachment(kAnimationIn, QString());
         positioner->setAttachment(kAnimationOut, QString());
         if (defaultFirstSpan(positioner))
-            form->slider_animationTime->setValue(kDefaultDuration / kMicroseconds);
+            form->slider_animationTime->setValue(kDefaultDuration / kClipAnimationMicroseconds);
         break;
     case AnimationKind::Out: {
         positioner->setStringVal("Package2 Id", id);
         positioner->setAttachment(kAnimationLoop, QString());
         positioner->setAttachment(kAnimationOut, id);
         const double duration = double(clipDuration(clip));
-        writeOutSpan(positioner, duration, form->slider_animationTime->value() * kMicroseconds);
+        writeOutSpan(positioner, duration,
+                     form->slider_animationTime->value() * kClipAnimationMicroseconds);
         if (positioner->getFloatVal("Package2 Effect In") ==
             positioner->getFloatVal("Package2 Effect Out")) {
             writeOutSpan(positioner, duration, kDefaultDuration);
-            form->slider_animationTime->setValue(kDefaultDuration / kMicroseconds);
+            form->slider_animationTime->setValue(kDefaultDuration / kClipAnimationMicroseconds);
         }
         break;
     }
@@ -237,7 +239,7 @@ void CKSClipEditPanel::onSliderAnimationTime(double value)
     if (!positioner)
         return;
     const AnimationKind kind = currentAnimationKind();
-    const double span = value * kMicroseconds;
+    const double span = value * kClipAnimationMicroseconds;
     if (kind == AnimationKind::Out) {
         writeOutSpan(positioner, double(clipDuration(clip)), span);
     }
@@ -245,7 +247,7 @@ void CKSClipEditPanel::onSliderAnimationTime(double value)
         positioner->setFloatVal("Package Effect In", 0);
         positioner->setFloatVal("Package Effect Out", span);
     }
-    const SKSAnimationKindInfo what = kKinds[int(kind)];
+    const SKSAnimationKindInfo what = kClipAnimationKinds[int(kind)];
     emit signalClipAnimatioChange(clip, what.type);
     emit signalSaveCurrentOperator(what.undoName);
 }
@@ -266,7 +268,7 @@ void CKSClipEditPanel::refreshAnimation()
     double shown = firstSpan(positioner);
     switch (kind) {
     case AnimationKind::In: {
-        const float seconds = float(duration / kMicroseconds);
+        const float seconds = float(duration / kClipAnimationMicroseconds);
         float maximum = seconds - 0.5f;
         if (seconds < 1)
             maximum *= 0.5f;
@@ -274,16 +276,16 @@ void CKSClipEditPanel::refreshAnimation()
         break;
     }
     case AnimationKind::Out:
-        slider->setRange(0.1, (double(duration) - shown) / kMicroseconds);
+        slider->setRange(0.1, (double(duration) - shown) / kClipAnimationMicroseconds);
         shown = positioner->getFloatVal("Package2 Effect Out") -
                 positioner->getFloatVal("Package2 Effect In");
         break;
     case AnimationKind::Loop:
-        slider->setRange(0.1, duration / kMicroseconds);
+        slider->setRange(0.1, duration / kClipAnimationMicroseconds);
         break;
     }
-    const QString packageId = positioner->getAttachment(kKinds[int(kind)].attachment);
+    const QString packageId = positioner->getAttachment(kClipAnimationKinds[int(kind)].attachment);
     if (markAnimationTile(kind, packageId))
         form->widget_animationTime->setVisible(!packageId.isEmpty());
-    slider->setValue(shown / kMicroseconds);
+    slider->setValue(shown / kClipAnimationMicroseconds);
 }

@@ -59,7 +59,7 @@ QVariant currentValue(QListWidget* list)
     return item ? item->data(Qt::UserRole) : QVariant();
 }
 
-void writeColor(CKSFilter* positioner, const SEkColor& color)
+void writeBackgroundColor(CKSFilter* positioner, const SEkColor& color)
 {
     positioner->setMenuVal("Background Mode", ModeColor);
     positioner->setColorVal("Background Color", color);
@@ -243,8 +243,8 @@ void CKSClipEditPanel::onBkColorChanged(QListWidgetItem* item)
     CKSVideoClipFilter* positioner = clip ? clip->getPositionerFx() : nullptr;
     if (!positioner)
         return;
-    writeColor(positioner,
-               KSClipBackgroundColor(item ? item->data(Qt::UserRole).toString() : QString()));
+    writeBackgroundColor(
+        positioner, KSClipBackgroundColor(item ? item->data(Qt::UserRole).toString() : QString()));
     clearCurrent({form->listWidget_bkBlur, form->listWidget_bkStyle});
     backgroundChanged("set background color");
 }
@@ -295,7 +295,7 @@ void CKSClipEditPanel::on_btn_applyall_bk_clicked()
                 continue;
             switch (index) {
             case TypeColor:
-                writeColor(positioner, color);
+                writeBackgroundColor(positioner, color);
                 break;
             case TypeBlur:
                 writeBlur(positioner, value.toFloat());

@@ -15,7 +15,7 @@
 
 namespace {
 
-QSpacerItem* horizontalStretch()
+QSpacerItem* compoundStretch()
 {
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
@@ -62,10 +62,10 @@ void CKSCompoundCaptionEditPanel::Form::setupUi(CKSCompoundCaptionEditPanel* pan
     btn_TextColor->setMaximumHeight(22);
     grid->addWidget(labelFont, 0, 0);
     grid->addWidget(comBox_Font, 0, 1);
-    grid->addItem(horizontalStretch(), 0, 2);
+    grid->addItem(compoundStretch(), 0, 2);
     grid->addWidget(labelColor, 1, 0);
     grid->addWidget(btn_TextColor, 1, 1);
-    grid->addItem(horizontalStretch(), 1, 2);
+    grid->addItem(compoundStretch(), 1, 2);
     content->addLayout(grid);
 
     auto* line = KSNamedWidget<QFrame>(widget_container, "line_compoundcaption");
@@ -84,7 +84,7 @@ void CKSCompoundCaptionEditPanel::Form::setupUi(CKSCompoundCaptionEditPanel* pan
                             static_cast<QWidget*>(spinbox_X), static_cast<QWidget*>(labelY),
                             static_cast<QWidget*>(spinbox_Y)})
         position->addWidget(widget);
-    position->addItem(horizontalStretch());
+    position->addItem(compoundStretch());
     content->addLayout(position);
 
     slider_rotate = KSNamedWidget<CKSIntSlider>(widget_container, "slider_rotate");

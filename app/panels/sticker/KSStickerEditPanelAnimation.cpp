@@ -23,8 +23,8 @@ namespace {
 
 // The material centre's numbers of the sticker animations: type 4,
 // category 20000, and the kind 1 (in), 2 (out) or 3 (loop).
-constexpr int32_t kAnimationType = 4;
-constexpr int32_t kAnimationCategory = 20000;
+constexpr int32_t kStickerAnimationType = 4;
+constexpr int32_t kStickerAnimationCategory = 20000;
 
 struct SKSStickerAnimationKind {
     int32_t materialKind;
@@ -34,7 +34,7 @@ struct SKSStickerAnimationKind {
 };
 
 // By the panel's animation kind: in, out, loop.
-const SKSStickerAnimationKind kKinds[] = {
+const SKSStickerAnimationKind kStickerAnimationKinds[] = {
     {1, 17, "applyStickerInAnimation failed srcPath: "},
     {2, 18, "applyStickerOutAnimation failed srcPath: "},
     {3, 16, "applyStickerPeriodAnimation failed srcPath: "},
@@ -46,7 +46,8 @@ void CKSStickerEditPanel::initAnimationLists()
 {
     auto makeList = [this](AnimationKind kind, QWidget* page) {
         auto* list = new CKSEffectListWidget(
-            SKSMaterialCategory{kAnimationType, kAnimationCategory, kKinds[int(kind)].materialKind},
+            SKSMaterialCategory{kStickerAnimationType, kStickerAnimationCategory,
+                                kStickerAnimationKinds[int(kind)].materialKind},
             this, false, true);
         page->layout()->addWidget(list);
         connect(list, &CKSEffectListWidget::signalAddCancelEffect, this,
@@ -149,7 +150,7 @@ void CKSStickerEditPanel::onApplyCaption(SKSAssetItemInfo info)
         kind = AnimationKind::Loop;
     else if (sender() != m_animInList)
         return;
-    const SKSStickerAnimationKind what = kKinds[int(kind)];
+    const SKSStickerAnimationKind what = kStickerAnimationKinds[int(kind)];
     const bool removes = info.itemType == KSItemNone;
     const QString id =
         removes

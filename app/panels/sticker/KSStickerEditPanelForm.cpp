@@ -16,7 +16,7 @@
 
 namespace {
 
-QSpacerItem* horizontalStretch()
+QSpacerItem* stickerStretch()
 {
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
@@ -30,7 +30,7 @@ QLabel* coordinateLabel(QWidget* parent)
 }
 
 // A sub-page of the animation lists; the list is put in by the panel.
-QWidget* listPage(QStackedWidget* stack, const char* name)
+QWidget* stickerListPage(QStackedWidget* stack, const char* name)
 {
     QWidget* page = KSNamedWidget<QWidget>(stack, name);
     auto* row = new QHBoxLayout(page);
@@ -84,7 +84,7 @@ void CKSStickerEditPanel::Form::setupEditPage()
                             static_cast<QWidget*>(spinbox_StickerX), static_cast<QWidget*>(labelY),
                             static_cast<QWidget*>(spinbox_StickerY)})
         position->addWidget(widget);
-    position->addItem(horizontalStretch());
+    position->addItem(stickerStretch());
     column->addLayout(position);
 
     auto* sliders = new QGridLayout;
@@ -112,7 +112,7 @@ void CKSStickerEditPanel::Form::setupEditPage()
     btn_stickervoice->setAutoExclusive(false);
     buttons->addWidget(btn_stickerreverse);
     buttons->addWidget(btn_stickervoice);
-    buttons->addItem(horizontalStretch());
+    buttons->addItem(stickerStretch());
     column->addLayout(buttons);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     stackedWidget->addWidget(pageSticker_Edit);
@@ -142,9 +142,9 @@ void CKSStickerEditPanel::Form::setupAnimationPage()
 
     stackedWidget_Animation =
         KSNamedWidget<QStackedWidget>(pageSticker_Animation, "stackedWidget_Animation");
-    pageAnimation_In = listPage(stackedWidget_Animation, "pageAnimation_In");
-    pageAnimation_Loop = listPage(stackedWidget_Animation, "pageAnimation_Loop");
-    pageAnimation_Out = listPage(stackedWidget_Animation, "pageAnimation_Out");
+    pageAnimation_In = stickerListPage(stackedWidget_Animation, "pageAnimation_In");
+    pageAnimation_Loop = stickerListPage(stackedWidget_Animation, "pageAnimation_Loop");
+    pageAnimation_Out = stickerListPage(stackedWidget_Animation, "pageAnimation_Out");
     stackedWidget_Animation->setCurrentIndex(0);
     column->addWidget(stackedWidget_Animation);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kEntries = QStringLiteral("draftInfos");
+const QString kIndexDraftEntries = QStringLiteral("draftInfos");
 const QString kId = QStringLiteral("id");
 
 QJsonObject entryOf(const QString& id, const QString& name, int64_t duration, int64_t modifyTime)
@@ -61,7 +61,7 @@ bool readEntries(const QString& path, QJsonArray* entries)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     file.close();
-    const QJsonValue list = document.object().value(kEntries);
+    const QJsonValue list = document.object().value(kIndexDraftEntries);
     if (error.error == QJsonParseError::NoError && document.isObject() &&
         (list.isUndefined() || list.isArray())) {
         *entries = list.toArray();
@@ -97,6 +97,7 @@ bool KSUpdateDraftIndex(const QString& name, const QString& id, int64_t duration
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(QJsonObject{{kEntries, entries}}).toJson(QJsonDocument::Indented));
+    file.write(
+        QJsonDocument(QJsonObject{{kIndexDraftEntries, entries}}).toJson(QJsonDocument::Indented));
     return file.commit();
 }

@@ -35,7 +35,7 @@ int alignmentOf(const QStringRef& word)
     return kCentre;
 }
 
-void writeColor(QXmlStreamWriter& writer, const char* name, const SEkColor& color)
+void writeCaptionColor(QXmlStreamWriter& writer, const char* name, const SEkColor& color)
 {
     writer.writeAttribute(QLatin1String(name), KSProjectColor(color));
 }
@@ -140,20 +140,20 @@ void CKSEngineManager::writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaptio
     KSWriteText(writer, "font", caption->getFontFamily().toQString());
     KSWriteReal(writer, "fontSize", caption->getFontSize());
     if (caption->hasTextColor())
-        writeColor(writer, "color", caption->getTextColor());
+        writeCaptionColor(writer, "color", caption->getTextColor());
     KSWriteBool(writer, "bold", caption->getBold());
     KSWriteBool(writer, "italic", caption->getItalic());
     KSWriteBool(writer, "underLine", caption->getUnderline());
     KSWriteBool(writer, "verticalLayout", caption->getVerticalLayout());
     writer.writeAttribute(QStringLiteral("align"), alignmentWord(caption->getTextAlignment()));
     KSWriteBool(writer, "shadow", caption->getDrawShadow());
-    writeColor(writer, "shadowColor", caption->getShadowColor());
+    writeCaptionColor(writer, "shadowColor", caption->getShadowColor());
     const CEkPointF shadowOffset = caption->getShadowOffset();
     KSWriteReal(writer, "shadowOffsetX", shadowOffset.x);
     KSWriteReal(writer, "shadowOffsetY", shadowOffset.y);
     KSWriteReal(writer, "shadowFeather", caption->getShadowFeather());
     KSWriteBool(writer, "outline", caption->getDrawOutline());
-    writeColor(writer, "outlineColor", caption->getOutlineColor());
+    writeCaptionColor(writer, "outlineColor", caption->getOutlineColor());
     KSWriteReal(writer, "outlineWidth", caption->getOutlineWidth());
     writer.writeAttribute(QStringLiteral("letterSpacingType"), caption->getLetterSpacingType() == 1
                                                                    ? QStringLiteral("absolute")
@@ -166,7 +166,7 @@ void CKSEngineManager::writeCaption(QXmlStreamWriter& writer, CEkProjTrackCaptio
     else
         KSWriteText(writer, "styleId", caption->getStyleId().toQString());
     KSWriteReal(writer, "opacity", caption->getOpacity());
-    writeColor(writer, "bgColor", caption->getBackgroundColor());
+    writeCaptionColor(writer, "bgColor", caption->getBackgroundColor());
     KSWriteReal(writer, "bgRadius", caption->getBackgroundRadius());
     KSWriteBool(writer, "clipAffinity", caption->isClipAffinityEnabled());
     writeAttachments(writer, caption);

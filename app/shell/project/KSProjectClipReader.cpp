@@ -22,7 +22,7 @@
 
 namespace {
 
-const QLatin1String kBuiltin("builtin");
+const QLatin1String kClipBuiltin("builtin");
 
 bool readsMask(const CKSFilter* filter)
 {
@@ -30,7 +30,7 @@ bool readsMask(const CKSFilter* filter)
     return name == QLatin1String("Shape Mask") || name == QLatin1String("Mask Generator");
 }
 
-float realOf(const QXmlStreamAttributes& attributes, const char* name)
+float clipRealOf(const QXmlStreamAttributes& attributes, const char* name)
 {
     return float(KSProjectDouble(attributes.value(QLatin1String(name))));
 }
@@ -50,12 +50,12 @@ void readMaskShape(QXmlStreamReader& reader, CKSFilter* filter)
         const QStringRef type = attributes.value("type");
         if (type == QLatin1String("ellipse")) {
             region.shape = SEkMaskRegion::Ellipse;
-            region.ellipseCenterX = realOf(attributes, "centerX");
-            region.ellipseCenterY = realOf(attributes, "centerY");
-            region.ellipseA = realOf(attributes, "a");
-            region.ellipseB = realOf(attributes, "b");
+            region.ellipseCenterX = clipRealOf(attributes, "centerX");
+            region.ellipseCenterY = clipRealOf(attributes, "centerY");
+            region.ellipseA = clipRealOf(attributes, "a");
+            region.ellipseB = clipRealOf(attributes, "b");
             if (attributes.hasAttribute("angle"))
-                region.ellipseAngle = realOf(attributes, "angle");
+                region.ellipseAngle = clipRealOf(attributes, "angle");
         }
         else if (type == QLatin1String("polygon") || type == QLatin1String("cubicCurve")) {
             region.shape =
@@ -75,7 +75,7 @@ void readMaskShape(QXmlStreamReader& reader, CKSFilter* filter)
         };
         for (const auto& [name, field] : transform)
             if (attributes.hasAttribute(QLatin1String(name)))
-                region.*field = realOf(attributes, name);
+                region.*field = clipRealOf(attributes, name);
         regions->regions().push_back(region);
     });
     filter->setArbDataVal("Region Info", regions.get());
@@ -136,8 +136,9 @@ void readVideoFx(QXmlStreamReader& reader, CKSVideoClip* clip, bool raw, bool fr
             return;
         }
         const QXmlStreamAttributes attributes = reader.attributes();
-        const bool builtin = !attributes.hasAttribute("type")
-            || attributes.value("type") == kBuiltin || attributes.value("type") == QLatin1String("plugin");
+        const bool builtin = !attributes.hasAttribute("type") ||
+                             attributes.value("type") == kClipBuiltin ||
+                             attributes.value("type") == QLatin1String("plugin");
         const QString name = attributes.value("defName").toString();
         if (fromSnapshot) {
             if (clip->engineClip())
@@ -257,7 +258,7 @@ Model* wrapSnapshotClip(CKSTrack* track, const SKSClipPlacement& placement,
 void applyClipAudio(const QXmlStreamAttributes& attributes, CKSClip* clip, bool keepSpeed)
 {
     if (attributes.hasAttribute("volume"))
-        clip->setVolume(realOf(attributes, "volume"));
+        clip->setVolume(clipRealOf(attributes, "volume"));
     const bool keepPitch = attributes.hasAttribute("keepAudioPitch")
         && CKSEngineManager::readBoolText(attributes.value("keepAudioPitch"));
     // A speed change makes every clip of the track follow its engine clip;
@@ -355,9 +356,9 @@ void CKSEngineManager::readVideoClipAttributes(QXmlStreamReader& reader,
     if (attributes.hasAttribute("clipType"))
         clip->carrierType = int32_t(KSProjectInt(attributes.value("clipType")));
     const float scale =
-        attributes.hasAttribute("cropScale") ? realOf(attributes, "cropScale") : 1.0f;
-    clip->setCropTransform(QPointF(realOf(attributes, "cropTransX"), realOf(attributes, "cropTransY")),
-                           scale);
+        attributes.hasAttribute("cropScale") ? clipRealOf(attributes, "cropScale") : 1.0f;
+    clip->setCropTransform(
+        QPointF(clipRealOf(attributes, "cropTransX"), clipRealOf(attributes, "cropTransY")), scale);
     if (!fromSnapshot) {
         applyClipAudio(attributes, clip, keepSpeedAndFreezeFrame);
         if (attributes.hasAttribute("extraRotation"))

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QLatin1String kBuiltin("builtin");
+const QLatin1String kProjectBuiltin("builtin");
 
 void readFootages(QXmlStreamReader& reader, QStringList* list, bool audio)
 {
@@ -56,7 +56,7 @@ void readTimelineVideoFx(QXmlStreamReader& reader, CKSTimeline* timeline)
         const QString name = attributes.value("defName").toString();
         // Effects of plug-ins are built-in effects under their prefixed name.
         CKSTimelineFilter* filter =
-            type == kBuiltin || type == QLatin1String("plugin")
+            type == kProjectBuiltin || type == QLatin1String("plugin")
                 ? timeline->addBuiltinTimelineVideoFx(inPoint, duration, name)
                 : timeline->addPackagedTimelineVideoFx(inPoint, duration, name);
         if (!filter)
@@ -303,7 +303,7 @@ void CKSEngineManager::readVideoTransition(QXmlStreamReader& reader, CKSVideoTra
             return;
         const int index = int(KSProjectInt(attributes.value("index")));
         const bool builtin =
-            !attributes.hasAttribute("type") || attributes.value("type") == kBuiltin;
+            !attributes.hasAttribute("type") || attributes.value("type") == kProjectBuiltin;
         const QString name = attributes.value("defName").toString();
         CKSVideoTransition* transition =
             snapshot ? wrapSnapshotTransition<CKSVideoTransition>(

@@ -37,7 +37,7 @@ void writeAnimation(QXmlStreamWriter& writer, const SKSStickerAnimation& animati
     KSWriteInt(writer, animation.timeAttribute, milliseconds);
 }
 
-float realOf(const QXmlStreamAttributes& attributes, const char* name)
+float stickerRealOf(const QXmlStreamAttributes& attributes, const char* name)
 {
     return float(KSProjectDouble(attributes.value(QLatin1String(name))));
 }
@@ -104,12 +104,12 @@ void CKSEngineManager::readStickerAttributes(const QXmlStreamAttributes& attribu
     if (!sticker)
         return;
     if (attributes.hasAttribute("scale"))
-        sticker->setScale(realOf(attributes, "scale"));
+        sticker->setScale(stickerRealOf(attributes, "scale"));
     if (attributes.hasAttribute("rotation"))
-        sticker->setRotationZ(realOf(attributes, "rotation"));
+        sticker->setRotationZ(stickerRealOf(attributes, "rotation"));
     if (attributes.hasAttribute("translationX") && attributes.hasAttribute("translationY"))
-        sticker->setTranslation(
-            QPointF(realOf(attributes, "translationX"), realOf(attributes, "translationY")));
+        sticker->setTranslation(QPointF(stickerRealOf(attributes, "translationX"),
+                                        stickerRealOf(attributes, "translationY")));
     if (attributes.hasAttribute("horizontalFlip"))
         sticker->setHorizontalFlip(readBoolText(attributes.value("horizontalFlip")));
     if (attributes.hasAttribute("verticalFlip"))
@@ -118,9 +118,9 @@ void CKSEngineManager::readStickerAttributes(const QXmlStreamAttributes& attribu
     if (attributes.hasAttribute("zValue"))
         sticker->setZValue(float(KSProjectInt(attributes.value("zValue"))));
     if (attributes.hasAttribute("volume"))
-        sticker->setVolumeGain(realOf(attributes, "volume"));
+        sticker->setVolumeGain(stickerRealOf(attributes, "volume"));
     if (attributes.hasAttribute("opacity"))
-        sticker->setOpacity(realOf(attributes, "opacity"));
+        sticker->setOpacity(stickerRealOf(attributes, "opacity"));
     if (attributes.hasAttribute("clipAffinity"))
         sticker->setClipAffinityEnabled(readBoolText(attributes.value("clipAffinity")));
     // The packages first: the engine bounds the times by the animations.
