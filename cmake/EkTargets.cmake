@@ -85,9 +85,10 @@ set(EK_BUILD_PATHS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/EkBuildPaths.cpp.in)
 # absolute path, so the compiler cache still serves a clone in another
 # folder. -DEK_BATCHES=OFF compiles each source alone, as a check that each
 # includes what it uses. A source that cannot share a translation unit (its
-# own compile options, a Qt meta-object class for the target's moc, the moc
-# output of its class that it includes) is kept alone, as is one marked with
-# the source property EK_COMPILE_ALONE.
+# own compile options, a Qt meta-object class for the target's moc) is kept
+# alone, as is one marked with the source property EK_COMPILE_ALONE. A source
+# that includes its class's moc output at its end (moc_<name>.cpp) brings
+# that output into its batch.
 option(EK_BATCHES "Compile the sources of test and benchmark programs and libraries in batches" ON)
 set(EK_BATCH_SIZE 16 CACHE STRING "Sources per batch")
 
@@ -121,7 +122,7 @@ function(ek_batch_sources target)
             continue()
         endif()
         if(automoc)
-            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|\\.moc\"|\"moc_")
+            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|\\.moc\"")
             if(meta)
                 continue()
             endif()

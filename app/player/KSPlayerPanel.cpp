@@ -29,8 +29,8 @@ const char* const kPauseIcon = ":/res/images/monitor/btn_pause.png";
 // An effect preview on the main timeline plays this long from its start.
 constexpr int64_t kEffectPreviewLength = 3000000;
 // Size mode 1: the preview size follows the live window.
-constexpr int kProxyModeLiveWindow = 1;
-constexpr int kRemoveOverlayDelayMs = 50;
+constexpr int kPanelProxyModeLiveWindow = 1;
+constexpr int kPanelRemoveOverlayDelayMs = 50;
 constexpr int kRefreshOverlayDelayMs = 100;
 constexpr int kAfterChangeDelayMs = 200;
 
@@ -91,15 +91,15 @@ void CKSPlayerPanel::on_btnClicked()
             if (m_currentTime < start || m_currentTime >= end)
                 m_currentTime = start;
         }
-        if (!m_engineManager->playbackTimeline(timeline, m_currentTime, end, kProxyModeLiveWindow,
-                                               true, 0)) {
+        if (!m_engineManager->playbackTimeline(timeline, m_currentTime, end,
+                                               kPanelProxyModeLiveWindow, true, 0)) {
             m_isPlaying = false;
             return;
         }
     }
     showPlayIcons(m_isPlaying);
     if (m_isPlaying) {
-        QTimer::singleShot(kRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
+        QTimer::singleShot(kPanelRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
         emit hidePreviewLineAndSeekOldTime();
     }
     else {
@@ -115,7 +115,7 @@ void CKSPlayerPanel::on_pause()
 void CKSPlayerPanel::on_prograssValueChanged(int64_t value)
 {
     m_currentTime = value;
-    m_engineManager->seekTimeline(m_currentTimeline, value, kProxyModeLiveWindow, 0);
+    m_engineManager->seekTimeline(m_currentTimeline, value, kPanelProxyModeLiveWindow, 0);
     m_btnPlay->click();
 }
 
@@ -128,7 +128,7 @@ void CKSPlayerPanel::setCurrentTimeline(CKSTimeline* timeline, int64_t curTime)
     m_duration = timeline->getDuration();
     updateTimeDisplay(curTime);
     m_engineManager->connectTimelineWithLiveWindow(timeline, liveWindow());
-    m_engineManager->seekTimeline(timeline, curTime, kProxyModeLiveWindow, 0);
+    m_engineManager->seekTimeline(timeline, curTime, kPanelProxyModeLiveWindow, 0);
 }
 
 void CKSPlayerPanel::loadPreviewAsset(const SKSAssetItemInfo& info)

@@ -38,7 +38,7 @@ QPushButton* iconButton(const char* name, const char* icon, QWidget* parent)
     return button;
 }
 
-QLabel* timeLabel(const char* name, const QString& text, QWidget* parent)
+QLabel* playerTimeLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     if (name)
@@ -104,13 +104,13 @@ void CKSPlayerPanel::buildForm()
     ui.widget_btns = fixedHeightRow("widget_btns", kButtonBarHeight, ui.widget_container);
     auto* buttonsLayout = new QHBoxLayout(ui.widget_btns);
     buttonsLayout->setContentsMargins(10, 0, 10, 0);
-    m_currentTimeLabel = timeLabel("label_text_color", "00:00:00", ui.widget_btns);
+    m_currentTimeLabel = playerTimeLabel("label_text_color", "00:00:00", ui.widget_btns);
     m_currentTimeLabel->setFixedSize(53, kTimeLabelHeight);
     m_currentTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* separator = timeLabel("label_line", "/", ui.widget_btns);
+    auto* separator = playerTimeLabel("label_line", "/", ui.widget_btns);
     separator->setFixedSize(6, kTimeLabelHeight);
     separator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_durationLabel = timeLabel(nullptr, "00:00:00", ui.widget_btns);
+    m_durationLabel = playerTimeLabel(nullptr, "00:00:00", ui.widget_btns);
     m_durationLabel->setFixedSize(53, kTimeLabelHeight);
     m_durationLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     buttonsLayout->addLayout(timeGroup(m_currentTimeLabel, separator, m_durationLabel));
@@ -160,11 +160,11 @@ void CKSPlayerPanel::buildControlBar()
     layout->setContentsMargins(5, 5, 5, 5);
     m_fsPlayButton = iconButton("btn_transparent", ":/res/images/monitor/btn_play.png", m_controlBar);
     layout->addWidget(m_fsPlayButton);
-    m_fsCurrentTimeLabel = timeLabel("label_text_color", "00:00:00", m_controlBar);
+    m_fsCurrentTimeLabel = playerTimeLabel("label_text_color", "00:00:00", m_controlBar);
     m_fsCurrentTimeLabel->setFixedWidth(49);
-    auto* separator = timeLabel("label_line", QString(), m_controlBar);
+    auto* separator = playerTimeLabel("label_line", QString(), m_controlBar);
     separator->setFixedSize(1, kTimeLabelHeight);
-    m_fsDurationLabel = timeLabel(nullptr, "00:00:00", m_controlBar);
+    m_fsDurationLabel = playerTimeLabel(nullptr, "00:00:00", m_controlBar);
     m_fsDurationLabel->setFixedWidth(49);
     layout->addLayout(timeGroup(m_fsCurrentTimeLabel, separator, m_fsDurationLabel));
     m_prograssSlider = new CKSPrograssSlider(m_controlBar);

@@ -8,7 +8,7 @@
 namespace {
 // The control bar floats this far above the screen's bottom row.
 constexpr int kControlBarLift = 50;
-constexpr int kRemoveOverlayDelayMs = 50;
+constexpr int kFullscreenRemoveOverlayDelayMs = 50;
 } // namespace
 
 void CKSPlayerPanel::setupAsFullscreenWindow()
@@ -24,7 +24,7 @@ void CKSPlayerPanel::showFullscreenPlayer()
 {
     showFullScreen();
     placeOnFullScreen();
-    QTimer::singleShot(kRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
+    QTimer::singleShot(kFullscreenRemoveOverlayDelayMs, this, [this] { removeOverlay(); });
 }
 
 void CKSPlayerPanel::placeOnFullScreen()

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kAfterRatioChangeDelayMs = 200;
-constexpr int kProxyModeLiveWindow = 1;
+constexpr int kRatioProxyModeLiveWindow = 1;
 // Video track 1 holds the main content; its first clip is the "original".
 constexpr unsigned kRatioMainTrack = 1;
 } // namespace
@@ -44,7 +44,7 @@ void CKSPlayerPanel::on_ratioBoxChange(const QString& strText)
     const SEkVideoResolution& video = timeline->videoResolution();
     qDebug().noquote()
         << QString("timeline w/h:[%1-%2]").arg(video.imageWidth).arg(video.imageHeight);
-    m_engineManager->seekTimeline(timeline, m_currentTime, kProxyModeLiveWindow, 0);
+    m_engineManager->seekTimeline(timeline, m_currentTime, kRatioProxyModeLiveWindow, 0);
     layoutLiveWindow(type);
     QTimer::singleShot(kAfterRatioChangeDelayMs, this,
                        [this] { m_engineManager->saveCurrentOperator("timelime ratio change"); });

@@ -38,7 +38,7 @@ QElapsedTimer& lastRelease()
     return timer;
 }
 
-QString twoDigits(int64_t value)
+QString draftTwoDigits(int64_t value)
 {
     return QString::number(value).rightJustified(2, '0');
 }
@@ -193,9 +193,9 @@ bool CKSListWidgetItemDraft::isChecked() const
 QString CKSListWidgetItemDraft::durationText(int64_t milliseconds)
 {
     const int64_t rest = milliseconds % 86400000;
-    const QString hours = twoDigits(rest / 3600000);
-    const QString minutes = twoDigits(rest % 3600000 / 60000);
-    const QString seconds = twoDigits(rest % 60000 / 1000);
+    const QString hours = draftTwoDigits(rest / 3600000);
+    const QString minutes = draftTwoDigits(rest % 3600000 / 60000);
+    const QString seconds = draftTwoDigits(rest % 60000 / 1000);
     if (hours != "00")
         return hours + ":" + minutes + ":" + seconds;
     if (minutes != "00")

@@ -8,8 +8,8 @@
 
 namespace {
 
-QLabel* namedLabel(const QString& text, const char* name, int height, Qt::Alignment alignment,
-                   QWidget* parent)
+QLabel* updateNamedLabel(const QString& text, const char* name, int height, Qt::Alignment alignment,
+                         QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -26,13 +26,14 @@ CKSVersionUpdateDialog::CKSVersionUpdateDialog(QWidget* parent) : CKSBaseDialog(
 
     auto* content = new QWidget(this);
     QLabel* logo = createLogoLabel(content);
-    QLabel* product =
-        namedLabel(tr("Kestrel-PC"), "label_16px", 28, Qt::AlignLeft | Qt::AlignBottom, content);
+    QLabel* product = updateNamedLabel(tr("Kestrel-PC"), "label_16px", 28,
+                                       Qt::AlignLeft | Qt::AlignBottom, content);
     auto* versionRow = new QHBoxLayout;
     versionRow->setContentsMargins(0, 0, 0, 0);
     const Qt::Alignment top = Qt::AlignLeft | Qt::AlignTop;
-    versionRow->addWidget(namedLabel(tr("current version") + ":", "label_12px", 20, top, content));
-    m_versionLabel = namedLabel(kKSVersionNumber, "label_12px", 20, top, content);
+    versionRow->addWidget(
+        updateNamedLabel(tr("current version") + ":", "label_12px", 20, top, content));
+    m_versionLabel = updateNamedLabel(kKSVersionNumber, "label_12px", 20, top, content);
     versionRow->addWidget(m_versionLabel);
 
     auto* grid = new QGridLayout;

@@ -26,7 +26,7 @@ QList<CKSClipWidget*> CKSClipWidget::s_registry;
 namespace {
 
 // One timeline frame, in milliseconds.
-constexpr double kFrameMsec = 1000.0 / 30.0;
+constexpr double kClipFrameMsec = 1000.0 / 30.0;
 
 int heightOfKind(int kind, int subtype)
 {
@@ -44,7 +44,7 @@ int heightOfKind(int kind, int subtype)
     }
 }
 
-bool probeFile(const QString& path, SEkAVFileInfo* info)
+bool clipProbeFile(const QString& path, SEkAVFileInfo* info)
 {
     CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
     return context && context->getAVFileInfo(CEkString::fromQString(path), info, 0, nullptr);
@@ -155,7 +155,7 @@ void CKSClipWidget::setMediaPath(const QString& path)
 {
     m_mediaPath = path;
     SEkAVFileInfo info;
-    if (probeFile(path, &info)) {
+    if (clipProbeFile(path, &info)) {
         m_mediaType = info.mediaType;
         if (m_mediaType == EkAVFileTypeImage)
             m_image = QPixmap(path).scaled(60, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -244,7 +244,7 @@ void CKSClipWidget::setScrollOffset(int value)
 
 int64_t CKSClipWidget::positionX(int64_t msec)
 {
-    const double pixelsPerFrameMsec = double(s_tickSpacingPx) / (s_tickFrames * kFrameMsec);
+    const double pixelsPerFrameMsec = double(s_tickSpacingPx) / (s_tickFrames * kClipFrameMsec);
     return int64_t(std::round(pixelsPerFrameMsec * double(msec) - s_scrollOffset));
 }
 
@@ -301,7 +301,7 @@ bool CKSClipWidget::isImage()
     if (m_mediaPath.isEmpty())
         return false;
     SEkAVFileInfo info;
-    if (m_mediaType == -1 && probeFile(m_mediaPath, &info))
+    if (m_mediaType == -1 && clipProbeFile(m_mediaPath, &info))
         m_mediaType = info.mediaType;
     return m_mediaType == EkAVFileTypeImage;
 }
@@ -311,7 +311,7 @@ bool CKSClipWidget::hasAudioStream()
     if (m_mediaPath.isEmpty())
         return false;
     SEkAVFileInfo info;
-    if (!probeFile(m_mediaPath, &info))
+    if (!clipProbeFile(m_mediaPath, &info))
         return false;
     m_mediaType = info.mediaType;
     return info.mediaType == EkAVFileTypeVideo && info.audioStreamCount > 0;

@@ -13,7 +13,7 @@
 namespace {
 
 // Left of time zero at scroll 0 lies the rows' header column.
-constexpr int kHeaderWidth = 140;
+constexpr int kRulerHeaderWidth = 140;
 
 } // namespace
 
@@ -92,10 +92,10 @@ void CKSTimeLineRuler::rebuildTicks()
     const int rulerWidth = width();
     auto inRange = [rulerWidth](int x) { return x >= 0 && x <= rulerWidth; };
     int subdivisions = 10;
-    for (int i = m_scrollOffset - kHeaderWidth; i <= m_scrollOffset + m_screenWidth; ++i) {
+    for (int i = m_scrollOffset - kRulerHeaderWidth; i <= m_scrollOffset + m_screenWidth; ++i) {
         if (i % m_tickSpacingPx != 0)
             continue;
-        const int x = i - m_scrollOffset + kHeaderWidth;
+        const int x = i - m_scrollOffset + kRulerHeaderWidth;
         SKSRulerTick major;
         major.x = x;
         major.major = true;

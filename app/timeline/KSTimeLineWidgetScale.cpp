@@ -25,7 +25,7 @@ constexpr double kScaleFrameMsec = 1000.0 / 30;
 // The ruler always covers this many times the content.
 constexpr double kRulerFactor = 3.5;
 // The 140 pixels left of time zero are the rows' header column.
-constexpr int kHeaderWidth = 140;
+constexpr int kScaleHeaderWidth = 140;
 // The zoom slider's value is the scale in millionths of a pixel per millisecond.
 constexpr int kZoomMaximum = 1799999;
 constexpr double kZoomUnit = 1000000.0;
@@ -64,11 +64,11 @@ void CKSTimeLineWidget::pushScaleToRuler()
 
 void CKSTimeLineWidget::initParams()
 {
-    m_visibleWidth = m_trackList->width() - kHeaderWidth;
+    m_visibleWidth = m_trackList->width() - kScaleHeaderWidth;
     m_pixPerMsec = double(m_visibleWidth) / m_rulerLength;
     m_tickSpacingPx = int(m_visibleWidth / kRulerFactor * 0.5);
     updateZoomRange();
-    m_ruler->setLeftMargin(kHeaderWidth);
+    m_ruler->setLeftMargin(kScaleHeaderWidth);
     pushScaleToRuler();
     m_needle->setPixPerMsec(m_pixPerMsec);
     m_trackList->applyPixPerMsec(m_pixPerMsec);
@@ -202,7 +202,7 @@ void CKSTimeLineWidget::setScrollValue(int value)
 void CKSTimeLineWidget::on_scrollBar_valueChanged(int value)
 {
     m_scrollValue = std::max(value, 0);
-    m_timeZeroX = kHeaderWidth - m_scrollValue;
+    m_timeZeroX = kScaleHeaderWidth - m_scrollValue;
     if (m_autoScrollStep != 0 && m_pixPerMsec > 0) {
         // The needle rides the edge the view scrolls towards.
         if (m_autoScrollStep < 0)

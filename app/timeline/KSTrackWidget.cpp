@@ -49,9 +49,9 @@ QList<QWidget*> CKSTrackWidget::s_hiddenTransitionWidgets;
 namespace {
 
 // One timeline frame, in milliseconds.
-constexpr double kFrameMsec = 33.333333333333336;
+constexpr double kTrackFrameMsec = 33.333333333333336;
 // A clip widget begins with its left handle, this far before its in point.
-constexpr int kHandle = 10;
+constexpr int kTrackHandle = 10;
 
 int desktopWidth()
 {
@@ -175,7 +175,7 @@ CKSClipWidget* CKSTrackWidget::clipWidgetAt(int index) const
 int64_t CKSTrackWidget::xToTime(int x) const
 {
     const float pixelsPerFrame = float(double(s_tickSpacingPx) / s_tickFrames);
-    return int64_t(std::round((x + s_scrollValue - 130) / pixelsPerFrame) * kFrameMsec);
+    return int64_t(std::round((x + s_scrollValue - 130) / pixelsPerFrame) * kTrackFrameMsec);
 }
 
 int CKSTrackWidget::timeToX(int64_t msec) const
@@ -185,7 +185,7 @@ int CKSTrackWidget::timeToX(int64_t msec) const
 
 int CKSTrackWidget::clipXFor(int64_t inMsec) const
 {
-    return std::max(timeToX(inMsec) - kHandle, -desktopWidth());
+    return std::max(timeToX(inMsec) - kTrackHandle, -desktopWidth());
 }
 
 CKSClipWidget* CKSTrackWidget::clipWidgetAtX(int x) const
@@ -554,7 +554,7 @@ void CKSTrackWidget::rebuildTransitionWidgets()
         marker->setTimes(in, in + duration / 1000, duration / 1000);
         marker->setPreClipWidget(a);
         marker->setPostClipWidget(b);
-        marker->move(timeToX(in) - kHandle, 13);
+        marker->move(timeToX(in) - kTrackHandle, 13);
     }
 }
 
@@ -569,7 +569,7 @@ void CKSTrackWidget::relayoutTransitionWidgets()
         const int64_t duration = model->getDuration() / 1000;
         transition->setTimes(pre->getOutPoint() - duration / 2, post->getInPoint() + duration / 2,
                              duration);
-        transition->move(timeToX(transition->getInPoint()) - kHandle, transition->y());
+        transition->move(timeToX(transition->getInPoint()) - kTrackHandle, transition->y());
     }
 }
 

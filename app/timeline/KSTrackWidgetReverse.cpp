@@ -33,7 +33,7 @@ QString reversedCopyPath(const QString& folder)
     return path;
 }
 
-bool probeFile(const QString& path, SEkAVFileInfo* info)
+bool reverseProbeFile(const QString& path, SEkAVFileInfo* info)
 {
     CEkStreamingContext* context = CEkStreamingContext::getInstance();
     return context && context->getAVFileInfo(CEkString::fromQString(path), info, 0, nullptr);
@@ -73,7 +73,7 @@ bool CKSTrackWidget::switchClipFile(CKSClip* clip, const QString& mirroredFile,
                                     const QString& newPath, bool asReversed)
 {
     SEkAVFileInfo info;
-    if (!probeFile(mirroredFile, &info))
+    if (!reverseProbeFile(mirroredFile, &info))
         return false;
     const int64_t trimOut = clip->getTrimOut();
     if (!clip->changeFilePath(newPath, asReversed, false))
@@ -91,8 +91,9 @@ bool CKSTrackWidget::startReverseConversion(CEkMediaFileConvertor* convertor, CK
     CKSEngineManager* manager = CKSEngineManager::getInstance();
     SEkAVFileInfo info;
     // Probing answers from its cache for a file that has gone since.
-    if (!convertor || !clip || !QFileInfo::exists(sourcePath) || !probeFile(sourcePath, &info) ||
-        info.mediaType != EkAVFileTypeVideo || info.videoStreamCount <= 0)
+    if (!convertor || !clip || !QFileInfo::exists(sourcePath) ||
+        !reverseProbeFile(sourcePath, &info) || info.mediaType != EkAVFileTypeVideo ||
+        info.videoStreamCount <= 0)
         return false;
 
     if (manager->draftId.isEmpty())

@@ -11,7 +11,7 @@ namespace {
 
 // The file time under one tile, and the tile size.
 constexpr int kTileWidth = 60;
-constexpr int kTileHeight = 50;
+constexpr int kClipTileHeight = 50;
 
 QPixmap badgePixmap(const char* path)
 {
@@ -149,7 +149,7 @@ void CKSVideoClipWidget::wantEnvelope()
 
 QImage CKSVideoClipWidget::fitToTile(const QImage& image) const
 {
-    return image.scaled(m_thumbnailWidth, kTileHeight, Qt::KeepAspectRatio,
+    return image.scaled(m_thumbnailWidth, kClipTileHeight, Qt::KeepAspectRatio,
                         Qt::SmoothTransformation);
 }
 

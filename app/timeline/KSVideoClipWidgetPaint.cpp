@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kHandle = CKSClipWidget::kHandleWidth;
-constexpr int kTileHeight = 50;
+constexpr int kPaintHandle = CKSClipWidget::kHandleWidth;
+constexpr int kPaintTileHeight = 50;
 // Thumbnails sit at the top of the body, the leading part, the tail and the
 // image tiles a little lower.
 constexpr int kStripTop = 4;
@@ -55,8 +55,8 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
         name += " " + tr("mute");
     const int w = width();
     const int nameWidth = QFontMetrics(pointFont(8)).horizontalAdvance(name);
-    const QRect nameRect = QRect(kHandle + 10, 58, w - 2 * kHandle - 10, 72) &
-                           QRect(kHandle + 10, 58, nameWidth + 1, 72);
+    const QRect nameRect = QRect(kPaintHandle + 10, 58, w - 2 * kPaintHandle - 10, 72) &
+                           QRect(kPaintHandle + 10, 58, nameWidth + 1, 72);
     paintBadges(painter, nameRect);
     if (image) {
         paintImageTiles(painter);
@@ -105,16 +105,16 @@ void CKSVideoClipWidget::paintTile(QPainter& painter, const QImage& image, int x
                                    int tileWidth)
 {
     const int sourceLeft = -std::max(0, (tileWidth - image.width()) / 2);
-    painter.drawImage(QRect(x, y, tileWidth, kTileHeight), image,
-                      QRect(sourceLeft, 0, tileWidth, kTileHeight));
+    painter.drawImage(QRect(x, y, tileWidth, kPaintTileHeight), image,
+                      QRect(sourceLeft, 0, tileWidth, kPaintTileHeight));
 }
 
 void CKSVideoClipWidget::paintImageTiles(QPainter& painter)
 {
     const QImage image = imageThumbnail().toImage();
     const int w = width();
-    const int end = w - kHandle - 5;
-    for (int x = kHandle + 5; x < w; x += 60) {
+    const int end = w - kPaintHandle - 5;
+    for (int x = kPaintHandle + 5; x < w; x += 60) {
         const int tileWidth = x + 60 < end ? 60 : end - x;
         if (tileWidth <= 0)
             break;
@@ -136,8 +136,8 @@ void CKSVideoClipWidget::paintThumbnailStrip(QPainter& painter)
                             ? trimOut * 1000
                             : start + window.length;
     const int w = width();
-    const int stripEnd = w - kHandle - 5;
-    int x = kHandle + 5;
+    const int stripEnd = w - kPaintHandle - 5;
+    int x = kPaintHandle + 5;
     bool firstInWindow = true;
     const SThumbnailEntry* previous = nullptr;
     for (const auto& item : m_thumbnails) {
@@ -153,8 +153,8 @@ void CKSVideoClipWidget::paintThumbnailStrip(QPainter& painter)
             const int gap = int(double(time - start) / 1000.0 * p);
             if (gap > 0 && gap < m_thumbnailWidth && !previous->image.isNull()) {
                 const QImage& before = previous->image;
-                painter.drawImage(QRect(x, kTileTop, gap, kTileHeight), before,
-                                  QRect(before.width() - gap, 0, gap, kTileHeight));
+                painter.drawImage(QRect(x, kTileTop, gap, kPaintTileHeight), before,
+                                  QRect(before.width() - gap, 0, gap, kPaintTileHeight));
                 x += gap;
             }
         }
@@ -171,8 +171,8 @@ void CKSVideoClipWidget::paintThumbnailStrip(QPainter& painter)
     const QImage& last = m_thumbnails.rbegin()->second.image;
     if (m_thumbnailWidth <= 0 || last.isNull())
         return;
-    for (; x + m_thumbnailWidth < w - kHandle; x += m_thumbnailWidth)
-        painter.drawImage(QRect(x, kTileTop, m_thumbnailWidth, kTileHeight), last);
+    for (; x + m_thumbnailWidth < w - kPaintHandle; x += m_thumbnailWidth)
+        painter.drawImage(QRect(x, kTileTop, m_thumbnailWidth, kPaintTileHeight), last);
 }
 
 bool CKSVideoClipWidget::paintEnvelope(QPainter& painter)
@@ -199,7 +199,7 @@ bool CKSVideoClipWidget::paintEnvelope(QPainter& painter)
         band = int(scale * 13.0f - 5.0f);
     }
     const QRect area =
-        QRect(kHandle + 1, top, width() - 2 * kHandle - 3, band).adjusted(1, 1, -2, -2);
+        QRect(kPaintHandle + 1, top, width() - 2 * kPaintHandle - 3, band).adjusted(1, 1, -2, -2);
     const int left = area.left();
     const int areaTop = area.top();
     const int columns = area.width();
@@ -257,7 +257,7 @@ void CKSVideoClipWidget::paintAnimationSpans(QPainter& painter)
     // Pixel-aligned spans, without soft edges.
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const SAnimationSpan& span : spans) {
-        const int left = int(std::ceil(span.in / 1000.0 * p)) + kHandle;
+        const int left = int(std::ceil(span.in / 1000.0 * p)) + kPaintHandle;
         const int spanWidth = int(std::floor((span.out - span.in) / 1000.0 * p));
         const QRect area =
             isSelected() ? QRect(left, 0, spanWidth, 76) : QRect(left, 38, spanWidth, 38);
@@ -279,7 +279,7 @@ void CKSVideoClipWidget::paintTagAndName(QPainter& painter, const QString& name,
     painter.setFont(font);
     const QString tag = durationText((getOutPoint() - getInPoint()) * 1000);
     const QFontMetrics metrics(font);
-    const QRect tagRect(kHandle + 13, 8, metrics.horizontalAdvance(tag) + 1, metrics.height());
+    const QRect tagRect(kPaintHandle + 13, 8, metrics.horizontalAdvance(tag) + 1, metrics.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 128));
     painter.drawRoundedRect(tagRect.adjusted(-4, -2, 4, 2), 2, 2);

@@ -23,12 +23,12 @@
 
 namespace {
 
-const QSize kTileSize(120, 100);
+const QSize kAssetTileSize(120, 100);
 const QSize kImportTileSize(320, 120);
 const SKSMediaCoverSizes kListedCovers{72, 72};
 const SKSMediaCoverSizes kReloadedCovers{80, 50};
 
-QPushButton* navigationButton(const QString& text, QWidget* parent)
+QPushButton* assetNavigationButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setCheckable(true);
@@ -56,8 +56,8 @@ CKSPageAsset::CKSPageAsset(QWidget* parent)
     navigation->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
-    QPushButton* local = navigationButton(tr("Local"), navigationWidget());
-    QPushButton* assetSet = navigationButton(tr("Asset Set"), navigationWidget());
+    QPushButton* local = assetNavigationButton(tr("Local"), navigationWidget());
+    QPushButton* assetSet = assetNavigationButton(tr("Asset Set"), navigationWidget());
     local->setChecked(true);
     group->addButton(local);
     group->addButton(assetSet);
@@ -155,11 +155,11 @@ void CKSPageAsset::addAssetFile(const QString& path, bool insertFirst)
     records.append(new SKSAssetItemInfo(record));
     if (tileList->count() == 0) {
         auto* leading = new QListWidgetItem;
-        leading->setSizeHint(kTileSize);
+        leading->setSizeHint(kAssetTileSize);
         tileList->addItem(leading);
         tileList->setItemWidget(leading, importItem);
     }
-    CKSIconItem* tile = tileList->addIconItem(kTileSize, record, insertFirst);
+    CKSIconItem* tile = tileList->addIconItem(kAssetTileSize, record, insertFirst);
     connect(tile, &CKSIconItem::signalbtnAddClicked, this, &CKSPageAsset::addBtnClicked);
 }
 

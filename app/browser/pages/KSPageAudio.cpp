@@ -19,7 +19,7 @@ namespace {
 
 const QSize kMusicTileSize(170, 80);
 
-QPushButton* navigationButton(const QString& text, bool checked, QWidget* parent)
+QPushButton* audioNavigationButton(const QString& text, bool checked, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setCheckable(true);
@@ -38,8 +38,8 @@ CKSPageAudio::CKSPageAudio(QWidget* parent) : CKSBasePagePanel(parent, 0)
     navigation->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
-    QPushButton* music = navigationButton(tr("Music material"), false, navigationWidget());
-    QPushButton* extract = navigationButton(tr("Audio extract"), true, navigationWidget());
+    QPushButton* music = audioNavigationButton(tr("Music material"), false, navigationWidget());
+    QPushButton* extract = audioNavigationButton(tr("Audio extract"), true, navigationWidget());
     group->addButton(music);
     group->addButton(extract);
     navigation->addWidget(music);

@@ -42,7 +42,7 @@ const SKSAdjustRow kRows[] = {
     {QT_TRANSLATE_NOOP("CKSAdjustEditPanel", "Tint"), "slider_Tint", "Tint", "tint change"},
 };
 
-constexpr char kOperatorKey[] = "operator";
+constexpr char kAdjustOperatorKey[] = "operator";
 
 // The descriptor's parameter definitions of the filter's effect, in its order.
 std::vector<SEkFxParamInfo> paramDefinitions(const CKSFilter* filter)
@@ -158,7 +158,7 @@ void CKSAdjustEditPanel::initSliders()
     for (const SKSAdjustRow& row : kRows) {
         CKSDoubleSlider* slider = form->sliders.value(row.sliderName);
         m_sliderByParam.insert(row.param, slider);
-        slider->setTag(kOperatorKey, row.operatorName);
+        slider->setTag(kAdjustOperatorKey, row.operatorName);
     }
     for (CKSDoubleSlider* slider : qAsConst(m_sliderByParam)) {
         connect(slider, &CKSDoubleSlider::valueChanged, this,
@@ -215,7 +215,7 @@ void CKSAdjustEditPanel::on_slideValudeChange(double dValue)
 void CKSAdjustEditPanel::on_slidermouseRelease()
 {
     if (auto* slider = qobject_cast<CKSDoubleSlider*>(sender()))
-        emit signalSaveCurrentOperator(slider->tag(kOperatorKey));
+        emit signalSaveCurrentOperator(slider->tag(kAdjustOperatorKey));
 }
 
 bool CKSAdjustEditPanel::findParamDef(const QString& name, SEkFxParamDef* definition) const

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kOperatorKey[] = "operator";
+constexpr char kAudioOperatorKey[] = "operator";
 constexpr char kAudioChange[] = "audio change";
 // The "none" tile's record name; it removes the voice effect.
 constexpr char kNoVoice[] = "none";
@@ -92,7 +92,7 @@ void CKSAudioEditPanel::initPanel()
     for (CKSDoubleSlider* fade : {form->slider_fadeIn, form->slider_fadeOut}) {
         connect(fade, &CKSDoubleSlider::sliderMouseRelease, this,
                 &CKSAudioEditPanel::onSliderMouseRelease);
-        fade->setTag(kOperatorKey, kAudioChange);
+        fade->setTag(kAudioOperatorKey, kAudioChange);
     }
 }
 
@@ -265,7 +265,7 @@ void CKSAudioEditPanel::applyVoiceEffect(CKSIconItem* tile, bool recordUndo)
 void CKSAudioEditPanel::onSliderMouseRelease()
 {
     if (auto* slider = qobject_cast<CKSDoubleSlider*>(sender()))
-        emit signalSaveCurrentOperator(slider->tag(kOperatorKey));
+        emit signalSaveCurrentOperator(slider->tag(kAudioOperatorKey));
 }
 
 bool CKSAudioEditPanel::eventFilter(QObject* watched, QEvent* event)

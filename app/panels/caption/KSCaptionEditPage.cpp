@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kCaptionChange = "caption change";
+const char* const kPageCaptionChange = "caption change";
 
 } // namespace
 
@@ -113,7 +113,7 @@ void CKSCaptionEditPage::initialiseOnce()
     for (CKSIntSlider* slider : form->sliders()) {
         connect(slider, &CKSIntSlider::sliderMouseRelease, this,
                 &CKSCaptionEditPage::onSliderMouseRelease);
-        slider->setTag("operator", kCaptionChange);
+        slider->setTag("operator", kPageCaptionChange);
     }
     for (CKSDoubleSpinBox* box : form->spinBoxes())
         connect(box, &CKSDoubleSpinBox::endTracking, this,
@@ -249,7 +249,7 @@ void CKSCaptionEditPage::emitChange(EDITOPERATION operation)
 void CKSCaptionEditPage::recordStep()
 {
     if (!m_resetting)
-        emit signalSaveCurrentOperator(kCaptionChange);
+        emit signalSaveCurrentOperator(kPageCaptionChange);
 }
 
 void CKSCaptionEditPage::on_editBtnClicked(QAbstractButton* btn)
@@ -408,7 +408,7 @@ void CKSCaptionEditPage::onSpinboxValueChange(double value)
 
 void CKSCaptionEditPage::onSpinboxMouseRelease()
 {
-    emit signalSaveCurrentOperator(kCaptionChange);
+    emit signalSaveCurrentOperator(kPageCaptionChange);
 }
 
 void CKSCaptionEditPage::on_checkBox_Border_stateChanged(int arg1)

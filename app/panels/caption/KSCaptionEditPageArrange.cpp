@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kCaptionChange = "caption change";
+const char* const kArrangeCaptionChange = "caption change";
 constexpr int kCaptionContextAsset = 8;
 constexpr int kCaptionRendererAsset = 9;
 
@@ -101,7 +101,7 @@ void CKSCaptionEditPage::onApplyCaptionRenderer(SKSAssetItemInfo info)
         qDebug() << "applyCaptionRenderer failed srcPath: " << info.filePath;
         return;
     }
-    emit signalSaveCurrentOperator(kCaptionChange);
+    emit signalSaveCurrentOperator(kArrangeCaptionChange);
     emitChange(CaptionStyle);
 }
 
@@ -123,7 +123,7 @@ void CKSCaptionEditPage::onApplyCaptionContext(SKSAssetItemInfo info)
             return;
         }
     }
-    emit signalSaveCurrentOperator(kCaptionChange);
+    emit signalSaveCurrentOperator(kArrangeCaptionChange);
     emitChange(CaptionStyle);
 }
 

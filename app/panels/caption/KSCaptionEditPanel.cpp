@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kCaptionChange = "caption change";
+const char* const kPanelCaptionChange = "caption change";
 constexpr int kLoopAnimationAsset = 10;
 constexpr int kInAnimationAsset = 11;
 constexpr int kOutAnimationAsset = 12;
@@ -254,7 +254,7 @@ void CKSCaptionEditPanel::finishAnimationPick(const SKSAssetItemInfo& info, ANIM
     const bool none = info.itemType == KSItemNone;
     form->widget_animationTime->setVisible(!none);
     emit signalCaptionAnimatioChange(m_caption, none ? AnimationNone : type);
-    emit signalSaveCurrentOperator(kCaptionChange);
+    emit signalSaveCurrentOperator(kPanelCaptionChange);
 }
 
 void CKSCaptionEditPanel::onSliderAnimationTime(double value)
@@ -286,7 +286,7 @@ void CKSCaptionEditPanel::onSliderAnimationTime(double value)
 void CKSCaptionEditPanel::onSliderAnimationTimeReleased()
 {
     if (m_caption && currentAnimationPage() != NoPage)
-        emit signalSaveCurrentOperator(kCaptionChange);
+        emit signalSaveCurrentOperator(kPanelCaptionChange);
 }
 
 #include "moc_KSCaptionEditPanel.cpp"

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr char kOperatorKey[] = "operator";
+constexpr char kClipOperatorKey[] = "operator";
 constexpr char kBaseChange[] = "clip base change";
 constexpr char kDeleteFilter[] = "clip delete filter";
 constexpr char kTagEffect[] = "TagEffect";
@@ -136,7 +136,7 @@ void CKSClipEditPanel::initPanel()
         box->setRange(-10000, 10000);
     setBaseHandlersConnected(true);
     for (CKSDoubleSlider* slider : baseSliders()) {
-        slider->setTag(kOperatorKey, kBaseChange);
+        slider->setTag(kClipOperatorKey, kBaseChange);
         connect(slider, &CKSDoubleSlider::sliderMouseReleaseValueChange, this,
                 &CKSClipEditPanel::on_clipBaseSavecurrentOperator);
     }

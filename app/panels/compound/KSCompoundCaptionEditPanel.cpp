@@ -26,7 +26,7 @@ constexpr int kGroupBox = 2;
 // a click on the frame, not a change.
 constexpr float kScaleJitter = 0.1f;
 
-const auto kSpinBoxValueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
+const auto kCompoundSpinBoxValueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
 
 } // namespace
 
@@ -104,7 +104,7 @@ void CKSCompoundCaptionEditPanel::connectControls()
         connect(slider, &CKSIntSlider::valueChanged, this,
                 &CKSCompoundCaptionEditPanel::onSliderValueChange);
     for (CKSDoubleSpinBox* box : {form->spinbox_X, form->spinbox_Y})
-        connect(box, kSpinBoxValueChanged, this,
+        connect(box, kCompoundSpinBoxValueChanged, this,
                 &CKSCompoundCaptionEditPanel::onSpinboxValueChange);
 }
 
@@ -120,7 +120,7 @@ void CKSCompoundCaptionEditPanel::disconnectControls()
         disconnect(slider, &CKSIntSlider::valueChanged, this,
                    &CKSCompoundCaptionEditPanel::onSliderValueChange);
     for (CKSDoubleSpinBox* box : {form->spinbox_X, form->spinbox_Y})
-        disconnect(box, kSpinBoxValueChanged, this,
+        disconnect(box, kCompoundSpinBoxValueChanged, this,
                    &CKSCompoundCaptionEditPanel::onSpinboxValueChange);
 }
 
@@ -172,10 +172,10 @@ void CKSCompoundCaptionEditPanel::showFontFamily(const QString& family)
 void CKSCompoundCaptionEditPanel::showTranslation()
 {
     const QPointF translation = m_caption->getCaptionTranslation();
-    KSChangeWithoutHandler(form->spinbox_X, kSpinBoxValueChanged, this,
+    KSChangeWithoutHandler(form->spinbox_X, kCompoundSpinBoxValueChanged, this,
                            &CKSCompoundCaptionEditPanel::onSpinboxValueChange,
                            [&] { form->spinbox_X->setValue(translation.x()); });
-    KSChangeWithoutHandler(form->spinbox_Y, kSpinBoxValueChanged, this,
+    KSChangeWithoutHandler(form->spinbox_Y, kCompoundSpinBoxValueChanged, this,
                            &CKSCompoundCaptionEditPanel::onSpinboxValueChange,
                            [&] { form->spinbox_Y->setValue(translation.y()); });
 }

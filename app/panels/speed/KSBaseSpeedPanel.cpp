@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1000000.0;
+constexpr double kSpeedPanelMicrosecondsPerSecond = 1000000.0;
 constexpr double kInitialClipSeconds = 15.0;
 
 const auto kValueChanged = qOverload<double>(&QDoubleSpinBox::valueChanged);
@@ -31,7 +31,7 @@ void whileSuspended(Control* control, Signal signal, Receiver* receiver, Slot sl
         QObject::connect(control, signal, receiver, slot, Qt::UniqueConnection);
 }
 
-QLabel* namedLabel(const QString& objectName, const QString& text, QWidget* parent)
+QLabel* speedNamedLabel(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
@@ -75,7 +75,7 @@ void CKSBaseSpeedPanel::buildForm()
     speedRow->addWidget(sliderMultiple);
     speedRow->addWidget(spinBoxMultiple);
 
-    clipTimeLabel = namedLabel("label_clipTime", "10s", this);
+    clipTimeLabel = speedNamedLabel("label_clipTime", "10s", this);
     auto* arrow = new CKSSpeedArrowLabel(this);
     arrow->setObjectName("label_timeSpeedicon");
     arrow->setFixedHeight(9);
@@ -83,25 +83,25 @@ void CKSBaseSpeedPanel::buildForm()
     spinBoxTime = numberBox("spinbox_time", this);
     auto* timeRow = new QHBoxLayout;
     timeRow->setSpacing(15);
-    timeRow->addWidget(namedLabel("label_clipTimeText", tr("Clip time"), this));
+    timeRow->addWidget(speedNamedLabel("label_clipTimeText", tr("Clip time"), this));
     timeRow->addWidget(clipTimeLabel);
     timeRow->addWidget(arrow);
-    timeRow->addWidget(namedLabel("label_clipTime_2", tr("Times speed"), this));
+    timeRow->addWidget(speedNamedLabel("label_clipTime_2", tr("Times speed"), this));
     timeRow->addWidget(spinBoxTime);
 
     paraphoniaButton = new QPushButton(this);
     paraphoniaButton->setObjectName("btn_paraphonia");
     auto* pitchRow = new QHBoxLayout;
     pitchRow->setSpacing(20);
-    pitchRow->addWidget(namedLabel("label_4", tr("Paraphonia"), this));
+    pitchRow->addWidget(speedNamedLabel("label_4", tr("Paraphonia"), this));
     pitchRow->addWidget(paraphoniaButton);
     pitchRow->addStretch();
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(20);
-    column->addWidget(namedLabel("label", tr("Speed times"), this));
+    column->addWidget(speedNamedLabel("label", tr("Speed times"), this));
     column->addWidget(frameSpeed);
-    column->addWidget(namedLabel("label_timeText", tr("Custom time"), this));
+    column->addWidget(speedNamedLabel("label_timeText", tr("Custom time"), this));
     column->addLayout(timeRow);
     column->addLayout(pitchRow);
     column->addStretch();
@@ -141,7 +141,7 @@ void CKSBaseSpeedPanel::initControls()
 
 void CKSBaseSpeedPanel::setClipInfo(double duration, double clipSpeed, bool keepClipPitch)
 {
-    clipSeconds = duration / kMicrosecondsPerSecond;
+    clipSeconds = duration / kSpeedPanelMicrosecondsPerSecond;
     speed = clipSpeed;
     keepPitch = keepClipPitch;
     whileSuspended(spinBoxTime, kValueChanged, this, &CKSBaseSpeedPanel::onSpinboxTimeValueChange,

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1000000.0;
+constexpr double kCurveMicrosecondsPerSecond = 1000000.0;
 
 QFrame* darkRow(const QString& objectName, QWidget* parent)
 {
@@ -23,7 +23,7 @@ QFrame* darkRow(const QString& objectName, QWidget* parent)
     return frame;
 }
 
-QLabel* timeLabel(const QString& objectName, const QString& text, QWidget* parent)
+QLabel* curveTimeLabel(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
@@ -34,7 +34,7 @@ QLabel* timeLabel(const QString& objectName, const QString& text, QWidget* paren
 
 QString seconds(double microseconds)
 {
-    return QString::number(microseconds / kMicrosecondsPerSecond, 'f', 2) + "s";
+    return QString::number(microseconds / kCurveMicrosecondsPerSecond, 'f', 2) + "s";
 }
 
 } // namespace
@@ -54,10 +54,10 @@ CKSCurveSpeedWidget::CKSCurveSpeedWidget(QWidget* parent)
     auto* textTime = new QLabel(tr("Time"), timeRow);
     textTime->setObjectName("label_textTime");
     textTime->setMaximumWidth(50);
-    durationLabel = timeLabel("label_time", tr("0s"), timeRow);
+    durationLabel = curveTimeLabel("label_time", tr("0s"), timeRow);
     auto* arrow = new CKSSpeedArrowLabel(timeRow);
     arrow->setObjectName("label_arrow");
-    afterDurationLabel = timeLabel("label_afterTime", tr("0s"), timeRow);
+    afterDurationLabel = curveTimeLabel("label_afterTime", tr("0s"), timeRow);
     timeLayout->addWidget(textTime);
     timeLayout->addWidget(durationLabel);
     timeLayout->addWidget(arrow);

@@ -22,7 +22,7 @@ namespace {
 
 const char* const kCurveAttachment = "curve";
 const char* const kNoneId = "none";
-const QSize kTileSize(60, 80);
+const QSize kSpeedTileSize(60, 80);
 
 struct SKSSpeedPresetTile {
     const char* id;
@@ -191,7 +191,7 @@ void CKSSpeedEditPanel::initPresetList()
         record.name = tr(id);
         record.auxText = QString::fromLatin1(id);
         record.cover = QPixmap(picture);
-        CKSIconItem* tile = list->addIconItem(kTileSize, record, false);
+        CKSIconItem* tile = list->addIconItem(kSpeedTileSize, record, false);
         connect(tile, &CKSBaseItem::itemClicked, this, &CKSSpeedEditPanel::on_curveSpeedItemClicked);
         return tile;
     };

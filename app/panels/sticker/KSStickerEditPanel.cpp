@@ -22,7 +22,7 @@ namespace {
 const char* const kStickerChange = "sticker change";
 const char* const kOperator = "operator";
 
-const auto kSpinBoxValueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
+const auto kStickerSpinBoxValueChanged = QOverload<double>::of(&QDoubleSpinBox::valueChanged);
 
 } // namespace
 
@@ -95,7 +95,7 @@ void CKSStickerEditPanel::connectEditControls()
         connect(slider, &CKSIntSlider::valueChanged, this,
                 &CKSStickerEditPanel::onSliderValueChange);
     for (CKSDoubleSpinBox* box : {form->spinbox_StickerX, form->spinbox_StickerY})
-        connect(box, kSpinBoxValueChanged, this, &CKSStickerEditPanel::onSpinboxValueChange);
+        connect(box, kStickerSpinBoxValueChanged, this, &CKSStickerEditPanel::onSpinboxValueChange);
 }
 
 void CKSStickerEditPanel::disconnectEditControls()
@@ -104,7 +104,8 @@ void CKSStickerEditPanel::disconnectEditControls()
         disconnect(slider, &CKSIntSlider::valueChanged, this,
                    &CKSStickerEditPanel::onSliderValueChange);
     for (CKSDoubleSpinBox* box : {form->spinbox_StickerX, form->spinbox_StickerY})
-        disconnect(box, kSpinBoxValueChanged, this, &CKSStickerEditPanel::onSpinboxValueChange);
+        disconnect(box, kStickerSpinBoxValueChanged, this,
+                   &CKSStickerEditPanel::onSpinboxValueChange);
 }
 
 void CKSStickerEditPanel::setSticker(CKSTrackSticker* sticker)
@@ -230,10 +231,10 @@ void CKSStickerEditPanel::translationChangebyPlayPanel(CEkPointF offset)
         return;
     m_sticker->translateAnimatedSticker(QPointF(offset.x, offset.y));
     const QPointF translation = m_sticker->getTranslation();
-    KSChangeWithoutHandler(form->spinbox_StickerX, kSpinBoxValueChanged, this,
+    KSChangeWithoutHandler(form->spinbox_StickerX, kStickerSpinBoxValueChanged, this,
                            &CKSStickerEditPanel::onSpinboxValueChange,
                            [&] { form->spinbox_StickerX->setValue(translation.x()); });
-    KSChangeWithoutHandler(form->spinbox_StickerY, kSpinBoxValueChanged, this,
+    KSChangeWithoutHandler(form->spinbox_StickerY, kStickerSpinBoxValueChanged, this,
                            &CKSStickerEditPanel::onSpinboxValueChange,
                            [&] { form->spinbox_StickerY->setValue(translation.y()); });
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1000000.0;
+constexpr double kTransitionMicrosecondsPerSecond = 1000000.0;
 constexpr double kShortestSeconds = 0.1;
 
 SKSSliderPanelLayout transitionLayout()
@@ -58,7 +58,7 @@ void CKSTransitionEditPanel::setTransition(CKSVideoTransition* transition, const
     if (!m_transition)
         return;
     m_form.nameValue->setText(m_transition->displayName);
-    const double seconds = m_transition->getDuration() / kMicrosecondsPerSecond;
+    const double seconds = m_transition->getDuration() / kTransitionMicrosecondsPerSecond;
     // Loading (and the range clamping the shown value) must not write.
     KSChangeWithoutHandler(m_form.slider, &CKSDoubleSlider::valueChanged, this,
                            &CKSTransitionEditPanel::on_sliderValueChange, [&] {
@@ -80,7 +80,7 @@ void CKSTransitionEditPanel::clearTransition()
 void CKSTransitionEditPanel::on_sliderValueChange(double value)
 {
     if (m_transition)
-        m_transition->setDuration(int64_t(value * kMicrosecondsPerSecond),
+        m_transition->setDuration(int64_t(value * kTransitionMicrosecondsPerSecond),
                                   m_transition->getDurationMode());
     emit signalTransitionParamChange();
 }

@@ -32,9 +32,9 @@ constexpr int kRateSampleDelayMs = 500;
 // Keeps the output at the computed size even where it is larger than the
 // timeline's own.
 constexpr int kKeepComputedSizeFlag = 2048;
-constexpr int64_t kMicrosecondsPerSecond = 1000000;
+constexpr int64_t kExportMicrosecondsPerSecond = 1000000;
 
-QString twoDigits(int value)
+QString exportTwoDigits(int value)
 {
     return QString("%1").arg(value, 2, 10, QChar('0'));
 }
@@ -67,8 +67,8 @@ QString secondsToTimeText(int seconds)
     const int m = (seconds / 60) % 60;
     const int s = seconds % 60;
     if (h > 0)
-        return QString("%1:%2:%3").arg(twoDigits(h), twoDigits(m), twoDigits(s));
-    return QString("00:%1:%2").arg(twoDigits(m), twoDigits(s));
+        return QString("%1:%2:%3").arg(exportTwoDigits(h), exportTwoDigits(m), exportTwoDigits(s));
+    return QString("00:%1:%2").arg(exportTwoDigits(m), exportTwoDigits(s));
 }
 
 CKSExportDialog::CKSExportDialog(QImage cover, QWidget* parent, QString name)
@@ -131,13 +131,13 @@ QString CKSExportDialog::estimatedSizeText()
 
 QString CKSExportDialog::durationLabelText(int64_t duration)
 {
-    constexpr int64_t kDay = 86400 * kMicrosecondsPerSecond;
-    constexpr int64_t kHour = 3600 * kMicrosecondsPerSecond;
-    constexpr int64_t kMinute = 60 * kMicrosecondsPerSecond;
+    constexpr int64_t kDay = 86400 * kExportMicrosecondsPerSecond;
+    constexpr int64_t kHour = 3600 * kExportMicrosecondsPerSecond;
+    constexpr int64_t kMinute = 60 * kExportMicrosecondsPerSecond;
     const int64_t t = duration % kDay;
     const int64_t h = t / kHour;
     const int64_t m = (t % kHour) / kMinute;
-    const int64_t s = (t % kMinute) / kMicrosecondsPerSecond;
+    const int64_t s = (t % kMinute) / kExportMicrosecondsPerSecond;
     QString text;
     if (h)
         text += QString::number(h) + "h";
