@@ -16,12 +16,8 @@ namespace {
 
 constexpr int32_t kCommandGrowth = 1024;
 constexpr int32_t kMaxVertexBuffers = 4;
-// The target renders through single-sampled textures multisampled by the
-// driver: nothing to resolve.
-constexpr int32_t kTargetMultisampledRenderToTexture = 1;
 // Copies from levels other than the base level.
 constexpr int kCapsCopyFromLevels = 1;
-constexpr int kCapsCompute = 30;
 
 bool isWrittenImage(int32_t kind)
 {
@@ -62,7 +58,7 @@ SXraOglCommand& CXraOglCommandBuffer::record(EXraOglOp op)
 
 bool CXraOglCommandBuffer::computeSupported() const
 {
-    return oglContext()->HasCapabilityA(kCapsCompute);
+    return oglContext()->HasCapabilityA(kXraOglCapsCompute);
 }
 
 bool CXraOglCommandBuffer::tracking() const
@@ -317,7 +313,7 @@ void CXraOglCommandBuffer::EndGraphicsPassImpl()
         end.objects[0] = m_graphicsPipeline;
         end.objects[1] = m_target;
         const bool resolves = m_graphicsPipeline && m_graphicsPipeline->GetDesc().sampleCount > 1 &&
-                              !(m_target->flags & kTargetMultisampledRenderToTexture);
+                              !(m_target->flags & XraRenderTargetMultisampledRenderToTexture);
         const bool desktop = GetContext()->IsFeatureSupported(8);
         for (const SXraColorAttachment& attachment : m_target->colorAttachments) {
             CXraTexture* resolve = attachment.GetResolveTexture();

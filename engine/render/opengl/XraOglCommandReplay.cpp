@@ -20,17 +20,14 @@ namespace {
 constexpr int kCapsReadDrawFramebuffers = 0;
 constexpr int kCapsDrawBuffers = 1;
 constexpr int kCapsUniformBuffers = 22;
-constexpr int kCapsCoreProfile = 21;
 constexpr int kCapsInstancing = 28;
 constexpr int kCapsBaseVertex = 29;
-constexpr int kReplayCapsCompute = 30;
 constexpr int kCapsIntegerAttributes = 3;
 constexpr int kCapsCopyImage = 14;
 constexpr int kCapsSamplerObjects = 16;
 constexpr int32_t kTrackedUnits = 8;
 constexpr int32_t kTrackedSlots = 16;
 constexpr int32_t kMaxAttributeLocation = 8;
-constexpr int32_t kReplayTargetMultisampledRenderToTexture = 1;
 
 using BlitFramebuffer = void(GL_APIENTRYP)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint,
                                            GLbitfield, GLenum);
@@ -188,7 +185,7 @@ void CXraOglCommandBuffer::executeBeginPass(const CXraGraphicsRenderTarget& targ
 {
     CXraOglContext& context = *oglContext();
     CXraOglStateCache& cache = context.GetStateCache();
-    if (context.HasCapabilityA(kCapsCoreProfile))
+    if (context.HasCapabilityA(kXraOglCapsCoreProfile))
         cache.BindVertexArray(context.m_defaultVertexArray);
     const int32_t count = int32_t(target.colorAttachments.size());
     if (context.HasCapabilityA(kCapsDrawBuffers)) {
@@ -197,7 +194,7 @@ void CXraOglCommandBuffer::executeBeginPass(const CXraGraphicsRenderTarget& targ
             buffers[i] = GL_COLOR_ATTACHMENT0 + GLenum(i);
         cache.SetDrawBuffers(count ? std::min(count, 4) : 1, buffers);
     }
-    const bool msrtt = (target.flags & kReplayTargetMultisampledRenderToTexture) != 0;
+    const bool msrtt = (target.flags & XraRenderTargetMultisampledRenderToTexture) != 0;
     for (int32_t i = 0; i < count; ++i) {
         const SXraColorAttachment& attachment = target.colorAttachments[size_t(i)];
         const GLenum point = GL_COLOR_ATTACHMENT0 + GLenum(i);
@@ -333,7 +330,7 @@ void CXraOglCommandBuffer::executeBindings(const SXraOglCommand& command)
                                         : nullptr;
     if (!program)
         return;
-    const bool computeBindings = compute && context.HasCapabilityA(kReplayCapsCompute);
+    const bool computeBindings = compute && context.HasCapabilityA(kXraOglCapsCompute);
     int32_t unit = 0;
     for (const SXraShaderResourceBinding& entry : bindings->GetBindings()) {
         switch (entry.kind) {
@@ -575,7 +572,7 @@ void CXraOglCommandBuffer::executeEndPass(const SXraOglCommand& command)
 void CXraOglCommandBuffer::executeDispatch(const SXraOglCommand& command)
 {
     CXraOglContext& context = *oglContext();
-    if (!context.HasCapabilityA(kReplayCapsCompute))
+    if (!context.HasCapabilityA(kXraOglCapsCompute))
         return;
     context.GetGL().DispatchCompute(command.values[0].u, command.values[1].u, command.values[2].u);
     const auto* bindings = object<CXraShaderResourceBindings>(command, 0);
@@ -635,7 +632,7 @@ void CXraOglCommandBuffer::executeCopy(const SXraOglCommand& command)
 void CXraOglCommandBuffer::executeBarrier(int32_t group)
 {
     CXraOglContext& context = *oglContext();
-    if (!context.HasCapabilityA(kReplayCapsCompute) || group < 0 ||
+    if (!context.HasCapabilityA(kXraOglCapsCompute) || group < 0 ||
         size_t(group) >= m_groups.size())
         return;
     const SBarrierGroup& barrier = m_groups[size_t(group)];

@@ -16,6 +16,11 @@ class CXraOglBuffer;
 class CXraOglCommandBuffer;
 class CXraResource;
 
+// Bits of capability word A that several parts of the back end test: a core
+// profile context, and compute shaders.
+constexpr int kXraOglCapsCoreProfile = 21;
+constexpr int kXraOglCapsCompute = 30;
+
 // What the OpenGL render context is created over: an engine GL context (null
 // to create one) and whether the caller keeps owning it. Without
 // keepOwnership the render context owns the GL context from the Create call

@@ -12,11 +12,9 @@
 namespace {
 
 constexpr size_t kShaderObjectLimit = 128;
-// Program binaries capability (B5), compute (A30), core profile (A21), ES
-// (A4) and external samplers in GLSL ES 3 (B15).
+// Program binaries capability (B5), ES (A4) and external samplers in GLSL
+// ES 3 (B15).
 constexpr int kCapsProgramBinaries = 5;
-constexpr int kProgramCacheCapsCompute = 30;
-constexpr int kCapsCoreProfile = 21;
 constexpr int kCapsEs = 4;
 constexpr int kCapsExternalEssl3 = 15;
 
@@ -110,7 +108,7 @@ const std::vector<int32_t>& CXraOglProgramCache::GetGlslVersions()
     for (const auto& step : {std::pair<int32_t, int32_t>{33, 330}, {32, 150}, {31, 140}, {30, 130}})
         if (level >= step.first)
             m_versions.push_back(step.second);
-    if (!m_context.HasCapabilityA(kCapsCoreProfile))
+    if (!m_context.HasCapabilityA(kXraOglCapsCoreProfile))
         m_versions.push_back(120);
     return m_versions;
 }
@@ -251,7 +249,7 @@ SXraOglProgram* CXraOglProgramCache::BuildCompute(const SXraShaderStage& stage)
 bool CXraOglProgramCache::compileAndAttach(GLuint program, int32_t stageKind,
                                            const SXraOglStageSource& source)
 {
-    if (stageKind == XraStageCompute && !m_context.HasCapabilityA(kProgramCacheCapsCompute)) {
+    if (stageKind == XraStageCompute && !m_context.HasCapabilityA(kXraOglCapsCompute)) {
         ekCritical("Compute shader is not supported in this device!");
         return false;
     }
