@@ -88,6 +88,8 @@ bool CEkStreamingEffectNode::takeEffectWithSettings(
 
 bool CEkStreamingEffectNode::runSettingsUnshared() const
 {
+    if (m_runSettingsCount)
+        return m_runSettingsCount->referenceCount() == 1;
     IEkEffectSettings* kept = m_runSettings.object;
     kept->AddRef();
     return kept->Release() == 1;
@@ -122,6 +124,7 @@ IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
     if (effect->CreateSettings(&fresh.object) < 0 || !fresh.object)
         return nullptr;
     EkAssignCounted(&m_runSettings.object, fresh.object);
+    m_runSettingsCount = dynamic_cast<CEkEffectSettings*>(fresh.object);
     EkAssignCounted(&m_settingsEffect.object, effect);
     return m_runSettings.object;
 }

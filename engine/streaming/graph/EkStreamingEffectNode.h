@@ -7,6 +7,7 @@
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 
+class CEkLightUnknown;
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
@@ -98,6 +99,10 @@ private:
     const CEkByteArray m_effectName;
     IUnknown* m_externalContext = nullptr;
     SEkCountedHolder<IEkEffectSettings> m_runSettings;
+    // The run settings as their counted base when they are the engine's own
+    // settings class (checked once, when they are made): their holders can
+    // then be counted without taking a reference. Null otherwise.
+    const CEkLightUnknown* m_runSettingsCount = nullptr;
     // The instance the run settings were last found to fit: its descriptor
     // needs no asking again while it stays the same. Held, so that no other
     // instance can come to take its address.
