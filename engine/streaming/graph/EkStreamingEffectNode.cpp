@@ -159,14 +159,19 @@ bool CEkStreamingEffectNode::applyHalfFloatGain(IEkVideoEffect* effect,
 IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
                                                     IEkEffectSettings* settings,
                                                     IEkEffectContext* context,
-                                                    const SEkVideoResolution& geometry) const
+                                                    const SEkVideoResolution& geometry,
+                                                    bool handOn)
 {
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(geometry);
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(effect, inputFrames(), inputCount(), settings, context, 0, &spec,
-                            &output, knownManager(effect)) < 0)
+    int32_t handedBack = -1;
+    if (EkRenderVideoEffectOrHandBack(effect, inputFrames(), inputCount(), settings, context, 0,
+                                      &spec, &output, &handedBack, knownManager(effect)) < 0)
         return nullptr;
-    return output;
+    if (handedBack < 0)
+        return output;
+    IEkVideoFrame* input = inputFrame(uint32_t(handedBack));
+    return handOn ? handOnInput(input) : EkGraphAddRef(input);
 }
 
 IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
@@ -196,7 +201,10 @@ IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
     if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
     prepareRender(info);
-    IEkVideoFrame* result = renderInputs(effect, settings, info.engineEffect, renderGeometry(info));
+    // A result that finishing may replace keeps a reference of its own: its
+    // replacement releases it while the graph still reads the inputs.
+    IEkVideoFrame* result = renderInputs(effect, settings, info.engineEffect, renderGeometry(info),
+                                         finishKeepsResult(settings));
     return finishFilter(settings, info, result);
 }
 
@@ -204,7 +212,7 @@ IEkVideoFrame* CEkStreamingEffectNode::finishFilter(IEkEffectSettings* settings,
                                                     const SEkGraphFxInfo& info,
                                                     IEkVideoFrame* result) const
 {
-    if (inputCount() != 1 || !settings)
+    if (finishKeepsResult(settings))
         return result;
     result = applyIntensity(settings, inputFrame(0), result);
     if (settings->GetRegional())

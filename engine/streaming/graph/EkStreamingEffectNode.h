@@ -71,14 +71,18 @@ protected:
     // missing) when an input is half-float; false when settings cannot be
     // made.
     bool applyHalfFloatGain(IEkVideoEffect* effect, IEkEffectSettings** settings);
-    // Every input into the geometry; null when the render fails.
+    // Every input into the geometry; null when the render fails. An input
+    // the effect hands back comes with its slot's reference when `handOn`
+    // (the caller returns it as it is), else with one of its own.
     IEkVideoFrame* renderInputs(IEkVideoEffect* effect, IEkEffectSettings* settings,
-                                IEkEffectContext* context,
-                                const SEkVideoResolution& geometry) const;
+                                IEkEffectContext* context, const SEkVideoResolution& geometry,
+                                bool handOn);
 
     // With one input and settings: the intensity and the region mask.
     IEkVideoFrame* finishFilter(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
                                 IEkVideoFrame* result) const;
+    // Whether finishFilter returns the result as it is.
+    bool finishKeepsResult(IEkEffectSettings* settings) const;
     // Blends the result back towards the input by the settings' intensity.
     IEkVideoFrame* applyIntensity(IEkEffectSettings* settings, IEkVideoFrame* input,
                                   IEkVideoFrame* result) const;

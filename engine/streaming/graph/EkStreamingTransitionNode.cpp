@@ -163,5 +163,5 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
     }
     if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
-    return renderInputs(effect, settings, context, graph()->outputResolution());
+    return renderInputs(effect, settings, context, graph()->outputResolution(), true);
 }
