@@ -36,11 +36,10 @@ uint32_t EkGetAspectRatioFlag(float ratio)
 
 int EkAspectRatioFlagToIndex(uint32_t flag)
 {
-    for (int index = 1; index <= 10; ++index) {
-        if (flag == 1u << index)
-            return index;
-    }
-    return 0;
+    // Asked for on every rendered frame: the bit's position, without a search.
+    constexpr uint32_t kIndexedFlags = ((1u << 11) - 1) & ~1u;
+    const bool oneBit = flag != 0 && (flag & (flag - 1)) == 0;
+    return oneBit && (flag & kIndexedFlags) ? __builtin_ctz(flag) : 0;
 }
 
 uint32_t EkAspectRatioIndexToFlag(int index)

@@ -58,6 +58,14 @@ public:
     uint32_t NonDelegatingAddRef() override;
     uint32_t NonDelegatingRelease() override;
 
+    // The references held now, read without taking one: a holder learns
+    // whether it is the only one at the price of a load. Meaningful for a
+    // class whose interfaces count here (EK_DECLARE_IUNKNOWN).
+    uint32_t referenceCount() const
+    {
+        return static_cast<uint32_t>(m_refCount.load(std::memory_order_acquire));
+    }
+
 private:
     std::atomic<int32_t> m_refCount{1};
 };

@@ -19,6 +19,24 @@ T areaAs(const unsigned char* area)
     return value;
 }
 
+// A text back to that of fresh settings (null); one already null is left
+// alone, which spares an assignment on every refill.
+void resetText(CEkString* text)
+{
+    if (!text->isNull())
+        *text = CEkString();
+}
+
+// A value back to that of a fresh one, with no temporary to copy from.
+void clearValue(SEkFxParamVal* value)
+{
+    std::memset(value->area, 0, sizeof(value->area));
+    resetText(&value->string);
+    if (value->arbitraryData)
+        EkAssignCountedPtr(&value->arbitraryData, nullptr);
+    value->type = EkFxParamNone;
+}
+
 } // namespace
 
 CEkEffectSettings::CEkEffectSettings(IEkEffectDescriptor* descriptor, size_t definitionCount)
@@ -93,12 +111,12 @@ void CEkEffectSettings::GetRegionData(CEkFxArbitraryData** regions)
 
 void CEkEffectSettings::SetRegionStoryboardDescription(const CEkString& description)
 {
-    m_render.regionDescription = description;
+    m_regionDescription = description;
 }
 
 void CEkEffectSettings::SetRegionStoryboardResourceDir(const CEkString& folder)
 {
-    m_render.regionResourceDir = folder;
+    m_regionResourceDir = folder;
 }
 
 // Parameter values.
@@ -392,12 +410,20 @@ void CEkEffectSettings::copyScalarValuesFrom(const CEkEffectSettings& source)
 void CEkEffectSettings::Reset()
 {
     m_render = SRenderValues();
-    EkAssignCountedPtr(&m_expressionVariables, nullptr);
-    EkAssignCountedPtr(&m_regionData, nullptr);
+    resetText(&m_regionDescription);
+    resetText(&m_regionResourceDir);
+    // Settings refilled every frame seldom hold the counted values: no call
+    // for those that are null.
+    if (m_expressionVariables)
+        EkAssignCountedPtr(&m_expressionVariables, nullptr);
+    if (m_regionData)
+        EkAssignCountedPtr(&m_regionData, nullptr);
     // An unset entry already holds the default value: Reset put it there.
     for (auto& entry : m_values) {
-        if (entry.second.set)
-            entry.second = SStoredValue();
+        if (entry.second.set) {
+            clearValue(&entry.second.value);
+            entry.second.set = false;
+        }
     }
     for (auto& entry : m_intArrays)
         entry.second.set = false;

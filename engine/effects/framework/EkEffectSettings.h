@@ -134,9 +134,9 @@ public:
     void SetInverseRegion(bool inverse) override { m_render.inverseRegion = inverse; }
     bool GetInverseRegion() override { return m_render.inverseRegion; }
     void SetRegionStoryboardDescription(const CEkString& description) override;
-    CEkString GetRegionStoryboardDescription() override { return m_render.regionDescription; }
+    CEkString GetRegionStoryboardDescription() override { return m_regionDescription; }
     void SetRegionStoryboardResourceDir(const CEkString& folder) override;
-    CEkString GetRegionStoryboardResourceDir() override { return m_render.regionResourceDir; }
+    CEkString GetRegionStoryboardResourceDir() override { return m_regionResourceDir; }
 
     void SetParamValue(int32_t id, const SEkFxParamVal& value) override;
     void GetParamValue(int32_t id, SEkFxParamVal* value) override;
@@ -190,8 +190,8 @@ private:
     SEkParamNumber loadNumber(int32_t id, int32_t kind);
     void storePosition(const SEkFxParamDef& definition, float x, float y, float z);
 
-    // The render-context values besides the counted ones, as fresh settings
-    // hold them.
+    // The render-context values besides the counted ones and the texts, as
+    // fresh settings hold them.
     struct SRenderValues {
         int64_t time = INT64_MIN;
         int64_t start = INT64_MIN;
@@ -205,8 +205,6 @@ private:
         bool ignoreBackground = false;
         bool inverseRegion = false;
         int32_t coordinateSystem = 0;
-        CEkString regionDescription;
-        CEkString regionResourceDir;
     };
     // A parameter value or array by id; Reset() unsets it but keeps its
     // entry and storage for the next fill.
@@ -224,6 +222,10 @@ private:
 
     IEkEffectDescriptor* m_descriptor;
     SRenderValues m_render;
+    // The region texts, apart from the plain values: most settings never
+    // set them, and Reset() leaves a null one as it is.
+    CEkString m_regionDescription;
+    CEkString m_regionResourceDir;
     // Counted.
     CEkFxArbitraryData* m_expressionVariables = nullptr;
     CEkFxArbitraryData* m_regionData = nullptr;

@@ -54,11 +54,12 @@ struct SRenderCall {
     }
 
     // The input count checked before anything is touched, then the manager;
-    // `identity` is the input the effect hands back (no reference added), or
-    // null. Nothing more is made for an effect that hands an input back.
-    EkResult begin(IEkVideoFrame** identity)
+    // `identity` is the index of the input the effect hands back (a frame,
+    // not a null entry), or -1. Nothing more is made for an effect that hands
+    // an input back.
+    EkResult begin(int32_t* identity)
     {
-        *identity = nullptr;
+        *identity = -1;
         if (count > kEkMaxEffectInputs)
             return EkErrInvalidArg;
         if (!manager) {
@@ -73,8 +74,8 @@ struct SRenderCall {
         }
         uint32_t index = 0;
         if (effect->IsIdentity(inputs, count, settings, context, renderMode, &index) &&
-            index < count)
-            *identity = inputs[index];
+            index < count && inputs[index])
+            *identity = int32_t(index);
         return EkOk;
     }
 
@@ -357,19 +358,30 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
                              int32_t renderMode, const SEkEffectOutputSpec* spec,
                              IEkVideoFrame** frame, IEkVideoEffectResourceManager* manager)
 {
+    int32_t handedBack = -1;
+    const EkResult result = EkRenderVideoEffectOrHandBack(
+        effect, inputs, count, settings, context, renderMode, spec, frame, &handedBack, manager);
+    if (handedBack >= 0) {
+        *frame = inputs[handedBack];
+        (*frame)->AddRef();
+    }
+    return result;
+}
+
+EkResult EkRenderVideoEffectOrHandBack(IEkVideoEffect* effect, IEkVideoFrame** inputs,
+                                       uint32_t count, IEkEffectSettings* settings,
+                                       IEkEffectContext* context, int32_t renderMode,
+                                       const SEkEffectOutputSpec* spec, IEkVideoFrame** frame,
+                                       int32_t* handedBack, IEkVideoEffectResourceManager* manager)
+{
+    *handedBack = -1;
     if (!effect || !spec || !frame)
         return EkErrNullPointer;
     *frame = nullptr;
     SRenderCall call(effect, inputs, count, settings, context, renderMode, manager);
-    IEkVideoFrame* identity = nullptr;
-    EkResult result = call.begin(&identity);
-    if (EkFailed(result))
+    EkResult result = call.begin(handedBack);
+    if (EkFailed(result) || *handedBack >= 0)
         return result;
-    if (identity) {
-        identity->AddRef();
-        *frame = identity;
-        return EkOk;
-    }
     CEffectRender render(call);
     result = render.prepare(*spec);
     IEkVideoFrame* output = nullptr;
@@ -390,12 +402,12 @@ EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inpu
     if (!effect || !spec || !output)
         return EkErrNullPointer;
     SRenderCall call(effect, inputs, count, settings, context, renderMode, manager);
-    IEkVideoFrame* identity = nullptr;
+    int32_t identity = -1;
     EkResult result = call.begin(&identity);
     if (EkFailed(result))
         return result;
-    if (identity)
-        return EkCopyGpuVideoFrame(identity, output, call.manager);
+    if (identity >= 0)
+        return EkCopyGpuVideoFrame(inputs[identity], output, call.manager);
     CEffectRender render(call);
     result = render.prepare(*spec);
     if (EkFailed(result))

@@ -45,6 +45,16 @@ EkResult EkRenderVideoEffect(IEkVideoEffect* effect, IEkVideoFrame** inputs, uin
                              int32_t renderMode, const SEkEffectOutputSpec* spec,
                              IEkVideoFrame** frame,
                              IEkVideoEffectResourceManager* manager = nullptr);
+// The same for a caller that holds its inputs: an identity answer leaves
+// `*frame` null and gives the input's index in `*handedBack` (no reference
+// added), so that the caller can hand on a reference it already has;
+// `*handedBack` is -1 otherwise.
+EkResult EkRenderVideoEffectOrHandBack(IEkVideoEffect* effect, IEkVideoFrame** inputs,
+                                       uint32_t count, IEkEffectSettings* settings,
+                                       IEkEffectContext* context, int32_t renderMode,
+                                       const SEkEffectOutputSpec* spec, IEkVideoFrame** frame,
+                                       int32_t* handedBack,
+                                       IEkVideoEffectResourceManager* manager = nullptr);
 // The same into the caller's frame, which is not reallocated: an identity
 // answer copies that input into it on the GPU and returns the copy's result.
 EkResult EkRenderVideoEffectToFrame(IEkVideoEffect* effect, IEkVideoFrame** inputs, uint32_t count,

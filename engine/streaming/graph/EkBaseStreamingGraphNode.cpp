@@ -2,6 +2,7 @@
 
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/render/frames/EkVideoFrame.h"
+#include "engine/streaming/graph/EkStreamingGraphFrames.h"
 
 CEkBaseStreamingGraphNode::CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph,
                                                      uint32_t inputCount)
@@ -106,8 +107,26 @@ bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame,
 
 void CEkBaseStreamingGraphNode::releaseInputFrames()
 {
-    for (SEkGraphInputSlot& slot : m_inputs)
-        EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+    for (SEkGraphInputSlot& slot : m_inputs) {
+        if (slot.handedOn) {
+            slot.frame = nullptr;
+            slot.handedOn = false;
+        }
+        else {
+            EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+        }
+    }
+}
+
+IEkVideoFrame* CEkBaseStreamingGraphNode::handOnInput(IEkVideoFrame* frame)
+{
+    for (SEkGraphInputSlot& slot : m_inputs) {
+        if (frame && slot.frame == frame && !slot.handedOn) {
+            slot.handedOn = true;
+            return frame;
+        }
+    }
+    return EkGraphAddRef(frame);
 }
 
 IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()

@@ -29,9 +29,12 @@ class CEkBaseStreamingGraphNode;
 struct SEkGraphInputSlot {
     // None when fed from outside the graph, or absent.
     CEkBaseStreamingGraphNode* producer = nullptr;
-    // Counted; none is a legal value.
+    // Counted (unless handed on); none is a legal value.
     IEkVideoFrame* frame = nullptr;
     bool filled = false;
+    // The slot's reference went with the node's result: the slot shows the
+    // frame until the inputs are released, but does not release it.
+    bool handedOn = false;
     // Filled with nothing when the graph was built (an absent auxiliary
     // file), and so again every time the graph is reused.
     bool absent = false;
@@ -95,6 +98,10 @@ protected:
     // called once it has run, so that frames return to their allocators
     // while the rest of the graph still waits.
     virtual void releaseHeldObjects();
+    // `frame` with a reference, as the node's result: that of an input slot
+    // showing it when there is one (which the slot then no longer
+    // releases), else a new one.
+    IEkVideoFrame* handOnInput(IEkVideoFrame* frame);
 
 private:
     friend class CEkStreamingVideoGraph;

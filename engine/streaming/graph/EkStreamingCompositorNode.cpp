@@ -82,8 +82,10 @@ IEkVideoFrame* CEkStreamingCompositorNode::process()
     }
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(effect, frames.data(), uint32_t(frames.size()), settings, nullptr, 0,
-                            &spec, &output, knownManager(effect)) < 0)
+    int32_t handedBack = -1;
+    if (EkRenderVideoEffectOrHandBack(effect, frames.data(), uint32_t(frames.size()), settings,
+                                      nullptr, 0, &spec, &output, &handedBack,
+                                      knownManager(effect)) < 0)
         return nullptr;
-    return output;
+    return handedBack >= 0 ? handOnInput(frames[handedBack]) : output;
 }

@@ -88,6 +88,8 @@ bool CEkStreamingEffectNode::takeEffectWithSettings(
 
 bool CEkStreamingEffectNode::runSettingsUnshared() const
 {
+    if (m_runSettingsCount)
+        return m_runSettingsCount->referenceCount() == 1;
     IEkEffectSettings* kept = m_runSettings.object;
     kept->AddRef();
     return kept->Release() == 1;
@@ -122,6 +124,7 @@ IEkEffectSettings* CEkStreamingEffectNode::runSettings(IEkVideoEffect* effect)
     if (effect->CreateSettings(&fresh.object) < 0 || !fresh.object)
         return nullptr;
     EkAssignCounted(&m_runSettings.object, fresh.object);
+    m_runSettingsCount = dynamic_cast<CEkEffectSettings*>(fresh.object);
     EkAssignCounted(&m_settingsEffect.object, effect);
     return m_runSettings.object;
 }
@@ -156,14 +159,19 @@ bool CEkStreamingEffectNode::applyHalfFloatGain(IEkVideoEffect* effect,
 IEkVideoFrame* CEkStreamingEffectNode::renderInputs(IEkVideoEffect* effect,
                                                     IEkEffectSettings* settings,
                                                     IEkEffectContext* context,
-                                                    const SEkVideoResolution& geometry) const
+                                                    const SEkVideoResolution& geometry,
+                                                    bool handOn)
 {
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(geometry);
     IEkVideoFrame* output = nullptr;
-    if (EkRenderVideoEffect(effect, inputFrames(), inputCount(), settings, context, 0, &spec,
-                            &output, knownManager(effect)) < 0)
+    int32_t handedBack = -1;
+    if (EkRenderVideoEffectOrHandBack(effect, inputFrames(), inputCount(), settings, context, 0,
+                                      &spec, &output, &handedBack, knownManager(effect)) < 0)
         return nullptr;
-    return output;
+    if (handedBack < 0)
+        return output;
+    IEkVideoFrame* input = inputFrame(uint32_t(handedBack));
+    return handOn ? handOnInput(input) : EkGraphAddRef(input);
 }
 
 IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
@@ -193,7 +201,10 @@ IEkVideoFrame* CEkStreamingFilterLikeNode::renderFilter()
     if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
     prepareRender(info);
-    IEkVideoFrame* result = renderInputs(effect, settings, info.engineEffect, renderGeometry(info));
+    // A result that finishing may replace keeps a reference of its own: its
+    // replacement releases it while the graph still reads the inputs.
+    IEkVideoFrame* result = renderInputs(effect, settings, info.engineEffect, renderGeometry(info),
+                                         finishKeepsResult(settings));
     return finishFilter(settings, info, result);
 }
 
@@ -201,7 +212,7 @@ IEkVideoFrame* CEkStreamingEffectNode::finishFilter(IEkEffectSettings* settings,
                                                     const SEkGraphFxInfo& info,
                                                     IEkVideoFrame* result) const
 {
-    if (inputCount() != 1 || !settings)
+    if (finishKeepsResult(settings))
         return result;
     result = applyIntensity(settings, inputFrame(0), result);
     if (settings->GetRegional())

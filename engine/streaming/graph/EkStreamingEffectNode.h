@@ -7,6 +7,7 @@
 #include "engine/streaming/graph/EkBaseStreamingGraphNode.h"
 #include "engine/streaming/graph/EkStreamingGraphHost.h"
 
+class CEkLightUnknown;
 struct IEkEffectContext;
 struct IEkEffectSettings;
 struct IEkVideoEffect;
@@ -70,14 +71,18 @@ protected:
     // missing) when an input is half-float; false when settings cannot be
     // made.
     bool applyHalfFloatGain(IEkVideoEffect* effect, IEkEffectSettings** settings);
-    // Every input into the geometry; null when the render fails.
+    // Every input into the geometry; null when the render fails. An input
+    // the effect hands back comes with its slot's reference when `handOn`
+    // (the caller returns it as it is), else with one of its own.
     IEkVideoFrame* renderInputs(IEkVideoEffect* effect, IEkEffectSettings* settings,
-                                IEkEffectContext* context,
-                                const SEkVideoResolution& geometry) const;
+                                IEkEffectContext* context, const SEkVideoResolution& geometry,
+                                bool handOn);
 
     // With one input and settings: the intensity and the region mask.
     IEkVideoFrame* finishFilter(IEkEffectSettings* settings, const SEkGraphFxInfo& info,
                                 IEkVideoFrame* result) const;
+    // Whether finishFilter returns the result as it is.
+    bool finishKeepsResult(IEkEffectSettings* settings) const;
     // Blends the result back towards the input by the settings' intensity.
     IEkVideoFrame* applyIntensity(IEkEffectSettings* settings, IEkVideoFrame* input,
                                   IEkVideoFrame* result) const;
@@ -98,6 +103,10 @@ private:
     const CEkByteArray m_effectName;
     IUnknown* m_externalContext = nullptr;
     SEkCountedHolder<IEkEffectSettings> m_runSettings;
+    // The run settings as their counted base when they are the engine's own
+    // settings class (checked once, when they are made): their holders can
+    // then be counted without taking a reference. Null otherwise.
+    const CEkLightUnknown* m_runSettingsCount = nullptr;
     // The instance the run settings were last found to fit: its descriptor
     // needs no asking again while it stays the same. Held, so that no other
     // instance can come to take its address.

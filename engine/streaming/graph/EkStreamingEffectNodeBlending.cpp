@@ -63,6 +63,13 @@ bool hasRegionData(IEkEffectSettings* settings)
 }
 
 // The frame replacing `result` when there is one, else `result` itself.
+// Full intensity without blending leaves the effect's result as it is.
+bool intensityKeepsResult(IEkEffectSettings* settings)
+{
+    return std::fabs(settings->GetFilterIntensity() - 1.0f) < 0.001f &&
+           !settings->GetIntensityBlendFlag();
+}
+
 IEkVideoFrame* replaceWith(IEkVideoFrame* result, IEkVideoFrame* replacement)
 {
     if (!replacement)
@@ -73,15 +80,20 @@ IEkVideoFrame* replaceWith(IEkVideoFrame* result, IEkVideoFrame* replacement)
 
 } // namespace
 
+bool CEkStreamingEffectNode::finishKeepsResult(IEkEffectSettings* settings) const
+{
+    return inputCount() != 1 || !settings ||
+           (intensityKeepsResult(settings) && !settings->GetRegional());
+}
+
 IEkVideoFrame* CEkStreamingEffectNode::applyIntensity(IEkEffectSettings* settings,
                                                       IEkVideoFrame* input,
                                                       IEkVideoFrame* result) const
 {
-    const float intensity = settings->GetFilterIntensity();
-    const bool blend = settings->GetIntensityBlendFlag();
-    if (std::fabs(intensity - 1.0f) < 0.001f && !blend)
+    if (intensityKeepsResult(settings))
         return result;
-    return fadeBetween(input, result, intensity, blend);
+    return fadeBetween(input, result, settings->GetFilterIntensity(),
+                       settings->GetIntensityBlendFlag());
 }
 
 IEkVideoFrame* CEkStreamingEffectNode::fadeBetween(IEkVideoFrame* input, IEkVideoFrame* result,

@@ -75,7 +75,7 @@ CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoR
         return passThrough();
     if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
-    return renderInputs(effect, settings, info.engineEffect, geometry);
+    return renderInputs(effect, settings, info.engineEffect, geometry, true);
 }
 
 void CEkStreamingPositionerNode::describeClip(CEkSourceVideoFrameDesc* description) const

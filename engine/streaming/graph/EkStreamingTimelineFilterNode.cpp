@@ -144,7 +144,8 @@ IEkVideoFrame* CEkStreamingTimelineFilterNode::render(IEkVideoEffect* effect,
     if (mode != NoPanorama)
         return renderPanoramic(effect, settings, info, mode);
     if (!m_renderInPlace)
-        return renderInputs(effect, settings, info.engineEffect, graph()->outputResolution());
+        return renderInputs(effect, settings, info.engineEffect, graph()->outputResolution(),
+                            finishKeepsResult(settings));
     IEkVideoFrame* target = inputFrame(0);
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(EkGraphFrameGeometry(target, 0));
     if (EkRenderVideoEffectToFrame(effect, inputFrames(), inputCount(), settings, info.engineEffect,

@@ -103,9 +103,9 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
         EkTransitionWindow(m_transition->effectIn, m_transition->effectOut,
                            callback->getEngineFactor(), callback->getMatchModeForEngine());
     if (time < window.start)
-        return EkGraphAddRef(outgoing);
+        return handOnInput(outgoing);
     if (time >= window.end)
-        return EkGraphAddRef(incoming);
+        return handOnInput(incoming);
     settings->SetTimes(time, window.start, window.end);
     settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
     callback->setupEffectSettings(settings, time, window.end - window.start);
@@ -124,10 +124,11 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
     IEkVideoFrame* inputs[] = {outgoing, incoming};
     const SEkEffectOutputSpec spec = EkGraphOutputSpec(graph()->outputResolution());
     IEkVideoFrame* result = nullptr;
-    if (EkRenderVideoEffect(effect, inputs, 2, settings, context, 0, &spec, &result,
-                            knownManager(effect)) < 0)
+    int32_t handedBack = -1;
+    if (EkRenderVideoEffectOrHandBack(effect, inputs, 2, settings, context, 0, &spec, &result,
+                                      &handedBack, knownManager(effect)) < 0)
         return nullptr;
-    return result;
+    return handedBack >= 0 ? handOnInput(inputs[handedBack]) : result;
 }
 
 CEkStreamingTransitionFilterNode::CEkStreamingTransitionFilterNode(
@@ -162,5 +163,5 @@ IEkVideoFrame* CEkStreamingTransitionFilterNode::process()
     }
     if (!applyHalfFloatGain(effect, &settings))
         return nullptr;
-    return renderInputs(effect, settings, context, graph()->outputResolution());
+    return renderInputs(effect, settings, context, graph()->outputResolution(), true);
 }

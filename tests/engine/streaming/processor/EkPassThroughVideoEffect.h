@@ -44,6 +44,10 @@ public:
     }
     EkResult CreateSettings(IEkEffectSettings** settings) override
     {
+        if (makeSettings) {
+            *settings = makeSettings();
+            return EkOk;
+        }
         return m_descriptor->CreateSettings(settings);
     }
     EkResult CreateContext(bool shared, IEkEffectContext** context) override
@@ -62,6 +66,9 @@ public:
 
     int renders = 0;
     std::function<void(IEkEffectSettings*)> seeSettings;
+    // When set, makes the settings instead of the descriptor (settings of
+    // another class); returns them counted.
+    std::function<IEkEffectSettings*()> makeSettings;
 
 private:
     ~EkPassThroughEffect() override { m_descriptor->Release(); }

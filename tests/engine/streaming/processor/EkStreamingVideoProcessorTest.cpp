@@ -1,3 +1,4 @@
+#include "tests/engine/project/effects/EkFxTestEngine.h"
 #include "tests/engine/streaming/EkRecordingVideoEffect.h"
 #include "tests/engine/streaming/processor/EkPassThroughVideoEffect.h"
 #include "tests/engine/streaming/processor/EkVideoProcessorTestRig.h"
@@ -566,6 +567,57 @@ TEST_F(EkStreamingVideoProcessorTest, AReadyGpuFrameComesBackWithNoReferenceLeft
     r.m_slot.stop(0);
 }
 
+// A transition and a compositor whose effects hand an input back pass on a
+// reference the graph already holds: after every frame the shared picture
+// has its one holder again, and both effects were asked at every frame.
+TEST_F(EkStreamingVideoProcessorTest, InputsHandedBackLeaveNoReferenceBehind)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    timeline.addClip(0, kSecond, 2 * kSecond);
+    ASSERT_TRUE(timeline.addTransition(0, 0, kSecond / 2, 3 * kSecond / 2, "pass"));
+    timeline.addClip(1, 0, 2 * kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    r.engine->setHostFrameCallback(nullptr);
+    auto cachePassThrough = [&](const char* name, int32_t progressParam) {
+        IEkEffectDescriptor* descriptor = nullptr;
+        EkCreateVideoEffectDescriptor("gpu_transform2d", &descriptor);
+        auto* effect =
+            new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, progressParam);
+        r.processor->cacheVideoEffect(CEkByteArray(name), effect);
+        effect->Release();
+        return effect;
+    };
+    EkPassThroughEffect* transition = cachePassThrough("pass", 800);
+    EkPassThroughEffect* compositor = cachePassThrough("gpu_compositor", 0);
+    CEkVideoFrameRef host;
+    *host.receive() = r.solidFrame(64, 36, 0, 0, 255);
+    CEkVideoFrameRef picture;
+    ASSERT_EQ(EkUploadVideoFrameToGpu(host.get(), r.processor->gpu().resourceManager(),
+                                      picture.receive()),
+              EkOk);
+    auto holders = [&] {
+        picture->AddRef();
+        return picture->Release();
+    };
+    // The A and B halves of the first track, then the second track.
+    const int32_t tracks[] = {0, 1, 2};
+    const int64_t times[] = {kSecond * 3 / 4, kSecond, kSecond * 5 / 4};
+    int64_t number = 0;
+    for (const int64_t time : times) {
+        ++number;
+        r.request(compiled, number, 0, true, time, false, 0);
+        for (const int32_t track : tracks)
+            r.frame(picture.get(), number, track, 0, time, false);
+        EXPECT_EQ(r.processor->pendingFrameCount(), 0u) << time;
+        EXPECT_EQ(holders(), 1u) << time;
+        EXPECT_EQ(transition->renders, int(number)) << time;
+        EXPECT_EQ(compositor->renders, int(number)) << time;
+    }
+    r.m_slot.stop(0);
+}
+
 // A reused graph's compositor keeps its settings filled while its layers
 // stay the same, refills them when a layer comes or goes, and moves the time
 // on at every frame. Settings the effect keeps from a render never change.
@@ -627,6 +679,59 @@ TEST_F(EkStreamingVideoProcessorTest, ReusedGraphCompositorSettingsFollowItsLaye
     EXPECT_EQ(kept.time, frames[1].time);
     r.m_slot.stop(0);
     compositor->Release();
+}
+
+// A node fills the same settings object again while it alone holds it, and
+// makes new ones once the effect keeps what it rendered with; the kept ones
+// never change. Alike for the engine's own settings class, whose holders are
+// read from its count, and for settings of another class.
+TEST_F(EkStreamingVideoProcessorTest, RunSettingsAreReusedUntilTheEffectKeepsThem)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    timeline.addClip(1, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    CEkVideoFrameRef picture;
+    *picture.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    const int64_t times[] = {100000, 200000, 300000, 400000};
+    int64_t number = 0;
+    for (const bool ownClass : {false, true}) {
+        IEkEffectDescriptor* descriptor = nullptr;
+        ASSERT_GE(EkCreateVideoEffectDescriptor("gpu_compositor", &descriptor), 0);
+        auto* compositor =
+            new EkPassThroughEffect(r.processor->gpu().resourceManager(), descriptor, 0);
+        if (!ownClass)
+            compositor->makeSettings = [] { return new EkFxRecordingSettings(0, 0, 0); };
+        r.processor->cacheVideoEffect(CEkByteArray("gpu_compositor"), compositor);
+        std::vector<IEkEffectSettings*> seen;
+        SEkCountedHolder<IEkEffectSettings> kept;
+        compositor->seeSettings = [&](IEkEffectSettings* settings) {
+            seen.push_back(settings);
+            if (seen.size() == 2) {
+                settings->AddRef();
+                kept.object = settings;
+            }
+        };
+        for (const int64_t time : times) {
+            ++number;
+            r.request(compiled, number, 0, true, time, false, EkRequestHostOutputFrames);
+            r.frame(picture.get(), number, 0, 0, time, false);
+            r.frame(picture.get(), number, 2, 0, time, false);
+            EXPECT_EQ(r.processor->pendingFrameCount(), 0u);
+        }
+        ASSERT_EQ(seen.size(), std::size(times)) << ownClass;
+        EXPECT_EQ(seen[1], seen[0]) << ownClass;
+        EXPECT_NE(seen[2], seen[1]) << ownClass;
+        EXPECT_EQ(seen[3], seen[2]) << ownClass;
+        ASSERT_NE(kept.object, nullptr);
+        int64_t keptTime = 0;
+        kept.object->GetTimes(&keptTime, nullptr, nullptr);
+        EXPECT_EQ(keptTime, times[1]) << ownClass;
+        compositor->seeSettings = nullptr;
+        compositor->Release();
+    }
+    r.m_slot.stop(0);
 }
 
 // A reused graph renders with the instance the effect cache holds at each
