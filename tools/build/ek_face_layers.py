@@ -43,6 +43,13 @@ class OnnxLayers:
                                            pads=[pads] * 4))
         return output
 
+    def block_mean(self, x, height, width):
+        """The mean of each height x width block (disjoint blocks)."""
+        output = self._name('pool')
+        self.nodes.append(helper.make_node('AveragePool', [x], [output],
+                                           kernel_shape=[height, width], strides=[height, width]))
+        return output
+
     def max_pool(self, x, kernel, stride):
         output = self._name('max')
         self.nodes.append(helper.make_node('MaxPool', [x], [output], kernel_shape=[kernel, kernel],
@@ -147,6 +154,10 @@ class NumpyLayers:
         ones = np.ones((1, 1) + x.shape[2:], np.float32)
         counts = _windows(_pad(ones, pads), kernel, stride, 1).sum((2, 3))
         return (sums / counts).astype(np.float32)
+
+    def block_mean(self, x, height, width):
+        n, c, h, w = x.shape
+        return x.reshape(n, c, h // height, height, w // width, width).mean((3, 5))
 
     def max_pool(self, x, kernel, stride):
         n, c, h, w = x.shape

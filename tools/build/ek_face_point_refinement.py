@@ -16,8 +16,9 @@ together.
 
 In the network each sample's bilinear weights over the cell grid are
 tents, relu(min(1 - u, 1 + u)) of the distance u to every cell centre in
-each axis, computed from the estimate by 1x1 convolutions; their product
-times the cells, averaged over the grid, is the sample. Every op is one
+each axis, computed from the estimate by 1x1 convolutions; the cells times
+the row tents averaged over y, times the column tents averaged over x, are
+the samples. Every op is one
 the runtime runs (Conv, Min, Relu, Mul, Reshape, AveragePool, Div, Add).
 """
 import numpy as np
@@ -43,8 +44,7 @@ SPREAD_PENALTY = 1.0
 
 def _offsets():
     """The window's sample offsets (x, y) in pixels, rows of y outside."""
-    steps = np.arange(-RADIUS, RADIUS + 1) * STEP
-    x, y = np.meshgrid(steps, steps)
+    x, y = np.meshgrid(_steps(), _steps())
     return x.ravel(), y.ravel()
 
 
@@ -116,12 +116,18 @@ def correct(rows, features):
     return fitting.apply(rows['linear'], features) + fitting.apply(rows['outputs'], hidden)
 
 
-def _tents(layers, estimates, column, offsets, cell, grid):
-    """(1, samples x grid, 1, 1): each sample's bilinear weight of every cell
-    centre along the coordinate estimates[column], times the grid size so
-    that the product of both axes' weights averaged over the grid is their
-    sum."""
-    centres = (_cell_coordinates(offsets, cell)[:, None] - np.arange(grid)[None, :]).ravel()
+def _steps():
+    """The window's sample offsets along one axis, in pixels."""
+    return np.arange(-RADIUS, RADIUS + 1) * STEP
+
+
+def _tents(layers, estimates, column, cell, grid, repeat=1):
+    """(1, steps x grid x repeat, 1, 1): each step's bilinear weight of every
+    cell centre along the coordinate estimates[column], each value repeated
+    `repeat` times, times the grid size so that a mean over the grid is
+    their weighted sum."""
+    centres = (_cell_coordinates(_steps(), cell)[:, None] - np.arange(grid)[None, :]).ravel()
+    centres = np.repeat(centres, repeat)
     weights = np.zeros((len(centres), 2 * len(ANCHORS), 1, 1), np.float32)
     weights[:, column] = grid / cell
     # u = estimate / cell + centre; grid (1 - u) and grid (1 + u).
@@ -130,21 +136,34 @@ def _tents(layers, estimates, column, offsets, cell, grid):
     return layers.relu(layers.min(before, after))
 
 
-def _anchor_move(layers, cells, energy, estimates, anchor, rows, cell, channels, grid):
-    """The move (1, 2, 1, 1, crop pixels) of anchor number `anchor` from
-    its estimate over cells (1, channels, grid, grid)."""
-    ox, oy = _offsets()
-    samples = len(ox)
-    across = layers.reshape(_tents(layers, estimates, 2 * anchor, ox, cell, grid),
-                            [1, samples, 1, grid])
-    down = layers.reshape(_tents(layers, estimates, 2 * anchor + 1, oy, cell, grid),
-                          [1, samples, grid, 1])
-    weights = layers.reshape(layers.mul(down, across), [1, 1, samples, grid * grid])
-    spread = layers.reshape(cells, [1, channels, 1, grid * grid])
-    products = layers.reshape(layers.mul(spread, weights), [1, channels * samples, grid, grid])
-    count = channels * samples
-    found = [(layers_.normalised(layers, layers.pool(products, grid, grid), count, energy),
-              count)]
+def _repeated(layers, x, channels, times):
+    """x with each of its channels repeated `times` times in a row (a fixed
+    1x1 convolution with one-hot weights)."""
+    weights = np.zeros((channels * times, channels, 1, 1), np.float32)
+    weights[np.arange(channels * times), np.arange(channels * times) // times] = 1.0
+    return layers.conv(x, weights, np.zeros(channels * times, np.float32))
+
+
+def _anchor_move(layers, rows_of_cells, energy, estimates, anchor, rows, cell, channels, grid):
+    """The move (1, 2, 1, 1, crop pixels) of anchor number `anchor` from its
+    estimate. The window is sampled one axis at a time, so that every
+    product broadcasts its smaller operand along one axis only (the
+    runtime's fast case): rows_of_cells (1, channels x steps, grid, grid)
+    are the cells repeated once per window row, weighted by the rows' tents
+    and averaged over y; the (channel, row) values are weighted by the
+    columns' tents and averaged over x."""
+    steps = len(_steps())
+    down = layers.reshape(_tents(layers, estimates, 2 * anchor + 1, cell, grid, grid),
+                          [1, 1, 1, steps * grid * grid])
+    spread = layers.reshape(rows_of_cells, [1, channels, 1, steps * grid * grid])
+    along_rows = layers.block_mean(
+        layers.reshape(layers.mul(spread, down), [1, channels * steps, grid, grid]), grid, 1)
+    across = layers.reshape(_tents(layers, estimates, 2 * anchor, cell, grid),
+                            [1, 1, steps, grid])
+    count = channels * steps * steps
+    products = layers.mul(layers.reshape(along_rows, [1, channels * steps, 1, grid]), across)
+    window = layers.block_mean(layers.reshape(products, [1, count, 1, grid]), 1, grid)
+    found = [(layers_.normalised(layers, window, count, energy), count)]
     linear = layers_.head(layers, found, rows['linear'])
     hidden = layers.relu(layers_.head(layers, found, rows['hidden']))
     return layers.add(linear, layers_.rows_over(layers, hidden, rows['outputs']))
@@ -156,10 +175,11 @@ def network_moves(layers, cells, energy, estimates, heads, convert, cell, channe
     anchor_rows() order) over cells (1, channels, grid, grid);
     convert(rows) turns rows of crop pixels into the output's units."""
     rows = convert(heads['spread']).astype(np.float32)
+    rows_of_cells = _repeated(layers, cells, channels, len(_steps()))
     total = None
     for k, anchor_heads in enumerate(heads['anchors']):
-        move = _anchor_move(layers, cells, energy, estimates, k, anchor_heads, cell, channels,
-                            grid)
+        move = _anchor_move(layers, rows_of_cells, energy, estimates, k, anchor_heads, cell,
+                            channels, grid)
         # The map's constant term once, with the first anchor's part.
         bias = rows[:, -1:] if k == 0 else np.zeros((len(rows), 1), np.float32)
         part = layers_.rows_over(layers, move, np.concatenate([rows[:, 2 * k:2 * k + 2], bias], 1))
