@@ -10,7 +10,8 @@ regressions (points, angles, box corrections) and logistic regressions
 (face or not) as 1x1 convolutions over the vectors. The landmark network's
 points add to their ridge regression a correction over a hidden layer of
 rectified units, fitted on the crops, their mirror images and shifted
-copies.
+copies, and all of them a second correction from the cells sampled around
+a few of them (ek_face_point_refinement).
 """
 import math
 
@@ -18,6 +19,7 @@ import numpy as np
 
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
+import ek_face_point_refinement as refinement
 import ek_face_scenes as scenes
 from ek_reference_face import mirror_partner
 
@@ -50,12 +52,17 @@ ORDER = list(range(38)) + [42, 43, 44, 45, 46, 51, 52, 53, 54, 58, 59, 60, 61, 6
                            68, 72, 74, 77, 81, 83, 55, 65, 56, 64, 57, 63] + list(range(84, 106))
 
 
-def banks(layers, x, channels, mean, scale, size, cell=4):
-    """The fine grid of size / 8 and the coarse one of size / 16 squares
-    over cells of `cell` pixels."""
+def cells_and_energy(layers, x, channels, mean, scale, size, cell=4):
+    """The gradient energy max-pooled into cells of `cell` pixels, and its
+    mean over the crop (1 x 1)."""
     grey = layers_.input_grey(layers, x, channels, mean, scale)
     cells = layers.max_pool(layers_.gradient_energy(layers, grey), cell, cell)
-    energy = layers.pool(layers_.energy_sum(layers, cells), size // cell, size // cell)
+    return cells, layers.pool(layers_.energy_sum(layers, cells), size // cell, size // cell)
+
+
+def banks(layers, cells, energy, size, cell=4):
+    """The fine grid of size / 8 and the coarse one of size / 16 squares
+    over the cells."""
     out = []
     for pool in (8 // cell, 16 // cell):
         grid = size // cell // pool
@@ -65,16 +72,34 @@ def banks(layers, x, channels, mean, scale, size, cell=4):
     return out
 
 
-def features(crops, size, cell=4):
-    """(N, features) of RGB crops (N, size, size, 3)."""
+def _cell_batches(crops, size, cell):
+    """(first crop, cells, energy) of RGB crops (N, size, size, 3) in
+    batches of 500."""
     numpy = layers_.NumpyLayers()
-    parts = []
     for start in range(0, len(crops), 500):
         x = crops[start:start + 500].astype(np.float32).transpose(0, 3, 1, 2)
-        found = banks(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3, 127.5, 1 / 128.0, size,
-                      cell)
-        parts.append(np.concatenate([f.reshape(len(x), -1) for f, _ in found], 1))
+        yield (start,) + cells_and_energy(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3,
+                                          127.5, 1 / 128.0, size, cell)
+
+
+def features(crops, size, cell=4):
+    """(N, features) of RGB crops (N, size, size, 3)."""
+    parts = []
+    for _, cells, energy in _cell_batches(crops, size, cell):
+        found = banks(layers_.NumpyLayers(), cells, energy, size, cell)
+        parts.append(np.concatenate([f.reshape(len(cells), -1) for f, _ in found], 1))
     return np.concatenate(parts)
+
+
+def _window_features(crops, estimates):
+    """The refinement's features of the landmark crops around each anchor's
+    estimate (N, 2 anchors, crop pixels): a list, anchor by anchor."""
+    parts = [[] for _ in refinement.ANCHORS]
+    for start, cells, energy in _cell_batches(crops, LANDMARK_SIZE, LANDMARK_CELL):
+        for k, part in enumerate(parts):
+            near = estimates[start:start + len(cells), 2 * k:2 * k + 2]
+            part.append(refinement.sampled(cells, energy, near, LANDMARK_CELL))
+    return [np.concatenate(part) for part in parts]
 
 
 def _landmark_part(arguments):
@@ -185,17 +210,34 @@ def augmented(rng, crops, points):
 def _point_heads(seed, x, crops, points):
     """The points' ridge rows over the crop features and the correction
     over a hidden layer fitted to what the ridge leaves: 'points',
-    'point_hidden' and 'point_corrections'."""
+    'point_hidden' and 'point_corrections'; and the refinement's rows
+    ('refinement': 'anchors', one set per anchor, and 'spread')."""
     rng = np.random.default_rng(seed)
     more_crops, more_points = augmented(rng, crops, points)
     x = np.concatenate([x, features(more_crops, LANDMARK_SIZE, LANDMARK_CELL)])
+    crops = np.concatenate([crops, more_crops])
     points = np.concatenate([points, more_points])
+    del more_crops
     linear = fitting.ridge(x, points, 30.0)
     correction = fitting.HiddenLayerRegression(x, points - fitting.apply(linear, x),
                                                HIDDEN_UNITS, rng)
     correction.train(EPOCHS)
     hidden, corrections = correction.rows()
-    return {'points': linear, 'point_hidden': hidden, 'point_corrections': corrections}
+    first = fitting.apply(linear, x) + fitting.hidden_logits(corrections,
+                                                             fitting.apply(hidden, x))
+    del x, correction
+    step = refinement.SAMPLE_STEP
+    crops, points, first = crops[::step], points[::step], first[::step]
+    anchors = refinement.anchor_rows()
+    starts = (first[:, anchors] + refinement.start_noise(rng, len(first))).astype(np.float32)
+    rows, moves = [], []
+    for k, window in enumerate(_window_features(crops, starts)):
+        near, start = anchors[2 * k:2 * k + 2], starts[:, 2 * k:2 * k + 2]
+        rows.append(refinement.fit(window, points[:, near] - start, rng))
+        moves.append(start + refinement.correct(rows[-1], window) - first[:, near])
+    spread = refinement.spread(np.concatenate(moves, 1), points - first)
+    return {'points': linear, 'point_hidden': hidden, 'point_corrections': corrections,
+            'refinement': {'anchors': rows, 'spread': spread}}
 
 
 def train_landmarks(seed, count=5000, log=print):
@@ -333,14 +375,22 @@ def _centred(rows, size, offset=True):
     return out
 
 
-def _points_head(layers, found, heads, convert, output):
+def _points_head(layers, found, cells, energy, heads, convert, output):
     """The points as the ridge head plus the correction over the hidden
-    layer, each row block in the output's units by convert(rows, offset)."""
+    layer, then moved by the refinement over the cells; each row block in
+    the output's units by convert(rows, offset)."""
     linear = layers_.head(layers, found, convert(heads['points'], True).astype(np.float32))
     hidden = layers.relu(layers_.head(layers, found, heads['point_hidden']))
     rows = convert(heads['point_corrections'], False).astype(np.float32)
-    correction = layers.conv(hidden, rows[:, :-1, None, None], rows[:, -1])
-    return layers.add(linear, correction, output=output)
+    points = layers.add(linear, layers_.rows_over(layers, hidden, rows))
+    # The anchors' first estimates again, in crop pixels, for their windows.
+    anchors = refinement.anchor_rows()
+    estimates = layers.add(layers_.head(layers, found, heads['points'][anchors]),
+                           layers_.rows_over(layers, hidden, heads['point_corrections'][anchors]))
+    moves = refinement.network_moves(layers, cells, energy, estimates, heads['refinement'],
+                                     lambda rows: convert(rows, False), LANDMARK_CELL,
+                                     layers_.CHANNELS, LANDMARK_SIZE // LANDMARK_CELL)
+    return layers.add(points, moves, output=output)
 
 
 def landmark_network(heads, kind, channels):
@@ -350,13 +400,15 @@ def landmark_network(heads, kind, channels):
     'extra' (centred "extra_landmarks", normalised 127.5 and 1/127.5)."""
     scale = 1.0 / 128.0 if kind == 'unit' else 1.0 / 127.5
     layers = layers_.OnnxLayers('input_image', channels, LANDMARK_SIZE, LANDMARK_SIZE)
-    found = banks(layers, 'input_image', channels, 127.5, scale, LANDMARK_SIZE, LANDMARK_CELL)
+    cells, energy = cells_and_energy(layers, 'input_image', channels, 127.5, scale, LANDMARK_SIZE,
+                                     LANDMARK_CELL)
+    found = banks(layers, cells, energy, LANDMARK_SIZE, LANDMARK_CELL)
     if kind == 'unit':
-        _points_head(layers, found, heads,
+        _points_head(layers, found, cells, energy, heads,
                      lambda rows, offset: _network_order(rows / LANDMARK_SIZE), 'landmark_1/output')
         outputs = [('landmark_1/output', None)]
     elif kind == 'pose':
-        _points_head(layers, found, heads,
+        _points_head(layers, found, cells, energy, heads,
                      lambda rows, offset: _network_order(_centred(rows, LANDMARK_SIZE, offset)),
                      'landmarks')
         outputs = [('landmarks', None), ('angles', heads['angles']),
@@ -375,7 +427,8 @@ def refiner_network(heads, channels, with_points=False):
     (four corrections), "y_cls_prob" (background, face, and a third class
     that stays 0) and, with_points, "y_landmark_pred"."""
     layers = layers_.OnnxLayers('input_data', channels, REFINER_SIZE, REFINER_SIZE)
-    found = banks(layers, 'input_data', channels, 127.5, 1.0 / 128.0, REFINER_SIZE)
+    found = banks(layers, *cells_and_energy(layers, 'input_data', channels, 127.5, 1.0 / 128.0,
+                                            REFINER_SIZE), REFINER_SIZE)
     layers_.head(layers, found, heads['deltas'].astype(np.float32), output='y_bbox_pred')
     never = np.zeros_like(heads['face'])
     never[:, -1] = -30.0

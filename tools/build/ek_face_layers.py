@@ -4,8 +4,8 @@ them on a batch of images (N, C, H, W) with the runtime's semantics, so that
 the heads are fitted on exactly the features the engine will compute.
 
 Only ops the converter takes are used: Conv (1x1 heads included), average
-pooling whose border windows count real cells only, ReLU, Add, Reshape,
-Transpose and Softmax.
+pooling whose border windows count real cells only, ReLU, Add, Min, Div,
+Mul (broadcasting as numpy does), Reshape, Transpose and Softmax.
 """
 import numpy as np
 from onnx import TensorProto, helper, numpy_helper
@@ -43,6 +43,13 @@ class OnnxLayers:
                                            pads=[pads] * 4))
         return output
 
+    def block_mean(self, x, height, width):
+        """The mean of each height x width block (disjoint blocks)."""
+        output = self._name('pool')
+        self.nodes.append(helper.make_node('AveragePool', [x], [output],
+                                           kernel_shape=[height, width], strides=[height, width]))
+        return output
+
     def max_pool(self, x, kernel, stride):
         output = self._name('max')
         self.nodes.append(helper.make_node('MaxPool', [x], [output], kernel_shape=[kernel, kernel],
@@ -77,6 +84,11 @@ class OnnxLayers:
     def div(self, a, b):
         output = self._name('div')
         self.nodes.append(helper.make_node('Div', [a, b], [output]))
+        return output
+
+    def mul(self, a, b):
+        output = self._name('mul')
+        self.nodes.append(helper.make_node('Mul', [a, b], [output]))
         return output
 
     def reshape(self, x, shape, output=None):
@@ -143,6 +155,10 @@ class NumpyLayers:
         counts = _windows(_pad(ones, pads), kernel, stride, 1).sum((2, 3))
         return (sums / counts).astype(np.float32)
 
+    def block_mean(self, x, height, width):
+        n, c, h, w = x.shape
+        return x.reshape(n, c, h // height, height, w // width, width).mean((3, 5))
+
     def max_pool(self, x, kernel, stride):
         n, c, h, w = x.shape
         if kernel == stride and h % kernel == 0 and w % kernel == 0:
@@ -172,6 +188,9 @@ class NumpyLayers:
 
     def div(self, a, b):
         return a / b
+
+    def mul(self, a, b):
+        return a * b
 
     def reshape(self, x, shape, output=None):
         return x.reshape((x.shape[0],) + tuple(shape[1:]))
@@ -244,6 +263,12 @@ def energy_sum(layers, energy):
     weights = np.zeros((1, CHANNELS, 1, 1), np.float32)
     weights[0, :8] = 1.0
     return layers.conv(energy, weights, [0.0])
+
+
+def rows_over(layers, x, rows):
+    """A 1x1 convolution of x (1, inputs, 1, 1) by weight rows (outputs x
+    (inputs + 1), bias last)."""
+    return layers.conv(x, rows[:, :-1, None, None], rows[:, -1])
 
 
 def head(layers, banks, weights, output=None):

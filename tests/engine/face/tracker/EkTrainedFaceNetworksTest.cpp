@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -271,11 +272,20 @@ double noseTipError(const float* found, const float* truth)
            (right - left);
 }
 
+// The value that `share` of `values` do not exceed (nearest rank).
+double quantile(std::vector<double> values, double share)
+{
+    const auto rank = values.begin() + std::ptrdiff_t(share * double(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), rank, values.end());
+    return *rank;
+}
+
 } // namespace
 
 // The points miss by at most a third of what the mean shape placed in the true
-// box misses, and the nose tip by under 4.5 % of the face width on average:
-// an AR pose fitted to the points puts its nose tip where the network does.
+// box misses, and the nose tip of nine crops in ten by under 3 % of the face
+// width (under 2 % on average): the share by which an AR pose anchored on the
+// nose may miss.
 TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndTheAngles)
 {
     const SHeldOutCrops held;
@@ -296,7 +306,8 @@ TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndT
         CEkFaceLandmarkNet net(model.data(), model.size(), kVideoMode, c.version,
                                EkFaceLandmarkScheme::Points106, &status);
         ASSERT_EQ(status, 0);
-        double error = 0, noseError = 0, confidence = 0;
+        double error = 0, confidence = 0;
+        std::vector<double> noseErrors;
         std::array<double, 3> angleError{};
         std::vector<float> points(2 * kPoints);
         for (size_t n = 0; n < held.count(); ++n) {
@@ -310,7 +321,7 @@ TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndT
                           : net.predict(image, line, 0, 0, 1.0f, points.data(), format),
                       0);
             error += pointError(points.data(), held.points(n), kPoints) / double(held.count());
-            noseError += noseTipError(points.data(), held.points(n)) / double(held.count());
+            noseErrors.push_back(noseTipError(points.data(), held.points(n)));
             confidence += faceConfidence / double(held.count());
             float angles[3];
             net.angles(&angles[0], &angles[1], &angles[2]);
@@ -318,9 +329,15 @@ TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndT
                 angleError[k] += std::fabs(angles[k] - held.pose(n)[k]) / double(held.count());
         }
         RecordProperty(std::string(c.network) + " error ratio", std::to_string(error / baseline));
+        const double noseError =
+            std::accumulate(noseErrors.begin(), noseErrors.end(), 0.0) / double(noseErrors.size());
+        const double noseNinetieth = quantile(noseErrors, 0.9);
         RecordProperty(std::string(c.network) + " nose tip error", std::to_string(noseError));
+        RecordProperty(std::string(c.network) + " nose tip error, 90th percentile",
+                       std::to_string(noseNinetieth));
         EXPECT_LE(error, baseline / 3) << "mean-shape error " << baseline;
-        EXPECT_LE(noseError, 0.045);
+        EXPECT_LE(noseError, 0.02);
+        EXPECT_LE(noseNinetieth, 0.03);
         if (c.centred) {
             // Pitch, yaw and roll: mean absolute errors in degrees.
             for (double e : angleError)

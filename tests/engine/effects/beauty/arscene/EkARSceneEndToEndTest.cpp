@@ -213,11 +213,10 @@ TEST_F(EkARSceneEndToEndTest, TwoGeneratedFacesGetPosesWhoseNoseTipsLieOnTheDraw
 
 // The networks trained at build time (package "face-106-1.2.2") on two faces
 // drawn as their training scenes draw them: both are found from the second
-// frame on, and each pose shows the mean nose tip on the landmark network's
-// own nose tip. That network misses the drawn nose tips of its held-out crops
-// by about 3 % of the face width (median; 3.4 % mean, one crop in ten by over
-// 6 %), so what the poses miss here (4.2 and 2.9 %) is the network's; it is
-// recorded and held under 5 %.
+// frame on, and each pose shows the mean nose tip within 3 % of the face width
+// of the drawn one. The pose is fitted to all 106 points, so its nose tip lies
+// where the points together put it, near the network's own nose tip (whose
+// held-out misses stay under 3 % in nine crops of ten) but not on it.
 TEST_F(EkARSceneEndToEndTest, TwoSceneDrawnFacesGetPosesOnTheTrainedNetworksNoseTips)
 {
     const CEkFacePackageFiles files;
@@ -235,12 +234,12 @@ TEST_F(EkARSceneEndToEndTest, TwoSceneDrawnFacesGetPosesOnTheTrainedNetworksNose
         ASSERT_TRUE(posedNose(state, truth.box, &nose))
             << "a face over " << truth.box[0] << "," << truth.box[1];
         const float width = truth.box[2] - truth.box[0];
-        EXPECT_LE(distance(nose.projected, nose.landmark) / width, 0.01f)
+        EXPECT_LE(distance(nose.projected, nose.landmark) / width, 0.03f)
             << "nose tip at " << nose.projected[0] << "," << nose.projected[1]
             << ", the network's at " << nose.landmark[0] << "," << nose.landmark[1];
         const float miss = distance(nose.projected, truth.noseTip) / width;
         RecordProperty("nose_tip_miss_of_face_width_" + std::to_string(k), std::to_string(miss));
-        EXPECT_LE(miss, 0.05f) << "nose tip at " << nose.projected[0] << "," << nose.projected[1]
+        EXPECT_LE(miss, 0.03f) << "nose tip at " << nose.projected[0] << "," << nose.projected[1]
                                << ", drawn at " << truth.noseTip[0] << "," << truth.noseTip[1];
     }
 }
