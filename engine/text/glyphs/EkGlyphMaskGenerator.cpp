@@ -14,6 +14,10 @@ namespace {
 
 constexpr int32_t kPoolSize = 4;
 constexpr int32_t kPadding = 1;
+// Bytes of mask images, and of mask textures, kept for the next call: the
+// masks of some two hundred glyphs at 256 pixels, far less than the heap
+// the editor's allocator keeps anyway.
+constexpr size_t kPooledMaskBytes = size_t(32) << 20;
 
 SEkRectF toRect(const SEkTextRect& rect)
 {
@@ -56,7 +60,8 @@ CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraRef<CXraTexture> 
 } // namespace
 
 CEkGlyphMaskGenerator::CEkGlyphMaskGenerator(int32_t maxMaskSize)
-    : m_renderContext(CXraContext::GetCurrentContext()), m_maxMaskSize(maxMaskSize)
+    : m_renderContext(CXraContext::GetCurrentContext()), m_maxMaskSize(maxMaskSize),
+      m_images(kPooledMaskBytes), m_textures(kPooledMaskBytes)
 {
 }
 
@@ -128,6 +133,10 @@ void CEkGlyphMaskGenerator::generateMasks(
     if (flags & EkGlyphMaskMeasureOnly) {
         measure(job, contexts, output);
         return;
+    }
+    if (job.useCpu) {
+        m_images.startCall();
+        m_textures.startCall();
     }
     prepareGlyphs(job, contexts);
     if (job.useCpu)
@@ -217,9 +226,8 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
         int32_t size[2];
         maskGeometry(job, *context, 0.0f, size, context->maskRect);
         // Bodies and outlines are white coverage; colour glyphs keep their colours.
-        context->bodyImage = context->isColorGlyph
-                                 ? CEkPlatformImage(size[0], size[1])
-                                 : CEkPlatformImage::whiteCoverage(size[0], size[1]);
+        context->bodyImage = context->isColorGlyph ? CEkPlatformImage(size[0], size[1])
+                                                   : m_images.take(size[0], size[1]);
         context->bodyImage.fill(transparent);
     }
     CEkPlatformImage& body = context->bodyImage;
@@ -245,7 +253,7 @@ void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context
         int32_t size[2];
         SEkRectF rect;
         maskGeometry(job, *context, width / 2.0f, size, rect);
-        CEkPlatformImage image = CEkPlatformImage::whiteCoverage(size[0], size[1]);
+        CEkPlatformImage image = m_images.take(size[0], size[1]);
         if (!image.isNull()) {
             image.fill(transparent);
             if (image.beginPaint() && image.setWorldRect(rect.x, rect.y, rect.width, rect.height))
@@ -280,7 +288,7 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
     }
 }
 
-void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& contexts) const
+void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& contexts)
 {
     // The same sizes as the images the workers draw (rasterizeOnCpu); only
     // the fields the workers leave alone are written here.
@@ -291,25 +299,29 @@ void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& cont
         int32_t size[2];
         SEkRectF covered;
         maskGeometry(job, context, 0.0f, size, covered);
-        context.bodyTexture = createUploadTexture(XraFormatR8, size);
+        context.bodyTexture = m_textures.take(m_renderContext, size[0], size[1]);
         for (const StrokeWidth& stroke : job.strokeWidths) {
             maskGeometry(job, context, stroke.width / 2.0f, size, covered);
-            context.outlineTextures.push_back(createUploadTexture(XraFormatR8, size));
+            context.outlineTextures.push_back(m_textures.take(m_renderContext, size[0], size[1]));
         }
     }
 }
 
-void CEkGlyphMaskGenerator::uploadCpuMasks(GlyphContext& context) const
+void CEkGlyphMaskGenerator::uploadCpuMasks(GlyphContext& context)
 {
-    context.bodyTexture =
-        context.isColorGlyph
-            ? uploadToNewTexture(context.bodyImage)
-            : upload(context.bodyImage, std::move(context.bodyTexture), m_renderContext);
+    if (context.isColorGlyph)
+        context.bodyTexture = uploadToNewTexture(context.bodyImage);
+    else {
+        context.bodyTexture =
+            upload(context.bodyImage, std::move(context.bodyTexture), m_renderContext);
+        m_images.give(context.bodyImage);
+    }
     context.bodyImage = CEkPlatformImage();
     context.outlineTextures.resize(context.outlineImages.size());
     for (size_t i = 0; i < context.outlineImages.size(); ++i) {
         context.outlineTextures[i] = upload(context.outlineImages[i].second,
                                             std::move(context.outlineTextures[i]), m_renderContext);
+        m_images.give(context.outlineImages[i].second);
         context.outlineImages[i].second = CEkPlatformImage();
     }
 }

@@ -7,6 +7,8 @@
 // renderer is at hand, filled by the path renderer straight into textures.
 #include "engine/render/frames/EkPlatformImage.h"
 #include "engine/text/glyphs/EkCountedPtr.h"
+#include "engine/text/glyphs/EkGlyphMaskImagePool.h"
+#include "engine/text/glyphs/EkGlyphMaskTexturePool.h"
 #include "engine/text/glyphs/EkGlyphMasks.h"
 #include "engine/text/vector/EkGraphicsPath.h"
 
@@ -133,8 +135,8 @@ private:
     void createContexts(const Job& job, const std::vector<SEkGlyphKey>& keys, Contexts& contexts);
     void prepareGlyphs(const Job& job, Contexts& contexts);
     void measure(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
-    void createCpuMaskTextures(const Job& job, Contexts& contexts) const;
-    void uploadCpuMasks(GlyphContext& context) const;
+    void createCpuMaskTextures(const Job& job, Contexts& contexts);
+    void uploadCpuMasks(GlyphContext& context);
     void collectCpuResults(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
     void rasterizeOnGpu(const Job& job, Contexts& contexts, EkGlyphMaskMap& output);
     CXraRef<CXraTexture> createMaskTexture(const int32_t size[2]) const;
@@ -150,6 +152,9 @@ private:
     CXraContext* m_renderContext;
     int32_t m_maxMaskSize;
     std::unique_ptr<CEkThreadPool> m_pool;
+    // CPU masks' images and textures, reused from call to call.
+    CEkGlyphMaskImagePool m_images;
+    CEkGlyphMaskTexturePool m_textures;
 };
 
 // A toolkit generator for the render context current on this thread.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -241,6 +242,64 @@ TEST_F(EkGlyphMaskGeneratorTest, BodyAndOutlineMasksMatchTheToolkitsFill)
             EXPECT_GE(common / inked, 0.97) << family << " outline " << key.col;
         }
     }
+}
+
+// Images and textures of a call come back for the next call's masks of the
+// same sizes: what they held before (here aliased masks) never shows, and a
+// texture the caller still holds is neither handed out again nor rewritten.
+TEST_F(EkGlyphMaskGeneratorTest, ReusedImagesAndTexturesGiveTheMasksOfNewOnes)
+{
+    auto caption = description({component(SEkCaptionRenderComponent::Outline, 4.0f)});
+    auto face = font("DejaVu Sans");
+    auto text = layout("g&W", face.get());
+    const auto picturesOf = [&](const EkGlyphMaskMap& masks, std::vector<EkRgbaImage>& out) {
+        for (const auto& [key, glyph] : masks) {
+            out.push_back(glyph.bodyTexture ? pictureOf(glyph.bodyTexture.Get()) : EkRgbaImage());
+            for (const SEkGlyphOutlineMask& outline : glyph.outlines)
+                out.push_back(outline.texture ? pictureOf(outline.texture.Get()) : EkRgbaImage());
+        }
+    };
+    const auto texturesOf = [](const EkGlyphMaskMap& masks) {
+        std::set<CXraTexture*> textures;
+        for (const auto& [key, glyph] : masks) {
+            textures.insert(glyph.bodyTexture.Get());
+            for (const SEkGlyphOutlineMask& outline : glyph.outlines)
+                textures.insert(outline.texture.Get());
+        }
+        textures.erase(nullptr);
+        return textures;
+    };
+
+    std::vector<EkRgbaImage> expected, aliased, reused, again;
+    {
+        std::unique_ptr<CEkGlyphMaskGenerator> fresh(EkCreateGlyphMaskGenerator(4096));
+        EkGlyphMaskMap masks;
+        fresh->generateMasks(text.get(), {}, caption.get(), 1.0f, 0.3f, m_manager, nullptr, 0,
+                             masks);
+        picturesOf(masks, expected);
+    }
+    std::set<CXraTexture*> first;
+    {
+        EkGlyphMaskMap masks;
+        generate(text.get(), {}, caption.get(), 0.3f, EkGlyphMaskNoAntialias, masks);
+        picturesOf(masks, aliased);
+        first = texturesOf(masks);
+    }
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_NE(aliased, expected);
+
+    EkGlyphMaskMap held;
+    generate(text.get(), {}, caption.get(), 0.3f, 0, held);
+    EXPECT_EQ(texturesOf(held), first);
+    picturesOf(held, reused);
+    EXPECT_EQ(reused, expected);
+
+    EkGlyphMaskMap other;
+    generate(text.get(), {}, caption.get(), 0.3f, EkGlyphMaskNoAntialias, other);
+    for (CXraTexture* texture : texturesOf(other))
+        EXPECT_EQ(first.count(texture), 0u);
+    picturesOf(held, again);
+    EXPECT_EQ(again, expected);
 }
 
 // A caption's glyphs at 48 pixels, their pens between pixels: each mask is
