@@ -8,9 +8,11 @@
 #
 #   --jobs N         cores to pin the build and the tests to, and JOBS (default 2)
 #   --rev REV        commit to clone (default HEAD; uncommitted changes are not seen)
-#   --cold           start from an empty compiler cache (a fresh one in the temporary
-#                    folder, or DIR emptied when --cache-dir is given)
-#   --cache-dir DIR  compiler cache to use and keep (default: the user's own)
+#   --cold           start from an empty compiler cache and build step cache (fresh
+#                    ones in the temporary folder, or DIR emptied when --cache-dir
+#                    is given)
+#   --cache-dir DIR  compiler cache to use and keep, with the build step cache in
+#                    DIR/build-steps (default: the user's own)
 #   --cmake-args A   passed to make as CMAKE_ARGS (e.g. -DEK_PCH=OFF)
 #   --cores LIST     the cores to pin to, as taskset takes them (default the first
 #                    N), so that a timing run can stay off cores others are using
@@ -63,16 +65,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The build step cache (the trainings' outputs) lives beside the compiler
+# cache and is emptied with it.
 if [[ -n "$cache_dir" ]]; then
     mkdir -p "$cache_dir"
     export CCACHE_DIR=$(cd "$cache_dir" && pwd)
+    export EK_STEP_CACHE_DIR=$CCACHE_DIR/build-steps
 elif ((cold)); then
     export CCACHE_DIR=$work/ccache
+    export EK_STEP_CACHE_DIR=$work/build-steps
 fi
 if ((cold)) && command -v ccache >/dev/null; then
     mkdir -p "${CCACHE_DIR:?}"
     ccache --clear >/dev/null
     ccache --zero-stats >/dev/null
+fi
+if ((cold)); then
+    rm -rf "${EK_STEP_CACHE_DIR:?}"
 fi
 
 git clone --quiet --no-checkout "$repo" "$work/src"
@@ -141,6 +150,9 @@ if command -v ccache >/dev/null; then
     echo "== Compiler cache"
     ccache --show-stats | sed -n '/Hits:/,/Misses:/p'
 fi
+echo
+echo "== Build step cache"
+grep -h "restored from the build step cache" "$log" || echo "every cached step ran"
 
 echo
 echo "== Summary ($jobs cores)"
