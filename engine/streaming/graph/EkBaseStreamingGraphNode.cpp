@@ -105,17 +105,26 @@ bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame,
     return true;
 }
 
+namespace {
+
+// Drops the slot's frame, releasing it unless its reference was handed on.
+void releaseSlotFrame(SEkGraphInputSlot& slot)
+{
+    if (slot.handedOn) {
+        slot.frame = nullptr;
+        slot.handedOn = false;
+    }
+    else {
+        EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
+    }
+}
+
+} // namespace
+
 void CEkBaseStreamingGraphNode::releaseInputFrames()
 {
-    for (SEkGraphInputSlot& slot : m_inputs) {
-        if (slot.handedOn) {
-            slot.frame = nullptr;
-            slot.handedOn = false;
-        }
-        else {
-            EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
-        }
-    }
+    for (SEkGraphInputSlot& slot : m_inputs)
+        releaseSlotFrame(slot);
 }
 
 IEkVideoFrame* CEkBaseStreamingGraphNode::handOnInput(IEkVideoFrame* frame)
@@ -138,7 +147,8 @@ IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()
 
 void CEkBaseStreamingGraphNode::rearm()
 {
-    releaseInputFrames();
-    for (SEkGraphInputSlot& slot : m_inputs)
+    for (SEkGraphInputSlot& slot : m_inputs) {
+        releaseSlotFrame(slot);
         slot.filled = slot.absent;
+    }
 }
