@@ -6,7 +6,8 @@
 
 CEkBaseStreamingGraphNode::CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph,
                                                      uint32_t inputCount)
-    : m_graph(graph), m_inputs(inputCount), m_inputFrameList(inputCount)
+    : m_graph(graph), m_inputs(inputCount), m_unfilledInputs(inputCount),
+      m_inputFrameList(inputCount)
 {
 }
 
@@ -24,11 +25,7 @@ CEkBaseStreamingGraphNode::~CEkBaseStreamingGraphNode()
 
 bool CEkBaseStreamingGraphNode::isReady() const
 {
-    for (const SEkGraphInputSlot& slot : m_inputs) {
-        if (!slot.filled)
-            return false;
-    }
-    return true;
+    return m_unfilledInputs == 0;
 }
 
 bool CEkBaseStreamingGraphNode::connect(CEkBaseStreamingGraphNode* producer,
@@ -86,7 +83,8 @@ bool CEkBaseStreamingGraphNode::fillInputWithNothing(uint32_t index)
 void CEkBaseStreamingGraphNode::releaseHeldObjects()
 {
     releaseInputFrames();
-    setCachedFrame(nullptr);
+    if (m_cachedFrame)
+        setCachedFrame(nullptr);
 }
 
 bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt)
@@ -102,6 +100,7 @@ bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame,
         EkAssignCounted(&slot.frame, frame);
     }
     slot.filled = true;
+    --m_unfilledInputs;
     return true;
 }
 
@@ -147,8 +146,10 @@ IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()
 
 void CEkBaseStreamingGraphNode::rearm()
 {
+    m_unfilledInputs = 0;
     for (SEkGraphInputSlot& slot : m_inputs) {
         releaseSlotFrame(slot);
         slot.filled = slot.absent;
+        m_unfilledInputs += slot.absent ? 0 : 1;
     }
 }

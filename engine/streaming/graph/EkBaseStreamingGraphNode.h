@@ -121,6 +121,8 @@ private:
     CEkBaseStreamingGraphNode* m_consumer = nullptr;
     uint32_t m_consumerIndex = 0;
     std::vector<SEkGraphInputSlot> m_inputs;
+    // The inputs not filled yet, so that readiness needs no walk.
+    uint32_t m_unfilledInputs;
     // Room for inputFrames(), kept across frames so that a run allocates
     // nothing.
     mutable std::vector<IEkVideoFrame*> m_inputFrameList;
