@@ -40,11 +40,6 @@ bool CEkBaseStreamingGraphNode::connect(CEkBaseStreamingGraphNode* producer,
     return true;
 }
 
-IEkVideoFrame* CEkBaseStreamingGraphNode::inputFrame(uint32_t index) const
-{
-    return index < m_inputs.size() ? m_inputs[index].frame : nullptr;
-}
-
 IEkVideoFrame** CEkBaseStreamingGraphNode::inputFrames() const
 {
     for (size_t i = 0; i < m_inputs.size(); ++i)
@@ -87,11 +82,9 @@ void CEkBaseStreamingGraphNode::releaseHeldObjects()
         setCachedFrame(nullptr);
 }
 
-bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt)
+void CEkBaseStreamingGraphNode::assignSlotFrame(SEkGraphInputSlot& slot, IEkVideoFrame* frame,
+                                                bool adopt)
 {
-    if (index >= m_inputs.size() || m_inputs[index].filled)
-        return false;
-    SEkGraphInputSlot& slot = m_inputs[index];
     if (adopt) {
         EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
         slot.frame = frame;
@@ -99,15 +92,9 @@ bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame,
     else {
         EkAssignCounted(&slot.frame, frame);
     }
-    slot.filled = true;
-    --m_unfilledInputs;
-    return true;
 }
 
-namespace {
-
-// Drops the slot's frame, releasing it unless its reference was handed on.
-void releaseSlotFrame(SEkGraphInputSlot& slot)
+void CEkBaseStreamingGraphNode::releaseSlotFrame(SEkGraphInputSlot& slot)
 {
     if (slot.handedOn) {
         slot.frame = nullptr;
@@ -116,14 +103,6 @@ void releaseSlotFrame(SEkGraphInputSlot& slot)
     else {
         EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
     }
-}
-
-} // namespace
-
-void CEkBaseStreamingGraphNode::releaseInputFrames()
-{
-    for (SEkGraphInputSlot& slot : m_inputs)
-        releaseSlotFrame(slot);
 }
 
 IEkVideoFrame* CEkBaseStreamingGraphNode::handOnInput(IEkVideoFrame* frame)
@@ -148,7 +127,8 @@ void CEkBaseStreamingGraphNode::rearm()
 {
     m_unfilledInputs = 0;
     for (SEkGraphInputSlot& slot : m_inputs) {
-        releaseSlotFrame(slot);
+        if (slot.frame || slot.handedOn)
+            releaseSlotFrame(slot);
         slot.filled = slot.absent;
         m_unfilledInputs += slot.absent ? 0 : 1;
     }
