@@ -122,14 +122,3 @@ IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()
     m_inputs[0].frame = nullptr;
     return frame;
 }
-
-void CEkBaseStreamingGraphNode::rearm()
-{
-    m_unfilledInputs = 0;
-    for (SEkGraphInputSlot& slot : m_inputs) {
-        if (slot.frame || slot.handedOn)
-            releaseSlotFrame(slot);
-        slot.filled = slot.absent;
-        m_unfilledInputs += slot.absent ? 0 : 1;
-    }
-}

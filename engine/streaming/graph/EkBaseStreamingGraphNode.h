@@ -144,7 +144,16 @@ private:
     // Input 0's frame with the slot's reference; the slot stays filled.
     IEkVideoFrame* takeInputFrame();
     // Empties the inputs for the next frame of a reused graph.
-    void rearm();
+    void rearm()
+    {
+        m_unfilledInputs = 0;
+        for (SEkGraphInputSlot& slot : m_inputs) {
+            if (slot.frame || slot.handedOn)
+                releaseSlotFrame(slot);
+            slot.filled = slot.absent;
+            m_unfilledInputs += slot.absent ? 0 : 1;
+        }
+    }
 
     CEkStreamingVideoGraph* const m_graph;
     CEkBaseStreamingGraphNode* m_consumer = nullptr;
