@@ -6,7 +6,8 @@
 
 CEkBaseStreamingGraphNode::CEkBaseStreamingGraphNode(CEkStreamingVideoGraph* graph,
                                                      uint32_t inputCount)
-    : m_graph(graph), m_inputs(inputCount), m_inputFrameList(inputCount)
+    : m_graph(graph), m_inputs(inputCount), m_unfilledInputs(inputCount),
+      m_inputFrameList(inputCount)
 {
 }
 
@@ -24,11 +25,7 @@ CEkBaseStreamingGraphNode::~CEkBaseStreamingGraphNode()
 
 bool CEkBaseStreamingGraphNode::isReady() const
 {
-    for (const SEkGraphInputSlot& slot : m_inputs) {
-        if (!slot.filled)
-            return false;
-    }
-    return true;
+    return m_unfilledInputs == 0;
 }
 
 bool CEkBaseStreamingGraphNode::connect(CEkBaseStreamingGraphNode* producer,
@@ -41,11 +38,6 @@ bool CEkBaseStreamingGraphNode::connect(CEkBaseStreamingGraphNode* producer,
     producer->m_consumerIndex = index;
     consumer->m_inputs[index].producer = producer;
     return true;
-}
-
-IEkVideoFrame* CEkBaseStreamingGraphNode::inputFrame(uint32_t index) const
-{
-    return index < m_inputs.size() ? m_inputs[index].frame : nullptr;
 }
 
 IEkVideoFrame** CEkBaseStreamingGraphNode::inputFrames() const
@@ -86,14 +78,13 @@ bool CEkBaseStreamingGraphNode::fillInputWithNothing(uint32_t index)
 void CEkBaseStreamingGraphNode::releaseHeldObjects()
 {
     releaseInputFrames();
-    setCachedFrame(nullptr);
+    if (m_cachedFrame)
+        setCachedFrame(nullptr);
 }
 
-bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt)
+void CEkBaseStreamingGraphNode::assignSlotFrame(SEkGraphInputSlot& slot, IEkVideoFrame* frame,
+                                                bool adopt)
 {
-    if (index >= m_inputs.size() || m_inputs[index].filled)
-        return false;
-    SEkGraphInputSlot& slot = m_inputs[index];
     if (adopt) {
         EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
         slot.frame = frame;
@@ -101,20 +92,16 @@ bool CEkBaseStreamingGraphNode::storeInput(uint32_t index, IEkVideoFrame* frame,
     else {
         EkAssignCounted(&slot.frame, frame);
     }
-    slot.filled = true;
-    return true;
 }
 
-void CEkBaseStreamingGraphNode::releaseInputFrames()
+void CEkBaseStreamingGraphNode::releaseSlotFrame(SEkGraphInputSlot& slot)
 {
-    for (SEkGraphInputSlot& slot : m_inputs) {
-        if (slot.handedOn) {
-            slot.frame = nullptr;
-            slot.handedOn = false;
-        }
-        else {
-            EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
-        }
+    if (slot.handedOn) {
+        slot.frame = nullptr;
+        slot.handedOn = false;
+    }
+    else {
+        EkAssignCounted<IEkVideoFrame>(&slot.frame, nullptr);
     }
 }
 
@@ -134,11 +121,4 @@ IEkVideoFrame* CEkBaseStreamingGraphNode::takeInputFrame()
     IEkVideoFrame* frame = m_inputs[0].frame;
     m_inputs[0].frame = nullptr;
     return frame;
-}
-
-void CEkBaseStreamingGraphNode::rearm()
-{
-    releaseInputFrames();
-    for (SEkGraphInputSlot& slot : m_inputs)
-        slot.filled = slot.absent;
 }

@@ -74,7 +74,10 @@ public:
     uint32_t inputCount() const { return uint32_t(m_inputs.size()); }
     const SEkGraphInputSlot& input(uint32_t index) const { return m_inputs[index]; }
     // Without a reference added; null when absent.
-    IEkVideoFrame* inputFrame(uint32_t index) const;
+    IEkVideoFrame* inputFrame(uint32_t index) const
+    {
+        return index < m_inputs.size() ? m_inputs[index].frame : nullptr;
+    }
     // Every input frame in input order (without references), for a render
     // call; valid until the next call.
     IEkVideoFrame** inputFrames() const;
@@ -108,19 +111,56 @@ private:
 
     // Stores a frame (counted) and marks the slot filled; false when out of
     // range or already filled. With `adopt` the slot takes over the
-    // caller's reference instead of adding its own.
-    bool storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt = false);
+    // caller's reference instead of adding its own. Inline, as the graph
+    // stores every frame of every node through it.
+    bool storeInput(uint32_t index, IEkVideoFrame* frame, bool adopt = false)
+    {
+        if (index >= m_inputs.size() || m_inputs[index].filled)
+            return false;
+        SEkGraphInputSlot& slot = m_inputs[index];
+        // An empty slot that takes over a reference, or nothing, counts none.
+        if (slot.frame || (frame && !adopt))
+            assignSlotFrame(slot, frame, adopt);
+        else
+            slot.frame = frame;
+        slot.filled = true;
+        --m_unfilledInputs;
+        return true;
+    }
     // Releases every input frame; the slots stay filled.
-    void releaseInputFrames();
+    void releaseInputFrames()
+    {
+        for (SEkGraphInputSlot& slot : m_inputs) {
+            if (slot.frame || slot.handedOn)
+                releaseSlotFrame(slot);
+        }
+    }
+    // The slot's frame replaced, with a reference of its own or (`adopt`)
+    // the caller's.
+    static void assignSlotFrame(SEkGraphInputSlot& slot, IEkVideoFrame* frame, bool adopt);
+    // Drops the slot's frame, releasing it unless its reference was handed
+    // on.
+    static void releaseSlotFrame(SEkGraphInputSlot& slot);
     // Input 0's frame with the slot's reference; the slot stays filled.
     IEkVideoFrame* takeInputFrame();
     // Empties the inputs for the next frame of a reused graph.
-    void rearm();
+    void rearm()
+    {
+        m_unfilledInputs = 0;
+        for (SEkGraphInputSlot& slot : m_inputs) {
+            if (slot.frame || slot.handedOn)
+                releaseSlotFrame(slot);
+            slot.filled = slot.absent;
+            m_unfilledInputs += slot.absent ? 0 : 1;
+        }
+    }
 
     CEkStreamingVideoGraph* const m_graph;
     CEkBaseStreamingGraphNode* m_consumer = nullptr;
     uint32_t m_consumerIndex = 0;
     std::vector<SEkGraphInputSlot> m_inputs;
+    // The inputs not filled yet, so that readiness needs no walk.
+    uint32_t m_unfilledInputs;
     // Room for inputFrames(), kept across frames so that a run allocates
     // nothing.
     mutable std::vector<IEkVideoFrame*> m_inputFrameList;

@@ -42,7 +42,8 @@ CEkStreamingEffectNode::~CEkStreamingEffectNode()
 void CEkStreamingEffectNode::releaseHeldObjects()
 {
     CEkBaseStreamingGraphNode::releaseHeldObjects();
-    setExternalContext(nullptr);
+    if (m_externalContext)
+        setExternalContext(nullptr);
 }
 
 void CEkStreamingEffectNode::setExternalContext(IUnknown* object)

@@ -58,8 +58,21 @@ SEkTransitionWindow EkTransitionWindow(int64_t effectIn, int64_t effectOut, floa
 
 CEkStreamingTransitionNode::CEkStreamingTransitionNode(CEkStreamingVideoGraph* graph,
                                                        CEkStreamingTransition* transition)
-    : CEkStreamingEffectNode(graph, 2, transition->effectName), m_transition(transition)
+    : CEkStreamingEffectNode(graph, 2, transition->effectName), m_transition(transition),
+      m_nameRule(nameRule(transition->effectName))
 {
+}
+
+CEkStreamingTransitionNode::NameRule
+CEkStreamingTransitionNode::nameRule(const CEkByteArray& effectName)
+{
+    if (effectName == "plugin video fx")
+        return NameRule::PlugIn;
+    if (effectName == CEkByteArray("storyboard wipe"))
+        return NameRule::WipeMatch;
+    if (effectName == CEkByteArray("storyboard3d"))
+        return NameRule::Storyboard3dMatch;
+    return NameRule::None;
 }
 
 IEkVideoFrame* CEkStreamingTransitionNode::process()
@@ -84,7 +97,7 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
         return nullptr;
     // Plug-in transitions take their progress through the plug-in host,
     // which this engine does not carry: they draw nothing.
-    if (effectName() == "plugin video fx")
+    if (m_nameRule == NameRule::PlugIn)
         return nullptr;
     if (info->progressParamId == 0) {
         ekCritical() << "Invalid progress parameter id!";
@@ -112,9 +125,9 @@ IEkVideoFrame* CEkStreamingTransitionNode::render(IEkVideoFrame* outgoing, IEkVi
     const double progress = double(time - window.start) / double(window.end - window.start);
     settings->SetFloatVal(info->progressParamId, progress);
     if (window.match) {
-        if (effectName() == CEkByteArray("storyboard wipe"))
+        if (m_nameRule == NameRule::WipeMatch)
             settings->SetBooleanVal(kWipeMatchParam, true);
-        else if (effectName() == CEkByteArray("storyboard3d"))
+        else if (m_nameRule == NameRule::Storyboard3dMatch)
             settings->SetBooleanVal(kStoryboard3dMatchParam, true);
     }
     IEkEffectContext* context =

@@ -28,9 +28,15 @@ public:
     CEkStreamingTransition* transition() const { return m_transition; }
 
 private:
+    // What the effect's name makes of the render, read once from the name
+    // the node keeps.
+    enum class NameRule : uint8_t { None, PlugIn, WipeMatch, Storyboard3dMatch };
+    static NameRule nameRule(const CEkByteArray& effectName);
+
     IEkVideoFrame* render(IEkVideoFrame* outgoing, IEkVideoFrame* incoming);
 
     CEkStreamingTransition* const m_transition;
+    const NameRule m_nameRule;
 };
 
 // The sub-effect at an index of a transition, drawn over its result.

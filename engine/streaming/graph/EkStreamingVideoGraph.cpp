@@ -185,10 +185,10 @@ bool CEkStreamingVideoGraph::evaluateReadySources()
 bool CEkStreamingVideoGraph::hasReadySource() const
 {
     bool waiting = false;
-    for (const auto& entry : m_sources) {
-        if (!entry.second->isWaiting())
+    for (const SSourceEntry& entry : m_sources) {
+        if (!entry.node->isWaiting())
             continue;
-        if (entry.second->isReady())
+        if (entry.node->isReady())
             return true;
         waiting = true;
     }
@@ -198,9 +198,9 @@ bool CEkStreamingVideoGraph::hasReadySource() const
 std::map<int32_t, CEkStreamingSourceNode*> CEkStreamingVideoGraph::sources() const
 {
     std::map<int32_t, CEkStreamingSourceNode*> waiting;
-    for (const auto& entry : m_sources) {
-        if (entry.second->isWaiting())
-            waiting.insert(entry);
+    for (const SSourceEntry& entry : m_sources) {
+        if (entry.node->isWaiting())
+            waiting.emplace(entry.trackIndex, entry.node);
     }
     return waiting;
 }
@@ -251,13 +251,21 @@ void CEkStreamingVideoGraph::fenceCheck(IEkVideoFrame* frame)
 
 void CEkStreamingVideoGraph::enterSource(CEkStreamingSourceNode* node)
 {
-    m_sources.emplace(node->trackIndex(), node);
+    const int32_t track = node->trackIndex();
+    const auto place = std::lower_bound(
+        m_sources.begin(), m_sources.end(), track,
+        [](const SSourceEntry& entry, int32_t index) { return entry.trackIndex < index; });
+    if (place == m_sources.end() || place->trackIndex != track)
+        m_sources.insert(place, {track, node});
 }
 
 CEkStreamingSourceNode* CEkStreamingVideoGraph::sourceNode(int32_t trackIndex) const
 {
-    const auto found = m_sources.find(trackIndex);
-    return found == m_sources.end() || !found->second->isWaiting() ? nullptr : found->second;
+    for (const SSourceEntry& entry : m_sources) {
+        if (entry.trackIndex == trackIndex)
+            return entry.node->isWaiting() ? entry.node : nullptr;
+    }
+    return nullptr;
 }
 
 bool CEkStreamingVideoGraph::pushFrame(CEkBaseStreamingGraphNode* node, uint32_t index,

@@ -270,8 +270,13 @@ private:
     // a container.
     std::vector<CEkBaseStreamingGraphNode*> m_nodes;
     size_t m_waitingNodes = 0;
-    // The source nodes by track index.
-    std::map<int32_t, CEkStreamingSourceNode*> m_sources;
+    // The source nodes in ascending track index, one per index: a graph has
+    // a few, and a contiguous list is searched faster than a tree.
+    struct SSourceEntry {
+        int32_t trackIndex;
+        CEkStreamingSourceNode* node;
+    };
+    std::vector<SSourceEntry> m_sources;
     // Times the build's choices hold for; none for a graph that must not
     // be reused (seek, nested timelines, timeline frame cache).
     int64_t m_reuseFrom = 0;

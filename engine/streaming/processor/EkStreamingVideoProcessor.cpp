@@ -54,7 +54,7 @@ CEkStreamingVideoProcessor::CEkStreamingVideoProcessor(CEkStreamingEngine* engin
                                EkFramePoolVideoProcessor,
                                (engine->flags() & EkEngineFlagPlaybackDepth3) != 0)
 {
-    m_spareEntries.reserve(kSpareEntryLimit);
+    m_pendingFrames.reserve(kPendingFrameRoom);
     m_spareGraphs.reserve(kSpareGraphLimit);
 }
 
@@ -374,10 +374,10 @@ bool CEkStreamingVideoProcessor::admitCaption(int64_t filterId,
 
 void CEkStreamingVideoProcessor::releaseGraphs()
 {
-    for (auto& entry : m_pendingFrames) {
-        for (auto& nested : entry.second.nestedGraphs)
+    for (SPendingFrame& entry : m_pendingFrames) {
+        for (auto& nested : entry.nestedGraphs)
             delete nested.second;
-        delete entry.second.mainGraph;
+        delete entry.mainGraph;
         m_engine->requestNextVideoFrame();
     }
     m_pendingFrames.clear();
@@ -385,17 +385,17 @@ void CEkStreamingVideoProcessor::releaseGraphs()
 
 void CEkStreamingVideoProcessor::destroyPendingFrame(int64_t streamingNumber)
 {
-    const auto found = m_pendingFrames.find(streamingNumber);
-    if (found == m_pendingFrames.end())
+    SPendingFrame* found = findPendingFrame(streamingNumber);
+    if (!found)
         return;
-    for (auto& nested : found->second.nestedGraphs)
+    for (auto& nested : found->nestedGraphs)
         delete nested.second;
-    if (found->second.nestedGraphs.empty())
-        recycleGraph(found->second.mainGraph);
+    if (found->nestedGraphs.empty())
+        recycleGraph(found->mainGraph);
     else
-        delete found->second.mainGraph;
-    PendingFrames::node_type entry = m_pendingFrames.extract(found);
-    entry.mapped() = SPendingFrame();
-    if (m_spareEntries.size() < kSpareEntryLimit)
-        m_spareEntries.push_back(std::move(entry));
+        delete found->mainGraph;
+    // The last entry takes the place of the one that goes.
+    if (found != &m_pendingFrames.back())
+        *found = std::move(m_pendingFrames.back());
+    m_pendingFrames.pop_back();
 }

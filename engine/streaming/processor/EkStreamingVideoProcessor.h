@@ -103,17 +103,18 @@ protected:
 private:
     // The graphs of one output frame until it is delivered.
     struct SPendingFrame {
+        int64_t streamingNumber = 0;
         CEkStreamingVideoGraph* mainGraph = nullptr;
         std::map<int64_t, CEkStreamingVideoGraph*> nestedGraphs;
     };
-    using PendingFrames = std::unordered_map<int64_t, SPendingFrame>;
     // Effect names hashed by their bytes.
     struct SEffectNameHash {
         size_t operator()(const CEkByteArray& name) const;
     };
-    // A few frames are in flight at once; their graphs and entries are kept.
+    // A few frames are in flight at once (no more than the engine's
+    // pipeline depth); delivered graphs are kept.
     static constexpr size_t kSpareGraphLimit = 4;
-    static constexpr size_t kSpareEntryLimit = 8;
+    static constexpr size_t kPendingFrameRoom = 8;
 
     bool canRender() const;
     // The graph of a top-level request: a spare one that can serve it, else
@@ -121,7 +122,9 @@ private:
     CEkStreamingVideoGraph* graphForRequest(const SEkStreamingOperation& request);
     // Keeps a delivered graph for reuse or destroys it.
     void recycleGraph(CEkStreamingVideoGraph* graph);
-    // The entry of the output frame, made from a recycled one when it is new.
+    // The entry of the output frame, null when there is none.
+    SPendingFrame* findPendingFrame(int64_t streamingNumber);
+    // The entry of the output frame, made when it is new.
     SPendingFrame& pendingFrame(int64_t streamingNumber);
     void onFrameRequest(const SEkStreamingOperation& request);
     void onNestedLink(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
@@ -154,10 +157,9 @@ private:
                                     const CEkSourceVideoFrameDesc& description, int64_t streamTime);
 
     bool m_stopped = true;
-    PendingFrames m_pendingFrames;
-    // Entries of delivered frames, kept so that steady playback allocates
-    // none.
-    std::vector<PendingFrames::node_type> m_spareEntries;
+    // In no order; searched from the front, as so few are in flight. Its
+    // room is kept, so that steady playback allocates no entry.
+    std::vector<SPendingFrame> m_pendingFrames;
     // Delivered graphs that may serve a later frame, oldest first.
     std::vector<CEkStreamingVideoGraph*> m_spareGraphs;
     // The frames of one source frame that need a fence, kept for its

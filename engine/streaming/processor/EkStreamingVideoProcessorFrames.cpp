@@ -112,18 +112,24 @@ void CEkStreamingVideoProcessor::dropSpareGraphs()
     m_spareGraphs.clear();
 }
 
+CEkStreamingVideoProcessor::SPendingFrame*
+CEkStreamingVideoProcessor::findPendingFrame(int64_t streamingNumber)
+{
+    for (SPendingFrame& entry : m_pendingFrames) {
+        if (entry.streamingNumber == streamingNumber)
+            return &entry;
+    }
+    return nullptr;
+}
+
 CEkStreamingVideoProcessor::SPendingFrame&
 CEkStreamingVideoProcessor::pendingFrame(int64_t streamingNumber)
 {
-    const auto found = m_pendingFrames.find(streamingNumber);
-    if (found != m_pendingFrames.end())
-        return found->second;
-    if (m_spareEntries.empty())
-        return m_pendingFrames[streamingNumber];
-    PendingFrames::node_type entry = std::move(m_spareEntries.back());
-    m_spareEntries.pop_back();
-    entry.key() = streamingNumber;
-    return m_pendingFrames.insert(std::move(entry)).position->second;
+    if (SPendingFrame* found = findPendingFrame(streamingNumber))
+        return *found;
+    SPendingFrame& entry = m_pendingFrames.emplace_back();
+    entry.streamingNumber = streamingNumber;
+    return entry;
 }
 
 void CEkStreamingVideoProcessor::onFrameRequest(const SEkStreamingOperation& request)
@@ -182,10 +188,10 @@ void CEkStreamingVideoProcessor::onNestedLink(int64_t streamingNumber, int64_t p
 {
     if (m_stopped || !canRender())
         return;
-    const auto found = m_pendingFrames.find(streamingNumber);
-    if (found == m_pendingFrames.end())
+    SPendingFrame* found = findPendingFrame(streamingNumber);
+    if (!found)
         return;
-    SPendingFrame& entry = found->second;
+    SPendingFrame& entry = *found;
     CEkStreamingVideoGraph* main = entry.mainGraph;
     if (!main) {
         // The top timeline already went out black: its nested graphs have
@@ -215,7 +221,10 @@ void CEkStreamingVideoProcessor::onNestedLink(int64_t streamingNumber, int64_t p
 
 void CEkStreamingVideoProcessor::deliverIfMainGraphReady(int64_t streamingNumber)
 {
-    CEkStreamingVideoGraph* main = m_pendingFrames[streamingNumber].mainGraph;
+    SPendingFrame* entry = findPendingFrame(streamingNumber);
+    if (!entry)
+        return;
+    CEkStreamingVideoGraph* main = entry->mainGraph;
     if (!main->isEvaluated() && main->hasReadySource())
         main->evaluateReadySources();
     if (!main->isEvaluated())
@@ -234,22 +243,20 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
     const bool seekFrame = (description->flags & EkSourceFrameForSeek) != 0;
     if ((stopFlag() && !seekFrame) || m_stopped || !canRender())
         return;
-    const auto found = m_pendingFrames.find(event.streamingNumber);
-    if (found == m_pendingFrames.end()) {
+    SPendingFrame* found = findPendingFrame(event.streamingNumber);
+    if (!found) {
         ekCritical("Couldn't find streaming video graph for streaming number=%lld",
                    static_cast<long long>(event.streamingNumber));
         return;
     }
-    CEkStreamingVideoGraph* graph = found->second.mainGraph;
+    CEkStreamingVideoGraph* graph = found->mainGraph;
     if (!graph || description->requestSequence != graph->sequenceNumber()) {
-        const auto nested = found->second.nestedGraphs.find(description->requestSequence);
-        if (nested == found->second.nestedGraphs.end())
+        const auto nested = found->nestedGraphs.find(description->requestSequence);
+        if (nested == found->nestedGraphs.end())
             return;
         graph = nested->second;
     }
     const int32_t track = description->trackIndex;
-    const CEkStreamingTrack* trackRecord = graph->timeline()->getVideoTrack(track);
-    const bool auxiliary = trackRecord && trackRecord->auxiliary;
     const bool seek = graph->isSeek();
     const int32_t flags = graph->requestFlags();
 
@@ -284,6 +291,9 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         *prepared.receive() = source.take();
     }
     else {
+        // Only a frame that is prepared reads its track's record.
+        const CEkStreamingTrack* trackRecord = graph->timeline()->getVideoTrack(track);
+        const bool auxiliary = trackRecord && trackRecord->auxiliary;
         *prepared.receive() =
             prepareSourceFrame(source.get(), graph->timeline(), auxiliary,
                                graph->outputResolution(), *description, graph->streamTime());

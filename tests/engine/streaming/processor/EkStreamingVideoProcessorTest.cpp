@@ -217,6 +217,45 @@ TEST_F(EkStreamingVideoProcessorTest, NestedLinkAfterItsFramesOrAfterBlack)
     EXPECT_EQ(r.grabber.frames.size(), 2u);
 }
 
+// More output frames in flight than the processor keeps room for, finished
+// in an order of their own: each source frame reaches its own frame's
+// graph, each frame goes out once, at its time and with its top track's
+// picture, and the others stay pending.
+TEST_F(EkStreamingVideoProcessorTest, FramesInFlightFinishInAnyOrder)
+{
+    EkProcessorTestTimeline timeline(2, 64, 36);
+    timeline.addClip(0, 0, kSecond);
+    timeline.addClip(1, 0, kSecond);
+    CEkStreamingTimeline* compiled = timeline.compile();
+    EkVideoProcessorRig& r = rig();
+    constexpr int64_t kFrames = 10;
+    const auto timeOf = [](int64_t number) { return number * kSecond / 20; };
+    CEkVideoFrameRef red;
+    *red.receive() = r.solidFrame(64, 36, 255, 0, 0);
+    std::vector<CEkVideoFrameRef> tops(kFrames + 1);
+    for (int64_t number = 1; number <= kFrames; ++number) {
+        *tops[size_t(number)].receive() = r.solidFrame(64, 36, 0, 0, uint8_t(20 * number));
+        r.request(compiled, number, 0, true, timeOf(number));
+        r.frame(red.get(), number, 0, 0, timeOf(number));
+    }
+    EXPECT_EQ(r.processor->pendingFrameCount(), size_t(kFrames));
+    EXPECT_TRUE(r.grabber.frames.empty());
+
+    const int64_t order[kFrames] = {4, 9, 1, 10, 2, 7, 3, 8, 5, 6};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        const int64_t number = order[i];
+        SCOPED_TRACE(number);
+        // The second track of the timeline is compiled track 2.
+        r.frame(tops[size_t(number)].get(), number, 2, 0, timeOf(number));
+        ASSERT_EQ(r.grabber.frames.size(), i + 1);
+        EXPECT_EQ(r.grabber.times[i], timeOf(number));
+        ASSERT_NE(r.grabber.frames[i].get(), nullptr);
+        EXPECT_EQ(EkRgbaPixel(r.grabber.frames[i].get(), 32, 18),
+                  std::vector<int>({0, 0, int(20 * number), 255}));
+        EXPECT_EQ(r.processor->pendingFrameCount(), size_t(kFrames) - i - 1);
+    }
+}
+
 // A source frame of an output frame the processor knows nothing of is
 // logged with its number and dropped.
 TEST_F(EkStreamingVideoProcessorTest, UnknownStreamingNumberLoggedAndDropped)
