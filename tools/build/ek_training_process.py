@@ -7,6 +7,13 @@ it before numpy, in the script that starts the training.
   depend on the count, and the networks' held-out figures were reached
   with two. A thread without work sleeps at once instead of spinning for
   a while, as the other processes need the core.
+- The same arithmetic kernels on every processor that has AVX2 and FMA:
+  OpenBLAS's Haswell kernels and numpy's loops up to AVX2. Left to choose
+  from the processor, OpenBLAS takes AVX-512 kernels on processors that
+  have it (and numpy AVX-512 loops), which round sums differently; the
+  fitted weights then differ from machine to machine, and so does the
+  detector's held-out recall (0.87 to 0.90 against 0.91 with the Haswell
+  kernels). Without AVX2 the libraries keep their own choice.
 - Large arrays from the heap, kept when freed. The trainings allocate and
   free arrays of megabytes thousands of times; as fresh memory mappings each
   would be faulted in and zeroed again (in huge pages, where the system
@@ -21,6 +28,25 @@ for _name in ('OPENBLAS_NUM_THREADS', 'OMP_NUM_THREADS', 'MKL_NUM_THREADS'):
     os.environ[_name] = str(BLAS_THREADS)
 # Spins of 2^4 cycles, OpenBLAS's least, before a waiting thread sleeps.
 os.environ['OPENBLAS_THREAD_TIMEOUT'] = '4'
+
+# numpy 1.24's AVX-512 loops, all of which it can be told to leave out.
+_NUMPY_AVX512_FEATURES = 'AVX512F AVX512CD AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL'
+
+
+def _processor_flags():
+    try:
+        with open('/proc/cpuinfo') as info:
+            for line in info:
+                if line.startswith('flags'):
+                    return set(line.split(':', 1)[1].split())
+    except OSError:
+        pass
+    return set()
+
+
+if {'avx2', 'fma'} <= _processor_flags():
+    os.environ['OPENBLAS_CORETYPE'] = 'Haswell'
+    os.environ['NPY_DISABLE_CPU_FEATURES'] = _NUMPY_AVX512_FEATURES
 
 # glibc's mallopt parameters.
 _M_TRIM_THRESHOLD, _M_MMAP_MAX = -1, -4
