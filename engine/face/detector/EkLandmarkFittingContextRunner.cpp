@@ -16,10 +16,13 @@
 namespace {
 
 constexpr uint32_t kRunnerStackSize = 131072;
-// A face fits in about 80 microseconds, no more than a sleeping thread takes
-// to wake: the team polls that long for the next pass, and the caller for
-// the end of one, before they sleep.
-constexpr int kRunnerSpinMicroseconds = 100;
+// A face fits in about 100 microseconds and ten on one thread in about a
+// millisecond. The team polls that long for the next pass, and the caller
+// for the end of one, before they sleep: passes back to back then find the
+// team awake however unevenly its blocks end (a sleeper costs its waker and
+// itself 25 to 50 microseconds each, far more after a pause), while passes a
+// frame apart find it asleep, having polled at most a millisecond each.
+constexpr int kRunnerSpinMicroseconds = 1000;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -112,5 +113,26 @@ void BM_FitFaceModelsAgainstOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_FitFaceModelsAgainstOneThread)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Passes a frame apart, as the editor tracks faces at 30 frames a second:
+// the team sleeps between them, so every pass wakes it. The time is the
+// pass's own; CPU time is the whole process's over pass and gap, the team's
+// polling after each pass included.
+void BM_FitFaceModelsFrameApart(benchmark::State& state)
+{
+    constexpr std::chrono::milliseconds kFrameGap(33);
+    const auto context = fittingContext(int(state.range(0)));
+    const SEkFaceModel2DList faces = projectedFaces(*context);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!fitFromScratch(*context, faces))
+            state.SkipWithError("a face was not fitted");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(kFrameGap);
+    }
+}
+BENCHMARK(BM_FitFaceModelsFrameApart)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)
+    ->Iterations(60)->Unit(benchmark::kMillisecond)->UseManualTime()->MeasureProcessCPUTime();
 
 } // namespace

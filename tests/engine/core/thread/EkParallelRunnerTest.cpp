@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,6 +23,14 @@ void recordTask(void* user, int64_t index, int64_t count)
     auto* pass = static_cast<EkPass*>(user);
     pass->counts[size_t(index)] = count;
     pass->threads[size_t(index)] = std::this_thread::get_id();
+}
+
+// Each task counts its own calls.
+using EkCallsPerIndex = std::array<std::atomic<int>, 8>;
+
+void countCall(void* user, int64_t index, int64_t)
+{
+    ++(*static_cast<EkCallsPerIndex*>(user))[size_t(index)];
 }
 
 } // namespace
@@ -137,5 +146,33 @@ TEST(EkParallelRunner, BackToBackPassesNeverLoseAThread)
             expected += members;
         }
         EXPECT_EQ(calls, expected) << "spin " << spin;
+    }
+}
+
+TEST(EkParallelRunner, EveryPassRunsEachOfItsIndicesOnceWhetherTheTeamSleepsOrPolls)
+{
+    // Seven threads, passes of every size: back to back on a team that
+    // sleeps at once or polls only briefly, and spaced past the polling, so
+    // that each starts from a sleeping team. Every index of a pass runs
+    // once, no other at all (a lost wake-up would hang).
+    struct {
+        int spin, passes;
+        std::chrono::microseconds gap;
+    } const cases[] = {{0, 2000, std::chrono::microseconds(0)},
+                       {20, 2000, std::chrono::microseconds(0)},
+                       {100, 40, std::chrono::microseconds(1000)}};
+    for (const auto& c : cases) {
+        CEkParallelRunner runner;
+        ASSERT_TRUE(runner.startup(7, 131072, EkInheritPriority));
+        runner.setSpinMicroseconds(c.spin);
+        for (int pass = 0; pass < c.passes; ++pass) {
+            const int members = 1 + pass % 8;
+            EkCallsPerIndex calls{};
+            runner.runWithCaller(&countCall, &calls, members);
+            for (int i = 0; i < 8; ++i)
+                ASSERT_EQ(calls[size_t(i)], i < members ? 1 : 0)
+                    << "index " << i << " of " << members << ", spin " << c.spin;
+            std::this_thread::sleep_for(c.gap);
+        }
     }
 }
