@@ -9,6 +9,8 @@
 
 #include <functional>
 
+// Heap statistics need the system allocator: a sanitizer build skips the test.
+#ifndef EK_TEST_SANITIZER
 namespace {
 
 // Bytes the heap hands out, in arena chunks and in mapped blocks: unchanged
@@ -31,6 +33,7 @@ void expectNoAllocationPerFrame(const char* what, const std::function<bool()>& f
 }
 
 } // namespace
+#endif
 
 TEST(EkFacePreparation, PreparersAllocateNothingPerFrame)
 {
