@@ -100,6 +100,12 @@ echo "build-times: $work/src, $jobs jobs on cores $cpus of $(nproc), $cache_note
 # compilers and tests included.
 TIMEFORMAT='%R %U %S'
 status=0
+# The cache's counters before this run, so that a shared cache's figures are
+# this run's alone.
+ccache_before=$work/ccache-before.txt
+if command -v ccache >/dev/null; then
+    ccache --print-stats >"$ccache_before"
+fi
 { time "${pinned[@]}" make build JOBS="$jobs" CMAKE_ARGS="$cmake_args" >"$log" 2>&1; } \
     2>"$work/build.time" || status=$?
 read -r build_wall build_user build_sys <"$work/build.time"
@@ -147,8 +153,16 @@ fi
 
 if command -v ccache >/dev/null; then
     echo
-    echo "== Compiler cache"
-    ccache --show-stats | sed -n '/Hits:/,/Misses:/p'
+    echo "== Compiler cache (this run)"
+    ccache --print-stats | awk -F '\t' 'NR == FNR { before[$1] = $2; next }
+        { now[$1] = $2 - before[$1] }
+        END {
+            hits = now["direct_cache_hit"] + now["preprocessed_cache_hit"]
+            total = hits + now["cache_miss"]
+            printf "  Hits:   %5d / %5d (%.1f %%), %d direct, %d preprocessed\n", hits, total,
+                   total ? 100 * hits / total : 0, now["direct_cache_hit"], now["preprocessed_cache_hit"]
+            printf "  Misses: %5d\n", now["cache_miss"]
+        }' "$ccache_before" -
 fi
 echo
 echo "== Build step cache"
