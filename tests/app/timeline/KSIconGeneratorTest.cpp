@@ -117,9 +117,13 @@ TEST_F(KSIconGeneratorTest, CancelWithZeroCancelsOnlyThisGenerator)
     EXPECT_EQ(cancelled.getter()->refCount(), 1);
     EXPECT_TRUE(cancelledReceiver.times.empty());
 
-    // By id, one request goes.
+    // By id, one request goes. New kept requests busy the worker again, so
+    // that the request to cancel is still waiting when it is cancelled.
+    for (int second = 0; second < 4; ++second)
+        kept.getIcon(clip(), second * kSecond + kSecond / 2, 0);
     const int64_t id = cancelled.getIcon(clip(), 9 * kSecond, 0);
     cancelled.getIcon(clip(), 8 * kSecond, 0);
+    EXPECT_EQ(engine->pendingTaskCount(cancelled.getter()), 2);
     cancelled.cancelTask(id);
     QTRY_COMPARE_WITH_TIMEOUT(cancelled.getter()->refCount(), 1, kEngineWaitMs);
     ASSERT_EQ(cancelledReceiver.times.size(), size_t(1));
