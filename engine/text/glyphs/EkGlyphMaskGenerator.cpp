@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int32_t kPoolSize = 4;
+// The calling thread draws beside the pool's workers: at most four glyphs
+// are drawn at once.
+constexpr int32_t kPoolWorkers = 3;
 constexpr int32_t kPadding = 1;
 // Bytes of mask images, and of mask textures, kept for the next call: the
 // masks of some two hundred glyphs at 256 pixels, far less than the heap
@@ -175,12 +177,12 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
     for (auto& entry : contexts)
         loadGlyphOutline(job, entry.second.get());
     if (!m_pool)
-        m_pool = std::make_unique<CEkThreadPool>(kPoolSize, "Glyph Mask Generator");
+        m_pool = std::make_unique<CEkThreadPool>(kPoolWorkers, "Glyph Mask Generator");
 
     CEkGlyphMaskWorkList list(outlineGlyphsLargestFirst(job, contexts));
     SWorkerShare share{this, &job, &list};
     std::vector<CEkRunnable*> workers;
-    for (size_t i = 0; i < std::min(size_t(kPoolSize), list.size()); ++i) {
+    for (size_t i = 0; i < std::min(size_t(kPoolWorkers), list.size()); ++i) {
         workers.push_back(new CEkSimpleRunnable(drawListedGlyphs, &share));
         m_pool->start(workers.back());
     }

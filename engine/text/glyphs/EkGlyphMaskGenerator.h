@@ -3,7 +3,7 @@
 // Turns the glyphs of a text layout into coverage masks: per glyph a body
 // mask and, for glyphs drawn from outlines, one outline mask per distinct
 // stroke width of the caption's components. Glyphs are rasterised by the
-// toolkit's painter on a pool of four workers and the calling thread, or,
+// toolkit's painter on a pool of three workers and the calling thread, or,
 // when large and a path renderer is at hand, filled by the path renderer
 // straight into textures.
 #include "engine/render/frames/EkPlatformImage.h"
