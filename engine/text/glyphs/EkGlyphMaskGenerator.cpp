@@ -7,12 +7,16 @@
 #include "engine/text/EkPlatformTextLayout.h"
 #include "engine/text/EkStoryboardCaptionComplexRender.h"
 #include "engine/text/glyphs/EkGlyphMaskGeometry.h"
+#include "engine/text/glyphs/EkGlyphMaskWorkList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kPoolSize = 4;
+// The calling thread draws beside the pool's workers: at most four glyphs
+// are drawn at once.
+constexpr int32_t kPoolWorkers = 3;
 constexpr int32_t kPadding = 1;
 // Bytes of mask images, and of mask textures, kept for the next call: the
 // masks of some two hundred glyphs at 256 pixels, far less than the heap
@@ -24,20 +28,12 @@ SEkRectF toRect(const SEkTextRect& rect)
     return {rect.x, rect.y, rect.width, rect.height};
 }
 
-// One glyph's preparation queued on the pool.
-struct SPreparation {
+// What the pool's workers share of one call.
+struct SWorkerShare {
     CEkGlyphMaskGenerator* generator;
     const CEkGlyphMaskGenerator::Job* job;
-    CEkGlyphMaskGenerator::GlyphContext* context;
-    void (*prepare)(SPreparation*);
+    CEkGlyphMaskWorkList* list;
 };
-
-int32_t runPreparation(void* user)
-{
-    auto* preparation = static_cast<SPreparation*>(user);
-    preparation->prepare(preparation);
-    return 0;
-}
 
 // The mask image written straight into `texture` (rows top-down, as the
 // texture reports): a draw pass of the host copier per glyph would cost far
@@ -181,21 +177,14 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
     for (auto& entry : contexts)
         loadGlyphOutline(job, entry.second.get());
     if (!m_pool)
-        m_pool = std::make_unique<CEkThreadPool>(kPoolSize, "Glyph Mask Generator");
+        m_pool = std::make_unique<CEkThreadPool>(kPoolWorkers, "Glyph Mask Generator");
 
-    std::vector<SPreparation> preparations;
-    preparations.reserve(contexts.size());
-    for (auto& entry : contexts)
-        if (!entry.second->isColorGlyph)
-            preparations.push_back({this, &job, entry.second.get(), [](SPreparation* p) {
-                                        p->generator->prepareGlyph(*p->job, p->context);
-                                    }});
-    std::vector<CEkRunnable*> runnables;
-    runnables.reserve(preparations.size());
-    for (SPreparation& preparation : preparations) {
-        CEkRunnable* runnable = new CEkSimpleRunnable(runPreparation, &preparation);
-        m_pool->start(runnable);
-        runnables.push_back(runnable);
+    CEkGlyphMaskWorkList list(outlineGlyphsLargestFirst(job, contexts));
+    SWorkerShare share{this, &job, &list};
+    std::vector<CEkRunnable*> workers;
+    for (size_t i = 0; i < std::min(size_t(kPoolWorkers), list.size()); ++i) {
+        workers.push_back(new CEkSimpleRunnable(drawListedGlyphs, &share));
+        m_pool->start(workers.back());
     }
     // Colour glyphs draw the layout's shared glyph runs: only this thread may.
     for (auto& entry : contexts)
@@ -204,17 +193,62 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
             if (job.useCpu)
                 uploadCpuMasks(*entry.second);
         }
-    // On the CPU path this thread makes the textures (the driver clears each
-    // one's storage) while the workers draw, then uploads each glyph's
-    // images as soon as its worker is done with them.
-    if (job.useCpu)
-        createCpuMaskTextures(job, contexts);
-    for (size_t i = 0; i < runnables.size(); ++i) {
-        runnables[i]->waitForDone(UINT32_MAX);
-        runnables[i]->release();
+    // This thread uploads each glyph as soon as it is drawn, by whichever
+    // thread, and draws one itself whenever none is ready.
+    for (;;) {
+        GlyphContext* glyph = list.takeFinished(false);
+        if (!glyph) {
+            if (GlyphContext* next = list.claim()) {
+                prepareGlyph(job, next);
+                list.finish(next);
+                continue;
+            }
+            glyph = list.takeFinished(true);
+            if (!glyph)
+                break;
+        }
         if (job.useCpu)
-            uploadCpuMasks(*preparations[i].context);
+            uploadCpuMasks(*glyph);
     }
+    // The workers hold the list until they see it empty.
+    for (CEkRunnable* worker : workers) {
+        worker->waitForDone(UINT32_MAX);
+        worker->release();
+    }
+}
+
+std::vector<CEkGlyphMaskGenerator::GlyphContext*>
+CEkGlyphMaskGenerator::outlineGlyphsLargestFirst(const Job& job, const Contexts& contexts) const
+{
+    // The last glyphs taken are then the quickest, and the threads finish
+    // close together.
+    std::vector<std::pair<int64_t, GlyphContext*>> sized;
+    for (const auto& entry : contexts)
+        if (!entry.second->isColorGlyph) {
+            int32_t size[2];
+            SEkRectF covered;
+            maskGeometry(job, *entry.second, 0.0f, size, covered);
+            const int64_t area =
+                entry.second->glyphRect.hasArea() ? int64_t(size[0]) * size[1] : 0;
+            sized.emplace_back(area, entry.second.get());
+        }
+    std::stable_sort(sized.begin(), sized.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<GlyphContext*> glyphs;
+    glyphs.reserve(sized.size());
+    for (const auto& entry : sized)
+        glyphs.push_back(entry.second);
+    return glyphs;
+}
+
+int32_t CEkGlyphMaskGenerator::drawListedGlyphs(void* workerShare)
+{
+    const auto* share = static_cast<SWorkerShare*>(workerShare);
+    while (GlyphContext* glyph = share->list->claim()) {
+        share->generator->prepareGlyph(*share->job, glyph);
+        share->list->finish(glyph);
+    }
+    return 0;
 }
 
 void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context)
@@ -288,39 +322,18 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
     }
 }
 
-void CEkGlyphMaskGenerator::createCpuMaskTextures(const Job& job, Contexts& contexts)
-{
-    // The same sizes as the images the workers draw (rasterizeOnCpu); only
-    // the fields the workers leave alone are written here.
-    for (auto& entry : contexts) {
-        GlyphContext& context = *entry.second;
-        if (context.isColorGlyph || !context.glyphRect.hasArea())
-            continue;
-        int32_t size[2];
-        SEkRectF covered;
-        maskGeometry(job, context, 0.0f, size, covered);
-        context.bodyTexture = m_textures.take(m_renderContext, size[0], size[1]);
-        for (const StrokeWidth& stroke : job.strokeWidths) {
-            maskGeometry(job, context, stroke.width / 2.0f, size, covered);
-            context.outlineTextures.push_back(m_textures.take(m_renderContext, size[0], size[1]));
-        }
-    }
-}
-
 void CEkGlyphMaskGenerator::uploadCpuMasks(GlyphContext& context)
 {
     if (context.isColorGlyph)
         context.bodyTexture = uploadToNewTexture(context.bodyImage);
     else {
-        context.bodyTexture =
-            upload(context.bodyImage, std::move(context.bodyTexture), m_renderContext);
+        context.bodyTexture = uploadToPooledTexture(context.bodyImage);
         m_images.give(context.bodyImage);
     }
     context.bodyImage = CEkPlatformImage();
     context.outlineTextures.resize(context.outlineImages.size());
     for (size_t i = 0; i < context.outlineImages.size(); ++i) {
-        context.outlineTextures[i] = upload(context.outlineImages[i].second,
-                                            std::move(context.outlineTextures[i]), m_renderContext);
+        context.outlineTextures[i] = uploadToPooledTexture(context.outlineImages[i].second);
         m_images.give(context.outlineImages[i].second);
         context.outlineImages[i].second = CEkPlatformImage();
     }
@@ -367,6 +380,16 @@ CXraRef<CXraTexture> CEkGlyphMaskGenerator::uploadToNewTexture(const CEkPlatform
         return {};
     const int32_t size[2] = {image.image().width(), image.image().height()};
     return upload(image, createUploadTexture(XraFormatRGBA8, size), m_renderContext);
+}
+
+CXraRef<CXraTexture>
+CEkGlyphMaskGenerator::uploadToPooledTexture(const CEkPlatformImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage& rows = image.image();
+    return upload(image, m_textures.take(m_renderContext, rows.width(), rows.height()),
+                  m_renderContext);
 }
 
 CXraRef<CXraTexture> CEkGlyphMaskGenerator::createUploadTexture(EXraTextureFormat format,

@@ -3,8 +3,9 @@
 // Turns the glyphs of a text layout into coverage masks: per glyph a body
 // mask and, for glyphs drawn from outlines, one outline mask per distinct
 // stroke width of the caption's components. Glyphs are rasterised by the
-// toolkit's painter on a pool of four workers, or, when large and a path
-// renderer is at hand, filled by the path renderer straight into textures.
+// toolkit's painter on a pool of three workers and the calling thread, or,
+// when large and a path renderer is at hand, filled by the path renderer
+// straight into textures.
 #include "engine/render/frames/EkPlatformImage.h"
 #include "engine/text/glyphs/EkCountedPtr.h"
 #include "engine/text/glyphs/EkGlyphMaskImagePool.h"
@@ -70,9 +71,8 @@ public:
         CEkPlatformImage bodyImage;
         std::vector<SEkRectF> outlineRects;
         std::vector<std::pair<float, CEkPlatformImage>> outlineImages;
-        // Textures for the CPU images, made on the calling thread while a
-        // worker draws them and holding them once uploaded (the images are
-        // then dropped); null where no image is drawn.
+        // The CPU images' textures once uploaded (the images are then
+        // dropped); null where no image is drawn.
         CXraRef<CXraTexture> bodyTexture;
         std::vector<CXraRef<CXraTexture>> outlineTextures;
     };
@@ -135,7 +135,12 @@ private:
     void createContexts(const Job& job, const std::vector<SEkGlyphKey>& keys, Contexts& contexts);
     void prepareGlyphs(const Job& job, Contexts& contexts);
     void measure(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
-    void createCpuMaskTextures(const Job& job, Contexts& contexts);
+    std::vector<GlyphContext*> outlineGlyphsLargestFirst(const Job& job,
+                                                         const Contexts& contexts) const;
+    // A pool worker's share of a call: draws the work list's glyphs until
+    // none is left.
+    static int32_t drawListedGlyphs(void* workerShare);
+    // On the calling thread, whose render context the textures belong to.
     void uploadCpuMasks(GlyphContext& context);
     void collectCpuResults(const Job& job, const Contexts& contexts, EkGlyphMaskMap& output) const;
     void rasterizeOnGpu(const Job& job, Contexts& contexts, EkGlyphMaskMap& output);
@@ -143,6 +148,8 @@ private:
     CXraRef<CXraTexture> createUploadTexture(EXraTextureFormat format,
                                              const int32_t size[2]) const;
     CXraRef<CXraTexture> uploadToNewTexture(const CEkPlatformImage& image) const;
+    // A single-channel mask image into a texture of the texture pool.
+    CXraRef<CXraTexture> uploadToPooledTexture(const CEkPlatformImage& image);
     // The mask of the glyph's ink grown by `margin` (layout units), its
     // texels on the pixel grid through its pen position: texture size and
     // covered rectangle.

@@ -5,15 +5,16 @@
 // bytes per texel of the rectangles the cache predicts (target at most 1.25).
 //
 // CPU glyph masks of 200 CJK glyphs at 256 pixels by the generator (_Ek: its
-// pool of four workers prepares and rasterises, the masks are uploaded)
+// pool of three workers and the calling thread prepare and rasterise, the
+// masks are uploaded)
 // beside the toolkit's single-thread fill of the same outlines into images
 // of the same sizes (_QPainter). The shared main prints the ratio. Run under
 // `taskset -c 0` for the one-worker figure (target at most 1.1 of the
-// toolkit's fill) and on four cores for the four-worker one (target at most
+// toolkit's fill) and on four cores for the four-thread one (target at most
 // 0.35 of one worker). The generator's figure also holds what the reference
 // does not do: making the single-channel textures and uploading the masks,
-// on the calling thread, whose CPU time is the figure's CPU column; on one
-// core, real time less that column is about the masks' drawing alone.
+// on the calling thread, whose CPU time (with the glyphs it draws between
+// uploads) is the figure's CPU column.
 // Both sides also count "process_cpu_ms", the CPU time of all the process's
 // threads per call: on a loaded machine, where another program's share of
 // the core inflates real time, their ratio still compares the work done.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -520,6 +521,65 @@ TEST_F(EkGlyphMaskGeneratorTest, MaskTooLargeForTheDriverGetsANullTextureAfterOn
     for (const std::string& message : log.messages())
         refusals += message.find("glTexImage2D() failed") != std::string::npos;
     EXPECT_EQ(refusals, 1u) << log.text();
+}
+
+// More glyphs than drawing threads, of mixed sizes and kinds (a space, a
+// colour glyph and ideographs by fallback), with two stroke widths: each
+// glyph's masks from one call are the masks it gets when asked for alone,
+// however the threads shared, finished and uploaded them, call after call.
+TEST_F(EkGlyphMaskGeneratorTest, GlyphsDrawnTogetherGetTheMasksEachGetsAlone)
+{
+    auto caption = description({component(SEkCaptionRenderComponent::Outline, 2.0f),
+                                component(SEkCaptionRenderComponent::SolidOutline, 5.0f, 3.0f)});
+    auto face = font("DejaVu Sans");
+    auto text = layout("W.i g&\xe6\xb0\xb8M,l\xf0\x9f\xa6\x84Q:\xe9\xbe\x8d@j%W.i g&\xe6\xb0\xb8M,l"
+                       "Q:\xe9\xbe\x8d@j%",
+                       face.get());
+    // Rectangles, stroke widths and pictures of one glyph's masks, in order.
+    const auto contentOf = [&](const SEkGlyphMasks& masks) {
+        std::vector<float> content{masks.bodyRect.x, masks.bodyRect.y, masks.bodyRect.width,
+                                   masks.bodyRect.height};
+        if (masks.bodyTexture) {
+            const EkRgbaImage picture = pictureOf(masks.bodyTexture.Get());
+            content.insert(content.end(), picture.begin(), picture.end());
+        }
+        for (const SEkGlyphOutlineMask& outline : masks.outlines) {
+            content.insert(content.end(), {-1.0f, outline.strokeWidth, outline.rect.x,
+                                           outline.rect.y, outline.rect.width, outline.rect.height});
+            if (outline.texture) {
+                const EkRgbaImage picture = pictureOf(outline.texture.Get());
+                content.insert(content.end(), picture.begin(), picture.end());
+            }
+        }
+        return content;
+    };
+    std::unique_ptr<CEkGlyphMaskGenerator> single(EkCreateGlyphMaskGenerator(4096));
+    std::map<SEkGlyphKey, std::vector<float>> alone;
+    for (int32_t col = 0; col < text->glyphCount(0); ++col) {
+        EkGlyphMaskMap masks;
+        single->generateMasks(text.get(), {{0, col}}, caption.get(), 1.0f, 0.3f, m_manager,
+                              nullptr, 0, masks);
+        ASSERT_EQ(masks.size(), 1u);
+        alone[{0, col}] = contentOf(masks.begin()->second);
+    }
+    size_t colour = 0, blank = 0, drawn = 0;
+    for (int call = 0; call < 3; ++call) {
+        EkGlyphMaskMap masks;
+        generate(text.get(), {}, caption.get(), 0.3f, 0, masks);
+        ASSERT_EQ(masks.size(), alone.size());
+        for (const auto& [key, glyph] : masks) {
+            EXPECT_EQ(contentOf(glyph), alone.at(key)) << "glyph " << key.col << ", call " << call;
+            if (call == 0) {
+                colour += glyph.bodyTexture && glyph.outlines.empty();
+                blank += !glyph.bodyTexture;
+                drawn += glyph.bodyTexture && glyph.outlines.size() == 2 &&
+                         glyph.outlines[1].texture;
+            }
+        }
+    }
+    EXPECT_EQ(colour, 1u);
+    EXPECT_EQ(blank, 2u);
+    EXPECT_GT(drawn, 16u);
 }
 
 TEST_F(EkGlyphMaskGeneratorTest, FindersTakeTheBodyAndTheOutlineWithinATenth)
