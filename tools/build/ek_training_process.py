@@ -29,8 +29,19 @@ for _name in ('OPENBLAS_NUM_THREADS', 'OMP_NUM_THREADS', 'MKL_NUM_THREADS'):
 # Spins of 2^4 cycles, OpenBLAS's least, before a waiting thread sleeps.
 os.environ['OPENBLAS_THREAD_TIMEOUT'] = '4'
 
-# numpy 1.24's AVX-512 loops, all of which it can be told to leave out.
-_NUMPY_AVX512_FEATURES = 'AVX512F AVX512CD AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL'
+# numpy 1.24's AVX-512 loops, all of which it can be told to leave out, with
+# the processor flags it looks for to use each. numpy warns of every named
+# feature the processor lacks, so only those it has are named.
+_SKX = {'avx512f', 'avx512cd', 'avx512vl', 'avx512bw', 'avx512dq'}
+_NUMPY_AVX512_FEATURES = {
+    'AVX512F': {'avx512f'},
+    'AVX512CD': {'avx512f', 'avx512cd'},
+    'AVX512_SKX': _SKX,
+    'AVX512_CLX': _SKX | {'avx512_vnni'},
+    'AVX512_CNL': _SKX | {'avx512ifma', 'avx512vbmi'},
+    'AVX512_ICL': _SKX | {'avx512_vnni', 'avx512ifma', 'avx512vbmi', 'avx512_vbmi2',
+                          'avx512_bitalg', 'avx512_vpopcntdq'},
+}
 
 
 def _processor_flags():
@@ -44,9 +55,16 @@ def _processor_flags():
     return set()
 
 
-if {'avx2', 'fma'} <= _processor_flags():
+def numpy_avx512_features(flags):
+    """The AVX-512 features numpy finds on a processor with these flags."""
+    return [name for name, needed in _NUMPY_AVX512_FEATURES.items() if needed <= flags]
+
+
+_FLAGS = _processor_flags()
+if {'avx2', 'fma'} <= _FLAGS:
     os.environ['OPENBLAS_CORETYPE'] = 'Haswell'
-    os.environ['NPY_DISABLE_CPU_FEATURES'] = _NUMPY_AVX512_FEATURES
+    if numpy_avx512_features(_FLAGS):
+        os.environ['NPY_DISABLE_CPU_FEATURES'] = ' '.join(numpy_avx512_features(_FLAGS))
 
 # glibc's mallopt parameters.
 _M_TRIM_THRESHOLD, _M_MMAP_MAX = -1, -4

@@ -6,6 +6,7 @@ are the same on every such processor (AVX-512 kernels round sums otherwise
 and moved the detector's held-out recall under its bound)."""
 import ctypes
 import os
+import subprocess
 import sys
 import unittest
 
@@ -42,7 +43,22 @@ class TrainingProcessTest(unittest.TestCase):
     def test_numpy_leaves_out_its_avx512_loops(self):
         self.assertTrue(__cpu_features__['AVX2'])
         self.assertFalse(any(__cpu_features__.get(name)
-                             for name in ek_training_process._NUMPY_AVX512_FEATURES.split()))
+                             for name in ek_training_process._NUMPY_AVX512_FEATURES))
+
+    def test_only_the_processors_avx512_features_are_left_out(self):
+        # numpy warns of each feature named that the processor lacks.
+        for flags, left_out in [
+                ({'avx2', 'fma'}, []),
+                ({'avx2', 'fma', 'avx512f', 'avx512cd'}, ['AVX512F', 'AVX512CD']),
+                (ek_training_process._SKX | {'avx512ifma', 'avx512vbmi'},
+                 ['AVX512F', 'AVX512CD', 'AVX512_SKX', 'AVX512_CNL']),
+        ]:
+            self.assertEqual(ek_training_process.numpy_avx512_features(flags), left_out)
+        started = subprocess.run(
+            [sys.executable, '-c', 'import ek_training_process, numpy'],
+            cwd=os.path.dirname(ek_training_process.__file__), capture_output=True, text=True)
+        self.assertEqual(started.returncode, 0, started.stderr)
+        self.assertNotIn('cannot disable', started.stderr)
 
 
 if __name__ == '__main__':
