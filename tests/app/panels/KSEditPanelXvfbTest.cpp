@@ -59,6 +59,21 @@ protected:
         return std::stol(out);
     }
     int markerWidth(int index) { return mainRow()->transitionWidgets().at(index)->width(); }
+    // The marker's width once the window has settled: on a loaded machine the
+    // window manager's maximising, and the timeline's zoom that follows the
+    // new width, can arrive after the window is first exposed.
+    int settledMarkerWidth(int index)
+    {
+        int width = markerWidth(index);
+        for (int look = 0; look < 50; ++look) {
+            QTest::qWait(200);
+            const int now = markerWidth(index);
+            if (now == width)
+                break;
+            width = now;
+        }
+        return width;
+    }
 };
 
 } // namespace
@@ -78,7 +93,7 @@ TEST_F(KSEditPanelOnScreen, TransitionApplyAllKeepsMarkersAlikeAndUndoRestores)
     showTimeline();
     manager->saveCurrentOperator("transitions placed");
     ASSERT_EQ(mainRow()->transitionWidgets().size(), 2);
-    const int narrow = markerWidth(1);
+    const int narrow = settledMarkerWidth(1);
 
     click(mainRow()->transitionWidgets().at(0));
     edit->transitionPanel()->durationControl()->setValue(1.5);
