@@ -1,5 +1,6 @@
 #include "engine/text/glyphs/EkGlyphMaskGenerator.h"
 
+#include "engine/core/thread/EkIdealThreadCount.h"
 #include "engine/core/thread/EkRunnable.h"
 #include "engine/core/thread/EkThreadPool.h"
 #include "engine/io/image/EkFont.h"
@@ -22,6 +23,14 @@ constexpr int32_t kPadding = 1;
 // masks of some two hundred glyphs at 256 pixels, far less than the heap
 // the editor's allocator keeps anyway.
 constexpr size_t kPooledMaskBytes = size_t(32) << 20;
+
+// The pool's workers that draw beside the calling thread: one fewer than the
+// processors this process may run on, so that on fewer than four no two
+// drawers share a core and take turns on it for nothing.
+size_t poolWorkersBeside()
+{
+    return size_t(std::clamp(EkGetIdealThreadCount() - 1, 0, int(kPoolWorkers)));
+}
 
 SEkRectF toRect(const SEkTextRect& rect)
 {
@@ -182,7 +191,7 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
     CEkGlyphMaskWorkList list(outlineGlyphsLargestFirst(job, contexts));
     SWorkerShare share{this, &job, &list};
     std::vector<CEkRunnable*> workers;
-    for (size_t i = 0; i < std::min(size_t(kPoolWorkers), list.size()); ++i) {
+    for (size_t i = 0; i < std::min(poolWorkersBeside(), list.size()); ++i) {
         workers.push_back(new CEkSimpleRunnable(drawListedGlyphs, &share));
         m_pool->start(workers.back());
     }

@@ -10,8 +10,10 @@
 // beside the toolkit's single-thread fill of the same outlines into images
 // of the same sizes (_QPainter). The shared main prints the ratio. Run under
 // `taskset -c 0` for the one-worker figure (target at most 1.1 of the
-// toolkit's fill) and on four cores for the four-thread one (target at most
-// 0.35 of one worker). The generator's figure also holds what the reference
+// toolkit's fill; on one processor the calling thread draws every glyph),
+// best read from BM_CjkMasksAgainstQPainter, which times the two by turns,
+// and on four cores for the four-thread one (target at most 0.35 of one
+// worker). The generator's figure also holds what the reference
 // does not do: making the single-channel textures and uploading the masks,
 // on the calling thread, whose CPU time (with the glyphs it draws between
 // uploads) is the figure's CPU column.
@@ -50,6 +52,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,17 +143,21 @@ SBenchSetup& setup()
     return *made;
 }
 
+void generateCpuMasks(SBenchSetup& s, CEkGlyphMaskGenerator& generator)
+{
+    EkGlyphMaskMap masks;
+    generator.generateMasks(s.layout, {}, s.caption, 1.0f, 1.0f, s.manager, nullptr,
+                            EkGlyphMaskForceCpu, masks);
+    benchmark::DoNotOptimize(masks.size());
+}
+
 void BM_CjkMasks_Ek(benchmark::State& state)
 {
     SBenchSetup& s = setup();
     std::unique_ptr<CEkGlyphMaskGenerator> generator(EkCreateGlyphMaskGenerator(4096));
     CProcessCpuCounter cpu(state);
-    for (auto _ : state) {
-        EkGlyphMaskMap masks;
-        generator->generateMasks(s.layout, {}, s.caption, 1.0f, 1.0f, s.manager, nullptr,
-                                 EkGlyphMaskForceCpu, masks);
-        benchmark::DoNotOptimize(masks.size());
-    }
+    for (auto _ : state)
+        generateCpuMasks(s, *generator);
 }
 BENCHMARK(BM_CjkMasks_Ek)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -174,31 +181,62 @@ void BM_CjkMaskTextureCreation(benchmark::State& state)
 }
 BENCHMARK(BM_CjkMaskTextureCreation)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+void fillWithQPainter(SBenchSetup& s)
+{
+    for (int row = 0; row < s.layout->lineCount(); ++row)
+        for (int col = 0; col < s.layout->glyphCount(row); ++col) {
+            const CEkQtTextLayout::LayoutGlyph* glyph = s.layout->recordAt(row, col);
+            const QRectF bounds = glyph->bounds;
+            int32_t size[2];
+            SEkRectF covered;
+            EkComputeGlyphMaskGeometry({float(bounds.x()), float(bounds.y()),
+                                        float(bounds.width()), float(bounds.height())},
+                                       1.0f, 4096, 1, size, covered);
+            QImage image(size[0], size[1], QImage::Format_RGBA8888_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.translate(-covered.x, -covered.y);
+            painter.fillPath(glyph->path, Qt::white);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+}
+
 void BM_CjkMasks_QPainter(benchmark::State& state)
 {
     SBenchSetup& s = setup();
     CProcessCpuCounter cpu(state);
-    for (auto _ : state) {
-        for (int row = 0; row < s.layout->lineCount(); ++row)
-            for (int col = 0; col < s.layout->glyphCount(row); ++col) {
-                const CEkQtTextLayout::LayoutGlyph* glyph = s.layout->recordAt(row, col);
-                const QRectF bounds = glyph->bounds;
-                int32_t size[2];
-                SEkRectF covered;
-                EkComputeGlyphMaskGeometry({float(bounds.x()), float(bounds.y()),
-                                            float(bounds.width()), float(bounds.height())},
-                                           1.0f, 4096, 1, size, covered);
-                QImage image(size[0], size[1], QImage::Format_RGBA8888_Premultiplied);
-                image.fill(Qt::transparent);
-                QPainter painter(&image);
-                painter.setRenderHint(QPainter::Antialiasing, true);
-                painter.translate(-covered.x, -covered.y);
-                painter.fillPath(glyph->path, Qt::white);
-                benchmark::DoNotOptimize(image.constBits());
-            }
-    }
+    for (auto _ : state)
+        fillWithQPainter(s);
 }
 BENCHMARK(BM_CjkMasks_QPainter)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The one-worker target as one figure: `ratio` is the generator's time over
+// the toolkit's, the two taking turns call by call, so that the core's
+// speed, which here moves by a third between runs of the two benchmarks
+// above, divides out.
+void BM_CjkMasksAgainstQPainter(benchmark::State& state)
+{
+    SBenchSetup& s = setup();
+    std::unique_ptr<CEkGlyphMaskGenerator> generator(EkCreateGlyphMaskGenerator(4096));
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double ekMs = 0.0, qpainterMs = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point ek = Clock::now();
+        generateCpuMasks(s, *generator);
+        ekMs += milliseconds(ek);
+        const Clock::time_point qpainter = Clock::now();
+        fillWithQPainter(s);
+        qpainterMs += milliseconds(qpainter);
+    }
+    state.counters["ek_ms"] = ekMs / double(state.iterations());
+    state.counters["qpainter_ms"] = qpainterMs / double(state.iterations());
+    state.counters["ratio"] = ekMs / qpainterMs;
+}
+BENCHMARK(BM_CjkMasksAgainstQPainter)->Unit(benchmark::kMillisecond)->MinTime(6.0)->UseRealTime();
 
 constexpr const char* kCaption = "Reelwright captions, thirty!!";
 

@@ -13,6 +13,7 @@
 #include "engine/streaming/engine/EkStreamingComponent.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkProcessThreads.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -20,8 +21,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -94,19 +93,6 @@ void probeEngineThreads(CEkStreamingEngine& engine)
           static_cast<IEkStreamingEngineComponent*>(components.fileWriter)})
         new EkThreadEndProbe(component->receiver()->thread(), true);
     new EkThreadEndProbe(dynamic_cast<CEkThread*>(components.output), false);
-}
-
-// The threads of this process: name by id.
-std::map<std::string, std::string> processThreads()
-{
-    std::map<std::string, std::string> threads;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        threads[task.path().filename().string()] = name;
-    }
-    return threads;
 }
 
 // Returns once the component has handled everything posted before.
@@ -364,14 +350,14 @@ TEST_F(EkStreamingEngineCreateTest, WithoutOpenGL)
 // the threads the network access names are the ones looked for.)
 TEST_F(EkStreamingEngineCreateTest, EngineWithoutWebMediaStartsNoNetworkThread)
 {
-    const std::map<std::string, std::string> before = processThreads();
+    const std::map<std::string, std::string> before = EkProcessThreads();
     {
         std::unique_ptr<CEkStreamingEngine> engine(CEkStreamingEngine::create(0));
         ASSERT_NE(engine, nullptr);
         engine->ensureFileWriter();
     }
     std::string started;
-    for (const auto& [id, name] : processThreads()) {
+    for (const auto& [id, name] : EkProcessThreads()) {
         if (!before.count(id))
             started += "|" + name;
     }

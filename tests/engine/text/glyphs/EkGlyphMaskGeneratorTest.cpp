@@ -5,16 +5,22 @@
 #include "engine/text/glyphs/EkMaskPathFlattening.h"
 #include "tests/engine/text/glyphs/EkGlyphTestRig.h"
 #include "tests/support/EkLogCapture.h"
+#include "tests/support/EkProcessThreads.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QPainter>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -580,6 +586,79 @@ TEST_F(EkGlyphMaskGeneratorTest, GlyphsDrawnTogetherGetTheMasksEachGetsAlone)
     EXPECT_EQ(colour, 1u);
     EXPECT_EQ(blank, 2u);
     EXPECT_GT(drawn, 16u);
+}
+
+// Nanoseconds the generator's pool workers have spent on a processor.
+uint64_t glyphWorkersRunTime()
+{
+    uint64_t total = 0;
+    for (const auto& [id, name] : EkProcessThreads())
+        if (name.rfind("Glyph Mask Gen", 0) == 0)
+            total += EkThreadRunNanoseconds(id);
+    return total;
+}
+
+// Limited to one processor, the calling thread draws every glyph itself:
+// workers drawing beside it would only take turns with it on that core. The
+// masks are those drawn on all the processors, with the workers.
+TEST_F(EkGlyphMaskGeneratorTest, OnOneProcessorTheCallingThreadDrawsEveryGlyph)
+{
+    if (access("/proc/self/schedstat", R_OK) != 0)
+        GTEST_SKIP() << "no scheduler statistics to read the workers' time from";
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "one processor already";
+    auto caption = description({component(SEkCaptionRenderComponent::Outline, 2.0f)});
+    auto face = font("DejaVu Sans");
+    auto text = layout("Wide glyphs, many of them: MWQ@&%", face.get());
+    const auto picturesOf = [&](const EkGlyphMaskMap& masks) {
+        std::map<SEkGlyphKey, EkRgbaImage> pictures;
+        for (const auto& [key, glyph] : masks) {
+            EkRgbaImage& picture = pictures[key];
+            if (glyph.bodyTexture)
+                picture = pictureOf(glyph.bodyTexture.Get());
+            for (const SEkGlyphOutlineMask& outline : glyph.outlines)
+                if (outline.texture) {
+                    const EkRgbaImage more = pictureOf(outline.texture.Get());
+                    picture.insert(picture.end(), more.begin(), more.end());
+                }
+        }
+        return pictures;
+    };
+    // On a loaded machine a worker may find nothing left when it first gets
+    // a core: the calls go on until one has drawn.
+    EkGlyphMaskMap together, alone;
+    const uint64_t before = glyphWorkersRunTime();
+    for (int call = 0; call < 50 && glyphWorkersRunTime() == before; ++call) {
+        together.clear();
+        generate(text.get(), {}, caption.get(), 1.0f, EkGlyphMaskForceCpu, together);
+    }
+    // A worker that handed back its last glyph still runs on to its wait.
+    uint64_t afterTogether = glyphWorkersRunTime();
+    for (int look = 0; look < 50; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const uint64_t now = glyphWorkersRunTime();
+        if (now == afterTogether)
+            break;
+        afterTogether = now;
+    }
+    EXPECT_GT(afterTogether, before) << "the workers drew beside the calling thread";
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    generate(text.get(), {}, caption.get(), 1.0f, EkGlyphMaskForceCpu, alone);
+    EXPECT_EQ(glyphWorkersRunTime(), afterTogether);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+
+    ASSERT_FALSE(together.empty());
+    EXPECT_EQ(picturesOf(alone), picturesOf(together));
 }
 
 TEST_F(EkGlyphMaskGeneratorTest, FindersTakeTheBodyAndTheOutlineWithinATenth)
