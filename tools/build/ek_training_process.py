@@ -63,8 +63,9 @@ def numpy_avx512_features(flags):
 _FLAGS = _processor_flags()
 if {'avx2', 'fma'} <= _FLAGS:
     os.environ['OPENBLAS_CORETYPE'] = 'Haswell'
-    if numpy_avx512_features(_FLAGS):
-        os.environ['NPY_DISABLE_CPU_FEATURES'] = ' '.join(numpy_avx512_features(_FLAGS))
+    _avx512 = numpy_avx512_features(_FLAGS)
+    if _avx512:
+        os.environ['NPY_DISABLE_CPU_FEATURES'] = ' '.join(_avx512)
 
 # glibc's mallopt parameters.
 _M_TRIM_THRESHOLD, _M_MMAP_MAX = -1, -4
