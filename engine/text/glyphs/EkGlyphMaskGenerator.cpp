@@ -191,7 +191,8 @@ void CEkGlyphMaskGenerator::prepareGlyphs(const Job& job, Contexts& contexts)
     CEkGlyphMaskWorkList list(outlineGlyphsLargestFirst(job, contexts));
     SWorkerShare share{this, &job, &list};
     std::vector<CEkRunnable*> workers;
-    for (size_t i = 0; i < std::min(poolWorkersBeside(), list.size()); ++i) {
+    const size_t helpers = std::min(poolWorkersBeside(), list.size());
+    for (size_t i = 0; i < helpers; ++i) {
         workers.push_back(new CEkSimpleRunnable(drawListedGlyphs, &share));
         m_pool->start(workers.back());
     }
