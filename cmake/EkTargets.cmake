@@ -43,15 +43,18 @@ function(ek_reuse_helper_headers target helper)
     endif()
 endfunction()
 
-# Test and benchmark programs keep full debug information (gdb shows lines
-# and locals) but in .dwo files beside their objects, so that linking a
-# program copies only a small skeleton of it; the editor and tools keep it
-# inline. Test sources compile at -Og: the code under test keeps the build's
-# optimisation in its libraries, while the test bodies, mostly GoogleTest's
-# expansions, compile much faster and keep their locals. Benchmarks keep the
-# build's optimisation, as their reference code is part of what they measure.
-set(EK_TEST_COMPILE_OPTIONS -gsplit-dwarf $<$<NOT:$<CONFIG:Debug>>:-Og>)
-set(EK_BENCH_COMPILE_OPTIONS -gsplit-dwarf)
+# Test and benchmark programs keep line tables only (-g1: backtraces and
+# gdb show functions and lines, not locals), which takes about a third off
+# each of their compiles against full debug information and keeps their
+# links small; a Debug build keeps full information. The editor, the tools
+# and every library keep it too. Test sources compile at -Og: the code under
+# test keeps the build's optimisation in its libraries, while the test
+# bodies, mostly GoogleTest's expansions, compile much faster. Benchmarks
+# keep the build's optimisation, as their reference code is part of what
+# they measure.
+set(ek_not_debug "$<NOT:$<CONFIG:Debug>>")
+set(EK_TEST_COMPILE_OPTIONS $<${ek_not_debug}:-g1> $<${ek_not_debug}:-Og>)
+set(EK_BENCH_COMPILE_OPTIONS $<${ek_not_debug}:-g1>)
 
 # ek_program_paths(<program> <NAME> <path> [<NAME> <path> ...]): folders,
 # tools and scripts of this build that the program reads at run time as
