@@ -19,12 +19,15 @@
 #include "tests/engine/effects/framework/EkGpuTestContext.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkEffectResourcesTearDown.h"
+#include "tests/support/EkSharedTestMedia.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,17 +44,24 @@ inline void EkRegisterColorAndGeometryEffectsOnce()
 
 // The RGBA bytes of what ffmpeg decodes with `arguments`. A generated source
 // ("-f lavfi") draws the same frames every time, so each is run once per test
-// program however many checks use it.
+// program however many checks use it; one that names no file (a file a test
+// writes may change) is drawn once per build into the program's shared media,
+// where the program's cases, each a process of its own, read it.
 inline std::string EkFfmpegRgbaBytes(const std::string& arguments)
 {
-    const std::string command = "ffmpeg -v error " + arguments + " -f rawvideo -pix_fmt rgba -";
+    const std::string output = " -f rawvideo -pix_fmt rgba";
+    const std::string command = "ffmpeg -v error " + arguments + output + " -";
     if (arguments.rfind("-f lavfi ", 0) != 0)
         return EkReadCommandOutput(command);
     static std::mutex mutex;
     static std::map<std::string, std::string> made;
     std::lock_guard<std::mutex> lock(mutex);
-    const auto found = made.find(arguments);
-    return found != made.end() ? found->second : made[arguments] = EkReadCommandOutput(command);
+    if (const auto found = made.find(arguments); found != made.end())
+        return found->second;
+    if (arguments.find('/') != std::string::npos)
+        return made[arguments] = EkReadCommandOutput(command);
+    std::ifstream file(EkSharedFfmpegMedia("pictures.rgba", arguments + output), std::ios::binary);
+    return made[arguments] = std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // One frame of ffmpeg's testsrc2 as straight RGBA floats, top row first, its
