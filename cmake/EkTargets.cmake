@@ -44,7 +44,7 @@ function(ek_reuse_helper_headers target helper)
 endfunction()
 
 # Test and benchmark programs keep line tables only (-g1: backtraces and
-# gdb show functions and lines, not locals), which takes about a third off
+# gdb show functions and lines, not locals), which takes a quarter to a third off
 # each of their compiles against full debug information and keeps their
 # links small; a Debug build keeps full information. The editor, the tools
 # and every library keep it too. Test sources compile at -Og: the code under
