@@ -186,7 +186,8 @@ function(ek_test name)
     ek_program_paths(${name}
         EK_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}"
         EK_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
-        EK_TEST_PYTHON "${EK_PYTHON3}")
+        EK_TEST_PYTHON "${EK_PYTHON3}"
+        EK_RUN_UNDER_XVFB "${EK_RUN_UNDER_XVFB}")
     if(ARG_SERIAL)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
             TEST_LIST ${name}_TESTS TEST_FILTER "-${ARG_SERIAL}" PROPERTIES TIMEOUT 300)

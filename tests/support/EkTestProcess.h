@@ -41,3 +41,10 @@ inline std::string EkPythonCommand(const std::string& script, const std::string&
     return EkTestPython() + " -c " + EkShellQuoted(script) +
            (arguments.empty() ? "" : " " + arguments);
 }
+
+// The start of a shell command that runs the rest under an X server of its
+// own, never shared with a test started beside it.
+inline std::string EkUnderXvfb()
+{
+    return "sh " + EkShellQuoted(EkBuildPath("EK_RUN_UNDER_XVFB")) + " ";
+}

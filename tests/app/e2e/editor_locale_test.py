@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The editor started in a Chinese locale speaks Chinese, in any other
-English: under an X server (xvfb-run) with openbox, the home window's Start
+English: under an X server (Xvfb) with openbox, the home window's Start
 button shows the translation that Kestrel_zh_CN.ts gives it with
 LANG=zh_CN.UTF-8, and "Start" with LANG=en_US.UTF-8.
 Usage: editor_locale_test.py <reelwright_beta> <plug-in folder> <Kestrel_zh_CN.ts>"""

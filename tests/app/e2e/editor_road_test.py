@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A new user's road through the real editor, under an X server (xvfb-run)
+"""A new user's road through the real editor, under an X server (Xvfb)
 with openbox: a new draft, a clip imported through the file dialog and dragged
 onto the main track, played with sound, trimmed, split, and exported.
 Prints the figures of the road (start-up, import, export beside ffmpeg,

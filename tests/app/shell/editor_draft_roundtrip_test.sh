@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the editor under an X server (started by xvfb-run) with openbox, as a
+# Runs the editor under an X server of its own (Xvfb) with openbox, as a
 # user would: Start, wait for the auto-save, close, find the draft's tile on
 # the home window's screenshot, open it, close again; the reopened draft
 # saves back the same timeline. Every step waits for what it needs to see,

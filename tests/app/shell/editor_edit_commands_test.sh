@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the editor under an X server (started by xvfb-run) with openbox on a
+# Runs the editor under an X server of its own (Xvfb) with openbox on a
 # draft of two clips and edits it with the keys: "u" splits the main track
 # at the needle, Ctrl+Z takes the split back, Delete removes the clicked
 # clip. Each state reaches the draft's project.xml through the auto-save.

@@ -1,4 +1,4 @@
-# What the editor's end-to-end tests under xvfb-run share: a home and a draft
+# What the editor's end-to-end tests under Xvfb share: a home and a draft
 # of two 2 s clips (first.mp4 from 0 s, second.mp4 from 2 s) of their own,
 # the picture checks run on screenshots (inspect), and the editor started
 # with openbox and opened on that draft. Sourced with the editor's path in

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the editor under an X server (started by xvfb-run) with openbox on a
+# Runs the editor under an X server of its own (Xvfb) with openbox on a
 # draft of two clips: the edit window shows the timeline panel with its ruler
 # labels, the blue needle and the clips' row; dragging the needle with the
 # mouse moves it and the player shows the new time.

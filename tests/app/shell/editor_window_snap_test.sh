@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the editor under an X server (started by xvfb-run) with openbox and
+# Runs the editor under an X server of its own (Xvfb) with openbox and
 # drags the frameless edit window by its title bar: released at the top edge
 # it maximises, the next move gives back its place from before, and released
 # near the left or right edge it docks to that half of the screen; ten pixels

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the editor under an X server (started by xvfb-run) with openbox: the
+# Runs the editor under an X server of its own (Xvfb) with openbox: the
 # home window is found by its title and shows the style sheet's colour, and
 # Start opens the main edit window, maximised to the screen.
 set -u

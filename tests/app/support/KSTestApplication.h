@@ -25,8 +25,8 @@ inline bool KSInXvfbChild()
     return std::getenv(kKSXvfbChildVariable) != nullptr;
 }
 
-// The application object: offscreen, or a real X window inside an xvfb-run
-// child. Made once and kept to the end of the program.
+// The application object: offscreen, or a real X window inside a child
+// under Xvfb. Made once and kept to the end of the program.
 inline QApplication* KSTestApplication()
 {
     static int argc = 1;
@@ -66,9 +66,9 @@ inline void KSRunXvfbChildren(const char* filter, int expectedCount, bool withWi
     int status = -1;
     const std::string output = EkReadCommandOutput(
         withWindowManager
-            ? "xvfb-run -a -s '-screen 0 " + std::string(screen ? screen : "1280x800x24") +
+            ? EkUnderXvfb() + "-s '-screen 0 " + std::string(screen ? screen : "1280x800x24") +
                   "' sh -c '" + managed + "' 2>&1"
-            : "xvfb-run -a " + (screen ? "-s '-screen 0 " + std::string(screen) + "' " : "") +
+            : EkUnderXvfb() + (screen ? "-s '-screen 0 " + std::string(screen) + "' " : "") +
                   "env " + child + " 2>&1",
         &status);
     EXPECT_EQ(status, 0) << output;

@@ -62,6 +62,7 @@ TEST(EkOpenGLContextToolkitTest, ShareInChildProcess)
 }
 
 struct SToolkitRow {
+    bool underXvfb;
     const char* launch;
     const char* expected;
     const char* logLine;
@@ -72,15 +73,14 @@ TEST(EkOpenGLContextToolkitTest, SharesWithTheToolkit)
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
     const SToolkitRow rows[] = {
-        {"xvfb-run -a env QT_XCB_GL_INTEGRATION=xcb_egl EK_GL_TOOLKIT_PLATFORM=xcb", "toolkit 1 1",
-         ""},
-        {"env EK_GL_TOOLKIT_PLATFORM=offscreen", "toolkit 1 0",
+        {true, "env QT_XCB_GL_INTEGRATION=xcb_egl EK_GL_TOOLKIT_PLATFORM=xcb", "toolkit 1 1", ""},
+        {false, "env EK_GL_TOOLKIT_PLATFORM=offscreen", "toolkit 1 0",
          "The toolkit's global share context has no EGL handle: no sharing"},
     };
     for (const SToolkitRow& row : rows) {
         SCOPED_TRACE(row.launch);
         const std::string output = EkReadCommandOutput(
-            std::string(row.launch) + " " + self +
+            (row.underXvfb ? EkUnderXvfb() : "") + row.launch + " " + self +
             " --gtest_filter=EkOpenGLContextToolkitTest.ShareInChildProcess 2>&1");
         const size_t line = output.find("toolkit ");
         ASSERT_NE(line, std::string::npos) << output;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the live window tests share: their cases run as a child under
-// xvfb-run.
+// What the live window tests share: their cases run as a child under an X
+// server of its own.
 #include "tests/engine/streaming/livewindow/EkLiveWindowGpu.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -26,7 +26,7 @@ inline void EkRunLiveWindowChildren(const char* filter, int expectedCount)
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
     int status = -1;
     const std::string output = EkReadCommandOutput(
-        std::string("xvfb-run -a env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=xcb_egl ") +
+        EkUnderXvfb() + "env QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=xcb_egl " +
             kEkLiveWindowChildVariable + "=1 " + self + " --gtest_filter='" + filter + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << output;
