@@ -2,6 +2,10 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# CTest runs one test more than JOBS: many tests wait for part of their time
+# (auto-saves, window managers, playback in real time), and the extra one
+# keeps the processors busy meanwhile.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build test run clean
@@ -18,7 +22,7 @@ build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(TEST_JOBS)
 
 # The editor needs a display; say how to get one before installing anything.
 run:
