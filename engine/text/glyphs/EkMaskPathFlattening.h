@@ -12,9 +12,9 @@ class QTransform;
 
 // Largest distance, in pixels, between a curve and the lines it becomes.
 // Against FreeType's unhinted coverage of DejaVu and WenQuanYi glyphs the
-// worst pixel is the same at 1/16 as at 1/32 (other differences dominate it)
-// and first grows at 1/8; each halving of the distance costs a tenth more
-// rasterising time.
+// worst pixel is no better at 1/32 than at 1/16 (other differences dominate
+// it) and grows past 0.1 at 1/8; each halving of the distance costs a few per
+// cent more rasterising time.
 constexpr float kEkMaskFlatteningPixels = 1.0f / 16.0f;
 
 // `path` with every curve replaced by lines that keep within `pixels` of it

@@ -64,6 +64,28 @@ TEST(EkMaskPathFlatteningTest, CurvesBecomeLinesWithinTheToleranceAtEveryScaleAn
             }
 }
 
+TEST(EkMaskPathFlatteningTest, AGlyphsQuadraticCurveTakesNoMoreLinesThanItNeeds)
+{
+    // The rasteriser's time grows with the lines: one line fewer, at equal
+    // steps along the curve, strays beyond the tolerance.
+    for (const double scale : {0.3, 1.0, 4.0}) {
+        QPainterPath path(QPointF(0, 0));
+        path.quadTo(50, 100, 100, 0);
+        const QPointF c[4] = {path.elementAt(0), path.elementAt(1), path.elementAt(2),
+                              path.elementAt(3)};
+        const QPainterPath flat = EkFlattenPathForMask(path, QTransform::fromScale(scale, scale));
+        const int lines = flat.elementCount() - 1;
+        EXPECT_LE(worstDistance(c, flat, scale), kEkMaskFlatteningPixels) << scale;
+        QPainterPath fewer(c[0]);
+        for (int k = 1; k < lines; ++k) {
+            const double t = double(k) / (lines - 1), u = 1.0 - t;
+            fewer.lineTo(u * u * u * c[0] + 3 * u * u * t * c[1] + 3 * u * t * t * c[2] +
+                         t * t * t * c[3]);
+        }
+        EXPECT_GT(worstDistance(c, fewer, scale), kEkMaskFlatteningPixels) << scale;
+    }
+}
+
 TEST(EkMaskPathFlatteningTest, LinesSubpathsAndTheFillRuleStay)
 {
     QPainterPath path;
