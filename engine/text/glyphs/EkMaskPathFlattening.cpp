@@ -27,8 +27,9 @@ int stepsWithin(const QPointF& p0, const QPointF& p1, const QPointF& p2, const Q
     const QPointF a = p0 - 2.0 * p1 + p2, b = p1 - 2.0 * p2 + p3;
     const qreal bend = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
     const qreal steps = std::ceil(std::sqrt(0.75 * bend / tolerance));
-    // A straight curve, or one with NaN points, is its chord.
-    if (!(steps > 1.0))
+    // A straight curve is its chord, as is one whose points are not all
+    // finite.
+    if (!(steps > 1.0) || !std::isfinite(steps))
         return 1;
     return int(std::min(steps, qreal(kEkMaxFlattenPoints)));
 }
