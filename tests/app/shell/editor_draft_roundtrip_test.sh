@@ -13,7 +13,16 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 drafts="$HOME/Documents/PloverVideoProjects"
 
-fail() { echo "editor draft test: $*" >&2; exit 1; }
+# A failure also says what the display shows and what the editor last
+# said: the start has failed on a busy two-core machine without either.
+fail() {
+    echo "editor draft test: $*" >&2
+    echo "visible windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
+        tr '\n' ';')" >&2
+    kill -0 "${editor_pid:-}" 2>/dev/null && echo "the editor is still running; its log ends:" >&2
+    tail -n 15 "$work/editor.log" >&2 2>/dev/null
+    exit 1
+}
 alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"; }
 # Runs the command once a second until it succeeds, at most the given number
 # of seconds; the editor must stay alive meanwhile.
