@@ -75,7 +75,9 @@ wm_pid=$!
 "$editor" >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
-wait_until 30 other_shown_alone || fail "no home window"
+# The home window gets as long as the later windows do: on a busy two-core
+# machine it once did not show within 30 s.
+wait_until 60 other_shown_alone || fail "no home window"
 home=$other
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$home")"
