@@ -44,3 +44,12 @@ fi
 xauth -q -f "$dir/client" add ":$display" . "$cookie" || exit 1
 
 DISPLAY=":$display" XAUTHORITY="$dir/client" "$@"
+status=$?
+# A failed command also names its display and shows what the server said:
+# tests started side by side on a busy machine have failed to open theirs.
+if [ "$status" -ne 0 ]; then
+    echo "run-under-xvfb: the command ended with $status on display :$display;" \
+        "the server $(kill -0 "$server_pid" 2>/dev/null && echo runs || echo "has ended")" \
+        "and said: $(tail -n 20 "$dir/server.log")" >&2
+fi
+exit "$status"
