@@ -2,7 +2,8 @@
 # Commands started together under run-under-xvfb.sh each get an X server of
 # their own: eight at once, each alive while the others start, see eight
 # displays; a client without the run's cookie is refused; the command's exit
-# status comes back, and a server that cannot start says so.
+# status comes back, with its display named when it fails, and a server that
+# cannot start says so.
 set -u
 script="$1"
 work=$(mktemp -d)
@@ -23,8 +24,10 @@ grep -q "open without" "$work/all" && fail "a client without the cookie got in"
 [ "$(grep '^display ' "$work/all" | sort -u | wc -l)" -eq 8 ] ||
     fail "runs shared a display: $(grep '^display ' "$work/all" | sort | tr '\n' ' ')"
 
-sh "$script" sh -c 'exit 7'
+sh "$script" sh -c 'exit 7' 2>"$work/failed"
 [ $? -eq 7 ] || fail "the command's exit status was lost"
+grep -q "ended with 7 on display :[0-9]*; the server runs" "$work/failed" ||
+    fail "a failed command's display and server went unreported: $(cat "$work/failed")"
 sh "$script" -s "-screen 0 nonsense" true 2>"$work/bad" && fail "a server that cannot start passed"
 grep -q "Xvfb did not start" "$work/bad" || fail "no word of the server that did not start: $(cat "$work/bad")"
 exit 0

@@ -22,7 +22,8 @@ fail() {
     echo "windows named Reelwright, shown or not: $(xdotool search --name '^Reelwright$' \
         2>/dev/null | wc -l)" >&2
     kill -0 "${wm_pid:-}" 2>/dev/null || echo "the window manager is not running" >&2
-    kill -0 "${editor_pid:-}" 2>/dev/null && echo "the editor is still running; its log ends:" >&2
+    kill -0 "${editor_pid:-}" 2>/dev/null && echo "the editor is still running" >&2
+    echo "the editor's log ends:" >&2
     tail -n 15 "$work/editor.log" >&2 2>/dev/null
     exit 1
 }
