@@ -112,9 +112,9 @@ read -r build_wall build_user build_sys <"$work/build.time"
 if ((status == 0)); then
     { time "${pinned[@]}" make test JOBS="$jobs" CMAKE_ARGS="$cmake_args" >>"$log" 2>&1; } \
         2>"$work/test.time" || status=$?
-    read -r test_wall _ _ <"$work/test.time"
+    read -r test_wall test_user test_sys <"$work/test.time"
 else
-    test_wall=0
+    test_wall=0 test_user=0 test_sys=0
     echo "build-times: the build failed, see the end of its log:" >&2
     tail -30 "$log" >&2
 fi
@@ -170,10 +170,16 @@ grep -h "restored from the build step cache" "$log" || echo "every cached step r
 
 echo
 echo "== Summary ($jobs cores)"
-awk -v bw="$build_wall" -v bu="$build_user" -v bs="$build_sys" -v tw="$test_wall" 'BEGIN {
+# The tests' CPU time over their wall time on the cores they had says how
+# much of the run the cores stood idle while tests waited.
+awk -v bw="$build_wall" -v bu="$build_user" -v bs="$build_sys" -v tw="$test_wall" \
+    -v tu="$test_user" -v ts="$test_sys" -v cores="$jobs" 'BEGIN {
     printf "build wall time  %6.1f min\n", bw / 60
     printf "build CPU time   %6.1f min (user %.1f, system %.1f)\n", (bu + bs) / 60, bu / 60, bs / 60
     printf "ctest wall time  %6.1f min\n", tw / 60
+    if (tw > 0)
+        printf "ctest CPU time   %6.1f min (%.0f %% of %d cores)\n", (tu + ts) / 60,
+               100 * (tu + ts) / (tw * cores), cores
     printf "make test        %6.1f min\n", (bw + tw) / 60
 }'
 grep -E "tests passed|tests failed" "$log" | tail -1 || true
