@@ -29,8 +29,12 @@ cookie=$(mcookie) || exit 1
 touch "$dir/server" "$dir/client"
 xauth -q -f "$dir/server" add :0 . "$cookie" || exit 1
 mkfifo "$dir/display" || exit 1
+# -noreset: a server resets when its last client leaves, and a reset after
+# the display's socket file has gone leaves the server running but deaf to
+# new clients. Tests' clients come and go (xprop, xdotool), and servers
+# that other tests start and stop on the same machine share that folder.
 # (The server arguments are words.)
-Xvfb -displayfd 3 -auth "$dir/server" -nolisten tcp $server_args \
+Xvfb -displayfd 3 -auth "$dir/server" -nolisten tcp -noreset $server_args \
     3>"$dir/display" 2>"$dir/server.log" &
 server_pid=$!
 # The number comes once the server accepts connections; a server that fails
@@ -51,5 +55,7 @@ if [ "$status" -ne 0 ]; then
     echo "run-under-xvfb: the command ended with $status on display :$display;" \
         "the server $(kill -0 "$server_pid" 2>/dev/null && echo runs || echo "has ended")" \
         "and said: $(tail -n 20 "$dir/server.log")" >&2
+    echo "run-under-xvfb: the display's socket file:" \
+        "$(ls -l --time-style=full-iso "/tmp/.X11-unix/X$display" 2>&1)" >&2
 fi
 exit "$status"
