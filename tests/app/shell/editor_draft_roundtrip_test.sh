@@ -27,7 +27,7 @@ fail() {
     tail -n 15 "$work/editor.log" >&2 2>/dev/null
     exit 1
 }
-alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"; }
+alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended"; }
 # Runs the command once a second until it succeeds, at most the given number
 # of seconds; the editor must stay alive meanwhile.
 wait_until() {
