@@ -30,7 +30,6 @@ target_link_libraries(ek_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 find_package(FlatBuffers CONFIG REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
-include(GoogleTest)
 
 # python3 runs our build-time tools (tools/build) and, in tests, the standard
 # library as a reference. Debian's interpreter is preferred: a version

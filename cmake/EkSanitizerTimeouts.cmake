@@ -1,8 +1,8 @@
 # ek_sanitizer_timeout(<seconds> <test>...)
-# In a -DEK_SANITIZE build the named CTest cases may run for <seconds>
+# In a -DEK_SANITIZE build the named CTest tests may run for <seconds>
 # instead of the usual limit: the sanitizers slow media work several times
-# over, and these cases encode or decode far more than the others. Plain
-# builds keep the usual limit. Set once the cases are discovered, like the
+# over, and these tests encode or decode far more than the others. Plain
+# builds keep the usual limit. Set once the suites are listed, like the
 # labels ek_test sets.
 function(ek_sanitizer_timeout seconds)
     if(NOT EK_SANITIZE)

@@ -162,14 +162,15 @@ function(ek_batch_sources target)
 endfunction()
 
 include(EkTestCosts)
+include(EkTestSuites)
 set(EK_TEST_COSTS_MODULE ${CMAKE_CURRENT_LIST_DIR}/EkTestCosts.cmake)
 
 # ek_test(<name> SOURCES ... LIBS ... [LABELS ...] [SERIAL <gtest filter>] [OWN_MAIN])
-# One GoogleTest executable per library, each case registered in CTest. Its
-# main (tests/support/EkTestMain.cpp) fixes the environment. Cases matching
-# SERIAL run alone (RUN_SERIAL), for those that keep every processor busy.
-# CTest names are GoogleTest's own: every parameterised suite names its cases
-# (a name generator), and the printed parameter stays out of the name.
+# One GoogleTest executable per library, each suite registered in CTest as
+# one test (EkTestSuites.cmake). Its main (tests/support/EkTestMain.cpp)
+# fixes the environment. Cases matching SERIAL run alone (RUN_SERIAL), for
+# those that keep every processor busy. CTest names are GoogleTest's suite
+# names.
 # With OWN_MAIN the sources bring their own main, for programs that must
 # start as a plain process does.
 function(ek_test name)
@@ -188,19 +189,10 @@ function(ek_test name)
         EK_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
         EK_TEST_PYTHON "${EK_PYTHON3}"
         EK_RUN_UNDER_XVFB "${EK_RUN_UNDER_XVFB}")
-    if(ARG_SERIAL)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_LIST ${name}_TESTS TEST_FILTER "-${ARG_SERIAL}" PROPERTIES TIMEOUT 300)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_LIST ${name}_SERIAL_TESTS TEST_FILTER "${ARG_SERIAL}"
-            PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
-    else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-            TEST_LIST ${name}_TESTS PROPERTIES TIMEOUT 300)
-    endif()
+    ek_add_test_suites(${name} SERIAL "${ARG_SERIAL}")
     # Labels, costs and the sanitizer's environment (EK_TEST_ENVIRONMENT) are
-    # set once the cases are known: a list passed through the discovery's
-    # PROPERTIES loses all but its first element on the way.
+    # set when CTest reads the suites, which are known once the program is
+    # linked.
     set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     set(labels "")
     if(ARG_LABELS)
@@ -212,7 +204,7 @@ function(ek_test name)
             "    set_tests_properties(\${ek_cases} PROPERTIES ENVIRONMENT \"${EK_TEST_ENVIRONMENT}\")\n")
     endif()
     file(WRITE ${properties_script}
-        "set(ek_cases \${${name}_TESTS} \${${name}_SERIAL_TESTS})\n"
+        "set(ek_cases \${${name}_TESTS})\n"
         "if(ek_cases)\n"
         "${labels}"
         "${environment}"

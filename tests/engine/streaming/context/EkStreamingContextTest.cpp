@@ -26,6 +26,10 @@ protected:
     void TearDown() override { CEkStreamingContext::close(); }
 };
 
+// A suite of its own, so that its process (CTest runs each suite in one)
+// makes no context before it does.
+class EkStreamingContextFirstInitTest : public EkStreamingContextTest {};
+
 class EkCountingHandler : public CEkPlatformEventHandler {
 public:
     int delivered = 0;
@@ -52,7 +56,7 @@ TEST_F(EkStreamingContextTest, InitMakesTheBridgeForEngineEvents)
 // One context per process: a second init keeps the first with its flags and
 // hook; close forgets it, and closing again does nothing. The machine is
 // described at the first init of the process only.
-TEST_F(EkStreamingContextTest, LifecycleAndFlags)
+TEST_F(EkStreamingContextFirstInitTest, LifecycleAndFlags)
 {
     EkLogCapture log;
     EkSetLogFilterLevel(3); // debug lines too
