@@ -5,8 +5,9 @@
 # test process costs 0.05 to 0.25 s of CPU time to start (loading Qt,
 # FFmpeg and their libraries, making the application, the fonts and the
 # OpenGL display) before any case runs, and with about five thousand cases
-# on two cores that was a third of the tests' time. Cases matching SERIAL
-# run alone (RUN_SERIAL). The suites are listed when the target is linked.
+# on two cores that was over a quarter of the tests' CPU time. Cases
+# matching SERIAL run alone (RUN_SERIAL). The suites are listed when the
+# target is linked.
 set(EK_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EkListTestSuites.cmake)
 
 function(ek_add_test_suites target)

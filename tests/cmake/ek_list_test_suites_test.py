@@ -7,6 +7,7 @@ tests with explicit case lists; a program that cannot list its cases fails
 the step. CTest itself reads the file back."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -71,7 +72,7 @@ class ListTestSuitesTest(unittest.TestCase):
         self.output = os.path.join(self.top, 'suites.cmake')
 
     def tearDown(self):
-        subprocess.run(['rm', '-rf', self.top], check=True)
+        shutil.rmtree(self.top)
 
     def list_suites(self, serial='', fails=False):
         program = os.path.join(self.top, 'test_program')
