@@ -186,15 +186,17 @@ void CEkLandmarkFittingContext::fitFaceModels(SEkFittedFaceList& out,
         fitFace(result.points3D, result.translation, result.rotation, *states[i], face.landmarks,
                 face.weights, noPrior, frameSize, options);
         // Unfittable landmarks (too few, not finite) give no points; such a
-        // face has nothing to warp.
-        if (!result.points3D.empty())
-            fitted[i] = std::move(result);
+        // face has nothing to warp. A fitted one is converted here, by the
+        // thread whose cache holds its points, rather than after the pass.
+        if (result.points3D.empty())
+            return;
+        EkConvertFittedFaceToGL(result, result);
+        fitted[i] = std::move(result);
     });
+    out.faces.reserve(out.faces.size() + static_cast<size_t>(count));
     for (std::optional<SEkFittedFace>& face : fitted) {
-        if (!face)
-            continue;
-        EkConvertFittedFaceToGL(*face, *face);
-        out.faces.push_back(std::move(*face));
+        if (face)
+            out.faces.push_back(std::move(*face));
     }
     out.count = static_cast<int32_t>(out.faces.size());
 }
