@@ -143,9 +143,9 @@ void CEkLandmarkFittingContext::fitFaces(std::vector<SEkFittingRequest>& request
         SEkFittingRequest& request = requests[i];
         fitFace(request.points3D, request.translation, request.rotation, *states[i],
                 request.landmarks, request.weights, request.posePrior, frameSize, options);
-    });
-    for (SEkFittingRequest& request : requests)
+        // Converted by the thread that fitted it, whose cache holds its points.
         EkConvertFittingRequestToGL(request, request);
+    });
 }
 
 void CEkLandmarkFittingContext::fitFaceModels(SEkFittedFaceList& out,
