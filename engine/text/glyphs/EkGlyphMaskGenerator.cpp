@@ -19,10 +19,14 @@ namespace {
 // are drawn at once.
 constexpr int32_t kPoolWorkers = 3;
 constexpr int32_t kPadding = 1;
-// Bytes of mask images, and of mask textures, kept for the next call: the
+// Bytes of mask surfaces, and of mask textures, kept for the next call: the
 // masks of some two hundred glyphs at 256 pixels, far less than the heap
 // the editor's allocator keeps anyway.
 constexpr size_t kPooledMaskBytes = size_t(32) << 20;
+// A surface grown for a mask beyond 1024 x 1024 pixels (a huge outline) is
+// let go once its mask is uploaded, rather than kept for masks a fraction
+// of its size.
+constexpr size_t kLargestPooledSurfaceBytes = size_t(1) << 20;
 
 // The pool's workers that draw beside the calling thread: one fewer than the
 // processors this process may run on, so that on fewer than four no two
@@ -44,20 +48,19 @@ struct SWorkerShare {
     CEkGlyphMaskWorkList* list;
 };
 
-// The mask image written straight into `texture` (rows top-down, as the
-// texture reports): a draw pass of the host copier per glyph would cost far
-// more than rasterising it. Null without an image or a texture of its size,
-// or when the upload fails.
-CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraRef<CXraTexture> texture,
-                            CXraContext* context)
+// `height` rows of `width` texels, `stride` bytes apart, written straight
+// into `texture` (rows top-down, as the texture reports): a draw pass of the
+// host copier per glyph would cost far more than rasterising it. Null
+// without rows or a texture of their size, or when the upload fails.
+CXraRef<CXraTexture> upload(const uchar* rows, int32_t stride, int32_t width, int32_t height,
+                            CXraRef<CXraTexture> texture, CXraContext* context)
 {
-    const QImage& rows = image.image();
-    if (rows.isNull() || !texture || !context)
+    if (!rows || !texture || !context)
         return {};
     const SXraSize size = texture->GetSize();
-    if (size.width != rows.width() || size.height != rows.height() ||
-        !context->UploadTexture(texture.Get(), rows.constBits(), uint32_t(rows.bytesPerLine()), 0,
-                                0, uint32_t(rows.width()), uint32_t(rows.height()), 0, 0))
+    if (size.width != width || size.height != height ||
+        !context->UploadTexture(texture.Get(), rows, uint32_t(stride), 0, 0, uint32_t(width),
+                                uint32_t(height), 0, 0))
         return {};
     return texture;
 }
@@ -66,7 +69,7 @@ CXraRef<CXraTexture> upload(const CEkPlatformImage& image, CXraRef<CXraTexture> 
 
 CEkGlyphMaskGenerator::CEkGlyphMaskGenerator(int32_t maxMaskSize)
     : m_renderContext(CXraContext::GetCurrentContext()), m_maxMaskSize(maxMaskSize),
-      m_images(kPooledMaskBytes), m_textures(kPooledMaskBytes)
+      m_surfaces(kPooledMaskBytes, kLargestPooledSurfaceBytes), m_textures(kPooledMaskBytes)
 {
 }
 
@@ -140,7 +143,7 @@ void CEkGlyphMaskGenerator::generateMasks(
         return;
     }
     if (job.useCpu) {
-        m_images.startCall();
+        m_surfaces.startCall();
         m_textures.startCall();
     }
     prepareGlyphs(job, contexts);
@@ -261,53 +264,63 @@ int32_t CEkGlyphMaskGenerator::drawListedGlyphs(void* workerShare)
     return 0;
 }
 
+template <typename Draw>
+std::unique_ptr<CEkGlyphMaskSurface>
+CEkGlyphMaskGenerator::drawMask(const int32_t size[2], const SEkRectF& rect, Draw draw)
+{
+    std::unique_ptr<CEkGlyphMaskSurface> mask = m_surfaces.take();
+    if (!mask->begin(size[0], size[1], rect)) {
+        m_surfaces.give(std::move(mask));
+        return {};
+    }
+    draw(mask->painter());
+    mask->clearBorder();
+    return mask;
+}
+
 void CEkGlyphMaskGenerator::rasterizeOnCpu(const Job& job, GlyphContext* context)
 {
-    const SEkColor transparent{0.0f, 0.0f, 0.0f, 0.0f};
     context->maskRect = SEkRectF();
     context->bodyImage = CEkPlatformImage();
-    if (context->glyphRect.hasArea()) {
-        int32_t size[2];
+    context->bodyMask.reset();
+    int32_t size[2];
+    if (context->isColorGlyph) {
+        if (!context->glyphRect.hasArea())
+            return;
+        const SEkColor transparent{0.0f, 0.0f, 0.0f, 0.0f};
         maskGeometry(job, *context, 0.0f, size, context->maskRect);
-        // Bodies and outlines are white coverage; colour glyphs keep their colours.
-        context->bodyImage = context->isColorGlyph ? CEkPlatformImage(size[0], size[1])
-                                                   : m_images.take(size[0], size[1]);
-        context->bodyImage.fill(transparent);
-    }
-    CEkPlatformImage& body = context->bodyImage;
-    if (!body.isNull() && body.beginPaint() &&
-        body.setWorldRect(context->maskRect.x, context->maskRect.y, context->maskRect.width,
-                          context->maskRect.height)) {
-        if (context->isColorGlyph)
+        // Colour glyphs keep their colours.
+        CEkPlatformImage& body = context->bodyImage;
+        body = CEkPlatformImage(size[0], size[1]);
+        body.fill(transparent);
+        if (!body.isNull() && body.beginPaint() &&
+            body.setWorldRect(context->maskRect.x, context->maskRect.y,
+                              context->maskRect.width, context->maskRect.height)) {
             drawColorGlyph(job, context, body);
-        else
-            drawGlyphBody(job, context, job.bodyAntialias && !job.noAntialias, body);
-        body.FillBorder(transparent);
-        body.endPaint();
-    }
-    if (context->isColorGlyph)
+            body.FillBorder(transparent);
+            body.endPaint();
+        }
         return;
+    }
+    if (context->glyphRect.hasArea()) {
+        maskGeometry(job, *context, 0.0f, size, context->maskRect);
+        context->bodyMask = drawMask(size, context->maskRect, [&](QPainter& painter) {
+            drawGlyphBody(job, context, job.bodyAntialias && !job.noAntialias, painter);
+        });
+    }
     for (size_t i = 0; i < job.strokeWidths.size(); ++i) {
         const float width = job.strokeWidths[i].width;
-        if (!context->glyphRect.hasArea()) {
-            context->outlineRects.push_back(SEkRectF());
-            context->outlineImages.emplace_back(width, CEkPlatformImage());
-            continue;
-        }
-        int32_t size[2];
         SEkRectF rect;
-        maskGeometry(job, *context, width / 2.0f, size, rect);
-        CEkPlatformImage image = m_images.take(size[0], size[1]);
-        if (!image.isNull()) {
-            image.fill(transparent);
-            if (image.beginPaint() && image.setWorldRect(rect.x, rect.y, rect.width, rect.height))
+        std::unique_ptr<CEkGlyphMaskSurface> mask;
+        if (context->glyphRect.hasArea()) {
+            maskGeometry(job, *context, width / 2.0f, size, rect);
+            mask = drawMask(size, rect, [&](QPainter& painter) {
                 drawGlyphOutline(job, context, int32_t(i),
-                                 job.strokeWidths[i].sharp && !job.noAntialias, image);
-            image.FillBorder(transparent);
-            image.endPaint();
+                                 job.strokeWidths[i].sharp && !job.noAntialias, painter);
+            });
         }
         context->outlineRects.push_back(rect);
-        context->outlineImages.emplace_back(width, image);
+        context->outlineMasks.emplace_back(width, std::move(mask));
     }
 }
 
@@ -334,18 +347,18 @@ void CEkGlyphMaskGenerator::measure(const Job& job, const Contexts& contexts,
 
 void CEkGlyphMaskGenerator::uploadCpuMasks(GlyphContext& context)
 {
-    if (context.isColorGlyph)
+    if (context.isColorGlyph) {
         context.bodyTexture = uploadToNewTexture(context.bodyImage);
-    else {
-        context.bodyTexture = uploadToPooledTexture(context.bodyImage);
-        m_images.give(context.bodyImage);
+        context.bodyImage = CEkPlatformImage();
     }
-    context.bodyImage = CEkPlatformImage();
-    context.outlineTextures.resize(context.outlineImages.size());
-    for (size_t i = 0; i < context.outlineImages.size(); ++i) {
-        context.outlineTextures[i] = uploadToPooledTexture(context.outlineImages[i].second);
-        m_images.give(context.outlineImages[i].second);
-        context.outlineImages[i].second = CEkPlatformImage();
+    else {
+        context.bodyTexture = uploadToPooledTexture(context.bodyMask.get());
+        m_surfaces.give(std::move(context.bodyMask));
+    }
+    context.outlineTextures.resize(context.outlineMasks.size());
+    for (size_t i = 0; i < context.outlineMasks.size(); ++i) {
+        context.outlineTextures[i] = uploadToPooledTexture(context.outlineMasks[i].second.get());
+        m_surfaces.give(std::move(context.outlineMasks[i].second));
     }
 }
 
@@ -359,8 +372,8 @@ void CEkGlyphMaskGenerator::collectCpuResults(const Job&, const Contexts& contex
         SEkGlyphMasks masks;
         masks.bodyRect = context.maskRect;
         masks.bodyTexture = context.bodyTexture;
-        for (size_t i = 0; i < context.outlineImages.size(); ++i)
-            masks.outlines.push_back({context.outlineImages[i].first, context.outlineRects[i],
+        for (size_t i = 0; i < context.outlineMasks.size(); ++i)
+            masks.outlines.push_back({context.outlineMasks[i].first, context.outlineRects[i],
                                       context.outlineTextures[i]});
         output.emplace(entry.first, std::move(masks));
     }
@@ -388,17 +401,19 @@ CXraRef<CXraTexture> CEkGlyphMaskGenerator::uploadToNewTexture(const CEkPlatform
 {
     if (image.isNull())
         return {};
-    const int32_t size[2] = {image.image().width(), image.image().height()};
-    return upload(image, createUploadTexture(XraFormatRGBA8, size), m_renderContext);
+    const QImage& rows = image.image();
+    const int32_t size[2] = {rows.width(), rows.height()};
+    return upload(rows.constBits(), int32_t(rows.bytesPerLine()), size[0], size[1],
+                  createUploadTexture(XraFormatRGBA8, size), m_renderContext);
 }
 
 CXraRef<CXraTexture>
-CEkGlyphMaskGenerator::uploadToPooledTexture(const CEkPlatformImage& image)
+CEkGlyphMaskGenerator::uploadToPooledTexture(const CEkGlyphMaskSurface* mask)
 {
-    if (image.isNull())
+    if (!mask)
         return {};
-    const QImage& rows = image.image();
-    return upload(image, m_textures.take(m_renderContext, rows.width(), rows.height()),
+    return upload(mask->bits(), mask->stride(), mask->width(), mask->height(),
+                  m_textures.take(m_renderContext, mask->width(), mask->height()),
                   m_renderContext);
 }
 

@@ -8,7 +8,7 @@
 // straight into textures.
 #include "engine/render/frames/EkPlatformImage.h"
 #include "engine/text/glyphs/EkCountedPtr.h"
-#include "engine/text/glyphs/EkGlyphMaskImagePool.h"
+#include "engine/text/glyphs/EkGlyphMaskSurfacePool.h"
 #include "engine/text/glyphs/EkGlyphMaskTexturePool.h"
 #include "engine/text/glyphs/EkGlyphMasks.h"
 #include "engine/text/vector/EkGraphicsPath.h"
@@ -68,11 +68,15 @@ public:
         float penX = 0.0f; // the glyph's pen position on the baseline
         float penY = 0.0f;
         SEkRectF maskRect;
+        // A colour glyph's body drawn on the CPU.
         CEkPlatformImage bodyImage;
+        // Other glyphs' masks drawn on the CPU, each on its surface until
+        // uploaded; null where nothing is drawn.
+        std::unique_ptr<CEkGlyphMaskSurface> bodyMask;
         std::vector<SEkRectF> outlineRects;
-        std::vector<std::pair<float, CEkPlatformImage>> outlineImages;
-        // The CPU images' textures once uploaded (the images are then
-        // dropped); null where no image is drawn.
+        std::vector<std::pair<float, std::unique_ptr<CEkGlyphMaskSurface>>> outlineMasks;
+        // The CPU masks' textures once uploaded (their surfaces then go
+        // back); null where nothing is drawn.
         CXraRef<CXraTexture> bodyTexture;
         std::vector<CXraRef<CXraTexture>> outlineTextures;
     };
@@ -113,13 +117,14 @@ protected:
     virtual void prepareGlyph(const Job& job, GlyphContext* context) = 0;
     virtual CEkGraphicsPath* makeGraphicsPath(GlyphContext* context) = 0;
     virtual void drawColorGlyph(const Job& job, GlyphContext* context, CEkPlatformImage& image) = 0;
-    // Bodies and outlines draw white only, into CEkPlatformImage::whiteCoverage
-    // images, uploaded into single-channel textures: the programs read a
+    // Bodies and outlines draw white only, through the painter of a mask
+    // surface (one byte of coverage a pixel, the mask's rectangle mapped
+    // onto it), uploaded into single-channel textures: the programs read a
     // mask's coverage from its first channel whatever its format.
     virtual void drawGlyphBody(const Job& job, GlyphContext* context, bool antialias,
-                               CEkPlatformImage& image) = 0;
+                               QPainter& painter) = 0;
     virtual void drawGlyphOutline(const Job& job, GlyphContext* context, int32_t index,
-                                  bool antialias, CEkPlatformImage& image) = 0;
+                                  bool antialias, QPainter& painter) = 0;
     virtual void beginGpuBatch(const Job&) {}
     virtual void endGpuBatch(const Job&) {}
     virtual void drawPathToTexture(const Job& job, GlyphContext* context, int32_t index,
@@ -148,8 +153,14 @@ private:
     CXraRef<CXraTexture> createUploadTexture(EXraTextureFormat format,
                                              const int32_t size[2]) const;
     CXraRef<CXraTexture> uploadToNewTexture(const CEkPlatformImage& image) const;
-    // A single-channel mask image into a texture of the texture pool.
-    CXraRef<CXraTexture> uploadToPooledTexture(const CEkPlatformImage& image);
+    // A mask surface's mask into a single-channel texture of the texture pool.
+    CXraRef<CXraTexture> uploadToPooledTexture(const CEkGlyphMaskSurface* mask);
+    // A surface lent from the pool with `draw` drawn on it through its
+    // painter into a mask of that size covering `rect`; null when none can
+    // be had.
+    template <typename Draw>
+    std::unique_ptr<CEkGlyphMaskSurface> drawMask(const int32_t size[2], const SEkRectF& rect,
+                                                  Draw draw);
     // The mask of the glyph's ink grown by `margin` (layout units), its
     // texels on the pixel grid through its pen position: texture size and
     // covered rectangle.
@@ -159,8 +170,8 @@ private:
     CXraContext* m_renderContext;
     int32_t m_maxMaskSize;
     std::unique_ptr<CEkThreadPool> m_pool;
-    // CPU masks' images and textures, reused from call to call.
-    CEkGlyphMaskImagePool m_images;
+    // CPU masks' surfaces and textures, reused from call to call.
+    CEkGlyphMaskSurfacePool m_surfaces;
     CEkGlyphMaskTexturePool m_textures;
 };
 

@@ -20,13 +20,13 @@ const CEkQtTextLayout::LayoutGlyph* recordOf(const CEkGlyphMaskGenerator::Job& j
 
 // Opaque white coverage replacing whatever the image held, with the curves
 // flattened finely enough for the coverage to follow the outline.
-void fillWhite(QPainter* painter, const QPainterPath& path, bool antialias)
+void fillWhite(QPainter& painter, const QPainterPath& path, bool antialias)
 {
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::white);
-    painter->setRenderHint(QPainter::Antialiasing, antialias);
-    painter->drawPath(EkFlattenPathForMask(path, painter->combinedTransform()));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing, antialias);
+    painter.drawPath(EkFlattenPathForMask(path, painter.combinedTransform()));
 }
 
 } // namespace
@@ -84,26 +84,24 @@ void CEkQtGlyphMaskGenerator::drawColorGlyph(const Job& job, GlyphContext* conte
 }
 
 void CEkQtGlyphMaskGenerator::drawGlyphBody(const Job&, GlyphContext* context, bool antialias,
-                                            CEkPlatformImage& image)
+                                            QPainter& painter)
 {
     const QPainterPath& path = static_cast<QtGlyphContext*>(context)->path;
-    if (path.isEmpty() || !image.painter())
-        return;
-    fillWhite(image.painter(), path, antialias);
+    if (!path.isEmpty())
+        fillWhite(painter, path, antialias);
 }
 
 void CEkQtGlyphMaskGenerator::drawGlyphOutline(const Job& job, GlyphContext* context,
                                                int32_t index, bool antialias,
-                                               CEkPlatformImage& image)
+                                               QPainter& painter)
 {
     auto* qtContext = static_cast<QtGlyphContext*>(context);
     if (index < 0 || size_t(index) >= job.strokeWidths.size() ||
-        size_t(index) >= qtContext->strokePaths.size() || !qtContext->strokePaths[index] ||
-        !image.painter())
+        size_t(index) >= qtContext->strokePaths.size() || !qtContext->strokePaths[index])
         return;
     QPainterPath path = qtContext->strokePaths[index]->toQPainterPath();
     path.setFillRule(Qt::WindingFill);
-    fillWhite(image.painter(), path, antialias);
+    fillWhite(painter, path, antialias);
 }
 
 void CEkQtGlyphMaskGenerator::drawPathToTexture(const Job& job, GlyphContext* context,

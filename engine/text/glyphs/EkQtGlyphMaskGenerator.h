@@ -21,9 +21,9 @@ protected:
     CEkGraphicsPath* makeGraphicsPath(GlyphContext* context) override;
     void drawColorGlyph(const Job& job, GlyphContext* context, CEkPlatformImage& image) override;
     void drawGlyphBody(const Job& job, GlyphContext* context, bool antialias,
-                       CEkPlatformImage& image) override;
+                       QPainter& painter) override;
     void drawGlyphOutline(const Job& job, GlyphContext* context, int32_t index, bool antialias,
-                          CEkPlatformImage& image) override;
+                          QPainter& painter) override;
     void drawPathToTexture(const Job& job, GlyphContext* context, int32_t index,
                            const SEkRectF& rect, CXraTexture* texture) override;
 };
