@@ -1,10 +1,9 @@
 #include "engine/text/glyphs/EkGlyphMaskSurface.h"
 
-#include "engine/render/frames/EkPlatformImage.h"
-
 #include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 
 bool CEkGlyphMaskSurface::begin(int32_t width, int32_t height, const SEkRectF& rect)
 {
@@ -21,7 +20,10 @@ bool CEkGlyphMaskSurface::begin(int32_t width, int32_t height, const SEkRectF& r
     }
     m_width = width;
     m_height = height;
-    mask().fill(0u);
+    const qsizetype rowBytes = m_pixels.bytesPerLine();
+    uchar* row = m_pixels.bits();
+    for (int32_t y = 0; y < height; ++y, row += rowBytes)
+        std::memset(row, 0, size_t(width));
     // The world transform a painter of an image of exactly the mask's size
     // would be given for `rect`.
     QTransform transform;
@@ -33,14 +35,13 @@ bool CEkGlyphMaskSurface::begin(int32_t width, int32_t height, const SEkRectF& r
 
 void CEkGlyphMaskSurface::clearBorder()
 {
-    QImage pixels = mask();
-    EkFillImageBorder(&pixels, SEkColor{0.0f, 0.0f, 0.0f, 0.0f});
-}
-
-QImage CEkGlyphMaskSurface::mask()
-{
-    // The surface's own image is not shared, so its bits are written in
-    // place.
-    return QImage(m_pixels.bits(), m_width, m_height, m_pixels.bytesPerLine(),
-                  QImage::Format_Alpha8);
+    if (m_width < 1 || m_height < 1)
+        return;
+    const qsizetype rowBytes = m_pixels.bytesPerLine();
+    uchar* const first = m_pixels.bits();
+    uchar* const last = first + qsizetype(m_height - 1) * rowBytes;
+    std::memset(first, 0, size_t(m_width));
+    std::memset(last, 0, size_t(m_width));
+    for (uchar* row = first + rowBytes; row < last; row += rowBytes)
+        row[0] = row[m_width - 1] = 0;
 }

@@ -34,9 +34,6 @@ public:
     size_t bytes() const { return size_t(m_pixels.sizeInBytes()); }
 
 private:
-    // The mask's pixels as an image of their own, writing into the surface.
-    QImage mask();
-
     QImage m_pixels;
     // Declared after the pixels: it ends before they go.
     std::unique_ptr<QPainter> m_painter;
