@@ -19,24 +19,12 @@ uint8_t toByte(float value)
 } // namespace
 
 CEkPlatformImage::CEkPlatformImage(int width, int height)
-    : CEkPlatformImage(width, height, KindRgbaPremultiplied)
-{
-}
-
-CEkPlatformImage::CEkPlatformImage(int width, int height, Kind kind)
 {
     if (width < 1 || height < 1)
         return;
-    m_image = QImage(width, height,
-                     kind == KindWhiteCoverage ? QImage::Format_Alpha8
-                                               : QImage::Format_RGBA8888_Premultiplied);
+    m_image = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
     if (!m_image.isNull())
-        m_kind = kind;
-}
-
-CEkPlatformImage CEkPlatformImage::whiteCoverage(int width, int height)
-{
-    return CEkPlatformImage(width, height, KindWhiteCoverage);
+        m_kind = KindRgbaPremultiplied;
 }
 
 CEkPlatformImage::CEkPlatformImage(const CEkPlatformImage& other)
@@ -87,8 +75,7 @@ void CEkPlatformImage::fill(const SEkColor& color)
 {
     if (isNull())
         return;
-    // Transparent is all zero bytes in both kinds; given a colour, the
-    // toolkit would open a painter to fill a coverage image.
+    // Transparent is all zero bytes, whatever its colour channels say.
     if (color.alpha == 0.0f)
         m_image.fill(0u);
     else

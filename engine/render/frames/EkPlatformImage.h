@@ -11,16 +11,11 @@ struct IEkVideoFrame;
 // Copies share the pixels and never the painter.
 class CEkPlatformImage {
 public:
-    enum Kind : int32_t { KindNull = -1, KindRgbaPremultiplied = 2, KindWhiteCoverage = 3 };
+    enum Kind : int32_t { KindNull = -1, KindRgbaPremultiplied = 2 };
 
     CEkPlatformImage() = default;
     // An image of that size with undefined pixels; null below 1 x 1.
     CEkPlatformImage(int width, int height);
-    // For white drawn at any coverage only (masks): one byte a pixel, the
-    // alpha the same drawing gives a premultiplied RGBA image (whose colour
-    // channels then equal it), at a quarter of the memory to clear, draw and
-    // upload.
-    static CEkPlatformImage whiteCoverage(int width, int height);
     CEkPlatformImage(const CEkPlatformImage& other);
     // Drops this image's painter first.
     CEkPlatformImage& operator=(const CEkPlatformImage& other);
@@ -46,8 +41,6 @@ public:
     void toVideoFrame(IEkVideoFrame** frame) const;
 
 private:
-    CEkPlatformImage(int width, int height, Kind kind);
-
     int32_t m_kind = KindNull;
     QImage m_image;
     QPainter* m_painter = nullptr;

@@ -25,7 +25,7 @@
 // figure that is not the generator's own.
 //
 // The process's allocator is set up as the editor's streaming context sets
-// it: with glibc's own limits each call's images and texture storage (about
+// it: with glibc's own limits each call's mask surfaces and texture storage (about
 // 100 MB here) go back to the system when freed and are faulted in again
 // page by page on the next call, which on several cores costs more than all
 // the drawing (the calling thread then spends its time in the driver's

@@ -85,54 +85,16 @@ TEST_F(EkPlatformImageTest, FillBorderWritesTheOutermostPixelsOfRgbaImages)
     EXPECT_EQ(pixelAt(holder.image(), 2, 1), (Pixel{128, 0, 0, 128}));
 }
 
-TEST_F(EkPlatformImageTest, FillWritesTheColourAndTransparentClearsEveryByteOfBothKinds)
+TEST_F(EkPlatformImageTest, FillWritesTheColourAndTransparentClearsEveryByte)
 {
-    const struct {
-        CEkPlatformImage image;
-        Pixel white;
-    } cases[] = {
-        {CEkPlatformImage(5, 3), {255, 255, 255, 255}},
-        {CEkPlatformImage::whiteCoverage(5, 3), {255, 0, 0, 0}},
-    };
-    for (auto c : cases) {
-        c.image.fill({1, 1, 1, 1});
-        EXPECT_EQ(pixelAt(c.image.image(), 4, 2), c.white);
-        // Any colour of alpha 0 is transparent black.
-        c.image.fill({0.2f, 0.4f, 0.6f, 0.0f});
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(pixelAt(c.image.image(), x, y), (Pixel{0, 0, 0, 0})) << x << "," << y;
-    }
-}
-
-TEST_F(EkPlatformImageTest, WhiteCoverageHoldsTheAlphaOfTheSameDrawingInPremultipliedRgba)
-{
-    // Antialiased edges at every slope and a partly covered border.
-    QPainterPath path;
-    path.addEllipse(QRectF(-3.3, 2.6, 40.2, 29.7));
-    path.addRect(QRectF(12.25, 8.5, 9.5, 30.75));
-    CEkPlatformImage rgba(37, 31);
-    CEkPlatformImage coverage = CEkPlatformImage::whiteCoverage(37, 31);
-    ASSERT_FALSE(coverage.isNull());
-    EXPECT_EQ(coverage.image().format(), QImage::Format_Alpha8);
-    for (CEkPlatformImage* image : {&rgba, &coverage}) {
-        image->fill({0, 0, 0, 0});
-        ASSERT_TRUE(image->setWorldRect(0, 0, 37, 31));
-        image->painter()->setRenderHint(QPainter::Antialiasing, true);
-        image->painter()->setCompositionMode(QPainter::CompositionMode_Source);
-        image->painter()->fillPath(path, Qt::white);
-        image->FillBorder({1, 1, 1, 0.5f});
-    }
-    int partial = 0;
-    for (int y = 0; y < 31; ++y)
-        for (int x = 0; x < 37; ++x) {
-            const uint8_t alpha = coverage.image().constScanLine(y)[x];
-            const Pixel white{alpha, alpha, alpha, alpha};
-            ASSERT_EQ(white, pixelAt(rgba.image(), x, y)) << x << "," << y;
-            partial += alpha > 0 && alpha < 255;
-        }
-    EXPECT_GT(partial, 40);
-    EXPECT_TRUE(CEkPlatformImage::whiteCoverage(0, 5).isNull());
+    CEkPlatformImage image(5, 3);
+    image.fill({1, 1, 1, 1});
+    EXPECT_EQ(pixelAt(image.image(), 4, 2), (Pixel{255, 255, 255, 255}));
+    // Any colour of alpha 0 is transparent black.
+    image.fill({0.2f, 0.4f, 0.6f, 0.0f});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(pixelAt(image.image(), x, y), (Pixel{0, 0, 0, 0})) << x << "," << y;
 }
 
 TEST_F(EkPlatformImageTest, SizeBelowOnePixelIsANullImageThatRefusesEverything)
