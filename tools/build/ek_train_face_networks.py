@@ -96,13 +96,12 @@ def _log(started, message):
     print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
 
 
-def crop_heads_and_held_out(seed, folder, log):
-    """The landmark and refiner heads; writes the held-out sets."""
+def landmark_heads_and_held_out(seed, folder, log):
+    """The landmark heads; writes the held-out sets."""
     landmark_heads = crops.train_landmarks(seed + 10, log=log)
-    refiner_heads = crops.train_refiner(seed + 20, log=log)
     write_held_out(folder, np.random.default_rng(HELD_OUT_SEED))
     log('held-out sets written')
-    return landmark_heads, refiner_heads
+    return landmark_heads
 
 
 def main():
@@ -114,13 +113,15 @@ def main():
     os.makedirs(args.output, exist_ok=True)
     log = functools.partial(_log, time.time())
     out = args.output
-    # The crop networks and the held-out sets need nothing of the detector:
-    # another process works them out meanwhile, so that both processors
-    # stay busy through the steps where one process runs on one alone.
+    # The landmark network and the held-out sets need nothing of the
+    # detector: another process works them out meanwhile, so that both
+    # processors stay busy through the steps where one process runs on one
+    # alone. The detector takes less time, so the refiner follows it there.
     with concurrent.futures.ProcessPoolExecutor(1) as other:
-        crop_work = other.submit(crop_heads_and_held_out, args.seed, out, log)
+        landmark_work = other.submit(landmark_heads_and_held_out, args.seed, out, log)
         detector_heads = detector.train(args.seed, log=log)
-        landmark_heads, refiner_heads = crop_work.result()
+        refiner_heads = crops.train_refiner(args.seed + 20, log=log)
+        landmark_heads = landmark_work.result()
     write(out, 'detector.xn', detector.network(detector_heads, 3))
     write(out, 'detector_grey.xn', detector.network(detector_heads, 1))
     write(out, 'detector_v1_0.xn', detector.network(
