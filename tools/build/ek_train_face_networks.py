@@ -96,14 +96,6 @@ def _log(started, message):
     print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
 
 
-def landmark_heads_and_held_out(seed, folder, log):
-    """The landmark heads; writes the held-out sets."""
-    landmark_heads = crops.train_landmarks(seed + 10, log=log)
-    write_held_out(folder, np.random.default_rng(HELD_OUT_SEED))
-    log('held-out sets written')
-    return landmark_heads
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--output', required=True)
@@ -113,14 +105,16 @@ def main():
     os.makedirs(args.output, exist_ok=True)
     log = functools.partial(_log, time.time())
     out = args.output
-    # The landmark network and the held-out sets need nothing of the
-    # detector: another process works them out meanwhile, so that both
-    # processors stay busy through the steps where one process runs on one
-    # alone. The detector takes less time, so the refiner follows it there.
+    # The landmark network needs nothing of the detector: another process
+    # fits it meanwhile, so that both processors stay busy through the
+    # steps where one process runs on one alone. It takes the longest, so
+    # the refiner and the held-out sets follow the detector.
     with concurrent.futures.ProcessPoolExecutor(1) as other:
-        landmark_work = other.submit(landmark_heads_and_held_out, args.seed, out, log)
+        landmark_work = other.submit(crops.train_landmarks, args.seed + 10, log=log)
         detector_heads = detector.train(args.seed, log=log)
         refiner_heads = crops.train_refiner(args.seed + 20, log=log)
+        write_held_out(out, np.random.default_rng(HELD_OUT_SEED))
+        log('held-out sets written')
         landmark_heads = landmark_work.result()
     write(out, 'detector.xn', detector.network(detector_heads, 3))
     write(out, 'detector_grey.xn', detector.network(detector_heads, 1))
