@@ -91,9 +91,11 @@ class CachedStepTest(unittest.TestCase):
         # A setting that no step reads leaves the key alone.
         done, _ = self.run_step(self.clone('unrelated'), {'SOME_OTHER_SETTING': '1'})
         self.assertIn('restored', done.stdout)
+        # The BLAS setting differs from whatever this machine's shell has.
+        core_type = 'Zen' if os.environ.get('OPENBLAS_CORETYPE') == 'Haswell' else 'Haswell'
         cases = [  # (clone data, environment, argument)
             ('other frames', {}, None),
-            ('frames', {'OPENBLAS_CORETYPE': 'Haswell'}, None),
+            ('frames', {'OPENBLAS_CORETYPE': core_type}, None),
             ('frames', {}, '--seed=2'),
         ]
         for index, (data, environment, argument) in enumerate(cases):
