@@ -216,19 +216,29 @@ class Editor:
 
     # Input ----------------------------------------------------------------
 
+    def move_to(self, point):
+        """Moves the pointer and waits until the X server has it there. When
+        it already is there, xdotool's --sync would wait some 15 s for a
+        motion that never comes (while the editor goes on, playing say)."""
+        if run('xdotool', 'getmouselocation').split()[:2] == ['x:%d' % point[0],
+                                                               'y:%d' % point[1]]:
+            return
+        run('xdotool', 'mousemove', '--sync', str(point[0]), str(point[1]))
+
     def click(self, point):
-        run('xdotool', 'mousemove', '--sync', str(point[0]), str(point[1]), 'click', '1')
+        self.move_to(point)
+        run('xdotool', 'click', '1')
 
     def click_widget(self, name, index=0, timeout=60):
         self.click(self.find(name, index, timeout).centre)
 
     def drag(self, start, end, steps=12):
         """Press, move in steps (past Qt's drag threshold), release."""
-        run('xdotool', 'mousemove', '--sync', str(start[0]), str(start[1]), 'mousedown', '1')
+        self.move_to(start)
+        run('xdotool', 'mousedown', '1')
         for step in range(1, steps + 1):
-            x = start[0] + (end[0] - start[0]) * step // steps
-            y = start[1] + (end[1] - start[1]) * step // steps
-            run('xdotool', 'mousemove', '--sync', str(x), str(y))
+            self.move_to((start[0] + (end[0] - start[0]) * step // steps,
+                          start[1] + (end[1] - start[1]) * step // steps))
             time.sleep(0.1)
         time.sleep(0.3)
         run('xdotool', 'mouseup', '1')

@@ -81,17 +81,31 @@ def mono_samples(path, start, seconds):
 
 
 def best_correlation(a, b, max_lag=2400):
-    """Pearson correlation of two signals at the best shift within max_lag samples
-    (the encoder's priming delay shifts AAC audio by a few milliseconds)."""
+    """Pearson correlation of two signals at the best shift within max_lag samples,
+    in steps of 4 (the encoder's priming delay shifts AAC audio by a few
+    milliseconds). The products at every shift come from one FFT and the
+    shifted windows' sums from running sums: one correlation per shift would
+    take seconds."""
     length = min(len(a), len(b)) - 2 * max_lag
     if length <= AUDIO_RATE:
         return 0.0
-    best = -1.0
     reference = a[max_lag:max_lag + length]
-    for lag in range(-max_lag, max_lag + 1, 4):
-        other = b[max_lag + lag:max_lag + lag + length]
-        best = max(best, float(np.corrcoef(reference, other)[0, 1]))
-    return best
+    span = b[:length + 2 * max_lag]
+    size = 1 << int(np.ceil(np.log2(len(span) + length)))
+    products = np.fft.irfft(np.fft.rfft(span, size) * np.conj(np.fft.rfft(reference, size)),
+                            size)
+    starts = np.arange(0, 2 * max_lag + 1, 4)
+    sums = np.concatenate(([0.0], np.cumsum(span)))
+    squares = np.concatenate(([0.0], np.cumsum(span * span)))
+    window_sums = sums[starts + length] - sums[starts]
+    window_squares = squares[starts + length] - squares[starts]
+    centred = reference - reference.mean()
+    covariances = products[starts] - window_sums * reference.mean()
+    variances = (window_squares - window_sums ** 2 / length) * np.dot(centred, centred)
+    with np.errstate(divide='ignore', invalid='ignore'):
+        correlations = covariances / np.sqrt(variances)
+    # A silent window has no correlation at all.
+    return float(np.max(np.where(np.isfinite(correlations), correlations, -1.0), initial=-1.0))
 
 
 def tone_over_rest_db(raw_path, rate=AUDIO_RATE, frame=2048):

@@ -38,7 +38,7 @@ set -- $band
 clip_y=$((($1 + $2) / 2))
 
 # The needle half a second in: fifteen frame steps to the right.
-xdotool mousemove --sync $((needle_x + 40)) "$clip_y" click 1
+click_at $((needle_x + 40)) "$clip_y"
 sleep 1
 xdotool key --delay 50 Right Right Right Right Right Right Right Right Right Right \
     Right Right Right Right Right
@@ -51,7 +51,7 @@ alive
 xdotool key ctrl+z
 sleep 1
 # The first clip selected, then deleted: the second one is left.
-xdotool mousemove --sync $((needle_x + 40)) "$clip_y" click 1
+click_at $((needle_x + 40)) "$clip_y"
 sleep 1
 xdotool key Delete
 clips=$(saved_clips)

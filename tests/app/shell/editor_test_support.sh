@@ -18,6 +18,13 @@ fail() { echo "$test_name: $*" >&2; [ -n "${KS_KEEP_SHOTS:-}" ] && cp "$work"/*.
 alive() { kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -n 5 "$work/editor.log")"; }
 # Runs the picture checks of this test on a screenshot; prints what they find.
 inspect() { /usr/bin/python3 "$work/shots.py" "$@"; }
+# Clicks at x y. When the pointer already is there, xdotool's
+# "mousemove --sync" would wait some 15 s for a motion that never comes.
+click_at() {
+    [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$1 y:$2" ] ||
+        xdotool mousemove --sync "$1" "$2"
+    xdotool click 1
+}
 
 for name in first second; do
     ffmpeg -loglevel error -f lavfi -i testsrc2=s=640x360:r=25:d=2 -f lavfi -i sine=d=2 \
@@ -141,7 +148,7 @@ for i in $(seq 30); do
     sleep 1
 done
 [ -n "$tile" ] || fail "no draft tile on the home window"
-xdotool mousemove --sync $tile click 1
+click_at $tile
 # A loaded machine takes a while to lay the edit window out: wait until its
 # ruler and needle show.
 for i in $(seq 30); do
