@@ -18,6 +18,10 @@ it before numpy, in the script that starts the training.
   free arrays of megabytes thousands of times; as fresh memory mappings each
   would be faulted in and zeroed again (in huge pages, where the system
   hands those out), which cost a quarter of the fitting's time.
+- No transparent huge pages, for this process and those it starts. numpy
+  asks for them for every large array, and each first touch of one zeroes
+  2 MiB at once: a tenth of the trainings' CPU time went to that, in the
+  kernel. The arithmetic is the same, and so are the networks.
 """
 import ctypes
 import os
@@ -67,14 +71,16 @@ if {'avx2', 'fma'} <= _FLAGS:
     if _avx512:
         os.environ['NPY_DISABLE_CPU_FEATURES'] = ' '.join(_avx512)
 
-# glibc's mallopt parameters.
+# glibc's mallopt parameters, and Linux's prctl option.
 _M_TRIM_THRESHOLD, _M_MMAP_MAX = -1, -4
+_PR_SET_THP_DISABLE = 41
 try:
     _libc = ctypes.CDLL(None)
     _libc.mallopt(_M_MMAP_MAX, 0)
     _libc.mallopt(_M_TRIM_THRESHOLD, 2 ** 31 - 1)
+    _libc.prctl(_PR_SET_THP_DISABLE, 1, 0, 0, 0)
 except (OSError, AttributeError):
-    pass    # another C library: its defaults only cost time
+    pass    # another C library or system: its defaults only cost time
 
 
 def _set_blas_threads():

@@ -61,5 +61,18 @@ class TrainingProcessTest(unittest.TestCase):
         self.assertNotIn('cannot disable', started.stderr)
 
 
+class TrainingMemoryTest(unittest.TestCase):
+    def test_no_huge_pages_for_the_training_and_its_workers(self):
+        def huge_pages_enabled(status):
+            for line in status.splitlines():
+                if line.startswith('THP_enabled:'):
+                    return line.split()[1]
+            self.skipTest('the kernel does not say')
+        with open('/proc/self/status') as status:
+            self.assertEqual(huge_pages_enabled(status.read()), '0')
+        worker = subprocess.run(['cat', '/proc/self/status'], capture_output=True, text=True)
+        self.assertEqual(huge_pages_enabled(worker.stdout), '0')
+
+
 if __name__ == '__main__':
     unittest.main()
