@@ -306,7 +306,7 @@ TEST_F(EkMediaFileConvertorTest, TranscodesARangeToACustomHeight)
 {
     const std::string source = EkMakeMedia(
         "clip.mp4", "-f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=d=4 -t 4 "
-                    "-c:v libx264 -crf 18 -pix_fmt yuv420p -c:a aac");
+                    "-c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -c:a aac");
     EkVariantMap options;
     options["convert_custom_video_height"] = CEkVariant(720);
     const std::string output = m_folder + "/clip-720.mp4";

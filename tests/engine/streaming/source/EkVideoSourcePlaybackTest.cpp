@@ -11,6 +11,7 @@
 #include "engine/streaming/source/EkStreamingVideoSource.h"
 #include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
+#include "tests/support/EkSharedTestMedia.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,17 @@ constexpr uint32_t kHostOutputFrames = 0x4;
 constexpr uint32_t kGrab = 0x1;
 constexpr uint32_t kExact = 0x8;
 
-// A small 25 fps clip with BT.709-tagged colours.
+// A small 25 fps clip with BT.709-tagged colours, in the test's folder: a
+// copy of one made once per build.
 std::string makeClip(const std::string& folder, const std::string& name, int seconds,
                      const std::string& size = "640x360")
 {
     const std::string clip = folder + "/" + name;
-    EXPECT_TRUE(EkRunFfmpeg("-f lavfi -i testsrc2=size=" + size + ":rate=25 -t " +
-                            std::to_string(seconds) +
-                            " -vf \"gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" "
-                            "-colorspace bt709 -color_primaries bt709 -color_trc bt709 "
-                            "-c:v libx264 -g 25 -pix_fmt yuv420p '" +
-                            clip + "'"));
+    EXPECT_TRUE(EkCopySharedFfmpegMedia(
+        clip, "-f lavfi -i testsrc2=size=" + size + ":rate=25 -t " + std::to_string(seconds) +
+                  " -vf \"gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" "
+                  "-colorspace bt709 -color_primaries bt709 -color_trc bt709 "
+                  "-c:v libx264 -preset veryfast -g 25 -pix_fmt yuv420p"));
     return clip;
 }
 

@@ -2,6 +2,7 @@
 // pooled FFmpeg reader, the processor fits it into the timeline, and the
 // host frame matches ffmpeg's own frame of the same time.
 #include "tests/engine/streaming/source/EkVideoSourceTestRig.h"
+#include "tests/support/EkSharedTestMedia.h"
 #include "tests/support/EkTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -53,19 +54,19 @@ void PrintTo(const SeekCase& c, std::ostream* out)
 
 // The clip, encoded with its colours tagged as BT.709 so that both decoders
 // read them the same way, and softened so that the two scalers' kernels
-// matter little.
-std::string makeClip(const std::string& folder, const SeekCase& c)
+// matter little. The cases only read it: it is made once per build. x264's
+// "veryfast" still gives the B-frames a seek decodes through.
+std::string makeClip(const SeekCase& c)
 {
-    const std::string clip = folder + "/" + c.name + ".mp4";
-    const std::string encoded = *c.remux ? folder + "/" + c.name + "-encoded.mp4" : clip;
-    if (!EkRunFfmpeg(std::string("-f lavfi -i ") + c.source + " -t 3 -vf \"" + c.filter +
-                     "gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" " +
-                     "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -c:v libx264 " +
-                     c.encode + " '" + encoded + "'"))
-        return {};
-    if (*c.remux && !EkRunFfmpeg("-i '" + encoded + "' -c copy " + c.remux + " '" + clip + "'"))
-        return {};
-    return clip;
+    const std::string name = std::string(c.name) + ".mp4";
+    const std::string encoded = EkSharedFfmpegMedia(
+        name, std::string("-f lavfi -i ") + c.source + " -t 3 -vf \"" + c.filter +
+                  "gblur=sigma=1.5,scale=out_color_matrix=bt709:out_range=tv\" " +
+                  "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -c:v libx264 " +
+                  "-preset veryfast " + c.encode);
+    if (!*c.remux)
+        return encoded;
+    return EkSharedFfmpegMedia(name, "-i '" + encoded + "' -c copy " + c.remux);
 }
 
 // The presentation time of the first frame at or after two seconds.
@@ -97,7 +98,7 @@ TEST_P(EkVideoSourceSeekTest, FrameMatchesFfmpeg)
     const std::string folder = EkFreshTestFolder();
     EkVideoSourceRig rig;
     ASSERT_NE(rig.engine, nullptr);
-    const std::string clip = makeClip(folder, c);
+    const std::string clip = makeClip(c);
     ASSERT_FALSE(clip.empty());
     const int64_t time = c.probeTime ? probeFrameTime(clip) : 2 * kEkSecond;
     const uint32_t timeline = rig.addTimeline({{0, clip, 0, 3 * kEkSecond}});
@@ -122,7 +123,7 @@ TEST(EkVideoSourceSeekSizes, ALargerOutputReadsTheFrameAgain)
     const std::string folder = EkFreshTestFolder();
     EkVideoSourceRig rig;
     ASSERT_NE(rig.engine, nullptr);
-    const std::string clip = makeClip(folder, kLargeCase);
+    const std::string clip = makeClip(kLargeCase);
     ASSERT_FALSE(clip.empty());
     const uint32_t timeline = rig.addTimeline({{0, clip, 0, 3 * kEkSecond}});
     ASSERT_NE(timeline, 0u);
