@@ -10,8 +10,8 @@
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkEventLoopWait.h"
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QPushButton>
 
@@ -120,11 +120,7 @@ protected:
     // Runs the event loop until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        return EkProcessEventsUntil(condition, milliseconds);
     }
 
     std::unique_ptr<CKSPlayerPanel> panel;

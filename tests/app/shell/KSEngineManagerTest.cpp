@@ -15,12 +15,11 @@
 #include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkLumaPlanes.h"
 #include "tests/support/EkTestTimes.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QStringList>
@@ -267,11 +266,7 @@ TEST_F(KSEngineManagerTest, GrabsAndExportsTheTimeline)
     const std::string output = folder + "/out.mp4";
     ASSERT_TRUE(manager->compileTimeline(timeline, 0, timeline->getDuration(),
                                          QString::fromStdString(output), 720, {}, 0x800));
-    QElapsedTimer waited;
-    waited.start();
-    while (!completion.done && waited.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    ASSERT_TRUE(completion.done);
+    ASSERT_TRUE(EkProcessEventsUntil([&] { return completion.done; }, 120000));
     EXPECT_EQ(completion.result, 0);
     auto fields = EkProbeFields(output);
     EXPECT_EQ(fields["streams.stream.0.width"], "1280");

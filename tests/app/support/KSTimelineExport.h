@@ -4,9 +4,7 @@
 // report the end of the export.
 #include "app/shell/KSEngineManager.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/EkEventLoopWait.h"
 
 #include <cstdint>
 #include <string>
@@ -33,10 +31,8 @@ inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
     const bool started =
         manager->compileTimeline(timeline, start, end < 0 ? timeline->getDuration() : end,
                                  QString::fromStdString(path), height, configuration, 0x800);
-    QElapsedTimer waited;
-    waited.start();
-    while (started && !completion.done && waited.elapsed() < 180000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (started)
+        EkProcessEventsUntil([&] { return completion.done; }, 180000);
     manager->setStreamingContextCallback(nullptr);
     return started && completion.done && completion.result == 0;
 }

@@ -7,8 +7,8 @@
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/player/speech/KSScriptedRecognizer.h"
 #include "tests/app/timeline/KSTimeLinePanelFixture.h"
+#include "tests/support/EkEventLoopWait.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -40,12 +40,12 @@ protected:
         collectToasts();
         if (!waiting || !waiting->isVisible())
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (waiting && waiting->isVisible() && clock.elapsed() < 180000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            collectToasts();
-        }
+        EkProcessEventsUntil(
+            [&] {
+                collectToasts();
+                return !waiting || !waiting->isVisible();
+            },
+            180000);
         QCoreApplication::processEvents();
         collectToasts();
         return true;

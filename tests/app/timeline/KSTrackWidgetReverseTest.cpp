@@ -8,11 +8,11 @@
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkTestProcess.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSet>
@@ -82,10 +82,7 @@ protected:
     // Waits with the event loop running.
     static void spin(int milliseconds)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EkProcessEventsUntil([] { return false; }, milliseconds);
     }
 
     QPointer<CKSTrackWidget> row;

@@ -4,6 +4,7 @@
 #include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/io/files/EkStandardLocations.h"
 #include "engine/io/resources/EkPackedAssetFile.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkStringTestUtil.h"
 #include "tests/support/EkTestFolders.h"
@@ -11,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,13 +171,7 @@ protected:
     // Runs the GUI thread's events until the condition holds (generous limit).
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return EkProcessEventsUntil(condition, 120000);
     }
 
     static std::string installRoot()

@@ -15,11 +15,11 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkLumaPlanes.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -87,11 +87,7 @@ protected:
     }
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        return EkProcessEventsUntil(condition, milliseconds);
     }
     template <class Widget>
     Widget* child(const char* name) const

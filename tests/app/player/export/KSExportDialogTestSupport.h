@@ -12,9 +12,8 @@
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkEventLoopWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -91,11 +90,7 @@ protected:
     // Runs the event loop until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()>& condition, int milliseconds)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
+        return EkProcessEventsUntil(condition, milliseconds);
     }
 
     // Clicks the button of the next question the dialog asks; its title

@@ -6,14 +6,12 @@
 #include "engine/export/thumbnails/EkIconGetter.h"
 #include "engine/export/thumbnails/EkIconImage.h"
 #include "engine/export/thumbnails/EkWaveformGetter.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkGuiApplication.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,14 +44,7 @@ inline void EkPrepareThumbnailTests()
 // limit only keeps a broken engine from hanging the run.
 inline bool EkSpinUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return EkProcessEventsUntil(condition, 120000);
 }
 
 // A file made by a command-line tool in the running test's folder.

@@ -3,12 +3,11 @@
 
 #include "tests/engine/media/ffmpeg/EkVideoReaderTestSupport.h"
 #include "tests/engine/media/web/EkWebHlsTestSupport.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkLogCapture.h"
 #include "tests/support/EkStringTestUtil.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <atomic>
 #include <memory>
@@ -45,8 +44,7 @@ std::vector<std::string> localFrameMd5s(const SEkHlsAsset& asset)
 // least every 50 ms (for things no event announces, as the server's log).
 void pollUntil(const std::function<bool()>& done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EkProcessEventsUntil(done, 120000);
 }
 
 // A web reader manager with the web video reader factory over it.

@@ -3,9 +3,8 @@
 #include "engine/streaming/engine/EkStreamingEngineEvents.h"
 #include "engine/streaming/engine/EkStreamingEngineStateManager.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkLogCapture.h"
-
-#include <QCoreApplication>
 
 #include <chrono>
 #include <future>
@@ -204,8 +203,7 @@ TEST_F(EkStreamingContextAsyncStopTest, StopKeepsTheCallersLowFlags)
                                       CEkStreamingContext::kSeekWithoutLiveWindow));
     context->stop(0xFF);
     EXPECT_TRUE(stateManager->isAsyncStopRunning());
-    while (stateManager->isAsyncStopRunning())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_TRUE(EkProcessEventsUntil([&] { return !stateManager->isAsyncStopRunning(); }, 60000));
     EXPECT_EQ(context->getStreamingEngineState(), uint32_t(EkStreamingEngineStopped));
 
     ASSERT_TRUE(context->seekTimeline(timeline, 0, CEkStreamingContext::ProxyModeFull,

@@ -11,6 +11,7 @@
 #include "engine/streaming/processor/EkVideoFrameSynchronizer.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 #include "tests/engine/streaming/livewindow/EkLiveWindowTestSupport.h"
+#include "tests/support/EkEventLoopWait.h"
 
 #include <QImage>
 #include <QThread>
@@ -19,6 +20,10 @@
 #include <memory>
 
 namespace {
+
+// How long a wait for the engine's threads may take before the test goes on
+// to fail on what it finds.
+constexpr int kWaitLimitMs = 60000;
 
 // Holds the thread of an object (the synchroniser's) until opened.
 class CThreadGate : public CEkObject {
@@ -178,8 +183,8 @@ protected:
     // Delivers GUI events until the widget shows the stream time.
     static void waitForFrame(CEkLiveWindowWidget& widget, int64_t streamTime)
     {
-        while (widget.videoFrameStreamTime() != streamTime)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EkProcessEventsUntil([&] { return widget.videoFrameStreamTime() == streamTime; },
+                             kWaitLimitMs);
     }
     // Made on first use; deleted on the synchroniser's thread with it.
     CThreadGate* gate()
@@ -237,8 +242,7 @@ TEST_F(EkLiveWindowChild, SeekFrameReachesTheConnectedWidget)
     // The seek itself renders the empty timeline black at 0 on the engine's
     // threads. Had that frame and its position come after the one handed
     // over below, they would have replaced it: wait for them first.
-    while (recorder.seekTime != 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(EkProcessEventsUntil([&] { return recorder.seekTime == 0; }, kWaitLimitMs));
 
     IEkVideoFrame* frame = m_maker->makeFrame(640, 360, {1.0f, 0.5f, 0.0f, 1.0f});
     m_maker->run([&] {
@@ -250,8 +254,7 @@ TEST_F(EkLiveWindowChild, SeekFrameReachesTheConnectedWidget)
     EXPECT_EQ(qRed(centre), 255);
     EXPECT_NEAR(qGreen(centre), 128, 1);
     EXPECT_EQ(qBlue(centre), 0);
-    while (recorder.seekTime != 40000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(EkProcessEventsUntil([&] { return recorder.seekTime == 40000; }, kWaitLimitMs));
     EXPECT_EQ(recorder.seekTimeline, timeline);
 
     IEkVideoFrame* stray = m_maker->makeFrame(16, 16, {0.0f, 0.0f, 1.0f, 1.0f});

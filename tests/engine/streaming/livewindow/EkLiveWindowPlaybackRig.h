@@ -12,6 +12,7 @@
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "engine/streaming/livewindow/EkLiveWindowWidget.h"
 #include "tests/engine/streaming/livewindow/EkLiveWindowGpu.h"
+#include "tests/support/EkEventLoopWait.h"
 
 #include <QCoreApplication>
 
@@ -96,17 +97,15 @@ inline SEkFrameAccount EkPlayIntoLiveWindow(const std::string& clip, uint32_t wi
     CEkShownFramesWidget widget;
     widget.resize(int(width), int(height));
     widget.show();
-    const auto deliverEventsFor = [](std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto deliverEventsFor = [](int milliseconds) {
+        EkProcessEventsUntil([] { return false; }, milliseconds);
     };
     if (context->createTimeline(SEkVideoResolution{width, height}, {25, 1},
                                 {48000, EK_SAMPLE_FMT_S16, 2}, &timeline, 0) &&
         timeline->appendVideoTrack(&track) == 0 && track->appendClip(CEkString(clip.c_str())) == 0 &&
         context->connectTimelineWithLiveWindow(timeline, &widget)) {
         account.frames = timeline->getDuration() / (kEkAccountFrameMilliseconds * 1000);
-        deliverEventsFor(std::chrono::milliseconds(200));
+        deliverEventsFor(200);
         if (context->playbackTimeline(timeline, 0, -1, CEkStreamingContext::ProxyModeFull, 0, 0)) {
             const auto giveUp = std::chrono::steady_clock::now() +
                                 std::chrono::milliseconds(account.frames * 120 + 30000);
@@ -123,10 +122,12 @@ inline SEkFrameAccount EkPlayIntoLiveWindow(const std::string& clip, uint32_t wi
             // The last frame is overtaken by none: once it is painted, every
             // report of the frames before it has been posted.
             const int64_t last = (account.frames - 1) * kEkAccountFrameMilliseconds * 1000;
-            while (reports.ended && !widget.shown.count(last) &&
-                   std::chrono::steady_clock::now() < giveUp)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            deliverEventsFor(std::chrono::milliseconds(100));
+            if (reports.ended)
+                EkProcessEventsUntil([&] { return widget.shown.count(last) != 0; },
+                                     int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             giveUp - std::chrono::steady_clock::now())
+                                             .count()));
+            deliverEventsFor(100);
             account.played = reports.ended && widget.shown.count(last);
         }
     }

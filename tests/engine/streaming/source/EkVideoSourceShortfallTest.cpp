@@ -10,8 +10,9 @@
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
-#include "tests/support/EkTestFolders.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkSharedTestMedia.h"
+#include "tests/support/EkTestFolders.h"
 
 #include <QImage>
 #include <QPainter>
@@ -217,10 +218,9 @@ protected:
         if (!context->compileTimeline(timeline, 0, timeline->getDuration(),
                                       CEkString(output.c_str()), 0, 1, 1.0f, {}, 0))
             return false;
-        const auto giveUp = std::chrono::steady_clock::now() + limit;
-        while (!reports->completed && std::chrono::steady_clock::now() < giveUp)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const bool ended = reports->completed;
+        const bool ended = EkProcessEventsUntil(
+            [&] { return reports->completed; },
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count()));
         if (!ended)
             context->stop(0);
         context->setCallback(nullptr);

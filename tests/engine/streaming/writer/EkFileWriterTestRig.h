@@ -16,6 +16,7 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/writer/EkStreamingFileWriter.h"
 #include "tests/engine/streaming/engine/EkStreamingEngineTestSupport.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkGuiApplication.h"
 
 #include <algorithm>
@@ -152,13 +153,18 @@ public:
     // Delivers the engine's reports until the compile's end has come.
     std::string pumpUntilCompiled()
     {
-        for (int round = 0; round < 1000; ++round) {
-            for (const std::string& line : journal.lines())
-                if (line.rfind("compiled", 0) == 0)
-                    return line;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return "no compile end";
+        std::string compiled = "no compile end";
+        EkProcessEventsUntil(
+            [&] {
+                for (const std::string& line : journal.lines())
+                    if (line.rfind("compiled", 0) == 0) {
+                        compiled = line;
+                        return true;
+                    }
+                return false;
+            },
+            20000);
+        return compiled;
     }
     // The values of the callback's lines beginning with the prefix.
     std::vector<double> values(const std::string& prefix) const
