@@ -80,32 +80,32 @@ BENCHMARK(BM_FitFaceModels)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The target as one figure: `ratio` is T threads' time over one thread's,
-// both taken in the same run in alternating rounds of passes, so that the
-// core's speed, which here moves by up to half between runs, divides out.
-// A round keeps the team's threads busy from pass to pass as in the
-// benchmark above; `limit` is the target's bound on the ratio.
+// both taken in the same run, one pass of each in turn, so that the core's
+// speed, which here moves by up to half between runs, divides out. The
+// team's polling outlasts the one-thread pass, so the team is as awake as
+// in back-to-back passes; longer turns let its cores idle, and a core back
+// from idle here runs a fit up to a third slower for a few passes (the
+// frame-apart benchmark below measures that case). `limit` is the target's
+// bound on the ratio.
 void BM_FitFaceModelsAgainstOneThread(benchmark::State& state)
 {
-    constexpr int kPassesPerRound = 16;
     const int threads = int(state.range(0));
     const auto one = fittingContext(1);
     const auto team = fittingContext(threads);
     const SEkFaceModel2DList faces = projectedFaces(*one);
-    const auto round = [&](CEkLandmarkFittingContext& context) {
+    const auto timedPass = [&](CEkLandmarkFittingContext& context) {
         const auto start = std::chrono::steady_clock::now();
-        for (int pass = 0; pass < kPassesPerRound; ++pass) {
-            if (!fitFromScratch(context, faces))
-                state.SkipWithError("a face was not fitted");
-        }
+        if (!fitFromScratch(context, faces))
+            state.SkipWithError("a face was not fitted");
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
     double oneMs = 0.0, teamMs = 0.0;
     for (auto _ : state) {
-        oneMs += round(*one);
-        teamMs += round(*team);
+        oneMs += timedPass(*one);
+        teamMs += timedPass(*team);
     }
-    const double passes = double(state.iterations()) * kPassesPerRound;
+    const double passes = double(state.iterations());
     state.counters["one_ms"] = oneMs / passes;
     state.counters["team_ms"] = teamMs / passes;
     state.counters["ratio"] = teamMs / oneMs;
