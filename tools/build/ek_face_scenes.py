@@ -30,21 +30,65 @@ PHOTOGRAPHS = ('camera', 'coffee', 'gravel', 'brick', 'grass', 'text', 'page', '
 POSE_LIMITS = (15.0, 30.0, 15.0)
 
 
-def _polyline(points, count):
-    """`count` points spread evenly along the polyline through `points`,
-    both ends included."""
-    points = np.asarray(points, float)
-    lengths = np.r_[0.0, np.cumsum(np.linalg.norm(np.diff(points, axis=0), axis=1))]
-    at = np.linspace(0.0, lengths[-1], count)
-    return np.stack([np.interp(at, lengths, points[:, k]) for k in range(points.shape[1])], 1)
+# The polylines through points of the 106 along which the extra points are
+# spread, with how many points each, both ends included: per eye its upper
+# and lower lid from the outer to the inner corner, per eyebrow its upper
+# and lower edge, then the lips' outer upper, outer lower, inner upper and
+# inner lower edges.
+_EXTRA_PATHS = (((52, 53, 72, 54, 55), 12), ((52, 57, 73, 56, 55), 12),
+                ((61, 60, 75, 59, 58), 12), ((61, 62, 76, 63, 58), 12),
+                ((33, 34, 35, 36, 37), 10), ((33, 64, 65, 66, 67, 37), 10),
+                ((42, 41, 40, 39, 38), 10), ((42, 71, 70, 69, 68, 38), 10),
+                ((84, 85, 86, 87, 88, 89, 90), 14), ((90, 91, 92, 93, 94, 95, 84), 14),
+                ((96, 97, 98, 99, 100), 11), ((100, 101, 102, 103, 96), 11))
 
 
-def _eye(face, outer, upper, inner, lower):
-    """22 points of one eye: 10 on the upper lid and 10 opposite them on the
-    lower lid (outer to inner, corners excluded), then the two corners."""
-    top = _polyline(face[[outer] + list(upper) + [inner]], 12)[1:-1]
-    bottom = _polyline(face[[outer] + list(lower) + [inner]], 12)[1:-1]
-    return np.concatenate([top, face[[outer, inner]], bottom])
+def _extra_order():
+    """Rows of the extra points among the 106 points followed by every
+    path's spread points: an eye is its upper lid's 10 inner points, its
+    outer and inner corners and its lower lid's 10; the rest are whole."""
+    starts = np.cumsum([106] + [count for _, count in _EXTRA_PATHS])
+    rows = []
+    for eye in (0, 2):
+        (path, _), upper, lower = _EXTRA_PATHS[eye], starts[eye], starts[eye + 1]
+        rows += list(range(upper + 1, upper + 11)) + [path[0], path[-1]]
+        rows += list(range(lower + 1, lower + 11))
+    rows += list(range(starts[4], starts[-1]))
+    return np.array(rows)
+
+
+_EXTRA_ORDER = _extra_order()
+
+
+def _spread(points, paths):
+    """Each path's count points spread evenly along the polyline through
+    points[path], both ends included, in a row: the values np.interp gives
+    over the polyline's lengths at np.linspace(0, length, count), all paths
+    at once. Shorter paths are padded with their last point, a segment of
+    length 0 that the ends' rule covers."""
+    longest = max(len(path) for path, _ in paths)
+    index = np.array([path + path[-1:] * (longest - len(path)) for path, _ in paths])
+    counts = np.array([count for _, count in paths])
+    corners = points[index]                                  # (paths, longest, dims)
+    step = np.diff(corners, axis=1)
+    lengths = np.zeros(index.shape)
+    lengths[:, 1:] = np.cumsum(np.sqrt(np.add.reduce(step * step, axis=2)), axis=1)
+    total = lengths[:, -1]
+    at = np.arange(counts.max(), dtype=float)[:, None] * (total / (counts - 1))
+    at[counts - 1, np.arange(len(paths))] = total
+    at = at.T                                                # (paths, most points)
+    # The segment of each position, its start and its slope per dimension.
+    segment = np.minimum((lengths[:, None, :] <= at[:, :, None]).sum(2) - 1, longest - 2)
+    start = np.take_along_axis(lengths, segment, 1)
+    rise = step / np.diff(lengths, axis=1)[:, :, None]
+    slope = np.take_along_axis(rise, segment[:, :, None], 1)
+    base = np.take_along_axis(corners, segment[:, :, None], 1)
+    spread = slope * (at - start)[:, :, None] + base
+    ends = at >= total[:, None]
+    spread[ends] = corners[:, -1][np.nonzero(ends)[0]]
+    exact = at == start
+    spread[exact] = base[exact]
+    return np.concatenate([spread[k, :count] for k, count in enumerate(counts)])
 
 
 def extra_points(face):
@@ -52,16 +96,9 @@ def extra_points(face):
     2-D): two eyes of 22 (upper lid 10, corners outer and inner, lower lid
     10), two eyebrows of 20 (upper edge 10, lower edge 10), lips of 50 (outer
     upper 14, outer lower 14, inner upper 11, inner lower 11)."""
-    parts = [_eye(face, 52, (53, 72, 54), 55, (57, 73, 56)),
-             _eye(face, 61, (60, 75, 59), 58, (62, 76, 63))]
-    for upper, lower in (((33, 34, 35, 36, 37), (33, 64, 65, 66, 67, 37)),
-                         ((42, 41, 40, 39, 38), (42, 71, 70, 69, 68, 38))):
-        parts += [_polyline(face[list(upper)], 10), _polyline(face[list(lower)], 10)]
-    parts += [_polyline(face[[84, 85, 86, 87, 88, 89, 90]], 14),
-              _polyline(face[[90, 91, 92, 93, 94, 95, 84]], 14),
-              _polyline(face[[96, 97, 98, 99, 100]], 11),
-              _polyline(face[[100, 101, 102, 103, 96]], 11)]
-    return np.concatenate(parts)
+    with np.errstate(invalid='ignore', divide='ignore'):
+        spread = _spread(face, _EXTRA_PATHS)
+    return np.concatenate([face, spread])[_EXTRA_ORDER]
 
 
 def _forehead(face):
@@ -306,7 +343,7 @@ def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
     shrunk onto black, as the tracker's preparers hand them over.
     Returns (RGB bytes, [Face])."""
     canvas = background(rng, size, size)
-    faces = []
+    faces, boxes = [], []
     count = (rng.choice(4, p=[0.15, 0.45, 0.25, 0.15]) if max_faces <= 3
              else rng.integers(max_faces // 2, max_faces + 1))
     for _ in range(count * 12):
@@ -316,10 +353,11 @@ def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
         centre = rng.uniform(side * 0.6, size - side * 0.6, 2)
         face = place_face(rng, centre, side, with_extra=False)
         box = face.box
-        if box.min() < 1 or box.max() > size - 2 or _overlaps(box, [f.box for f in faces], 4):
+        if box.min() < 1 or box.max() > size - 2 or _overlaps(box, boxes, 4):
             continue
         draw_face(canvas, face, rng)
         faces.append(face)
+        boxes.append(box)
     picture = finish(canvas, rng)
     border = rng.uniform()
     if border < 0.15:

@@ -96,11 +96,14 @@ def _table():
 
 
 REFERENCE_FACE = _table()
+# Faces are shaped by the thousand at build time: the table is made an
+# array once.
+_REFERENCE_ARRAY = np.array(REFERENCE_FACE, dtype=np.float64)
 
 
 def reference_face():
     """The 106 reference points as a (106, 3) float64 array."""
-    return np.array(REFERENCE_FACE, dtype=np.float64)
+    return _REFERENCE_ARRAY.copy()
 
 
 def mirror_partner():
