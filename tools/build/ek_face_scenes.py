@@ -80,7 +80,9 @@ def _spread(points, paths):
     # The segment of each position, its start and its slope per dimension.
     segment = np.minimum((lengths[:, None, :] <= at[:, :, None]).sum(2) - 1, longest - 2)
     start = np.take_along_axis(lengths, segment, 1)
-    rise = step / np.diff(lengths, axis=1)[:, :, None]
+    # Padding segments have length 0: their slope is never used.
+    with np.errstate(invalid='ignore', divide='ignore'):
+        rise = step / np.diff(lengths, axis=1)[:, :, None]
     slope = np.take_along_axis(rise, segment[:, :, None], 1)
     base = np.take_along_axis(corners, segment[:, :, None], 1)
     spread = slope * (at - start)[:, :, None] + base
@@ -96,9 +98,7 @@ def extra_points(face):
     2-D): two eyes of 22 (upper lid 10, corners outer and inner, lower lid
     10), two eyebrows of 20 (upper edge 10, lower edge 10), lips of 50 (outer
     upper 14, outer lower 14, inner upper 11, inner lower 11)."""
-    with np.errstate(invalid='ignore', divide='ignore'):
-        spread = _spread(face, _EXTRA_PATHS)
-    return np.concatenate([face, spread])[_EXTRA_ORDER]
+    return np.concatenate([face, _spread(face, _EXTRA_PATHS)])[_EXTRA_ORDER]
 
 
 def _forehead(face):
