@@ -11,6 +11,7 @@
 #include "engine/effects/framework/EkCopyGpuVideoFrame.h"
 #include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/effects/framework/EkEffectSettings.h"
+#include "engine/effects/framework/EkHalfFloatFrame.h"
 #include "engine/effects/framework/EkVideoFrameTransfers.h"
 #include "engine/render/api/XraContext.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -31,9 +32,9 @@ constexpr int32_t kPatchUniformBytes = 32;
 
 const std::array<float, 3> kGrey = {0.5f, 0.5f, 0.5f};
 
-// The frames of a patch's halving keep half floats, so that rounding at
-// every step does not bias the mean; the last pixel is the 8-bit one read
-// back.
+// The frames halving a patch's first halving keep half floats: they hold
+// means of ever more texels, which rounding at every step would bias. The
+// last pixel is the 8-bit one read back.
 int32_t reductionFormat(int32_t side)
 {
     return side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F;
@@ -225,6 +226,9 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
         if (EkFailed(result))
             return result;
     }
+    const EkResult reduced = reduceToOnePixel(&pixels);
+    if (EkFailed(reduced))
+        return reduced;
     uint8_t bytes[2][4] = {};
     for (size_t i = 0; i < patches.size(); ++i) {
         const EkResult result = readPixel(pixels[i].object, resourceManager(), bytes[i]);
@@ -242,7 +246,7 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
 }
 
 EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
-                                         const SEkSkinColorPatch& patch, IEkVideoFrame** pixel)
+                                         const SEkSkinColorPatch& patch, IEkVideoFrame** halved)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
@@ -254,12 +258,17 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
     side = std::max(1, side);
     const std::vector<int32_t> sides = EkSkinColorReductionSides(side);
     const int32_t first = sides.empty() ? 1 : sides.front();
-    SEkCountedHolder<IEkVideoFrame> halved;
-    EkResult result = EkAllocateWorkFrame(resourceManager(), input, reductionFormat(first),
-                                          {first, first, 0, 0}, &halved.object);
+    // The first halving holds the input's own values but where it blends
+    // two texels, so the input's format class keeps them (half floats keep
+    // values above 1): 8-bit input halves into a frame of half the bytes.
+    const int32_t format = first > 1 && EkIsHalfFloatFrame(input) ? EK_PIXFMT_TEXTURE_RGBA16F
+                                                                  : EK_PIXFMT_TEXTURE_RGBA8;
+    SEkCountedHolder<IEkVideoFrame> square;
+    EkResult result =
+        EkAllocateWorkFrame(resourceManager(), input, format, {first, first, 0, 0}, &square.object);
     if (EkFailed(result))
         return result;
-    const int32_t variant = EkGpuEffectVariant(halved.object);
+    const int32_t variant = EkGpuEffectVariant(square.object);
     if (!m_sampleProgram.build(variant))
         return EkErrUnexpected;
     if (!m_patchVertices) {
@@ -291,35 +300,38 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
                                                m_nearestSampler.Get())};
     pass.vertices = m_patchVertices.Get();
-    pass.target = halved.object->GetTexture();
+    pass.target = square.object->GetTexture();
     pass.width = pass.height = first;
     result = EkRunGpuEffectPass(pass);
     if (EkFailed(result))
         return result;
-
-    return reduceToOnePixel(halved.object, pixel);
+    *halved = square.take();
+    return EkOk;
 }
 
-EkResult CEkSkinColorAdjust::reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame)
+EkResult
+CEkSkinColorAdjust::reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>, 2>* squares)
 {
+    // Step by step, one cheek after the other: the renderer draws one
+    // cheek's step while the other's is recorded, instead of each step
+    // waiting for the one before it to be drawn.
     SEkImagePosition rect;
-    square->GetImagePosition(&rect);
-    square->AddRef();
-    SEkCountedHolder<IEkVideoFrame> current;
-    current.object = square;
+    (*squares)[0].object->GetImagePosition(&rect);
     for (const int32_t side : EkSkinColorReductionSides(rect.width)) {
-        SEkCountedHolder<IEkVideoFrame> next;
-        EkResult result = EkAllocateWorkFrame(resourceManager(), square, reductionFormat(side),
-                                              {side, side, 0, 0}, &next.object);
-        if (EkSucceeded(result))
-            result = EkRunGpuEffectPass(
-                EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object), current.object,
-                                 m_linearSampler.Get(), next.object));
-        if (EkFailed(result))
-            return result;
-        std::swap(current.object, next.object);
+        for (SEkCountedHolder<IEkVideoFrame>& current : *squares) {
+            SEkCountedHolder<IEkVideoFrame> next;
+            EkResult result =
+                EkAllocateWorkFrame(resourceManager(), current.object, reductionFormat(side),
+                                    {side, side, 0, 0}, &next.object);
+            if (EkSucceeded(result))
+                result = EkRunGpuEffectPass(
+                    EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object),
+                                     current.object, m_linearSampler.Get(), next.object));
+            if (EkFailed(result))
+                return result;
+            std::swap(current.object, next.object);
+        }
     }
-    *frame = current.take();
     return EkOk;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/effects/beauty/skin/EkSkinColorDistricts.h"
 #include "engine/effects/beauty/skin/EkSkinColorPatches.h"
 #include "engine/effects/color/EkGpuPatternEffect.h"
+#include "engine/effects/framework/EkCountedReferences.h"
 #include "engine/render/api/XraSampler.h"
 
 #include <array>
@@ -44,12 +45,13 @@ private:
     // The skin colour of the frame's face, or grey without a usable face.
     EkResult estimate(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                       std::array<float, 3>* color);
-    // The patch's mid-tone pixels magnified over a square of side `side` and
-    // halved down to one pixel of premultiplied RGBA, not yet read back.
+    // The first halving of the patch's mid-tone pixels, premultiplied,
+    // magnified over a square of side `side`.
     EkResult samplePatch(IEkVideoFrame* input, int32_t side, const SEkSkinColorPatch& patch,
-                         IEkVideoFrame** pixel);
-    // Halves a square frame whose side is a power of two down to one pixel.
-    EkResult reduceToOnePixel(IEkVideoFrame* square, IEkVideoFrame** frame);
+                         IEkVideoFrame** halved);
+    // Halves both square frames, of one side that is a power of two, down to
+    // one pixel each (not yet read back), in place.
+    EkResult reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>, 2>* squares);
     EkResult adjust(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                     const std::array<float, 3>& color, int32_t variant);
     EkResult drawAdjustment(IEkVideoFrame* input, IEkVideoFrame* output,

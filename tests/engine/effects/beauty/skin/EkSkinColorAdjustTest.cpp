@@ -370,29 +370,38 @@ TEST_F(EkSkinColorAdjustTest, EachCheekKeepsItsOwnColourAndWeight)
 
 TEST_F(EkSkinColorAdjustTest, EachCheekHalvesThroughElevenFramesAt1280AndNoneWhenCached)
 {
-    // Frames of 1024, 512, ..., 1 for each cheek, in half floats but for the
-    // 8-bit last pixel, each given back; a cached colour takes no frame.
+    // Frames of 1024, 512, ..., 1 for each cheek, the two cheeks' steps in
+    // turn: the first in the input's format class, the others in half
+    // floats but for the 8-bit last pixel, each given back; a cached colour
+    // takes no frame.
     const int32_t width = 1280, height = 720;
     using Allocation = EkRecordingFrameAllocator::SAllocation;
-    std::vector<Allocation> cheek;
-    for (int32_t side = 1024; side >= 1; side /= 2)
-        cheek.push_back(
-            {side == 1 ? EK_PIXFMT_TEXTURE_RGBA8 : EK_PIXFMT_TEXTURE_RGBA16F, side, side});
-    ASSERT_EQ(cheek.size(), 11u);
-    std::vector<Allocation> expected = cheek;
-    expected.insert(expected.end(), cheek.begin(), cheek.end());
-    IEkVideoEffect* skin = recorded("skin color");
-    IEkEffectSettings* values = settings(skin);
-    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
-    withFace(values, width, height);
-    IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {width, height, 0, 0},
-                                    drawnFace(width, height, false), true);
-    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
-    EXPECT_EQ(m_recorder->allocations, expected);
-    EXPECT_EQ(m_recorder->forget(), 0u) << "frames still held";
-    values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, false);
-    ASSERT_EQ(renderWithContext(skin, input, values), EkOk);
-    EXPECT_TRUE(m_recorder->allocations.empty());
+    const struct {
+        int32_t input, first;
+    } cases[] = {{EK_PIXFMT_TEXTURE_RGBA8, EK_PIXFMT_TEXTURE_RGBA8},
+                 {EK_PIXFMT_TEXTURE_RGBA16F, EK_PIXFMT_TEXTURE_RGBA16F}};
+    for (const auto& c : cases) {
+        std::vector<Allocation> expected;
+        for (int32_t side = 1024; side >= 1; side /= 2) {
+            const int32_t format = side == 1024 ? c.first
+                                   : side == 1  ? EK_PIXFMT_TEXTURE_RGBA8
+                                                : EK_PIXFMT_TEXTURE_RGBA16F;
+            expected.insert(expected.end(), 2, {format, side, side});
+        }
+        ASSERT_EQ(expected.size(), 22u);
+        IEkVideoEffect* skin = recorded("skin color");
+        IEkEffectSettings* values = settings(skin);
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, true);
+        withFace(values, width, height);
+        IEkVideoFrame* input =
+            gpuFrame(c.input, {width, height, 0, 0}, drawnFace(width, height, false), true);
+        ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << c.input;
+        EXPECT_EQ(m_recorder->allocations, expected) << c.input;
+        EXPECT_EQ(m_recorder->forget(), 0u) << "frames still held";
+        values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, false);
+        ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << c.input;
+        EXPECT_TRUE(m_recorder->allocations.empty()) << c.input;
+    }
 }
 
 TEST_F(EkSkinColorAdjustTest, UnusableFacesGiveGrey)
