@@ -11,14 +11,19 @@
 
 EkResult EkRunGpuEffectPass(const SEkGpuEffectPass& pass)
 {
-    if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment))
+    if (!pass.pipeline || !pass.vertices || (!pass.target && !pass.attachment) ||
+        std::find(pass.moreTargets.begin(), pass.moreTargets.end(), nullptr) !=
+            pass.moreTargets.end())
         return EkErrNullPointer;
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
-    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(CXraGraphicsRenderTarget::Create(
-        pass.attachment ? *pass.attachment : SXraColorAttachment::FromTexture(pass.target), nullptr,
-        pass.targetFlags));
+    std::vector<SXraColorAttachment> attachments = {
+        pass.attachment ? *pass.attachment : SXraColorAttachment::FromTexture(pass.target)};
+    for (CXraTexture* target : pass.moreTargets)
+        attachments.push_back(SXraColorAttachment::FromTexture(target));
+    auto renderTarget = CXraRef<CXraGraphicsRenderTarget>::Adopt(
+        CXraGraphicsRenderTarget::Create(attachments, nullptr, pass.targetFlags));
     auto bindings = CXraRef<CXraShaderResourceBindings>::Adopt(
         context->CreateShaderResourceBindings(pass.bindings));
     if (!renderTarget || !bindings)

@@ -34,6 +34,9 @@ struct SEkGpuEffectPass {
     // so that 16-bit indices can address any number of vertices.
     int32_t vertexBytesPerDraw = 0;
     CXraTexture* target = nullptr;
+    // Textures of `target`'s size the same draw writes beside it, from
+    // fragment output 1 on, for a program of as many targets.
+    std::vector<CXraTexture*> moreTargets;
     // Replaces `target` when set: a multisample buffer resolving into a
     // texture, or a texture drawn with the target flags.
     const SXraColorAttachment* attachment = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/render/api/XraLoadShaderStage.h"
 #include "engine/render/api/XraTextureFormat.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,8 +29,10 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return {};
-    SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::Make(
-        variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8, -1, -1, 0));
+    SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::MakeFromList(
+        std::vector<int32_t>(size_t(std::max(1, desc.targetCount)),
+                             variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8),
+        -1, -1, 0));
     pipeline.SetShaderStage(loadStage(desc.vertex, ".vert.xsc", XraStageVertex));
     const char* fragment = variantIndex(variant) == 1 && desc.halfFloatFragment
                                ? desc.halfFloatFragment
@@ -38,7 +41,8 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     if (!pipeline.stages[XraStageVertex].shader || !pipeline.stages[XraStageFragment].shader)
         return {};
     if (desc.blend.enable)
-        pipeline.SetBlendState(0, desc.blend);
+        for (int32_t target = 0; target < desc.targetCount; ++target)
+            pipeline.SetBlendState(target, desc.blend);
     std::vector<int32_t> widths = desc.attributeFloats;
     if (widths.empty())
         widths.assign(size_t(desc.attributeCount), 2);

@@ -25,6 +25,8 @@ struct SEkGpuProgramDesc {
     bool scissor = false;
     // Which faces are dropped; front faces wind counter-clockwise.
     int32_t cullMode = XraCullNone;
+    // The colour attachments each draw writes, all in the variant's format.
+    int32_t targetCount = 1;
 };
 
 // The description of a program of two stages whose vertex buffer packs

@@ -16,8 +16,9 @@ class CXraOglBuffer;
 class CXraOglCommandBuffer;
 class CXraResource;
 
-// Bits of capability word A that several parts of the back end test: a core
-// profile context, and compute shaders.
+// Bits of capability word A that several parts of the back end test: an
+// OpenGL ES context, a core profile context, and compute shaders.
+constexpr int kXraOglCapsOpenGLES = 4;
 constexpr int kXraOglCapsCoreProfile = 21;
 constexpr int kXraOglCapsCompute = 30;
 

@@ -1,5 +1,5 @@
-#include "engine/core/text/EkByteArray.h"
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/core/text/EkByteArray.h"
 #include "engine/render/opengl/EkOpenGLCapabilities.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 #include "engine/render/opengl/EkOpenGLFunctions.h"
@@ -73,8 +73,8 @@ void CXraOglContext::probe()
 
     m_majorVersion = m_glContext->majorVersion();
     m_minorVersion = m_glContext->minorVersion();
-    setA(4, m_glContext->isOpenGLES());
-    setA(21, m_glContext->isCoreProfile());
+    setA(kXraOglCapsOpenGLES, m_glContext->isOpenGLES());
+    setA(kXraOglCapsCoreProfile, m_glContext->isCoreProfile());
     probeLimits();
     probeMultisampling();
     computeCapabilityWords();

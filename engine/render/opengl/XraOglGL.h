@@ -7,6 +7,9 @@
 #include <GLES2/gl2ext.h>
 
 constexpr GLenum kXraGlStencilIndex16 = 0x8D49;
+// Desktop OpenGL 3.0's glBindFragDataLocation, which the ES headers name only
+// as an extension's of the same signature.
+using PFNGLBINDFRAGDATALOCATIONPROC = PFNGLBINDFRAGDATALOCATIONEXTPROC;
 constexpr GLbitfield kXraGlClientMappedBufferBarrierBit = 0x00004000;
 
 // What a barrier after shader writes covers: every way a texture or a buffer

@@ -62,24 +62,38 @@ std::string infoLog(GLuint object, GetValue getValue, GetLog getLog)
 
 } // namespace
 
-CEkByteArray XraOglVertexKeyText(const CEkByteArray& source, const CXraShaderDesc* reflection)
+namespace {
+
+CEkByteArray keyText(const CEkByteArray& source, const std::vector<SXraShaderVariable>* variables)
 {
-    std::vector<const SXraShaderVariable*> inputs;
-    if (reflection)
-        for (const SXraShaderVariable& input : reflection->inputs)
-            inputs.push_back(&input);
-    std::sort(inputs.begin(), inputs.end(),
+    std::vector<const SXraShaderVariable*> sorted;
+    if (variables)
+        for (const SXraShaderVariable& variable : *variables)
+            sorted.push_back(&variable);
+    std::sort(sorted.begin(), sorted.end(),
               [](const SXraShaderVariable* a, const SXraShaderVariable* b) {
                   return textOf(a->name) < textOf(b->name);
               });
     CEkByteArray text = source;
     text.append("\n // ");
-    for (const SXraShaderVariable* input : inputs) {
-        text.append(input->name);
-        text.append(std::to_string(input->location).c_str());
+    for (const SXraShaderVariable* variable : sorted) {
+        text.append(variable->name);
+        text.append(std::to_string(variable->location).c_str());
     }
     text.append("\n");
     return text;
+}
+
+} // namespace
+
+CEkByteArray XraOglVertexKeyText(const CEkByteArray& source, const CXraShaderDesc* reflection)
+{
+    return keyText(source, reflection ? &reflection->inputs : nullptr);
+}
+
+CEkByteArray XraOglFragmentKeyText(const CEkByteArray& source, const CXraShaderDesc* reflection)
+{
+    return keyText(source, reflection ? &reflection->outputs : nullptr);
 }
 
 const std::vector<int32_t>& CXraOglProgramCache::GetGlslVersions()
@@ -187,11 +201,12 @@ SXraOglProgram* CXraOglProgramCache::BuildGraphics(SXraGraphicsPipelineDesc& des
     const SXraOglStageSource vertexSource = SelectSource(vertex);
     const SXraOglStageSource fragmentSource = SelectSource(fragment);
     bool created = false;
-    SXraOglProgram* record = vertexSource.text.isEmpty()
-                                 ? nullptr
-                                 : findOrCreate({XraOglVertexKeyText(vertexSource.text, vertexDesc),
-                                                 fragmentSource.text},
-                                                created);
+    SXraOglProgram* record =
+        vertexSource.text.isEmpty()
+            ? nullptr
+            : findOrCreate({XraOglVertexKeyText(vertexSource.text, vertexDesc),
+                            XraOglFragmentKeyText(fragmentSource.text, fragmentDesc)},
+                           created);
     if (!record || !created)
         return record;
     const SXraOglFunctions& gl = m_context.GetGL();
@@ -203,6 +218,13 @@ SXraOglProgram* CXraOglProgramCache::BuildGraphics(SXraGraphicsPipelineDesc& des
             for (const SXraShaderVariable& input : vertexDesc->inputs)
                 gl.BindAttribLocation(record->program, GLuint(input.location),
                                       input.name.nulTerminated().constData());
+        // Desktop GLSL before 3.30 cannot place fragment outputs itself: a
+        // program drawing into several attachments needs them bound here.
+        if (fragmentDesc && gl.BindFragDataLocation &&
+            !m_context.HasCapabilityA(kXraOglCapsOpenGLES))
+            for (const SXraShaderVariable& output : fragmentDesc->outputs)
+                gl.BindFragDataLocation(record->program, GLuint(output.location),
+                                        output.name.nulTerminated().constData());
         if (vertexDesc && fragmentDesc)
             for (const SXraShaderVariable& output : vertexDesc->outputs) {
                 for (const SXraShaderVariable& input : fragmentDesc->inputs) {

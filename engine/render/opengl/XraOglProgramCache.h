@@ -77,3 +77,5 @@ private:
 // The vertex text with its input names and locations appended as a comment,
 // so that the same source bound to other locations keys another program.
 CEkByteArray XraOglVertexKeyText(const CEkByteArray& source, const CXraShaderDesc* reflection);
+// The same of a fragment text and its outputs.
+CEkByteArray XraOglFragmentKeyText(const CEkByteArray& source, const CXraShaderDesc* reflection);

@@ -1,7 +1,6 @@
 #include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
 
 #include "engine/effects/beauty/skin/EkDependentRender.h"
-#include "engine/effects/beauty/skin/EkScaledCopyPass.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
 #include "engine/effects/color/EkEffectWorkFrame.h"
@@ -27,8 +26,8 @@ using Desc = CEkSkinColorAdjustDesc;
 // vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
 constexpr int32_t kSkinColorAdjustUniformBytes = 56;
 constexpr int32_t kPatchVertexBytes = 64;
-// vec4 texelMap, squareSide (std140).
-constexpr int32_t kPatchUniformBytes = 32;
+// vec4 firstTexelMap, secondTexelMap, float squareSide (std140).
+constexpr int32_t kPatchUniformBytes = 48;
 
 const std::array<float, 3> kGrey = {0.5f, 0.5f, 0.5f};
 
@@ -68,12 +67,21 @@ SEkGpuProgramDesc adjustProgram()
     return desc;
 }
 
+// A program drawing both cheeks at once, one to each of two targets.
+SEkGpuProgramDesc twoTargetProgram(const char* fragment)
+{
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", fragment);
+    desc.targetCount = 2;
+    return desc;
+}
+
 } // namespace
 
 CEkSkinColorAdjust::CEkSkinColorAdjust()
-    : CEkGpuPatternEffect({&m_sampleProgram, &m_adjustProgram}),
-      m_sampleProgram(EkGpuProgram("DrawIdentityTexture2DCommon", "GetSkinColor")),
-      m_adjustProgram(adjustProgram()), m_districts(EkMakeSkinColorDistricts())
+    : CEkGpuPatternEffect({&m_sampleProgram, &m_halvingProgram, &m_adjustProgram}),
+      m_sampleProgram(twoTargetProgram("GetSkinColor")),
+      m_halvingProgram(twoTargetProgram("SkinColorHalvingPair")), m_adjustProgram(adjustProgram()),
+      m_districts(EkMakeSkinColorDistricts())
 {
 }
 
@@ -221,14 +229,11 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     // Both chains are committed before either pixel is read: the first read
     // waits for the renderer once for both.
     std::array<SEkCountedHolder<IEkVideoFrame>, 2> pixels;
-    for (size_t i = 0; i < patches.size(); ++i) {
-        const EkResult result = samplePatch(input, rect.width, patches[i], &pixels[i].object);
-        if (EkFailed(result))
-            return result;
-    }
-    const EkResult reduced = reduceToOnePixel(&pixels);
-    if (EkFailed(reduced))
-        return reduced;
+    EkResult sampled = samplePatches(input, rect.width, patches, &pixels);
+    if (EkSucceeded(sampled))
+        sampled = reduceToOnePixel(&pixels);
+    if (EkFailed(sampled))
+        return sampled;
     uint8_t bytes[2][4] = {};
     for (size_t i = 0; i < patches.size(); ++i) {
         const EkResult result = readPixel(pixels[i].object, resourceManager(), bytes[i]);
@@ -245,13 +250,14 @@ EkResult CEkSkinColorAdjust::estimate(IEkVideoFrame* input, IEkVideoFrame* outpu
     return EkOk;
 }
 
-EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
-                                         const SEkSkinColorPatch& patch, IEkVideoFrame** halved)
+EkResult CEkSkinColorAdjust::samplePatches(IEkVideoFrame* input, int32_t side,
+                                           const std::array<SEkSkinColorPatch, 2>& patches,
+                                           std::array<SEkCountedHolder<IEkVideoFrame>, 2>* halved)
 {
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return EkErrNoRenderContext;
-    // The patch's square of side `side` is only ever read by its first
+    // A patch's square of side `side` is only ever read by its first
     // halving; that frame is drawn straight from the input, which spares
     // filling the square's side x side pixels (the bulk of the estimate's
     // cost) and gives the same pixels.
@@ -263,12 +269,13 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
     // values above 1): 8-bit input halves into a frame of half the bytes.
     const int32_t format = first > 1 && EkIsHalfFloatFrame(input) ? EK_PIXFMT_TEXTURE_RGBA16F
                                                                   : EK_PIXFMT_TEXTURE_RGBA8;
-    SEkCountedHolder<IEkVideoFrame> square;
-    EkResult result =
-        EkAllocateWorkFrame(resourceManager(), input, format, {first, first, 0, 0}, &square.object);
-    if (EkFailed(result))
-        return result;
-    const int32_t variant = EkGpuEffectVariant(square.object);
+    for (SEkCountedHolder<IEkVideoFrame>& square : *halved) {
+        const EkResult result = EkAllocateWorkFrame(resourceManager(), input, format,
+                                                    {first, first, 0, 0}, &square.object);
+        if (EkFailed(result))
+            return result;
+    }
+    const int32_t variant = EkGpuEffectVariant((*halved)[0].object);
     if (!m_sampleProgram.build(variant))
         return EkErrUnexpected;
     if (!m_patchVertices) {
@@ -284,13 +291,16 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
         m_patchUniforms = makeUniformBuffer(kPatchUniformBytes);
     if (!m_patchVertices || !m_patchUniforms)
         return EkErrGpuResource;
-    const SEkSkinColorTexelMap map = EkSkinColorTexelMap(
-        EkSkinColorPatchVertices(patch, EkIsBottomUp(input->GetTexture())), side);
-    if (!EkWriteUniforms(m_patchUniforms.Get(), 0, kPatchUniformBytes,
-                         [&](CXraUniformBlockWriter& writer) {
-                             writer.WriteVec4(map.uOrigin, map.uStep, map.vOrigin, map.vStep);
-                             writer.WriteFloat(float(side));
-                         }))
+    const bool bottomUp = EkIsBottomUp(input->GetTexture());
+    if (!EkWriteUniforms(
+            m_patchUniforms.Get(), 0, kPatchUniformBytes, [&](CXraUniformBlockWriter& writer) {
+                for (const SEkSkinColorPatch& patch : patches) {
+                    const SEkSkinColorTexelMap map =
+                        EkSkinColorTexelMap(EkSkinColorPatchVertices(patch, bottomUp), side);
+                    writer.WriteVec4(map.uOrigin, map.uStep, map.vOrigin, map.vStep);
+                }
+                writer.WriteFloat(float(side));
+            }))
         return EkErrGpuResource;
 
     SEkGpuEffectPass pass;
@@ -300,37 +310,48 @@ EkResult CEkSkinColorAdjust::samplePatch(IEkVideoFrame* input, int32_t side,
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
                                                m_nearestSampler.Get())};
     pass.vertices = m_patchVertices.Get();
-    pass.target = square.object->GetTexture();
+    pass.target = (*halved)[0].object->GetTexture();
+    pass.moreTargets = {(*halved)[1].object->GetTexture()};
     pass.width = pass.height = first;
-    result = EkRunGpuEffectPass(pass);
-    if (EkFailed(result))
-        return result;
-    *halved = square.take();
-    return EkOk;
+    return EkRunGpuEffectPass(pass);
 }
 
 EkResult
 CEkSkinColorAdjust::reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>, 2>* squares)
 {
-    // Step by step, one cheek after the other: the renderer draws one
-    // cheek's step while the other's is recorded, instead of each step
-    // waiting for the one before it to be drawn.
+    // Both cheeks' squares halve in one draw a step: each step waits for
+    // the one before it, and drawing the two together halves the waits.
     SEkImagePosition rect;
     (*squares)[0].object->GetImagePosition(&rect);
     for (const int32_t side : EkSkinColorReductionSides(rect.width)) {
-        for (SEkCountedHolder<IEkVideoFrame>& current : *squares) {
-            SEkCountedHolder<IEkVideoFrame> next;
-            EkResult result =
-                EkAllocateWorkFrame(resourceManager(), current.object, reductionFormat(side),
-                                    {side, side, 0, 0}, &next.object);
-            if (EkSucceeded(result))
-                result = EkRunGpuEffectPass(
-                    EkScaledCopyPass(commonPrograms(), EkGpuEffectVariant(next.object),
-                                     current.object, m_linearSampler.Get(), next.object));
+        std::array<SEkCountedHolder<IEkVideoFrame>, 2> next;
+        for (size_t i = 0; i < next.size(); ++i) {
+            const EkResult result =
+                EkAllocateWorkFrame(resourceManager(), (*squares)[i].object, reductionFormat(side),
+                                    {side, side, 0, 0}, &next[i].object);
             if (EkFailed(result))
                 return result;
-            std::swap(current.object, next.object);
         }
+        const int32_t variant = EkGpuEffectVariant(next[0].object);
+        if (!m_halvingProgram.build(variant))
+            return EkErrUnexpected;
+        SEkGpuEffectPass pass;
+        pass.pipeline = m_halvingProgram.pipeline(variant);
+        pass.bindings = {
+            SXraShaderResourceBinding::MakeTexture(
+                0, XraStageFragmentBit, (*squares)[0].object->GetTexture(), m_linearSampler.Get()),
+            SXraShaderResourceBinding::MakeTexture(
+                1, XraStageFragmentBit, (*squares)[1].object->GetTexture(), m_linearSampler.Get())};
+        pass.vertices =
+            EkStandardQuad(commonPrograms(), variant, (*squares)[0].object->GetTexture());
+        pass.target = next[0].object->GetTexture();
+        pass.moreTargets = {next[1].object->GetTexture()};
+        pass.width = pass.height = side;
+        const EkResult result = EkRunGpuEffectPass(pass);
+        if (EkFailed(result))
+            return result;
+        for (size_t i = 0; i < next.size(); ++i)
+            std::swap((*squares)[i].object, next[i].object);
     }
     return EkOk;
 }

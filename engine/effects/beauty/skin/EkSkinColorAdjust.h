@@ -45,10 +45,11 @@ private:
     // The skin colour of the frame's face, or grey without a usable face.
     EkResult estimate(IEkVideoFrame* input, IEkVideoFrame* output, IEkEffectSettings* settings,
                       std::array<float, 3>* color);
-    // The first halving of the patch's mid-tone pixels, premultiplied,
+    // The first halving of each patch's mid-tone pixels, premultiplied,
     // magnified over a square of side `side`.
-    EkResult samplePatch(IEkVideoFrame* input, int32_t side, const SEkSkinColorPatch& patch,
-                         IEkVideoFrame** halved);
+    EkResult samplePatches(IEkVideoFrame* input, int32_t side,
+                           const std::array<SEkSkinColorPatch, 2>& patches,
+                           std::array<SEkCountedHolder<IEkVideoFrame>, 2>* halved);
     // Halves both square frames, of one side that is a power of two, down to
     // one pixel each (not yet read back), in place.
     EkResult reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>, 2>* squares);
@@ -59,6 +60,7 @@ private:
                             float scaleFactor, int32_t variant);
 
     CEkGpuEffectProgram m_sampleProgram;
+    CEkGpuEffectProgram m_halvingProgram;
     CEkGpuEffectProgram m_adjustProgram;
     CXraRef<CXraSampler> m_nearestSampler;
     CXraRef<CXraSampler> m_linearSampler;

@@ -218,7 +218,7 @@ TEST(XraOglProgramTest, EsExternalSamplersTakeTheExtensionLine)
     EXPECT_EQ(text.find(line), text.find('\n') + 1) << text;
 }
 
-TEST(XraOglProgramTest, VertexKeyTextListsInputsByName)
+TEST(XraOglProgramTest, KeyTextsListInputsAndOutputsByName)
 {
     CXraRef<CXraShaderDesc> desc = CXraRef<CXraShaderDesc>::Adopt(new CXraShaderDesc);
     SXraShaderVariable b, a;
@@ -228,6 +228,11 @@ TEST(XraOglProgramTest, VertexKeyTextListsInputsByName)
     a.location = 0;
     desc->inputs = {b, a};
     EXPECT_EQ(EkTestBytes(XraOglVertexKeyText("src", desc.Get())), "src\n // position0texCoord1\n");
+    // Outputs key a fragment text alike: desktop GLSL before 3.30 loses
+    // their locations, which the program binds by name.
+    desc->outputs = {a, b};
+    EXPECT_EQ(EkTestBytes(XraOglFragmentKeyText("src", desc.Get())),
+              "src\n // position0texCoord1\n");
 }
 
 } // namespace

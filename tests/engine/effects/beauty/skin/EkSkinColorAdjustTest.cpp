@@ -4,6 +4,8 @@
 #include "engine/effects/beauty/skin/EkSkinColorAdjust.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustContext.h"
 #include "engine/effects/beauty/skin/EkSkinColorAdjustDesc.h"
+#include "engine/effects/color/EkGpuEffectPass.h"
+#include "engine/effects/color/EkGpuEffectProgram.h"
 #include "engine/effects/color/EkLut.h"
 #include "tests/engine/effects/beauty/skin/EkSkinEffectTestRig.h"
 
@@ -401,6 +403,43 @@ TEST_F(EkSkinColorAdjustTest, EachCheekHalvesThroughElevenFramesAt1280AndNoneWhe
         values->SetBooleanVal(CEkSkinColorAdjustDesc::ParamEstimateAgain, false);
         ASSERT_EQ(renderWithContext(skin, input, values), EkOk) << c.input;
         EXPECT_TRUE(m_recorder->allocations.empty()) << c.input;
+    }
+}
+
+TEST_F(EkSkinColorAdjustTest, OneDrawHalvesEachCheekIntoItsOwnTarget)
+{
+    // The pair program's first output lands in the pass's target and its
+    // second in the further one, each the mean of its own input; outputs
+    // placed the other way round would swap the cheeks.
+    const EkRgbaImage first(4 * 4 * 4, 0.25f), second(4 * 4 * 4, 0.75f);
+    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", "SkinColorHalvingPair");
+    desc.targetCount = 2;
+    CEkGpuEffectProgram program(desc);
+    const CXraRef<CXraSampler> linear = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
+    for (const SEkTestFormat& format : kEkTestFormats) {
+        const int32_t variant = format.eightBit ? 0 : 1;
+        ASSERT_TRUE(program.build(variant)) << format.name;
+        IEkVideoFrame* inputs[2] = {gpuFrame(format.format, {4, 4, 0, 0}, first, true),
+                                    gpuFrame(format.format, {4, 4, 0, 0}, second, false)};
+        IEkVideoFrame* targets[2] = {gpuFrame(format.format, {2, 2, 0, 0}),
+                                     gpuFrame(format.format, {2, 2, 0, 0})};
+        SEkGpuEffectPass pass;
+        pass.pipeline = program.pipeline(variant);
+        for (uint32_t i = 0; i < 2; ++i)
+            pass.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
+                i, XraStageFragmentBit, inputs[i]->GetTexture(), linear.Get()));
+        pass.vertices =
+            EkStandardQuad(m_manager->GetCommonGpuPrograms(), variant, inputs[0]->GetTexture());
+        pass.target = targets[0]->GetTexture();
+        pass.moreTargets = {nullptr};
+        pass.width = pass.height = 2;
+        EXPECT_EQ(EkRunGpuEffectPass(pass), EkErrNullPointer) << format.name;
+        pass.moreTargets = {targets[1]->GetTexture()};
+        ASSERT_EQ(EkRunGpuEffectPass(pass), EkOk) << format.name;
+        for (size_t i = 0; i < 2; ++i)
+            for (float value : picture(targets[i]))
+                EXPECT_NEAR(value, i == 0 ? 0.25f : 0.75f, 1.0f / 255.0f)
+                    << format.name << " target " << i;
     }
 }
 
