@@ -29,8 +29,9 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     CXraContext* context = CXraContext::GetCurrentContext();
     if (!context)
         return {};
+    const int32_t targets = std::max(1, desc.targetCount);
     SXraGraphicsPipelineDesc pipeline(SXraRenderTargetFormat::MakeFromList(
-        std::vector<int32_t>(size_t(std::max(1, desc.targetCount)),
+        std::vector<int32_t>(size_t(targets),
                              variantIndex(variant) == 1 ? XraFormatRGBA16F : XraFormatRGBA8),
         -1, -1, 0));
     pipeline.SetShaderStage(loadStage(desc.vertex, ".vert.xsc", XraStageVertex));
@@ -41,7 +42,7 @@ CXraRef<CXraGraphicsPipelineState> EkBuildGpuEffectPipeline(const SEkGpuProgramD
     if (!pipeline.stages[XraStageVertex].shader || !pipeline.stages[XraStageFragment].shader)
         return {};
     if (desc.blend.enable)
-        for (int32_t target = 0; target < desc.targetCount; ++target)
+        for (int32_t target = 0; target < targets; ++target)
             pipeline.SetBlendState(target, desc.blend);
     std::vector<int32_t> widths = desc.attributeFloats;
     if (widths.empty())

@@ -10,8 +10,8 @@
     X(PFNGLATTACHSHADERPROC, AttachShader)                                                         \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                             \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \
-    X(PFNGLBINDFRAGDATALOCATIONPROC, BindFragDataLocation)                                         \
     X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                                                   \
+    X(PFNGLBINDFRAGDATALOCATIONPROC, BindFragDataLocation)                                         \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                   \
     X(PFNGLBINDIMAGETEXTUREPROC, BindImageTexture)                                                 \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                 \

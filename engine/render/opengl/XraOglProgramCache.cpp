@@ -220,7 +220,7 @@ SXraOglProgram* CXraOglProgramCache::BuildGraphics(SXraGraphicsPipelineDesc& des
                                       input.name.nulTerminated().constData());
         // Desktop GLSL before 3.30 cannot place fragment outputs itself: a
         // program drawing into several attachments needs them bound here.
-        if (fragmentDesc && gl.BindFragDataLocation &&
+        if (fragmentDesc && gl.BindFragDataLocation && m_context.GetMajorVersion() >= 3 &&
             !m_context.HasCapabilityA(kXraOglCapsOpenGLES))
             for (const SXraShaderVariable& output : fragmentDesc->outputs)
                 gl.BindFragDataLocation(record->program, GLuint(output.location),
