@@ -60,10 +60,7 @@ std::string infoLog(GLuint object, GetValue getValue, GetLog getLog)
     return log;
 }
 
-} // namespace
-
-namespace {
-
+// The source with the variables' names and locations appended as a comment.
 CEkByteArray keyText(const CEkByteArray& source, const std::vector<SXraShaderVariable>* variables)
 {
     std::vector<const SXraShaderVariable*> sorted;
