@@ -1,6 +1,8 @@
 // The one main of every test executable: it fixes the environment, so that a
 // test never depends on what the developer's shell had.
+#include "tests/support/EkCrashStack.h"
 #include "tests/support/EkLeakSuppressions.h"
+#include "tests/support/EkSanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv)
     // reference that starts a BLAS thread per processor only slows its own
     // start-up and the cases beside it.
     setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    // A sanitizer reports a crash itself, and better.
+    if (!EkTestRunsUnderSanitizer())
+        EkPrintStackOnCrash();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
