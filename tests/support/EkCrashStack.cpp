@@ -11,14 +11,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 constexpr int kMaxFrames = 64;
+// A report that hangs (a lock another thread held at the crash) ends the
+// process after this long rather than stalling the test run.
+constexpr unsigned kReportSeconds = 30;
 
 // Filled at installation: the handler should need as little as it can.
 char g_executable[PATH_MAX];
+char g_addr2line[PATH_MAX];
 // A stack overflow leaves the main thread no stack of its own to report on.
 alignas(16) char g_alternateStack[64 * 1024];
 
@@ -48,11 +53,14 @@ void printFrame(int index, uintptr_t address)
     printText(line);
     char hexOffset[24];
     snprintf(hexOffset, sizeof hexOffset, "0x%zx", size_t(offset));
-    const pid_t child = fork();
+    // Demangled function names, inlined calls, one line each, from `module`.
+    char options[] = "-Cfipe";
+    char* const arguments[] = {g_addr2line, options, const_cast<char*>(module), hexOffset, nullptr};
+    // The child only calls what is safe after a fork in a threaded process.
+    const pid_t child = g_addr2line[0] ? fork() : -1;
     if (child == 0) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        execlp("addr2line", "addr2line", "-C", "-f", "-i", "-p", "-e", module, hexOffset,
-               static_cast<char*>(nullptr));
+        execv(g_addr2line, arguments);
         _exit(127);
     }
     int status = 0;
@@ -63,6 +71,10 @@ void printFrame(int index, uintptr_t address)
 
 void onCrash(int signal, siginfo_t* info, void* context)
 {
+    struct sigaction deadline {};
+    deadline.sa_handler = SIG_DFL;
+    sigaction(SIGALRM, &deadline, nullptr);
+    alarm(kReportSeconds);
     const auto* interrupted = static_cast<const ucontext_t*>(context);
     const uintptr_t instruction = uintptr_t(interrupted->uc_mcontext.gregs[REG_RIP]);
     char header[160];
@@ -93,12 +105,28 @@ void onCrash(int signal, siginfo_t* info, void* context)
     raise(signal);
 }
 
+// The first addr2line on the search path, or an empty path.
+void findAddr2line()
+{
+    const char* path = getenv("PATH");
+    for (std::string folders = path ? path : "/usr/bin"; !folders.empty();) {
+        const size_t end = folders.find(':');
+        const std::string candidate = folders.substr(0, end) + "/addr2line";
+        if (access(candidate.c_str(), X_OK) == 0 && candidate.size() < sizeof g_addr2line) {
+            candidate.copy(g_addr2line, candidate.size());
+            return;
+        }
+        folders.erase(0, end == std::string::npos ? folders.size() : end + 1);
+    }
+}
+
 } // namespace
 
 void EkPrintStackOnCrash()
 {
     const ssize_t length = readlink("/proc/self/exe", g_executable, sizeof g_executable - 1);
     g_executable[length > 0 ? length : 0] = '\0';
+    findAddr2line();
     // The first backtrace() loads the unwinder: done here, not in a crash.
     void* warmUp[1];
     backtrace(warmUp, 1);
