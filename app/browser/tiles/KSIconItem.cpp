@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kButtonSize = 20;
+constexpr int kNameRowSpacing = 4;
 constexpr qint64 kProgressMargin = 80000;
 const QSize kCoverTarget(65, 85);
 const char kBorderStyle[] = "border:2px solid %1;";
@@ -87,6 +88,7 @@ CKSIconItem::CKSIconItem(QListWidgetItem* hostItem, const SKSAssetItemInfo& reco
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(coverContainer);
     auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(kNameRowSpacing);
     if (!nameInMaterialRow)
         nameRow->addWidget(nameLabel);
     if (durationLabel)
@@ -211,6 +213,8 @@ void CKSIconItem::buildCaptionLayer()
     coverLayers->addWidget(coverLabel);
     captionLabel = new QLabel(tr("Default Caption"), coverContainer);
     captionLabel->setAlignment(Qt::AlignCenter);
+    // A title wider than the tile goes on two lines rather than losing its ends.
+    captionLabel->setWordWrap(true);
     coverLayers->addWidget(captionLabel);
     addButton = makeButton("item_btn_add", ":/res/images/common/btn_add.png");
     addButton->hide();
@@ -273,8 +277,7 @@ void CKSIconItem::setSelected(bool isSelected)
 {
     selected = isSelected;
     if (coverLabel)
-        coverLabel->setStyleSheet(
-            QString(kBorderStyle).arg(selected ? "#007AFF" : "transparent"));
+        coverLabel->setStyleSheet(QString(kBorderStyle).arg(selected ? "#007AFF" : "transparent"));
     if (progressLine)
         progressLine->hide();
 }
@@ -321,7 +324,8 @@ void CKSIconItem::setCoverFromFile(const QString& path)
             steps = movie->frameCount() - 1;
         coverLabel->setScaledContents(true);
         showMovieFrame(steps, target, Qt::KeepAspectRatioByExpanding);
-    } else {
+    }
+    else {
         coverLabel->setPixmap(
             QPixmap(path).scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -331,7 +335,12 @@ void CKSIconItem::setCoverFromFile(const QString& path)
 void CKSIconItem::setName(const QString& text)
 {
     const QString shown = itemType == KSItemCaption ? info.displayName : text;
-    nameLabel->setText(nameLabel->fontMetrics().elidedText(shown, Qt::ElideRight, width() - 10));
+    int room = width() - 10;
+    // A video's duration shares the row: the name keeps to the room beside it.
+    if (durationLabel)
+        room -=
+            durationLabel->fontMetrics().horizontalAdvance(durationLabel->text()) + kNameRowSpacing;
+    nameLabel->setText(nameLabel->fontMetrics().elidedText(shown, Qt::ElideRight, room));
 }
 
 void CKSIconItem::setNameVisible(bool visible)
@@ -342,8 +351,10 @@ void CKSIconItem::setNameVisible(bool visible)
 void CKSIconItem::setDurationText(const QString& text)
 {
     info.durationText = text;
-    if (durationLabel)
+    if (durationLabel) {
         durationLabel->setText(text);
+        setName(info.name);
+    }
 }
 
 void CKSIconItem::setTipText(const QString& text)
@@ -420,7 +431,8 @@ void CKSIconItem::setPreviewProgress(qint64 position, qint64 duration)
     if (position > kProgressMargin && position + kProgressMargin < duration) {
         progressLine->raise();
         progressLine->show();
-    } else {
+    }
+    else {
         progressLine->hide();
     }
     if (duration <= 0)

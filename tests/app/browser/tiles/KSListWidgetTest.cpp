@@ -109,6 +109,42 @@ TEST_F(KSListWidgetTest, OneTileIsSelectedAtATimeAndTheImportTileNever)
     EXPECT_TRUE(looksSelected(b)) << "forgetting leaves the tile as it is";
 }
 
+// A video tile keeps its cell's size whatever its name, and its name and
+// duration share one row without running into each other: the name is
+// elided to the room the duration leaves.
+TEST_F(KSListWidgetTest, AVideoTileKeepsItsSizeAndItsNameClearOfItsDuration)
+{
+    const struct {
+        const char* file;
+        const char* duration;
+        bool whole;
+    } cases[] = {
+        {"/media/clip.mp4", "00:00:19", true},
+        {"/media/a rather long holiday recording.mp4", "00:00:19", false},
+        {"/media/a rather long holiday recording.mp4", "100:00:19", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SKSAssetItemInfo record = mediaRecord(KSItemVideo, c.file);
+        record.durationText = c.duration;
+        CKSIconItem* tile = add(record);
+        QApplication::processEvents();
+        EXPECT_EQ(tile->size(), QSize(120, 100));
+        QLabel* name = nullptr;
+        QLabel* duration = nullptr;
+        for (QLabel* label : tile->findChildren<QLabel*>("label_10px"))
+            (label->text() == c.duration ? duration : name) = label;
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(duration, nullptr);
+        EXPECT_EQ(name->text() == record.name, c.whole) << name->text().toStdString();
+        const int nameEnd = name->x() + name->fontMetrics().horizontalAdvance(name->text());
+        const int durationStart = duration->x() + duration->width() -
+                                  duration->fontMetrics().horizontalAdvance(duration->text());
+        EXPECT_LT(nameEnd, durationStart);
+        EXPECT_LE(duration->x() + duration->width(), tile->width());
+    }
+}
+
 TEST_F(KSListWidgetTest, APressOnTheEmptyAreaDeselectsExceptInApplyMode)
 {
     for (bool applyMode : {false, true}) {
