@@ -23,8 +23,9 @@ namespace {
 
 using Desc = CEkSkinColorAdjustDesc;
 
-// vec3 skinColor, scaleFactor, vec3 rgbGamma, then seven floats (std140).
-constexpr int32_t kSkinColorAdjustUniformBytes = 56;
+// vec3 skinColor, scaleFactor, vec3 rgbGamma, then eight floats (std140,
+// rounded up to the block's 16-byte alignment).
+constexpr int32_t kSkinColorAdjustUniformBytes = 64;
 constexpr int32_t kPatchVertexBytes = 64;
 // vec4 firstTexelMap, secondTexelMap, float squareSide (std140).
 constexpr int32_t kPatchUniformBytes = 48;
@@ -65,6 +66,26 @@ SEkGpuProgramDesc adjustProgram()
     desc.blend.srcAlphaFactor = XraBlendOne;
     desc.blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
     return desc;
+}
+
+// The adjustment's constants in the shader's block, with what depends on
+// them alone worked out here rather than for every pixel.
+void writeAdjustConstants(CXraUniformBlockWriter& writer, const std::array<float, 3>& color,
+                          const SEkSkinColorPreset& preset, float scaleFactor)
+{
+    const double log2e = 1.4426950408889634;
+    const double width = double(preset.iwRGB) * preset.iwRGB + 1e-8;
+    writer.WriteVec3(color[0], color[1], color[2]);
+    writer.WriteFloat(scaleFactor);
+    writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1], preset.rgbGamma[2]);
+    writer.WriteFloat(0.3f * preset.enhanceFactor);
+    writer.WriteFloat(float(-0.5 * log2e / width));
+    writer.WriteFloat(preset.stepLB);
+    writer.WriteFloat(float(1.0 / (double(preset.stepUB) - preset.stepLB)));
+    writer.WriteFloat(preset.ifSmooth);
+    writer.WriteFloat(0.0f); // lightGamma
+    writer.WriteFloat(preset.blackLight);
+    writer.WriteFloat(0.299f * color[0] + 0.587f * color[1] + 0.114f * color[2]);
 }
 
 // A program drawing both cheeks at once, one to each of two targets.
@@ -401,17 +422,8 @@ EkResult CEkSkinColorAdjust::drawAdjustment(IEkVideoFrame* input, IEkVideoFrame*
     }
     if (!m_uniforms || !EkWriteUniforms(m_uniforms.Get(), 0, kSkinColorAdjustUniformBytes,
                                         [&](CXraUniformBlockWriter& writer) {
-                                            writer.WriteVec3(color[0], color[1], color[2]);
-                                            writer.WriteFloat(scaleFactor);
-                                            writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1],
-                                                             preset.rgbGamma[2]);
-                                            writer.WriteFloat(preset.enhanceFactor);
-                                            writer.WriteFloat(preset.iwRGB);
-                                            writer.WriteFloat(preset.stepLB);
-                                            writer.WriteFloat(preset.stepUB);
-                                            writer.WriteFloat(preset.ifSmooth);
-                                            writer.WriteFloat(0.0f); // lightGamma
-                                            writer.WriteFloat(preset.blackLight);
+                                            writeAdjustConstants(writer, color, preset,
+                                                                 scaleFactor);
                                         }))
         return copyInputAfterFailure("Skin color could not write its constants!", input, output);
     SEkImagePosition rect;
