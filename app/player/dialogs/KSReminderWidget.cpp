@@ -1,8 +1,10 @@
 #include "app/player/dialogs/KSReminderWidget.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 CKSReminderWidget::CKSReminderWidget(const QString& text, QWidget* parent)
@@ -35,6 +37,12 @@ void CKSReminderWidget::showReminder()
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &CKSReminderWidget::onTimeupDestroy);
     timer->start(duration);
+    // Over the middle of its parent's window, or of the screen without one:
+    // a tool window left to itself opens in a corner of the screen.
+    adjustSize();
+    const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                      : QGuiApplication::primaryScreen()->availableGeometry();
+    move(area.center() - rect().center());
     show();
 }
 
