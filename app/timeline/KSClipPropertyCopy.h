@@ -1,12 +1,21 @@
 #pragma once
 
 class CKSClip;
+class CKSTrack;
 
-// Gives the target clip the source clip's look where the engine does not
-// carry it: what only the model knows (paths, carrier type, crop) and, on
-// the engine clips, the volume gains, the audio fades and the attachments.
-// The target's cache is read again afterwards. Both clips are of one kind.
-void KSCopyClipProperties(const CKSClip& source, CKSClip& target);
+// Gives the target clip what the project file keeps of the source clip,
+// through the source's clip element as `sourceTrack` writes it: volume,
+// speed and speed curve, fades, effects, crop, rotation, freeze frame and
+// attachments. With keepSpeedAndFreezeFrame the target keeps its own speed,
+// speed curve and freeze frame. Both clips are of one kind.
+void KSApplyClipElement(const CKSClip& source, CKSTrack* sourceTrack, CKSClip& target,
+                        bool keepSpeedAndFreezeFrame);
+
+// KSApplyClipElement, with what only the model knows of the source (its
+// paths, carrier type and crop) and the engine clip's gain per channel; the
+// target's cache is read again afterwards.
+void KSCopyClipProperties(const CKSClip& source, CKSTrack* sourceTrack, CKSClip& target,
+                          bool keepSpeedAndFreezeFrame);
 
 // Reads the clip's cache again from its engine clip.
 void KSRefreshClipCache(CKSClip& clip);

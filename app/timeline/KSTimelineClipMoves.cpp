@@ -21,7 +21,9 @@ bool CKSTimeline::copyClipProperties(const CKSClip* source, const CKSTrack* sour
 {
     if (!source || !sourceTrack || !target)
         return false;
-    KSCopyClipProperties(*source, *target);
+    // The clip element names the track's own model of the clip; writing it
+    // changes nothing of the track.
+    KSCopyClipProperties(*source, const_cast<CKSTrack*>(sourceTrack), *target, false);
     return true;
 }
 

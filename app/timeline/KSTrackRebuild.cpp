@@ -125,7 +125,9 @@ bool CKSTrack::splitClip(unsigned index, int64_t position)
         return false;
     if (m_kind == VideoKind)
         fitClipAnimationsAfterSplit(left, durationBeforeSplit);
-    KSCopyClipProperties(*left, *right);
+    // The engine's right part has the speed, curve half and trims of its
+    // own stretch; everything else it takes from the left part.
+    KSCopyClipProperties(*left, this, *right, true);
     if (m_kind == VideoKind)
         fitClipAnimationsAfterSplit(right, durationBeforeSplit);
     return true;

@@ -1,9 +1,6 @@
-#include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSClipPropertyCopy.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
-
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -16,27 +13,6 @@ int64_t filePositionAt(const CKSClip& clip, int64_t position)
     if (clip.isVariableSpeed())
         return clip.getClipPosByTimelinePosCurvesVariableSpeed(position);
     return int64_t(float(clip.getTrimIn()) + clip.getSpeed() * float(position - clip.getInPoint()));
-}
-
-// Gives the target the source's look through the project document's clip
-// element, leaving the target's speed and freeze frame as they are.
-void copyLook(CKSVideoClip& source, CKSVideoClip& target, CKSTrack* track)
-{
-    QByteArray document;
-    QXmlStreamWriter writer(&document);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument();
-    CKSEngineManager::writeVideoClip(writer, source.engineClip(), track);
-    writer.writeEndDocument();
-
-    QXmlStreamReader reader(document);
-    while (reader.readNextStartElement()) {
-        if (reader.name() == QLatin1String("video"))
-            CKSEngineManager::readVideoClipAttributes(reader, reader.attributes(), &target, false,
-                                                      true);
-        else
-            reader.skipCurrentElement();
-    }
 }
 
 } // namespace
@@ -66,7 +42,8 @@ bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
         return false;
     frozen->setFreezeFramePosition(frame);
     frozen->setClipFreezeFrameEnabled(true);
-    copyLook(*source, *frozen, this);
+    // The freeze clip looks like the clip it stops, at its own speed.
+    KSApplyClipElement(*source, this, *frozen, true);
     frozen->setVolume(0);
     return true;
 }

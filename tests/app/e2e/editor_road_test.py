@@ -40,6 +40,9 @@ EXPORT_FPS = 30
 EXPORT_SAMPLE_TIMES = [frame / EXPORT_FPS
                        for frame in (13, 30, 31, 47, 95, 127, 199, 271, 300, 383, 443)]
 CAPTION_TEXT = 'Road caption'
+# The raised brightness lifts the second part's mean luma by at least this
+# many 8-bit levels.
+BRIGHTER_LEVELS = 5
 
 
 def wait_for_gone(editor, name, timeout):
@@ -348,9 +351,11 @@ class Road:
                 failures.append('%.1f dB at %.3f s' % (value, t))
         if self.with_edit_area:
             for t in second:
-                ours = self.exported_luma(t)
-                theirs = media.luma_at(self.source, t, media.SOURCE_FPS)
-                if ours.mean() <= theirs.mean():
+                ours = self.exported_luma(t).mean()
+                theirs = media.luma_at(self.source, t, media.SOURCE_FPS).mean()
+                print('  %.3f s: mean luma %.1f against the source\'s %.1f' % (t, ours, theirs))
+                # The encoder alone moves the mean by a fraction of a level.
+                if ours < theirs + BRIGHTER_LEVELS:
                     failures.append('not brighter at %.1f s' % t)
         correlation = media.best_correlation(
             media.mono_samples(self.source, 0, TRIMMED_SECONDS),

@@ -304,3 +304,45 @@ TEST_F(KSVideoClipTest, EffectModelsSurviveTheTracksRebuild)
         EXPECT_NE(right->getFxByIndex(i), tint);
     }
 }
+
+// A split's second part takes the first part's effects, with their values
+// and the tags the edit panels find them by, and keeps the speed of its own
+// stretch: with a speed curve it plays the curve's second half and still
+// ends where the whole clip ended.
+TEST_F(KSVideoClipTest, ASplitsSecondPartTakesTheEffectsAndKeepsItsOwnSpeed)
+{
+    for (const bool curved : {false, true}) {
+        SCOPED_TRACE(curved ? "speed curve" : "constant speed");
+        auto* whole = static_cast<CKSVideoClip*>(curved ? track->appendClip(path) : clip);
+        ASSERT_NE(whole, nullptr);
+        CKSVideoClipFilter* adjust = whole->appendBuiltinRawFx("BasicImageAdjust");
+        CKSVideoClipFilter* tint = whole->appendBuiltinFx("Tint");
+        ASSERT_TRUE(adjust && tint);
+        adjust->setAttachment("default", "true");
+        adjust->setFloatVal("Brightness", 0.25);
+        tint->setFloatVal("Tint", -0.5);
+        if (curved)
+            whole->changeCurvesVariableSpeed(kCurve, false);
+        const unsigned index = unsigned(whole->getIndex());
+        const int64_t end = whole->getOutPoint();
+        ASSERT_TRUE(track->splitClip(index, (whole->getInPoint() + end) / 2));
+
+        auto* left = static_cast<CKSVideoClip*>(track->getClipByIndex(index));
+        auto* right = static_cast<CKSVideoClip*>(track->getClipByIndex(index + 1));
+        ASSERT_TRUE(left && right);
+        for (CKSVideoClip* part : {left, right}) {
+            ASSERT_EQ(part->rawFxCount(), 1);
+            ASSERT_EQ(part->fxCount(), 1);
+            EXPECT_EQ(part->getRawFxByIndex(0)->name().toQString(), "BasicImageAdjust");
+            EXPECT_EQ(part->getRawFxByIndex(0)->getAttachment("default"), "true");
+            EXPECT_FLOAT_EQ(part->getRawFxByIndex(0)->getFloatVal("Brightness"), 0.25f);
+            EXPECT_EQ(part->getFxByIndex(0)->name().toQString(), "Tint");
+            EXPECT_FLOAT_EQ(part->getFxByIndex(0)->getFloatVal("Tint"), -0.5f);
+        }
+        EXPECT_EQ(right->getOutPoint(), end);
+        EXPECT_EQ(right->isVariableSpeed(), curved);
+        if (curved)
+            EXPECT_NE(right->getClipVariableSpeedCurvesString(),
+                      left->getClipVariableSpeedCurvesString());
+    }
+}
