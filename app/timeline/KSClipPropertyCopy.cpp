@@ -58,12 +58,15 @@ void KSCopyClipProperties(const CKSClip& source, CKSTrack* sourceTrack, CKSClip&
     else
         target.takeModelFieldsFrom(source);
     KSApplyClipElement(source, sourceTrack, target, keepSpeedAndFreezeFrame);
-    // The file keeps one volume; the engine clips may hold a gain per channel.
+    // What the file may not keep: one volume stands for the engine clip's
+    // gain per channel, and audio clip elements hold no attachments.
     const CEkProjClip* from = source.engineClip();
     if (CEkProjClip* to = target.engineClip(); from && to) {
         float left = 1.0f, right = 1.0f;
         from->getVolumeGain(&left, &right);
         to->setVolumeGain(left, right);
+        for (const auto& attachment : from->getTemplateAttachments())
+            to->setTemplateAttachment(attachment.first, attachment.second);
     }
     KSRefreshClipCache(target);
 }

@@ -12,8 +12,9 @@ void KSApplyClipElement(const CKSClip& source, CKSTrack* sourceTrack, CKSClip& t
                         bool keepSpeedAndFreezeFrame);
 
 // KSApplyClipElement, with what only the model knows of the source (its
-// paths, carrier type and crop) and the engine clip's gain per channel; the
-// target's cache is read again afterwards.
+// paths, carrier type and crop) and what the element may leave out (the
+// engine clip's gain per channel and attachments); the target's cache is read
+// again afterwards.
 void KSCopyClipProperties(const CKSClip& source, CKSTrack* sourceTrack, CKSClip& target,
                           bool keepSpeedAndFreezeFrame);
 
