@@ -3,6 +3,7 @@
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "engine/project/EkProjTimeline.h"
@@ -179,6 +180,29 @@ TEST_F(KSTimelineTest, MoveClipToTrackByIndexRemovesTheTrackItEmpties)
     EXPECT_FALSE(timeline->moveClipToTrackByIndex(two, 0, two, 0, false));
     EXPECT_FALSE(timeline->moveClipToTrackByIndex(nullptr, 0, two, 0, false));
     EXPECT_EQ(two->clipCount(), 2);
+}
+
+// A clip moved to another track takes its effects and its speed along.
+TEST_F(KSTimelineTest, AMovedClipTakesItsEffectsAndSpeed)
+{
+    const QString clip = makeClip("clip.mp4", 3);
+    CKSVideoTrack* one = timeline->appendVideoTrack();
+    CKSVideoTrack* two = timeline->appendVideoTrack();
+    auto* source = static_cast<CKSVideoClip*>(one->appendClip(clip));
+    ASSERT_NE(source, nullptr);
+    CKSVideoClipFilter* tint = source->appendBuiltinFx("Tint");
+    ASSERT_NE(tint, nullptr);
+    tint->setFloatVal("Tint", 0.75);
+    source->changeSpeed(2.0, false);
+
+    ASSERT_TRUE(timeline->moveClipToTrackByIndex(one, 0, two, 0, false));
+    ASSERT_EQ(two->clipCount(), 1);
+    auto* moved = static_cast<CKSVideoClip*>(two->getClipByIndex(0));
+    ASSERT_EQ(moved->fxCount(), 1);
+    EXPECT_EQ(moved->getFxByIndex(0)->name().toQString(), "Tint");
+    EXPECT_FLOAT_EQ(moved->getFxByIndex(0)->getFloatVal("Tint"), 0.75f);
+    EXPECT_FLOAT_EQ(moved->getSpeed(), 2.0f);
+    expectTracksMatchEngine();
 }
 
 TEST_F(KSTimelineTest, MoveClipToTrackByPosition)
