@@ -40,9 +40,12 @@ void CKSReminderWidget::showReminder()
     // Over the middle of its parent's window, or of the screen without one:
     // a tool window left to itself opens in a corner of the screen.
     adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
-                                      : QGuiApplication::primaryScreen()->availableGeometry();
-    move(area.center() - rect().center());
+                       : screen       ? screen->availableGeometry()
+                                      : QRect();
+    if (area.isValid())
+        move(area.center() - rect().center());
     show();
 }
 
