@@ -40,6 +40,8 @@ EXPORT_FPS = 30
 EXPORT_SAMPLE_TIMES = [frame / EXPORT_FPS
                        for frame in (13, 30, 31, 47, 95, 127, 199, 271, 300, 383, 443)]
 CAPTION_TEXT = 'Road caption'
+# The least share of the middle of the picture the caption's text covers.
+CAPTION_SHARE = 0.01
 # The raised brightness lifts the second part's mean luma by at least this
 # many 8-bit levels.
 BRIGHTER_LEVELS = 5
@@ -350,6 +352,15 @@ class Road:
             if value < 32:
                 failures.append('%.1f dB at %.3f s' % (value, t))
         if self.with_edit_area:
+            for t in EXPORT_SAMPLE_TIMES:
+                if not CAPTION_SECONDS <= t < self.caption_end:
+                    continue
+                # The caption's white text: about 2.5 % of the middle.
+                share = media.raised_share(self.exported_luma(t),
+                                           media.luma_at(self.source, t, media.SOURCE_FPS))
+                print('  %.3f s: %.1f %% of the middle shows the caption' % (t, 100 * share))
+                if share < CAPTION_SHARE:
+                    failures.append('no caption at %.1f s' % t)
             for t in second:
                 ours = self.exported_luma(t).mean()
                 theirs = media.luma_at(self.source, t, media.SOURCE_FPS).mean()

@@ -72,6 +72,16 @@ def psnr(a, b):
     return float('inf') if mse == 0 else 10 * np.log10(255.0 ** 2 / mse)
 
 
+def raised_share(ours, theirs, levels=60):
+    """The share of the middle of the picture (the centre half across, the
+    centre 30 % down, where a default caption stands) that `ours` shows more
+    than `levels` brighter than `theirs`: white text over the picture."""
+    height, width = ours.shape
+    middle = (slice(int(height * 0.35), int(height * 0.65)),
+              slice(int(width * 0.25), int(width * 0.75)))
+    return float(np.mean(ours[middle] - theirs[middle] > levels))
+
+
 def mono_samples(path, start, seconds):
     raw = subprocess.run(
         ['ffmpeg', '-loglevel', 'error', '-ss', '%.3f' % start, '-t', '%.3f' % seconds,
