@@ -92,7 +92,7 @@ public:
 
     // Gives the target clip the source clip's look (see KSCopyClipProperties);
     // false unless the three objects are given.
-    bool copyClipProperties(const CKSClip* source, const CKSTrack* sourceTrack, CKSClip* target,
+    bool copyClipProperties(const CKSClip* source, CKSTrack* sourceTrack, CKSClip* target,
                             bool isVideo);
 
     // Moves the sticker or caption to the target track at the position with

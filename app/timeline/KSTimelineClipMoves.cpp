@@ -16,14 +16,12 @@ CKSClip* clipToMove(const CKSTrack* source, unsigned clipIndex)
 
 } // namespace
 
-bool CKSTimeline::copyClipProperties(const CKSClip* source, const CKSTrack* sourceTrack,
-                                     CKSClip* target, bool)
+bool CKSTimeline::copyClipProperties(const CKSClip* source, CKSTrack* sourceTrack, CKSClip* target,
+                                     bool)
 {
     if (!source || !sourceTrack || !target)
         return false;
-    // The clip element names the track's own model of the clip; writing it
-    // changes nothing of the track.
-    KSCopyClipProperties(*source, const_cast<CKSTrack*>(sourceTrack), *target, false);
+    KSCopyClipProperties(*source, sourceTrack, *target, false);
     return true;
 }
 

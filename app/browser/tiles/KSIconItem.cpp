@@ -277,7 +277,8 @@ void CKSIconItem::setSelected(bool isSelected)
 {
     selected = isSelected;
     if (coverLabel)
-        coverLabel->setStyleSheet(QString(kBorderStyle).arg(selected ? "#007AFF" : "transparent"));
+        coverLabel->setStyleSheet(
+            QString(kBorderStyle).arg(selected ? "#007AFF" : "transparent"));
     if (progressLine)
         progressLine->hide();
 }
@@ -324,8 +325,7 @@ void CKSIconItem::setCoverFromFile(const QString& path)
             steps = movie->frameCount() - 1;
         coverLabel->setScaledContents(true);
         showMovieFrame(steps, target, Qt::KeepAspectRatioByExpanding);
-    }
-    else {
+    } else {
         coverLabel->setPixmap(
             QPixmap(path).scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -431,8 +431,7 @@ void CKSIconItem::setPreviewProgress(qint64 position, qint64 duration)
     if (position > kProgressMargin && position + kProgressMargin < duration) {
         progressLine->raise();
         progressLine->show();
-    }
-    else {
+    } else {
         progressLine->hide();
     }
     if (duration <= 0)
