@@ -14,6 +14,7 @@
 #include <vector>
 
 class CEkStreamingContext;
+struct SEkAVFileInfo;
 class CKSClipWidget;
 class CKSEngineManager;
 class CKSMainEditWindow;
@@ -105,7 +106,9 @@ public:
     // The raw effects every new main-track video clip starts with.
     static void applyDefaultClipEffects(CKSClip* clip);
     CKSClip* addMainTrackClip(const QString& path);
-    void createTimelineForFile(const QString& path);
+    // A timeline sized for the file, bound to the panel; none for a file
+    // that cannot be read.
+    bool createTimelineForFile(const QString& path);
     QMenu* clipMenu() const { return m_clipMenu; }
     QMenu* pasteMenu() const { return m_pasteMenu; }
     int64_t pastePosition() const { return m_pastePosition; }
@@ -218,6 +221,11 @@ private:
     void closeWaitingDialog();
     // Adding.
     bool sizeTimelineFromFile(CKSTimeline* timeline, const QString& path);
+    // Probes the file that is to start the main track; the user is told
+    // when it cannot be read.
+    bool probeFirstFile(const QString& path, SEkAVFileInfo* info);
+    static void sizeTimelineFor(CKSTimeline* timeline, const SEkAVFileInfo& info);
+    void refuseUnreadableFile();
     bool addMediaToMainTrack(CKSTimeline* timeline, const SKSAssetItemInfo& info);
     bool addTransitionAtNeedle(CKSTimeline* timeline, const SKSAssetItemInfo& info);
     void pasteItemRecord(const SKSAssetItemInfo& info, bool detach);

@@ -109,13 +109,23 @@ void CKSTimeLineWidget::applyDefaultClipEffects(CKSClip* clip)
         mirror->setAttachment("forMirror", "true");
 }
 
-bool CKSTimeLineWidget::sizeTimelineFromFile(CKSTimeline* timeline, const QString& path)
+bool CKSTimeLineWidget::probeFirstFile(const QString& path, SEkAVFileInfo* info)
 {
-    SEkAVFileInfo info;
-    if (!probe(path, &info))
-        return false;
-    if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
+    if (probe(path, info))
         return true;
+    refuseUnreadableFile();
+    return false;
+}
+
+void CKSTimeLineWidget::refuseUnreadableFile()
+{
+    (new CKSReminderWidget(tr("This media file could not be read!"), this))->showReminder();
+}
+
+void CKSTimeLineWidget::sizeTimelineFor(CKSTimeline* timeline, const SEkAVFileInfo& info)
+{
+    if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
+        return;
     int w = info.videoStreamInfo.width;
     int h = info.videoStreamInfo.height;
     if (info.videoStreamInfo.displayRotation % 2 == 1)
@@ -132,15 +142,30 @@ bool CKSTimeLineWidget::sizeTimelineFromFile(CKSTimeline* timeline, const QStrin
         }
     }
     timeline->changeVideoSize((w + 3) / 4 * 4, (h + 1) / 2 * 2, 0);
+}
+
+bool CKSTimeLineWidget::sizeTimelineFromFile(CKSTimeline* timeline, const QString& path)
+{
+    SEkAVFileInfo info;
+    if (!probeFirstFile(path, &info))
+        return false;
+    sizeTimelineFor(timeline, info);
     return true;
 }
 
-void CKSTimeLineWidget::createTimelineForFile(const QString& path)
+bool CKSTimeLineWidget::createTimelineForFile(const QString& path)
 {
+    // Probed first: an unreadable file leaves the draft as it was, without
+    // a timeline and without an undo step.
+    SEkAVFileInfo info;
+    if (!probeFirstFile(path, &info))
+        return false;
     CKSTimeline* timeline = m_engineManager->createDefaultTimeline();
     setTimeline(timeline);
-    if (timeline)
-        sizeTimelineFromFile(timeline, path);
+    if (!timeline)
+        return false;
+    sizeTimelineFor(timeline, info);
+    return true;
 }
 
 CKSClip* CKSTimeLineWidget::addMainTrackClip(const QString& path)
@@ -152,8 +177,15 @@ CKSClip* CKSTimeLineWidget::addMainTrackClip(const QString& path)
     m_trackList->mainRow()->setTrack(track);
     m_trackList->renumberRows();
     CKSClip* clip = track->appendClip(path);
-    if (!clip)
+    if (!clip) {
+        // A main track without its first clip is a state no other edit
+        // expects: the timeline goes back to empty, ready for the next file.
+        m_trackList->mainRow()->setTrack(nullptr);
+        timeline->removeVideoTrack(unsigned(track->getIndex()));
+        m_trackList->renumberRows();
+        refuseUnreadableFile();
         return nullptr;
+    }
     if (auto* video = dynamic_cast<CKSVideoClip*>(clip)) {
         video->carrierType = CKSVideoClip::CarriesNothing;
         video->setPositionerEnabled(true);
@@ -313,7 +345,8 @@ void CKSTimeLineWidget::addItemToTimeline(const SKSAssetItemInfo* info, bool det
             return;
         if (!timeline) {
             onChangeTotalDuration(info->duration);
-            createTimelineForFile(info->filePath);
+            if (!createTimelineForFile(info->filePath))
+                return;
         }
         else {
             if (!m_timeline)
@@ -435,18 +468,19 @@ void CKSTimeLineWidget::onAddedClip(CKSTrackWidget* trackWidget, CKSClipWidget* 
              << info.clipType;
     if (!clipWidget)
         return;
-    // What the model refuses leaves no widget behind.
+    // What the model refuses leaves no widget behind: the dropped clip ends
+    // its add as a cancelled one (the drop's own settling then finds no
+    // clip to keep), and the rows show the model again.
     auto refuse = [this] {
+        m_trackList->onClipAddStateChanged(AddIdle);
         if (CKSTimeline* timeline = currentTimeline())
             m_trackList->reloadFromTimeline(timeline);
     };
     CKSTimeline* timeline = m_timeline.data();
     if (!timeline || !m_trackList->mainRow()->track()) {
         const bool bound = timeline != nullptr;
-        if (!bound) {
-            createTimelineForFile(info.filePath);
-        }
-        else if (!sizeTimelineFromFile(timeline, info.filePath)) {
+        if (bound ? !sizeTimelineFromFile(timeline, info.filePath)
+                  : !createTimelineForFile(info.filePath)) {
             refuse();
             return;
         }

@@ -1,6 +1,7 @@
 // Adding browser items and dropped clips to the timeline through the panel,
 // over a real streaming context with media and packages made as the tests run.
 
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
@@ -172,6 +174,45 @@ TEST_F(KSTimeLineWidgetAddingTest, AnUnprobeableFileIsRefusedAtEnterAndAtDrop)
     EXPECT_EQ(panel->trackListWidget()->floatingClipWidget(), nullptr);
     EXPECT_TRUE(steps().isEmpty());
     EXPECT_EQ(mainTrack(), nullptr);
+}
+
+// A listed video or picture that cannot be read, added to the empty
+// timeline from its tile, is refused with a word on why; the timeline stays
+// empty, so the next file added becomes the main track's first clip.
+TEST_F(KSTimeLineWidgetAddingTest, AnUnreadableFirstItemLeavesTheTimelineEmpty)
+{
+    const QString broken = QString::fromStdString(folder) + "/broken";
+    for (const QString& suffix : {".mp4", ".png"}) {
+        QFile file(broken + suffix);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    }
+    const SKSAssetItemInfo cases[] = {item(KSItemVideo, broken + ".mp4", 0),
+                                      item(KSItemImage, broken + ".png", 4000000)};
+    for (const SKSAssetItemInfo& info : cases) {
+        SCOPED_TRACE(info.filePath.toStdString());
+        TearDown();
+        SetUp();
+        // A fresh draft has no timeline yet.
+        manager->currentTimeline.clear();
+        timeline = nullptr;
+        panel->addItem(&info);
+        CKSTrackWidget* main = panel->trackListWidget()->mainRow();
+        EXPECT_EQ(main->track(), nullptr);
+        EXPECT_TRUE(main->tipWidget()->isVisibleTo(main));
+        EXPECT_TRUE(steps().isEmpty());
+        const QList<CKSReminderWidget*> toasts = panel->findChildren<CKSReminderWidget*>();
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_EQ(toasts[0]->findChild<QLabel*>("ptextlabel")->text(),
+                  "This media file could not be read!");
+
+        const SKSAssetItemInfo good = item(KSItemVideo, makeClip("good.mp4", 2, "320x240"));
+        panel->addItem(&good);
+        ASSERT_NE(mainTrack(), nullptr);
+        EXPECT_EQ(mainTrack()->clipCount(), 1);
+        EXPECT_EQ(main->clipWidgets().size(), 1);
+        EXPECT_EQ(steps(), QStringList({"Create timeline", "add clip"}));
+    }
 }
 
 // A video added from the browser goes before the clip under the needle, or

@@ -4,6 +4,7 @@
 // run inside a real drag under Xvfb.
 
 #include "app/browser/KSAssetDrag.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
@@ -15,11 +16,13 @@
 
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -112,7 +115,7 @@ TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSTrackWidgetDrops.*", 4, true);
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 5, true);
 }
 
 // A second effect dropped on a clip replaces the first; each drop is
@@ -180,6 +183,36 @@ TEST_F(KSTrackWidgetDrops, RefusedDropsReportStateZeroAndChangeNothing)
     EXPECT_EQ(panel->trackListWidget()->floatingClipWidget(), nullptr);
     EXPECT_TRUE(mainRow()->transitionWidgets().isEmpty());
     EXPECT_TRUE(steps().isEmpty());
+}
+
+// A listed file that cannot be read (the browser lists it with no length)
+// is refused on the empty timeline with a word on why, and the timeline
+// stays empty: the next file dropped there becomes the main track's first
+// clip.
+TEST_F(KSTrackWidgetDrops, AnUnreadableFirstFileLeavesTheTimelineEmpty)
+{
+    const std::string broken = folder + "/broken.mp4";
+    std::ofstream(broken) << "not a movie at all";
+    dropItem(mainRow(), record(KSItemVideo, broken, 0, "broken.mp4"), QPoint(40, 30));
+    EXPECT_EQ(mainRow()->track(), nullptr);
+    EXPECT_TRUE(mainRow()->clipWidgets().isEmpty());
+    EXPECT_TRUE(mainRow()->tipWidget()->isVisibleTo(mainRow()));
+    EXPECT_TRUE(CKSTrackWidget::timelineEmpty());
+    EXPECT_TRUE(steps().isEmpty());
+    const QList<CKSReminderWidget*> toasts = panel->findChildren<CKSReminderWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->findChild<QLabel*>("ptextlabel")->text(),
+              "This media file could not be read!");
+
+    const std::string good = makeClip("good.mp4", 2, "320x240").toStdString();
+    EXPECT_TRUE(
+        dropItem(mainRow(), record(KSItemVideo, good, 2000000, "good.mp4"), QPoint(40, 30)));
+    CKSTimeline* current = manager->currentTimeline.data();
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(current->getVideoTrackByIndex(1), nullptr);
+    EXPECT_EQ(current->getVideoTrackByIndex(1)->clipCount(), 1);
+    EXPECT_EQ(mainRow()->clipWidgets().size(), 1);
+    EXPECT_EQ(steps(), QStringList({"Create timeline", "createClip"}));
 }
 
 // Payloads that name no live drag record are not read: no floating clip, no
