@@ -61,9 +61,18 @@ void CKSTimeLineWidget::onIdentifyCaption(bool bIsdelete)
 {
     if (bIsdelete)
         removeSpeechCaptionTracks();
+    // A draft without clips has nothing to listen to, as one whose clips
+    // hold no sound: both are told so.
+    auto askForAudio = [this] {
+        auto* toast = new CKSReminderWidget(
+            tr("Please open audio or add audio, in the identification!"), this);
+        toast->showReminder();
+    };
     CKSTimeline* timeline = m_timeline.data();
-    if (!timeline)
+    if (!timeline) {
+        askForAudio();
         return;
+    }
 
     QList<CKSVoiceParam*> params;
     if (CKSVideoTrack* main = timeline->getVideoTrackByIndex(1)) {
@@ -89,9 +98,7 @@ void CKSTimeLineWidget::onIdentifyCaption(bool bIsdelete)
     m_voiceHelper->cancelled = false;
 
     if (!m_voiceHelper->convertFile()) {
-        auto* toast = new CKSReminderWidget(
-            tr("Please open audio or add audio, in the identification!"), this);
-        toast->showReminder();
+        askForAudio();
         return;
     }
     closeWaitingDialog();

@@ -6,10 +6,13 @@
 #include "app/browser/tiles/KSListWidget.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,21 +37,48 @@ CKSPageCaption::CKSPageCaption(QWidget* parent) : CKSBasePagePanel(parent, 0)
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     auto* row = zeroMarginRow(navigationWidget());
-    QPushButton* button = makePageTabButton(tr("NewCaption"), "btn_checkable", navigationWidget());
-    group->addButton(button);
-    row->addWidget(button);
-    tabButtons.append(button);
+    for (const QString& title : {tr("NewCaption"), tr("CaptionIdent")}) {
+        QPushButton* button = makePageTabButton(title, "btn_checkable", navigationWidget());
+        group->addButton(button);
+        row->addWidget(button);
+        tabButtons.append(button);
+    }
     onlineList = new CKSEffectListWidget(kCaptionStyles, this, false, false);
     tabs->addWidget(onlineList);
     connect(onlineList, &CKSEffectListWidget::signalAssetAdd, this, &CKSPageCaption::signalAssetAdd);
     connect(onlineList, &CKSEffectListWidget::signalPreview, this,
             &CKSPageCaption::on_captionPreview);
+    tabs->addWidget(makeIdentifyPanel());
     row->addStretch();
     connect(group, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
             &CKSPageCaption::on_btnClicked);
     tabButtons.first()->click();
     ensureLoaded();
     setAcceptDrops(true);
+}
+
+QWidget* CKSPageCaption::makeIdentifyPanel()
+{
+    auto* panel = new QWidget(tabs);
+    auto* column = new QVBoxLayout(panel);
+    column->setSpacing(20);
+    column->addStretch();
+    clearExistingBox = new QCheckBox(tr("Also clear the existing caption"), panel);
+    clearExistingBox->setObjectName("checkBoxIdenfity");
+    column->addWidget(clearExistingBox, 0, Qt::AlignHCenter);
+    auto* start = new QPushButton(tr("Start identify"), panel);
+    start->setObjectName("idenifybtn");
+    start->setFixedSize(180, 22);
+    connect(start, &QPushButton::clicked, this, &CKSPageCaption::onIdentifybtnClicked);
+    column->addWidget(start, 0, Qt::AlignHCenter);
+    auto* note = new QLabel(
+        tr("Recognize the human voice in the video and automatically add caption"), panel);
+    note->setObjectName("identifylabel");
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(note);
+    column->addStretch();
+    return panel;
 }
 
 void CKSPageCaption::ensureLoaded()
@@ -131,6 +161,11 @@ void CKSPageCaption::on_captionPreview(SKSAssetItemInfo* info)
     if (info->itemType != KSItemDefaultCaption)
         deselectDefaultCaption();
     emit signalPreview(info);
+}
+
+void CKSPageCaption::onIdentifybtnClicked()
+{
+    emit signalIdentifyCaption(clearExistingBox->isChecked());
 }
 
 void CKSPageCaption::dragEnterEvent(QDragEnterEvent* event)

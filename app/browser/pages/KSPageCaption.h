@@ -6,11 +6,13 @@
 class CKSEffectListWidget;
 class CKSIconItem;
 class QAbstractButton;
+class QCheckBox;
 class QPushButton;
 class QStackedWidget;
 
 // The browser's Caption tab: a default caption tile in front of the online
-// caption styles. The default caption carries no package; it previews and is
+// caption styles, and a second tab that starts captions from the speech of
+// the main track. The default caption carries no package; it previews and is
 // dragged or added like any caption.
 class CKSPageCaption : public CKSBasePagePanel {
     Q_OBJECT
@@ -38,14 +40,17 @@ public slots:
     void defaultCaptionAdd();
     void on_btnClicked(QAbstractButton* btn);
     void on_captionPreview(SKSAssetItemInfo* info);
+    void onIdentifybtnClicked();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
 
 private:
     void addDefaultCaptionTile();
+    QWidget* makeIdentifyPanel();
 
     CKSEffectListWidget* onlineList = nullptr;
+    QCheckBox* clearExistingBox = nullptr;
     CKSIconItem* defaultCaption = nullptr;
     QStackedWidget* tabs = nullptr;
     QList<QPushButton*> tabButtons;

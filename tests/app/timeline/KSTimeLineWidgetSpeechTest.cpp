@@ -1,6 +1,7 @@
 // Captions from speech on the timeline panel: the identify helper over the
 // real media file convertor, driven by a scripted recogniser for timing and
 // errors and once by pocketsphinx on real speech.
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/dialogs/KSWaitingDialog.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTrackListWidget.h"
@@ -167,9 +168,12 @@ TEST_F(KSTimeLineWidgetSpeechTest, RemovingFirstHoldsEvenWhenTheRecogniserFails)
 
 TEST_F(KSTimeLineWidgetSpeechTest, NoUsableClipOpensNoDialog)
 {
-    // Without a bound timeline nothing happens.
-    panel->onIdentifyCaption(true);
+    // Without a bound timeline there is nothing to listen to either.
+    EXPECT_FALSE(identify(true));
+    EXPECT_TRUE(toasts.contains("Please open audio or add audio, in the identification!"))
+        << toasts.join("|").toStdString();
     EXPECT_FALSE(waitingDialogShown());
+    qDeleteAll(panel->findChildren<CKSReminderWidget*>());
 
     const std::string image = folder + "/still.png";
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x240 -frames:v 1 '" + image + "'"));

@@ -8,6 +8,7 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/browser/online/KSOnlineMaterialTestSupport.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -57,8 +58,43 @@ TEST_F(KSPageCaptionTest, ShownAgainWithTheCentreDownKeepsOneDefaultCaptionAndRe
     EXPECT_EQ(lists[2].item("type"), "3");
     EXPECT_EQ(lists[2].item("category"), "2");
     EXPECT_EQ(lists[2].item("kind"), "1");
-    EXPECT_EQ(page.tabCount(), 1);
+    EXPECT_EQ(page.tabCount(), 2);
     EXPECT_EQ(page.findChild<QPushButton*>("btn_checkable")->text(), "NewCaption");
+}
+
+// The second tab starts captions from speech, asking to clear the earlier
+// ones when its box is ticked.
+TEST_F(KSPageCaptionTest, TheRecognitionTabStartsCaptionsFromSpeech)
+{
+    CKSPageCaption page;
+    page.resize(420, 600);
+    page.show();
+    const QList<QPushButton*> tabButtons = page.findChildren<QPushButton*>("btn_checkable");
+    ASSERT_EQ(tabButtons.size(), 2);
+    EXPECT_EQ(tabButtons[1]->text(), "CaptionIdent");
+    auto* start = page.findChild<QPushButton*>("idenifybtn");
+    auto* clearExisting = page.findChild<QCheckBox*>("checkBoxIdenfity");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(clearExisting, nullptr);
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_TRUE(page.currentListWidget()->isVisible());
+
+    tabButtons[1]->click();
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_FALSE(page.currentListWidget()->isVisible());
+    EXPECT_EQ(start->text(), "Start identify");
+    EXPECT_EQ(page.findChild<QLabel*>("identifylabel")->text(),
+              "Recognize the human voice in the video and automatically add caption");
+    QSignalSpy started(&page, &CKSPageCaption::signalIdentifyCaption);
+    start->click();
+    clearExisting->click();
+    start->click();
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_FALSE(started[0][0].toBool());
+    EXPECT_TRUE(started[1][0].toBool());
+
+    tabButtons[0]->click();
+    EXPECT_TRUE(page.currentListWidget()->isVisible());
 }
 
 TEST_F(KSPageCaptionTest, TheDefaultCaptionPreviewsAndStaysSelectedUntilAStyleIsPreviewed)
