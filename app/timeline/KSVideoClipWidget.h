@@ -89,6 +89,7 @@ private:
     bool paintEnvelope(QPainter& painter);
     void paintAnimationSpans(QPainter& painter);
     void paintTagAndName(QPainter& painter, const QString& name, const QRect& nameRect);
+    QString tagText() const { return durationText((getOutPoint() - getInPoint()) * 1000); }
 
     CKSIconGenerator m_iconGenerator;
     CKSWaveformGenerator m_waveformGenerator;

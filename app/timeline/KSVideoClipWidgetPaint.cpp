@@ -54,9 +54,18 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
     if (muteMark && !image)
         name += " " + tr("mute");
     const int w = width();
-    const int nameWidth = QFontMetrics(pointFont(8)).horizontalAdvance(name);
-    const QRect nameRect = QRect(kPaintHandle + 10, 58, w - 2 * kPaintHandle - 10, 72) &
-                           QRect(kPaintHandle + 10, 58, nameWidth + 1, 72);
+    const QFontMetrics metrics(pointFont(8));
+    const int nameWidth = metrics.horizontalAdvance(name);
+    // Below the thumbnails of a video clip; an audio clip is too low for
+    // that row, so its name follows the duration tag on the tag's line.
+    int nameLeft = kPaintHandle + 10;
+    int nameTop = 58;
+    if (getClipWidgetType() == AudioKind) {
+        nameLeft = kPaintHandle + 13 + metrics.horizontalAdvance(tagText()) + 1 + 10;
+        nameTop = 10;
+    }
+    const QRect nameRect = QRect(nameLeft, nameTop, w - kPaintHandle - nameLeft, 72) &
+                           QRect(nameLeft, nameTop, nameWidth + 1, 72);
     paintBadges(painter, nameRect);
     if (image) {
         paintImageTiles(painter);
@@ -277,7 +286,7 @@ void CKSVideoClipWidget::paintTagAndName(QPainter& painter, const QString& name,
 {
     const QFont font = pointFont(8);
     painter.setFont(font);
-    const QString tag = durationText((getOutPoint() - getInPoint()) * 1000);
+    const QString tag = tagText();
     const QFontMetrics metrics(font);
     const QRect tagRect(kPaintHandle + 13, 8, metrics.horizontalAdvance(tag) + 1, metrics.height());
     painter.setPen(Qt::NoPen);

@@ -185,6 +185,24 @@ TEST_F(KSVideoClipWidgetTest, MutedClipShowsMuteAndNoEnvelope)
               plain.copy(plainRight + 2, 56, mutedRight - plainRight - 2, 16));
 }
 
+// An audio clip is lower than a video clip's name row: its name follows the
+// duration tag on the tag's line, inside the clip.
+TEST_F(KSVideoClipWidgetTest, AnAudioClipShowsItsNameBesideTheTag)
+{
+    const auto widget = makeWidget(stereoClip(), 10000, CKSClipWidget::AudioKind);
+    ASSERT_EQ(widget->height(), 55);
+    widget->setLabel("music.mp3");
+    const QImage named = KSPaintedImage(widget.get());
+    widget->setLabel("");
+    const QImage unnamed = KSPaintedImage(widget.get());
+    const QFontMetrics metrics(pointFont(8));
+    const int tagRight = 23 + metrics.horizontalAdvance("10s") + 1;
+    const QRect nameArea(tagRight + 8, 0, metrics.horizontalAdvance("music.mp3") + 4, 30);
+    EXPECT_NE(named.copy(nameArea), unnamed.copy(nameArea));
+    // The tag keeps its box: nothing of the name left of it.
+    EXPECT_EQ(named.copy(0, 0, tagRight + 4, 55), unnamed.copy(0, 0, tagRight + 4, 55));
+}
+
 // A file without sound: thumbnails, tag and name, but neither envelope nor
 // animation spans.
 TEST_F(KSVideoClipWidgetTest, ClipWithoutAudioHasNoEnvelope)
