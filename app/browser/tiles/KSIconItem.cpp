@@ -340,7 +340,10 @@ void CKSIconItem::setName(const QString& text)
     if (durationLabel)
         room -=
             durationLabel->fontMetrics().horizontalAdvance(durationLabel->text()) + kNameRowSpacing;
-    nameLabel->setText(nameLabel->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+    const QString elided = nameLabel->fontMetrics().elidedText(shown, Qt::ElideRight, room);
+    nameLabel->setText(elided);
+    // A shortened name is read whole on hover.
+    nameLabel->setToolTip(elided == shown ? QString() : shown);
 }
 
 void CKSIconItem::setNameVisible(bool visible)

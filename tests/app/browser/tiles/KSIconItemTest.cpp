@@ -70,6 +70,23 @@ TEST_F(KSIconItemTest, ThePreviewLineShowsOnlyAwayFromBothEnds)
     EXPECT_FALSE(progressLine(&tile)->isVisible());
 }
 
+// A name too long for its tile is cut short with an ellipsis and read whole
+// on hover; one that fits has no tip.
+TEST_F(KSIconItemTest, AShortenedNameIsReadWholeOnHover)
+{
+    CKSIconItem tile(nullptr, recordOf(KSItemNone));
+    tile.setFixedSize(65, 85);
+    QLabel* name = tile.findChild<QLabel*>("label_10px");
+    ASSERT_NE(name, nullptr);
+    tile.setName("Fast Cartoon Voice");
+    EXPECT_NE(name->text(), "Fast Cartoon Voice");
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_EQ(name->toolTip(), "Fast Cartoon Voice");
+    tile.setName("none");
+    EXPECT_EQ(name->text(), "none");
+    EXPECT_TRUE(name->toolTip().isEmpty());
+}
+
 TEST_F(KSIconItemTest, TheAddedBadgeFollowsTheUseCount)
 {
     CKSIconItem tile(nullptr, recordOf(KSItemVideo, "/absent.mp4"));
