@@ -3,6 +3,7 @@
 #include "app/browser/online/KSEffectListWidget.h"
 #include "tests/app/browser/online/KSOnlineMaterialTestSupport.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -98,6 +99,25 @@ TEST_F(KSPageEffectTest, ArrowsDropAndRebuildListsAndStopAtTheLastCategory)
     EXPECT_EQ(page.listWidgets().size(), 11);
     EXPECT_TRUE(page.previousButton()->isHidden());
     EXPECT_EQ(page.listAt(0)->materialCount(), 0) << "a fresh list for the category";
+}
+
+// The arrows show their whole chevron, not a dot shrunk into the default
+// padding.
+TEST_F(KSPageEffectTest, TheArrowsShowTheirWholeChevron)
+{
+    CKSPageEffect page(kEffectCategories, 400, true);
+    page.resize(422, 400);
+    page.show();
+    page.nextArrowButton()->click();
+    for (QPushButton* arrow : {page.nextArrowButton(), page.previousButton()}) {
+        ASSERT_NE(arrow, nullptr);
+        const QImage picture = arrow->grab().toImage();
+        int light = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                light += picture.pixelColor(x, y).lightness() > 150;
+        EXPECT_GE(light, 20) << arrow->objectName().toStdString();
+    }
 }
 
 TEST_F(KSPageEffectTest, TheWheelScrollsTheTabsAtMostTwiceASecond)
