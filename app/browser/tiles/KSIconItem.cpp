@@ -228,6 +228,7 @@ void CKSIconItem::buildCaptionLayer()
     auto* layer = layerWith(column, coverContainer);
     layer->setObjectName(QString());
     coverLayers->addWidget(layer);
+    coverLayers->setCurrentWidget(layer);
     downloaded = true;
 }
 
@@ -259,6 +260,8 @@ void CKSIconItem::buildMaterialLayer()
     auto* layer = layerWith(column, coverContainer);
     layer->setObjectName(QString());
     coverLayers->addWidget(layer);
+    // The buttons' layer goes on top, over the picture.
+    coverLayers->setCurrentWidget(layer);
 }
 
 void CKSIconItem::resetCoverBorder()

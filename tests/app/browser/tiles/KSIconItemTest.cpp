@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
+#include <QPixmap>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +114,41 @@ TEST_F(KSIconItemTest, AnOnlineTileOffersAddOnlyOnceDownloaded)
     EXPECT_TRUE(add->isVisible());
     sendToCover(&tile, QEvent::Leave);
     EXPECT_FALSE(add->isVisible());
+}
+
+// The buttons lie over the cover: an online tile's download button shows on
+// its picture and takes the click; so does the add button of a default
+// caption or an adjustment once shown.
+TEST_F(KSIconItemTest, TheButtonsLieOverTheCover)
+{
+    QPixmap red(120, 120);
+    red.fill(Qt::red);
+    const struct {
+        KSItemType kind;
+        const char* button;
+    } cases[] = {{KSItemSticker, "item_btn_download"},
+                 {KSItemEffect, "item_btn_download"},
+                 {KSItemDefaultCaption, "item_btn_add"},
+                 {KSItemAdjust, "item_btn_add"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button + std::to_string(int(c.kind)));
+        CKSIconItem tile(nullptr, recordOf(c.kind));
+        tile.resize(120, 100);
+        tile.setCover(red);
+        tile.show();
+        QToolButton* button = tile.findChild<QToolButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        button->show();
+        QCoreApplication::processEvents();
+        const QPoint centre = button->mapTo(&tile, button->rect().center());
+        EXPECT_EQ(tile.childAt(centre), button);
+        const QImage picture = tile.grab().toImage();
+        int notRed = 0;
+        for (int y = 0; y < button->height(); ++y)
+            for (int x = 0; x < button->width(); ++x)
+                notRed += picture.pixelColor(button->mapTo(&tile, QPoint(x, y))) != QColor(Qt::red);
+        EXPECT_GT(notRed, 20);
+    }
 }
 
 class KSIconItemCoverTest : public KSEngineManagerFixture {
