@@ -66,7 +66,6 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
     }
     const QRect nameRect = QRect(nameLeft, nameTop, w - kPaintHandle - nameLeft, 72) &
                            QRect(nameLeft, nameTop, nameWidth + 1, 72);
-    paintBadges(painter, nameRect);
     if (image) {
         paintImageTiles(painter);
     }
@@ -75,6 +74,8 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
         if (!muteMark && paintEnvelope(painter))
             paintAnimationSpans(painter);
     }
+    // Over the pictures: the thumbnails start above the badges' bottom.
+    paintBadges(painter, nameRect);
     paintTagAndName(painter, name, nameRect);
 }
 

@@ -268,6 +268,22 @@ TEST_F(KSVideoClipWidgetTest, BadgesFollowTheName)
               plain.copy(effectTextRight + 5, 0, badge.width(), 13));
 }
 
+// On a video clip the badges lie over the thumbnails, which start above
+// the badges' bottom.
+TEST_F(KSVideoClipWidgetTest, BadgesShowOverTheThumbnails)
+{
+    const auto widget = makeWidget(stereoClip(), 10000);
+    settle(widget.get());
+    const QImage plain = KSPaintedImage(widget.get());
+    widget->effectMark = true;
+    const QImage marked = KSPaintedImage(widget.get());
+    const QFontMetrics metrics(pointFont(8));
+    const int badgeLeft = 20 + metrics.horizontalAdvance("clip") + 1 + 4;
+    const QPixmap badge = QPixmap(":/res/images/browser/btn_effect.png").scaledToHeight(13);
+    EXPECT_NE(marked.copy(badgeLeft, 4, badge.width(), 9),
+              plain.copy(badgeLeft, 4, badge.width(), 9));
+}
+
 TEST_F(KSVideoClipWidgetTest, EmptyPathPaintsNothing)
 {
     CKSVideoClipWidget widget(CKSClipWidget::VideoKind, host.get());
