@@ -148,13 +148,15 @@ void CKSBrowserPanel::on_btnClicked(QAbstractButton* btn)
         }
         m_buttons[tab]->setIcon(tabIcon(tab, true));
         CKSBasePagePanel* shown = m_pages[tab] ? m_pages[tab] : createPage(tab);
+        // Shown first: a list tells of a first page it cannot have only while
+        // it is on screen.
+        m_stack->setCurrentWidget(shown);
         if (auto* caption = qobject_cast<CKSPageCaption*>(shown))
             caption->ensureLoaded();
         else if (auto* effects = qobject_cast<CKSPageEffect*>(shown))
             effects->ensureLoaded();
         else if (auto* compound = qobject_cast<CKSPageCaptionCompound*>(shown))
             compound->ensureLoaded();
-        m_stack->setCurrentWidget(shown);
     }
 }
 

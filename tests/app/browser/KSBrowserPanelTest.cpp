@@ -78,6 +78,24 @@ TEST_F(KSBrowserPanelTest, EffectClickedTwiceMakesOnePageAndLoadsTwice)
     EXPECT_EQ(panel->findChildren<CKSPageEffect*>().size(), 1);
 }
 
+// A tab whose first page of materials cannot be had says so when it is
+// opened, and again on each try, rather than showing an empty page.
+TEST_F(KSBrowserPanelTest, AnOpenedTabWhoseMaterialsCannotBeHadSaysSo)
+{
+    panel->show();
+    for (CKSBrowserPanel::Tab tab :
+         {CKSBrowserPanel::TabEffect, CKSBrowserPanel::TabSticker, CKSBrowserPanel::TabEffect}) {
+        clickTab(tab);
+        ASSERT_EQ(currentPage(), panel->page(tab));
+    }
+    QStringList shown;
+    for (QWidget* page :
+         {panel->page(CKSBrowserPanel::TabEffect), panel->page(CKSBrowserPanel::TabSticker)})
+        shown << toastTexts(page);
+    const QString message = " Network exception please try again ";
+    EXPECT_EQ(shown, QStringList({message, message, message}));
+}
+
 TEST_F(KSBrowserPanelTest, EveryTabChangeDeselectsTheNewPageAndIsAnnouncedOnce)
 {
     QSignalSpy changed(panel.get(), &CKSBrowserPanel::browserTabChanged);
