@@ -1,6 +1,7 @@
 #include "app/timeline/KSTrackWidget.h"
 
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSEffectClipWidget.h"
 #include "app/timeline/KSHoverWidget.h"
@@ -47,6 +48,14 @@ int CKSTrackWidget::s_rememberedClipIndex = -1;
 QList<QWidget*> CKSTrackWidget::s_hiddenTransitionWidgets;
 
 namespace {
+
+// The name a media clip goes by: its file's, or while a stand-in plays for a
+// file gone missing, the missing file's.
+QString mediaLabel(const CKSClip* clip)
+{
+    const CEkProjClip* engine = clip->engineClip();
+    return QFileInfo(engine ? KSSavedMediaPath(engine) : clip->currentPath.toQString()).fileName();
+}
 
 // One timeline frame, in milliseconds.
 constexpr double kTrackFrameMsec = 33.333333333333336;
@@ -344,7 +353,7 @@ void CKSTrackWidget::buildVideoRow()
         if (clip->carrierType == CKSVideoClip::CarriesNothing) {
             auto* widget = new CKSVideoClipWidget(CKSClipWidget::VideoKind);
             placeBuiltWidget(widget, clip, probedDuration(path, videoSuffixes, clip));
-            widget->setLabel(QFileInfo(path).fileName());
+            widget->setLabel(mediaLabel(clip));
             widget->refreshVolume();
             markClipWidget(widget, clip);
             makeCurrent(widget);
@@ -400,7 +409,7 @@ void CKSTrackWidget::buildAudioRow()
         const QString path = clip->currentPath.toQString();
         auto* widget = new CKSVideoClipWidget(CKSClipWidget::AudioKind);
         placeBuiltWidget(widget, clip, probedDuration(path, audioSuffixes, clip));
-        widget->setLabel(QFileInfo(path).fileName());
+        widget->setLabel(mediaLabel(clip));
         widget->refreshVolume();
         makeCurrent(widget);
     }

@@ -1,6 +1,7 @@
+#include "app/timeline/KSTrackListWidget.h"
+#include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
-#include "app/timeline/KSTrackListWidget.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 
 #include <QScrollBar>
@@ -77,6 +78,29 @@ TEST_F(KSTrackListWidgetTest, ANewProjectShowsTheMainRowBetweenTwoNullRows)
     EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 4);
     list->updateNullRowHeights();
     EXPECT_EQ(nullRowHeight(), 40) << "5 x 76 + 80 reaches the height";
+}
+
+// A clip playing the stand-in of a file gone missing goes by the missing
+// file's name on its row.
+TEST_F(KSTrackListWidgetTest, StandInsGoByTheNamesOfTheMissingFiles)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
+    CKSClip* standIn =
+        main->appendClipWithTrim(KSMissingMediaPath(KSMissingMediaKind::Video), 0, 2000 * kMsec);
+    ASSERT_NE(standIn, nullptr);
+    standIn->setAttachment(KSOriginalPathKey(), "/gone/holiday.mp4");
+    CKSAudioTrack* music = timeline->appendAudioTrack();
+    music->uiIndex = 2; // the row below the main row
+    CKSClip* silence =
+        music->appendClipWithTrim(KSMissingMediaPath(KSMissingMediaKind::Audio), 0, 1000 * kMsec);
+    ASSERT_NE(silence, nullptr);
+    silence->setAttachment(KSOriginalPathKey(), "/gone/song.mp3");
+    list->reloadFromTimeline(timeline);
+    QStringList labels;
+    for (int row = 0; row < list->count(); ++row)
+        for (const CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
+            labels << clip->label();
+    EXPECT_EQ(labels, QStringList({"clip.mp4", "holiday.mp4", "song.mp3"}));
 }
 
 TEST_F(KSTrackListWidgetTest, ReloadBuildsRowsByRowIndexAndDropsEmptyOnes)
