@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kPaintHandle = CKSClipWidget::kHandleWidth;
+// The duration tag's text box, at the top left of the body.
+constexpr int kTagLeft = kPaintHandle + 13;
+constexpr int kTagTop = 8;
 constexpr int kPaintTileHeight = 50;
 // Thumbnails sit at the top of the body, the leading part, the tail and the
 // image tiles a little lower.
@@ -61,8 +64,8 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
     int nameLeft = kPaintHandle + 10;
     int nameTop = 58;
     if (getClipWidgetType() == AudioKind) {
-        nameLeft = kPaintHandle + 13 + metrics.horizontalAdvance(tagText()) + 1 + 10;
-        nameTop = 10;
+        nameLeft = kTagLeft + metrics.horizontalAdvance(tagText()) + 1 + 10;
+        nameTop = kTagTop + 2;
     }
     const QRect nameRect = QRect(nameLeft, nameTop, w - kPaintHandle - nameLeft, 72) &
                            QRect(nameLeft, nameTop, nameWidth + 1, 72);
@@ -289,7 +292,7 @@ void CKSVideoClipWidget::paintTagAndName(QPainter& painter, const QString& name,
     painter.setFont(font);
     const QString tag = tagText();
     const QFontMetrics metrics(font);
-    const QRect tagRect(kPaintHandle + 13, 8, metrics.horizontalAdvance(tag) + 1, metrics.height());
+    const QRect tagRect(kTagLeft, kTagTop, metrics.horizontalAdvance(tag) + 1, metrics.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 128));
     painter.drawRoundedRect(tagRect.adjusted(-4, -2, 4, 2), 2, 2);
