@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -46,6 +47,36 @@ bool KSApplyStyleSheet(QApplication& application, const QString& path)
     const int end = bytes.indexOf('\0');
     application.setStyleSheet(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
     return true;
+}
+
+void KSApplyInterfacePalette(QApplication& application)
+{
+    const QColor text(0xD4, 0xD4, 0xD4), dimmed(0x70, 0x70, 0x70);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1B, 0x1B, 0x1C));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+    palette.setColor(QPalette::AlternateBase, QColor(0x27, 0x27, 0x2A));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, dimmed);
+    palette.setColor(QPalette::Button, QColor(0x3E, 0x3E, 0x3E));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x2D, 0x2D, 0x2D));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x7A, 0xFF));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x3D, 0x9B, 0xFF));
+    // The shades that frames and bevels are drawn with.
+    palette.setColor(QPalette::Light, QColor(0x56, 0x56, 0x5A));
+    palette.setColor(QPalette::Midlight, QColor(0x4D, 0x4D, 0x4D));
+    palette.setColor(QPalette::Mid, QColor(0x3B, 0x3B, 0x3B));
+    palette.setColor(QPalette::Dark, QColor(0x16, 0x16, 0x18));
+    palette.setColor(QPalette::Shadow, QColor(0x07, 0x07, 0x09));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    application.setPalette(palette);
 }
 
 bool KSLoadTranslation(QTranslator& translator, const QString& folder, const QString& localeName)

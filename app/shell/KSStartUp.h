@@ -25,6 +25,12 @@ QString KSSubstituteInterfaceFont();
 // False, and nothing changed, when the file does not open.
 bool KSApplyStyleSheet(QApplication& application, const QString& path);
 
+// The style sheet lightens every text, but the toolkit's own widgets (the
+// file dialogs, tooltips, plain line edits and lists) take their grounds
+// from the palette, light by default: this palette gives them the style
+// sheet's dark grounds, so that their text can be read.
+void KSApplyInterfacePalette(QApplication& application);
+
 // Loads "<folder>/Kestrel_<locale>" with the translator's usual lookup
 // (shortening the name at each underscore). False when none is found.
 bool KSLoadTranslation(QTranslator& translator, const QString& folder, const QString& localeName);

@@ -1,4 +1,4 @@
-// The editor process: crash dumps, application object, font, style sheet,
+// The editor process: crash dumps, application object, font, palette and style sheet,
 // translation, the home window and the engine, then the event loop.
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSEditTypes.h"
@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     font.setFamily(kKSInterfaceFontFamily);
     QApplication::setFont(font);
 
+    KSApplyInterfacePalette(application);
     KSApplyStyleSheet(application, ":/res/main.qss");
 
     QTranslator translator;

@@ -1,16 +1,27 @@
 #include "app/shell/KSStartUp.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/support/EkBuildPaths.h"
+#include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMap>
+#include <QToolTip>
 #include <QTranslator>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <string>
 
@@ -34,6 +45,34 @@ void writeTranslation(const std::string& folder, const QString& baseName)
                             baseName.toStdString() + ".qm'",
                         &status);
     ASSERT_EQ(status, 0);
+}
+
+// The contrast of the brightest pixel against the most common one, taken
+// for the ground, as the web's accessibility guidelines reckon it (4.5 is
+// their least for text).
+double textContrast(const QImage& image)
+{
+    const auto luminance = [](QRgb pixel) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+               0.0722 * linear(qBlue(pixel));
+    };
+    QMap<QRgb, int> counts;
+    double brightest = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            ++counts[pixel];
+            brightest = std::max(brightest, luminance(pixel));
+        }
+    const QRgb ground =
+        std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    return (brightest + 0.05) / (luminance(ground) + 0.05);
 }
 
 } // namespace
@@ -90,6 +129,58 @@ TEST(KSStartUp, StyleSheetAppliesUpToTheFirstZeroByteAndAMissingOneKeepsTheDefau
     EXPECT_FALSE(KSApplyStyleSheet(*app, path + ".missing"));
     EXPECT_EQ(app->styleSheet(), "QWidget { color: #123456; }");
     app->setStyleSheet(previous);
+}
+
+TEST(KSStartUp, TheToolkitsOwnWidgetsShowTheirTextLightOnDark)
+{
+    // The style sheet makes every text light; without the palette a plain
+    // field, the file dialog's list and a tooltip keep light grounds under
+    // that text.
+    CKSGlobalApp* app = KSShellApplication();
+    const QPalette previousPalette = QApplication::palette();
+    const QString previousSheet = app->styleSheet();
+    KSApplyInterfacePalette(*app);
+    ASSERT_TRUE(KSApplyStyleSheet(*app, ":/res/main.qss"));
+    const std::string folder = EkFreshTestFolder();
+    QFile(QString::fromStdString(folder + "/Café 東京.mp4")).open(QIODevice::WriteOnly);
+
+    QLineEdit field("Résumé 東京");
+    field.resize(200, 28);
+    QFileDialog dialog(nullptr, "Select file", QString::fromStdString(folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::List);
+    dialog.resize(600, 400);
+    dialog.show();
+    QAbstractItemView* list = nullptr;
+    ASSERT_TRUE(EkProcessEventsUntil(
+        [&] {
+            for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>("listView"))
+                if (view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+                    list = view;
+            return list != nullptr;
+        },
+        10000));
+    QToolTip::showText(QPoint(100, 100), "Café 東京.mp4");
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    ASSERT_NE(tip, nullptr);
+
+    const struct {
+        const char* name;
+        std::function<QImage()> look;
+    } cases[] = {
+        {"line edit", [&] { return field.grab().toImage(); }},
+        {"file dialog's list", [&] { return list->viewport()->grab().toImage(); }},
+        {"tooltip", [&] { return tip->grab().toImage(); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_GE(textContrast(c.look()), 4.5) << c.name;
+
+    QToolTip::hideText();
+    app->setStyleSheet(previousSheet);
+    QApplication::setPalette(previousPalette);
 }
 
 TEST(KSStartUp, TheInterfaceFontResolvesToAnInstalledCjkFont)

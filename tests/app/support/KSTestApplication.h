@@ -1,9 +1,10 @@
 #pragma once
 
 // What the application's widget tests share: one QApplication per test
-// program with the application's style sheet, and grabbing widgets as a user
-// would see them.
+// program with the application's palette and style sheet, and grabbing
+// widgets as a user would see them.
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/shell/KSStartUp.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -39,6 +40,7 @@ inline QApplication* KSTestApplication()
     // The engine's contexts share objects with the toolkit's, as in the editor.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* app = new QApplication(argc, argv);
+    KSApplyInterfacePalette(*app);
     QFile styleSheet(":/res/main.qss");
     if (styleSheet.open(QIODevice::ReadOnly))
         app->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
