@@ -84,19 +84,26 @@ TEST_F(KSWaveformGeneratorTest, DeliversBothChannelsOfTheWholeFile)
 }
 
 // Cancelling with 0 withdraws the waiting envelope requests of every
-// generator: neither is delivered, while a request made afterwards is.
+// generator: neither is delivered, while a request made afterwards is. A
+// request already computed is still delivered, so the two wait behind a
+// queue of others that the worker cannot have worked through by the time
+// of the cancel.
 TEST_F(KSWaveformGeneratorTest, CancelWithZeroCancelsEveryGenerator)
 {
-    KSWaveformReceiver first, second, later;
+    KSWaveformReceiver ahead, first, second, later;
+    const auto queue = makeGenerator(&ahead);
     const auto a = makeGenerator(&first);
     const auto b = makeGenerator(&second);
     const auto c = makeGenerator(&later);
+    for (int groupSamples = 100; groupSamples < 110; ++groupSamples)
+        EXPECT_GT(queue->getWaveform(stereoClip(), groupSamples, 0, 0), 0);
     EXPECT_GT(a->getWaveform(stereoClip(), 480, 0, 0), 0);
     EXPECT_GT(b->getWaveform(stereoClip(), 960, 0, 0), 0);
     a->cancelTask(0);
     EXPECT_GT(c->getWaveform(stereoClip(), 1920, 0, 0), 0);
     QTRY_COMPARE_WITH_TIMEOUT(later.deliveries, 1, kEngineWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(a->getter()->refCount() + b->getter()->refCount(), 2, kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(queue->getter()->refCount(), 1, kEngineWaitMs);
     EXPECT_EQ(first.deliveries, 0);
     EXPECT_EQ(second.deliveries, 0);
 }
