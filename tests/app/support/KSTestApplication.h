@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QWidget>
 
@@ -41,9 +40,7 @@ inline QApplication* KSTestApplication()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* app = new QApplication(argc, argv);
     KSApplyInterfacePalette(*app);
-    QFile styleSheet(":/res/main.qss");
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    KSApplyStyleSheet(*app, ":/res/main.qss");
     registerAssetItemMetaTypes();
     return app;
 }

@@ -85,9 +85,9 @@ TEST_F(KSWaveformGeneratorTest, DeliversBothChannelsOfTheWholeFile)
 
 // Cancelling with 0 withdraws the waiting envelope requests of every
 // generator: neither is delivered, while a request made afterwards is. A
-// request already computed is still delivered, so the two wait behind a
-// queue of others that the worker cannot have worked through by the time
-// of the cancel.
+// request already computed is still delivered, so the two wait behind ten
+// others: the worker would have to compute all of them before the cancel,
+// which it is far from doing however the threads are scheduled.
 TEST_F(KSWaveformGeneratorTest, CancelWithZeroCancelsEveryGenerator)
 {
     KSWaveformReceiver ahead, first, second, later;
