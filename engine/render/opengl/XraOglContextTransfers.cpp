@@ -98,6 +98,12 @@ bool CXraOglContext::DownloadTextureImpl(CXraTexture* texture, void* data, uint3
     const bool read = transferPixels(oglTexture, false, data, int32_t(rowPitch), int32_t(x), row,
                                      int32_t(width), int32_t(height), imageTarget, GLint(level));
     m_gl.FramebufferTexture2D(framebuffer, GL_COLOR_ATTACHMENT0, imageTarget, 0, 0);
+    // The read has waited for the GPU, so this flush costs nothing. A context
+    // that samples other contexts' textures keeps the driver's views of them
+    // after they are deleted, with their storage, until its next flush: a
+    // thread that only converts and downloads (the export's writer) would
+    // otherwise keep every texture it ever read.
+    m_gl.Flush();
     return read;
 }
 

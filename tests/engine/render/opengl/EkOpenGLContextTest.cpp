@@ -51,9 +51,9 @@ TEST(EkOpenGLContextTest, ParsesVersionStrings)
 }
 
 // A platform context whose makeCurrent answer the test chooses.
-class CScriptedPlatformContext : public CEkPlatformOpenGLContext {
+class CGrantingPlatformContext : public CEkPlatformOpenGLContext {
 public:
-    explicit CScriptedPlatformContext(CEkOpenGLContext* owner, bool* grant)
+    explicit CGrantingPlatformContext(CEkOpenGLContext* owner, bool* grant)
         : CEkPlatformOpenGLContext(owner, false), m_grant(grant)
     {
     }
@@ -66,22 +66,22 @@ private:
     bool* m_grant;
 };
 
-class CScriptedContext : public CEkOpenGLContext {
+class CGrantedContext : public CEkOpenGLContext {
 public:
-    CScriptedContext() : CEkOpenGLContext(true) {}
+    CGrantedContext() : CEkOpenGLContext(true) {}
     bool grant = true;
 
 protected:
     CEkPlatformOpenGLContext* createPlatformContext(bool, int32_t) override
     {
-        return new CScriptedPlatformContext(this, &grant);
+        return new CGrantingPlatformContext(this, &grant);
     }
 };
 
 TEST(EkOpenGLContextTest, RefusedPlatformBindingKeepsThePreviousContext)
 {
-    CScriptedContext first;
-    CScriptedContext second;
+    CGrantedContext first;
+    CGrantedContext second;
     ASSERT_TRUE(first.create(false, 0));
     ASSERT_TRUE(second.create(false, 0));
     EXPECT_NE(first.group(), second.group());
