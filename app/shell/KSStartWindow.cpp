@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kFirstRefreshDelayMs = 800;
+constexpr QSize kInitialSize(1295, 960);
 constexpr int kOuterGap = 51;
 
 QHBoxLayout* gappedRow()
@@ -43,7 +44,7 @@ QHBoxLayout* gappedRow()
 CKSStartWindow::CKSStartWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("start_window");
-    resize(1295, 960);
+    resize(kInitialSize);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -58,10 +59,14 @@ CKSStartWindow::CKSStartWindow(QWidget* parent) : QMainWindow(parent)
 
 void CKSStartWindow::placeOnScreen(const QRect& available)
 {
+    // A smaller screen gets a smaller window: a frameless one reaching past
+    // the screen's edge could be neither resized nor scrolled to its last
+    // rows of drafts.
+    resize(kInitialSize.boundedTo(available.size()));
     QRect placed(QPoint(), size());
     placed.moveCenter(available.center());
-    // A window wider or taller than the screen keeps its top-left corner,
-    // and with it the title row, on the screen.
+    // Where the window's least size is still larger, its top-left corner,
+    // and with it the title row, stays on the screen.
     placed.moveTopLeft(QPoint(std::max(placed.left(), available.left()),
                               std::max(placed.top(), available.top())));
     move(placed.topLeft());

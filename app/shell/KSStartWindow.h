@@ -50,8 +50,8 @@ public:
     const DraftMap& drafts() const { return m_drafts; }
     // An id names exactly one folder directly inside the drafts folder.
     static bool isDraftId(const QString& draftsFolder, const QString& id);
-    // Centres the window in a screen's free area; on a screen smaller than
-    // the window its title row stays on the screen.
+    // Fits the window to a screen's free area and centres it there; its
+    // title row stays on the screen whatever the window's least size.
     void placeOnScreen(const QRect& available);
     // The settings button's pop-up.
     CKSStartSettingWidget* settingWidget() const { return m_settingWidget; }

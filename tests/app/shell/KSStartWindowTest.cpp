@@ -298,19 +298,24 @@ TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
 
 } // namespace
 
-TEST_F(KSStartWindowTest, TheWindowIsCentredAndItsTitleRowStaysOnScreensOfEverySize)
+TEST_F(KSStartWindowTest, TheWindowFitsAndIsCentredOnScreensOfEverySize)
 {
+    const QSize initial = start->size();
     const QRect cases[] = {
-        QRect(0, 0, 1920, 1040),    // larger than the window: centred
-        QRect(0, 0, 1600, 860),     // shorter: the top edge on the screen's
+        QRect(0, 0, 1366, 740),     // a common laptop below a panel: as tall as the screen
+        QRect(0, 0, 1920, 1040),    // larger than the window: centred at its own size
+        QRect(0, 0, 1600, 860),     // shorter: as tall as the screen
         QRect(1920, 28, 1280, 692), // a smaller second screen below a top panel
+        QRect(0, 0, 800, 560),      // below the window's least size: the title row stays
     };
-    const QSize size = start->size();
     for (const QRect& available : cases) {
         start->placeOnScreen(available);
         const QRect placed = start->geometry();
         SCOPED_TRACE(QString("%1x%2").arg(available.width()).arg(available.height()).toStdString());
-        EXPECT_EQ(placed.size(), size);
+        // As large as it was made, but never past the screen unless it
+        // cannot be that small.
+        const QSize wanted = initial.boundedTo(available.size()).expandedTo(start->minimumSize());
+        EXPECT_EQ(placed.size(), wanted);
         EXPECT_GE(placed.left(), available.left());
         EXPECT_GE(placed.top(), available.top());
         if (available.width() >= placed.width()) {
@@ -322,4 +327,7 @@ TEST_F(KSStartWindowTest, TheWindowIsCentredAndItsTitleRowStaysOnScreensOfEveryS
             EXPECT_EQ(placed.top(), available.top());
         }
     }
+    // The laptop screen shows the whole window, the drafts' scroll bar included.
+    start->placeOnScreen(cases[0]);
+    EXPECT_TRUE(cases[0].contains(start->geometry()));
 }

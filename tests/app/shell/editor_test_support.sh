@@ -82,15 +82,20 @@ def ruler_rows(pixels):
 what = sys.argv[1]
 pixels = load(sys.argv[2])
 if what == 'tile':
-    # The tile's black cover, the only black area of the home window.
+    # The tile's black cover: the first band of black rows in the home
+    # window (its shadow margins are black too without a compositor, and
+    # lie on the screen when the window fits it).
     x, y, width, height = (int(v) for v in sys.argv[3:7])
     inset = 20
     x0, y0 = max(x, 0) + inset, max(y, 0) + inset
     area = pixels[y0:y + height - inset, x0:x + width - inset]
     black = area.max(axis=2) == 0
     rows = np.where(black.sum(axis=1) >= 100)[0]
-    cols = np.where(black.sum(axis=0) >= 100)[0]
-    if len(rows) == 0 or len(cols) == 0:
+    if len(rows) == 0:
+        sys.exit(1)
+    rows = np.split(rows, np.where(np.diff(rows) != 1)[0] + 1)[0]
+    cols = np.where(black[rows].sum(axis=0) >= len(rows) // 2)[0]
+    if len(cols) == 0:
         sys.exit(1)
     print(x0 + (cols[0] + cols[-1]) // 2, y0 + (rows[0] + rows[-1]) // 2)
 elif what == 'needle':
