@@ -15,15 +15,21 @@ namespace {
 
 using Param = CEkGpuPositionerDesc::Param;
 
-bool sameRectAndAspect(IEkVideoFrame* a, IEkVideoFrame* b)
+// The proxy scale belongs to the geometry: a full-scale frame of the pixel
+// size of an output that holds a smaller canvas at a larger scale (a 1440 x
+// 1080 picture exported from a 960 x 720 timeline) covers more of the canvas
+// than the output, and still needs fitting.
+bool sameGeometry(IEkVideoFrame* a, IEkVideoFrame* b)
 {
     SEkImagePosition rectA, rectB;
-    SEkRational ratioA, ratioB;
+    SEkRational ratioA, ratioB, proxyA, proxyB;
     a->GetImagePosition(&rectA);
     b->GetImagePosition(&rectB);
     a->GetPixelAspectRatio(&ratioA);
     b->GetPixelAspectRatio(&ratioB);
-    return EkIsSameVideoFrameRect(rectA, rectB) && ratioA == ratioB;
+    a->GetProxyScale(&proxyA);
+    b->GetProxyScale(&proxyB);
+    return EkIsSameVideoFrameRect(rectA, rectB) && ratioA == ratioB && proxyA == proxyB;
 }
 
 // A blurred background, or one drawn by the image slot, lies under the clip.
@@ -141,7 +147,7 @@ EkResult CEkGpuPositioner::drawForeground(IEkVideoFrame* input, IEkVideoFrame* o
         }
     }
     // A frame of the output's geometry needs no fitting.
-    if (sameRectAndAspect(frame, output)) {
+    if (sameGeometry(frame, output)) {
         fill = EkPositionerFillNone;
         resizing = false;
     }

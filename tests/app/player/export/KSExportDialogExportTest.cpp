@@ -1,7 +1,9 @@
 #include "tests/app/player/export/KSExportDialogTestSupport.h"
 
 #include "app/player/export/KSExportSettings.h"
+#include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSVideoClip.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QDesktopServices>
@@ -117,6 +119,56 @@ TEST_F(KSExportFlow, AnUnwritableFolderReportsFailureWithNothingAtTheDestination
     EXPECT_FALSE(form().btn_open->isVisible());
     EXPECT_TRUE(form().btn_closeDlg->isVisible());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(notAFolder + "/nowhere.mp4")));
+}
+
+TEST_F(KSExportFlow, APhotographLargerThanTheTimelineExportsWholeAtTheExportsSize)
+{
+    // 2000 x 1500: grey inside a red band 100 pixels wide. The editor makes
+    // a 960 x 720 timeline of it and exports at 1440 x 1080, where the
+    // photograph is read at the export's size.
+    const std::string photo = folder + "/photo.png";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=c=0x808080:s=1800x1300 -frames:v 1 "
+                            "-vf pad=2000:1500:100:100:red '" +
+                            photo + "'"));
+    CKSTimeline* timeline = manager->createDefaultTimeline();
+    ASSERT_TRUE(timeline->changeVideoSize(960, 720, 0));
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    auto* clip = dynamic_cast<CKSVideoClip*>(
+        track ? track->appendClip(QString::fromStdString(photo)) : nullptr);
+    ASSERT_TRUE(clip);
+    // Placed by its positioner with the effects a drop gives it; without
+    // image motion, so that every frame shows the whole fit.
+    clip->setPositionerEnabled(true);
+    clip->setImageMotionAnimationEnabled(false);
+    CKSTimeLineWidget::applyDefaultClipEffects(clip);
+    openDialog("photo");
+    exportInto(folder);
+    ASSERT_TRUE(waitForTheEnd());
+    ASSERT_EQ(reports.results, std::vector<int>{0});
+
+    const std::string path = folder + "/photo.mp4";
+    EXPECT_EQ(probe(path, "stream=width,height", "v:0"), "1440\n1080\n");
+    // The band lies 72 pixels wide round the picture's edge; a picture
+    // drawn 1.5 times too large leaves it outside the frame.
+    const std::string still = folder + "/photo.rgb";
+    ASSERT_TRUE(KSRunFfmpeg("-ss 1 -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" +
+                            still + "'"));
+    QFile frame(QString::fromStdString(still));
+    ASSERT_TRUE(frame.open(QIODevice::ReadOnly));
+    const QByteArray rgb = frame.readAll();
+    ASSERT_EQ(rgb.size(), 1440 * 1080 * 3);
+    const auto pixel = [&](int x, int y) {
+        const int at = (y * 1440 + x) * 3;
+        return QColor(uchar(rgb[at]), uchar(rgb[at + 1]), uchar(rgb[at + 2]));
+    };
+    for (const QPoint& inBand :
+         {QPoint(36, 540), QPoint(1404, 540), QPoint(720, 36), QPoint(720, 1044)}) {
+        const QColor colour = pixel(inBand.x(), inBand.y());
+        EXPECT_GT(colour.red(), 200) << inBand.x() << "," << inBand.y();
+        EXPECT_LT(colour.green(), 60) << inBand.x() << "," << inBand.y();
+    }
+    for (const QPoint& inside : {QPoint(120, 540), QPoint(720, 540), QPoint(1320, 540)})
+        EXPECT_NEAR(pixel(inside.x(), inside.y()).green(), 128, 12) << inside.x();
 }
 
 // Runs in a child under a file-size limit: the export of the parent's clip

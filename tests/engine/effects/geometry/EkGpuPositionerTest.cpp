@@ -317,4 +317,26 @@ TEST_F(EkGpuPositionerTest, AMultisampledDrawOverABlurredBackgroundKeepsIt)
     }
 }
 
+TEST_F(EkGpuPositionerTest, AFrameOfTheOutputsPixelSizeAtAnotherProxyScaleIsStillFitted)
+{
+    // An export at 1.5 times its timeline's size: the output holds a 64 x
+    // 48 canvas in 96 x 72 pixels, and a full-scale picture of 96 x 72
+    // pixels (a photograph read at the export's size) fits into it whole.
+    SEkPositionerCase c{"aspect fit", {}, EkPositionerFillAspectFit, 0, {}, 96, 72};
+    EkRgbaImage source;
+    IEkVideoFrame* input = sourceFrame(c, false, &source);
+    IEkVideoFrame* output = nullptr;
+    ASSERT_EQ(m_gpuAllocator->AllocateVideoFrame(EK_PIXFMT_TEXTURE_RGBA8, {96, 72, 0, 0}, {1, 1},
+                                                 {3, 2}, 0, &output),
+              EkOk);
+    keep(output);
+    ASSERT_EQ(renderInto(input, output, settingsOf(c)), EkOk);
+    const EkRgbaImage actual = picture(output);
+    ASSERT_EQ(actual.size(), source.size());
+    double largest = 0.0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        largest = std::max(largest, double(std::fabs(actual[i] - source[i])));
+    EXPECT_LE(largest, 2.0 / 255 + 1e-4);
+}
+
 } // namespace
