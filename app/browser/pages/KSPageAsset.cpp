@@ -5,6 +5,7 @@
 #include "app/browser/tiles/KSListWidget.h"
 #include "app/player/dialogs/KSFileDialogs.h"
 #include "app/player/dialogs/KSMsgDialog.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClip.h"
@@ -198,8 +199,25 @@ void CKSPageAsset::on_assetImport()
         tr("Media Files (*.jpg *.jpeg *.png *.mov *.mp4 *.rmvb *.f4v *.mkv *.m4v *.flv *.avi "
            "*.mpg *.acc *.aac *.m4a *.wma *.mp3 *.wav)"),
         ".");
-    for (const QString& path : paths)
-        on_importFromLocale(path);
+    importFiles(paths);
+}
+
+void CKSPageAsset::importFiles(const QStringList& paths)
+{
+    QStringList refused;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        KSItemType kind = KSItemImport;
+        if (mediaKindOfPath(path, &kind))
+            on_importFromLocale(path);
+        else
+            refused << QFileInfo(path).fileName();
+    }
+    if (!refused.isEmpty())
+        (new CKSReminderWidget(
+             tr("Files of this type cannot be imported: %1").arg(refused.join(", ")), this))
+            ->showReminder();
 }
 
 void CKSPageAsset::on_importFromLocale(QString path)
@@ -335,10 +353,12 @@ void CKSPageAsset::dragMoveEvent(QDragMoveEvent* event)
 
 void CKSPageAsset::dropEvent(QDropEvent* event)
 {
+    QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            on_importFromLocale(url.toLocalFile());
+            paths << url.toLocalFile();
     }
+    importFiles(paths);
 }
 
 void CKSPageAsset::resizeEvent(QResizeEvent* event)

@@ -63,6 +63,9 @@ protected:
 private:
     enum Action { ActionImport = 2, ActionDelete = 3, ActionReload = 4 };
 
+    // Lists each file of a known media type; the others are named in one
+    // reminder rather than dropped without a word.
+    void importFiles(const QStringList& paths);
     void addAssetFile(const QString& path, bool insertFirst);
     bool containsAsset(const QString& path) const;
     int removeAssetRecord(const SKSAssetItemInfo& record);

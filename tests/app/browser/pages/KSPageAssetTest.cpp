@@ -2,6 +2,7 @@
 
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/player/dialogs/KSMsgDialog.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimeline.h"
 #include "engine/core/text/EkString.h"
@@ -108,6 +109,35 @@ TEST_F(KSPageAssetTest, FilesAreClassifiedAndProbedByTheirSuffix)
         EXPECT_EQ(record(row).duration, raw / 30 * 30) << raw;
         EXPECT_EQ(record(row).duration % 30, 0);
     }
+}
+
+TEST_F(KSPageAssetTest, FilesOfOtherTypesAreNamedInOneReminder)
+{
+    const QString a = clip("A.mp4");
+    const QString webm = media("B.webm", "-f lavfi -i testsrc2=s=64x48:d=1 -c:v libvpx-vp9");
+    const QString odd = folder.c_str() + QString("/notes.txt");
+    QFile(odd).open(QIODevice::WriteOnly);
+    import({webm, a, odd});
+    EXPECT_EQ(page->assetPaths(), QStringList({a}));
+    const QList<CKSReminderWidget*> toasts = page->findChildren<CKSReminderWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->findChild<QLabel*>("ptextlabel")->text(),
+              "Files of this type cannot be imported: B.webm, notes.txt");
+
+    // Files of known types, dropped from the desktop, are listed without a word.
+    delete toasts[0];
+    const QString b = clip("C.mp4");
+    page->resize(740, 560);
+    page->show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(b)});
+    const QPoint inside = page->subContainer()->geometry().center();
+    QDragEnterEvent enter(inside, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    QDropEvent drop(inside, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    EXPECT_EQ(page->assetPaths(), QStringList({b, a}));
+    EXPECT_TRUE(page->findChildren<CKSReminderWidget*>().isEmpty());
 }
 
 TEST_F(KSPageAssetTest, AnUnprobeableFileIsListedWithNoDuration)
