@@ -53,6 +53,10 @@ CKSPlayerPanel::CKSPlayerPanel(QWidget* parent) : CKSBasePanel(parent), m_ui(new
     setAcceptDrops(true);
     m_engineManager = CKSEngineManager::getInstance();
     liveWindow()->setFillMode(CEkLiveWindowWidget::FillModePreserveAspectFit);
+    // A picture of a new shape arrives after the selection that drew the
+    // box (a large photograph takes a while to read): the box follows it.
+    connect(liveWindow(), &CEkLiveWindowWidget::pictureRectChanged, this,
+            &CKSPlayerPanel::syncOverlay);
 }
 
 CKSPlayerPanel::~CKSPlayerPanel() = default;

@@ -65,6 +65,9 @@ CEkLiveWindowWidget::CEkLiveWindowWidget(QWidget* parent) : QOpenGLWidget(parent
 
 CEkLiveWindowWidget::~CEkLiveWindowWidget()
 {
+    // Its owner may be half destroyed already: a widget on its way out tells
+    // nobody that its picture went.
+    blockSignals(true);
     g_liveWidgets.erase(this);
     if (m_ownerContext)
         m_ownerContext->disconnectLiveWindow(this);
@@ -154,15 +157,23 @@ void CEkLiveWindowWidget::setVideoFrame(IEkVideoFrame* frame, int64_t streamTime
         frame->GetProxyScale(&proxyScale);
         rect = EkVideoFrameRectToScaledBounds(position, pixelAspectRatio, proxyScale);
     }
-    m_view.setFrameRect(rect);
+    if (m_view.setFrameRect(rect))
+        emit pictureRectChanged();
     update();
 }
 
 void CEkLiveWindowWidget::clearVideoFrame()
 {
     releaseFrame();
-    m_view.setFrameRect(SEkRect());
+    if (m_view.setFrameRect(SEkRect()))
+        emit pictureRectChanged();
     update();
+}
+
+void CEkLiveWindowWidget::setCanvasRect(const SEkRect& rect)
+{
+    if (m_view.setCanvasRect(rect))
+        emit pictureRectChanged();
 }
 
 void CEkLiveWindowWidget::initializeGL()

@@ -70,11 +70,14 @@ public:
         return m_view.mapViewToNormalized(point);
     }
     // The timeline's canvas, or an empty rectangle when disconnected.
-    void setCanvasRect(const SEkRect& rect) { m_view.setCanvasRect(rect); }
+    void setCanvasRect(const SEkRect& rect);
 
 signals:
     void fillModeChanged();
     void preferredAspectRatioChanged();
+    // The picture the view shows (the frame's rectangle, else the canvas)
+    // changed: what is drawn over the view in canvas units moves with it.
+    void pictureRectChanged();
 
 protected:
     void initializeGL() override;

@@ -38,22 +38,24 @@ void CEkLiveWindowViewTransform::setViewSize(float width, float height)
     m_valid = false;
 }
 
-void CEkLiveWindowViewTransform::setFrameRect(const SEkRect& rect)
+bool CEkLiveWindowViewTransform::setFrameRect(const SEkRect& rect)
 {
     const SEkRect stored = rect.isEmpty() ? SEkRect() : rect;
     if (sameRect(stored, m_frameRect))
-        return;
+        return false;
     m_frameRect = stored;
     m_valid = false;
+    return true;
 }
 
-void CEkLiveWindowViewTransform::setCanvasRect(const SEkRect& rect)
+bool CEkLiveWindowViewTransform::setCanvasRect(const SEkRect& rect)
 {
     const SEkRect stored = rect.isEmpty() ? SEkRect() : rect;
     if (sameRect(stored, m_canvasRect))
-        return;
+        return false;
     m_canvasRect = stored;
     m_valid = false;
+    return true;
 }
 
 const SEkRect* CEkLiveWindowViewTransform::pictureRect() const

@@ -21,9 +21,10 @@ public:
     void setFillMode(int mode);
     // A fuzzy comparison keeps resizes by rounding errors from recomputing.
     void setViewSize(float width, float height);
-    // An empty rectangle forgets the frame.
-    void setFrameRect(const SEkRect& rect);
-    void setCanvasRect(const SEkRect& rect);
+    // An empty rectangle forgets the frame. Both say whether the rectangle
+    // changed, and with it perhaps where the canvas lies in the view.
+    bool setFrameRect(const SEkRect& rect);
+    bool setCanvasRect(const SEkRect& rect);
 
     CEkPointF mapCanvasToView(const CEkPointF& point);
     CEkPointF mapViewToCanvas(const CEkPointF& point);

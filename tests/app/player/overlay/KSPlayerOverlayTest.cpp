@@ -116,7 +116,7 @@ TEST(KSPlayerOverlayTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerOverlay.*", 6, true);
+    KSRunXvfbChildren("KSPlayerOverlay.*", 7, true);
 }
 
 // A caption carried on track 2 gets the rectangle of its own corners, and
@@ -298,6 +298,30 @@ TEST_F(KSPlayerOverlay, MaskRegionCropsTheClipRectangle)
     showTimelineAt(kSecond);
     clickClipOf(track);
     expectFramesBox({{-320, 180}, {-320, -180}, {320, -180}, {320, 180}});
+}
+
+// A picture of a new shape reaches the view after the click that drew the
+// box (a large photograph takes a while to read): the box follows it.
+TEST_F(KSPlayerOverlay, TheClipRectangleFollowsAPictureThatArrivesLater)
+{
+    CKSVideoClip* clip = addSquareMainClip();
+    ASSERT_NE(clip, nullptr);
+    showTimelineAt(kSecond);
+    // The canvas widens to 1920 x 720 while the view still shows a 1280 x
+    // 720 picture: the square's 720 x 720 canvas units are drawn at half
+    // scale, 360 view pixels, until the next picture comes.
+    ASSERT_TRUE(timeline->changeVideoSize(1920, 720, 0));
+    clickClipOf(timeline->getVideoTrackByIndex(1));
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_NEAR(overlay()->itemSize().width(), 360.0, 1.0);
+    // The 1920 x 720 picture fits the 640 x 360 view at a third.
+    // The live window's proxy mode, as the panel seeks.
+    ASSERT_TRUE(manager->seekTimeline(timeline, kSecond, 1, 0));
+    EXPECT_TRUE(waitFor([&] { return std::fabs(overlay()->itemSize().width() - 240.0) < 1.0; }))
+        << overlay()->itemSize().width();
+    EXPECT_NEAR(overlay()->itemSize().height(), 240.0, 1.0);
+    EXPECT_NEAR(overlay()->pos().x(), 320.0, 0.5);
+    EXPECT_NEAR(overlay()->pos().y(), 180.0, 0.5);
 }
 
 // A compound caption: the rectangle of its frame with an outline per text

@@ -135,7 +135,31 @@ TEST_F(EkLiveWindowDrawingChild, RotationOneShowsAPortraitPicture)
     EXPECT_EQ(frame->Release(), 0u);
 }
 
+// What is drawn over the view in canvas units follows the picture's
+// rectangle: the widget says when it changes, and only then.
+TEST_F(EkLiveWindowDrawingChild, ThePictureRectangleReportsEachChange)
+{
+    int changes = 0;
+    QObject::connect(m_widget.get(), &CEkLiveWindowWidget::pictureRectChanged, [&] { ++changes; });
+    m_widget->setCanvasRect({-640.0f, 360.0f, 640.0f, -360.0f});
+    m_widget->setCanvasRect({-640.0f, 360.0f, 640.0f, -360.0f});
+    EXPECT_EQ(changes, 1);
+    IEkVideoFrame* wide = m_maker->makeFrame(1920, 1080, {}, gradientRows(1920, 1080));
+    IEkVideoFrame* alike = m_maker->makeFrame(1920, 1080, {}, gradientRows(1920, 1080));
+    IEkVideoFrame* square = m_maker->makeFrame(720, 720, {}, gradientRows(720, 720));
+    m_widget->setVideoFrame(wide, 0);
+    EXPECT_EQ(changes, 2);
+    m_widget->setVideoFrame(alike, 1);
+    EXPECT_EQ(changes, 2) << "a frame of the same rectangle moves nothing";
+    m_widget->setVideoFrame(square, 2);
+    EXPECT_EQ(changes, 3);
+    m_widget->clearVideoFrame();
+    EXPECT_EQ(changes, 4);
+    for (IEkVideoFrame* frame : {wide, alike, square})
+        EXPECT_EQ(frame->Release(), 0u);
+}
+
 TEST(EkLiveWindowDrawingTest, UnderXvfb)
 {
-    EkRunLiveWindowChildren("EkLiveWindowDrawingChild.*", 2);
+    EkRunLiveWindowChildren("EkLiveWindowDrawingChild.*", 3);
 }
