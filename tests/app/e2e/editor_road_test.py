@@ -307,7 +307,11 @@ class Road:
                 progress.add(int(value))
             info = self.editor.text('label_info') or ''
             if info and info != 'finised' and not self.editor.rect('progressBar'):
-                raise RoadFailure('the export ended with "%s"' % info)
+                # The end hides the bar and writes the outcome in one step,
+                # which may fall between the two questions: ask again.
+                info = self.editor.text('label_info') or ''
+                if info != 'finised':
+                    raise RoadFailure('the export ended with "%s"' % info)
             return info == 'finised'
 
         wait_for('"finised"', finished, 900, interval=0.2)
