@@ -1,5 +1,6 @@
 #include "app/timeline/KSClipWidget.h"
 
+#include "app/browser/pages/KSMediaRecord.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
@@ -158,7 +159,7 @@ void CKSClipWidget::setMediaPath(const QString& path)
     if (clipProbeFile(path, &info)) {
         m_mediaType = info.mediaType;
         if (m_mediaType == EkAVFileTypeImage)
-            m_image = QPixmap(path).scaled(60, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            m_image = mediaPictureCover(path, QSize(60, 50));
     }
     updateWidth();
 }

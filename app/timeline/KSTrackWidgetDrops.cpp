@@ -5,6 +5,7 @@
 // row. Effect and filter items dropped on a video clip attach to that clip.
 
 #include "app/browser/KSAssetDrag.h"
+#include "app/browser/pages/KSMediaRecord.h"
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/export/KSExportDialog.h"
 #include "app/shell/KSEngineManager.h"
@@ -109,7 +110,7 @@ bool CKSTrackWidget::assetInfoFromLocalFile(const QString& path, SKSAssetItemInf
     switch (probed.mediaType) {
     case EkAVFileTypeImage:
         info.itemType = KSItemImage;
-        info.cover = QPixmap(path).scaledToHeight(80, Qt::SmoothTransformation);
+        info.cover = mediaPictureCoverOfHeight(path, 80);
         break;
     case EkAVFileTypeAudio:
         info.itemType = KSItemAudio;

@@ -2,10 +2,12 @@
 
 #include "app/player/export/KSExportDialog.h"
 #include "engine/core/text/EkString.h"
+#include "engine/io/image/EkImageDecoding.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/streaming/context/EkStreamingContext.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -54,6 +56,23 @@ int64_t probedMediaDuration(const QString& path)
     return info.duration / kRecordDurationGrain * kRecordDurationGrain;
 }
 
+QPixmap mediaPictureCover(const QString& path, const QSize& box)
+{
+    const CEkString file = CEkString::fromQString(path);
+    SEkImageFileInfo info;
+    if (box.isEmpty() || !EkQueryImageFileInfo(file, &info))
+        return QPixmap();
+    // The reader scales the picture as stored, then turns it upright.
+    const QSize stored = info.rotation % 2 ? box.transposed() : box;
+    return QPixmap::fromImage(EkReadImageFile(file, true, uint32_t(stored.width()),
+                                              uint32_t(stored.height()), Qt::KeepAspectRatio));
+}
+
+QPixmap mediaPictureCoverOfHeight(const QString& path, int height)
+{
+    return mediaPictureCover(path, QSize(QWIDGETSIZE_MAX, height));
+}
+
 bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
                      SKSAssetItemInfo* record)
 {
@@ -65,7 +84,7 @@ bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
     made.name = QFileInfo(path).fileName();
     made.filePath = path;
     if (kind == KSItemImage)
-        made.cover = QPixmap(path).scaledToHeight(coverSizes.imageHeight, Qt::SmoothTransformation);
+        made.cover = mediaPictureCoverOfHeight(path, coverSizes.imageHeight);
     else if (kind == KSItemAudio)
         made.cover = QPixmap(":/res/images/common/item_music.png")
                          .scaledToWidth(coverSizes.audioWidth, Qt::SmoothTransformation);

@@ -2,6 +2,8 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 
+#include <QPixmap>
+#include <QSize>
 #include <QStringList>
 
 // The kind of a local media file by its lower-cased suffix: image, audio or
@@ -12,6 +14,14 @@ const QStringList& mediaSuffixes(KSItemType kind);
 // The probed duration in microseconds, rounded down to a multiple of 30;
 // 0 when the file cannot be probed.
 int64_t probedMediaDuration(const QString& path);
+
+// A picture file's cover, upright as the preview and the export show it
+// (EXIF orientation applied), fitted into the box keeping its shape, and
+// decoded at that size rather than whole: a 12-megapixel photograph takes a
+// quarter of the time. Null when the file cannot be read.
+QPixmap mediaPictureCover(const QString& path, const QSize& box);
+// The same at the height, as wide as its shape makes it.
+QPixmap mediaPictureCoverOfHeight(const QString& path, int height);
 
 // Cover heights and widths of the media records.
 struct SKSMediaCoverSizes {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +27,26 @@ inline bool KSRunFfmpeg(const std::string& arguments)
 {
     return std::system(("ffmpeg -nostdin -v error -y " + arguments + " >/dev/null 2>&1").c_str()) ==
            0;
+}
+
+// A 120 x 80 JPEG stored landscape, grey with a red mark in its top-left
+// corner, whose EXIF orientation 6 turns it a quarter clockwise, as phone
+// cameras store their portraits: upright it is 80 x 120, the mark top right.
+inline bool KSMakeTurnedPhoto(const std::string& path)
+{
+    return KSRunFfmpeg("-f lavfi -i color=c=gray:s=120x80 -frames:v 1 "
+                       "-vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -q:v 2 '" +
+                       path + "'") &&
+           std::system(
+               ("exiftool -q -overwrite_original -Orientation=6 -n '" + path + "' >/dev/null 2>&1")
+                   .c_str()) == 0;
+}
+
+// Whether the picture's pixel is the turned photograph's red mark.
+inline bool KSIsRedMark(const QImage& image, int x, int y)
+{
+    const QColor colour = image.pixelColor(x, y);
+    return colour.red() > 180 && colour.green() < 90 && colour.blue() < 90;
 }
 
 class KSEngineManagerFixture : public testing::Test {

@@ -197,4 +197,14 @@ TEST_F(KSClipWidgetTest, ProbesItsMedia)
     video.setMediaPath(media());
     EXPECT_FALSE(video.isImage());
     EXPECT_TRUE(video.hasAudioStream());
+
+    // A portrait turned by its EXIF orientation stands upright on the row.
+    const std::string photo = folder + "/portrait.jpg";
+    ASSERT_TRUE(KSMakeTurnedPhoto(photo));
+    CKSClipWidget portrait(CKSClipWidget::VideoKind);
+    portrait.setMediaPath(QString::fromStdString(photo));
+    const QImage thumbnail = portrait.imageThumbnail().toImage();
+    ASSERT_EQ(thumbnail.size(), QSize(33, 50));
+    EXPECT_TRUE(KSIsRedMark(thumbnail, 29, 4));
+    EXPECT_FALSE(KSIsRedMark(thumbnail, 4, 4));
 }

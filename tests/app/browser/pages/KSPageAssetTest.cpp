@@ -140,6 +140,20 @@ TEST_F(KSPageAssetTest, FilesOfOtherTypesAreNamedInOneReminder)
     EXPECT_TRUE(page->findChildren<CKSReminderWidget*>().isEmpty());
 }
 
+// A phone's portrait, stored landscape and turned by its EXIF orientation,
+// stands upright on its tile as the preview shows it.
+TEST_F(KSPageAssetTest, APhotographsCoverStandsUprightAsThePreviewShowsIt)
+{
+    const std::string photo = folder + "/portrait.jpg";
+    ASSERT_TRUE(KSMakeTurnedPhoto(photo));
+    import({QString::fromStdString(photo)});
+    ASSERT_EQ(list()->count(), 2);
+    const QImage cover = record(1).cover.toImage();
+    ASSERT_EQ(cover.size(), QSize(48, 72));
+    EXPECT_TRUE(KSIsRedMark(cover, 42, 6));
+    EXPECT_FALSE(KSIsRedMark(cover, 6, 6));
+}
+
 TEST_F(KSPageAssetTest, AnUnprobeableFileIsListedWithNoDuration)
 {
     const QString broken = folder.c_str() + QString("/broken.mp4");
