@@ -314,8 +314,8 @@ TEST_F(KSPlayerOverlay, TheClipRectangleFollowsAPictureThatArrivesLater)
     clickClipOf(timeline->getVideoTrackByIndex(1));
     ASSERT_NE(overlay(), nullptr);
     EXPECT_NEAR(overlay()->itemSize().width(), 360.0, 1.0);
-    // The 1920 x 720 picture fits the 640 x 360 view at a third.
-    // The live window's proxy mode, as the panel seeks.
+    // The next picture, sought in the live window's proxy mode (1) as the
+    // panel seeks, is 1920 x 720 and fits the 640 x 360 view at a third.
     ASSERT_TRUE(manager->seekTimeline(timeline, kSecond, 1, 0));
     EXPECT_TRUE(waitFor([&] { return std::fabs(overlay()->itemSize().width() - 240.0) < 1.0; }))
         << overlay()->itemSize().width();
