@@ -18,10 +18,10 @@ namespace {
 
 // The GL entry points of the calling thread's current engine context.
 template <typename Function>
-Function gl(const char* name)
+CEkGlEntry<Function> gl(const char* name)
 {
     CEkOpenGLContext* context = CEkOpenGLContext::currentContext();
-    return context ? context->functions()->entry<Function>(name) : nullptr;
+    return context ? context->functions()->entry<Function>(name) : CEkGlEntry<Function>();
 }
 
 // The renderer of a context, with a reference; null without one.

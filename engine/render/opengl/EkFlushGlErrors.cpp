@@ -11,7 +11,7 @@ constexpr int kMaxFlushedErrors = 10;
 
 } // namespace
 
-void EkDrainGlErrors(PFNGLGETERRORPROC getError)
+void EkDrainGlErrors(const CEkGlEntry<PFNGLGETERRORPROC>& getError)
 {
     if (!getError)
         return;

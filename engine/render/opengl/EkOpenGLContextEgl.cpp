@@ -2,6 +2,7 @@
 
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/opengl/EkEglDisplay.h"
+#include "engine/render/opengl/EkGlDriverLock.h"
 #include "engine/render/opengl/EkOpenGLContext.h"
 
 #include <EGL/eglext.h>
@@ -44,6 +45,21 @@ SEkEglThreadBinding& bindingFor(EGLenum api)
     return t_binding;
 }
 
+// Binding flushes the context left and destroying ends its pending work:
+// both change what the driver's other contexts look through.
+EGLBoolean lockedMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read,
+                             EGLContext context)
+{
+    const CEkGlDriverLock lock;
+    return eglMakeCurrent(display, draw, read, context);
+}
+
+EGLBoolean lockedDestroyContext(EGLDisplay display, EGLContext context)
+{
+    const CEkGlDriverLock lock;
+    return eglDestroyContext(display, context);
+}
+
 } // namespace
 
 CEkEglBindingKeeper::CEkEglBindingKeeper()
@@ -57,10 +73,10 @@ void CEkEglBindingKeeper::restore(EGLDisplay ours) const
     t_binding.known = false;
     if (m_context != EGL_NO_CONTEXT) {
         eglBindAPI(m_api);
-        eglMakeCurrent(m_display, m_draw, m_read, m_context);
+        lockedMakeCurrent(m_display, m_draw, m_read, m_context);
     }
     else {
-        eglMakeCurrent(ours, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        lockedMakeCurrent(ours, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglBindAPI(m_api);
     }
 }
@@ -82,7 +98,7 @@ CEkOpenGLContextEgl::~CEkOpenGLContextEgl()
     if (t_binding.context == m_context)
         t_binding.known = false;
     if (m_context != EGL_NO_CONTEXT)
-        eglDestroyContext(m_display, m_context);
+        lockedDestroyContext(m_display, m_context);
     if (m_surface != EGL_NO_SURFACE)
         eglDestroySurface(m_display, m_surface);
 }
@@ -147,9 +163,9 @@ void CEkOpenGLContextEgl::createOwn(int32_t profileFlags)
         binding.restore(m_display);
         return;
     }
-    if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context)) {
+    if (!lockedMakeCurrent(m_display, m_surface, m_surface, m_context)) {
         ekCritical("eglMakeCurrent() failed! errno=%d", eglGetError());
-        eglDestroyContext(m_display, m_context);
+        lockedDestroyContext(m_display, m_context);
         m_context = EGL_NO_CONTEXT;
         binding.restore(m_display);
         return;
@@ -227,7 +243,7 @@ bool CEkOpenGLContextEgl::makeCurrent()
     SEkEglThreadBinding& binding = bindingFor(api());
     if (binding.context == m_context && binding.surface == m_surface)
         return true;
-    if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context)) {
+    if (!lockedMakeCurrent(m_display, m_surface, m_surface, m_context)) {
         ekCritical("eglMakeCurrent() failed! errno=%d", eglGetError());
         return false;
     }
@@ -241,7 +257,7 @@ void CEkOpenGLContextEgl::doneCurrent()
     if (m_wrap || !isValid())
         return;
     SEkEglThreadBinding& binding = bindingFor(api());
-    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    lockedMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     binding.context = EGL_NO_CONTEXT;
     binding.surface = EGL_NO_SURFACE;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/opengl/EkGlDriverLock.h"
 #include "engine/render/opengl/EkOpenGLFunctionNames.h"
 
 #include <atomic>
@@ -40,9 +41,9 @@ public:
     bool testExtensionBits(int32_t bits) const;
 
     template <typename Function>
-    Function entry(const char* name) const
+    CEkGlEntry<Function> entry(const char* name) const
     {
-        return reinterpret_cast<Function>(m_shared ? m_shared->entry(name) : nullptr);
+        return EkGlEntryAt<Function>(m_shared ? m_shared->entry(name) : nullptr);
     }
 
     // `name`, else the first of its vendor-suffixed forms the context knows.

@@ -527,8 +527,8 @@ void CXraOglCommandBuffer::executeResolve(const SXraOglCommand& command)
                         resolve->GetGLName(), v[9].i, 1);
     context.detachAll(1);
     const bool ext = sourceBuffer && sourceBuffer->UsesMultisampleExt();
-    const auto blit = reinterpret_cast<BlitFramebuffer>(ext ? context.m_blitFramebufferExt
-                                                            : context.m_blitFramebuffer);
+    const auto blit = EkGlEntryAt<BlitFramebuffer>(ext ? context.m_blitFramebufferExt
+                                                       : context.m_blitFramebuffer);
     if (blit)
         blit(v[2].i, v[3].i, v[2].i + v[4].i, v[3].i + v[5].i, v[6].i, v[7].i, v[6].i + v[4].i,
              v[7].i + v[5].i, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -541,8 +541,7 @@ void CXraOglCommandBuffer::executeResolve(const SXraOglCommand& command)
 void CXraOglCommandBuffer::executeEndPass(const SXraOglCommand& command)
 {
     CXraOglContext& context = *oglContext();
-    const auto invalidate =
-        reinterpret_cast<InvalidateFramebuffer>(context.m_invalidateFramebuffer);
+    const auto invalidate = EkGlEntryAt<InvalidateFramebuffer>(context.m_invalidateFramebuffer);
     const auto* target = object<CXraGraphicsRenderTarget>(command, 1);
     if (!invalidate || !target)
         return;
@@ -619,7 +618,7 @@ void CXraOglCommandBuffer::executeCopy(const SXraOglCommand& command)
         gl.CopyTexSubImage2D(destinationTarget, v[7].i, v[8].i, v[9].i, v[2].i, v[3].i, v[4].i,
                              v[5].i);
     }
-    else if (const auto blit = reinterpret_cast<BlitFramebuffer>(context.m_blitFramebuffer)) {
+    else if (const auto blit = EkGlEntryAt<BlitFramebuffer>(context.m_blitFramebuffer)) {
         cache.AttachTexture(GL_COLOR_ATTACHMENT0, destinationTarget, destination->GetGLName(),
                             v[7].i, 1);
         context.detachAll(1);

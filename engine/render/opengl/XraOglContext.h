@@ -163,6 +163,8 @@ private:
     // scratch buffer.
     // Detaches colour attachments from `firstColor` on, depth and stencil.
     void detachAll(int32_t firstColor);
+    // Waits for the GPU work submitted so far without holding the driver lock.
+    void waitForSubmittedWork();
     bool transferPixels(CXraTexture* texture, bool upload, void* data, int32_t stride, int32_t x,
                         int32_t y, int32_t width, int32_t height, GLenum imageTarget, GLint level);
     void logOnce() const;
@@ -173,9 +175,9 @@ private:
     // The entry point of the function table, or resolved by name.
     void* glEntry(const char* name) const;
     template <typename Function>
-    Function gl(const char* name) const
+    CEkGlEntry<Function> gl(const char* name) const
     {
-        return reinterpret_cast<Function>(glEntry(name));
+        return EkGlEntryAt<Function>(glEntry(name));
     }
     int32_t getInteger(uint32_t name) const;
 

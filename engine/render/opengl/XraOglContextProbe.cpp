@@ -104,8 +104,8 @@ void CXraOglContext::probeLimits()
 void CXraOglContext::probeMultisampling()
 {
     const int32_t major = m_majorVersion;
-    m_renderbufferStorageMultisample = gl<void*>("glRenderbufferStorageMultisample");
-    m_blitFramebuffer = gl<void*>("glBlitFramebuffer");
+    m_renderbufferStorageMultisample = glEntry("glRenderbufferStorageMultisample");
+    m_blitFramebuffer = glEntry("glBlitFramebuffer");
     if (m_glContext->hasExtension("GL_EXT_multisampled_render_to_texture")) {
         m_framebufferTexture2DMultisampleExt =
             m_glContext->getProcAddress("glFramebufferTexture2DMultisampleEXT");
@@ -132,7 +132,7 @@ void CXraOglContext::probeMultisampling()
     }
     const bool es = hasA(4);
     if (es ? major >= 3 : isVersionAtLeast(major, m_minorVersion, 4, 3))
-        m_invalidateFramebuffer = gl<void*>("glInvalidateFramebuffer");
+        m_invalidateFramebuffer = glEntry("glInvalidateFramebuffer");
     if (!m_invalidateFramebuffer && m_glContext->hasExtension("GL_EXT_discard_framebuffer"))
         m_invalidateFramebuffer = m_glContext->getProcAddress("glDiscardFramebufferEXT");
 }

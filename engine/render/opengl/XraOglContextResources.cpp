@@ -55,7 +55,8 @@ CXraSyncObject* CXraOglContext::CreateSyncObject()
     if (hasB(13)) {
         if (GLsync sync = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
             m_gl.Flush();
-            return new CXraOglSyncObject(this, sync, m_gl.ClientWaitSync, m_gl.DeleteSync);
+            return new CXraOglSyncObject(this, sync, m_gl.ClientWaitSync.unlocked(),
+                                         m_gl.DeleteSync);
         }
         ekCritical("Failed to create ARB fence sync object!");
     }

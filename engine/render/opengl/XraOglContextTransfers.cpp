@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -95,6 +96,9 @@ bool CXraOglContext::DownloadTextureImpl(CXraTexture* texture, void* data, uint3
         m_stateCache.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     if (!hasA(4) || m_majorVersion >= 3)
         m_stateCache.SetReadBuffer(GL_COLOR_ATTACHMENT0);
+    // The read would wait for the rendering itself, holding the driver lock
+    // and with it every other thread's GL calls.
+    waitForSubmittedWork();
     const bool read = transferPixels(oglTexture, false, data, int32_t(rowPitch), int32_t(x), row,
                                      int32_t(width), int32_t(height), imageTarget, GLint(level));
     m_gl.FramebufferTexture2D(framebuffer, GL_COLOR_ATTACHMENT0, imageTarget, 0, 0);
@@ -175,6 +179,18 @@ bool CXraOglContext::transferPixels(CXraTexture* texture, bool upload, void* dat
             return false;
     }
     return true;
+}
+
+void CXraOglContext::waitForSubmittedWork()
+{
+    if (!hasB(13))
+        return;
+    GLsync sync = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!sync)
+        return;
+    m_gl.ClientWaitSync.unlocked()(sync, GL_SYNC_FLUSH_COMMANDS_BIT,
+                                   std::numeric_limits<GLuint64>::max());
+    m_gl.DeleteSync(sync);
 }
 
 void CXraOglContext::detachAll(int32_t firstColor)

@@ -150,11 +150,12 @@ void sendVectors(const SXraOglFunctions& gl, GLint location, const SShape& shape
     const auto* f = reinterpret_cast<const GLfloat*>(words);
     const auto* i = reinterpret_cast<const GLint*>(words);
     const int32_t c = shape.components - 1;
-    const PFNGLUNIFORM1FVPROC floats[] = {gl.Uniform1fv, gl.Uniform2fv, gl.Uniform3fv,
-                                          gl.Uniform4fv};
-    const PFNGLUNIFORM1IVPROC ints[] = {gl.Uniform1iv, gl.Uniform2iv, gl.Uniform3iv, gl.Uniform4iv};
-    const PFNGLUNIFORM1UIVPROC uints[] = {gl.Uniform1uiv, gl.Uniform2uiv, gl.Uniform3uiv,
-                                          gl.Uniform4uiv};
+    const CEkGlEntry<PFNGLUNIFORM1FVPROC> floats[] = {gl.Uniform1fv, gl.Uniform2fv, gl.Uniform3fv,
+                                                      gl.Uniform4fv};
+    const CEkGlEntry<PFNGLUNIFORM1IVPROC> ints[] = {gl.Uniform1iv, gl.Uniform2iv, gl.Uniform3iv,
+                                                    gl.Uniform4iv};
+    const CEkGlEntry<PFNGLUNIFORM1UIVPROC> uints[] = {gl.Uniform1uiv, gl.Uniform2uiv,
+                                                      gl.Uniform3uiv, gl.Uniform4uiv};
     if (shape.columns == 2)
         gl.UniformMatrix2fv(location, count, GL_FALSE, f);
     else if (shape.columns == 3)

@@ -26,7 +26,7 @@ void CXraOglContext::configureStateCache()
     caps.drawBuffers = hasA(1);
     if (m_multisampleFlags & 4)
         caps.framebufferTexture2DMultisample =
-            reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC>(
+            EkGlEntryAt<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC>(
                 m_framebufferTexture2DMultisampleExt);
     caps.textureUnits = std::min(m_maxCombinedTextureUnits, kTrackedLimit);
     caps.vertexAttributes = std::min(m_maxVertexAttributes, kTrackedLimit);

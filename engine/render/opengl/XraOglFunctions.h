@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/opengl/EkGlDriverLock.h"
 #include "engine/render/opengl/XraOglGL.h"
 
 // The entry points the render context calls, resolved once from its share
@@ -116,9 +117,9 @@
     X(PFNGLVIEWPORTPROC, Viewport)
 
 // Null where the context lacks the command; callers check the capability
-// that promises it first.
+// that promises it first. Each call takes the driver lock.
 struct SXraOglFunctions {
-#define XRA_OGL_DECLARE(type, name) type name = nullptr;
+#define XRA_OGL_DECLARE(type, name) CEkGlEntry<type> name;
     XRA_OGL_FUNCTIONS(XRA_OGL_DECLARE)
 #undef XRA_OGL_DECLARE
 

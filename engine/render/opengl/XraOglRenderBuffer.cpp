@@ -107,7 +107,7 @@ bool CXraOglRenderBuffer::allocate(GLuint* name, GLenum internalFormat)
         return false;
     }
     m_multisampleExt = (flags & 4) || !(flags & 1);
-    const auto storage = reinterpret_cast<StorageMultisample>(
+    const auto storage = EkGlEntryAt<StorageMultisample>(
         m_multisampleExt ? context->GetRenderbufferStorageMultisampleExt()
                          : context->GetRenderbufferStorageMultisample());
     const GLenum error = context->CheckedGLCall([&] {

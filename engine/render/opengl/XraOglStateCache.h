@@ -15,7 +15,7 @@ struct SXraOglStateCacheCaps {
     bool instancing = false;     // vertex attribute divisors
     bool drawBuffers = false;    // glDrawBuffers
     // glFramebufferTexture2DMultisampleEXT, for multisampled render to texture.
-    PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC framebufferTexture2DMultisample = nullptr;
+    CEkGlEntry<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC> framebufferTexture2DMultisample;
     int32_t textureUnits = 0;     // tracked, at most 8
     int32_t vertexAttributes = 0; // tracked, at most 8
     int32_t drawBufferLimit = 0;  // tracked, at most 4

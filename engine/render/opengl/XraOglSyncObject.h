@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/api/XraSyncObject.h"
+#include "engine/render/opengl/EkGlDriverLock.h"
 #include "engine/render/opengl/XraOglGL.h"
 
 // A GL fence. It may be waited on and released on any thread that has a
@@ -8,7 +9,7 @@
 class CXraOglSyncObject : public CXraSyncObject {
 public:
     CXraOglSyncObject(CXraContext* context, GLsync sync, PFNGLCLIENTWAITSYNCPROC clientWaitSync,
-                      PFNGLDELETESYNCPROC deleteSync)
+                      CEkGlEntry<PFNGLDELETESYNCPROC> deleteSync)
         : CXraSyncObject(context), m_sync(sync), m_clientWaitSync(clientWaitSync),
           m_deleteSync(deleteSync)
     {
@@ -22,6 +23,7 @@ public:
 private:
     const GLsync m_sync;
     // The share group's entry points: the same on every thread of the group.
+    // The wait is made without the driver lock: it only sleeps.
     const PFNGLCLIENTWAITSYNCPROC m_clientWaitSync;
-    const PFNGLDELETESYNCPROC m_deleteSync;
+    const CEkGlEntry<PFNGLDELETESYNCPROC> m_deleteSync;
 };

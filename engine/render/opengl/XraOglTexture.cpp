@@ -187,7 +187,7 @@ bool CXraOglTexture::allocateSingleLevel(bool storage)
             ekCritical("glTexStorage2DMultisample() failed! errno=0x%x", error);
         }
         const auto texImage =
-            reinterpret_cast<TexImage2DMultisample>(context->GetTexImage2DMultisample());
+            EkGlEntryAt<TexImage2DMultisample>(context->GetTexImage2DMultisample());
         if (!texImage)
             return false;
         const GLenum error = context->CheckedGLCall([&] {

@@ -148,8 +148,8 @@ TEST(EkOpenGLContextEglTest, ContextAnswersQuestionsWhileCurrent)
     EXPECT_EQ(major, context.majorVersion());
     // The 4.5 driver has the ES commands of tables A and B itself.
     CEkOpenGLFunctions& functions = *context.functions();
-    EXPECT_EQ(functions.entry<void*>("glClearDepthf"), context.getProcAddress("glClearDepthf"));
-    EXPECT_NE(functions.entry<void*>("glDispatchCompute"), nullptr);
+    EXPECT_EQ(functions.shared()->entry("glClearDepthf"), context.getProcAddress("glClearDepthf"));
+    EXPECT_NE(functions.shared()->entry("glDispatchCompute"), nullptr);
     EXPECT_TRUE(functions.testFeatureBits(EkGLFeatureMultipleRenderTargets));
     context.destroy();
     EXPECT_EQ(CEkOpenGLContext::currentContext(), nullptr);

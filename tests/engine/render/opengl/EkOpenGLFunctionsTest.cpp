@@ -58,7 +58,7 @@ TEST_F(EkOpenGLFunctionsTest, DesktopFallbacksAndSuffixedEntryPoints)
     EXPECT_EQ(functions.shared()->discardFramebuffer, reinterpret_cast<void*>(&stubAnything));
     EXPECT_EQ(script.lookups["glMapBufferOES"], 0);
     EXPECT_EQ(script.lookups["glDiscardFramebufferEXT"], 1);
-    EXPECT_EQ(functions.entry<void*>("glDispatchCompute"), nullptr);
+    EXPECT_EQ(functions.shared()->entry("glDispatchCompute"), nullptr);
 }
 
 TEST_F(EkOpenGLFunctionsTest, SecondContextOfAGroupResolvesNothingAgain)

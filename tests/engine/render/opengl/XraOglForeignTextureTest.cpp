@@ -117,7 +117,7 @@ public:
 
 private:
     template <typename Function>
-    Function gl(const char* name)
+    CEkGlEntry<Function> gl(const char* name)
     {
         return m_context.gl<Function>(name);
     }

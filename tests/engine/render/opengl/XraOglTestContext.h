@@ -98,7 +98,7 @@ public:
     CEkOpenGLContext& glContext() { return m_glContext; }
     // A command of the context's table by name, to call GL directly.
     template <typename Function>
-    Function gl(const char* name)
+    CEkGlEntry<Function> gl(const char* name)
     {
         return m_glContext.functions()->entry<Function>(name);
     }
