@@ -1,5 +1,8 @@
 #include "app/shell/KSGlobalApp.h"
 
+#include "engine/render/opengl/EkGlDriverLock.h"
+
+#include <QOpenGLWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -7,6 +10,33 @@ namespace {
 // The name the toolkit gives the native window of the widget named
 // "CKSMainEditWindow".
 const QString kMainEditWindowHandleName = QStringLiteral("CKSMainEditWindowWindow");
+
+const QWidget* topLevelOf(const QObject* receiver)
+{
+    if (receiver->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(receiver);
+        return widget->isWindow() ? widget : nullptr;
+    }
+    if (!receiver->isWindowType())
+        return nullptr;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == receiver)
+            return widget;
+    return nullptr;
+}
+
+// The toolkit draws with GL, on the engine's display, when it paints or
+// resizes an OpenGL widget and when it repaints (composes) the window that
+// holds one. The engine's GL threads must not be in the driver meanwhile.
+bool drawsWithGl(const QObject* receiver, QEvent::Type type)
+{
+    if (type == QEvent::Paint || type == QEvent::Resize)
+        return qobject_cast<const QOpenGLWidget*>(receiver) != nullptr;
+    if (type != QEvent::UpdateRequest && type != QEvent::Expose)
+        return false;
+    const QWidget* window = topLevelOf(receiver);
+    return window && window->findChild<QOpenGLWidget*>();
+}
 } // namespace
 
 CKSGlobalApp::CKSGlobalApp(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -17,6 +47,10 @@ bool CKSGlobalApp::notify(QObject* receiver, QEvent* event)
     if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) &&
         isMainWindowHandle(receiver))
         emit globalMousePressed(event);
+    if (drawsWithGl(receiver, type)) {
+        const CEkGlDriverLock lock;
+        return QApplication::notify(receiver, event);
+    }
     return QApplication::notify(receiver, event);
 }
 

@@ -6,7 +6,9 @@
 // The editor's application object. Every mouse press and key press that
 // enters the main edit window's native window is announced by
 // globalMousePressed before any widget receives it, so that the window's
-// input handler sees all editing keys first.
+// input handler sees all editing keys first. The toolkit's own GL work on
+// the engine's display (painting the preview and composing its window) is
+// done under the engine's GL driver lock.
 class CKSGlobalApp : public QApplication {
     Q_OBJECT
 public:
