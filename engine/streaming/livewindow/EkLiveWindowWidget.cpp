@@ -4,6 +4,7 @@
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/frames/EkVideoFrameGlInterop.h"
 #include "engine/render/image/EkVideoFrameRect.h"
+#include "engine/render/opengl/EkGlDriverLock.h"
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/livewindow/EkLiveWindowContainerQt.h"
 #include "engine/streaming/livewindow/EkLiveWindowRenderer.h"
@@ -75,6 +76,7 @@ CEkLiveWindowWidget::~CEkLiveWindowWidget()
     m_view.setFrameRect(SEkRect());
     if (!g_liveWidgets.empty())
         return;
+    const CEkGlDriverLock lock;
     makeCurrent();
     if (QOpenGLContext::currentContext())
         g_renderer.destroy(this);
@@ -123,6 +125,8 @@ void CEkLiveWindowWidget::releaseFrame()
     if (!m_frame)
         return;
     if (m_drawn) {
+        // Binding the widget's context flushes the one it replaces.
+        const CEkGlDriverLock lock;
         makeCurrent();
         EkAttachSyncObjectToVideoFrame(m_frame);
         doneCurrent();
