@@ -184,6 +184,11 @@ void CKSExportDialog::on_btn_Export_clicked()
         (new CKSReminderWidget(tr("The name cannot be empty!"), this))->showReminder();
         return;
     }
+    // The name is a file's in the chosen folder, not a path below it.
+    if (ui->lineEdit->text().contains('/')) {
+        (new CKSReminderWidget(tr("The name cannot contain \"/\"!"), this))->showReminder();
+        return;
+    }
     const SKSExportRequest request = exportRequest(*timeline);
     if (QFile::exists(request.path)) {
         auto* question =

@@ -192,6 +192,21 @@ TEST_F(KSExportDialogTest, AnEmptyNameShowsAToastAndStartsNothing)
     EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList({"*.mp4"}).isEmpty());
 }
 
+TEST_F(KSExportDialogTest, ANameWithASlashShowsAToastAndStartsNothing)
+{
+    currentTimelineOf(5 * kSecond);
+    QDir(QString::fromStdString(folder)).mkdir("trip");
+    openDialog("trip/day");
+    exportInto(folder);
+    EXPECT_EQ(form().stackedWidget->currentWidget(), form().page_setting);
+    const QList<CKSReminderWidget*> toasts = dialog->findChildren<CKSReminderWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->findChild<QLabel*>("ptextlabel")->text(),
+              "The name cannot contain \"/\"!");
+    EXPECT_EQ(manager->getStreamingEngineState(), 0);
+    EXPECT_TRUE(QDir(QString::fromStdString(folder + "/trip")).isEmpty());
+}
+
 TEST_F(KSExportDialogTest, AnExistingFileAsksFirstAndCancelStartsNothing)
 {
     currentTimelineOf(5 * kSecond);
