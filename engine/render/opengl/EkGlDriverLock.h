@@ -37,7 +37,7 @@ public:
     explicit operator bool() const { return m_function != nullptr; }
     Result operator()(Arguments... arguments) const
     {
-        CEkGlDriverLock lock;
+        const CEkGlDriverLock lock;
         return m_function(arguments...);
     }
     // The bare entry point, for a call that must not hold the lock.
