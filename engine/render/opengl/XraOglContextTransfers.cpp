@@ -4,6 +4,8 @@
 // through the scratch buffer only when it cannot.
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraMip.h"
+#include "engine/render/api/XraRef.h"
+#include "engine/render/api/XraSyncObject.h"
 #include "engine/render/opengl/XraOglBuffer.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglPixelLayout.h"
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -183,14 +184,10 @@ bool CXraOglContext::transferPixels(CXraTexture* texture, bool upload, void* dat
 
 void CXraOglContext::waitForSubmittedWork()
 {
-    if (!hasB(13))
-        return;
-    GLsync sync = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (!sync)
-        return;
-    m_gl.ClientWaitSync.unlocked()(sync, GL_SYNC_FLUSH_COMMANDS_BIT,
-                                   std::numeric_limits<GLuint64>::max());
-    m_gl.DeleteSync(sync);
+    // Without fences the context has finished its work on return.
+    const auto fence = CXraRef<CXraSyncObject>::Adopt(CreateSyncObject());
+    if (fence)
+        fence->Wait(CXraSyncObject::kWaitForever);
 }
 
 void CXraOglContext::detachAll(int32_t firstColor)
