@@ -188,7 +188,7 @@ void CKSPlayerPanel::onPlaybackEnd()
     showPlayIcons(false);
     CKSTimeline* timeline = m_currentTimeline;
     m_currentTime = timeline && timeline->previewMode() ? timeline->previewStartPosition : 0;
-    const QString durationText = formatTimeHMS(m_duration);
+    const QString durationText = formatDurationHMS(m_duration);
     m_currentTimeLabel->setText(durationText);
     m_fsCurrentTimeLabel->setText(durationText);
     m_prograssSlider->setPrograssValue(m_duration);
@@ -223,7 +223,7 @@ void CKSPlayerPanel::releaseLiveWindow()
 
 void CKSPlayerPanel::updateTimeDisplay(int64_t time)
 {
-    const QString durationText = formatTimeHMS(m_duration);
+    const QString durationText = formatDurationHMS(m_duration);
     for (QLabel* label : {m_durationLabel, m_fsDurationLabel}) {
         label->setText(durationText);
         label->setStyleSheet("QLabel{color: white;}");

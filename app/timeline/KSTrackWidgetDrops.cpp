@@ -6,6 +6,7 @@
 
 #include "app/browser/KSAssetDrag.h"
 #include "app/browser/pages/KSMediaRecord.h"
+#include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/export/KSExportDialog.h"
 #include "app/shell/KSEngineManager.h"
@@ -126,7 +127,7 @@ bool CKSTrackWidget::assetInfoFromLocalFile(const QString& path, SKSAssetItemInf
     info.duration = info.itemType == KSItemImage
                         ? kDropImageDuration
                         : probed.duration / kDropDurationGrain * kDropDurationGrain;
-    info.durationText = secondsToTimeText(int(info.duration / 1000000));
+    info.durationText = secondsToTimeText(int(displayedDurationSeconds(info.duration)));
     if (!QFileInfo::exists(path)) {
         info.missing = true;
         info.cover = QPixmap(":/res/images/common/default_missing.png")

@@ -1,5 +1,6 @@
 #include "app/timeline/KSVideoClipWidget.h"
 
+#include "app/panels/KSTimeText.h"
 #include "app/shell/KSEngineManager.h"
 #include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkIconImage.h"
@@ -191,7 +192,7 @@ QString CKSVideoClipWidget::durationText(int64_t duration)
 {
     if (duration < 0)
         return "00:00";
-    const int64_t seconds = duration / 1000000;
+    const int64_t seconds = displayedDurationSeconds(duration);
     const int64_t minutes = seconds / 60;
     const int64_t rest = seconds - 60 * minutes;
     if (minutes > 0)

@@ -1,5 +1,6 @@
 #include "app/browser/pages/KSMediaRecord.h"
 
+#include "app/panels/KSTimeText.h"
 #include "app/player/export/KSExportDialog.h"
 #include "engine/core/text/EkString.h"
 #include "engine/io/image/EkImageDecoding.h"
@@ -89,7 +90,7 @@ bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
         made.cover = QPixmap(":/res/images/common/item_music.png")
                          .scaledToWidth(coverSizes.audioWidth, Qt::SmoothTransformation);
     made.duration = kind == KSItemImage ? kRecordImageDuration : probedMediaDuration(path);
-    made.durationText = secondsToTimeText(int(made.duration / 1000000));
+    made.durationText = secondsToTimeText(int(displayedDurationSeconds(made.duration)));
     *record = made;
     return true;
 }

@@ -152,7 +152,7 @@ void CKSMusicPreviewPanel::showMusic(const SKSAssetItemInfo& info)
     position = 0;
     ui->currentTimeLabel->setText(kZeroTime);
     duration = info.duration;
-    ui->durationLabel->setText(formatTimeHMS(duration));
+    ui->durationLabel->setText(formatDurationHMS(duration));
     ui->slider->setPrograssRange(0, duration);
     ui->coverLabel->setPixmap(info.cover);
     ui->playButton->click();
@@ -217,7 +217,7 @@ void CKSMusicPreviewPanel::onPlaybackFinished()
     playing = false;
     showPlayIcon();
     position = 0;
-    ui->currentTimeLabel->setText(formatTimeHMS(duration));
+    ui->currentTimeLabel->setText(formatDurationHMS(duration));
     ui->slider->setPrograssValue(duration);
 }
 

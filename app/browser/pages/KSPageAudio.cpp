@@ -105,7 +105,7 @@ void CKSPageAudio::addAudioFile(const QString& path)
     record.cover = QPixmap(":/res/images/common/item_music.png")
                        .scaledToWidth(28, Qt::SmoothTransformation);
     record.duration = probedMediaDuration(path);
-    record.durationText = formatTimeHMS(record.duration);
+    record.durationText = formatDurationHMS(record.duration);
     records.append(new SKSAssetItemInfo(record));
     CKSListWidgetItemMusic* tile = tileList->addMusicItem(kMusicTileSize, record);
     connect(tile, &CKSBaseItem::itemClicked, this, &CKSPageAudio::on_itemClicked);

@@ -107,7 +107,7 @@ void CKSCropWidget::setClip(CKSVideoClip* clip)
     const int64_t in = clip->getInPoint(), out = clip->getOutPoint();
     m_position = in <= playhead && playhead < out ? playhead - in : 0;
     m_duration = out - in;
-    m_form->label_duration->setText(formatTimeHMS(m_duration));
+    m_form->label_duration->setText(formatDurationHMS(m_duration));
     m_form->label_text_color->setText(formatTimeHMS(m_position));
     m_form->slider_prograss->setPrograssRange(0, m_duration);
     m_form->slider_prograss->setPrograssValue(m_position);

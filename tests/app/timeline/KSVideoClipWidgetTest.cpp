@@ -111,14 +111,16 @@ protected:
 
 } // namespace
 
+// 3999000 and 59999000: the clips of 4 s and 60 s files, whose points lost
+// microseconds to rounding.
 TEST(KSVideoClipWidgetDurationText, ReadsMinutesAndSeconds)
 {
     const struct {
         int64_t micros;
         const char* text;
     } cases[] = {
-        {10000000, "10s"},    {75000000, "1min15s"}, {500000, "0s"},
-        {60000000, "1min0s"}, {5900000, "5s"},       {-1, "00:00"},
+        {10000000, "10s"}, {75000000, "1min15s"}, {500000, "0s"},  {60000000, "1min0s"},
+        {5900000, "5s"},   {-1, "00:00"},         {3999000, "4s"}, {59999000, "1min0s"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CKSVideoClipWidget::durationText(c.micros), c.text) << c.micros;

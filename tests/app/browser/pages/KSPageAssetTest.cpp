@@ -88,6 +88,15 @@ TEST_F(KSPageAssetTest, TheNewestImportComesFirstBehindTheImportTile)
     EXPECT_TRUE(dialogs.filters.first().contains("*.aac"));
 }
 
+TEST_F(KSPageAssetTest, AClipOfWholeSecondsShowsThemAll)
+{
+    // The way a camera or ffmpeg's "-shortest" cuts a clip: 100 frames at 25.
+    const QString four = makeClip("four.mp4", 4, "160x120", "-shortest");
+    import({four});
+    EXPECT_EQ(probed(four), 4000000);
+    EXPECT_EQ(record(1).durationText, "00:00:04");
+}
+
 TEST_F(KSPageAssetTest, FilesAreClassifiedAndProbedByTheirSuffix)
 {
     const QString photo = media("photo.PNG", "-f lavfi -i color=red:s=96x64 -frames:v 1");
