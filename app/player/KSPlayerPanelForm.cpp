@@ -184,11 +184,12 @@ void CKSPlayerPanel::buildGraphicsView()
     m_graphicsView->setAttribute(Qt::WA_DeleteOnClose);
     m_graphicsView->setAttribute(Qt::WA_MouseTracking);
     m_graphicsView->setDragMode(QGraphicsView::NoDrag);
-    // All but invisible, yet painted: the view must take the mouse over
-    // the picture. Its viewport fills with its own role, which must not
-    // hide the picture either.
+    // The view takes the mouse over the picture without painting over it:
+    // the toolkit hands it the mouse by its geometry, and any colour here,
+    // however faint, would tint the picture the user judges colours by.
+    // Its viewport fills with its own role, which must be clear as well.
     QPalette palette = m_graphicsView->palette();
-    const QBrush clear(QColor::fromRgbF(1.0, 0.0, 0.0, 0.01));
+    const QBrush clear(Qt::transparent);
     palette.setBrush(backgroundRole(), clear);
     palette.setBrush(m_graphicsView->viewport()->backgroundRole(), clear);
     m_graphicsView->setPalette(palette);

@@ -122,7 +122,7 @@ TEST(KSPlayerPanelLiveTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerPanelLive.*", 5, true);
+    KSRunXvfbChildren("KSPlayerPanelLive.*", 6, true);
 }
 
 // The timeline plays in the live window with its sound; positions move both
@@ -195,6 +195,39 @@ TEST_F(KSPlayerPanelLive, PlaysWithSoundAndRestsAtTheStartAtTheEnd)
     ASSERT_TRUE(waitFor([&] { return !reports->positions.empty(); }));
     EXPECT_LT(reports->positions.front(), kSecond);
     panel->playButton()->click();
+}
+
+// The view over the picture takes the mouse but tints nothing: the screen
+// shows a grey frame as grey as the live window drew it.
+TEST_F(KSPlayerPanelLive, TheScreenShowsThePictureUntinted)
+{
+    const std::string grey = folder + "/grey.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=0x606060:s=640x360:r=25:d=2 -c:v libx264 "
+                            "-preset ultrafast -pix_fmt yuv420p '" +
+                            grey + "'"));
+    panel->setCurrentTimeline(timelineWith(QString::fromStdString(grey)), 0);
+    panel->syncRatioWithTimeline();
+    CEkLiveWindowWidget* live = panel->liveWindow();
+    const auto drawnCentre = [live] {
+        return live->grabFramebuffer().pixelColor(live->width() / 2, live->height() / 2);
+    };
+    ASSERT_TRUE(waitFor([&] { return drawnCentre().red() > 50; }));
+    QTest::qWait(300);
+    const QColor drawn = drawnCentre();
+    ASSERT_NEAR(drawn.red(), 96, 2);
+    ASSERT_EQ(drawn.red(), drawn.green());
+    ASSERT_EQ(drawn.red(), drawn.blue());
+    const QPoint centre = live->mapToGlobal(live->rect().center());
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, centre.x() - 4, centre.y() - 4, 8, 8)
+                             .toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            EXPECT_NEAR(pixel.red(), drawn.red(), 1) << x << "," << y;
+            EXPECT_NEAR(pixel.green(), drawn.green(), 1) << x << "," << y;
+            EXPECT_NEAR(pixel.blue(), drawn.blue(), 1) << x << "," << y;
+        }
 }
 
 // An effect preview plays its three seconds: from its start when play is
