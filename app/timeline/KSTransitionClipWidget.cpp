@@ -26,9 +26,11 @@ CKSTransitionClipWidget::CKSTransitionClipWidget(int kind, QWidget* parent)
 
 CKSTransitionClipWidget::~CKSTransitionClipWidget()
 {
-    if (m_clipBefore)
+    // A replaced widget is deleted later, after its successor took the cut:
+    // the clips' links are cleared only while they still name this one.
+    if (m_clipBefore && m_clipBefore->getPostTransitionWidget() == this)
         m_clipBefore->setPostTransitionWidget(nullptr);
-    if (m_clipAfter)
+    if (m_clipAfter && m_clipAfter->getPreTransitionWidget() == this)
         m_clipAfter->setPreTransitionWidget(nullptr);
 }
 

@@ -115,7 +115,7 @@ TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSTrackWidgetDrops.*", 5, true);
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 6, true);
 }
 
 // A second effect dropped on a clip replaces the first; each drop is
@@ -165,6 +165,46 @@ TEST_F(KSTrackWidgetDrops, ATransitionGoesToTheCutOfTheHalfItIsDroppedOn)
     EXPECT_EQ(static_cast<CKSVideoTransition*>(main->getTransitionBySourceClipIndex(1))->displayName,
               "wipe");
     EXPECT_EQ(steps(), QStringList({"createClip", "createClip"}));
+}
+
+// A second transition dropped on a cut replaces the first, widget and all;
+// deleting it leaves the cut bare in the project, with the row's marker.
+TEST_F(KSTrackWidgetDrops, ASecondTransitionOnACutReplacesTheFirst)
+{
+    const std::string packages = folder + "/packages";
+    const SKSAssetItemInfo wipe =
+        record(KSItemTransition,
+               EkMakeVideoTransitionPackage(packages, "88888888-2222-3333-4444-555555555555"),
+               1000000, "wipe");
+    const SKSAssetItemInfo push =
+        record(KSItemTransition,
+               EkMakeVideoTransitionPackage(packages + "2", "99999999-2222-3333-4444-555555555555"),
+               1000000, "push");
+    showMainTrack({5000, 5000});
+    fitRulerToContent();
+    CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+    const auto shownWidgets = [this] {
+        int shown = 0;
+        for (CKSClipWidget* widget : mainRow()->findChildren<CKSClipWidget*>())
+            shown +=
+                widget->getClipWidgetType() == CKSClipWidget::TransitionKind && widget->isVisible();
+        return shown;
+    };
+    ASSERT_TRUE(dropItem(mainRow(), wipe, rowPointAt(6000)));
+    ASSERT_TRUE(dropItem(mainRow(), push, rowPointAt(6000)));
+    QCoreApplication::processEvents();
+    auto* transition = static_cast<CKSVideoTransition*>(main->getTransitionBySourceClipIndex(0));
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->displayName, "push");
+    EXPECT_EQ(mainRow()->transitionWidgets().size(), 1);
+    EXPECT_EQ(shownWidgets(), 1);
+
+    mainRow()->deleteClipWidget(mainRow()->transitionWidgets().first());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->getTransitionBySourceClipIndex(0), nullptr);
+    ASSERT_EQ(mainRow()->transitionWidgets().size(), 1) << "the bare cut's marker";
+    EXPECT_EQ(mainRow()->transitionWidgets().first()->getModelObject(), nullptr);
+    EXPECT_EQ(shownWidgets(), 1);
 }
 
 // A transition with no clip to pair with is refused: the add ends with
