@@ -135,6 +135,11 @@ void CKSBaseSpeedPanel::initControls()
             &CKSBaseSpeedPanel::onSliderMultipleValueChange);
     connect(paraphoniaButton, &QPushButton::clicked, this,
             &CKSBaseSpeedPanel::onbtnParaphonialicked);
+    // A multiple typed into its box is applied when the typing ends (Return
+    // or leaving the box), as one set with the mouse is on release: the box
+    // must not show a speed the clip does not have.
+    connect(spinBoxMultiple, &QAbstractSpinBox::editingFinished, this,
+            &CKSBaseSpeedPanel::onSpinBoxMultipleEditingFinished);
     sliderMultiple->installEventFilter(this);
     spinBoxMultiple->installEventFilter(this);
 }
@@ -152,6 +157,7 @@ void CKSBaseSpeedPanel::setClipInfo(double duration, double clipSpeed, bool keep
                        // re-derives the time.
                        spinBoxMultiple->setValue(speed);
                    });
+    committedMultiple = spinBoxMultiple->value();
     showPitchButtonChecked(!keepPitch);
 }
 
@@ -173,7 +179,23 @@ void CKSBaseSpeedPanel::onSpinBoxMultipleValueChange(double multiple)
 void CKSBaseSpeedPanel::onSpinboxTimeValueChange(double seconds)
 {
     spinBoxMultiple->setValue(clipSeconds / seconds);
+    committedMultiple = spinBoxMultiple->value();
     speed = clipSeconds / seconds;
+    emit signalSpeedChange(speed, !paraphoniaButton->isChecked());
+}
+
+void CKSBaseSpeedPanel::onSpinBoxMultipleEditingFinished()
+{
+    // Leaving the box as it was shown applies nothing: its one decimal would
+    // turn a curve's mean speed into a constant one.
+    if (spinBoxMultiple->value() != committedMultiple)
+        commitMultiple();
+}
+
+void CKSBaseSpeedPanel::commitMultiple()
+{
+    speed = spinBoxMultiple->value();
+    committedMultiple = speed;
     emit signalSpeedChange(speed, !paraphoniaButton->isChecked());
 }
 
@@ -187,10 +209,8 @@ void CKSBaseSpeedPanel::onbtnParaphonialicked()
 bool CKSBaseSpeedPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
-        (watched == sliderMultiple || watched == spinBoxMultiple)) {
-        speed = spinBoxMultiple->value();
-        emit signalSpeedChange(speed, !paraphoniaButton->isChecked());
-    }
+        (watched == sliderMultiple || watched == spinBoxMultiple))
+        commitMultiple();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -10,8 +10,8 @@ class QPushButton;
 // The constant speed page: one speed multiple for the whole clip, set with a
 // slider, a multiple box or the clip's new duration, and whether the audio
 // keeps its pitch. It never touches the clip; it reports each committed
-// change (a release on the slider or the multiple box, a typed duration, the
-// pitch switch) and the speed panel applies it.
+// change (a release on the slider or the multiple box, a typed multiple or
+// duration, the pitch switch) and the speed panel applies it.
 class CKSBaseSpeedPanel : public QFrame {
     Q_OBJECT
 public:
@@ -31,9 +31,12 @@ private slots:
     void onSpinboxTimeValueChange(double dValue);
     void onSpinBoxMultipleValueChange(double dValue);
     void onSliderMultipleValueChange(int dValue);
+    void onSpinBoxMultipleEditingFinished();
     void onbtnParaphonialicked();
 
 private:
+    // Reports the multiple box's value as the clip's new speed.
+    void commitMultiple();
     void buildForm();
     void initControls();
     void setTimeBoxQuietly(double seconds);
@@ -44,6 +47,9 @@ private:
 
     double clipSeconds = 0.0;
     double speed = 1.0;
+    // The multiple box's value when it last showed the clip's speed or
+    // reported one.
+    double committedMultiple = 1.0;
     bool keepPitch = true;
 
     CKSSlider* sliderMultiple = nullptr;

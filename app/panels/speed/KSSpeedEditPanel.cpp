@@ -307,8 +307,13 @@ void CKSSpeedEditPanel::on_curveSpeedChange(QString curve)
     clip->changeCurvesVariableSpeed(curve, true);
     readClipTimes();
     speed = clip->getSpeed();
+    keepPitch = clip->getKeepAudioPitch();
     curveSpeedWidget->setClipDuration(sourceDuration);
     curveSpeedWidget->setClipSpeed(speed);
+    // The base page applies its own speed again on its next edit (the pitch
+    // button among them): it must hold the speed the curve gave, not one
+    // from before it.
+    baseSpeedPanel->setClipInfo(sourceDuration, speed, keepPitch);
     emit signalSpeedChange();
 }
 

@@ -142,7 +142,8 @@ TEST_F(KSEditPanelTest, ACutWithoutItsTransitionShowsTheBlankPanel)
 }
 
 // The longest transition is the whole seconds of the shorter neighbour, at
-// most 5; the toolkit keeps the minimum 0.1 when that is 0.
+// most 5, but never less than the transition's own duration, which the
+// panel shows as it is.
 TEST_F(KSEditPanelTest, TransitionMaximumFollowsTheNeighbours)
 {
     struct Case {
@@ -158,7 +159,9 @@ TEST_F(KSEditPanelTest, TransitionMaximumFollowsTheNeighbours)
         click(mainRow()->transitionWidgets().first());
         ASSERT_EQ(edit->currentPanel(), edit->transitionPanel());
         auto* spin = edit->transitionPanel()->durationControl()->findChild<QDoubleSpinBox*>();
-        EXPECT_DOUBLE_EQ(spin->maximum(), std::max(0.1, double(c.maxSeconds)));
+        const double seconds = double(duration) / kSecond;
+        EXPECT_DOUBLE_EQ(spin->maximum(), std::max(seconds, double(c.maxSeconds)));
+        EXPECT_DOUBLE_EQ(spin->value(), seconds);
         EXPECT_EQ(fade->getDuration(), duration) << "binding writes nothing";
         timeline->removeVideoTrack(1);
     }

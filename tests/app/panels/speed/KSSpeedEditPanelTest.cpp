@@ -21,8 +21,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResource>
-#include <QTranslator>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -276,6 +277,52 @@ TEST_F(KSSpeedEditPanelTest, BasePageSetsAConstantSpeedAndResets)
     EXPECT_EQ(steps(), 3);
     EXPECT_EQ(stepName(1), "speed change");
     EXPECT_EQ(stepName(0), "speed reset change");
+}
+
+// After a curve the base page holds the speed the curve gave: its next
+// edit, the pitch switch, applies that one, not the speed from before.
+TEST_F(KSSpeedEditPanelTest, AfterACurveTheBasePageHoldsTheCurvesSpeed)
+{
+    auto* multiple = panel->basePage()->findChild<CKSDoubleSpinBox*>("spinBox_multiple");
+    multiple->setValue(2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(multiple, &release);
+    ASSERT_FLOAT_EQ(clip->getSpeed(), 2.0f);
+    openCurvePage();
+    choose("montage");
+    choose("none");
+    panel->findChild<QPushButton*>("btn_BaseSpeed")->click();
+    EXPECT_EQ(multiple->value(), 1.0);
+    panel->basePage()->findChild<QPushButton*>("btn_paraphonia")->click();
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 1.0f);
+    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 10 * kSecond);
+}
+
+// A multiple typed into its box is applied when the typing ends; leaving
+// the box as shown applies nothing, not even where its one decimal rounds a
+// curve's mean speed.
+TEST_F(KSSpeedEditPanelTest, AMultipleTypedIntoItsBoxIsApplied)
+{
+    auto* multiple = panel->basePage()->findChild<CKSDoubleSpinBox*>("spinBox_multiple");
+    QTest::keyClick(multiple, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(multiple, "2");
+    QTest::keyClick(multiple, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 2.0f);
+    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 5 * kSecond);
+    EXPECT_EQ(steps(), 1);
+
+    QTest::keyClick(multiple, Qt::Key_Return);
+    EXPECT_EQ(steps(), 1) << "the same multiple again";
+
+    openCurvePage();
+    choose("montage");
+    panel->findChild<QPushButton*>("btn_BaseSpeed")->click();
+    ASSERT_NE(multiple->value(), clip->getSpeed()) << "the box rounds the mean speed";
+    const int curveSteps = steps();
+    QTest::keyClick(multiple, Qt::Key_Return);
+    EXPECT_TRUE(clip->isVariableSpeed());
+    EXPECT_EQ(steps(), curveSteps);
 }
 
 TEST_F(KSSpeedEditPanelTest, ADestroyedClipIsSkipped)
