@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTransitionMicrosecondsPerSecond = 1000000.0;
@@ -59,10 +61,15 @@ void CKSTransitionEditPanel::setTransition(CKSVideoTransition* transition, const
         return;
     m_form.nameValue->setText(m_transition->displayName);
     const double seconds = m_transition->getDuration() / kTransitionMicrosecondsPerSecond;
+    // The neighbours' whole seconds bound the range, but never below the
+    // duration the transition has: beside a clip under a second the range
+    // would otherwise show 0.1 s for a blend that lasts longer, and the
+    // first touch would cut it to that.
+    const double longest = std::max({double(maxSeconds), seconds, kShortestSeconds});
     // Loading (and the range clamping the shown value) must not write.
     KSChangeWithoutHandler(m_form.slider, &CKSDoubleSlider::valueChanged, this,
                            &CKSTransitionEditPanel::on_sliderValueChange, [&] {
-                               m_form.slider->setRange(kShortestSeconds, maxSeconds);
+                               m_form.slider->setRange(kShortestSeconds, longest);
                                m_form.slider->setValue(seconds);
                            });
 }
