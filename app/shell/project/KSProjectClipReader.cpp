@@ -13,6 +13,7 @@
 #include "engine/core/geometry/EkColor.h"
 #include "engine/io/files/EkFile.h"
 #include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
@@ -223,14 +224,20 @@ CKSClip* addSavedClip(CKSTrack* track, const SKSClipPlacement& placement,
     const bool missing = !CEkFile::exists(CEkString::fromQString(placement.path));
     const QString path = missing ? KSMissingMediaPath(standIn) : placement.path;
     const bool trimmed = placement.trimIn >= 0 && placement.trimOut >= 0;
-    CKSClip* clip = trimmed
-        ? track->addClip(path, placement.inPoint, placement.trimIn, placement.trimOut)
-        : track->addClipAtInPoint(path, placement.inPoint);
     // A clip that runs to the end of time (the background's trims) cannot
     // be placed by its times, only appended; it lies where it lay when it
-    // starts at the track's end.
-    if (!clip && trimmed && placement.inPoint == track->getDuration())
+    // starts at the track's end. Asking the track to place it would only
+    // log a range error at every undo and every opening.
+    const int64_t length = placement.trimOut - placement.trimIn;
+    const bool endless =
+        trimmed && (EkIsSaturated(length) || !EkTimeSumFits(placement.inPoint, length));
+    CKSClip* clip = nullptr;
+    if (endless && placement.inPoint == track->getDuration())
         clip = track->appendClipWithTrim(path, placement.trimIn, placement.trimOut);
+    else if (trimmed)
+        clip = track->addClip(path, placement.inPoint, placement.trimIn, placement.trimOut);
+    else
+        clip = track->addClipAtInPoint(path, placement.inPoint);
     if (clip && missing)
         clip->setAttachment(KSOriginalPathKey(), placement.path);
     return clip;

@@ -5,6 +5,7 @@
 #include "app/shell/project/KSMissingMedia.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
+#include "tests/support/EkLogCapture.h"
 
 #include <QFile>
 
@@ -70,6 +71,20 @@ TEST_F(KSProjectReaderTest, ReadingIntoATimelineReplacesEveryTrackAndKeepsItsFra
     EXPECT_EQ(timeline->getVideoTrackByIndex(0)->getClipByIndex(0)->getTrimOut(), kSecond);
     EXPECT_EQ(timeline->engineTimeline()->getFrameRate().num, 25);
     EXPECT_EQ(timeline->engineTimeline()->getVideoResolution().imageWidth, 640);
+}
+
+// The background runs to the end of time: it is read back in its place
+// without the range error an ordinary placement of it would log.
+TEST_F(KSProjectReaderTest, TheEndlessBackgroundIsReadBackWithoutARangeError)
+{
+    CKSTimeline* timeline = buildFixtureTimeline();
+    const QByteArray fixture = manager->writeProjectXml(timeline, 0, {}, {});
+    ASSERT_TRUE(fixture.contains("9223372036854775807")) << "the fixture has its background";
+    EkLogCapture log;
+    CKSTimeline* again = readKept(fixture);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(log.contains("out of range")) << log.text();
+    EXPECT_EQ(manager->writeProjectXml(again, 0, {}, {}), fixture);
 }
 
 TEST_F(KSProjectReaderTest, MediaListsComeBackInOrder)
