@@ -106,6 +106,9 @@ public:
     // document without ruler duration and footage lists. Emits
     // signal_saveCurrentOperation when a step was recorded.
     void saveCurrentOperator(const QString& name);
+    // Records the step as the first of a fresh history: nothing before it
+    // can be undone.
+    void startHistoryAt(const QString& name);
     // Restore the previous or next step into the current timeline and give
     // its name; an empty string, with nothing changed, at the ends.
     QString undo();

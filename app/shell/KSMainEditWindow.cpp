@@ -144,8 +144,12 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
     m_timeLineWidget->updateEditButtons();
     m_playerPanel->setCurrentTimeline(current, 0);
     m_playerPanel->syncRatioWithTimeline();
+    // The opened draft is where undo stops. The empty timelines made before
+    // it (the window's own and the reader's) are no edits of the user's:
+    // undoing into one would empty the draft, and the next auto-save would
+    // write it so.
     if (timeline)
-        m_engineManager->saveCurrentOperator(QStringLiteral("resume draft"));
+        m_engineManager->startHistoryAt(QStringLiteral("resume draft"));
 }
 
 QWidget* CKSMainEditWindow::createTitleBar()

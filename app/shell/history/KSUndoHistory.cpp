@@ -1,5 +1,11 @@
 #include "app/shell/history/KSUndoHistory.h"
 
+void CKSUndoHistory::clear()
+{
+    m_steps.clear();
+    m_index = -1;
+}
+
 bool CKSUndoHistory::record(const QString& name, const QByteArray& document)
 {
     if (document.isEmpty())

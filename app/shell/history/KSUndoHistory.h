@@ -15,6 +15,8 @@ public:
     // Drops the redo steps and appends the step; false, with nothing
     // recorded, for an empty document or one zlib cannot deflate.
     bool record(const QString& name, const QByteArray& document);
+    // Forgets every step: the next one recorded has nothing before it.
+    void clear();
 
     bool canUndo() const { return !m_steps.empty() && m_index >= 1; }
     bool canRedo() const { return !m_steps.empty() && m_index < int(m_steps.size()) - 1; }

@@ -13,6 +13,12 @@ void CKSEngineManager::saveCurrentOperator(const QString& name)
         emit signal_saveCurrentOperation();
 }
 
+void CKSEngineManager::startHistoryAt(const QString& name)
+{
+    m_history.clear();
+    saveCurrentOperator(name);
+}
+
 QString CKSEngineManager::undo()
 {
     QString name;

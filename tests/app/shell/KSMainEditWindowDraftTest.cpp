@@ -80,8 +80,8 @@ TEST_F(KSMainEditWindowDraftTest, AFreshWindowHoldsOneStep)
     EXPECT_FALSE(manager->canRedo());
 }
 
-// The draft comes back with its name, id and ruler; two undos lead back to
-// the window's own background-only timeline.
+// The draft comes back with its name, id and ruler; it is the first step of
+// the history, so that an undo cannot empty it.
 TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsTheStep)
 {
     QByteArray saved;
@@ -105,10 +105,9 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     EXPECT_EQ(window->timeLineWidget()->trackListWidget()->usedMediaPaths().size(), 2);
     EXPECT_EQ(currentSnapshot(), saved);
     const CKSUndoHistory& history = manager->undoHistory();
-    ASSERT_GE(history.size(), 3);
-    EXPECT_EQ(history.nameAt(history.size() - 3), "Create timeline");
-    EXPECT_EQ(history.nameAt(history.size() - 2), "Create timeline");
-    EXPECT_EQ(history.nameAt(history.size() - 1), "resume draft");
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.nameAt(0), "resume draft");
+    EXPECT_FALSE(manager->canUndo());
 
     window->showMaximized();
     QTest::qWait(300);
@@ -116,10 +115,10 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     EXPECT_FALSE(shown.isNull());
     shown.save(QString::fromStdString(folder + "/resumed.png"));
 
-    manager->undo();
-    manager->undo();
-    EXPECT_EQ(currentSnapshot(), background);
-    EXPECT_EQ(manager->currentTimeline->videoTrackCount(), 1);
+    EXPECT_TRUE(manager->undo().isEmpty());
+    EXPECT_EQ(currentSnapshot(), saved);
+    EXPECT_NE(currentSnapshot(), background);
+    EXPECT_EQ(main->clipWidgets().size(), 2);
 }
 
 // A draft file without a timeline leaves a fresh default timeline, which
