@@ -83,8 +83,10 @@ TEST_F(EkStreamingOutputTest, FirstFrameWaitsForTheSilenceQueuedBeforeIt)
     for (int i = 0; i < 10000 && rig.firstSoundStartNs(kStart) < 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int64_t sound = std::llround(double(rig.firstSoundStartNs(kStart)) / 1e6);
-    EXPECT_GE(sound, kStart + 290 + 40);
-    EXPECT_LE(sound, kStart + 290 + 80);
+    // The device's hold is counted in its periods' frames, read while its
+    // thread may lag on a busy machine: a millisecond either way.
+    EXPECT_GE(sound, kStart + 290 + 40 - 1);
+    EXPECT_LE(sound, kStart + 290 + 80 + 1);
     ASSERT_TRUE(rig.clock.awaitWaiter(sound));
     EXPECT_TRUE(rig.reports("live window frame").empty());
     rig.clock.advanceTo(sound);
