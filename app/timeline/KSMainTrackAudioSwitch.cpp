@@ -35,6 +35,12 @@ void CKSMainTrackAudioSwitch::showState(bool soundOn)
     m_button->setToolTip(soundOn ? tr("mute") : tr("unmute"));
 }
 
+void CKSMainTrackAudioSwitch::setSoundOn(bool soundOn)
+{
+    m_button->setChecked(soundOn);
+    showState(soundOn);
+}
+
 void CKSMainTrackAudioSwitch::on_audioSwitch_clicked()
 {
     const bool soundOn = m_button->isChecked();

@@ -11,6 +11,9 @@ public:
     explicit CKSMainTrackAudioSwitch(QWidget* parent = nullptr);
 
     QPushButton* button() const { return m_button; }
+    // Shows the main track's state, as read from the timeline; reports
+    // nothing.
+    void setSoundOn(bool soundOn);
 
 signals:
     void audioMute(bool mute);

@@ -331,7 +331,10 @@ void CKSTrackListWidget::onMuteClicked(bool mute)
         if (!widget || !widget->isMainTrack || !widget->track())
             continue;
         if (mute) {
-            m_savedMainVolume = widget->track()->getVolume();
+            // A track that is silent already (a draft saved muted) keeps the
+            // volume to come back to: saving its 0 would mute it for good.
+            if (const float volume = widget->track()->getVolume(); volume > 0)
+                m_savedMainVolume = volume;
             widget->track()->setVolume(0);
         }
         else {
@@ -340,6 +343,14 @@ void CKSTrackListWidget::onMuteClicked(bool mute)
         widget->setClipsMuted(mute);
         return;
     }
+}
+
+void CKSTrackListWidget::showMainTrackMuteState()
+{
+    const CKSTrack* track = m_mainRow->track();
+    const bool soundOn = !track || track->getVolume() > 0;
+    m_audioSwitch->setSoundOn(soundOn);
+    m_mainRow->setClipsMuted(!soundOn);
 }
 
 void CKSTrackListWidget::onShowInsertPosLine(QWidget* trackWidget, InsertPosLineRegion region,

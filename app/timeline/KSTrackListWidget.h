@@ -139,6 +139,9 @@ protected:
 
 private:
     void connectDropSignals(CKSTrackWidget* row);
+    // The audio switch and the main row's mute badges follow the main
+    // track's volume.
+    void showMainTrackMuteState();
     // The row kind and model track a new row for the clip gets; false for a
     // transition, which gets no row.
     bool makeRowForClip(CKSClipWidget* clip, int row, int modelIndex, bool connectDuration,
@@ -174,7 +177,9 @@ private:
     QPointer<CKSTrackWidget> m_selectedRow;
     bool m_insertLineShown = false;
     QLine m_insertLine;
-    float m_savedMainVolume = 0;
+    // The main track's volume before muting; a track first read silent
+    // comes back at full volume.
+    float m_savedMainVolume = 1.0f;
     int m_scrollValue = 0;
     ClipAddState m_addState = AddIdle;
     QPointer<CKSClipWidget> m_floatingClip;

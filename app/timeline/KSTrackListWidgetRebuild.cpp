@@ -127,6 +127,9 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
     m_mainRow->setTrack(timeline->getVideoTrackByIndex(1));
     m_mainRow->isSelected = false;
     m_mainRow->rebuildClipWidgets();
+    // A draft saved muted, or a step from before an unmute, comes back
+    // with its switch showing what plays.
+    showMainTrackMuteState();
     CKSTrackWidget::setTimelineEmpty(false);
 
     int below = rowOfTrack(m_mainRow) + 1;

@@ -4,6 +4,7 @@
 #include "app/timeline/KSMainTrackAudioSwitch.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -186,6 +187,29 @@ TEST_F(KSTrackListWidgetTest, MutingTheMainTrackRestoresItsVolume)
     EXPECT_EQ(main->getVolume(), 0.0f);
     list->onMuteClicked(false);
     EXPECT_FLOAT_EQ(main->getVolume(), 0.8f);
+}
+
+// A main track read silent (a draft saved muted) shows the switch off, and
+// unmuting gives it its sound back; a second mute keeps the volume to
+// restore.
+TEST_F(KSTrackListWidgetTest, ATrackReadMutedComesBackWithItsSound)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
+    main->setVolume(0);
+    list->reloadFromTimeline(timeline);
+    QPushButton* button = list->audioSwitch()->button();
+    EXPECT_FALSE(button->isChecked());
+    button->click();
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_FLOAT_EQ(main->getVolume(), 1.0f);
+    list->onMuteClicked(true);
+    list->onMuteClicked(true);
+    list->onMuteClicked(false);
+    EXPECT_FLOAT_EQ(main->getVolume(), 1.0f);
+
+    main->setVolume(0.5f);
+    list->reloadFromTimeline(timeline);
+    EXPECT_TRUE(button->isChecked()) << "a track with sound shows the switch on";
 }
 
 TEST_F(KSTrackListWidgetTest, PressesAndHoversAskForTimes)
