@@ -27,6 +27,25 @@ constexpr int kModifyTimeRole = Qt::UserRole + 1;
 constexpr int kDurationRole = Qt::UserRole + 2;
 constexpr int kIdRole = Qt::UserRole + 3;
 
+// A copied draft's project names the files the original keeps in its own
+// folder (reversed clips) by absolute path: it is made to name its own
+// copies, so that deleting the original leaves the copy whole. Paths are
+// attribute values, written raw or with their XML escapes.
+bool rebaseCopiedProject(const QString& from, const QString& to)
+{
+    QFile project(to + "/project.xml");
+    if (!project.open(QIODevice::ReadOnly))
+        return !project.exists();
+    QByteArray text = project.readAll();
+    project.close();
+    const QString source = from + "/", target = to + "/";
+    text.replace(source.toUtf8(), target.toUtf8());
+    text.replace(source.toHtmlEscaped().toUtf8(), target.toHtmlEscaped().toUtf8());
+    QSaveFile rewritten(project.fileName());
+    return rewritten.open(QIODevice::WriteOnly) && rewritten.write(text) == text.size() &&
+           rewritten.commit();
+}
+
 bool readEntry(const QJsonValue& value, SKSDraftInfo* draft)
 {
     const QJsonObject entry = value.toObject();
@@ -193,7 +212,9 @@ void CKSStartWindow::copyDraft(const QString& draftsFolder, const SKSDraftInfo& 
     copy.name = source.name + "-savefile";
     copy.duration = source.duration;
     copy.modifyTime = QDateTime::currentMSecsSinceEpoch();
-    if (!copyFolderEntries(draftsFolder + "/" + source.id, draftsFolder + "/" + copy.id))
+    const QString from = draftsFolder + "/" + source.id;
+    const QString to = draftsFolder + "/" + copy.id;
+    if (!copyFolderEntries(from, to) || !rebaseCopiedProject(from, to))
         qDebug().noquote() << "draft copy incomplete:" << copy.id;
     m_drafts.insert({copy.modifyTime, copy.id}, copy);
     writeDraftInfo(draftsFolder);

@@ -188,6 +188,40 @@ TEST_F(KSStartWindowTest, CopyPutsADraftWithANewFolderInFront)
     }
 }
 
+// The copy names its own copies of the files the original keeps in its
+// folder, so that deleting the original leaves it whole; other paths stay.
+TEST_F(KSStartWindowTest, ACopyNamesItsOwnFilesAndOutlivesTheOriginal)
+{
+    const QString sourceId = idOfRow(0);
+    const QString folder = drafts + "/" + sourceId;
+    QFile reversed(folder + "/reversed.mp4");
+    ASSERT_TRUE(reversed.open(QIODevice::WriteOnly));
+    reversed.write("frames");
+    reversed.close();
+    QFile project(folder + "/project.xml");
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(QString("<KSProject><video path=\"%1/reversed.mp4\"/>"
+                          "<video path=\"/media/holiday.mp4\"/></KSProject>")
+                      .arg(folder.toHtmlEscaped())
+                      .toUtf8());
+    project.close();
+    triggerMenu(0, 1);
+    const QString copyId = idOfRow(0);
+    ASSERT_NE(copyId, sourceId);
+    ASSERT_EQ(idOfRow(1), sourceId);
+    confirmWhenAsked();
+    triggerMenu(1, 2);
+    ASSERT_FALSE(QDir(folder).exists());
+    QFile copied(drafts + "/" + copyId + "/project.xml");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(copied.readAll());
+    const QString own = (drafts + "/" + copyId).toHtmlEscaped() + "/reversed.mp4";
+    EXPECT_TRUE(text.contains(own)) << text.toStdString();
+    EXPECT_FALSE(text.contains(sourceId));
+    EXPECT_TRUE(text.contains("/media/holiday.mp4"));
+    EXPECT_TRUE(QFile::exists(drafts + "/" + copyId + "/reversed.mp4"));
+}
+
 TEST_F(KSStartWindowTest, DeleteOneAndSeveralCheckedDrafts)
 {
     const QString first = idOfRow(0);
