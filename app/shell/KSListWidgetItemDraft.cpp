@@ -237,7 +237,10 @@ void CKSListWidgetItemDraft::onactionTriggered()
     case Rename:
         m_renaming = true;
         m_itemName->setReadOnly(false);
-        m_textBeforeRename = m_itemName->text();
+        // The field shows the name indented and elided: the rename starts
+        // from the whole name, or an edit would store the ellipsis.
+        m_itemName->setText(m_name);
+        m_textBeforeRename = m_name;
         m_itemName->setFocus();
         QTimer::singleShot(0, m_itemName, &QLineEdit::selectAll);
         break;
@@ -264,8 +267,10 @@ void CKSListWidgetItemDraft::onitemNameEditFinished()
         setName(m_name);
         return;
     }
-    if (text == m_textBeforeRename)
+    if (text == m_textBeforeRename) {
+        setName(m_name);
         return;
+    }
     m_name = text;
     emit itemNameChanged(m_item, text);
     setName(text);

@@ -144,6 +144,32 @@ TEST_F(KSListWidgetItemDraftTest, RenameRefusesAnEmptyNameAndReportsANewOne)
     EXPECT_EQ(renamed.count(), 1) << "only a rename from the menu reports";
 }
 
+// A rename starts from the whole name, not the elided text the tile shows:
+// an appended word keeps every letter; leaving it unchanged shows it elided
+// again and reports nothing.
+TEST_F(KSListWidgetItemDraftTest, ARenameEditsTheWholeOfALongName)
+{
+    const QString name = QString("Holiday ").repeated(10) + "end";
+    tile->setName(name);
+    QStringList renamed;
+    QObject::connect(tile, &CKSListWidgetItemDraft::itemNameChanged,
+                     [&renamed](QListWidgetItem*, const QString& text) { renamed << text; });
+    QLineEdit* field = tile->nameField();
+    trigger(0);
+    EXPECT_EQ(field->text(), name);
+    emit field->editingFinished();
+    EXPECT_TRUE(renamed.isEmpty());
+    EXPECT_TRUE(field->text().contains(QChar(0x2026)));
+
+    trigger(0);
+    field->end(false);
+    QTest::keyClicks(field, " v2");
+    emit field->editingFinished();
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.first(), name + " v2");
+    EXPECT_EQ(field->toolTip(), name + " v2");
+}
+
 TEST_F(KSListWidgetItemDraftTest, SelectionModeChecksTheTileFromItsCover)
 {
     int clicked = 0;
