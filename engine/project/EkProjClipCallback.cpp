@@ -163,18 +163,22 @@ float CEkProjClip::fadeFactorAt(int64_t time) const
         return std::clamp(ease(float(progress)), 0.0f, 1.0f);
     };
     std::shared_lock<std::shared_mutex> lock(m_propertyLock);
+    // Fades that overlap (each longer than half the clip) multiply, so that
+    // the level never jumps from one to the other; a fade-out longer than
+    // the clip starts from full level at its in point.
+    float factor = 1.0f;
     if (m_fadeInDuration > 0) {
         const int64_t end = std::min(m_inPoint + m_fadeInDuration, m_outPoint);
         if (m_inPoint <= time && time < end)
-            return eased(double(time - m_inPoint) / double(end - m_inPoint));
+            factor = eased(double(time - m_inPoint) / double(end - m_inPoint));
     }
     if (m_fadeOutDuration > 0) {
-        const int64_t start = std::max<int64_t>(m_outPoint - m_fadeOutDuration, 0);
+        const int64_t start = std::max(m_outPoint - m_fadeOutDuration, m_inPoint);
         if (start < time && time <= m_outPoint)
-            return std::clamp(1.0f - ease(float(double(time - start) / double(m_outPoint - start))),
-                              0.0f, 1.0f);
+            factor *= std::clamp(
+                1.0f - ease(float(double(time - start) / double(m_outPoint - start))), 0.0f, 1.0f);
     }
-    return 1.0f;
+    return factor;
 }
 
 void CEkProjClip::getAudioGains(float* left, float* right, int64_t time)

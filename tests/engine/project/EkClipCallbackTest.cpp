@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -219,6 +220,41 @@ TEST_F(EkClipCallbackTest, FadesShapeTheGainsWithTheTrackAndTheClip)
     clip->getAudioGains(nullptr, &right, 15 * kSecond);
     EXPECT_FLOAT_EQ(left, 1.5f);
     EXPECT_FLOAT_EQ(right, 0.5f);
+}
+
+// Fades longer than half the clip, or than the clip: the gain moves without
+// a jump, from 0 at the in point and back to 0 at the out point, and a
+// fade-out longer than the clip starts from full level.
+TEST_F(EkClipCallbackTest, OverlappingAndOversizedFadesNeverJump)
+{
+    ASSERT_EQ(audioTrack->addClip(CEkString(files.video().c_str()), 10 * kSecond, 0, 10 * kSecond),
+              1);
+    CEkProjClip* clip = audioTrack->getClipByIndex(1);
+    const struct {
+        int64_t fadeIn, fadeOut;
+        float atStart, atEnd;
+    } cases[] = {
+        {8 * kSecond, 8 * kSecond, 0.0f, 0.0f},
+        {0, 20 * kSecond, 1.0f, 0.0f},
+        {20 * kSecond, 20 * kSecond, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fadeIn) + " " + std::to_string(c.fadeOut));
+        clip->setFadeInDuration(c.fadeIn);
+        clip->setFadeOutDuration(c.fadeOut);
+        float previous = -1, left = -1;
+        float largestStep = 0;
+        for (int64_t t = 10 * kSecond; t <= 20 * kSecond; t += kSecond / 100) {
+            clip->getAudioGains(&left, nullptr, t);
+            if (previous >= 0)
+                largestStep = std::max(largestStep, std::fabs(left - previous));
+            if (t == 10 * kSecond)
+                EXPECT_FLOAT_EQ(left, c.atStart);
+            previous = left;
+        }
+        EXPECT_FLOAT_EQ(left, c.atEnd);
+        EXPECT_LT(largestStep, 0.01f);
+    }
 }
 
 TEST_F(EkClipCallbackTest, PropertyTable)
