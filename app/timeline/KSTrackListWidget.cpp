@@ -318,6 +318,13 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                 candidates.push_back(out);
         }
     }
+    // An edge on the far side of the time is no edit point that way: before
+    // the first clip's end, "back" found the next cut ahead.
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [time, forward](int64_t edge) {
+                                        return forward ? edge < time : edge > time;
+                                    }),
+                     candidates.end());
     if (candidates.empty())
         return time;
     return forward ? *std::min_element(candidates.begin(), candidates.end())

@@ -169,9 +169,10 @@ TEST_F(KSTrackListWidgetTest, FindsTheNearestEditPoint)
         int64_t expected;
     } cases[] = {
         {1000, true, 2000},  {1000, false, 0},
-        {2050, false, 0},    // near the first clip's out point: its in point
-        {2050, true, 5000},  // near the next clip's in point: its out point
+        {2050, false, 0},                        // near the first clip's out point: its in point
+        {2050, true, 5000},                      // near the next clip's in point: its out point
         {6000, false, 5000}, {6000, true, 6000}, // nothing after the last clip
+        {0, false, 0},       {0, true, 2000},    // nothing before the first clip
     };
     for (const auto& c : cases)
         EXPECT_EQ(list->findEditPoint(c.time, c.forward), c.expected)
