@@ -111,6 +111,8 @@ void CKSAudioEditPanel::initBasePage()
             &CKSAudioEditPanel::onSliderVolumValueChanged);
     connect(form->spinBox_volum, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &CKSAudioEditPanel::onSpinboxVolumValueChanged);
+    connect(form->spinBox_volum, &QSpinBox::editingFinished, this,
+            &CKSAudioEditPanel::onSpinboxVolumEditingFinished);
     connect(form->slider_fadeIn, &CKSDoubleSlider::valueChanged, this,
             &CKSAudioEditPanel::onAudioFadeValueChanged);
     connect(form->slider_fadeOut, &CKSDoubleSlider::valueChanged, this,
@@ -171,6 +173,7 @@ void CKSAudioEditPanel::loadBasePage()
     KSChangeWithoutHandler(form->spinBox_volum, QOverload<int>::of(&QSpinBox::valueChanged), this,
                            &CKSAudioEditPanel::onSpinboxVolumValueChanged,
                            [&] { form->spinBox_volum->setValue(percent); });
+    m_volumeAtStep = form->spinBox_volum->value();
     const double fadeIn = double(m_clip->getFadeInDuration()) / kMicroseconds;
     const double fadeOut = double(m_clip->getFadeOutDuration()) / kMicroseconds;
     KSChangeWithoutHandler(form->slider_fadeIn, &CKSDoubleSlider::valueChanged, this,
@@ -223,6 +226,15 @@ void CKSAudioEditPanel::onSpinboxVolumValueChanged(int nValue)
     emit signalAudioChange();
 }
 
+void CKSAudioEditPanel::onSpinboxVolumEditingFinished()
+{
+    // A typed volume is applied as it is committed; its step comes here.
+    if (form->spinBox_volum->value() == m_volumeAtStep)
+        return;
+    m_volumeAtStep = form->spinBox_volum->value();
+    emit signalSaveCurrentOperator(kAudioChange);
+}
+
 void CKSAudioEditPanel::onAudioFadeValueChanged(double dValue)
 {
     if (!m_clip)
@@ -272,12 +284,10 @@ bool CKSAudioEditPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == form->slider_volum || watched == form->spinBox_volum) {
+            m_volumeAtStep = form->spinBox_volum->value();
             emit signalSaveCurrentOperator(kAudioChange);
         } else if (watched == form->slider_multiple || watched == form->spinBox_multiple) {
-            // The step holds the speed before the change; the container then
-            // records the new one.
-            emit signalSaveCurrentOperator(kAudioChange);
-            applySpeed(form->spinBox_multiple->value());
+            commitMultiple();
         }
     }
     return QFrame::eventFilter(watched, event);

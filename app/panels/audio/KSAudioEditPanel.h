@@ -47,6 +47,8 @@ private slots:
     void onbtnParaphonialicked();
     void onSliderVolumValueChanged(int nValue);
     void onSpinboxVolumValueChanged(int nValue);
+    void onSpinboxVolumEditingFinished();
+    void onSpinBoxMultipleEditingFinished();
     void onSpinboxTimeValueChange(double dValue);
     void onSpinBoxMultipleValueChange(double dValue);
     void onSliderMultipleValueChange(int dValue);
@@ -65,6 +67,8 @@ private:
     void selectVoiceTile(CKSAudioClip* clip);
     void applyVoiceEffect(CKSIconItem* tile, bool recordUndo);
     void applySpeed(double speed);
+    // Records the speed before the multiple box's value and applies that.
+    void commitMultiple();
     void showParaphonia(bool checked);
     // Gives the multiple box the single step that suits its scale piece.
     void adjustMultipleStep(double step);
@@ -74,5 +78,9 @@ private:
     QPointer<CKSClip> m_clip;
     double m_clipTime = 0;
     double m_speed = 1.0;
+    // What the volume and multiple boxes showed when last loaded, recorded or
+    // applied: leaving a box unchanged records and applies nothing.
+    int m_volumeAtStep = 100;
+    double m_multipleAtStep = 1.0;
     bool m_paraphonia = true;
 };

@@ -60,6 +60,8 @@ void CKSAudioEditPanel::initSpeedPage()
             &CKSAudioEditPanel::onSpinboxTimeValueChange);
     connect(form->spinBox_multiple, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &CKSAudioEditPanel::onSpinBoxMultipleValueChange);
+    connect(form->spinBox_multiple, &QDoubleSpinBox::editingFinished, this,
+            &CKSAudioEditPanel::onSpinBoxMultipleEditingFinished);
     connect(form->slider_multiple, &QSlider::valueChanged, this,
             &CKSAudioEditPanel::onSliderMultipleValueChange);
 }
@@ -75,6 +77,7 @@ void CKSAudioEditPanel::loadSpeedPage()
                            [&] { form->spinbox_time->setValue(duration); });
     // The multiple box's own handler moves the slider and the custom time.
     form->spinBox_multiple->setValue(clip->getSpeed());
+    m_multipleAtStep = form->spinBox_multiple->value();
     m_speed = clip->getSpeed();
     showParaphonia(!clip->getKeepAudioPitch());
     m_paraphonia = form->btn_paraphonia->isChecked();
@@ -130,6 +133,22 @@ void CKSAudioEditPanel::onSpinboxTimeValueChange(double dValue)
     applySpeed(speed);
 }
 
+void CKSAudioEditPanel::onSpinBoxMultipleEditingFinished()
+{
+    // Leaving the box as shown applies nothing: its one decimal would turn
+    // a speed such as 1.25 into 1.3.
+    if (form->spinBox_multiple->value() != m_multipleAtStep)
+        commitMultiple();
+}
+
+void CKSAudioEditPanel::commitMultiple()
+{
+    // The step holds the speed before the change; the container then
+    // records the new one.
+    emit signalSaveCurrentOperator("audio change");
+    applySpeed(form->spinBox_multiple->value());
+}
+
 void CKSAudioEditPanel::applySpeed(double speed)
 {
     if (!m_clip)
@@ -142,6 +161,7 @@ void CKSAudioEditPanel::applySpeed(double speed)
         return;
     }
     m_speed = speed;
+    m_multipleAtStep = form->spinBox_multiple->value();
     emit signalSpeedChange();
 }
 

@@ -64,19 +64,25 @@ void CKSDoubleSlider::onSpinBoxValueChanged(double value)
 
 void CKSDoubleSlider::onSpinBoxEndTracking()
 {
-    editEnded = true;
+    // Reported at once: a report left for a later event lands after whatever
+    // the user does next, and after an undo it records the value undone.
+    reportFinishedGesture();
 }
 
 bool CKSDoubleSlider::eventFilter(QObject* watched, QEvent* event)
 {
-    // A finished typed edit or scrub reports at the next event that passes here.
-    if ((event->type() == QEvent::MouseButtonRelease || editEnded) && changed) {
-        changed = false;
-        editEnded = false;
-        emit sliderMouseReleaseValueChange(spinBox->value());
-        emit sliderMouseRelease();
-    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        reportFinishedGesture();
     return CKSSliderPair::eventFilter(watched, event);
+}
+
+void CKSDoubleSlider::reportFinishedGesture()
+{
+    if (!changed)
+        return;
+    changed = false;
+    emit sliderMouseReleaseValueChange(spinBox->value());
+    emit sliderMouseRelease();
 }
 
 #include "moc_KSDoubleSlider.cpp"

@@ -33,8 +33,10 @@ public slots:
     void onSpinBoxEndTracking();
 
 private:
+    // Emits the gesture-end signals when the value changed since the last ones.
+    void reportFinishedGesture();
+
     CKSSlider* slider = nullptr;
     CKSDoubleSpinBox* spinBox = nullptr;
     bool changed = false;
-    bool editEnded = false;
 };

@@ -21,6 +21,7 @@ CKSIntSlider::CKSIntSlider(QWidget* parent) : CKSSliderPair(parent)
     connect(slider, &QSlider::valueChanged, this, &CKSIntSlider::onSliderValueChanged);
     connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &CKSIntSlider::onSpinBoxValueChanged);
+    connect(spinBox, &QSpinBox::editingFinished, this, &CKSIntSlider::onSpinBoxEditingFinished);
 }
 
 void CKSIntSlider::setRange(int min, int max)
@@ -34,6 +35,7 @@ void CKSIntSlider::setRange(int min, int max)
 void CKSIntSlider::setValue(double value)
 {
     spinBox->setValue(int(value));
+    reportedValue = spinBox->value();
 }
 
 void CKSIntSlider::setSuffix(const QString& suffix)
@@ -54,9 +56,21 @@ void CKSIntSlider::onSpinBoxValueChanged(int value)
 
 bool CKSIntSlider::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease) {
+        reportedValue = spinBox->value();
         emit sliderMouseRelease();
+    }
     return CKSSliderPair::eventFilter(watched, event);
+}
+
+void CKSIntSlider::onSpinBoxEditingFinished()
+{
+    // The panels record their undo step on the report: a typed value is a
+    // step of its own, leaving the field unchanged is none.
+    if (spinBox->value() == reportedValue)
+        return;
+    reportedValue = spinBox->value();
+    emit sliderMouseRelease();
 }
 
 #include "moc_KSIntSlider.cpp"

@@ -6,7 +6,8 @@ class CKSSlider;
 class CKSSpinBox;
 
 // A slider beside an integer number field, kept in step (a slider unit is a
-// hundredth of the field's unit).
+// hundredth of the field's unit). Reports every release on either part and
+// every typed value that changed the field.
 class CKSIntSlider : public CKSSliderPair {
     Q_OBJECT
 public:
@@ -28,6 +29,10 @@ public slots:
     void onSliderValueChanged(int value);
 
 private:
+    void onSpinBoxEditingFinished();
+
     CKSSlider* slider = nullptr;
     CKSSpinBox* spinBox = nullptr;
+    // The field's value at the last report or the last set by the program.
+    int reportedValue = 0;
 };

@@ -1,6 +1,7 @@
 #include "KSWidgetProbe.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -40,6 +41,8 @@ QString widgetText(QWidget* widget)
         return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
+    if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(widget))
+        return spinBox->text();
     if (auto* progress = qobject_cast<QProgressBar*>(widget))
         return QString::number(progress->value());
     return QString();

@@ -78,6 +78,22 @@ TEST_F(KSAudioEditPanelSpeedTest, ReleaseRecordsTheOldStateThenTheSpeed)
     EXPECT_EQ(steps, QStringList({"audio change", "speed change"}));
 }
 
+// A multiple typed into its box applies as a release does; leaving the box
+// as it shows applies nothing, even where its one decimal rounds the speed.
+TEST_F(KSAudioEditPanelSpeedTest, ATypedMultipleIsApplied)
+{
+    type(multiple(), "2");
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 2.0f);
+    EXPECT_EQ(steps, QStringList({"audio change", "speed change"}));
+
+    steps.clear();
+    clip->changeSpeed(1.25, true);
+    panel->setClip(clip);
+    QTest::keyClick(multiple(), Qt::Key_Return);
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 1.25f);
+    EXPECT_TRUE(steps.isEmpty());
+}
+
 // The pitch switch keeps the clip's speed and changes only whether the pitch
 // follows it.
 TEST_F(KSAudioEditPanelSpeedTest, ParaphoniaKeepsTheSpeed)

@@ -58,6 +58,29 @@ TEST_F(KSAudioEditPanelTest, VolumeShowsWholePercentAndWritesTheGain)
     EXPECT_EQ(steps, QStringList({"audio change", "audio change"}));
 }
 
+// A volume or a fade typed into its field is written and recorded as a step
+// of its own when the typing ends; ending it again without a change records
+// nothing.
+TEST_F(KSAudioEditPanelTest, ATypedVolumeOrFadeIsOneStep)
+{
+    CKSAudioClip* clip = addAudioClip();
+    panel->setClip(clip);
+    auto* volume = child<CKSSpinBox>("spinBox_volum");
+    type(volume, "50");
+    EXPECT_FLOAT_EQ(clip->getVolume(), 0.5f);
+    EXPECT_EQ(steps, QStringList{"audio change"});
+    QTest::keyClick(volume, Qt::Key_Return);
+    EXPECT_EQ(steps, QStringList{"audio change"});
+
+    steps.clear();
+    auto* fadeIn = child<CKSDoubleSlider>("slider_fadeIn")->findChild<QDoubleSpinBox*>();
+    type(fadeIn, "2");
+    EXPECT_EQ(clip->getFadeInDuration(), 2000000);
+    EXPECT_EQ(steps, QStringList{"audio change"});
+    QTest::keyClick(fadeIn, Qt::Key_Return);
+    EXPECT_EQ(steps, QStringList{"audio change"});
+}
+
 // Fades span 0 to 10 s in steps of 0.1 s and are written in microseconds.
 TEST_F(KSAudioEditPanelTest, FadesAreWrittenInMicroseconds)
 {

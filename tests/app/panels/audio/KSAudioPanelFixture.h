@@ -15,10 +15,12 @@
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -95,6 +97,13 @@ protected:
         QMouseEvent event(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                           Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
+    }
+    // Replaces the field's text and presses Return, as the user types a value.
+    static void type(QAbstractSpinBox* field, const QString& text)
+    {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
     }
     static void clickTile(CKSIconItem* item) { QMetaObject::invokeMethod(item, "itemClicked"); }
     static QStringList voicesOf(CKSAudioClip* clip)

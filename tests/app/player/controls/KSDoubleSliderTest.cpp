@@ -70,6 +70,28 @@ TEST_F(KSDoubleSliderTest, ADragReportsItsFinalValueOnceThenTheRelease)
     EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
 }
 
+// A typed value is reported as the field loses the focus, before anything
+// else happens: a later report would follow the user's next action, an undo
+// among them. Setting the value from the program afterwards reports nothing.
+TEST_F(KSDoubleSliderTest, ATypedValueIsReportedWhenTheFieldLosesTheFocus)
+{
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto* field = control.findChild<CKSDoubleSpinBox*>();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "0.5");
+    EXPECT_TRUE(log.isEmpty());
+    field->clearFocus();
+    EXPECT_EQ(log, QStringList({"value 0.5", "release"}));
+
+    log.clear();
+    control.setValue(0);
+    QEvent later(QEvent::UpdateRequest);
+    QApplication::sendEvent(field, &later);
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+}
+
 TEST_F(KSDoubleSliderTest, TheFillRunsFromTheMiddleToTheHandle)
 {
     struct Case {

@@ -30,6 +30,33 @@ TEST_F(KSIntSliderTest, TypingAValueMovesTheSliderAndReportsItInHundredths)
     EXPECT_EQ(changed.at(0).at(0).toInt(), 300);
 }
 
+// The panels record an undo step on each report: a typed value that changed
+// the field is one, ending the typing again without a change or a value set
+// by the program is none.
+TEST_F(KSIntSliderTest, ATypedChangeIsReportedOnce)
+{
+    CKSIntSlider control;
+    control.show();
+    control.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    auto* spinBox = control.findChild<CKSSpinBox*>();
+    QSignalSpy released(&control, &CKSIntSlider::sliderMouseRelease);
+    control.setValue(7);
+    spinBox->setFocus();
+    QTest::keyClick(spinBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(spinBox, Qt::Key_7);
+    QTest::keyClick(spinBox, Qt::Key_Return);
+    EXPECT_EQ(released.count(), 0);
+    spinBox->setFocus();
+    QTest::keyClick(spinBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(spinBox, Qt::Key_4);
+    QTest::keyClick(spinBox, Qt::Key_Return);
+    EXPECT_EQ(released.count(), 1);
+    spinBox->setFocus();
+    QTest::keyClick(spinBox, Qt::Key_Return);
+    EXPECT_EQ(released.count(), 1);
+}
+
 TEST_F(KSIntSliderTest, RangeAndValueFollowTheFieldsUnits)
 {
     CKSIntSlider control;
