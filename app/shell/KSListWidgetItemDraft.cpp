@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@ const char* const kTileStyle = "QFrame{background-color:rgb(27,27,27);padding-le
 const char* const kTileHoverStyle = "QFrame{background-color:rgb(37,37,37);padding-left:2px;"
                                     "padding-right:2px;border-radius:4px;}";
 constexpr int kPreviewWidth = 156;
+// What a line edit keeps free on either side of its text, inside its frame.
+constexpr int kLineEditInnerMargin = 2;
 constexpr int kPreviewHeight = 160;
 constexpr qint64 kOpenDebounceMs = 1000;
 
@@ -151,9 +154,15 @@ void CKSListWidgetItemDraft::setName(const QString& name)
 {
     m_itemName->setToolTip(name);
     m_name = name;
-    const QString elided =
-        m_itemName->fontMetrics().elidedText(name, Qt::ElideMiddle, width() - 2);
-    m_itemName->setText(" " + elided);
+    // The name is elided to what the field shows, its own margins taken off:
+    // a line edit holding more scrolls to its cursor and hides the first letters.
+    m_itemName->ensurePolished();
+    const QFontMetrics metrics = m_itemName->fontMetrics();
+    const QMargins margins = m_itemName->textMargins();
+    const int room = m_itemName->contentsRect().width() - margins.left() - margins.right() -
+                     2 * kLineEditInnerMargin - metrics.horizontalAdvance(QLatin1Char(' '));
+    m_itemName->setText(" " + metrics.elidedText(name, Qt::ElideMiddle, room));
+    m_itemName->setCursorPosition(0);
 }
 
 void CKSListWidgetItemDraft::setFileSize(int64_t bytes)

@@ -191,6 +191,23 @@ TEST_F(KSListWidgetItemDraftTest, SelectionModeChecksTheTileFromItsCover)
     EXPECT_EQ(clicked, 0);
 }
 
+// The field shows its name from the first letter: elided to the room inside
+// its margins, the text never makes the field scroll.
+TEST_F(KSListWidgetItemDraftTest, TheNameShowsFromItsFirstLetter)
+{
+    QLineEdit* field = tile->nameField();
+    const int room = field->contentsRect().width() - 4;
+    for (const QString& name : {QString("Trip"), QString("202612312132"), QString("W").repeated(15),
+                                QString("Holiday ").repeated(10) + "end"}) {
+        SCOPED_TRACE(name.toStdString());
+        tile->setName(name);
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), room)
+            << field->text().toStdString();
+        EXPECT_TRUE(field->text().startsWith(" " + name.left(2)));
+        EXPECT_EQ(field->cursorPosition(), 0);
+    }
+}
+
 TEST_F(KSListWidgetItemDraftTest, ALongNameIsElidedInTheMiddle)
 {
     const QString name = QString("Holiday ").repeated(10) + "end";

@@ -2,6 +2,7 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSEditTypes.h"
+#include "app/shell/KSStartUp.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@ CKSGlobalApp* KSShellApplication()
     static CKSGlobalApp* application = [] {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         auto* app = new CKSGlobalApp(argc, argv);
+        // The editor's look: sizes and fonts come from its style sheet.
+        KSApplyInterfacePalette(*app);
+        KSApplyStyleSheet(*app, ":/res/main.qss");
         registerAssetItemMetaTypes();
         registerEditMetaTypes();
         return app;
