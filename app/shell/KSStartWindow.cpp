@@ -238,7 +238,9 @@ QPushButton* CKSStartWindow::addTextButton(const char* name, const QString& text
 {
     auto* button = new QPushButton(text, m_btnContainer);
     button->setObjectName(name);
-    button->setFixedSize(width, 32);
+    // At least as wide as its text in the style sheet's font, in any language.
+    button->ensurePolished();
+    button->setFixedSize(std::max(width, button->sizeHint().width()), 32);
     m_btnContainer->layout()->addWidget(button);
     return button;
 }

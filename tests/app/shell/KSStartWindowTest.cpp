@@ -258,6 +258,18 @@ TEST_F(KSStartWindowTest, DeleteOneAndSeveralCheckedDrafts)
     EXPECT_FALSE(start->tileAt(0)->selectButton()->isVisible());
 }
 
+// The drafts' text buttons show their whole text in the style sheet's font.
+TEST_F(KSStartWindowTest, TheDraftButtonsShowTheirWholeText)
+{
+    for (const char* name : {"btnManage", "btnDel", "btnCancel"}) {
+        SCOPED_TRACE(name);
+        auto* button = start->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->font().pixelSize(), 16) << "the style sheet is in force";
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+}
+
 TEST_F(KSStartWindowTest, IdsOutsideTheDraftsFolderAreNeverTouched)
 {
     struct IdCase {
