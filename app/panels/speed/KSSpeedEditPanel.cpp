@@ -198,7 +198,32 @@ void CKSSpeedEditPanel::initPresetList()
     noneItem = addTile(QT_TR_NOOP("none"), ":/res/images/common/item_none.png");
     for (const SKSSpeedPresetTile& preset : kPresetTiles)
         addTile(preset.id, preset.picture);
+    list->installEventFilter(this);
+    fitPresetListToItsRows();
     curveSpeedWidget->hide();
+}
+
+bool CKSSpeedEditPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == presetListWidget && event->type() == QEvent::Resize)
+        fitPresetListToItsRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CKSSpeedEditPanel::fitPresetListToItsRows()
+{
+    // The list does not grow by itself: at its default height the second
+    // row's names were cut off behind a scroll bar. A new width may change
+    // how many rows the tiles take.
+    CKSListWidget* list = presetListWidget;
+    if (list->count() == 0)
+        return;
+    list->doItemsLayout();
+    list->scrollToTop();
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    const int height = last.bottom() + 1 + list->spacing() + 2 * list->frameWidth();
+    if (list->height() != height)
+        list->setFixedHeight(height);
 }
 
 int CKSSpeedEditPanel::presetEnumFromName(const QString& name)

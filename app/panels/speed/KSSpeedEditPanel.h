@@ -45,6 +45,8 @@ public:
     CKSCurveSpeedWidget* curvePage() const { return curveSpeedWidget; }
     CKSListWidget* presetList() const { return presetListWidget; }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     void updateCurrentTime(int64_t time);
 
@@ -68,6 +70,8 @@ private slots:
 private:
     void buildForm();
     void initPresetList();
+    // Makes the preset list exactly as tall as its rows of tiles.
+    void fitPresetListToItsRows();
     void loadSpeedPresets();
     void refreshCurvePage();
     void readClipTimes();

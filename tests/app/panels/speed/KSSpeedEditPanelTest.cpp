@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResource>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -421,6 +422,22 @@ TEST_F(KSSpeedEditPanelTest, TranslationsNeverChangeWhatIsStored)
     translated.setClip(clip);
     EXPECT_EQ(list->selectedTile(), list->itemWidget(list->item(6)));
     QCoreApplication::removeTranslator(&translator);
+}
+
+// Every preset tile shows whole, its name included, at any width of the panel.
+TEST_F(KSSpeedEditPanelTest, EveryPresetTileShowsWhole)
+{
+    openCurvePage();
+    CKSListWidget* list = panel->presetList();
+    for (int width : {445, 300, 700}) {
+        SCOPED_TRACE(width);
+        panel->resize(width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(row))))
+                << row;
+    }
 }
 
 TEST_F(KSSpeedEditPanelTest, LooksLikeTheSpeedTab)
