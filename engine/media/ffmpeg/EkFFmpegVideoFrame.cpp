@@ -75,15 +75,25 @@ EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t 
     return EkOk;
 }
 
-int32_t yuvMatrixOf(AVColorSpace space)
+// Untagged video follows the players' convention: a standard-definition
+// picture (narrower than 1280 and at most 576 lines) was made for BT.601, a
+// larger one for BT.709. Reading SD as BT.709 turns full green into 216.
+bool isStandardDefinition(const AVFrame* frame)
 {
-    switch (space) {
+    return frame->width < 1280 && frame->height <= 576;
+}
+
+int32_t yuvMatrixOf(const AVFrame* frame)
+{
+    switch (frame->colorspace) {
     case AVCOL_SPC_BT470BG:
     case AVCOL_SPC_SMPTE170M:
         return EkYuvColorMatrixBt601;
     case AVCOL_SPC_BT2020_NCL:
     case AVCOL_SPC_BT2020_CL:
         return EkYuvColorMatrixBt2020;
+    case AVCOL_SPC_UNSPECIFIED:
+        return isStandardDefinition(frame) ? EkYuvColorMatrixBt601 : EkYuvColorMatrixBt709;
     default:
         return EkYuvColorMatrixBt709;
     }
@@ -112,7 +122,7 @@ void setColorAttributes(const AVFrame* frame, bool nonPremultiplied, IEkVideoFra
 {
     if (nonPremultiplied)
         result->SetAttribute(EkFrameAttrNonPremultiplied, true);
-    EkSetFrameYuvColorMatrix(result, yuvMatrixOf(frame->colorspace));
+    EkSetFrameYuvColorMatrix(result, yuvMatrixOf(frame));
     if (frame->color_primaries == AVCOL_PRI_BT2020)
         result->SetAttribute(EkFrameAttrColorPrimaries, 1);
     const int format = frame->format;

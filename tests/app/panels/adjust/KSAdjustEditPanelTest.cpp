@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 // A video clip with the raw effects the timeline gives every placed clip,
@@ -85,17 +87,27 @@ protected:
             frame = manager->grabImageFromTimeline(timeline, time, 1, 2, 0);
         return frame;
     }
-    // The mean of the picture's grey levels.
-    static double meanGrey(const QImage& picture)
+    // The mean of the picture's grey levels over the pixels that are neither
+    // black nor saturated in `reference`: the letterbox and the full colours
+    // of the test picture have no room to lighten.
+    static double meanMidGrey(const QImage& picture, const QImage& reference)
     {
         const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        const QImage colour = reference.convertToFormat(QImage::Format_RGB32);
         double sum = 0;
+        int counted = 0;
         for (int y = 0; y < grey.height(); ++y) {
             const uchar* line = grey.constScanLine(y);
-            for (int x = 0; x < grey.width(); ++x)
-                sum += line[x];
+            const auto* colours = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+            for (int x = 0; x < grey.width(); ++x) {
+                const int top = std::max({qRed(colours[x]), qGreen(colours[x]), qBlue(colours[x])});
+                if (top > 20 && top < 200) {
+                    sum += line[x];
+                    ++counted;
+                }
+            }
         }
-        return sum / (double(grey.width()) * grey.height());
+        return counted ? sum / counted : 0.0;
     }
     // The mean grey level of the clip's frame at 5 s as ffmpeg draws it
     // through the filter given.
@@ -276,8 +288,8 @@ TEST_F(KSAdjustEditPanelTest, FiltersFreedWhileBoundAreSkipped)
     EXPECT_TRUE(applied.at(0).at(0).value<QVector<CKSFilter*>>().isEmpty());
 }
 
-// Brightness +0.5 brightens the rendered frame at 5 s, the way ffmpeg's eq
-// filter brightens the same frame.
+// Brightness +0.5 brightens the rendered frame's mid tones at 5 s, the way
+// ffmpeg's eq filter brightens the same frame.
 TEST_F(KSAdjustEditPanelTest, BrightnessBrightensTheRenderedFrameAsFfmpegDoes)
 {
     panel->setAdjustFilters(clipFilters, false);
@@ -287,7 +299,7 @@ TEST_F(KSAdjustEditPanelTest, BrightnessBrightensTheRenderedFrameAsFfmpegDoes)
     ASSERT_FALSE(plain.isNull());
     ASSERT_FALSE(brighter.isNull());
 
-    const double ours = meanGrey(brighter) - meanGrey(plain);
+    const double ours = meanMidGrey(brighter, plain) - meanMidGrey(plain, plain);
     const double reference = ffmpegMeanGrey("eq=brightness=0.5") - ffmpegMeanGrey("null");
     // The two formulas differ in strength; both must clearly lighten.
     EXPECT_GT(ours, 2.0);

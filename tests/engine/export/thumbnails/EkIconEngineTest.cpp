@@ -99,6 +99,21 @@ TEST_F(EkIconEngineTest, VideoFramesMatchFfmpeg)
     EXPECT_GE(EkIconPsnr(turned->image, reference(paths[1], "2.92", "160:284")), 30.0);
 }
 
+// A file without colour tags is read as the players read it: standard
+// definition as BT.601, which is also what ffmpeg converts it with.
+TEST_F(EkIconEngineTest, UntaggedStandardDefinitionReadsAsBt601)
+{
+    const std::string path = EkMakeVideos(
+        "640x360", 1.0, 25,
+        {{"untagged.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -vf gblur=sigma=6"}})[0];
+    CEkIconEngine engine(160);
+    const IconGetter getter = newGetter();
+    const auto* icon = iconOf(&engine, getter.get(), path, 0);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GE(EkIconPsnr(icon->image, EkReferenceFrame(path, "", "scale=284:160:flags=area")),
+              33.0);
+}
+
 // The displayed aspect survives: a 4:3 pixel aspect ratio crops the centre
 // (from a column rounded down to 16) of what is shown, and a large JPEG is
 // decoded with its shorter side at the icon size.

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -192,6 +193,31 @@ TEST(EkFFmpegFrameWrappersTest, ColourAndHdrAttributes)
     std::memcpy(values, info.constData(), sizeof values);
     EXPECT_EQ(values[0], 4000.0f);
     EXPECT_EQ(values[1], 600.0f);
+}
+
+// Tags name the colour matrix; without one, standard definition (narrower
+// than 1280 and at most 576 lines) is BT.601 and anything larger BT.709.
+TEST(EkFFmpegFrameWrappersTest, ColourMatrixFromTagOrSize)
+{
+    const struct {
+        AVColorSpace space;
+        int width, height;
+        int32_t matrix;
+    } cases[] = {
+        {AVCOL_SPC_UNSPECIFIED, 320, 240, 1},  {AVCOL_SPC_UNSPECIFIED, 720, 576, 1},
+        {AVCOL_SPC_UNSPECIFIED, 1024, 576, 1}, {AVCOL_SPC_UNSPECIFIED, 720, 578, 0},
+        {AVCOL_SPC_UNSPECIFIED, 1280, 540, 0}, {AVCOL_SPC_UNSPECIFIED, 1920, 1080, 0},
+        {AVCOL_SPC_BT709, 320, 240, 0},        {AVCOL_SPC_BT470BG, 1920, 1080, 1},
+        {AVCOL_SPC_BT2020_NCL, 320, 240, 2},   {AVCOL_SPC_RGB, 320, 240, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.space) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        FramePtr frame = picture(AV_PIX_FMT_YUV420P, c.width, c.height);
+        frame->colorspace = c.space;
+        EXPECT_EQ(wrap(frame.get(), true)->GetAttribute(EkFrameAttrYuvColorMatrix).toInt(),
+                  c.matrix);
+    }
 }
 
 TEST(EkFFmpegFrameWrappersTest, AudioFramesBecomeBuffersOfAtMostEightPlanes)
