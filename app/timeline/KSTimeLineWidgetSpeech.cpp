@@ -25,6 +25,9 @@ const char kSpeechCarrierImage[] = ":/default_transparent.png";
 
 // One recognised sentence as a caption over a transparent carrier clip; false
 // when the track refuses either.
+// How far below the frame's centre a subtitle sits, as a share of its height.
+constexpr double kSubtitleDrop = 400.0 / 1080.0;
+
 bool addSpeechCaption(CKSVideoTrack* track, const SKSCaptionSegment& sentence, int videoHeight)
 {
     const int64_t start = int64_t(sentence.start) * 1000;
@@ -42,7 +45,10 @@ bool addSpeechCaption(CKSVideoTrack* track, const SKSCaptionSegment& sentence, i
     }
     caption->setScaleX(0.3f);
     caption->setScaleY(0.3f);
-    caption->setCaptionTranslation(QPointF(0, -400));
+    // Subtitles sit low in the picture: 400 lines below the centre of a
+    // 1080-line frame, the same share of any other height. A fixed 400 put
+    // them below the bottom edge of anything shorter than 800 lines.
+    caption->setCaptionTranslation(QPointF(0, -kSubtitleDrop * videoHeight));
     caption->setAttachment(kSpeechCaptionMarker, "true");
     caption->setScaleX(0.4f);
     caption->setScaleY(0.4f);

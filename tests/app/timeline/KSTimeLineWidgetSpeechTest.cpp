@@ -245,3 +245,42 @@ TEST_F(KSTimeLineWidgetSpeechTest, RealSpeechGivesACaptionWithASpokenWord)
         return heard.contains(word);
     })) << heard.join(' ').toStdString();
 }
+// A caption from speech sits in the lower part of the picture, inside the
+// frame, at every frame height; the rendered frame shows its text there.
+TEST_F(KSTimeLineWidgetSpeechTest, CaptionsFromSpeechShowLowInsideTheFrame)
+{
+    showMainTrack({3000});
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080), QSize(640, 480)}) {
+        SCOPED_TRACE(size.height());
+        ASSERT_TRUE(timeline->changeVideoSize(size.width(), size.height(), 0));
+        ASSERT_TRUE(identify(true));
+        ASSERT_EQ(speechTracks().size(), 1);
+        std::vector<CKSTrackCaption*> captions;
+        speechTracks().first()->getCaptionsByTimelinePosition(1600000, captions);
+        ASSERT_EQ(captions.size(), 1u);
+        std::vector<QPointF> corners;
+        captions[0]->getBoundingVertices(corners);
+        ASSERT_EQ(corners.size(), 4u);
+        // Canvas coordinates: the origin at the centre, y upwards.
+        const double half = size.height() / 2.0;
+        for (const QPointF& corner : corners) {
+            EXPECT_GT(corner.y(), -half);
+            EXPECT_LT(corner.y(), -half / 2);
+        }
+
+        // Full-size frames at the caption's time, with and without it: the
+        // text changes pixels in the bottom quarter and nowhere above.
+        const QImage with = manager->grabImageFromTimeline(timeline, 1600000, 1, 1, 0);
+        captions[0]->setOpacity(0.0f);
+        const QImage without = manager->grabImageFromTimeline(timeline, 1600000, 1, 1, 0);
+        ASSERT_FALSE(with.isNull());
+        ASSERT_EQ(with.size(), without.size());
+        int below = 0, above = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (qGray(with.pixel(x, y)) - qGray(without.pixel(x, y)) > 60)
+                    ++(y >= with.height() * 3 / 4 ? below : above);
+        EXPECT_GT(below, 50);
+        EXPECT_EQ(above, 0);
+    }
+}
