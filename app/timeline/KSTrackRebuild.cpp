@@ -128,6 +128,10 @@ bool CKSTrack::splitClip(unsigned index, int64_t position)
     // The engine's right part has the speed, curve half and trims of its
     // own stretch; everything else it takes from the left part.
     KSCopyClipProperties(*left, this, *right, true);
+    // A fade belongs to the clip's own end: copied to both parts, the sound
+    // would fade out and in again at a cut where it ran on before.
+    left->setFadeOutDuration(0);
+    right->setFadeInDuration(0);
     if (m_kind == VideoKind)
         fitClipAnimationsAfterSplit(right, durationBeforeSplit);
     return true;

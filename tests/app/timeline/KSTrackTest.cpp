@@ -177,6 +177,28 @@ TEST_F(KSTrackTest, SplitGivesTheRightPartTheClipsLook)
     EXPECT_EQ(right->engineClip()->getTemplateAttachment(CEkString("oriPath")), CEkString("a.mp4"));
 }
 
+// A split keeps each fade at the end it belongs to, wherever the cut falls:
+// the sound runs on across the cut instead of fading out and in again.
+TEST_F(KSTrackTest, SplitKeepsEachFadeAtItsOwnEnd)
+{
+    // Inside neither fade, inside the fade-in, inside the fade-out; each on
+    // a 10 s clip of its own, the last first so that indices hold.
+    const int64_t offsets[] = {4 * kSecond, kSecond, 8 * kSecond};
+    for (int index = 2; index >= 0; --index) {
+        SCOPED_TRACE(index);
+        CKSClip* whole = track->getClipByIndex(unsigned(index));
+        whole->setFadeInDuration(2 * kSecond);
+        whole->setFadeOutDuration(3 * kSecond);
+        ASSERT_TRUE(track->splitClip(unsigned(index), whole->getInPoint() + offsets[index]));
+        CKSClip* left = track->getClipByIndex(unsigned(index));
+        CKSClip* right = track->getClipByIndex(unsigned(index) + 1);
+        EXPECT_EQ(left->getFadeInDuration(), 2 * kSecond);
+        EXPECT_EQ(left->getFadeOutDuration(), 0);
+        EXPECT_EQ(right->getFadeInDuration(), 0);
+        EXPECT_EQ(right->getFadeOutDuration(), 3 * kSecond);
+    }
+}
+
 // A 10 s clip with a 2 s in-animation split 4 s after its start: with an
 // out-animation too the left part's in-animation ends at 0.8 s, alone it
 // keeps its 2 s. The 1 s out-animation ends with the part and keeps its
