@@ -348,6 +348,7 @@ void CKSTrackListWidget::onMuteClicked(bool mute)
             widget->track()->setVolume(m_savedMainVolume);
         }
         widget->setClipsMuted(mute);
+        m_engineManager->saveCurrentOperator(mute ? "mute main track" : "unmute main track");
         return;
     }
 }

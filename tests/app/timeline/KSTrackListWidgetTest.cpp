@@ -190,6 +190,30 @@ TEST_F(KSTrackListWidgetTest, MutingTheMainTrackRestoresItsVolume)
     EXPECT_FLOAT_EQ(main->getVolume(), 0.8f);
 }
 
+// Muting and unmuting are undo steps of their own: an undo after them
+// gives back the sound or the silence, and nothing else.
+TEST_F(KSTrackListWidgetTest, MutingTheMainTrackIsAnUndoStep)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
+    main->setVolume(0.8f);
+    list->reloadFromTimeline(timeline);
+    manager->saveCurrentOperator("seed");
+    const int steps = manager->undoHistory().size();
+    const auto mainTrack = [this] { return manager->currentTimeline->getVideoTrackByIndex(1); };
+    const auto mainVolume = [&] { return mainTrack() ? mainTrack()->getVolume() : -1.0f; };
+    list->onMuteClicked(true);
+    list->onMuteClicked(false);
+    list->onMuteClicked(true);
+    EXPECT_EQ(manager->undoHistory().size(), steps + 3);
+    // Each undo lands on the step before, and names it.
+    EXPECT_EQ(manager->undo(), "unmute main track");
+    EXPECT_FLOAT_EQ(mainVolume(), 0.8f);
+    EXPECT_EQ(manager->undo(), "mute main track");
+    EXPECT_FLOAT_EQ(mainVolume(), 0.0f);
+    ASSERT_NE(mainTrack(), nullptr);
+    EXPECT_EQ(mainTrack()->clipCount(), 1u);
+}
+
 // A main track read silent (a draft saved muted) shows the switch off, and
 // unmuting gives it its sound back; a second mute keeps the volume to
 // restore.
