@@ -213,6 +213,10 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
             form->slider_animationTime->setValue(kDefaultDuration / kClipAnimationMicroseconds);
         break;
     case AnimationKind::Out: {
+        // The compound animation excludes the other two, as choosing it
+        // clears them: its package would go on playing behind the panel.
+        if (!positioner->getAttachment(kAnimationLoop).isEmpty())
+            positioner->setStringVal("Package Id", QString());
         positioner->setStringVal("Package2 Id", id);
         positioner->setAttachment(kAnimationLoop, QString());
         positioner->setAttachment(kAnimationOut, id);
@@ -279,6 +283,10 @@ void CKSClipEditPanel::refreshAnimation()
         slider->setRange(0.1, (double(duration) - shown) / kClipAnimationMicroseconds);
         shown = positioner->getFloatVal("Package2 Effect Out") -
                 positioner->getFloatVal("Package2 Effect In");
+        // Without an out-animation the slider holds the span the first one
+        // takes: clamped to its minimum it gave that one a tenth of a second.
+        if (shown <= 0)
+            shown = kDefaultDuration;
         break;
     case AnimationKind::Loop:
         slider->setRange(0.1, duration / kClipAnimationMicroseconds);

@@ -154,6 +154,29 @@ TEST_F(KSClipEditPanelAnimationTest, OutAndLoopAnimations)
     EXPECT_EQ(steps.last(), "clip animationloop change");
 }
 
+// A first out-animation chosen on its page lasts half a second, as a first
+// in-animation does; chosen after a compound animation it replaces that one,
+// which stops playing.
+TEST_F(KSClipEditPanelAnimationTest, AnOutAnimationStartsAtHalfASecondAndEndsTheCompoundOne)
+{
+    CKSVideoClip* clip = addVideoClip(4);
+    panel->setClip(clip);
+    openTab();
+    openPage("btnAnimation_Compound");
+    choose("Compound", package(loopId));
+    CKSVideoClipFilter* positioner = clip->getPositionerFx();
+    ASSERT_EQ(positioner->getStringVal("Package Id"), QString::fromStdString(loopId));
+
+    openPage("btnAnimation_Out");
+    choose("Out", package(outId));
+    EXPECT_FLOAT_EQ(positioner->getFloatVal("Package2 Effect In"), 3500000.0f);
+    EXPECT_FLOAT_EQ(positioner->getFloatVal("Package2 Effect Out"), 4000000.0f);
+    EXPECT_DOUBLE_EQ(slider()->value(), 0.5);
+    EXPECT_TRUE(positioner->getStringVal("Package Id").isEmpty());
+    EXPECT_TRUE(positioner->getAttachment("Animationloop").isEmpty());
+    EXPECT_EQ(positioner->getStringVal("Package2 Id"), QString::fromStdString(outId));
+}
+
 // A package that fails to install keeps the clip's animation: nothing is
 // written, announced or recorded.
 TEST_F(KSClipEditPanelAnimationTest, FailedInstallationKeepsTheAnimation)
