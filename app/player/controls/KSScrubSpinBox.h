@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -16,7 +17,8 @@
 // follows a horizontal drag on the field while the pointer stays put, a plain
 // click makes the field editable, the wheel and the arrow keys change nothing,
 // and the start and end of every gesture are reported so that one undo step
-// is recorded per gesture. The concrete classes declare the signals.
+// is recorded per gesture; a typed value that changed the field ends one too.
+// The concrete classes declare the signals.
 template <class SpinBoxBase>
 class CKSScrubSpinBox : public SpinBoxBase {
 public:
@@ -29,6 +31,10 @@ public:
         edit->setFocusPolicy(Qt::TabFocus);
         edit->setCursor(Qt::SizeHorCursor);
         edit->installEventFilter(this);
+        QObject::connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+            if (this->value() != valueAtGestureEnd)
+                endGesture();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -70,7 +76,7 @@ protected:
     {
         if (event->button() == Qt::LeftButton && stepping) {
             stepping = false;
-            notifyEndTracking();
+            endGesture();
         }
         SpinBoxBase::mouseReleaseEvent(event);
     }
@@ -109,6 +115,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         SpinBoxBase::focusInEvent(event);
+        valueAtGestureEnd = this->value();
         QLineEdit* edit = this->lineEdit();
         edit->setFocusPolicy(Qt::StrongFocus);
         edit->setCursor(Qt::IBeamCursor);
@@ -139,6 +146,12 @@ protected:
     }
 
 private:
+    void endGesture()
+    {
+        valueAtGestureEnd = this->value();
+        notifyEndTracking();
+    }
+
     bool filterPress(QMouseEvent* event)
     {
         if (event->button() == Qt::LeftButton && !this->isReadOnly() && !dragging)
@@ -191,7 +204,7 @@ private:
             } else {
                 dragging = false;
                 this->lineEdit()->setCursor(Qt::SizeHorCursor);
-                notifyEndTracking();
+                endGesture();
             }
             return true;
         }
@@ -205,6 +218,9 @@ private:
 
     bool stepping = false;
     bool dragging = false;
+    // The value when the field last took the focus or ended a gesture.
+    std::remove_cv_t<std::remove_reference_t<decltype(std::declval<SpinBoxBase&>().value())>>
+        valueAtGestureEnd{};
     QPoint pressPos;
     QPoint lastPos;
 };

@@ -209,6 +209,23 @@ TEST_F(KSCaptionEditPageTest, PlacementControlsMoveTheCaption)
     EXPECT_EQ(operations(), QList<EDITOPERATION>{CaptionTranslate});
 }
 
+// A position typed into its field is a step of its own, as a drag is.
+TEST_F(KSCaptionEditPageTest, ATypedPositionIsOneStep)
+{
+    CKSTrackCaption* caption = addModular();
+    page->setCaption(caption);
+    clearSpies();
+    for (const char* name : {"spinbox_X", "spinbox_Y"}) {
+        auto* field = control<CKSDoubleSpinBox>(page.get(), name);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "-200");
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_NEAR(caption->getCaptionTranslation().x(), -200, 1e-3);
+    EXPECT_NEAR(caption->getCaptionTranslation().y(), -200, 1e-3);
+    EXPECT_EQ(names(*steps), (QStringList{"caption change", "caption change"}));
+}
+
 // Outline opacity sets the alpha, the background switch keeps the page's
 // colour so that switching back restores it, and releases record steps.
 TEST_F(KSCaptionEditPageTest, OutlineAndBackgroundKeepTheirColours)

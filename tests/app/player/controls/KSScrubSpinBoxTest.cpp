@@ -140,6 +140,25 @@ TYPED_TEST(KSScrubSpinBoxTest, EnterCommitsTheTypedValue)
     EXPECT_FALSE(this->box.hasFocus());
 }
 
+// A typed value that changed the field ends a gesture, so that the panels
+// record it as a step of its own; ending the typing again without a change
+// ends none.
+TYPED_TEST(KSScrubSpinBoxTest, ATypedChangeEndsAGesture)
+{
+    this->activate();
+    QSignalSpy ended(&this->box, &TypeParam::endTracking);
+    this->box.setFocus();
+    QTest::keyClick(&this->box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&this->box, "42");
+    QTest::keyClick(&this->box, Qt::Key_Return);
+    EXPECT_EQ(ended.count(), 1);
+    this->box.setFocus();
+    QTest::keyClick(&this->box, Qt::Key_Return);
+    this->box.setFocus();
+    this->box.clearFocus();
+    EXPECT_EQ(ended.count(), 1);
+}
+
 TYPED_TEST(KSScrubSpinBoxTest, AReadOnlyFieldSwallowsTheMouse)
 {
     this->box.setReadOnly(true);
